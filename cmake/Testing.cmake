@@ -1,0 +1,24 @@
+# palimo_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+#
+# One test program per module. It runs through cmake/run-test.sh, which gives it a fresh
+# HOME and XDG_RUNTIME_DIR and the headless Qt settings, so no test touches the user's files.
+# QT links the shared main that creates a QApplication; without it gtest_main is used.
+function(palimo_add_test name)
+  if(NOT PALIMO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport_qtmain GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    PALIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PALIMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()

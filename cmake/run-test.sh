@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs one test program in a throw-away home, headless.
+set -u
+scratch=$(mktemp -d -t palimo-test.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export HOME="$scratch/home"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/home/.config"
+export XDG_DATA_HOME="$scratch/home/.local/share"
+export XDG_CACHE_HOME="$scratch/home/.cache"
+export TMPDIR="$scratch"
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QT_QUICK_BACKEND=software
+export LC_ALL=C.UTF-8
+"$@"

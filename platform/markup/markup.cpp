@@ -1,0 +1,374 @@
+#include "markup.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+struct CMarkup::Impl {
+    pugi::xml_document doc;
+    pugi::xml_node parent; // document node at the top level
+    pugi::xml_node main;   // empty: before the first element
+    pugi::xml_node child;  // empty: before the first child
+    std::string error;
+
+    Impl() { reset(); }
+    void reset() {
+        parent = doc;
+        main = pugi::xml_node();
+        child = pugi::xml_node();
+    }
+};
+
+namespace {
+
+bool nameMatches(const pugi::xml_node& n, const std::string& name) {
+    return n.type() == pugi::node_element && (name.empty() || name == n.name());
+}
+
+pugi::xml_node nextElement(pugi::xml_node from, const std::string& name) {
+    for (; from; from = from.next_sibling()) {
+        if (nameMatches(from, name))
+            return from;
+    }
+    return pugi::xml_node();
+}
+
+pugi::xml_node previousElement(pugi::xml_node from) {
+    for (from = from.previous_sibling(); from; from = from.previous_sibling()) {
+        if (from.type() == pugi::node_element)
+            return from;
+    }
+    return pugi::xml_node();
+}
+
+std::string dataOf(const pugi::xml_node& n) {
+    std::string out;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            out += c.value();
+    }
+    return out;
+}
+
+bool hasElementChild(const pugi::xml_node& n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element)
+            return true;
+    }
+    return false;
+}
+
+bool setDataOf(pugi::xml_node n, const std::string& data) {
+    if (!n || hasElementChild(n))
+        return false;
+    while (n.first_child())
+        n.remove_child(n.first_child());
+    if (!data.empty())
+        n.append_child(pugi::node_pcdata).set_value(data.c_str());
+    return true;
+}
+
+bool setAttribOf(pugi::xml_node n, const std::string& name, const std::string& value) {
+    if (!n || name.empty())
+        return false;
+    pugi::xml_attribute a = n.attribute(name.c_str());
+    if (!a)
+        a = n.append_attribute(name.c_str());
+    return a.set_value(value.c_str());
+}
+
+// New element after `after`, or at the end of `parent` when `after` is empty.
+pugi::xml_node addAfter(pugi::xml_node parent, pugi::xml_node after, const std::string& name,
+                        const std::string& data) {
+    if (!parent || name.empty())
+        return pugi::xml_node();
+    pugi::xml_node n = after ? parent.insert_child_after(pugi::node_element, after)
+                             : parent.append_child(pugi::node_element);
+    if (!n)
+        return n;
+    n.set_name(name.c_str());
+    if (!data.empty())
+        n.append_child(pugi::node_pcdata).set_value(data.c_str());
+    return n;
+}
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi;
+
+} // namespace
+
+CMarkup::CMarkup() : d(new Impl) {}
+
+CMarkup::CMarkup(const std::string& text) : d(new Impl) { SetDoc(text); }
+
+CMarkup::CMarkup(const CMarkup& other) : d(new Impl) {
+    d->doc.reset(other.d->doc);
+    d->reset();
+}
+
+CMarkup& CMarkup::operator=(const CMarkup& other) {
+    if (this != &other) {
+        d->doc.reset(other.d->doc);
+        d->error = other.d->error;
+        d->reset();
+    }
+    return *this;
+}
+
+CMarkup::CMarkup(CMarkup&&) noexcept = default;
+CMarkup& CMarkup::operator=(CMarkup&&) noexcept = default;
+CMarkup::~CMarkup() = default;
+
+bool CMarkup::SetDoc(const std::string& text) { return SetDoc(text.data(), text.size()); }
+
+bool CMarkup::SetDoc(const char* data, size_t size) {
+    d->doc.reset();
+    d->reset();
+    d->error.clear();
+    if (!data || size == 0)
+        return true;
+    pugi::xml_parse_result r = d->doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+    if (!r) {
+        d->error = r.description();
+        d->error += " at offset " + std::to_string(r.offset);
+        d->doc.reset();
+        d->reset();
+        return false;
+    }
+    return true;
+}
+
+std::string CMarkup::GetDoc() const {
+    std::ostringstream out;
+    d->doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+bool CMarkup::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        d->doc.reset();
+        d->reset();
+        d->error = "cannot open " + path;
+        return false;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return SetDoc(bytes) && !(bytes.empty());
+}
+
+bool CMarkup::Save(const std::string& path) const {
+    const std::string text = GetDoc();
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(name.data());
+            return false;
+        }
+        done += size_t(n);
+    }
+    // mkstemp creates the file 0600: keep the mode of the file we replace, else an ordinary 0644.
+    struct stat old {};
+    fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    if (::close(fd) != 0 || std::rename(name.data(), path.c_str()) != 0) {
+        ::unlink(name.data());
+        return false;
+    }
+    return true;
+}
+
+bool CMarkup::IsWellFormed() const { return bool(d->doc.document_element()); }
+
+std::string CMarkup::GetError() const { return d->error; }
+
+void CMarkup::ResetPos() { d->reset(); }
+
+void CMarkup::ResetMainPos() {
+    d->main = pugi::xml_node();
+    d->child = pugi::xml_node();
+}
+
+void CMarkup::ResetChildPos() { d->child = pugi::xml_node(); }
+
+bool CMarkup::FindElem(const std::string& name) {
+    pugi::xml_node start = d->main ? d->main.next_sibling() : d->parent.first_child();
+    pugi::xml_node found = nextElement(start, name);
+    if (!found)
+        return false;
+    d->main = found;
+    d->child = pugi::xml_node();
+    return true;
+}
+
+bool CMarkup::FindChildElem(const std::string& name) {
+    pugi::xml_node main = d->main ? d->main : nextElement(d->parent.first_child(), std::string());
+    if (!main)
+        return false;
+    pugi::xml_node start = (d->main && d->child) ? d->child.next_sibling() : main.first_child();
+    pugi::xml_node found = nextElement(start, name);
+    if (!found)
+        return false;
+    d->main = main;
+    d->child = found;
+    return true;
+}
+
+bool CMarkup::IntoElem() {
+    if (!d->main)
+        return false;
+    d->parent = d->main;
+    d->main = d->child;
+    d->child = pugi::xml_node();
+    return true;
+}
+
+bool CMarkup::OutOfElem() {
+    if (d->parent == d->doc || !d->parent)
+        return false;
+    d->child = d->main;
+    d->main = d->parent;
+    d->parent = d->parent.parent();
+    return true;
+}
+
+std::string CMarkup::GetTagName() const { return d->main ? d->main.name() : std::string(); }
+
+std::string CMarkup::GetChildTagName() const {
+    return d->child ? d->child.name() : std::string();
+}
+
+std::string CMarkup::GetAttrib(const std::string& name) const {
+    return d->main ? d->main.attribute(name.c_str()).value() : std::string();
+}
+
+std::string CMarkup::GetChildAttrib(const std::string& name) const {
+    return d->child ? d->child.attribute(name.c_str()).value() : std::string();
+}
+
+std::string CMarkup::GetAttribName(int n) const {
+    if (!d->main || n < 0)
+        return std::string();
+    pugi::xml_attribute a = d->main.first_attribute();
+    for (; a && n > 0; --n)
+        a = a.next_attribute();
+    return a ? a.name() : std::string();
+}
+
+std::string CMarkup::GetData() const { return d->main ? dataOf(d->main) : std::string(); }
+
+std::string CMarkup::GetChildData() const { return d->child ? dataOf(d->child) : std::string(); }
+
+bool CMarkup::AddElem(const std::string& name, const std::string& data) {
+    pugi::xml_node n = addAfter(d->parent, d->main, name, data);
+    if (!n)
+        return false;
+    d->main = n;
+    d->child = pugi::xml_node();
+    return true;
+}
+
+bool CMarkup::AddChildElem(const std::string& name, const std::string& data) {
+    if (!d->main)
+        return false;
+    pugi::xml_node n = addAfter(d->main, d->child, name, data);
+    if (!n)
+        return false;
+    d->child = n;
+    return true;
+}
+
+bool CMarkup::InsertElem(const std::string& name, const std::string& data) {
+    if (name.empty())
+        return false;
+    pugi::xml_node n = d->main ? d->parent.insert_child_before(pugi::node_element, d->main)
+                               : d->parent.prepend_child(pugi::node_element);
+    if (!n)
+        return false;
+    n.set_name(name.c_str());
+    if (!data.empty())
+        n.append_child(pugi::node_pcdata).set_value(data.c_str());
+    d->main = n;
+    d->child = pugi::xml_node();
+    return true;
+}
+
+bool CMarkup::SetAttrib(const std::string& name, const std::string& value) {
+    return setAttribOf(d->main, name, value);
+}
+
+bool CMarkup::SetAttrib(const std::string& name, const char* value) {
+    return setAttribOf(d->main, name, value ? value : "");
+}
+
+bool CMarkup::SetAttrib(const std::string& name, int value) {
+    return setAttribOf(d->main, name, std::to_string(value));
+}
+
+bool CMarkup::SetChildAttrib(const std::string& name, const std::string& value) {
+    return setAttribOf(d->child, name, value);
+}
+
+bool CMarkup::SetChildAttrib(const std::string& name, int value) {
+    return setAttribOf(d->child, name, std::to_string(value));
+}
+
+bool CMarkup::SetData(const std::string& data) { return setDataOf(d->main, data); }
+
+bool CMarkup::SetChildData(const std::string& data) { return setDataOf(d->child, data); }
+
+bool CMarkup::RemoveElem() {
+    if (!d->main)
+        return false;
+    pugi::xml_node prev = previousElement(d->main);
+    d->parent.remove_child(d->main);
+    d->main = prev;
+    d->child = pugi::xml_node();
+    return true;
+}
+
+bool CMarkup::RemoveChildElem() {
+    if (!d->main || !d->child)
+        return false;
+    pugi::xml_node prev = previousElement(d->child);
+    d->main.remove_child(d->child);
+    d->child = prev;
+    return true;
+}
+
+bool CMarkup::AddNode(NodeType type, const std::string& text) {
+    if (type != MNT_PROCESSING_INSTRUCTION || text.empty())
+        return false;
+    const size_t space = text.find_first_of(" \t\r\n");
+    const std::string target = text.substr(0, space);
+    const std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
+    const bool declaration = target == "xml";
+    const pugi::xml_node_type kind = declaration ? pugi::node_declaration : pugi::node_pi;
+    pugi::xml_node n = d->main ? d->parent.insert_child_after(kind, d->main)
+                               : d->parent.append_child(kind);
+    if (!n)
+        return false;
+    if (!declaration) {
+        n.set_name(target.c_str());
+        n.set_value(rest.c_str());
+        return true;
+    }
+    // The declaration's pseudo-attributes are real attributes in the tree; parse them the way
+    // a parser would, so they are written back in the same order.
+    pugi::xml_document tmp;
+    if (tmp.load_string(("<x " + rest + "/>").c_str())) {
+        for (pugi::xml_attribute a : tmp.first_child().attributes())
+            n.append_attribute(a.name()).set_value(a.value());
+    }
+    return true;
+}

@@ -1,0 +1,237 @@
+#include "markup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string tempDir() {
+    std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string t = base + "/markupXXXXXX";
+    return mkdtemp(t.data()) ? t : base;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The writer protocol of the analysis libraries: descend, add, set attributes, climb back.
+void writeItem(CMarkup& xml, const std::string& name, const std::string& id) {
+    xml.IntoElem();
+    xml.AddElem(name);
+    xml.SetAttrib("id", id);
+    xml.SetAttrib("b", "2");
+    xml.SetAttrib("a", "1");
+    xml.OutOfElem();
+}
+
+} // namespace
+
+TEST(Markup, WriterProtocolAppendsSiblingsInOrder) {
+    CMarkup xml;
+    ASSERT_TRUE(xml.AddElem("Pages"));
+    writeItem(xml, "Page", "1");
+    writeItem(xml, "Page", "2");
+    writeItem(xml, "Page", "3");
+    EXPECT_EQ(xml.GetTagName(), "Pages");
+
+    CMarkup back(xml.GetDoc());
+    ASSERT_TRUE(back.FindElem("Pages"));
+    back.IntoElem();
+    std::string ids;
+    while (back.FindElem("Page")) {
+        ids += back.GetAttrib("id");
+        EXPECT_EQ(back.GetAttribName(0), "id");
+        EXPECT_EQ(back.GetAttribName(1), "b"); // order as set, not alphabetical
+        EXPECT_EQ(back.GetAttribName(2), "a");
+        EXPECT_EQ(back.GetAttribName(3), "");
+    }
+    EXPECT_EQ(ids, "123");
+}
+
+TEST(Markup, FindsByNameOrAnyAndLeavesPositionOnFailure) {
+    CMarkup xml("<r><a n='1'/><b n='2'/><a n='3'><c/></a></r>");
+    ASSERT_TRUE(xml.FindElem("r"));
+    ASSERT_TRUE(xml.IntoElem());
+    ASSERT_TRUE(xml.FindElem("b"));
+    EXPECT_FALSE(xml.FindElem("b"));
+    EXPECT_EQ(xml.GetAttrib("n"), "2"); // unchanged by the failed find
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(xml.GetAttrib("n"), "3");
+    EXPECT_FALSE(xml.FindElem());
+    xml.ResetMainPos();
+    ASSERT_TRUE(xml.FindElem("a"));
+    EXPECT_EQ(xml.GetAttrib("n"), "1");
+    EXPECT_EQ(xml.GetAttrib("missing"), "");
+}
+
+TEST(Markup, ChildPositionAndIntoOutOf) {
+    CMarkup xml("<r><item k='x'><v>one</v><v>two</v></item><item k='y'/></r>");
+    // Without a main position FindChildElem steps onto the first element of the level.
+    ASSERT_TRUE(xml.FindChildElem("item"));
+    EXPECT_EQ(xml.GetTagName(), "r");
+    EXPECT_EQ(xml.GetChildAttrib("k"), "x");
+    EXPECT_EQ(xml.GetChildTagName(), "item");
+    // Descending from a child position lands on that child.
+    ASSERT_TRUE(xml.IntoElem());
+    EXPECT_EQ(xml.GetTagName(), "item");
+    ASSERT_TRUE(xml.FindChildElem("v"));
+    EXPECT_EQ(xml.GetChildData(), "one");
+    ASSERT_TRUE(xml.FindChildElem("v"));
+    EXPECT_EQ(xml.GetChildData(), "two");
+    EXPECT_FALSE(xml.FindChildElem("v"));
+    ASSERT_TRUE(xml.FindElem("item"));
+    EXPECT_EQ(xml.GetAttrib("k"), "y");
+    ASSERT_TRUE(xml.OutOfElem());
+    EXPECT_EQ(xml.GetTagName(), "r");
+    EXPECT_EQ(xml.GetChildAttrib("k"), "y"); // the element we left is the child position
+    EXPECT_FALSE(xml.OutOfElem());           // already at the top
+    xml.ResetPos();
+    EXPECT_EQ(xml.GetTagName(), "");
+    EXPECT_TRUE(xml.FindElem("r"));
+}
+
+TEST(Markup, AddAfterCurrentInsertBeforeAndChildren) {
+    CMarkup xml("<r><a/><c/></r>");
+    xml.FindElem();
+    xml.IntoElem();
+    xml.FindElem("a");
+    xml.AddElem("b", "text & <more>");
+    xml.ResetMainPos();
+    xml.InsertElem("first");
+    xml.FindElem("c");
+    ASSERT_TRUE(xml.AddChildElem("c1"));
+    ASSERT_TRUE(xml.SetChildAttrib("n", 7));
+    ASSERT_TRUE(xml.AddChildElem("c2", "d"));
+    xml.OutOfElem();
+
+    CMarkup back(xml.GetDoc());
+    back.FindElem();
+    back.IntoElem();
+    std::string order;
+    while (back.FindElem())
+        order += back.GetTagName() + ",";
+    EXPECT_EQ(order, "first,a,b,c,");
+    back.ResetMainPos();
+    back.FindElem("b");
+    EXPECT_EQ(back.GetData(), "text & <more>");
+    back.FindElem("c");
+    back.FindChildElem("c1");
+    EXPECT_EQ(back.GetChildAttrib("n"), "7");
+}
+
+TEST(Markup, RemoveMovesToPreviousElement) {
+    CMarkup xml("<r><a/><b/><c/></r>");
+    xml.FindElem();
+    xml.IntoElem();
+    xml.FindElem("b");
+    ASSERT_TRUE(xml.RemoveElem());
+    EXPECT_EQ(xml.GetTagName(), "a");
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(xml.GetTagName(), "c");
+    xml.ResetMainPos();
+    xml.FindElem("a");
+    ASSERT_TRUE(xml.RemoveElem());
+    EXPECT_EQ(xml.GetTagName(), "");
+    EXPECT_FALSE(xml.RemoveElem());
+    xml.FindElem();
+    EXPECT_EQ(xml.GetTagName(), "c");
+}
+
+TEST(Markup, DataAndAttributesReplaceInPlace) {
+    CMarkup xml;
+    xml.AddElem("x", "old");
+    xml.SetAttrib("a", "1");
+    xml.SetAttrib("b", "2");
+    xml.SetAttrib("a", "3");
+    EXPECT_TRUE(xml.SetData("new"));
+    EXPECT_EQ(xml.GetData(), "new");
+    EXPECT_EQ(xml.GetAttribName(0), "a");
+    EXPECT_EQ(xml.GetAttrib("a"), "3");
+    xml.AddChildElem("y");
+    EXPECT_FALSE(xml.SetData("mixed")); // an element with children keeps them
+}
+
+TEST(Markup, DeclarationAndProcessingInstruction) {
+    CMarkup xml;
+    ASSERT_TRUE(xml.AddNode(CMarkup::MNT_PROCESSING_INSTRUCTION,
+                            "xml version=\"1.0\" encoding=\"UTF-8\""));
+    xml.AddElem("Package");
+    const std::string doc = xml.GetDoc();
+    EXPECT_EQ(doc.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << doc;
+    EXPECT_NE(doc.find("<Package"), std::string::npos);
+
+    CMarkup plain;
+    plain.AddElem("Pages");
+    EXPECT_EQ(plain.GetDoc().find("<?xml"), std::string::npos); // no declaration unless added
+}
+
+TEST(Markup, FileRoundTripWithChineseText) {
+    const std::string dir = tempDir();
+    const std::string path = dir + "/文档.xml";
+    CMarkup xml;
+    xml.AddElem("Extract");
+    xml.IntoElem();
+    xml.AddElem("Title", "深度学习的文献综述");
+    xml.SetAttrib("lang", "中文");
+    xml.OutOfElem();
+    ASSERT_TRUE(xml.Save(path));
+
+    const std::string bytes = readFile(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF"); // no byte-order mark
+    EXPECT_EQ(bytes.find("<?xml"), std::string::npos);
+
+    CMarkup back;
+    ASSERT_TRUE(back.Load(path));
+    ASSERT_TRUE(back.FindElem("Extract"));
+    ASSERT_TRUE(back.FindChildElem("Title"));
+    EXPECT_EQ(back.GetChildData(), "深度学习的文献综述");
+    EXPECT_EQ(back.GetChildAttrib("lang"), "中文");
+}
+
+TEST(Markup, LoadsUtf16AndRejectsBadInputWithoutLosingTheOldFile) {
+    const std::string dir = tempDir();
+    // UTF-16LE with byte-order mark.
+    const std::u16string text = u"<r t=\"中\"/>";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char(c >> 8));
+    }
+    std::ofstream(dir + "/u16.xml", std::ios::binary) << bytes;
+    CMarkup xml;
+    ASSERT_TRUE(xml.Load(dir + "/u16.xml"));
+    ASSERT_TRUE(xml.FindElem("r"));
+    EXPECT_EQ(xml.GetAttrib("t"), "中");
+
+    EXPECT_FALSE(xml.Load(dir + "/missing.xml"));
+    EXPECT_FALSE(xml.IsWellFormed());
+    EXPECT_FALSE(xml.SetDoc("<r><unclosed></r>"));
+    EXPECT_FALSE(xml.GetError().empty());
+    EXPECT_FALSE(xml.FindElem());
+
+    // A save into a folder that does not exist fails and leaves nothing behind.
+    CMarkup ok("<r/>");
+    EXPECT_FALSE(ok.Save(dir + "/no/such/folder/x.xml"));
+    ASSERT_TRUE(ok.Save(dir + "/keep.xml"));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/keep.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(Markup, CopyIsIndependent) {
+    CMarkup a("<r><x/></r>");
+    CMarkup b = a;
+    b.FindElem();
+    b.IntoElem();
+    b.AddElem("y");
+    EXPECT_EQ(a.GetDoc().find("<y"), std::string::npos);
+    EXPECT_NE(b.GetDoc().find("<y"), std::string::npos);
+}
