@@ -1,0 +1,26 @@
+// The chunked AES-256-CBC decoder behind DTF.
+#pragma once
+
+#include "keelankey.h"
+
+#include <cstdio>
+
+class CEnDecode {
+public:
+    virtual ~CEnDecode() = default;
+};
+
+class CDecodeFile : public CEnDecode {
+public:
+    static constexpr int kPieceSize = 256; // plaintext bytes per piece
+    static constexpr int kChunkSize = 272; // ciphertext bytes of a full piece
+
+    explicit CDecodeFile(const KeelanKey& key) : m_key(key) {}
+
+    // Deciphers every chunk of `in` into `out`. False on a read or write error or a chunk whose
+    // padding does not check (wrong key, damaged data, truncated file).
+    bool decode(FILE* in, FILE* out) const;
+
+private:
+    KeelanKey m_key;
+};
