@@ -97,7 +97,9 @@ pugi::xml_node addAfter(pugi::xml_node parent, pugi::xml_node after, const std::
     return n;
 }
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi;
+// A lone white-space text (a space as an element's data) is data, not indentation.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_ws_pcdata_single;
 
 } // namespace
 

@@ -226,6 +226,18 @@ TEST(Markup, LoadsUtf16AndRejectsBadInputWithoutLosingTheOldFile) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+TEST(Markup, TextSurvivesTheRoundTrip) {
+    CMarkup xml;
+    xml.AddElem("r");
+    xml.SetAttrib("a", "l1\nl2\t\"q\" & <x>");
+    xml.AddChildElem("space", " ");
+    CMarkup back(xml.GetDoc());
+    back.FindElem();
+    EXPECT_EQ(back.GetAttrib("a"), "l1\nl2\t\"q\" & <x>");
+    back.FindChildElem();
+    EXPECT_EQ(back.GetChildData(), " ");
+}
+
 TEST(Markup, CopyIsIndependent) {
     CMarkup a("<r><x/></r>");
     CMarkup b = a;
