@@ -1,0 +1,52 @@
+#pragma once
+// The visual theme of the program: 1 light or 2 dark, resolved once at start-up from the
+// stored appearance ("APPEARANCE/OVERALL_APPEARANCE": 1 light, 2 dark, 3 follow the system)
+// and applied as the application stylesheet ":/qss/theme_<name>.qss". Themed pictures live
+// under picPath() with the same relative names in both themes.
+//
+// Static members only; GUI thread only. Nothing here throws; failures are logged.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class ThemeHelper {
+public:
+    // Resolves the theme, stores it and applies the application stylesheet. The widget is
+    // not used (kept for the callers' signature).
+    static void setStyleSheet(QWidget* unused = nullptr);
+    // Sets the in-memory appearance and stores it unchanged; applies nothing.
+    static void setAppearance(int appearance);
+    // The desktop's colour scheme: 2 dark, 1 light, 0 when there is no GUI application to ask.
+    static int systemTheme();
+    // ":/theme/dark/" in the dark theme, else ":/theme/light/" (closing slash included).
+    static QString picPath();
+    static int theme();
+    static bool isDarkTheme();
+    static int appearance();
+
+    // The resources live in a static library: registers them (idempotent). Called by
+    // setStyleSheet and picPath, so callers rarely need it.
+    static void initResources();
+
+    // The text every applied sheet starts with: the default font of all widgets.
+    static const char* baseRule();
+    // Composes the sheet text from the raw resource bytes: "$PIC_PATH" becomes the folder of
+    // the named theme ("light"/"dark"), and the base rule goes in front.
+    static QString composeSheet(const QByteArray& raw, const QString& themeName);
+
+    // Test and start-up hook: forgets the resolved values so the store is read again.
+    static void resetForTest();
+
+private:
+    static int s_appearance;
+    static int s_theme;
+};
+
+// "light", "dark", "auto" or "unknown".
+QString themeToString(int value);
+
+// Carries the theme to the embedded browser runtime. The web-view layer registers how; with
+// nothing registered the call is logged and ignored.
+void changeCefTheme(int dark, bool atRunTime);
+void setCefThemeHandler(std::function<void(int dark, bool atRunTime)> handler);

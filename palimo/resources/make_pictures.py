@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Draws the program's own themed pictures as PNG files (no third-party art).
+
+Run from this folder: python3 make_pictures.py. Each icon is a few geometric primitives,
+rasterised with 4x4 supersampling; the same names are written for the light and the dark theme
+with the theme's stroke colours. The results are committed; rerun after changing a drawing.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, w, h, pixels):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            raw.extend(pixels[y * w + x])
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def rgba(hexcolor, alpha=255):
+    h = hexcolor.lstrip("#")
+    return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), alpha)
+
+
+# Primitives work in a 0..1 square; each is (inside-test, colour).
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, w):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= w / 2
+
+
+def seg(x1, y1, x2, y2, w):
+    dx, dy = x2 - x1, y2 - y1
+    ll = dx * dx + dy * dy
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / ll))
+        return math.hypot(x - x1 - t * dx, y - y1 - t * dy) <= w / 2
+    return inside
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def frame(x0, y0, x1, y1, w):
+    outer, inner = rect(x0 - w / 2, y0 - w / 2, x1 + w / 2, y1 + w / 2), rect(
+        x0 + w / 2, y0 + w / 2, x1 - w / 2, y1 - w / 2)
+    return lambda x, y: outer(x, y) and not inner(x, y)
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def render(size, layers, ss=4):
+    pixels = []
+    for py in range(size):
+        for px in range(size):
+            r = g = b = a = 0.0
+            for colour, shape in layers:
+                hits = 0
+                for sy in range(ss):
+                    for sx in range(ss):
+                        if shape((px + (sx + 0.5) / ss) / size, (py + (sy + 0.5) / ss) / size):
+                            hits += 1
+                cov = hits / (ss * ss) * colour[3] / 255.0
+                if cov == 0:
+                    continue
+                # "over" compositing, premultiplied
+                r = colour[0] * cov + r * (1 - cov)
+                g = colour[1] * cov + g * (1 - cov)
+                b = colour[2] * cov + b * (1 - cov)
+                a = cov + a * (1 - cov)
+            if a > 0:
+                pixels.append((round(r / a), round(g / a), round(b / a), round(a * 255)))
+            else:
+                pixels.append((0, 0, 0, 0))
+    return pixels
+
+
+CHECK = union(seg(0.28, 0.52, 0.44, 0.68, 0.1), seg(0.44, 0.68, 0.74, 0.36, 0.1))
+CROSS = union(seg(0.33, 0.33, 0.67, 0.67, 0.1), seg(0.67, 0.33, 0.33, 0.67, 0.1))
+BANG = union(seg(0.5, 0.26, 0.5, 0.58, 0.11), disc(0.5, 0.74, 0.065))
+CLOUD = union(disc(0.34, 0.58, 0.17), disc(0.56, 0.46, 0.23), disc(0.75, 0.62, 0.13),
+              rect(0.34, 0.6, 0.75, 0.75))
+CLOUD_OUTLINE = minus(CLOUD, union(disc(0.34, 0.58, 0.11), disc(0.56, 0.46, 0.17),
+                                   disc(0.75, 0.62, 0.07), rect(0.34, 0.6, 0.75, 0.69)))
+
+
+def icons(theme):
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    grey = rgba("#AAAAAA") if theme == "light" else rgba("#6A6A6A")
+    white, orange = rgba("#FFFFFF"), rgba("#FD6018")
+    green, red, amber = rgba("#3BB46E"), rgba("#E5484D"), rgba("#F5A623")
+    blue = rgba("#3172F5")
+    close = union(seg(0.28, 0.28, 0.72, 0.72, 0.07), seg(0.72, 0.28, 0.28, 0.72, 0.07))
+    yield "titlebar/window_close.png", 16, [(ink, close)]
+    yield "window_close.png", 16, [(ink, close)]
+    yield "titlebar/window_minimized.png", 16, [(ink, seg(0.25, 0.55, 0.75, 0.55, 0.07))]
+    yield "titlebar/window_maximized.png", 16, [(ink, frame(0.27, 0.27, 0.73, 0.73, 0.07))]
+    yield "titlebar/window_normal.png", 16, [
+        (ink, frame(0.24, 0.36, 0.64, 0.76, 0.07)),
+        (ink, minus(frame(0.36, 0.24, 0.76, 0.64, 0.07), rect(0.2, 0.32, 0.68, 0.8)))]
+    yield "msgbox_icon_AutoFixSucceedIcon.png", 40, [(green, disc(0.5, 0.5, 0.46)), (white, CHECK)]
+    yield "msgbox_icon_ExclamationPoint.png", 40, [(amber, disc(0.5, 0.5, 0.46)), (white, BANG)]
+    yield "msgbox_fail.png", 40, [(red, disc(0.5, 0.5, 0.46)), (white, CROSS)]
+    yield "msgbox_icon_AutoFixFailedIcon.png", 40, [(red, ring(0.5, 0.5, 0.4, 0.1)), (red, CROSS)]
+    yield "msgbox_succes.png", 18, [(green, disc(0.5, 0.5, 0.46)), (white, CHECK)]
+    yield "msgbox_checkbox_checked.png", 16, [(orange, rect(0.06, 0.06, 0.94, 0.94)), (white, CHECK)]
+    yield "pgbIcon_true.png", 16, [(green, disc(0.5, 0.5, 0.46)), (white, CHECK)]
+    yield "pgbIcon_false.png", 16, [(red, disc(0.5, 0.5, 0.46)), (white, CROSS)]
+    up = union(seg(0.55, 0.5, 0.55, 0.74, 0.08), seg(0.55, 0.5, 0.45, 0.6, 0.08),
+               seg(0.55, 0.5, 0.65, 0.6, 0.08))
+    tick = union(seg(0.42, 0.62, 0.51, 0.7, 0.08), seg(0.51, 0.7, 0.68, 0.52, 0.08))
+    dot = disc(0.8, 0.3, 0.12)
+    for name, mark, colour in (("localfile", up, ink), ("cloudfile", tick, blue),
+                               ("cloudhavenew", up, ink)):
+        layers = [(colour, CLOUD_OUTLINE), (colour, mark)]
+        grey_layers = [(grey, CLOUD_OUTLINE), (grey, mark)]
+        if name == "cloudhavenew":
+            layers.append((red, dot))
+            grey_layers.append((grey, dot))
+        yield name + "_cloud.png", 24, layers
+        yield name + "_cloud_grey.png", 24, grey_layers
+    chevron_up = union(seg(0.25, 0.62, 0.5, 0.37, 0.1), seg(0.5, 0.37, 0.75, 0.62, 0.1))
+    chevron_down = union(seg(0.25, 0.38, 0.5, 0.63, 0.1), seg(0.5, 0.63, 0.75, 0.38, 0.1))
+    yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]
+    yield "fullscreen/page_next.png", 20, [(white, chevron_down)]
+
+
+def banner(path, w, h):
+    """A soft orange-to-cream gradient with two translucent circles."""
+    top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
+    circles = [(w * 0.82, h * 0.3, h * 0.55), (w * 0.12, h * 0.95, h * 0.45)]
+    pixels = []
+    for y in range(h):
+        for x in range(w):
+            t = (x / w) * 0.6 + (y / h) * 0.4
+            c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
+            for cx, cy, r in circles:
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    c = [v * 0.85 + 255 * 0.15 for v in c]
+            pixels.append((round(c[0]), round(c[1]), round(c[2]), 255))
+    write_png(path, w, h, pixels)
+
+
+def main():
+    for theme in ("light", "dark"):
+        for name, size, layers in icons(theme):
+            write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
+    banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
+    banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)
+
+
+if __name__ == "__main__":
+    main()
