@@ -1,0 +1,30 @@
+#include "model/pdfrect.h"
+
+#include "markup.h"
+#include "model/textutil.h"
+#include "model/xmlwrite.h"
+
+#include <algorithm>
+
+void CPDFRect::Union(const CPDFRect& other) {
+    x1 = std::min(x1, other.x1);
+    y1 = std::min(y1, other.y1);
+    x2 = std::max(x2, other.x2);
+    y2 = std::max(y2, other.y2);
+}
+
+bool CPDFRect::operator==(const CPDFRect& other) const {
+    const double tol = 4.0;
+    return Mirelo_DoubleCompare(x1, other.x1, tol) && Mirelo_DoubleCompare(y1, other.y1, tol) &&
+           Mirelo_DoubleCompare(x2, other.x2, tol) && Mirelo_DoubleCompare(y2, other.y2, tol);
+}
+
+void CPDFRect::OutPutXml(CMarkup& xml) const {
+    xml.IntoElem();
+    xml.AddElem("rect");
+    SetDoubleAttrib(xml, "xMin", x1);
+    SetDoubleAttrib(xml, "yMin", y1);
+    SetDoubleAttrib(xml, "xMax", x2);
+    SetDoubleAttrib(xml, "yMax", y2);
+    xml.OutOfElem();
+}

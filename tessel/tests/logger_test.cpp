@@ -1,0 +1,86 @@
+// The levelled logger: levels, file naming and the message size limit.
+#include "api/logger.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Logger : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::string(P_tmpdir) + "/tessel-logger-XXXXXX";
+        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+        m_path = m_dir + "/zpdf.log";
+    }
+    void TearDown() override {
+        LogInit("", 1, false); // back to the state at load
+        std::filesystem::remove_all(m_dir);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+    std::string m_dir;
+    std::string m_path;
+};
+
+TEST_F(Logger, LevelsDecideWhichLinesAreWritten) {
+    LogError("[E] [%s]#%d - nothing configured", "T", 1); // level 1, empty path
+    LogInit(m_path.c_str(), 2, false);
+    LogError("[E] [%s]#%d - ret:%d", "ZPDF2TextLine", 12, -1);
+    LogDebug("[D] [%s]#%d - hidden", "T", 2);
+    LogInfo("[I] [%s]#%d - hidden", "T", 3);
+    const std::string log = Read(m_path);
+    // "YYYY-MM-DD HH:MM:SS " then the message and CR LF.
+    ASSERT_EQ(log.size(), 20 + std::string("[E] [ZPDF2TextLine]#12 - ret:-1\r\n").size()) << log;
+    EXPECT_EQ(log.substr(20), "[E] [ZPDF2TextLine]#12 - ret:-1\r\n");
+    EXPECT_EQ(log[4], '-');
+    EXPECT_EQ(log[19], ' ');
+
+    LogInit(m_path.c_str(), 3, false);
+    LogDebug("[D] [%s]#%d - shown", "T", 2);
+    LogInfo("[I] [%s]#%d - shown", "T", 3);
+    EXPECT_NE(Read(m_path).find("[D] [T]#2 - shown\r\n"), std::string::npos);
+    EXPECT_NE(Read(m_path).find("[I] [T]#3 - shown\r\n"), std::string::npos);
+    LogInit(m_path.c_str(), 0, true); // what extraction sets: nothing at all
+    LogError("[E] x");
+    EXPECT_FALSE(Exists(m_path + "-"));
+}
+
+TEST_F(Logger, DailyFilesCarryTheDate) {
+    LogInit(m_path.c_str(), 3, true);
+    const std::time_t now = std::time(nullptr);
+    LogDebug("[D] daily");
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char suffix[32];
+    std::strftime(suffix, sizeof suffix, "-%Y-%m-%d.log", &tm);
+    EXPECT_NE(Read(m_path + suffix).find("[D] daily\r\n"), std::string::npos);
+    EXPECT_FALSE(Exists(m_path));
+}
+
+TEST_F(Logger, MessagesOf204800BytesAreDropped) {
+    LogInit(m_path.c_str(), 5, false);
+    const std::string fits(204799, 'x');
+    const std::string tooLong(204800, 'y');
+    LogInfo("%s", fits.c_str());
+    LogInfo("%s", tooLong.c_str());
+    const std::string log = Read(m_path);
+    EXPECT_EQ(log.size(), 20u + fits.size() + 2u);
+    EXPECT_EQ(log.find('y'), std::string::npos);
+}
+
+} // namespace
