@@ -1,0 +1,41 @@
+// Document identity and digests, small identity values, and the MIME-type tables.
+//
+// Digest texts are 32 lower-case hexadecimal characters. All functions are free and keep no
+// state except getFileMd5's one-entry cache, which is guarded by a lock (any thread may call).
+// Failures give false or the empty text; nothing throws.
+#pragma once
+
+#include <QString>
+
+// MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n
+// bytes followed by the last n bytes (a file shorter than n is digested once, whole; a file
+// between n and 2n bytes has its overlap digested twice). False, digest untouched, when the file
+// cannot be opened for reading.
+bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
+
+// Whole-file digest; the empty text when the file cannot be opened. The last (path, digest) pair
+// is cached by exact path text and never expires: a file changed under the same path keeps its
+// old digest until another path is asked for.
+QString getFileMd5(const QString& path);
+
+// The document id: MD5 of the UTF-8 bytes of (path + getFileMd5(path)), the path text unchanged.
+// The empty text, with an information line, when path is not an existing regular file.
+QString getFileID(const QString& path);
+
+// "zek" for "zq" and "wem" (any case); the suffix unchanged otherwise.
+QString normalizeZekSuffix(const QString& suffix);
+
+// Cloud file type of a MIME type: "pdf", "zek", "folder"; the empty text otherwise (including
+// "application/octet-stream").
+QString getCloudFileTypeByMime(const QString& mimeType);
+// getCloudFileTypeByMime, else the file name's text after its last "." (empty without a ".").
+QString getCloudFileType(const QString& mimeType, const QString& fileName);
+// File-dialog filter for a MIME type; "All files (*.*)" for any unknown type.
+QString getFileFilterForMime(const QString& mimeType);
+
+// A new random UUID: 36 lower-case characters 8-4-4-4-12, no braces.
+QString createUuidString();
+// The computer's name (the host name on Linux); never empty when the system knows one.
+QString getComputerName();
+// Milliseconds since 1970-01-01 UTC.
+qint64 currentMSecsSinceEpoch();

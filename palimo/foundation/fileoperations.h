@@ -1,0 +1,36 @@
+// Folder and file operations shared by the whole program.
+//
+// Free functions without state; failures are reported by results (false, the empty text) or,
+// where there is no result, by nothing having been done. Nothing throws. Only copyPath logs (one
+// warning line per copied file).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// True when the folder exists; otherwise, with create, the result of creating it with all
+// missing parents; otherwise false.
+bool ensureDirExists(const QString& path, bool create);
+// True only for an existing regular file (a folder gives false).
+bool isFileExist(const QString& path);
+// The whole file as text (byte-order marks honoured, else UTF-8); empty when unreadable.
+QString readTextFile(const QString& path);
+
+// Empties a folder of its visible files and sub-folders; with removeSelf also removes the folder,
+// which quietly fails when hidden entries remain. Nothing happens for a missing folder.
+void clearDirectory(const QString& path, bool removeSelf);
+// clearDirectory without removeSelf, then removes the folder; the result of that removal.
+bool removeDirectory(const QString& path);
+// Removes the folder's visible entries whose names match the wild-card patterns, descending into
+// matching sub-folders (a sub-folder itself goes only when it became empty).
+void deleteDirContents(const QString& path, const QStringList& nameFilters);
+
+// Copies one file. Backslashes in target become "/"; source equal to target (as text) is true
+// without copying; a missing source is false; with overwrite an existing target is replaced,
+// without it an existing target makes the result false and stays unchanged.
+bool copyFileToPath(const QString& source, QString target, bool overwrite);
+// Copies one file and gives the copy the current time as modification time (OFD documents keep
+// the source's time). False when the copy failed or its time could not be set (the copy stays).
+bool copyFileAndTouch(const QString& source, const QString& target);
+// Copies a folder tree into the existing target folder, replacing files of the same name.
+void copyPath(const QString& sourceFolder, const QString& targetFolder);

@@ -1,0 +1,28 @@
+// Shared safety helpers for paths: the per-user private temporary folder and the confinement of
+// names that come from outside (a server, a page, an archive, a document's attachment).
+//
+// Use these everywhere such a name becomes a path; never re-write them per feature. All are free
+// functions without state that report failure by the empty text or false; nothing throws.
+#pragma once
+
+#include <QString>
+
+// The per-user private temporary folder: "<temporary location>/palimo-<uid>", created with mode
+// 0700. Every cache, log and scratch file the program writes goes below it. An existing entry of
+// that name that is not a folder owned by the user, or is a symbolic link, is refused: the result
+// is then the empty text and a warning is logged. On Windows "<temporary location>/palimo".
+QString getPrivateTempDir();
+
+// Reduces a name from outside to a safe base name: everything up to the last "/" or "\" is
+// dropped, and control characters are removed. Gives the empty text when nothing usable remains
+// ("", ".", "..").
+QString toSafeFileName(const QString& name);
+
+// True when path lies inside folder (or is folder itself), judged on canonical forms: symbolic
+// links are followed, and for a path that does not exist yet its deepest existing ancestor is
+// resolved. False when folder does not exist.
+bool isPathInsideFolder(const QString& path, const QString& folder);
+
+// folder joined with a relative name from outside (which may hold sub-folders, as archive entries
+// do), cleaned. The empty text when the name is absolute or the result would leave folder.
+QString resolvePathInFolder(const QString& folder, const QString& relativeName);
