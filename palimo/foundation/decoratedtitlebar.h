@@ -1,0 +1,46 @@
+#pragma once
+// DecoratedTitleBar: the title bar the dark theme puts on dialogs (icon, title, minimise,
+// maximise/restore and close, drag to move), and attachCustomTitleBarForDialog, which turns a
+// laid-out dialog into a frameless window carrying one. In the light theme dialogs keep the
+// system frame.
+//
+// The bar's parent is the window it decorates; its buttons act on that window. GUI thread only;
+// nothing fails (an unsupported layout is logged and left undecorated).
+#include <QIcon>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class DecoratedTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    DecoratedTitleBar(const QString& title, const QIcon& icon, bool showMinimize,
+                      bool showMaximize, QWidget* parent);
+
+    // Sets the "theme" property ("light"/"dark") and re-polishes; always returns false.
+    bool setTheme(const QString& themeName);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void toggleMaximized();
+    static void repolish(QWidget* w);
+
+    QLabel* m_icon;
+    QLabel* m_title;
+    QPushButton* m_min;
+    QPushButton* m_maxRestore;
+    QPushButton* m_close;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+// Dark theme: makes the dialog frameless with a DecoratedTitleBar above its content and a thin
+// grey border; the dialog grows by the bar's 32 pixels. A dialog without a layout, or already
+// frameless, is left alone. Light theme with restore true: undoes an earlier attach.
+void attachCustomTitleBarForDialog(QWidget& dialog, bool restore);

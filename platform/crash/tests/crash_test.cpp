@@ -1,0 +1,162 @@
+#include "crashdump.h"
+#include "crashreportsender.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+const char kChildEnv[] = "PALIMO_CRASH_CHILD_DIR";
+
+bool markCallback(const char* folder, const char* id, void*, bool succeeded) {
+    char path[512];
+    snprintf(path, sizeof(path), "%s/callback.txt", folder);  // test only: not signal-safe
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+        (void)!write(fd, id, strlen(id));
+        (void)!write(fd, succeeded ? " ok" : " failed", succeeded ? 3 : 7);
+        close(fd);
+    }
+    return true;
+}
+
+// The crashing half: only runs in the child process the next test starts.
+TEST(CrashChild, CrashesOnPurpose) {
+    const QByteArray dir = qgetenv(kChildEnv);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the child of CrashDump.ChildCrashLeavesADump";
+    ASSERT_TRUE(crash::install(dir.toStdString(), markCallback));
+    EXPECT_FALSE(crash::install(dir.toStdString()));  // once per process
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
+TEST(CrashDump, ChildCrashLeavesADump) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildEnv, dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=CrashChild.CrashesOnPurpose"});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);  // the signal still ends the process
+
+    const std::vector<std::string> dumps = crash::pendingDumps(dir.path().toStdString());
+    ASSERT_EQ(dumps.size(), 1u);
+    QFile dump(QString::fromStdString(dumps[0]));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    EXPECT_TRUE(text.startsWith(crash::kDumpMagic));
+    EXPECT_TRUE(text.contains("signal: 11 SIGSEGV"));
+    EXPECT_TRUE(text.contains("address: 0x0"));
+    EXPECT_TRUE(text.contains("thread: "));
+    EXPECT_TRUE(text.contains("crash_tests"));  // the backtrace names our frames' module
+    EXPECT_EQ(QFile::permissions(dump.fileName()) & 0077, 0);
+
+    QFile mark(dir.filePath("callback.txt"));
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+    const QByteArray id = QFileInfo(dump.fileName()).completeBaseName().toUtf8();
+    EXPECT_EQ(mark.readAll(), id + " ok");
+}
+
+TEST(CrashDump, PendingDumpsIgnoresForeignFiles) {
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& data) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write("a.dmp", QByteArray(crash::kDumpMagic) + "\nsignal: 6");
+    write("b.dmp", "not ours");
+    write("c.txt", QByteArray(crash::kDumpMagic));
+    QFile::link(dir.filePath("a.dmp"), dir.filePath("d.dmp"));
+    const auto dumps = crash::pendingDumps(dir.path().toStdString());
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(dumps[0]), dir.filePath("a.dmp"));
+    EXPECT_TRUE(crash::pendingDumps("/nonexistent/folder").empty());
+}
+
+// A one-request HTTP stand-in: keeps the whole request, answers 200.
+class OneShotServer : public QTcpServer {
+public:
+    OneShotServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                request += s->readAll();
+                const int end = request.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray head = request.left(end).toLower();
+                const int at = head.indexOf("content-length:");
+                const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toInt();
+                if (request.size() - end - 4 < length)
+                    return;
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                s->disconnectFromHost();
+            });
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QByteArray request;
+};
+
+TEST(CrashReportSender, PostsTheDumpAsOneMultipartFileField) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1234-99.dmp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(crash::kDumpMagic) + "\nsignal: 11 SIGSEGV\n");
+    f.close();
+
+    OneShotServer server;
+    ASSERT_TRUE(server.isListening());
+    CrashReportSender sender;
+    bool finished = false, ok = false;
+    QByteArray body;
+    const QUrl url(QString("http://127.0.0.1:%1/vozod/app/appcrash?product=palimo").arg(server.serverPort()));
+    ASSERT_TRUE(sender.send(url, "upload_file_minidump", path, [&](bool good, const QByteArray& b) {
+        finished = true;
+        ok = good;
+        body = b;
+    }));
+    QElapsedTimer t;
+    t.start();
+    while (!finished && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(body, "ok");
+    const QByteArray& req = server.request;
+    EXPECT_TRUE(req.startsWith("POST /vozod/app/appcrash?product=palimo HTTP/1.1\r\n"));
+    EXPECT_TRUE(req.contains("multipart/form-data; boundary="));
+    EXPECT_TRUE(req.contains("Content-Disposition: form-data; name=\"upload_file_minidump\"; filename=\"1234-99.dmp\""));
+    EXPECT_TRUE(req.contains("signal: 11 SIGSEGV"));
+    EXPECT_EQ(req.count("Content-Disposition"), 1);
+}
+
+TEST(CrashReportSender, RefusesMissingFilesAndOtherSchemes) {
+    CrashReportSender sender;
+    EXPECT_FALSE(sender.send(QUrl("http://127.0.0.1:1/x"), "f", "/nonexistent.dmp", nullptr));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.dmp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(sender.send(QUrl("file:///etc/passwd"), "f", f.fileName(), nullptr));
+}
+
+}  // namespace
