@@ -1,0 +1,42 @@
+#include "cefpage.h"
+
+#include "cefaddress.h"
+#include "qcefview.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCefConsole, "cefview.console", QtWarningMsg)
+
+CefPage::CefPage(QWebEngineProfile* profile, QCefView* view)
+    : QWebEnginePage(profile, nullptr), m_view(view) {}
+
+bool CefPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (!isMainFrame)
+        return true;
+    // Our own step from a built-in address to the internal scheme was already decided.
+    if (type == NavigationTypeRedirect && cefaddress::isInternal(url))
+        return true;
+    return !m_view->onBeforeNavigate(cefaddress::toPublic(url).toString());
+}
+
+QWebEnginePage* CefPage::createWindow(WebWindowType type) {
+    return new CefPopupProbe(profile(), m_view, type);
+}
+
+void CefPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+                                       int line, const QString& source) {
+    qCDebug(lcCefConsole).noquote() << source << line << message;
+}
+
+CefPopupProbe::CefPopupProbe(QWebEngineProfile* profile, QCefView* view, WebWindowType type)
+    : QWebEnginePage(profile, view), m_view(view), m_type(type) {}
+
+bool CefPopupProbe::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    if (!isMainFrame || m_done)
+        return false;
+    m_done = true;
+    if (m_view)
+        m_view->handleNewWindow(cefaddress::toPublic(url).toString(), m_type);
+    deleteLater();
+    return false;
+}

@@ -1,0 +1,117 @@
+#include "qcefcontext.h"
+
+#include "cefaddress.h"
+#include "cefrequestinterceptor.h"
+#include "cefschemehandler.h"
+#include "qcefview.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QWebEngineDownloadItem>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlScheme>
+
+namespace {
+QCefContext* g_instance = nullptr;
+
+// Runs when the library loads, before main(): Qt WebEngine accepts scheme registrations and the
+// shared-context attribute only before the application object exists.
+void registerAtLoad() {
+    QWebEngineUrlScheme scheme(cefaddress::kInternalScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Local: remote pages can neither frame nor open built-in pages. CORS-enabled: built-in pages
+    // may XMLHttpRequest their own resources.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+Q_CONSTRUCTOR_FUNCTION(registerAtLoad)
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void appendChromiumFlags(const QStringList& args) {
+    if (args.isEmpty())
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const QString& a : args)
+        flags += (flags.isEmpty() ? "" : " ") + a.toUtf8();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+} // namespace
+
+QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* config)
+    : QObject(app) {
+    Q_ASSERT(!g_instance);
+    if (config)
+        m_config = *config;
+    appendChromiumFlags(m_config.chromiumArguments());
+    if (m_config.cachePath().isEmpty()) {
+        m_profile = new QWebEngineProfile(this);
+    } else {
+        m_profile = new QWebEngineProfile(QStringLiteral("palimo"), this);
+        m_profile->setCachePath(m_config.cachePath());
+        m_profile->setPersistentStoragePath(m_config.cachePath());
+        m_profile->setPersistentCookiesPolicy(m_config.persistSessionCookies()
+                                                  ? QWebEngineProfile::ForcePersistentCookies
+                                                  : QWebEngineProfile::AllowPersistentCookies);
+    }
+    if (!m_config.userAgent().isEmpty())
+        m_profile->setHttpUserAgent(m_config.userAgent());
+    const QString languages =
+        m_config.acceptLanguageList().isEmpty() ? m_config.locale() : m_config.acceptLanguageList();
+    if (!languages.isEmpty())
+        m_profile->setHttpAcceptLanguage(languages);
+    m_schemeHandler = new CefSchemeHandler(this);
+    m_profile->installUrlSchemeHandler(cefaddress::kInternalScheme, m_schemeHandler);
+    m_interceptor = new CefRequestInterceptor(this);
+    m_profile->setUrlRequestInterceptor(m_interceptor);
+    installBridgeScript();
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+            &QCefContext::onDownloadRequested);
+    if (!g_instance)
+        g_instance = this;
+}
+
+QCefContext::~QCefContext() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+QCefContext* QCefContext::instance() { return g_instance; }
+
+void QCefContext::clearCache() { m_profile->clearHttpCache(); }
+
+// The page object is qwebchannel.js plus our adapter, in every main frame; which pages the
+// program answers is decided per call by the view (QCefView::isBridgeOriginAllowed).
+void QCefContext::installBridgeScript() {
+    const QString channel = readText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString adapter = readText(QStringLiteral(":/cefview/cefbridge.js"));
+    const QByteArray name =
+        QJsonDocument(QJsonArray{m_config.bridgeObjectName()}).toJson(QJsonDocument::Compact);
+    adapter.replace(QStringLiteral("__BRIDGE_NAME__"),
+                    QString::fromUtf8(name.mid(1, name.size() - 2)));
+    QWebEngineScript script;
+    script.setName(QStringLiteral("cefview-bridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(channel + QLatin1Char('\n') + adapter);
+    m_profile->scripts()->insert(script);
+}
+
+void QCefContext::onDownloadRequested(QWebEngineDownloadItem* item) {
+    auto* view = QCefView::viewOfPage(item->page());
+    if (view)
+        view->handleDownloadRequest(item);
+    // Not accepted by the view: Qt WebEngine cancels the download when this slot returns.
+}

@@ -1,0 +1,282 @@
+#include "qcefview.h"
+
+#include "cefaddress.h"
+#include "cefbridge.h"
+#include "cefpage.h"
+#include "qcefcontext.h"
+#include "qcefdownloaditem.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineDownloadItem>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcCefView, "cefview", QtWarningMsg)
+
+namespace {
+std::atomic<int> g_nextBrowserId{1};
+constexpr int kLoadFailed = -2; // Chromium's generic "failed" code; Qt 5.15 reports no detail
+} // namespace
+
+QCefView::QCefView(const QString& url, const QCefSetting* setting, QWidget* parent,
+                   Qt::WindowFlags f)
+    : QCefView(parent, f) {
+    if (setting)
+        m_setting = *setting;
+    navigateToUrl(url);
+}
+
+QCefView::QCefView(QWidget* parent, Qt::WindowFlags f)
+    : QWidget(parent, f), m_browserId(g_nextBrowserId++) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+QCefView::~QCefView() { releaseBrowser(); }
+
+QCefView* QCefView::viewOfPage(QWebEnginePage* page) {
+    auto* cefPage = qobject_cast<CefPage*>(page);
+    return cefPage ? cefPage->view() : nullptr;
+}
+
+bool QCefView::ensureBrowser() {
+    if (m_web)
+        return true;
+    QCefContext* context = QCefContext::instance();
+    if (!context) {
+        qCWarning(lcCefView) << "no QCefContext: the view shows nothing";
+        return false;
+    }
+    m_web = new QWebEngineView(this);
+    m_page = new CefPage(context->profile(), this);
+    m_page->setParent(m_web);
+    const QColor background = m_setting.backgroundColor().isValid()
+                                  ? m_setting.backgroundColor()
+                                  : context->cefConfig()->backgroundColor();
+    if (background.isValid())
+        m_page->setBackgroundColor(background);
+    QWebEngineSettings* s = m_page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, m_setting.javascriptEnabled());
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, m_setting.localStorageEnabled());
+    m_channel = new QWebChannel(m_page);
+    m_channel->registerObject(context->cefConfig()->bridgeObjectName(), new CefBridge(this));
+    m_page->setWebChannel(m_channel);
+    m_web->setPage(m_page);
+    m_web->setAcceptDrops(m_dragAndDrop);
+    layout()->addWidget(m_web);
+    setFocusProxy(m_web);
+    connectPage();
+    return true;
+}
+
+void QCefView::connectPage() {
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        emit loadStart(m_browserId, 0, true, 0);
+        emit loadingStateChanged(m_browserId, true, browserCanGoBack(), browserCanGoForward());
+    });
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int p) { emit loadingProgressChanged(p / 100.0); });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &QCefView::onLoadFinished);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& u) {
+        emit addressChanged(0, cefaddress::toPublic(u).toString());
+    });
+    connect(m_page, &QWebEnginePage::titleChanged, this, &QCefView::titleChanged);
+    connect(m_page, &QWebEnginePage::iconChanged, this, &QCefView::faviconChanged);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this,
+            &QCefView::onRequestCloseFromWeb);
+    connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString& path, bool ok) { emit printToPdfResult(ok, url(), path); });
+}
+
+void QCefView::onLoadFinished(bool ok) {
+    if (ok)
+        emit loadEnd(m_browserId, 0, true, 200);
+    else
+        emit loadError(m_browserId, 0, true, kLoadFailed, QStringLiteral("ERR_FAILED"), url());
+    emit loadingStateChanged(m_browserId, false, browserCanGoBack(), browserCanGoForward());
+}
+
+void QCefView::releaseBrowser() {
+    if (!m_web)
+        return;
+    m_page->disconnect(this);
+    delete m_web; // takes the page, its channel and the bridge with it
+    m_web = nullptr;
+    m_page = nullptr;
+    m_channel = nullptr;
+}
+
+void QCefView::navigateToUrl(const QString& url) {
+    const QUrl target(url);
+    if (!target.isValid() || target.isEmpty() || !ensureBrowser())
+        return;
+    m_page->load(target);
+}
+
+QString QCefView::url() const {
+    return m_page ? cefaddress::toPublic(m_page->url()).toString() : QString();
+}
+
+QString QCefView::title() const { return m_page ? m_page->title() : QString(); }
+QIcon QCefView::favIcon() const { return m_page ? m_page->icon() : QIcon(); }
+
+bool QCefView::executeJavascript(qint64 frameId, const QString& code, const QString&) {
+    if (!m_page || frameId != 0)
+        return false;
+    m_page->runJavaScript(code);
+    return true;
+}
+
+bool QCefView::executeJavascriptWithResult(qint64 frameId, const QString& code, const QString&,
+                                           const QString& context) {
+    if (!m_page || frameId != 0)
+        return false;
+    QPointer<QCefView> self(this);
+    m_page->runJavaScript(code, [self, context](const QVariant& result) {
+        if (self)
+            emit self->reportJavascriptResult(self->m_browserId, 0, context, result);
+    });
+    return true;
+}
+
+void QCefView::browserGoBack() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Back);
+}
+void QCefView::browserGoForward() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Forward);
+}
+void QCefView::browserReload() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
+}
+void QCefView::browserStopLoad() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
+bool QCefView::browserIsLoading() const {
+    return m_page && m_page->action(QWebEnginePage::Stop)->isEnabled();
+}
+bool QCefView::browserCanGoBack() const { return m_page && m_page->history()->canGoBack(); }
+bool QCefView::browserCanGoForward() const { return m_page && m_page->history()->canGoForward(); }
+
+void QCefView::setEnableDragAndDrop(bool enable) {
+    m_dragAndDrop = enable;
+    if (m_web)
+        m_web->setAcceptDrops(enable);
+}
+
+void QCefView::showDevTools() {
+    if (!m_page)
+        return;
+    auto* tools = new QWebEngineView;
+    tools->setAttribute(Qt::WA_DeleteOnClose);
+    auto* toolsPage = new QWebEnginePage(m_page->profile(), tools);
+    tools->setPage(toolsPage);
+    m_page->setDevToolsPage(toolsPage);
+    connect(m_page, &QObject::destroyed, tools, &QWidget::close);
+    tools->resize(900, 600);
+    tools->show();
+}
+
+void QCefView::PrintToPDF(const QString& path) {
+    if (!m_page) {
+        emit printToPdfResult(false, QString(), path);
+        return;
+    }
+    m_page->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(10, 10, 10, 10)));
+}
+
+void QCefView::handleBridgeCall(const QString& method, const QVariantList& arguments) {
+    const QUrl page = m_page ? cefaddress::toPublic(m_page->url()) : QUrl();
+    if (!isBridgeOriginAllowed(page)) {
+        qCWarning(lcCefView) << "bridge call" << method << "refused for" << page.toString();
+        return;
+    }
+    emit invokeMethod(m_browserId, 0, method, arguments);
+}
+
+bool QCefView::isBridgeOriginAllowed(const QUrl& url) const {
+    return url.scheme() == QLatin1String("qrc");
+}
+
+void QCefView::handleNewWindow(const QString& url, int webWindowType) {
+    WindowOpenDisposition disposition = WindowOpenDisposition::Unknown;
+    switch (webWindowType) {
+    case QWebEnginePage::WebBrowserTab: disposition = WindowOpenDisposition::ForegroundTab; break;
+    case QWebEnginePage::WebBrowserBackgroundTab:
+        disposition = WindowOpenDisposition::BackgroundTab;
+        break;
+    case QWebEnginePage::WebDialog: disposition = WindowOpenDisposition::Popup; break;
+    case QWebEnginePage::WebBrowserWindow: disposition = WindowOpenDisposition::Window; break;
+    }
+    QString frameName;
+    QRect rect;
+    QCefSetting settings = m_setting;
+    bool disableJavascriptAccess = false;
+    if (onNewPopup(0, url, frameName, disposition, rect, settings, disableJavascriptAccess))
+        return;
+    onNewBrowser(0, url, frameName, disposition, rect, settings);
+}
+
+void QCefView::handleDownloadRequest(QWebEngineDownloadItem* item) {
+    auto shared = QSharedPointer<QCefDownloadItem>::create(item);
+    onNewDownloadItem(shared, item->downloadFileName());
+    if (item->state() == QWebEngineDownloadItem::DownloadRequested)
+        return; // declined: Qt WebEngine cancels it
+    QPointer<QCefView> self(this);
+    auto update = [self, shared] {
+        if (self)
+            self->onUpdateDownloadItem(shared);
+    };
+    connect(item, &QWebEngineDownloadItem::stateChanged, this, update);
+    connect(item, &QWebEngineDownloadItem::downloadProgress, this, update);
+}
+
+bool QCefView::onBeforeNavigate(const QString&) { return false; }
+
+QCefView* QCefView::onNewBrowser(qint64, const QString& url, const QString&,
+                                 WindowOpenDisposition, QRect& rect, QCefSetting& settings) {
+    auto* view = new QCefView(url, &settings, nullptr);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->resize(rect.isValid() ? rect.size() : QSize(800, 600));
+    view->show();
+    return view;
+}
+
+bool QCefView::onNewPopup(qint64, const QString&, QString&, WindowOpenDisposition, QRect&,
+                          QCefSetting&, bool&) {
+    return false;
+}
+
+void QCefView::onNewDownloadItem(const QSharedPointer<QCefDownloadItem>&, const QString&) {}
+void QCefView::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>&) {}
+
+void QCefView::onRequestCloseFromWeb() {
+    if (isWindow())
+        close();
+}
+
+void QCefView::closeEvent(QCloseEvent* event) {
+    releaseBrowser();
+    QWidget::closeEvent(event);
+    QPointer<QCefView> self(this);
+    const int id = m_browserId;
+    QTimer::singleShot(0, this, [self, id] {
+        if (self)
+            emit self->cefViewClosed(id);
+    });
+}

@@ -1,0 +1,149 @@
+// QCefView: a widget that shows one web page and connects it to the program.
+//
+// Backing: a QWebEngineView on the process-wide QCefContext's profile, created when the view
+// first needs a page (navigation, or construction with an address). Without a live QCefContext
+// no page is created: navigation does nothing and the script calls return false.
+//
+// Built-in pages: "qrc:/<path>" and "file:///spec/<path>" are served from the program's Qt
+// resource ":/<path>" through QCefResourceHandler (see cefaddress.h for the one mapping).
+// url(), addressChanged and the hooks always show such pages as "qrc:/<path>".
+//
+// Frames: Qt WebEngine exposes the main frame only; it has frame id 0 and every load signal
+// reports it as the main frame. Scripts for any other frame id are refused (false).
+//
+// Page bridge: every main frame gets the object named by QCefConfig::bridgeObjectName
+// ("CallBridge"). A page call CallBridge.invokeMethod(name, args...) is emitted as invokeMethod
+// only when isBridgeOriginAllowed() accepts the page's address; other calls are dropped, so an
+// untrusted page never reaches the program. Calls made while the page is still connecting its
+// bridge are delivered in order once it is ready.
+//
+// Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
+// missing built-in resource, a network error, an HTTP error answer).
+//
+// Closing: close() releases the page and emits cefViewClosed from the event loop; the widget
+// itself belongs to its parent as usual.
+#pragma once
+
+#include "qcefsetting.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QRect>
+#include <QSharedPointer>
+#include <QVariantList>
+#include <QWidget>
+
+class QWebEngineView;
+class QWebEngineDownloadItem;
+class QWebEnginePage;
+class QWebChannel;
+class QCefDownloadItem;
+class CefPage;
+
+class QCefView : public QWidget {
+    Q_OBJECT
+public:
+    enum class WindowOpenDisposition { Unknown, ForegroundTab, BackgroundTab, Popup, Window };
+
+    // Navigates to url at once (see the class comment for when that cannot happen).
+    QCefView(const QString& url, const QCefSetting* setting, QWidget* parent = nullptr,
+             Qt::WindowFlags f = Qt::WindowFlags());
+    explicit QCefView(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+    ~QCefView() override;
+
+    int browserId() const { return m_browserId; }
+
+    // Loads url in the main frame. An invalid url does nothing.
+    virtual void navigateToUrl(const QString& url);
+    // The main frame's address ("qrc:/..." for built-in pages), empty before the first load.
+    virtual QString url() const;
+    QString title() const;
+    QIcon favIcon() const;
+
+    // Runs code in the frame (0 = main frame); false when there is no page or the frame is not
+    // the main frame. url only names the script's source. No result is reported.
+    virtual bool executeJavascript(qint64 frameId, const QString& code, const QString& url);
+    // As executeJavascript, and reports the value through reportJavascriptResult with context.
+    virtual bool executeJavascriptWithResult(qint64 frameId, const QString& code,
+                                             const QString& url, const QString& context);
+
+    void browserGoBack();
+    void browserGoForward();
+    virtual void browserReload();
+    void browserStopLoad();
+    bool browserIsLoading() const;
+    bool browserCanGoBack() const;
+    bool browserCanGoForward() const;
+
+    void setEnableDragAndDrop(bool enable);
+    // Opens the developer tools of this page in a window of their own (no debugging port).
+    void showDevTools();
+    // Prints the page into a PDF file at path (A4); the outcome arrives as printToPdfResult.
+    void PrintToPDF(const QString& path);
+
+    // Layer internals: the view that owns a page, or null.
+    static QCefView* viewOfPage(QWebEnginePage* page);
+
+signals:
+    void loadingStateChanged(int browserId, bool isLoading, bool canGoBack, bool canGoForward);
+    void loadStart(int browserId, qint64 frameId, bool isMainFrame, int transitionType);
+    void loadEnd(int browserId, qint64 frameId, bool isMainFrame, int httpStatusCode);
+    void loadError(int browserId, qint64 frameId, bool isMainFrame, int errorCode,
+                   const QString& errorMsg, const QString& failedUrl);
+    void loadingProgressChanged(double progress);
+    void addressChanged(qint64 frameId, const QString& url);
+    void titleChanged(const QString& title);
+    void faviconChanged(const QIcon& icon);
+    void invokeMethod(int browserId, qint64 frameId, const QString& method,
+                      const QVariantList& arguments);
+    void reportJavascriptResult(int browserId, qint64 frameId, const QString& context,
+                                const QVariant& result);
+    void printToPdfResult(bool ok, const QString& url, const QString& savePath);
+    void cefViewClosed(int browserId);
+
+protected:
+    // Before the main frame navigates to url: true keeps the view from loading it.
+    virtual bool onBeforeNavigate(const QString& url);
+    // A page asked for a new window showing url. Return the view that shows it (already
+    // navigating), or null to show nothing. Default: a new top-level QCefView that deletes
+    // itself when closed.
+    virtual QCefView* onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
+                                   WindowOpenDisposition disposition, QRect& rect,
+                                   QCefSetting& settings);
+    // Before onNewBrowser: true cancels the new window. Default false.
+    virtual bool onNewPopup(qint64 frameId, const QString& targetUrl, QString& targetFrameName,
+                            WindowOpenDisposition disposition, QRect& rect, QCefSetting& settings,
+                            bool& disableJavascriptAccess);
+    // A download is offered; call item->start(path) here to save it (see QCefDownloadItem).
+    virtual void onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
+                                   const QString& suggestedName);
+    // A started download changed state or progress.
+    virtual void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item);
+    // The page called window.close(). Default: close the view when it is a window of its own.
+    virtual void onRequestCloseFromWeb();
+    // Whether the page at url (public form) may call the program. Default: built-in pages only.
+    virtual bool isBridgeOriginAllowed(const QUrl& url) const;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class CefPage;
+    friend class CefPopupProbe;
+    friend class CefBridge;
+    friend class QCefContext;
+
+    bool ensureBrowser();
+    void connectPage();
+    void releaseBrowser();
+    void handleBridgeCall(const QString& method, const QVariantList& arguments);
+    void handleNewWindow(const QString& url, int webWindowType);
+    void handleDownloadRequest(QWebEngineDownloadItem* item);
+    void onLoadFinished(bool ok);
+
+    int m_browserId;
+    QCefSetting m_setting;
+    QWebEngineView* m_web = nullptr;
+    CefPage* m_page = nullptr;
+    QWebChannel* m_channel = nullptr;
+    bool m_dragAndDrop = true;
+};

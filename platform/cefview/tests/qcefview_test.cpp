@@ -1,0 +1,172 @@
+// The real browser, offscreen: built-in pages reach the program through the bridge and get their
+// callbacks; pages of other origins are not heard.
+#include "qcefcontext.h"
+#include "qcefresourcehandler.h"
+#include "qcefview.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+const QMap<QString, QByteArray>& testPages() {
+    static const QMap<QString, QByteArray> pages{
+        {"qrc:/t/page.html",
+         "<html><head><title>start</title></head><body><script>"
+         "function onEcho(v) { document.title = 'got:' + v.text + ':' + v.n + ':' + '中文'; }"
+         "CallBridge.invokeMethod('echo', 'hi', 3, {k: 'v'}, 'onEcho');"
+         "</script></body></html>"},
+    };
+    return pages;
+}
+
+// Serves testPages() by address; anything else is not found.
+class MapHandler : public QCefResourceHandler {
+public:
+    bool open(const QString& url, bool& handleRequest) override {
+        QUrl u(url);
+        u.setQuery(QString());
+        if (!testPages().contains(u.toString()))
+            return false;
+        m_data = testPages().value(u.toString());
+        handleRequest = true;
+        return true;
+    }
+    void getResponseHeaders(QString& mimeType, int& statusCode, qint64& length) override {
+        mimeType = "text/html";
+        statusCode = 200;
+        length = m_data.size();
+    }
+    bool skip(qint64 n, qint64& skipped) override {
+        skipped = qMin<qint64>(n, m_data.size() - m_pos);
+        m_pos += int(skipped);
+        return true;
+    }
+    bool read(void* out, int n, int& got) override {
+        got = qMin(n, m_data.size() - m_pos);
+        memcpy(out, m_data.constData() + m_pos, size_t(qMax(got, 0)));
+        m_pos += got;
+        return got > 0;
+    }
+    void cancel() override {}
+
+private:
+    QByteArray m_data;
+    int m_pos = 0;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class QCefViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Keep Chromium's own background services off the network.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--disable-background-networking --disable-component-update --no-pings "
+                "--disable-domain-reliability --disable-sync");
+        QCefConfig config; // no cache path: off the record
+        config.setLocale("zh-CN");
+        context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
+        QCefResourceHandler::RegisterSchemeHandler("qrc");
+        QCefResourceHandler::RegisterSchemeHandler("file");
+        QCefResourceHandler::SetNewInstanceFun([] { return new MapHandler; });
+    }
+    static void TearDownTestSuite() { QCefResourceHandler::SetNewInstanceFun(nullptr); }
+    static QCefContext* context;
+};
+QCefContext* QCefViewTest::context = nullptr;
+
+// The page answers each bridge call "echo" by running its callback with a fixed object.
+void answerEcho(QCefView& view, QVariantList* seen) {
+    QObject::connect(&view, &QCefView::invokeMethod,
+                     [&view, seen](int, qint64 frame, const QString& method,
+                                   const QVariantList& args) {
+                         seen->append(QVariant(QVariantList{method, frame, args}));
+                         view.executeJavascript(0, args.last().toString() +
+                                                           "({\"text\":\"ok\",\"n\":1})",
+                                                QString());
+                     });
+}
+
+TEST_F(QCefViewTest, BuiltInPageCallsTheBridgeAndReceivesItsCallback) {
+    for (const char* address : {"qrc:/t/page.html", "file:///spec/t/page.html?x=1"}) {
+        SCOPED_TRACE(address);
+        QCefView view;
+        QVariantList calls;
+        answerEcho(view, &calls);
+        view.resize(400, 300);
+        view.show();
+        view.navigateToUrl(address);
+        ASSERT_TRUE(waitFor([&] { return view.title() == QString::fromUtf8("got:ok:1:中文"); })) << view.title().toStdString();
+        ASSERT_EQ(calls.size(), 1);
+        const QVariantList call = calls.first().toList();
+        EXPECT_EQ(call[0].toString(), "echo");
+        EXPECT_EQ(call[1].toLongLong(), 0);
+        const QVariantList args = call[2].toList();
+        ASSERT_EQ(args.size(), 4);
+        EXPECT_EQ(args[0].toString(), "hi");
+        EXPECT_EQ(args[1].toInt(), 3);
+        EXPECT_EQ(args[2].toMap().value("k").toString(), "v");
+        EXPECT_EQ(args[3].toString(), "onEcho");
+        EXPECT_TRUE(view.url().startsWith("qrc:/t/page.html")) << view.url().toStdString();
+    }
+}
+
+TEST_F(QCefViewTest, PageOfAnotherOriginIsNotHeard) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile page(dir.filePath("other.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><script>"
+               "CallBridge.invokeMethod('zekGetCloudAuthor', 'onToken');"
+               "function onToken(v) { document.title = 'token'; }"
+               "document.title = 'sent:' + typeof CallBridge;"
+               "</script></body></html>");
+    page.close();
+
+    QCefView view;
+    QVariantList calls;
+    answerEcho(view, &calls);
+    view.show();
+    view.navigateToUrl(QUrl::fromLocalFile(page.fileName()).toString());
+    ASSERT_TRUE(waitFor([&] { return view.title() == "sent:object"; }));
+    waitFor([] { return false; }, 500); // time for a call to arrive, if one could
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(view.title(), "sent:object");
+}
+
+TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
+    QCefView view;
+    QSignalSpy errors(&view, &QCefView::loadError);
+    QSignalSpy ends(&view, &QCefView::loadEnd);
+    view.show();
+    view.navigateToUrl("qrc:/t/missing.html");
+    ASSERT_TRUE(waitFor([&] { return errors.count() > 0; }));
+    EXPECT_EQ(ends.count(), 0);
+    EXPECT_TRUE(errors.first().at(2).toBool()); // main frame
+}
+
+TEST_F(QCefViewTest, CloseReleasesThePageAndReportsOnce) {
+    QCefView view;
+    QSignalSpy closed(&view, &QCefView::cefViewClosed);
+    view.navigateToUrl("qrc:/t/page.html");
+    view.close();
+    EXPECT_FALSE(view.executeJavascript(0, "1", QString()));
+    ASSERT_TRUE(waitFor([&] { return closed.count() > 0; }, 2000));
+    EXPECT_EQ(closed.count(), 1);
+}
+
+} // namespace
