@@ -1,6 +1,6 @@
 #include "foundation/ownmessagebox.h"
 
-#include "../../../testsupport/dialoganswers.h"
+#include "dialoganswers.h"
 #include "foundation/themehelper.h"
 
 #include <QApplication>

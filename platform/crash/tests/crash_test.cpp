@@ -1,5 +1,6 @@
 #include "crashdump.h"
 #include "crashreportsender.h"
+#include "fakeservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,31 +89,6 @@ TEST(CrashDump, PendingDumpsIgnoresForeignFiles) {
     EXPECT_TRUE(crash::pendingDumps("/nonexistent/folder").empty());
 }
 
-// A one-request HTTP stand-in: keeps the whole request, answers 200.
-class OneShotServer : public QTcpServer {
-public:
-    OneShotServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                request += s->readAll();
-                const int end = request.indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                const QByteArray head = request.left(end).toLower();
-                const int at = head.indexOf("content-length:");
-                const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toInt();
-                if (request.size() - end - 4 < length)
-                    return;
-                s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-                s->disconnectFromHost();
-            });
-        });
-        listen(QHostAddress::LocalHost, 0);
-    }
-    QByteArray request;
-};
-
 TEST(CrashReportSender, PostsTheDumpAsOneMultipartFileField) {
     QTemporaryDir dir;
     const QString path = dir.filePath("1234-99.dmp");
@@ -123,12 +97,13 @@ TEST(CrashReportSender, PostsTheDumpAsOneMultipartFileField) {
     f.write(QByteArray(crash::kDumpMagic) + "\nsignal: 11 SIGSEGV\n");
     f.close();
 
-    OneShotServer server;
+    FakeServices server;
     ASSERT_TRUE(server.isListening());
+    server.route("POST", "/vozod/app/appcrash", FakeReply::text("ok"));
     CrashReportSender sender;
     bool finished = false, ok = false;
     QByteArray body;
-    const QUrl url(QString("http://127.0.0.1:%1/vozod/app/appcrash?product=palimo").arg(server.serverPort()));
+    const QUrl url(server.baseUrl() + "/vozod/app/appcrash?product=palimo");
     ASSERT_TRUE(sender.send(url, "upload_file_minidump", path, [&](bool good, const QByteArray& b) {
         finished = true;
         ok = good;
@@ -141,12 +116,15 @@ TEST(CrashReportSender, PostsTheDumpAsOneMultipartFileField) {
     ASSERT_TRUE(finished);
     EXPECT_TRUE(ok);
     EXPECT_EQ(body, "ok");
-    const QByteArray& req = server.request;
-    EXPECT_TRUE(req.startsWith("POST /vozod/app/appcrash?product=palimo HTTP/1.1\r\n"));
-    EXPECT_TRUE(req.contains("multipart/form-data; boundary="));
-    EXPECT_TRUE(req.contains("Content-Disposition: form-data; name=\"upload_file_minidump\"; filename=\"1234-99.dmp\""));
-    EXPECT_TRUE(req.contains("signal: 11 SIGSEGV"));
-    EXPECT_EQ(req.count("Content-Disposition"), 1);
+    ASSERT_EQ(server.requests().size(), 1);
+    const FakeRequest req = server.requests().first();
+    EXPECT_EQ(req.method, "POST");
+    EXPECT_EQ(req.query, "product=palimo");
+    EXPECT_TRUE(req.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(req.body.contains(
+        "Content-Disposition: form-data; name=\"upload_file_minidump\"; filename=\"1234-99.dmp\""));
+    EXPECT_TRUE(req.body.contains("signal: 11 SIGSEGV"));
+    EXPECT_EQ(req.body.count("Content-Disposition"), 1);
 }
 
 TEST(CrashReportSender, RefusesMissingFilesAndOtherSchemes) {
