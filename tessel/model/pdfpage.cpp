@@ -1,5 +1,8 @@
 #include "model/pdfpage.h"
 
+#include "layout/imagemerge.h"
+#include "layout/wordcleaning.h"
+
 #include "model/pdfblock.h"
 #include "model/pdfimage.h"
 #include "model/pdfline.h"
@@ -8,6 +11,8 @@
 #include "model/pdftable.h"
 #include "model/pdftext.h"
 #include "model/pdfword.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -20,6 +25,18 @@ template <typename T> void DestroyAll(std::vector<T*>& list) {
 template <typename T> void ReleaseList(std::vector<T>& list) { std::vector<T>().swap(list); }
 
 } // namespace
+
+void CPDFPage::PrepareData(int flags) {
+    // Callers watch standard output to follow the progress.
+    std::printf("pageNumber:%d\n", m_pageNumber);
+    std::fflush(stdout);
+    RemoveEmptyWords(m_words);
+    if (flags & 0x100)
+        RemoveDupWords(m_words);
+    MergeImages(m_rawImages, m_images);
+}
+
+void CPDFPage::ProcessLayout() { SplitHeaderImages(); }
 
 void CPDFPage::SplitHeaderImages() {
     std::vector<CPDFImage*> kept;

@@ -59,6 +59,13 @@ public:
     CPDFPage(const CPDFPage&) = delete;
     CPDFPage& operator=(const CPDFPage&) = delete;
 
+    // The first page step: prints "pageNumber:<n>" on standard output, removes empty words (and,
+    // with flags & 0x100, repeated words) and builds the image list from the raw images.
+    void PrepareData(int flags);
+
+    // The page steps after table and formula recognition, in order.
+    void ProcessLayout();
+
     // Moves every image whose bottom lies above m_headerLimit (strictly) from the image list to
     // the header-image list; the others keep their order.
     void SplitHeaderImages();

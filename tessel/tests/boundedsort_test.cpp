@@ -1,6 +1,8 @@
 // The bounded merge sort against the tolerance orderings (run under AddressSanitizer too).
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/imagemerge.h"
+#include "model/pdfimage.h"
 #include "model/pdfword.h"
 
 #include <algorithm>
@@ -43,6 +45,15 @@ TEST(BoundedSort, EveryToleranceOrderingOnRandomRectangles) {
         ExpectPermutationAfterSort(list, CompareLeftRight);
         ExpectPermutationAfterSort(
             std::vector<CPDFBase*>(list.begin(), list.end()), CompareTopLeft);
+        std::vector<std::unique_ptr<CPDFImage>> images;
+        std::vector<CPDFImage*> imageList;
+        for (const CPDFWord* w : list) {
+            images.push_back(std::make_unique<CPDFImage>(w->id, w->rect.x1, w->rect.y1,
+                                                         w->rect.x2, w->rect.y2, 1, 1, 0));
+            imageList.push_back(images.back().get());
+        }
+        ExpectPermutationAfterSort(imageList, CompareImageLeftTop);
+        ExpectPermutationAfterSort(imageList, CompareImageTopLeft);
     }
 }
 

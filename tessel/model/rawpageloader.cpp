@@ -1,0 +1,172 @@
+#include "model/rawpageloader.h"
+
+#include "docora.h"
+#include "model/pdfimage.h"
+#include "model/pdfpage.h"
+#include "model/pdfpath.h"
+#include "model/pdfword.h"
+#include "model/textutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Entries of the records' pointer arrays, read without assuming their alignment.
+template <typename T> T* ArrayEntry(T* const* array, int i) {
+    T* entry = nullptr;
+    std::memcpy(&entry, array + i, sizeof entry);
+    return entry;
+}
+
+std::u16string CopyText(const docora_u16* text) {
+    std::u16string out;
+    for (; *text != 0; ++text)
+        out += *text;
+    return out;
+}
+
+CPDFWord* LoadWord(const DocoraWordRec& rec) {
+    const int32_t n = rec.glyphCount;
+    int32_t* const edges = rec.edges;
+    docora_u16* const textPtr = rec.text;
+    if (n < 0 || edges == nullptr || textPtr == nullptr)
+        return nullptr;
+    const std::u16string text = CopyText(textPtr);
+    if (IsBlankText(text))
+        return nullptr;
+    // Copies first: std::min must not bind references to the packed (unaligned) fields.
+    const int32_t extentA = rec.extentA;
+    const int32_t extentB = rec.extentB;
+    const int32_t yTop = std::min(extentA, extentB);
+    const int32_t yBottom = std::max(extentA, extentB);
+    const std::string fontName(rec.fontName, strnlen(rec.fontName, sizeof rec.fontName));
+    const double size = ToLayoutUnits(rec.size);
+    double y1 = ToLayoutUnits(yTop);
+    double y2 = ToLayoutUnits(yBottom);
+    // A box much taller than its font (some engines report the line's full height) is cut to
+    // the band from 0.4 sizes below its top to 0.8 sizes above its bottom.
+    if (y2 - y1 > 1.8 * size) {
+        const double d = size / 5.0;
+        y1 += 2 * d;
+        y2 -= 4 * d;
+    }
+    auto* word = new CPDFWord(rec.id, ToLayoutUnits(edges[0]), y1, ToLayoutUnits(edges[n]), y2,
+                              StringToWString(fontName), size, ToLayoutUnits(rec.baseline), text);
+    word->SetGlyphs(n, yTop, yBottom, edges);
+    return word;
+}
+
+CPDFImage* LoadImage(const DocoraImageRec& rec) {
+    const double w = ToLayoutUnits(rec.x2 - rec.x1);
+    const double h = ToLayoutUnits(rec.y2 - rec.y1);
+    if (w < 50.0 && h < 50.0)
+        return nullptr; // icons, bullets and rules drawn as pictures
+    return new CPDFImage(rec.id, ToLayoutUnits(rec.x1), ToLayoutUnits(rec.y1),
+                         ToLayoutUnits(rec.x2), ToLayoutUnits(rec.y2), rec.pixelWidth,
+                         rec.pixelHeight, rec.index);
+}
+
+// A drawn rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin
+// vertical bar becomes one vertical segment, anything else is dropped.
+void AddBar(CPDFPath& path, const PathPoint p[4]) {
+    const double dx = std::fabs(p[0].x - p[2].x);
+    const double dy = std::fabs(p[0].y - p[2].y);
+    if (dy < 3.0 && dx > 10.0) {
+        for (int k = 0; k < 4; ++k) {
+            path.AddMoveTo(p[k].x, p[k].y);
+            path.AddLineTo(p[(k + 1) % 4].x, p[(k + 1) % 4].y);
+        }
+    } else if (dx < 5.0) {
+        path.AddMoveTo(p[1].x, p[1].y);
+        path.AddLineTo(p[2].x, p[2].y);
+    }
+}
+
+CPDFPath* LoadPath(const DocoraPathRec& rec) {
+    if (rec.type == 1)
+        return new CPDFPath(rec.id, true);
+    auto* path = new CPDFPath(rec.id, false);
+    const int32_t* const kinds = rec.kinds;
+    const int32_t* const coords = rec.coords;
+    if (kinds == nullptr || coords == nullptr)
+        return path;
+    size_t k = 0;
+    const auto point = [&]() {
+        const PathPoint p{ToLayoutUnits(coords[k]), ToLayoutUnits(coords[k + 1])};
+        k += 2;
+        return p;
+    };
+    for (int32_t s = 0; s < rec.segmentCount; ++s) {
+        switch (kinds[s]) {
+        case 0: {
+            const PathPoint p = point();
+            path->AddMoveTo(p.x, p.y);
+            break;
+        }
+        case 1: {
+            const PathPoint p = point();
+            path->AddLineTo(p.x, p.y);
+            break;
+        }
+        case 2: {
+            PathPoint corners[4];
+            for (PathPoint& c : corners)
+                c = point();
+            AddBar(*path, corners);
+            break;
+        }
+        case 3: // curves take no part in ruling lines
+            k += 6;
+            break;
+        default:
+            break;
+        }
+    }
+    return path;
+}
+
+CPDFPage* LoadPage(const DocoraPageRec& rec) {
+    auto* page = new CPDFPage(rec.page, ToLayoutUnits(rec.width), ToLayoutUnits(rec.height));
+    page->m_pageBox = CPDFRect(ToLayoutUnits(rec.box[0]), ToLayoutUnits(rec.box[1]),
+                               ToLayoutUnits(rec.box[2]), ToLayoutUnits(rec.box[3]));
+    DocoraWordRec** const words = rec.words;
+    for (int32_t i = 0; words != nullptr && i < rec.wordCount; ++i)
+        if (const DocoraWordRec* w = ArrayEntry(words, i))
+            if (CPDFWord* word = LoadWord(*w))
+                page->m_words.push_back(word);
+    DocoraImageRec** const images = rec.images;
+    for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
+        if (const DocoraImageRec* r = ArrayEntry(images, i))
+            if (CPDFImage* image = LoadImage(*r))
+                page->m_rawImages.push_back(image);
+    DocoraPathRec** const paths = rec.paths;
+    for (int32_t i = 0; paths != nullptr && i < rec.pathCount; ++i)
+        if (const DocoraPathRec* p = ArrayEntry(paths, i))
+            page->m_paths.push_back(LoadPath(*p));
+    return page;
+}
+
+} // namespace
+
+const EnginePageSource& DocoraPageSource() {
+    static const EnginePageSource source{docora_9, docora_334, docora_335};
+    return source;
+}
+
+bool ZGetRawPagesWithHandle(void* doc, std::vector<CPDFPage*>& pages, int startPage, int endPage,
+                            const EnginePageSource& engine) {
+    const int n = engine.pageCount(doc);
+    const int first = startPage >= 1 && startPage <= n ? startPage : 1;
+    const int last = endPage >= 1 && endPage <= n ? endPage : n;
+    for (int p = first; p <= last; ++p) {
+        DocoraPageRec* record = engine.loadPage(doc, p);
+        if (record == nullptr)
+            continue;
+        pages.push_back(LoadPage(*record));
+        engine.releasePage(record);
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+// Page loading: turns the raw page records of an engine document into CPDFPage objects.
+//
+// The pages hold copies of every word, image and path, so the caller may close the document as
+// soon as loading returns. Records are checked before they are read: a null record skips its
+// page, and a word with a negative glyph count or without edges or text is skipped.
+#pragma once
+
+#include <vector>
+
+class CPDFPage;
+struct DocoraPageRec;
+
+// The three engine entries page loading uses (page count, page record, record release). Tests
+// put a fake in place of the engine here.
+struct EnginePageSource {
+    int (*pageCount)(void* doc);
+    DocoraPageRec* (*loadPage)(void* doc, int page); // 1-based; null when there is none
+    void (*releasePage)(DocoraPageRec* record);
+};
+
+// docora's entries 9, 334 and 335.
+const EnginePageSource& DocoraPageSource();
+
+// Appends one new page per loaded page of startPage..endPage (1-based, both included) to pages;
+// the caller owns them and destroys them with DestroyPages. A start outside 1..n becomes 1 and
+// an end outside 1..n becomes n; a start beyond the end loads nothing. Always true.
+bool ZGetRawPagesWithHandle(void* doc, std::vector<CPDFPage*>& pages, int startPage, int endPage,
+                            const EnginePageSource& engine = DocoraPageSource());

@@ -1,0 +1,209 @@
+// Page loading from packed engine records, through a fake of entries 9, 334 and 335.
+#include "api/pagelayout.h"
+#include "enginerecords.h"
+#include "model/pdfimage.h"
+#include "model/pdfpage.h"
+#include "model/pdfpath.h"
+#include "model/pdfword.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fakeengine::Engine;
+
+// Loads the range and hands back the pages; the fixture destroys them.
+class RawPages : public ::testing::Test {
+protected:
+    void TearDown() override { DestroyPages(m_pages); }
+    std::vector<CPDFPage*>& Load(int start, int end) {
+        DestroyPages(m_pages);
+        EnginePageSource source = m_engine.Source();
+        EXPECT_TRUE(ZGetRawPagesWithHandle(&m_engine, m_pages, start, end, source));
+        return m_pages;
+    }
+    CPDFPage& OnlyPage(const fakeengine::Page& page) {
+        m_engine.pages = {page};
+        Load(1, 1);
+        EXPECT_EQ(m_pages.size(), 1u);
+        return *m_pages.at(0);
+    }
+    Engine m_engine;
+    std::vector<CPDFPage*> m_pages;
+};
+
+TEST_F(RawPages, RangeRules) {
+    m_engine.pages.resize(10);
+    const struct {
+        int start, end;
+        std::vector<int> loaded;
+    } cases[] = {
+        {0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {-1, 3, {1, 2, 3}},
+        {11, 2, {1, 2}},
+        {9, 12, {9, 10}},
+        {2, 2, {2}},
+        {5, 3, {}},
+    };
+    for (const auto& c : cases) {
+        m_engine.requested.clear();
+        std::vector<int> numbers;
+        for (const CPDFPage* page : Load(c.start, c.end))
+            numbers.push_back(page->m_pageNumber);
+        EXPECT_EQ(numbers, c.loaded) << c.start << ".." << c.end;
+        EXPECT_EQ(m_engine.requested, c.loaded);
+    }
+}
+
+TEST_F(RawPages, MissingRecordSkipsThePageAndEveryRecordIsReleased) {
+    m_engine.pages.resize(3);
+    m_engine.pages[1].missing = true;
+    std::vector<int> numbers;
+    for (const CPDFPage* page : Load(1, 3))
+        numbers.push_back(page->m_pageNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3}));
+    EXPECT_EQ(m_engine.released, 2);
+}
+
+TEST_F(RawPages, PageAndWordFields) {
+    fakeengine::Page spec;
+    spec.width = 59520;
+    spec.height = 84190;
+    const int32_t box[4] = {100, 200, 59420, 83990};
+    std::copy(box, box + 4, spec.box);
+    fakeengine::Word word;
+    word.id = 17;
+    word.font = "\xcb\xce\xcc\xe5"; // 宋体 in GBK
+    word.size = 1050;
+    word.baseline = 2490;
+    word.extentA = 2600; // the engine may give the extents either way round
+    word.extentB = 1500;
+    word.edges = {7200, 8250, 9300};
+    word.text = u"中文";
+    spec.words = {word};
+    const CPDFPage& page = OnlyPage(spec);
+    EXPECT_DOUBLE_EQ(page.m_width, 595.2);
+    EXPECT_DOUBLE_EQ(page.m_height, 841.9);
+    EXPECT_DOUBLE_EQ(page.m_pageBox.x1, 1.0);
+    EXPECT_DOUBLE_EQ(page.m_pageBox.y2, 839.9);
+    ASSERT_EQ(page.m_words.size(), 1u);
+    const CPDFWord& w = *page.m_words[0];
+    EXPECT_EQ(w.id, 17);
+    EXPECT_EQ(w.font.name, u"宋体");
+    EXPECT_DOUBLE_EQ(w.font.size, 10.5);
+    EXPECT_DOUBLE_EQ(w.baseline, 24.9);
+    EXPECT_EQ(w.m_text, u"中文");
+    EXPECT_DOUBLE_EQ(w.rect.x1, 72.0);
+    EXPECT_DOUBLE_EQ(w.rect.y1, 15.0);
+    EXPECT_DOUBLE_EQ(w.rect.x2, 93.0);
+    EXPECT_DOUBLE_EQ(w.rect.y2, 26.0);
+    EXPECT_EQ(w.glyphCount, 2);
+    EXPECT_EQ(w.glyphEdges, (std::vector<double>{72.0, 82.5, 93.0}));
+    EXPECT_DOUBLE_EQ(w.charsYMin, 15.0);
+    EXPECT_DOUBLE_EQ(w.charsYMax, 26.0);
+}
+
+TEST_F(RawPages, TallWordBoxesAreCutToTheirFont) {
+    fakeengine::Word tall;
+    tall.edges = {0, 500};
+    tall.text = u"a";
+    tall.extentA = 1000;
+    tall.extentB = 4000; // 30.0 high at size 10.0
+    fakeengine::Word normal = tall;
+    normal.extentB = 2800; // 18.0 high
+    fakeengine::Page spec;
+    spec.words = {tall, normal};
+    const CPDFPage& page = OnlyPage(spec);
+    ASSERT_EQ(page.m_words.size(), 2u);
+    EXPECT_DOUBLE_EQ(page.m_words[0]->rect.y1, 14.0);
+    EXPECT_DOUBLE_EQ(page.m_words[0]->rect.y2, 32.0);
+    EXPECT_DOUBLE_EQ(page.m_words[0]->charsYMin, 10.0); // the "chars" keep the engine's box
+    EXPECT_DOUBLE_EQ(page.m_words[0]->charsYMax, 40.0);
+    EXPECT_DOUBLE_EQ(page.m_words[1]->rect.y1, 10.0);
+    EXPECT_DOUBLE_EQ(page.m_words[1]->rect.y2, 28.0);
+}
+
+TEST_F(RawPages, BadOrBlankWordsAreSkipped) {
+    fakeengine::Word good;
+    good.edges = {0, 100};
+    good.extentB = 1000;
+    good.text = u"a";
+    std::vector<fakeengine::Word> words(7, good);
+    words[1].text = u"   ";
+    words[2].glyphCount = -1;
+    words[3].nullEdges = true;
+    words[4].nullText = true;
+    words[5].font = std::string(60, 'F'); // no NUL within the 46 bytes
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i].id = static_cast<int32_t>(i);
+    fakeengine::Page spec;
+    spec.words = words;
+    spec.nullEntries = true;
+    const CPDFPage& page = OnlyPage(spec);
+    std::vector<int> ids;
+    for (const CPDFWord* w : page.m_words)
+        ids.push_back(w->id);
+    EXPECT_EQ(ids, (std::vector<int>{0, 5, 6}));
+    EXPECT_EQ(page.m_words[1]->font.name, std::u16string(46, u'F'));
+}
+
+TEST_F(RawPages, SmallImagesAreDropped) {
+    fakeengine::Page spec;
+    spec.images = {
+        {1, 64, 48, 0, 0, 4990, 4990, 0},    // 49.9 x 49.9
+        {2, 64, 48, 100, 100, 5090, 5100, 1}, // 49.9 x 50.0
+        {3, 640, 4, 0, 0, 5000, 100, 2},     // 50.0 x 1.0
+    };
+    const CPDFPage& page = OnlyPage(spec);
+    ASSERT_EQ(page.m_rawImages.size(), 2u);
+    const CPDFImage& image = *page.m_rawImages[0];
+    EXPECT_EQ(image.id, 2);
+    EXPECT_EQ(image.imageIndex, 1);
+    EXPECT_DOUBLE_EQ(image.pixelWidth, 64);
+    EXPECT_DOUBLE_EQ(image.pixelHeight, 48);
+    EXPECT_DOUBLE_EQ(image.rect.x2, 50.9);
+    EXPECT_EQ(page.m_rawImages[1]->id, 3);
+    EXPECT_TRUE(page.m_images.empty()); // merging comes with the first page step
+}
+
+// The operators and points of the one loaded path, as "M x,y" / "L x,y" items.
+std::vector<std::string> Segments(const CPDFPath& path) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < path.ops.size(); ++i) {
+        char item[64];
+        std::snprintf(item, sizeof item, "%c %g,%g", path.ops[i] == kPathMoveTo ? 'M' : 'L',
+                      path.points[i].x, path.points[i].y);
+        out.push_back(item);
+    }
+    return out;
+}
+
+TEST_F(RawPages, PathSegmentsAndBars) {
+    const struct {
+        std::vector<int32_t> kinds;
+        std::vector<int32_t> coords;
+        std::vector<std::string> segments;
+    } cases[] = {
+        {{2}, // a thin horizontal bar keeps its outline
+         {10000, 5000, 30000, 5000, 30000, 5200, 10000, 5200},
+         {"M 100,50", "L 300,50", "M 300,50", "L 300,52", "M 300,52", "L 100,52", "M 100,52",
+          "L 100,50"}},
+        {{2}, {10000, 5000, 10200, 5000, 10200, 40000, 10000, 40000}, {"M 102,50", "L 102,400"}},
+        {{2}, {10000, 5000, 30000, 5000, 30000, 10000, 10000, 10000}, {}},
+        // Curves are read past, unknown kinds read nothing.
+        {{0, 3, 9, 1}, {100, 200, 1, 1, 2, 2, 3, 3, 500, 600}, {"M 1,2", "L 5,6"}},
+    };
+    for (const auto& c : cases) {
+        fakeengine::Page spec;
+        spec.paths = {{8, 0, c.kinds, c.coords}, {9, 1, {0}, {1, 1}}};
+        const CPDFPage& page = OnlyPage(spec);
+        ASSERT_EQ(page.m_paths.size(), 2u);
+        EXPECT_EQ(page.m_paths[0]->id, 8);
+        EXPECT_FALSE(page.m_paths[0]->rectOnly);
+        EXPECT_EQ(Segments(*page.m_paths[0]), c.segments);
+        EXPECT_TRUE(page.m_paths[1]->rectOnly); // type 1: a bare rectangle record
+        EXPECT_TRUE(page.m_paths[1]->ops.empty());
+    }
+}
+
+} // namespace
