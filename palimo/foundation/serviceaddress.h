@@ -14,7 +14,6 @@ public:
 
     // The whole address ("https://host" + path); the empty text while the host is unset.
     QString url() const;
-    const char* hostKey() const { return m_hostKey; }
     QString path() const { return QString::fromUtf8(m_path); }
 
 private:

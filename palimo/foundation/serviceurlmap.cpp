@@ -20,8 +20,3 @@ QString ServiceUrlMap::value(const QString& key) const {
     const auto found = m_entries.constFind(key);
     return found == m_entries.constEnd() ? QString() : found->url();
 }
-
-const ServiceAddress& ServiceUrlMap::address(const QString& key) const {
-    Q_ASSERT(m_entries.contains(key));
-    return *m_entries.constFind(key);
-}

@@ -18,7 +18,6 @@ public:
     QString value(const QString& key) const;
     bool contains(const QString& key) const { return m_entries.contains(key); }
     QStringList keys() const { return m_entries.keys(); }
-    const ServiceAddress& address(const QString& key) const; // key must be present
 
 private:
     QMap<QString, ServiceAddress> m_entries;
