@@ -1,0 +1,24 @@
+// Small synchronous network calls of the common module: the connectivity probe, the usage
+// event and a plain download of a text document.
+//
+// Each waits in a nested event loop on the calling thread (normally the GUI thread): events,
+// timers and signals keep running meanwhile, so callers must tolerate re-entry. Addresses come
+// from the "Services" settings (servicehosts.h); an unset address fails without a request.
+// A time-out is a failure. Nothing throws.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// True when the configured probe site answers within 1500 ms. False at once when the system's
+// default network configuration is known and not active.
+bool isNetworkOnline();
+
+// Posts one usage event {"pointtype", "filetype", "version"} to the application service with
+// the service token. True when it was answered without error (reply receives the body); false
+// after a network error or the 5000 ms time-out.
+bool postEmbeddingPoint(const QString& pointType, const QString& fileType, QByteArray& reply);
+
+// The body of a GET of url, decoded as UTF-8; the empty text after an error or a 5000 ms
+// time-out.
+QString loadXmlFromUrl(const QString& url);

@@ -1,0 +1,85 @@
+// SqliteHelp: one named SQLite connection ("QSQLITE") to one database file, with a busy retry
+// and small builders for SELECT, INSERT, UPDATE and DELETE.
+//
+// Table names, column lists and conditions are SQL text written by the caller. Every value that
+// comes from outside (paths, ids, names, page data) goes in as a bound parameter: the builders
+// bind the values they are given, and conditions take "?" placeholders with their values in
+// `binds` (bound after the builder's own values). The stored texts are the same as if the values
+// had been quoted into the statement.
+//
+// Ownership and threads: the object owns its connection and removes it on destruction. It takes
+// no lock of its own and serves only the thread that opened it; on any other thread every call
+// fails. Nothing throws: failures are false, null or status 300.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+
+class SqliteHelp {
+public:
+    SqliteHelp();
+    ~SqliteHelp();
+    SqliteHelp(const SqliteHelp&) = delete;
+    SqliteHelp& operator=(const SqliteHelp&) = delete;
+
+    // Registers the connection under the name (replacing one of that name; empty = Qt's default
+    // connection), on the file, and opens it. False, with a critical log, when it cannot open.
+    bool openConnection(const QString& path, const QString& connectionName);
+
+    // Runs one statement with the busy retry. False when the connection is not open here.
+    bool exec(const QString& sql, const QVariantList& binds = QVariantList());
+
+    // A new query that has run the statement and stands before its first row; null when the
+    // connection is not open here or the statement failed. The caller deletes it.
+    QSqlQuery* getQuery(const QString& sql, const QVariantList& binds = QVariantList());
+
+    // Prepares, binds and executes; a busy database is retried after a 100 ms wait in a nested
+    // event loop (events of this thread run meanwhile), at most three attempts in all.
+    bool retryExec(QSqlQuery& query, const QString& sql,
+                   const QVariantList& binds = QVariantList());
+
+    // {"status": 200, "message": "Succeed", "sets": [...]}, 201 "NoRecords", 300 (no query) or
+    // 301 "NotSelectStatement". Integer columns become 32-bit JSON numbers, texts strings,
+    // booleans booleans; other types are left out.
+    QJsonObject select(const QString& table, const QVector<QString>& columns,
+                       const QString& condition, const QVariantList& binds = QVariantList());
+
+    // "INSERT INTO table ( columns ) VALUES ( ... )", each value bound as its text.
+    bool insert(const QString& table, const QVector<QString>& columns,
+                const QVector<QVariant>& values);
+    // "UPDATE table SET column = ... WHERE condition", each value bound as its text.
+    bool update(const QString& table, const QVector<QString>& columns,
+                const QVector<QVariant>& values, const QString& condition,
+                const QVariantList& binds = QVariantList());
+    // update when a row matches the condition, else insert.
+    bool insertOrUpdate(const QString& table, const QVector<QString>& columns,
+                        const QVector<QVariant>& values, const QString& condition,
+                        const QVariantList& binds = QVariantList());
+    // "DELETE FROM table WHERE condition", or every row when the condition is empty.
+    void deleteRows(const QString& table, const QString& condition,
+                    const QVariantList& binds = QVariantList());
+
+    // " " followed by each element's string and the separator, the last separator removed;
+    // empty for an empty array.
+    static QString joinJsonArray(const QJsonArray& array, const QString& separator);
+
+    QString lastErrorText() const;
+    // The connection itself (for settings such as connect options); invalid before opening.
+    QSqlDatabase database() const;
+
+private:
+    bool usable() const;
+
+    int m_retryWait = 100;
+    QSqlDatabase m_db;
+    QString m_errorText;
+    QString m_connectionName;
+    QThread* m_thread = nullptr;
+};
