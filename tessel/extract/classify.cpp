@@ -1,0 +1,206 @@
+#include "extract/classify.h"
+
+#include "extract/extractlog.h"
+#include "extract/layoutaccess.h"
+#include "extract/textops.h"
+#include "markup.h"
+#include "model/codepage.h"
+
+namespace EXTRACT_NS {
+
+namespace {
+
+constexpr size_t npos = std::u16string::npos;
+
+// Walks back from `from` over blanks and tabs, stopping at index 0; true when it reaches a
+// digit at index 1 or later.
+bool digitBefore(const std::u16string& text, size_t from) {
+    size_t i = from;
+    while (i > 0 && (isBlankUnit(text[i]) || text[i] == u'\t'))
+        --i;
+    return i >= 1 && isDigitChar(text[i]);
+}
+
+// A digit on both sides of an opening parenthesis, blanks between allowed: 40(3), 40（ 3 ）.
+bool digitsAroundParenthesis(const std::u16string& text) {
+    if (text.size() < 3)
+        return false;
+    for (size_t k = 1; k + 2 <= text.size(); ++k) {
+        if (text[k] != u'(' && text[k] != 0xFF08)
+            continue;
+        size_t back = k - 1;
+        while (back > 0 && isBlankUnit(text[back]))
+            --back;
+        size_t ahead = k + 1;
+        while (ahead + 1 < text.size() && isBlankUnit(text[ahead]))
+            ++ahead;
+        if (isDigitChar(text[back]) && isDigitChar(text[ahead]))
+            return true;
+    }
+    return false;
+}
+
+// A short table-of-contents heading: 目录, 目 录, Contents.
+bool isContentsHeading(const std::u16string& text) {
+    std::u16string kept;
+    for (char16_t c : text)
+        if (isIdeograph(c) || isAsciiDigit(c) || (c >= u'A' && c <= u'Z') ||
+            (c >= u'a' && c <= u'z'))
+            kept += c;
+    return kept == u"目录" || kept == u"Contents" || kept == u"CONTENTS";
+}
+
+struct PageScan {
+    int32_t result = 0;     // kind decided on this page, 0 none
+    bool volumeTop = false; // a volume/issue line at the top of the page
+    std::u16string lastText;
+};
+
+// The children of one Page (the document is inside it) of a Chinese document.
+PageScan scanChinesePage(CMarkup& layout, int32_t pageNum) {
+    PageScan scan;
+    float topY = 0.0f;
+    bool ruleSeen = false;
+    while (layout.FindElem()) {
+        const int32_t id = intAttrib(layout, "id");
+        const std::string tag = layout.GetTagName();
+        if (tag == "line") {
+            if (id != 0)
+                ruleSeen = true;
+            continue;
+        }
+        if (tag != "text")
+            continue;
+        if (ruleSeen && scan.volumeTop) {
+            scan.result = 1;
+            break;
+        }
+        scan.lastText = textAttrib(layout, "text");
+        float yMax = 0.0f;
+        layout.ResetChildPos();
+        if (layout.FindChildElem("rect"))
+            yMax = floatChildAttrib(layout, "yMax");
+        else
+            consoleLine("not find rect node");
+        if (id < 2 && topY == 0.0f)
+            topY = yMax;
+        if (double(yMax) <= double(topY) + 20.0 && !ruleSeen && isVolumeIssueText(scan.lastText))
+            scan.volumeTop = true;
+        const std::u16string& t = scan.lastText;
+        const size_t mark = t.find(u"文献标识码");
+        if (pageNum == 1 && mark != npos && mark > 0) {
+            scan.result = 1;
+            break;
+        }
+        const size_t degree = t.find(u"学位论文");
+        const size_t thesis = t.find(u"毕业论文");
+        if ((pageNum == 1 || pageNum == 2) &&
+            ((degree != npos && degree > 0) || (thesis != npos && thesis > 0))) {
+            scan.result = 2;
+            break;
+        }
+        if (id <= 5 && t.size() <= 9 && isContentsHeading(t)) {
+            scan.result = 2;
+            break;
+        }
+    }
+    return scan;
+}
+
+int32_t chineseDocumentType(CMarkup& layout) {
+    int32_t result = 0;
+    int32_t volumePages = 0;
+    while (layout.FindElem("Page")) {
+        const int32_t pageNum = intAttrib(layout, "pageNum");
+        if (pageNum > 50)
+            return 2;
+        if (pageNum > 20)
+            continue;
+        layout.IntoElem();
+        const PageScan scan = scanChinesePage(layout, pageNum);
+        layout.OutOfElem();
+        result = scan.result;
+        // A volume/issue line as the page's last text is the footer of a journal page.
+        if (!scan.lastText.empty() && isVolumeIssueText(scan.lastText))
+            result = 1;
+        if (scan.volumeTop)
+            ++volumePages;
+        if (volumePages >= 2)
+            return 1;
+        if (result != 0)
+            return result;
+    }
+    return result;
+}
+
+} // namespace
+
+int32_t DocumentOfLanguage(CMarkup& layout) {
+    TopLevelOnExit leave(layout);
+    if (!layout.FindElem("Pages")) {
+        EXTRACT_INFO("DocumentOfLanguage", "not find Pages node");
+        return -1;
+    }
+    layout.IntoElem();
+    int32_t count = 0;
+    // The decision is taken at page ends only; pages after 10 are not read.
+    while (layout.FindElem("Page")) {
+        if (intAttrib(layout, "pageNum") > 10)
+            return 2;
+        layout.IntoElem();
+        while (layout.FindElem("text")) {
+            const std::u16string text = textAttrib(layout, "text");
+            if (!text.empty() && isIdeograph(text[0]))
+                ++count;
+        }
+        layout.OutOfElem();
+        if (count >= 10)
+            return 1;
+    }
+    return 2;
+}
+
+int32_t DocumentOfType(CMarkup& layout, int32_t language) {
+    TopLevelOnExit leave(layout);
+    if (!layout.FindElem("Pages")) {
+        EXTRACT_INFO("DocumentOfType", "not find Pages node");
+        return -1;
+    }
+    layout.IntoElem();
+    if (language == 2) {
+        int32_t pages = 0;
+        while (layout.FindElem("Page"))
+            ++pages;
+        return pages > 50 ? 2 : 1;
+    }
+    return chineseDocumentType(layout);
+}
+
+bool isVolumeIssueText(std::u16string text) {
+    const size_t issue = text.find(u'期');
+    if (issue != npos && issue > 0)
+        return digitBefore(text, issue - 1);
+    const size_t volume = text.find(u'卷');
+    if (volume != npos && volume > 0)
+        return digitBefore(text, volume - 1);
+    const size_t vol = text.find(u"Vol.");
+    const size_t no = text.find(u"No.");
+    if ((vol != npos && vol > 0) || (no != npos && no > 0))
+        return true;
+    return digitsAroundParenthesis(text);
+}
+
+int32_t isCanBeExtractDoc(CMarkup& layout) {
+    return DocumentOfLanguage(layout) == 1 && DocumentOfType(layout, 1) != 0 ? 0 : -1;
+}
+
+int32_t isCanBeExtract(std::string path) {
+    CMarkup layout;
+    if (!layout.Load(Utf16ToUtf8(multiByteToWide(std::move(path))))) {
+        EXTRACT_INFO("isCanBeExtract", "打开目标xml文件失败");
+        return -1;
+    }
+    return isCanBeExtractDoc(layout);
+}
+
+} // namespace EXTRACT_NS

@@ -1,0 +1,163 @@
+#include "extract/extractdriver.h"
+
+#include "extract/classify.h"
+#include "extract/completeanchors.h"
+#include "extract/extractlog.h"
+#include "extract/harrow.h"
+#include "extract/resultwriter.h"
+#include "extract/textops.h"
+#include "markup.h"
+#include "model/codepage.h"
+
+#include <iterator>
+#include <memory>
+
+#if !EXTRACT_FOR_HARROW
+#include "api/logger.h"
+#endif
+
+namespace EXTRACT_NS {
+
+namespace {
+
+constexpr const char* kWhere = "extractInfomation";
+
+struct FieldStep {
+    int bit;
+    const char* name;
+    int32_t (Harrow::*periodical)(CMarkup&);
+    int32_t (Harrow::*dissertation)(CMarkup&);
+};
+
+// The order matters: later dispatchers read what earlier ones found.
+const FieldStep kSteps[] = {
+    {1, "title", &Harrow::getPeriodicalTitle, &Harrow::getDissertationTitle},
+    {2, "authors", &Harrow::getPeriodicalAuthors, &Harrow::getDissertationAuthors},
+    {4, "abstract", &Harrow::getPeriodicalAbstract, &Harrow::getDissertationAbstract},
+    {8, "keyWords", &Harrow::getPeriodicalKeyWords, &Harrow::getDissertationKeyWords},
+    {16, "references", &Harrow::getPeriodicalReferences, &Harrow::getDissertationReferences},
+    {32, "catalogs", &Harrow::getPeriodicalCatalogs, &Harrow::getDissertationCatalogs},
+    {64, "hrefs", &Harrow::getPeriodicalHrefs, &Harrow::getDissertationHrefs},
+};
+
+using SectionWriter = void (*)(const Harrow&, CMarkup&);
+const SectionWriter kWriters[] = {writeTitleNode,      writeAuthorsNode,  writeAbstractNode,
+                                  writeKeyWordsNode,   writeReferencesNode, writeCatalogsNode,
+                                  writeHrefsNode};
+
+void startRun(const char* mode) {
+#if !EXTRACT_FOR_HARROW
+    // Level 0 admits no line, so nothing reaches "extract_logs": extraction runs silently.
+    LogInit("extract_logs", 0, true);
+#endif
+    (void)mode; // harrow's build drops its information lines
+    EXTRACT_INFO(kWhere, "***********************************************");
+    EXTRACT_INFOF(kWhere, "%s", mode);
+}
+
+void removeOldExtract(CMarkup& result) {
+    result.ResetPos();
+    if (result.FindElem("Extract")) {
+        result.RemoveElem();
+        EXTRACT_INFO(kWhere, "提取结果需保存的CMarkup对象内不为空,清空节点");
+    }
+    result.ResetPos();
+}
+
+// 0 when the document is a paper the extractor works on, else -1 or -2; kind is set then.
+int32_t classify(CMarkup& layout, int32_t& kind) {
+    const int32_t language = DocumentOfLanguage(layout);
+    if (language < 0)
+        return -1;
+    kind = DocumentOfType(layout, language);
+    if (kind == 0 || (language == 2 && kind == 2))
+        return -2;
+    return 0;
+}
+
+void writeEmptyExtract(CMarkup& result, int fieldBits) {
+    EXTRACT_INFO(kWhere, "创建辅助阅读空节点");
+    result.AddElem("Extract");
+    result.IntoElem();
+    writeEmptySections(result, fieldBits);
+    result.OutOfElem();
+}
+
+// Runs the dispatchers of the requested bits; the number of fields found.
+int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits) {
+    int successes = 0;
+    for (const FieldStep& step : kSteps) {
+        if (!(fieldBits & step.bit))
+            continue;
+        EXTRACT_INFOF(kWhere, "start extract %s", step.name);
+        const auto dispatcher = kind == 1 ? step.periodical : step.dissertation;
+        if ((harrow.*dispatcher)(layout) >= 0) {
+            EXTRACT_INFOF(kWhere, "%s extract success", step.name);
+            ++successes;
+        } else {
+            EXTRACT_INFOF(kWhere, "%s extract fail", step.name);
+        }
+    }
+    return successes;
+}
+
+// Extraction of a classified document into a new `Extract` element.
+int32_t extractClassified(CMarkup& layout, CMarkup& result, int32_t kind, int fieldBits) {
+    result.ResetPos();
+    result.AddElem("Extract");
+    result.IntoElem();
+    auto harrow = std::make_unique<Harrow>();
+    const int successes = runDispatchers(*harrow, layout, kind, fieldBits);
+    if (kForHarrow || successes > 0)
+        completeAnchors(*harrow);
+    for (size_t i = 0; i < std::size(kWriters); ++i) {
+        const bool write = kForHarrow ? (fieldBits & kSteps[i].bit) != 0 : successes > 0;
+        if (write)
+            kWriters[i](*harrow, result);
+    }
+    result.OutOfElem();
+    EXTRACT_INFO(kWhere, "***********************************************");
+    return kForHarrow || successes > 0 ? 0 : -1;
+}
+
+} // namespace
+
+int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
+    startRun("提取方式二:传入参数为CMarkup类型");
+    if (kForHarrow)
+        removeOldExtract(result);
+    int32_t kind = 0;
+    const int32_t code = classify(layout, kind);
+    if (code != 0) {
+        if (kForHarrow)
+            writeEmptyExtract(result, fieldBits);
+        return code;
+    }
+    if (!kForHarrow)
+        removeOldExtract(result);
+    return extractClassified(layout, result, kind, fieldBits);
+}
+
+int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits) {
+    startRun("提取方式一:传入参数为xml路径");
+    CMarkup layout;
+    if (!layout.Load(Utf16ToUtf8(multiByteToWide(std::move(layoutPath))))) {
+        EXTRACT_INFO(kWhere, "打开目标xml文件失败");
+        return -1;
+    }
+    CMarkup result;
+    int32_t kind = 0;
+    int32_t code = classify(layout, kind);
+    if (code == 0)
+        code = extractClassified(layout, result, kind, fieldBits);
+    else if (kForHarrow)
+        writeEmptyExtract(result, fieldBits);
+    else
+        return code;
+    // A result that cannot be written is a failure, not a silent success.
+    if (!result.Save(Utf16ToUtf8(multiByteToWide(std::move(resultPath)))))
+        return -1;
+    return code;
+}
+
+} // namespace EXTRACT_NS

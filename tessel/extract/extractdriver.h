@@ -1,0 +1,37 @@
+// The entry of the bibliographic extractor.
+//
+// extractInfomation classifies a layout (text-line) XML document, runs one dispatcher per
+// requested field, gives positionless sections an anchor and writes the element `Extract` into
+// the result document. Field bits: 1 title, 2 authors, 4 abstract, 8 keywords (and their
+// occurrences), 16 references, 32 table of contents, 64 links; other bits are ignored.
+//
+// Results: 0 at least one requested field was found; -1 no Pages element, nothing found, or
+// (path form) a file that does not load or a result that cannot be saved; -2 not a recognised
+// paper, or an English dissertation.
+//
+// tessel's build leaves the result document untouched when classification fails and writes the
+// sections that hold data. harrow's build always writes `Extract`: the empty-section form for a
+// document it does not extract, else the sections of the requested bits; it returns 0 for every
+// classified document.
+//
+// Both documents stay the caller's; an `Extract` from an earlier run is replaced. The extraction
+// object lives for one call and is freed on every path. Nothing here throws except
+// std::bad_alloc.
+#pragma once
+
+#include "extract/extractbuild.h"
+
+#include <cstdint>
+#include <string>
+
+class CMarkup;
+
+namespace EXTRACT_NS {
+
+int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits);
+
+// Loads the layout file and saves the result file itself (paths in UTF-8). tessel's build writes
+// no file when classification fails.
+int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits);
+
+} // namespace EXTRACT_NS

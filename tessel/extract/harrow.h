@@ -1,0 +1,74 @@
+// Harrow: everything one extraction run finds.
+//
+// The driver (extractdriver.h) creates one object per run on the heap and deletes it after the
+// section writers ran. The dispatchers below fill the fields: each empties the fields it is about
+// to fill, picks the dissertation or the periodical worker and prepares its inputs. Dispatchers
+// read what earlier ones of the same run set (language, abstract heads, titles, abstracts),
+// which is why the driver runs them in the fixed order title, authors, abstract, keywords,
+// references, catalogs, links. A dispatcher result of 0 or more is a success, a negative one a
+// failure. None of them throws except std::bad_alloc.
+#pragma once
+
+#include "extract/extractbuild.h"
+#include "extract/records.h"
+
+#include <cstdint>
+#include <vector>
+
+class CMarkup;
+
+namespace EXTRACT_NS {
+
+class Harrow {
+public:
+    // Abstract heads located by getAbstractPosition: 0 none yet, 1 one head, 2 a Chinese and an
+    // English one.
+    int32_t abstractCount = 0;
+    int32_t language = 0; // 0 unset, 1 Chinese, 2 English
+    TextPosition abstractPosCh;
+    TextPosition abstractPosEn;
+    float oriWidth = 0.0f; // size of the first page of the layout XML
+    float oriHeight = 0.0f;
+    std::vector<CatalogItem> catalogs;
+    TextItem titleCh;
+    TextItem titleEn;
+    std::vector<TextItem> authorsCh;
+    std::vector<TextItem> authorsEn;
+    LongTextItem abstractCh;
+    LongTextItem abstractEn;
+    std::vector<TextItem> keyWordsCh;
+    std::vector<TextItem> keyWordsEn;
+    std::vector<TextItem> innerKeyWords; // occurrences of the keywords in the body text
+    std::vector<ReferenceItem> references;
+    std::vector<TextItem> hrefs;
+
+    // Finds the first Chinese and the first English abstract head and sets abstractCount and the
+    // two positions. 0, or -1 when the layout has no Pages element.
+    int32_t getAbstractPosition(CMarkup& layout, int32_t language);
+
+    // Periodical articles (paper kind 1).
+    int32_t getPeriodicalTitle(CMarkup& layout);
+    int32_t getPeriodicalAuthors(CMarkup& layout);
+    int32_t getPeriodicalAbstract(CMarkup& layout);
+    int32_t getPeriodicalKeyWords(CMarkup& layout);
+    int32_t getPeriodicalReferences(CMarkup& layout);
+    int32_t getPeriodicalCatalogs(CMarkup& layout);
+    int32_t getPeriodicalHrefs(CMarkup& layout);
+
+    // Dissertations (any other kind).
+    int32_t getDissertationTitle(CMarkup& layout);
+    int32_t getDissertationAuthors(CMarkup& layout);
+    int32_t getDissertationAbstract(CMarkup& layout);
+    int32_t getDissertationKeyWords(CMarkup& layout);
+    int32_t getDissertationReferences(CMarkup& layout);
+    int32_t getDissertationCatalogs(CMarkup& layout);
+    int32_t getDissertationHrefs(CMarkup& layout);
+
+private:
+    // Shared first steps of the periodical title, authors, abstract and keywords dispatchers.
+    void preparePeriodicalField(CMarkup& layout);
+    // Shared first step of the dissertation dispatchers except references and links.
+    void prepareDissertationField();
+};
+
+} // namespace EXTRACT_NS

@@ -1,0 +1,135 @@
+#include "extract/layoutaccess.h"
+
+#include "extract/cuewords.h"
+#include "extract/extractlog.h"
+#include "extract/harrow.h"
+#include "markup.h"
+#include "model/codepage.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace EXTRACT_NS {
+
+namespace {
+
+// The start of the number: blanks skipped, one '+' accepted (from_chars takes only '-').
+const char* numberStart(const std::string& text, const char* end) {
+    const char* p = text.data();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    if (p + 1 < end && *p == '+' && p[1] != '-' && p[1] != '+')
+        ++p;
+    return p;
+}
+
+} // namespace
+
+int32_t intFromText(const std::string& text) {
+    const char* end = text.data() + text.size();
+    int32_t value = 0;
+    const auto res = std::from_chars(numberStart(text, end), end, value);
+    return res.ec == std::errc() ? value : 0;
+}
+
+float floatFromText(const std::string& text) {
+    const char* end = text.data() + text.size();
+    float value = 0.0f;
+    const auto res = std::from_chars(numberStart(text, end), end, value);
+    if (res.ec != std::errc() || !std::isfinite(value))
+        return 0.0f;
+    return value;
+}
+
+int32_t intAttrib(const CMarkup& doc, const char* name) {
+    return intFromText(doc.GetAttrib(name));
+}
+
+float floatAttrib(const CMarkup& doc, const char* name) {
+    return floatFromText(doc.GetAttrib(name));
+}
+
+float floatChildAttrib(const CMarkup& doc, const char* name) {
+    return floatFromText(doc.GetChildAttrib(name));
+}
+
+std::u16string textAttrib(const CMarkup& doc, const char* name) {
+    return Utf8ToUtf16(doc.GetAttrib(name));
+}
+
+TopLevelOnExit::~TopLevelOnExit() { m_doc.ResetPos(); }
+
+int32_t getPageSize(CMarkup& layout, float& oriWidth, float& oriHeight) {
+    oriWidth = 0.0f;
+    oriHeight = 0.0f;
+    TopLevelOnExit leave(layout);
+    if (!layout.FindElem("Pages")) {
+        EXTRACT_INFO("getPageSize", "not find Pages node");
+        return -1;
+    }
+    layout.IntoElem();
+    if (layout.FindElem("Page")) {
+        oriHeight = floatAttrib(layout, "OriHeight");
+        oriWidth = floatAttrib(layout, "OriWidth");
+    }
+    return 0;
+}
+
+void readRect(const CMarkup& layout, ExtractRect& rect, int32_t pageNum, int32_t id) {
+    rect.xMin = floatChildAttrib(layout, "xMin");
+    rect.xMax = floatChildAttrib(layout, "xMax");
+    rect.yMin = floatChildAttrib(layout, "yMin");
+    rect.yMax = floatChildAttrib(layout, "yMax");
+    rect.pageNum = pageNum;
+    rect.id = id;
+}
+
+std::string floatToUtf8(float value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, res.ptr);
+}
+
+std::u16string floatToText(float value) {
+    const std::string narrow = floatToUtf8(value);
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+int32_t Harrow::getAbstractPosition(CMarkup& layout, int32_t lang) {
+    TopLevelOnExit leave(layout);
+    if (!layout.FindElem("Pages")) {
+        EXTRACT_INFO("Harrow::getAbstractPosition", "not find Pages node");
+        return -1;
+    }
+    layout.IntoElem();
+    abstractCount = 0;
+    bool foundCh = false;
+    bool foundEn = false;
+    // The stop test runs between pages only: both heads are looked for on the whole page where
+    // the first one was found.
+    while (!(lang == 2 ? foundEn : foundCh && foundEn) && layout.FindElem("Page")) {
+        const int32_t pageNum = intAttrib(layout, "pageNum");
+        layout.IntoElem();
+        while (layout.FindElem("text")) {
+            const int32_t id = intAttrib(layout, "id");
+            std::u16string text = textAttrib(layout, "text");
+            text.erase(0, text.find_first_not_of(u" \u3000"));
+            if (!foundCh && matchAbstractHeadCh(text)) {
+                foundCh = true;
+                abstractPosCh = {pageNum, id};
+                abstractCount = abstractCount == 0 ? 1 : 2;
+            }
+            if (!foundEn && matchAbstractHeadEn(text)) {
+                foundEn = true;
+                abstractPosEn = {pageNum, id};
+                abstractCount = abstractCount == 0 ? 1 : 2;
+            }
+        }
+        layout.OutOfElem();
+    }
+    return 0;
+}
+
+} // namespace EXTRACT_NS

@@ -1,0 +1,168 @@
+#include "extract/textops.h"
+
+#include "model/codepage.h"
+
+#include <array>
+
+namespace EXTRACT_NS {
+
+namespace {
+
+constexpr std::array<char16_t, 10> kChineseNumerals = {u'一', u'二', u'三', u'四', u'五',
+                                                      u'六', u'七', u'八', u'九', u'十'};
+constexpr std::array<char16_t, 4> kAuthorSeparators = {u',', 0xFF0C, u';', 0xFF1B};
+constexpr size_t npos = std::u16string::npos;
+
+// The index of the first separator of the first kind that occurs at all.
+size_t findSeparator(const std::u16string& s) {
+    for (char16_t sep : kAuthorSeparators) {
+        const size_t at = s.find(sep);
+        if (at != npos)
+            return at;
+    }
+    return npos;
+}
+
+size_t findBlank(const std::u16string& s) {
+    const size_t at = s.find(u' ');
+    return at != npos ? at : s.find(char16_t(0x3000));
+}
+
+void appendAuthor(std::vector<TextItem>& authors, const TextItem& line, std::u16string_view name) {
+    TextItem author;
+    author.text.assign(name); // a piece of the line is always shorter than the line
+    author.rects = line.rects;
+    authors.push_back(std::move(author));
+}
+
+void cutAtSeparators(std::vector<TextItem>& authors, TextItem& line, std::u16string s,
+                     size_t sep) {
+    for (;;) {
+        appendAuthor(authors, line, std::u16string_view(s).substr(0, sep));
+        s.erase(0, sep + 1);
+        sep = findSeparator(s);
+        if (sep == npos || sep == 0) {
+            line.text.assign(s);
+            return;
+        }
+    }
+}
+
+// A one-character piece (a family name printed apart from the given name) is joined to the
+// next piece.
+void cutAtBlanks(std::vector<TextItem>& authors, TextItem& line, std::u16string s) {
+    std::u16string token;
+    for (;;) {
+        size_t i = 0;
+        while (i < s.size() && !isBlankUnit(s[i]))
+            token += s[i++];
+        if (i == 0 || i == s.size()) {
+            s.clear();
+        } else {
+            size_t rest = i;
+            while (rest < s.size() && isBlankUnit(s[rest]))
+                ++rest;
+            s.erase(0, rest);
+        }
+        if (token.size() >= 2 && !s.empty()) {
+            appendAuthor(authors, line, token);
+            token.clear();
+            continue;
+        }
+        line.text.assign(token);
+        if (s.empty())
+            return;
+    }
+}
+
+} // namespace
+
+bool isLatinLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
+           (c >= 0xFF41 && c <= 0xFF5A);
+}
+
+bool isCodeChar(char16_t c) {
+    return isLatinLetter(c) || isDigitChar(c) || c == u':' || c == 0xFF1A ||
+           (c >= u'-' && c <= u'/') || (c >= 0xFF0D && c <= 0xFF0F);
+}
+
+int chineseNumeralValue(char16_t c) {
+    for (size_t i = 0; i < kChineseNumerals.size(); ++i)
+        if (kChineseNumerals[i] == c)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void splitAuthorLine(std::vector<TextItem>& authors, TextItem& line, int32_t& state) {
+    std::u16string s = line.text.str();
+    const bool chinese = !s.empty() && isIdeograph(s[0]);
+    size_t sep = findSeparator(s);
+    size_t blank = findBlank(s);
+    if (!chinese) {
+        // "Zhang san": a blank before a lower-case letter splits one name, not two.
+        if (blank != npos && blank >= 1 && blank + 1 < s.size() && isLowercaseLetter(s[blank + 1])) {
+            s.erase(blank, 1);
+            sep = findSeparator(s);
+            blank = findBlank(s);
+        }
+        if (blank == npos) {
+            // The name may go on in the next line; the caller appends it to this one.
+            s += u' ';
+            line.text.assign(s);
+            state = 1;
+            return;
+        }
+    }
+    state = 1;
+    if (sep != npos && sep > 0) {
+        cutAtSeparators(authors, line, s, sep);
+    } else if (sep == 0 || (sep == npos && chinese && blank != npos && blank > 0)) {
+        cutAtBlanks(authors, line, s);
+    } else {
+        authors.push_back(line);
+        line.clear();
+        state = 2;
+    }
+}
+
+bool isChapterNumberHead(std::u16string_view text) {
+    if (text.empty() || !(isDigitChar(text[0]) || chineseNumeralValue(text[0])))
+        return false;
+    int count = 1;
+    size_t i = 1;
+    bool result = true;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (isBlankUnit(c) || c == u'、' || (isIdeograph(c) && isAsciiDigit(text[i - 1])))
+            break;
+        if (c == u'.' || count + 1 > 2) {
+            result = false;
+            break;
+        }
+        ++count;
+        if (!(isDigitChar(c) || chineseNumeralValue(c)))
+            return false;
+        ++i;
+    }
+    return result && i + 1 < text.size();
+}
+
+bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous, int32_t count) {
+    if (count <= 2)
+        return true;
+    if (next.empty() || previous.empty())
+        return false;
+    if (const int value = chineseNumeralValue(previous[0]))
+        return chineseNumeralValue(next[0]) == value + 1;
+    if (next[0] == previous[0] + 1)
+        return true;
+    return next.size() >= 2 && previous.size() >= 2 && next[0] == previous[0] &&
+           next[1] == previous[1] + 1;
+}
+
+std::u16string multiByteToWide(std::string narrow) {
+    return Utf8ToUtf16(narrow);
+}
+
+} // namespace EXTRACT_NS

@@ -1,0 +1,55 @@
+// Text operations shared by the extractor's workers: character classes, cutting an author line
+// into authors, table-of-contents heading numbers, and narrow paths to UTF-16.
+//
+// All work on UTF-16 text, keep no state and never throw except std::bad_alloc.
+#pragma once
+
+#include "extract/extractbuild.h"
+#include "extract/records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace EXTRACT_NS {
+
+// --- character classes ---
+inline bool isIdeograph(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
+inline bool isBlankUnit(char16_t c) { return c == u' ' || c == 0x3000; } // space, U+3000
+inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// ASCII or full-width digit.
+inline bool isDigitChar(char16_t c) { return isAsciiDigit(c) || (c >= 0xFF10 && c <= 0xFF19); }
+inline bool isLowercaseLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= 0xFF41 && c <= 0xFF5A);
+}
+// A-Z, a-z and their full-width forms.
+bool isLatinLetter(char16_t c);
+// May be part of a code (classification number, DOI, link): a Latin letter, a digit, ':', '-',
+// '.', '/' or the full-width forms of the last four.
+bool isCodeChar(char16_t c);
+// 1..10 for 一二三四五六七八九十, 0 for anything else.
+int chineseNumeralValue(char16_t c);
+
+// --- author lines ---
+// Cuts the text of one author line into authors appended to `authors`; every author carries a
+// copy of the line's whole rectangle list. state 1: the line keeps a last, possibly incomplete
+// author (or nothing); state 2: the whole line became one author and the line is now empty.
+// Chinese lines (first unit an ideograph) are cut at separators (",", U+FF0C, ";", U+FF1B, the
+// first kind present decides) or at blanks; Latin lines at separators only.
+void splitAuthorLine(std::vector<TextItem>& authors, TextItem& line, int32_t& state);
+
+// --- table-of-contents headings ---
+// The text starts with a heading number (1 引言, 12、结论, 一、绪论, 2引言), not with 1.1, a
+// year or a bare number.
+bool isChapterNumberHead(std::u16string_view text);
+// The heading number of `next` follows that of `previous`; the first entries (count <= 2) are
+// accepted without a test.
+bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous, int32_t count);
+
+// --- paths ---
+// A narrow path (UTF-8, the platform's narrow encoding) as UTF-16. Never changes the process
+// locale; malformed bytes become U+FFFD.
+std::u16string multiByteToWide(std::string narrow);
+
+} // namespace EXTRACT_NS
