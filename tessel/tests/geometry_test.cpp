@@ -7,7 +7,7 @@
 #include "model/pdftable.h"
 #include "model/pdfword.h"
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -108,9 +108,9 @@ TEST(Geometry, RegionBlockedByBlocksTablesAndThickImageOverlaps) {
 }
 
 TEST(Geometry, DegenerateRectangleIsLoggedWhenInformationLinesAreOn) {
-    char dir[] = "/tmp/tessel-geometry-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/geometry.log";
+    std::string dir = (std::filesystem::temp_directory_path() / "tessel-geometry-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/geometry.log";
     LogInit(path.c_str(), 3, false);
     EXPECT_TRUE(JudgeRect2InRect1(CPDFRect(0, 0, 100, 100), CPDFRect(10, 50, 90, 50)));
     LogInit("", 1, false);
@@ -124,8 +124,7 @@ TEST(Geometry, DegenerateRectangleIsLoggedWhenInformationLinesAreOn) {
         << log;
     EXPECT_NE(log.find("#249 - rect1:0.000000, 0.000000, 100.000000, 100.000000\r\n"),
               std::string::npos);
-    std::remove(path.c_str());
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

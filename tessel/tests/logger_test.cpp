@@ -15,7 +15,7 @@ namespace {
 class Logger : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::string(P_tmpdir) + "/tessel-logger-XXXXXX";
+        m_dir = (std::filesystem::temp_directory_path() / "tessel-logger-XXXXXX").string();
         ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
         m_path = m_dir + "/zpdf.log";
     }
