@@ -1,0 +1,404 @@
+// docora: the document engine, one C function per numbered entry (docora_<N>), over MuPDF.
+//
+// This header is the only place where engine entries are declared; palimo, tessel and runnel
+// include it and never declare engine functions themselves.
+//
+// Failures. No entry throws or lets an error unwind across the C boundary: every MuPDF error is
+// caught inside the entry and turned into the entry's failure result (NULL, 0, a negative count
+// or zero-filled out records, as each prototype says). A malformed document gives a failure,
+// never a crash. Handles that are NULL, already closed or never issued are failures too.
+//
+// Ownership. Documents (from 274 or 4) are closed by exactly one of 7 or 136. Open contexts
+// (from 6) are released by 8, independently of the document. Pixel buffers from event 15, 360
+// and 321 are plain malloc blocks that belong to the receiver, outlive their document and are
+// freed with 365. Text-run records are freed with 15, link records with 220, page records with
+// 335. Outline trees of 252 stay the engine's until the document is closed.
+//
+// Units. Pages are 1-based unless said. Page units are 1/7200 inch (hundredths of a point),
+// y down from the page top unless a record says "y up". Rendering scale: pixels = units x zoom
+// percent x dpi / 720000. Pixel buffers are RGB888 rows padded to a multiple of 4 bytes.
+//
+// Text. u16 text is UTF-16 (char16_t), NUL-terminated unless said. Narrow paths are UTF-8 (a
+// narrow path that is not valid UTF-8 of an existing file is read as GBK).
+//
+// Threads. Every entry may be called from any thread. Documents carry their own lock; renders
+// run on the engine's worker threads (up to "MaxPredrawThread"), which also call the event and
+// view callbacks, never while holding a lock an entry could wait on.
+//
+// Recording. When the environment variable DOCORA_TRACE names a file, every entry call appends
+// one line to it: "<entry> <arguments> -> <result>", records passed in shown as hex bytes.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__cplusplus)
+#define DOCORA_EXTERN extern "C"
+#else
+#define DOCORA_EXTERN extern
+#endif
+#define DOCORA_API DOCORA_EXTERN __attribute__((visibility("default")))
+
+#if defined(__cplusplus)
+typedef char16_t docora_u16;
+#else
+typedef uint16_t docora_u16;
+#endif
+
+#pragma pack(push, 1)
+
+// Open option block of 274. Only size, flags (bit 0 set) and context are read.
+typedef struct DocoraOpenBlock {
+    uint32_t size; // 728
+    uint32_t flags;
+    void* context; // from 6, or NULL (then no error code is kept)
+    uint8_t reserved[712];
+} DocoraOpenBlock;
+
+// Event record of codes 5-8 and 11-14.
+typedef struct DocoraEventRec {
+    void* doc;
+    int32_t a; // page, 1-based
+    int32_t b; // view selector
+} DocoraEventRec;
+
+// Event record of code 15, "page picture ready". Valid during the callback only; the pixel
+// buffer travels to the receiver, who frees it with 365 exactly once.
+typedef struct DocoraPictureRec {
+    void* doc;
+    int32_t page;
+    int32_t rotate; // always 0: pages are rendered unrotated
+    int32_t scale;  // zoom percent actually rendered
+    int32_t dpi;
+    int32_t sliceX; // 0
+    int32_t sliceY; // 0
+    int32_t sliceW; // pixel width
+    int32_t sliceH; // pixel height
+    int32_t stride; // bytes per row
+    int32_t dataSize; // stride x height
+    unsigned char* data;
+    intptr_t view; // viewIndex of the 363 request
+} DocoraPictureRec;
+
+// Text-run record of 13: this header, then count rectangles {left, top, right, bottom}
+// (page units) and the text, in one malloc block freed with 15.
+typedef struct DocoraRunRecord {
+    int32_t totalBytes;
+    int32_t count;    // runs = lines
+    docora_u16* text; // lines separated by CR LF, NUL-terminated, exactly count lines
+} DocoraRunRecord;
+
+// Region request of 321.
+typedef struct DocoraRegionReq {
+    int32_t size; // 44
+    int32_t reserved1;
+    int32_t reserved2;
+    int32_t zoom;
+    int32_t x, y, w, h; // pixels at the render scale
+    int32_t reserved3;
+    int32_t reserved4;
+    int32_t dpi;
+} DocoraRegionReq;
+
+// Raw page records of 334 (hundredths of a point, y down).
+typedef struct DocoraWordRec {
+    int32_t id;
+    char fontName[46]; // NUL-terminated
+    float size;
+    int32_t unused1;
+    float baseline;
+    int32_t unused2;
+    int32_t glyphCount;
+    int32_t extentA; // vertical extents; callers take min and max
+    int32_t extentB;
+    int32_t* edges;   // glyphCount + 1 x positions: left of each glyph, then right of the last
+    docora_u16* text; // one UTF-16 unit per glyph, NUL-terminated
+} DocoraWordRec;
+
+typedef struct DocoraPathRec {
+    int32_t id;
+    int32_t type; // 0 outline (segments follow); 1 bare rectangle (never emitted)
+    int32_t unused1;
+    int32_t segmentCount;
+    int32_t* kinds;  // 0 move (1 point), 1 line (1), 2 rectangle (4 corners), 3 curve (3)
+    int32_t* coords; // x, y alternating
+    int32_t unused2;
+} DocoraPathRec;
+
+typedef struct DocoraImageRec {
+    int32_t id;
+    int32_t pixelWidth;
+    int32_t pixelHeight;
+    int32_t x1, y1, x2, y2;
+    int32_t index; // same index as 59/63/60
+} DocoraImageRec;
+
+typedef struct DocoraPageRec {
+    int32_t unused1;
+    int32_t page;
+    int32_t width;
+    int32_t height;
+    int32_t wordCount;
+    DocoraWordRec** words;
+    int32_t pathCount;
+    DocoraPathRec** paths;
+    int32_t imageCount;
+    DocoraImageRec** images;
+    uint8_t unused2[16];
+    int32_t box[4]; // 0, 0, width, height
+} DocoraPageRec;
+
+// Image save request of 60.
+typedef struct DocoraImageSaveReq {
+    int32_t page;  // 1-based
+    int32_t index; // 0-based
+    int32_t one;   // 1
+    int32_t rot;   // bRot from 63; 0 = stored orientation
+    const char* path; // UTF-8; written exactly (format by extension: .bmp, .jpg/.jpeg, .png;
+                      // otherwise the image's own JPEG stream, else PNG)
+} DocoraImageSaveReq;
+
+// Outline node of 252 and node lists freed by 253. Kind 0: page position; 1: page position and
+// destination text; 2: destination text only, whose pointer then occupies the 8 bytes at offset
+// 4 (read it with docora_node_kind2_text). Block size is 54 + 2 x titleLength.
+typedef struct DocoraCatalogNode {
+    int32_t kind;
+    int32_t page; // 1-based
+    int32_t x;    // page units
+    int32_t y;    // page units from the page top
+    docora_u16* destText;
+    void* unused;
+    struct DocoraCatalogNode* child;
+    struct DocoraCatalogNode* next;
+    int32_t titleLength; // UTF-16 units
+    docora_u16 title[1]; // titleLength units and a zero unit
+} DocoraCatalogNode;
+
+// Links of 219/220. Areas are four points per area in page units, y up from the page bottom:
+// lower-left, lower-right, upper-right, upper-left.
+typedef struct DocoraLinkAction {
+    int32_t kind; // 0 URL, 1 page destination
+    int32_t page; // 1-based
+    float x;      // page units, y up
+    float y;
+    int32_t fourth; // 0
+    int32_t pad;
+    char* url; // UTF-8 (kind 0)
+} DocoraLinkAction;
+
+typedef struct DocoraLinkRec {
+    int32_t kind;      // 1 = link
+    int32_t areaCount;
+    DocoraLinkAction* action;
+    uint8_t red, green, blue, pad1;
+    int32_t pad2;
+    float* areas;      // areaCount x 8 floats
+    docora_u16* title; // may be empty
+} DocoraLinkRec;
+
+// The caller allocates count x 8 + 16 bytes and sets count; 219 fills links[0..count-1].
+typedef struct DocoraLinkBuf {
+    int32_t reserved;
+    int32_t count;
+    DocoraLinkRec* links[1];
+} DocoraLinkBuf;
+
+// Attachment record of 268 op 8.
+typedef struct DocoraAttachRec {
+    uint32_t indexOrSize; // in: index; out: size in bytes
+    uint32_t flags;       // bit 0: not listed (the engine's own note store)
+    uint32_t time;        // seconds since 1970 UTC, 0 when unknown
+    uint32_t unused;
+    docora_u16 name[128];
+    docora_u16 path[260];
+} DocoraAttachRec;
+
+#pragma pack(pop)
+
+#if defined(__cplusplus)
+#define DOCORA_CHECK(e) static_assert(e, #e)
+DOCORA_CHECK(sizeof(DocoraOpenBlock) == 728 && offsetof(DocoraOpenBlock, context) == 8);
+DOCORA_CHECK(sizeof(DocoraEventRec) == 16 && offsetof(DocoraEventRec, b) == 12);
+DOCORA_CHECK(sizeof(DocoraPictureRec) == 64 && offsetof(DocoraPictureRec, sliceW) == 32 &&
+             offsetof(DocoraPictureRec, dataSize) == 44 && offsetof(DocoraPictureRec, data) == 48 &&
+             offsetof(DocoraPictureRec, view) == 56);
+DOCORA_CHECK(sizeof(DocoraRunRecord) == 16);
+DOCORA_CHECK(sizeof(DocoraRegionReq) == 44 && offsetof(DocoraRegionReq, zoom) == 12 &&
+             offsetof(DocoraRegionReq, x) == 16 && offsetof(DocoraRegionReq, dpi) == 40);
+DOCORA_CHECK(sizeof(DocoraWordRec) == 94 && offsetof(DocoraWordRec, size) == 50 &&
+             offsetof(DocoraWordRec, baseline) == 58 && offsetof(DocoraWordRec, glyphCount) == 66 &&
+             offsetof(DocoraWordRec, extentA) == 70 && offsetof(DocoraWordRec, edges) == 78 &&
+             offsetof(DocoraWordRec, text) == 86);
+DOCORA_CHECK(sizeof(DocoraPathRec) == 36 && offsetof(DocoraPathRec, segmentCount) == 12 &&
+             offsetof(DocoraPathRec, kinds) == 16 && offsetof(DocoraPathRec, coords) == 24);
+DOCORA_CHECK(sizeof(DocoraImageRec) == 32 && offsetof(DocoraImageRec, x1) == 12 &&
+             offsetof(DocoraImageRec, index) == 28);
+DOCORA_CHECK(sizeof(DocoraPageRec) == 84 && offsetof(DocoraPageRec, wordCount) == 16 &&
+             offsetof(DocoraPageRec, words) == 20 && offsetof(DocoraPageRec, pathCount) == 28 &&
+             offsetof(DocoraPageRec, paths) == 32 && offsetof(DocoraPageRec, imageCount) == 40 &&
+             offsetof(DocoraPageRec, images) == 44 && offsetof(DocoraPageRec, box) == 68);
+DOCORA_CHECK(sizeof(DocoraImageSaveReq) == 24 && offsetof(DocoraImageSaveReq, path) == 16);
+DOCORA_CHECK(sizeof(DocoraCatalogNode) == 54 && offsetof(DocoraCatalogNode, destText) == 16 &&
+             offsetof(DocoraCatalogNode, child) == 32 && offsetof(DocoraCatalogNode, next) == 40 &&
+             offsetof(DocoraCatalogNode, titleLength) == 48 &&
+             offsetof(DocoraCatalogNode, title) == 52);
+DOCORA_CHECK(sizeof(DocoraLinkAction) == 32 && offsetof(DocoraLinkAction, fourth) == 16 &&
+             offsetof(DocoraLinkAction, url) == 24);
+DOCORA_CHECK(sizeof(DocoraLinkRec) == 40 && offsetof(DocoraLinkRec, action) == 8 &&
+             offsetof(DocoraLinkRec, red) == 16 && offsetof(DocoraLinkRec, areas) == 24 &&
+             offsetof(DocoraLinkRec, title) == 32);
+DOCORA_CHECK(sizeof(DocoraLinkBuf) == 16 && offsetof(DocoraLinkBuf, links) == 8);
+DOCORA_CHECK(sizeof(DocoraAttachRec) == 792 && offsetof(DocoraAttachRec, name) == 16 &&
+             offsetof(DocoraAttachRec, path) == 272);
+#undef DOCORA_CHECK
+#endif
+
+// Rectangle k (left, top, right, bottom) of a text-run record.
+static inline const int32_t* docora_run_rect(const DocoraRunRecord* r, int k)
+{
+    return (const int32_t*)((const unsigned char*)r + sizeof(DocoraRunRecord)) + 4 * k;
+}
+
+// Destination text of a kind-2 outline node (the pointer stored at offset 4).
+static inline docora_u16* docora_node_kind2_text(const DocoraCatalogNode* n)
+{
+    docora_u16* p;
+    __builtin_memcpy(&p, (const unsigned char*)n + 4, sizeof p);
+    return p;
+}
+
+typedef int (*DocoraEventCallback)(int code, void* record);
+typedef int (*DocoraViewCallback)(void* doc, int i1, int i2, int i3, int i4, int i5, int i6, int i7,
+                                  int i8, intptr_t selector);
+typedef int (*DocoraWriteCallback)(void* sink, const void* data, int len);
+
+// ---- lifecycle, options and callbacks ----
+// 344: engine log file (UTF-8 path) and level; lines at or below the level are written.
+DOCORA_API void docora_344(const char* logPath, int level);
+// 204: start the engine (reference-counted; any entry used earlier starts it lazily).
+DOCORA_API void docora_204(void);
+// 125: shut down; only the call that brings the count to 0 stops the workers and drops caches.
+// Open documents stay usable. At count 0 it does nothing.
+DOCORA_API void docora_125(void);
+// 81: named engine option ("MaxPredrawThread", "ForceBackground", "ForceBackgroundMinValue",
+// "SetClientAllocFun", ...). Unknown names are ignored. Returns 0.
+DOCORA_API int docora_81(const char* name, intptr_t value);
+// 336: page-picture cache set-up; only the cache folder is created (no disk cache is kept).
+DOCORA_API void docora_336(int diskBytes, int count, const char* cacheDir, int on, int memBytes,
+                           int maxObjs);
+// 342: install the event callback (NULL: events are dropped).
+DOCORA_API void docora_342(DocoraEventCallback cb);
+// 366: install the view callback (NULL: every render is wanted).
+DOCORA_API void docora_366(DocoraViewCallback cb);
+// 21: reading background 0x00BBGGRR for view renders (363 and 321, not 360).
+DOCORA_API void docora_21(int bgr);
+// 126: re-apply display settings: drop render caches, new display generation. Returns 0.
+DOCORA_API void docora_126(int zero, int what);
+
+// ---- opening and closing ----
+// 6: new open context (error slot); release with 8.
+DOCORA_API void* docora_6(void);
+// 8: release an open context and its error text.
+DOCORA_API void docora_8(void* ctx);
+// 1: error code of the last failed 274 on ctx; 0 = none. Codes: 1 unreadable file, 2 format
+// not openable, 5 out of memory, 7 broken cross-reference, 12 other, 13 password needed,
+// 15 unsupported security handler.
+DOCORA_API int docora_1(void* ctx);
+// 291: UTF-8 error text of the failed open, or NULL; valid until 8.
+DOCORA_API const char* docora_291(void* ctx);
+// 274: open by UTF-16 path with the 728-byte block; document or NULL (code stored in the
+// block's context). Close with 7 or 136.
+DOCORA_API void* docora_274(const docora_u16* path, DocoraOpenBlock* blk);
+// 4: open by narrow path; document or NULL. Close with 7.
+DOCORA_API void* docora_4(const char* path);
+// 7: close a document: cancels its queued renders, waits for running ones, frees it.
+DOCORA_API void docora_7(void* doc);
+// 136: release a document (same as 7).
+DOCORA_API void docora_136(void* doc, int zero);
+// 122: document type by content: 3 PDF, 4 other openable format, 1/2 maker formats (only
+// when their content is PDF), 0 not openable.
+DOCORA_API int docora_122(const docora_u16* path);
+// 361: document option; only "toUnicodeDir" (UTF-16 folder, empty = none). Returns 0.
+DOCORA_API int docora_361(void* doc, const char* name, const docora_u16* value);
+
+// ---- page information ----
+// 9: page count; 0 for a NULL or failed document.
+DOCORA_API int docora_9(void* doc);
+// 135: page state; 3 = ready (every existing page), 0 otherwise.
+DOCORA_API int docora_135(void* doc, int page, int zero);
+// 36: page size in page units, rotation applied; writes exactly wh[0], wh[1] (zeros on error).
+DOCORA_API void docora_36(void* doc, int page, int* wh, int zero);
+// 37: 1 when the page is a picture page (no text, images cover at least 80 %), else 0.
+DOCORA_API int docora_37(void* doc, int page);
+
+// ---- rendering ----
+// 363: asynchronous render request. Mode 0 ("try") returns 1 when the page exists; mode 1
+// queues the render (duplicates coalesced, newest first) and returns 1. The picture arrives as
+// event 15 on a worker thread after the view callback answered 1. *zoomPercent may be lowered
+// when the picture would be too large. 0 on failure.
+DOCORA_API int docora_363(void* doc, int pageAndFlag, int zero, int* zoomPercent, int dpi,
+                          int mode, int viewIndex);
+// 365: free a pixel buffer the engine returned (event 15, 360, 321). Returns 0.
+DOCORA_API int docora_365(int zero, void* buffer);
+// 360: synchronous render on white; RGB buffer (free with 365) and its size, or NULL with
+// *stride = 0. Pictures beyond 20000 x 20000 pixels fail.
+DOCORA_API unsigned char* docora_360(void* doc, int page, float zoomPercent, int dpi, int k200,
+                                     int* w, int* h, int* stride);
+// 321: synchronous render of a pixel region with the reading background; out[0] width,
+// out[1] height, out[2] stride, rest 0. Free with 365; NULL on failure.
+DOCORA_API unsigned char* docora_321(void* doc, int page, const DocoraRegionReq* req, int out[8]);
+
+// ---- text ----
+// 13: text selection between two points (page units): flags 5 stream, 4 block (rectangle),
+// 7 whole page, 8 line at the point, 9 word at the point. Record or NULL; free with 15.
+DOCORA_API DocoraRunRecord* docora_13(void* doc, int fromX, int fromY, int toX, int toY,
+                                      int flags, int page);
+// 15: free a record of 13 (NULL accepted).
+DOCORA_API void docora_15(DocoraRunRecord* rec);
+// 17: page text, lines joined by CR LF; writes at most capacity units (no NUL), returns the
+// number written; 0 when the page has no text, -1 on failure.
+DOCORA_API int docora_17(void* doc, int page, docora_u16* buf, int capacity);
+
+// ---- embedded notes (read side) ----
+// 24: byte length of the note XML stored in the document; 0 when none.
+DOCORA_API int docora_24(void* doc);
+// 25: copy the note XML (UTF-8) into buf; copies at most size - 1 bytes and terminates.
+DOCORA_API int docora_25(void* doc, char* buf, int size);
+
+// ---- outline, links, attachments, images ----
+// 252: outline root (first top-level node), engine-owned until the document is closed; NULL
+// when the document has none. The three pointers are unused.
+DOCORA_API DocoraCatalogNode* docora_252(void* doc, void* r1, void* r2, void* r3);
+// 253: free a malloc'ed node list: the node, its child subtree and its next chain (NULL ok).
+// Never pass a tree of 252.
+DOCORA_API void docora_253(DocoraCatalogNode* node);
+// 219: buf NULL: link count of the page; else fills buf->links[0..buf->count-1] and returns the
+// number filled. Records are freed with 220; the buffer itself is the caller's.
+DOCORA_API int docora_219(void* doc, int page, DocoraLinkBuf* buf);
+// 220: free the link records buf points to (and set those pointers to NULL).
+DOCORA_API void docora_220(DocoraLinkBuf* buf);
+// 268: op 7: attachment count (rec NULL); op 8: fill the record whose indexOrSize holds the
+// index (size 792): 1 ok, 0 failure.
+DOCORA_API int docora_268(void* doc, int op, DocoraAttachRec* rec, int size);
+// 279: stream attachment index through write; 1 ok, 0 failure (a short write fails).
+DOCORA_API int docora_279(void* doc, int index, void* sink, DocoraWriteCallback write);
+// 59: number of images drawn on the page (0 when none or on failure).
+DOCORA_API int docora_59(void* doc, int page);
+// 63: image info: left, top, right, bottom (page units), bits per component, pixel width,
+// pixel height, rotation (0/90/180/270); zeros on error.
+DOCORA_API void docora_63(void* doc, int page, int index, int out[8]);
+// 60: write the image to exactly req->path; 1 written, 0 failure.
+DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req);
+
+// ---- layout analysis ----
+// 334: raw page content (words, paths, images); NULL on failure. Free with 335.
+DOCORA_API DocoraPageRec* docora_334(void* doc, int page);
+// 335: free a page record and everything it points to (NULL ok).
+DOCORA_API void docora_335(DocoraPageRec* rec);
+
+// ---- digest and service token ----
+// 93: MD5 of len bytes.
+DOCORA_API void docora_93(unsigned char out[16], const void* bytes, int len);
+// 339: service token for identity ("appId|appKey|orgKey") at timeMs: writes n bytes of UTF-8
+// (unterminated, 0 < n < cap) and returns n; 0 on failure (bad identity, small buffer).
+DOCORA_API int docora_339(const char* identity, long long timeMs, char* buf, int cap);

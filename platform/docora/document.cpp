@@ -1,0 +1,165 @@
+#include "document.h"
+
+#include "catalog.h"
+#include "engine.h"
+#include "filekind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace docora {
+namespace {
+
+// Maps a MuPDF open failure to the engine's error codes. Opening a PDF is reading (or
+// repairing) its cross-reference table, so any other failure of a PDF counts as that.
+int openErrorCode(const MuError& e, FileKind kind)
+{
+    if (e.code == FZ_ERROR_MEMORY)
+        return 5;
+    std::string m = e.what();
+    if (m.find("handler") != std::string::npos || m.find("unknown file type") != std::string::npos)
+        return 2;
+    if (m.find("crypt") != std::string::npos || m.find("security") != std::string::npos)
+        return 15;
+    if (kind == FileKind::Pdf || kind == FileKind::MakerPdf)
+        return 7;
+    return 12;
+}
+
+DocumentPtr openMuDocument(const std::string& path, FileKind kind)
+{
+    if (kind == FileKind::Pdf || kind == FileKind::MakerPdf) {
+        // By content: maker-format names that hold PDF bytes open as PDF.
+        StreamPtr stm(muCall([&](fz_context* c) { return fz_open_file(c, path.c_str()); }));
+        return DocumentPtr(muCall([&](fz_context* c) {
+            return fz_open_document_with_stream(c, "application/pdf", stm.get());
+        }));
+    }
+    return DocumentPtr(muCall([&](fz_context* c) { return fz_open_document(c, path.c_str()); }));
+}
+
+} // namespace
+
+std::shared_ptr<Document> Document::open(const std::string& path)
+{
+    FileKind kind = fileKind(path);
+    if (kind == FileKind::Unreadable)
+        throw OpenFailure(1, "cannot read file: " + path);
+    if (kind == FileKind::NotOpenable)
+        throw OpenFailure(2, "unrecognised file type: " + path);
+    std::shared_ptr<Document> doc(new Document);
+    try {
+        doc->m_doc = openMuDocument(path, kind);
+        fz_document* d = doc->m_doc.get();
+        if (muCall([&](fz_context* c) { return fz_needs_password(c, d); }) &&
+            !muCall([&](fz_context* c) { return fz_authenticate_password(c, d, ""); }))
+            throw OpenFailure(13, "password needed");
+        doc->m_pageCount = muCall([&](fz_context* c) { return fz_count_pages(c, d); });
+    } catch (const MuError& e) {
+        throw OpenFailure(openErrorCode(e, kind), e.what());
+    }
+    if (doc->m_pageCount <= 0)
+        throw OpenFailure(8, "document has no readable pages");
+    doc->m_bounds.resize(doc->m_pageCount);
+    doc->m_boundsKnown.assign(doc->m_pageCount, false);
+    return doc;
+}
+
+Document::~Document() { freeCatalog(m_outline); }
+
+Document::Access::Access(Document& doc) : m_doc(doc), m_lock(doc.m_mutex)
+{
+    if (doc.m_closed || !doc.m_doc)
+        throw std::runtime_error("document is closed");
+}
+
+PagePtr Document::loadPage(const Access& access, int page)
+{
+    if (!validPage(page))
+        throw std::out_of_range("page out of range");
+    return PagePtr(muCall([&](fz_context* c) { return fz_load_page(c, access.fz(), page - 1); }));
+}
+
+fz_rect Document::bounds(int page)
+{
+    Access access(*this);
+    if (!validPage(page))
+        throw std::out_of_range("page out of range");
+    if (!m_boundsKnown[page - 1]) {
+        PagePtr p = loadPage(access, page);
+        m_bounds[page - 1] = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
+        m_boundsKnown[page - 1] = true;
+    }
+    return m_bounds[page - 1];
+}
+
+std::shared_ptr<fz_display_list> Document::displayList(int page)
+{
+    // A few pages around the reader's position are enough; older lists are dropped.
+    constexpr size_t kCachedLists = 8;
+    Access access(*this);
+    unsigned generation = Engine::displayGeneration();
+    auto it = m_lists.find(page);
+    if (it != m_lists.end() && it->second.generation == generation) {
+        it->second.lastUse = ++m_useClock;
+        return it->second.list;
+    }
+    PagePtr p = loadPage(access, page);
+    auto list = shareList(
+        muCall([&](fz_context* c) { return fz_new_display_list_from_page(c, p.get()); }));
+    if (m_lists.size() >= kCachedLists && it == m_lists.end()) {
+        auto oldest = std::min_element(m_lists.begin(), m_lists.end(), [](auto& a, auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        m_lists.erase(oldest);
+    }
+    m_lists[page] = CachedList{list, generation, ++m_useClock};
+    return list;
+}
+
+bool Document::beginRender()
+{
+    std::lock_guard<std::mutex> lock(m_renderMutex);
+    if (m_closing)
+        return false;
+    ++m_renders;
+    return true;
+}
+
+void Document::endRender()
+{
+    std::lock_guard<std::mutex> lock(m_renderMutex);
+    if (--m_renders == 0)
+        m_renderDone.notify_all();
+}
+
+void Document::close()
+{
+    {
+        std::unique_lock<std::mutex> lock(m_renderMutex);
+        m_closing = true;
+        m_renderDone.wait(lock, [this] { return m_renders == 0; });
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closed = true;
+    m_lists.clear();
+    m_doc.reset();
+}
+
+DocoraCatalogNode* Document::outline()
+{
+    Access access(*this);
+    if (!m_outlineLoaded) {
+        m_outline = buildCatalog(access.fz());
+        m_outlineLoaded = true;
+    }
+    return m_outline;
+}
+
+void Document::setToUnicodeDir(const std::u16string& dir)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_toUnicodeDir = dir;
+}
+
+} // namespace docora

@@ -1,0 +1,91 @@
+// One open document: the MuPDF document, its lock, its cached page bounds and display lists,
+// and its outline tree. Documents are shared (std::shared_ptr) between the handle registry,
+// queued renders and running entries; close() makes every later use fail.
+//
+// Locking: every MuPDF call on the document runs inside an Access, which holds the document's
+// mutex and fails (throws std::runtime_error) once the document is closed. Display lists are
+// made under the lock and drawn without it, so renders of one document overlap.
+#pragma once
+
+#include "muptr.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct DocoraCatalogNode;
+
+namespace docora {
+
+class Document {
+public:
+    // Opens a document from a UTF-8 path; throws OpenFailure with the engine error code.
+    static std::shared_ptr<Document> open(const std::string& utf8Path);
+    ~Document();
+
+    class Access {
+    public:
+        explicit Access(Document& doc);
+        fz_document* fz() const { return m_doc.m_doc.get(); }
+        Document& doc() const { return m_doc; }
+    private:
+        Document& m_doc;
+        std::lock_guard<std::mutex> m_lock;
+    };
+
+    int pageCount() const { return m_pageCount; }
+    bool validPage(int page) const { return page >= 1 && page <= m_pageCount; }
+    // Page bounds in points (rotation applied), cached. Throws on a bad page.
+    fz_rect bounds(int page);
+    // The page's display list (cached, dropped when the display generation changes).
+    std::shared_ptr<fz_display_list> displayList(int page);
+    // Loads the page under the caller's Access.
+    PagePtr loadPage(const Access& access, int page);
+
+    // Render accounting: beginRender fails once the document is closing.
+    bool beginRender();
+    void endRender();
+    // Waits for running renders, then frees the MuPDF document and cached records.
+    void close();
+
+    // Outline tree of 252, built once and kept until close.
+    DocoraCatalogNode* outline();
+
+    void setToUnicodeDir(const std::u16string& dir);
+
+private:
+    Document() = default;
+    struct CachedList {
+        std::shared_ptr<fz_display_list> list;
+        unsigned generation = 0;
+        unsigned long long lastUse = 0;
+    };
+
+    std::mutex m_mutex; // guards m_doc and the caches below
+    DocumentPtr m_doc;
+    bool m_closed = false;
+    int m_pageCount = 0;
+    std::vector<fz_rect> m_bounds;
+    std::vector<bool> m_boundsKnown;
+    std::map<int, CachedList> m_lists;
+    unsigned long long m_useClock = 0;
+    DocoraCatalogNode* m_outline = nullptr;
+    bool m_outlineLoaded = false;
+    std::u16string m_toUnicodeDir;
+
+    std::mutex m_renderMutex;
+    std::condition_variable m_renderDone;
+    int m_renders = 0;
+    bool m_closing = false;
+};
+
+// Open failure with the engine's error code (see entry 1).
+struct OpenFailure : std::runtime_error {
+    OpenFailure(int code, const std::string& what) : std::runtime_error(what), code(code) {}
+    int code;
+};
+
+} // namespace docora

@@ -1,0 +1,174 @@
+#include "imagewriter.h"
+
+#include "muptr.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace docora {
+namespace {
+
+enum class Format { Bmp, Jpeg, Png, Own };
+
+Format formatFor(const std::string& path)
+{
+    size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+    std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == "bmp")
+        return Format::Bmp;
+    if (ext == "jpg" || ext == "jpeg")
+        return Format::Jpeg;
+    if (ext == "png")
+        return Format::Png;
+    return Format::Own;
+}
+
+class OutFile {
+public:
+    explicit OutFile(const std::string& path) : m_path(path), m_f(std::fopen(path.c_str(), "wb"))
+    {
+        if (!m_f)
+            throw std::runtime_error("cannot create " + path);
+    }
+    ~OutFile()
+    {
+        if (m_f) {
+            std::fclose(m_f);
+            std::remove(m_path.c_str()); // not committed: a failure left it incomplete
+        }
+    }
+    FILE* get() const { return m_f; }
+    void write(const void* data, size_t size)
+    {
+        if (size && std::fwrite(data, 1, size, m_f) != size)
+            throw std::runtime_error("cannot write " + m_path);
+    }
+    void commit()
+    {
+        FILE* f = m_f;
+        m_f = nullptr;
+        if (std::fclose(f) != 0) {
+            std::remove(m_path.c_str());
+            throw std::runtime_error("cannot write " + m_path);
+        }
+    }
+private:
+    std::string m_path;
+    FILE* m_f;
+};
+
+// The image as 8-bit RGB without alpha.
+PixmapPtr rgbPixmap(fz_image* image)
+{
+    PixmapPtr pix(muCall([&](fz_context* c) { return fz_get_pixmap_from_image(c, image, nullptr, nullptr, nullptr, nullptr); }));
+    if (pix->n == 3 && !pix->alpha && fz_colorspace_is_rgb(mu(), pix->colorspace))
+        return pix;
+    return PixmapPtr(muCall([&](fz_context* c) {
+        return fz_convert_pixmap(c, pix.get(), fz_device_rgb(c), nullptr, nullptr, fz_default_color_params, 0);
+    }));
+}
+
+void putLe(std::vector<unsigned char>& v, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        v[at + i] = (value >> (8 * i)) & 0xFF;
+}
+
+void writeBmp(fz_pixmap* pix, OutFile& out)
+{
+    int w = pix->w, h = pix->h;
+    size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
+    std::vector<unsigned char> header(54, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    putLe(header, 2, uint32_t(54 + row * h));
+    putLe(header, 10, 54);
+    putLe(header, 14, 40);
+    putLe(header, 18, uint32_t(w));
+    putLe(header, 22, uint32_t(h));
+    header[26] = 1;
+    header[28] = 24;
+    putLe(header, 34, uint32_t(row * h));
+    out.write(header.data(), header.size());
+    std::vector<unsigned char> line(row, 0);
+    for (int y = h - 1; y >= 0; --y) { // bottom-up, BGR
+        const unsigned char* s = pix->samples + size_t(y) * pix->stride;
+        for (int x = 0; x < w; ++x) {
+            line[3 * x] = s[3 * x + 2];
+            line[3 * x + 1] = s[3 * x + 1];
+            line[3 * x + 2] = s[3 * x];
+        }
+        out.write(line.data(), row);
+    }
+}
+
+void jpegError(j_common_ptr cinfo)
+{
+    char message[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, message);
+    throw std::runtime_error(message);
+}
+
+void writeJpeg(fz_pixmap* pix, OutFile& out)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jerr.error_exit = jpegError;
+    jpeg_create_compress(&cinfo);
+    try {
+        jpeg_stdio_dest(&cinfo, out.get());
+        cinfo.image_width = JDIMENSION(pix->w);
+        cinfo.image_height = JDIMENSION(pix->h);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = pix->samples + size_t(cinfo.next_scanline) * pix->stride;
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+    } catch (...) {
+        jpeg_destroy_compress(&cinfo);
+        throw;
+    }
+    jpeg_destroy_compress(&cinfo);
+}
+
+} // namespace
+
+void writeImageFile(fz_image* image, const std::string& path)
+{
+    Format format = formatFor(path);
+    fz_compressed_buffer* own = muCall([&](fz_context* c) { return fz_compressed_image_buffer(c, image); });
+    bool ownJpeg = own && own->params.type == FZ_IMAGE_JPEG;
+    OutFile out(path);
+    if ((format == Format::Jpeg || format == Format::Own) && ownJpeg) {
+        unsigned char* data = nullptr;
+        size_t size = fz_buffer_storage(mu(), own->buffer, &data);
+        out.write(data, size);
+    } else if (format == Format::Png || format == Format::Own) {
+        BufferPtr png(muCall([&](fz_context* c) { return fz_new_buffer_from_image_as_png(c, image, fz_default_color_params); }));
+        unsigned char* data = nullptr;
+        size_t size = fz_buffer_storage(mu(), png.get(), &data);
+        out.write(data, size);
+    } else {
+        PixmapPtr pix = rgbPixmap(image);
+        if (format == Format::Bmp)
+            writeBmp(pix.get(), out);
+        else
+            writeJpeg(pix.get(), out);
+    }
+    out.commit();
+}
+
+} // namespace docora

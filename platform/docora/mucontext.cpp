@@ -1,0 +1,62 @@
+#include "mucontext.h"
+
+#include "enginelog.h"
+
+#include <mutex>
+
+namespace docora {
+namespace {
+
+std::mutex g_locks[FZ_LOCK_MAX];
+
+void lockFn(void*, int lock) { g_locks[lock].lock(); }
+void unlockFn(void*, int lock) { g_locks[lock].unlock(); }
+
+void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
+void errorFn(void*, const char* message) { logLine(3, "mupdf error: %s", message); }
+
+fz_context* baseContext()
+{
+    // Created once, never dropped: clones of exiting threads may outlive any shut-down.
+    static fz_context* base = [] {
+        static fz_locks_context locks{nullptr, lockFn, unlockFn};
+        fz_context* ctx = fz_new_context(nullptr, &locks, 256u << 20);
+        if (!ctx)
+            throw std::bad_alloc();
+        fz_set_warning_callback(ctx, warningFn, nullptr);
+        fz_set_error_callback(ctx, errorFn, nullptr);
+        fz_try(ctx) { fz_register_document_handlers(ctx); }
+        fz_catch(ctx) { logLine(2, "document handlers: %s", fz_caught_message(ctx)); }
+        return ctx;
+    }();
+    return base;
+}
+
+struct ThreadContext {
+    fz_context* ctx = nullptr;
+    ~ThreadContext() { fz_drop_context(ctx); }
+};
+
+} // namespace
+
+fz_context* mu()
+{
+    thread_local ThreadContext local;
+    if (!local.ctx) {
+        local.ctx = fz_clone_context(baseContext());
+        if (!local.ctx)
+            throw std::bad_alloc();
+    }
+    return local.ctx;
+}
+
+void muEmptyStore() { fz_empty_store(mu()); }
+
+namespace detail {
+void rethrowCaught(fz_context* ctx)
+{
+    throw MuError(fz_caught(ctx), fz_caught_message(ctx));
+}
+} // namespace detail
+
+} // namespace docora

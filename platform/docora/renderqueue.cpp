@@ -1,0 +1,126 @@
+#include "renderqueue.h"
+
+#include "engine.h"
+#include "enginelog.h"
+#include "pagerenderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace docora {
+
+RenderQueue& RenderQueue::instance()
+{
+    static RenderQueue* queue = new RenderQueue; // workers may outlive static destruction
+    return *queue;
+}
+
+RenderQueue::~RenderQueue() { stop(); }
+
+bool RenderQueue::sameTarget(const RenderJob& a, const RenderJob& b)
+{
+    return a.handle == b.handle && a.page == b.page && a.view == b.view;
+}
+
+void RenderQueue::submit(RenderJob job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto same = [&](const RenderJob& j) { return sameTarget(j, job) && j.zoom == job.zoom; };
+    if (std::any_of(m_running.begin(), m_running.end(), same))
+        return;
+    // An older request for the same page and view (any zoom) is stale: the newest wins and moves
+    // to the front of the line.
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&](const RenderJob& j) { return sameTarget(j, job); }),
+                    m_pending.end());
+    m_pending.push_back(std::move(job));
+    m_stopping = false;
+    if (int(m_workers.size()) < Engine::renderThreads())
+        m_workers.emplace_back([this] { workerLoop(); });
+    m_wake.notify_one();
+}
+
+void RenderQueue::cancel(void* handle)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&](const RenderJob& j) { return j.handle == handle; }),
+                    m_pending.end());
+}
+
+void RenderQueue::stop()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.clear();
+        m_stopping = true;
+        workers.swap(m_workers);
+    }
+    m_wake.notify_all();
+    for (std::thread& t : workers)
+        if (t.get_id() != std::this_thread::get_id())
+            t.join();
+        else
+            t.detach(); // shut down from inside a callback: let this worker end by itself
+}
+
+void RenderQueue::workerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        if (m_stopping)
+            return;
+        RenderJob job = std::move(m_pending.back());
+        m_pending.pop_back();
+        m_running.push_back(job);
+        lock.unlock();
+        run(job);
+        RenderJob key = job;
+        key.doc.reset();
+        job = RenderJob(); // the last reference to a closed document goes outside the lock
+        lock.lock();
+        m_running.erase(std::find_if(m_running.begin(), m_running.end(), [&](const RenderJob& j) {
+            return sameTarget(j, key) && j.zoom == key.zoom;
+        }));
+    }
+}
+
+void RenderQueue::run(const RenderJob& job)
+{
+    // Asked with no engine lock held: the program's answer may take its own locks.
+    if (DocoraViewCallback view = Engine::viewCallback())
+        if (!view(job.handle, job.page, 0, job.zoom | job.flag, job.dpi, 0, 0, 0, 0, job.view))
+            return;
+    if (!job.doc->beginRender())
+        return;
+    Picture pic;
+    try {
+        pic = renderPage(*job.doc, job.page, job.zoom, job.dpi, Paper::Reading);
+    } catch (const std::exception& e) {
+        logLine(3, "render of page %d failed: %s", job.page, e.what());
+    }
+    job.doc->endRender();
+    if (!pic.data)
+        return;
+    DocoraEventCallback event = Engine::eventCallback();
+    if (!event) {
+        std::free(pic.data); // nobody to receive it
+        return;
+    }
+    DocoraPictureRec rec{};
+    rec.doc = job.handle;
+    rec.page = job.page;
+    rec.scale = job.zoom;
+    rec.dpi = job.dpi;
+    rec.sliceW = pic.width;
+    rec.sliceH = pic.height;
+    rec.stride = pic.stride;
+    rec.dataSize = pic.stride * pic.height;
+    rec.data = pic.data;
+    rec.view = job.view;
+    event(15, &rec);
+}
+
+} // namespace docora

@@ -1,0 +1,52 @@
+// The asynchronous render queue of entry 363: worker threads (up to "MaxPredrawThread", started
+// on demand) take the newest job first, ask the view callback whether it is still wanted,
+// render with the reading background and fire event 15 with a buffer the receiver frees with
+// 365. A job equal to one pending or running (document, page, zoom, view) is coalesced; a newer
+// zoom of the same document, page and view replaces the older pending one.
+#pragma once
+
+#include "document.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace docora {
+
+struct RenderJob {
+    std::shared_ptr<Document> doc;
+    void* handle = nullptr;
+    int page = 0;
+    int zoom = 0;
+    int dpi = 0;
+    int flag = 0; // request flag bits 16-19 of 363's page argument
+    int view = 0;
+};
+
+class RenderQueue {
+public:
+    static RenderQueue& instance();
+
+    void submit(RenderJob job);
+    void cancel(void* handle); // drops the document's pending jobs
+    void stop();               // drops every pending job and joins the workers
+
+private:
+    RenderQueue() = default;
+    ~RenderQueue();
+    void workerLoop();
+    void run(const RenderJob& job);
+    static bool sameTarget(const RenderJob& a, const RenderJob& b);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<RenderJob> m_pending; // newest at the back
+    std::vector<RenderJob> m_running;
+    std::vector<std::thread> m_workers;
+    bool m_stopping = false;
+};
+
+} // namespace docora

@@ -1,0 +1,194 @@
+// Outline (252, 253), links (219, 220), attachments and embedded notes (268, 279, 24, 25),
+// images (59, 63, 60, 37), digest (93) and service token (339).
+#include "testdocs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace docoratest;
+
+namespace {
+
+class DocoraContent : public ::testing::Test {
+protected:
+    void SetUp() override { doc = openPdf(samplePdf()); ASSERT_NE(doc, nullptr); }
+    void TearDown() override { docora_7(doc); }
+    void* doc = nullptr;
+};
+
+std::string title(const DocoraCatalogNode* n) { return utf8(std::u16string(n->title, size_t(n->titleLength))); }
+
+TEST_F(DocoraContent, OutlineTreeStaysWithTheDocument)
+{
+    DocoraCatalogNode* root = docora_252(doc, nullptr, nullptr, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(docora_252(doc, nullptr, nullptr, nullptr), root); // built once
+    const auto* bytes = reinterpret_cast<const unsigned char*>(root);
+    int kind, page, y, length;
+    std::memcpy(&kind, bytes, 4);
+    std::memcpy(&page, bytes + 4, 4);
+    std::memcpy(&y, bytes + 12, 4);
+    std::memcpy(&length, bytes + 48, 4);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(y, 10000);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(title(root), "Chapter 1");
+    EXPECT_EQ(root->title[9], 0);
+    ASSERT_NE(root->child, nullptr);
+    EXPECT_EQ(title(root->child), "Section 1.1");
+    EXPECT_EQ(int(root->child->page), 2);
+    EXPECT_EQ(int(root->child->y), 5000);
+    ASSERT_NE(root->next, nullptr);
+    EXPECT_EQ(title(root->next), "Chapter 2");
+    EXPECT_EQ(int(root->next->page), 3);
+    EXPECT_EQ(root->next->next, nullptr);
+}
+
+TEST(DocoraCatalog, FreesMallocedNodeLists)
+{
+    auto node = [](const char16_t* t, int kind) {
+        size_t n = std::char_traits<char16_t>::length(t);
+        auto* p = static_cast<DocoraCatalogNode*>(std::calloc(1, 54 + 2 * n));
+        p->kind = kind;
+        p->titleLength = int(n);
+        std::memcpy(p->title, t, 2 * n);
+        if (kind == 2) {
+            auto* text = static_cast<char16_t*>(std::calloc(4, 2));
+            std::memcpy(reinterpret_cast<unsigned char*>(p) + 4, &text, 8);
+        }
+        return p;
+    };
+    DocoraCatalogNode* a = node(u"a", 0);
+    a->child = node(u"child", 2);
+    a->next = node(u"b", 0);
+    a->next->next = node(u"c", 1);
+    a->next->next->destText = static_cast<char16_t*>(std::calloc(2, 2));
+    docora_253(a); // LeakSanitizer checks everything went
+    docora_253(nullptr);
+}
+
+TEST_F(DocoraContent, LinksWithAreasYUp)
+{
+    EXPECT_EQ(docora_219(doc, 1, nullptr), 2);
+    EXPECT_EQ(docora_219(doc, 2, nullptr), 0);
+    auto* buf = static_cast<DocoraLinkBuf*>(std::calloc(1, 2 * 8 + 16));
+    buf->count = 2;
+    ASSERT_EQ(docora_219(doc, 1, buf), 2);
+    const DocoraLinkRec* internal = buf->links[0]->action->kind == 1 ? buf->links[0] : buf->links[1];
+    const DocoraLinkRec* url = internal == buf->links[0] ? buf->links[1] : buf->links[0];
+    EXPECT_EQ(int(internal->kind), 1);
+    ASSERT_EQ(int(internal->areaCount), 1);
+    // Area (72, 88) 60 x 14 on a page 842 high: y up from 740 to 754.
+    const float* a = internal->areas;
+    EXPECT_FLOAT_EQ(a[0], 7200);
+    EXPECT_FLOAT_EQ(a[1], 84200 - 10200);
+    EXPECT_FLOAT_EQ(a[4], 13200);
+    EXPECT_FLOAT_EQ(a[5], 84200 - 8800);
+    EXPECT_EQ(int(internal->action->page), 2);
+    EXPECT_FLOAT_EQ(internal->action->y, 30000 - 5000);
+    EXPECT_EQ(internal->title[0], 0);
+    EXPECT_EQ(int(url->action->kind), 0);
+    EXPECT_STREQ(url->action->url, "https://example.org/a");
+    docora_220(buf);
+    EXPECT_EQ(buf->links[0], nullptr);
+    std::free(buf);
+}
+
+int appendTo(void* sink, const void* data, int len)
+{
+    static_cast<std::string*>(sink)->append(static_cast<const char*>(data), size_t(len));
+    return len;
+}
+int shortWrite(void*, const void*, int len) { return len - 1; }
+
+TEST_F(DocoraContent, AttachmentsAndTheNoteStore)
+{
+    ASSERT_EQ(docora_268(doc, 7, nullptr, 0), 2);
+    // Name-tree order: "docora-notes.xml" (the engine's own, not listed), then "notes.txt".
+    DocoraAttachRec rec{};
+    rec.indexOrSize = 1;
+    ASSERT_EQ(docora_268(doc, 8, &rec, 792), 1);
+    EXPECT_EQ(utf8(rec.name), "notes.txt");
+    EXPECT_EQ(uint32_t(rec.indexOrSize), 14u);
+    EXPECT_EQ(uint32_t(rec.flags), 0u);
+    EXPECT_EQ(uint32_t(rec.time), 1700000000u);
+    rec = DocoraAttachRec{};
+    ASSERT_EQ(docora_268(doc, 8, &rec, 792), 1);
+    EXPECT_EQ(uint32_t(rec.flags), 1u);
+    rec.indexOrSize = 5;
+    EXPECT_EQ(docora_268(doc, 8, &rec, 792), 0);
+
+    std::string bytes;
+    EXPECT_EQ(docora_279(doc, 1, &bytes, appendTo), 1);
+    EXPECT_EQ(bytes, "attached bytes");
+    EXPECT_EQ(docora_279(doc, 1, nullptr, shortWrite), 0);
+    EXPECT_EQ(docora_279(doc, 7, &bytes, appendTo), 0);
+
+    int length = docora_24(doc);
+    ASSERT_EQ(length, 10);
+    std::string xml(size_t(length) + 1, '#');
+    EXPECT_EQ(docora_25(doc, xml.data(), length + 1), length);
+    EXPECT_EQ(xml, std::string("<Package/>") + '\0');
+}
+
+TEST_F(DocoraContent, ImagesInfoAndFiles)
+{
+    EXPECT_EQ(docora_59(doc, 1), 1);
+    EXPECT_EQ(docora_59(doc, 2), 0);
+    int out[8];
+    docora_63(doc, 1, 0, out);
+    EXPECT_EQ(std::vector<int>(out, out + 8), (std::vector<int>{30000, 20000, 40000, 28000, 8, 64, 48, 0}));
+    docora_63(doc, 1, 1, out);
+    EXPECT_EQ(std::vector<int>(out, out + 8), std::vector<int>(8, 0));
+
+    const struct {
+        std::string name;
+        std::string magic;
+    } files[] = {{"img.png", "\x89PNG"}, {"img.bmp", "BM"}, {"img.jpg", "\xFF\xD8\xFF"}, {"p_1", "\x89PNG"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::string path = tempPath(f.name);
+        DocoraImageSaveReq req{1, 0, 1, 0, path.c_str()};
+        ASSERT_EQ(docora_60(doc, &req), 1);
+        EXPECT_EQ(readFile(path).substr(0, f.magic.size()), f.magic);
+    }
+    std::string path = tempPath("none.png");
+    DocoraImageSaveReq bad{2, 0, 1, 0, path.c_str()};
+    EXPECT_EQ(docora_60(doc, &bad), 0);
+    struct stat st;
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+
+    EXPECT_EQ(docora_37(doc, 3), 1); // image-only page
+    EXPECT_EQ(docora_37(doc, 1), 0);
+}
+
+TEST(DocoraMisc, DigestIsMd5)
+{
+    unsigned char out[16];
+    docora_93(out, "abc", 3);
+    const unsigned char md5abc[16] = {0x90, 0x01, 0x50, 0x98, 0x3c, 0xd2, 0x4f, 0xb0,
+                                      0xd6, 0x96, 0x3f, 0x7d, 0x28, 0xe1, 0x7f, 0x72};
+    EXPECT_EQ(std::memcmp(out, md5abc, 16), 0);
+}
+
+TEST(DocoraMisc, ServiceTokenIsDeterministicAndBounded)
+{
+    const char* identity = "pqhvaw_xpgqlz_yn|KEY0123456789AB|KMOO.IGVOYN.ECRMFN";
+    char a[500], b[500], c[500];
+    int na = docora_339(identity, 1700000000000LL, a, 500);
+    int nb = docora_339(identity, 1700000000000LL, b, 500);
+    int nc = docora_339(identity, 1700000180000LL, c, 500);
+    ASSERT_GT(na, 0);
+    ASSERT_LT(na, 500);
+    EXPECT_EQ(std::string(a, size_t(na)), std::string(b, size_t(nb)));
+    EXPECT_NE(std::string(a, size_t(na)), std::string(c, size_t(nc)));
+    EXPECT_EQ(std::string(a, 17), "pqhvaw_xpgqlz_yn.");
+    EXPECT_EQ(docora_339("no bars", 1, a, 500), 0);
+    EXPECT_EQ(docora_339(identity, 1, a, 10), 0);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// Rendering: synchronous pictures (360, 321) and the asynchronous queue (363, event 15).
+#include "testdocs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace docoratest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pixel (x, y) of an RGB buffer.
+std::vector<int> pixel(const unsigned char* data, int stride, int x, int y)
+{
+    const unsigned char* p = data + y * stride + 3 * x;
+    return {p[0], p[1], p[2]};
+}
+
+TEST(DocoraRender, SynchronousPageIsWhiteWithContent)
+{
+    void* doc = openPdf(samplePdf());
+    docora_21(0x00C7C7C7); // reading background must not reach 360
+    int w = 0, h = 0, stride = 0;
+    unsigned char* data = docora_360(doc, 1, 100, 72, 200, &w, &h, &stride);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 595);
+    EXPECT_EQ(h, 842);
+    EXPECT_EQ(stride, (595 * 3 + 3) & ~3);
+    EXPECT_EQ(pixel(data, stride, 10, 10), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(pixel(data, stride, 125, 220), (std::vector<int>{0, 0, 0})); // the filled rectangle
+    docora_365(0, data);
+
+    data = docora_360(doc, 2, 200, 96, 200, &w, &h, &stride); // 400 pt at 200 % and 96 dpi
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 1067);
+    EXPECT_EQ(h, 800);
+    docora_365(0, data);
+    docora_21(0x00FFFFFF);
+    docora_7(doc);
+}
+
+TEST(DocoraRender, SynchronousFailuresReturnNullAndZeroStride)
+{
+    void* doc = openPdf(samplePdf());
+    int w = 1, h = 1, stride = 1;
+    EXPECT_EQ(docora_360(doc, 9, 100, 72, 200, &w, &h, &stride), nullptr);
+    EXPECT_EQ(stride, 0);
+    stride = 1;
+    EXPECT_EQ(docora_360(doc, 1, 100000, 600, 200, &w, &h, &stride), nullptr); // beyond the cap
+    EXPECT_EQ(stride, 0);
+    EXPECT_EQ(docora_360(nullptr, 1, 100, 72, 200, &w, &h, &stride), nullptr);
+    docora_7(doc);
+}
+
+TEST(DocoraRender, RegionUsesReadingBackground)
+{
+    void* doc = openPdf(samplePdf());
+    docora_81("ForceBackground", 1);
+    docora_21(0x00C7B7A7); // R = A7, G = B7, B = C7
+    DocoraRegionReq req{};
+    req.size = 44;
+    req.zoom = 200;
+    req.dpi = 72;
+    req.x = 180; // the filled rectangle starts at 200 px at 200 %
+    req.y = 380;
+    req.w = 60;
+    req.h = 50;
+    int out[8];
+    std::memset(out, 0xFF, sizeof out);
+    unsigned char* data = docora_321(doc, 1, &req, out);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(out[0], 60);
+    EXPECT_EQ(out[1], 50);
+    EXPECT_EQ(out[2], (60 * 3 + 3) & ~3);
+    for (int i = 3; i < 8; ++i)
+        EXPECT_EQ(out[i], 0);
+    EXPECT_EQ(pixel(data, out[2], 5, 5), (std::vector<int>{0xA7, 0xB7, 0xC7}));
+    EXPECT_EQ(pixel(data, out[2], 40, 40), (std::vector<int>{0, 0, 0}));
+    docora_365(0, data);
+    docora_21(0x00FFFFFF);
+    EXPECT_EQ(docora_321(doc, 1, nullptr, out), nullptr);
+    docora_7(doc);
+}
+
+// ---- asynchronous rendering ----
+
+struct Picture {
+    void* doc;
+    int page, scale, dpi, w, h, stride, size;
+    unsigned char* data;
+    intptr_t view;
+    std::thread::id thread;
+};
+
+struct Events {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Picture> pictures;
+    std::vector<std::vector<int>> asked; // view callback arguments
+    bool gateOpen = true;
+    bool gateReached = false;
+    int answer = 1;
+
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pictures.clear();
+        asked.clear();
+        gateOpen = true;
+        gateReached = false;
+        answer = 1;
+    }
+    template <class P> bool waitFor(P done)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, 10s, done);
+    }
+};
+Events g_events;
+
+int onEvent(int code, void* record)
+{
+    if (code != 15)
+        return 0;
+    DocoraPictureRec rec;
+    std::memcpy(&rec, record, sizeof rec);
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    g_events.pictures.push_back(Picture{rec.doc, rec.page, rec.scale, rec.dpi, rec.sliceW, rec.sliceH,
+                                        rec.stride, rec.dataSize, rec.data, rec.view,
+                                        std::this_thread::get_id()});
+    g_events.changed.notify_all();
+    return 0;
+}
+
+int onView(void* doc, int i1, int i2, int i3, int i4, int, int, int, int, intptr_t selector)
+{
+    std::unique_lock<std::mutex> lock(g_events.mutex);
+    g_events.asked.push_back({i1, i2, i3, i4, int(selector)});
+    g_events.gateReached = true;
+    g_events.changed.notify_all();
+    g_events.changed.wait(lock, [] { return g_events.gateOpen; });
+    (void)doc;
+    return g_events.answer;
+}
+
+class DocoraAsync : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_events.reset();
+        docora_204();
+        docora_342(onEvent);
+        docora_366(onView);
+        doc = openPdf(samplePdf());
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override
+    {
+        docora_7(doc);
+        docora_125(); // joins the workers, so no callback runs after this
+        for (Picture& p : g_events.pictures)
+            docora_365(0, p.data);
+        docora_342(nullptr);
+        docora_366(nullptr);
+        docora_81("MaxPredrawThread", 2);
+    }
+    int request(int pageAndFlag, int zoom, int mode, int view = 0)
+    {
+        return docora_363(doc, pageAndFlag, 0, &zoom, 96, mode, view);
+    }
+    void closeGate()
+    {
+        std::lock_guard<std::mutex> lock(g_events.mutex);
+        g_events.gateOpen = false;
+        g_events.gateReached = false;
+    }
+    void openGate()
+    {
+        std::lock_guard<std::mutex> lock(g_events.mutex);
+        g_events.gateOpen = true;
+        g_events.changed.notify_all();
+    }
+    void* doc = nullptr;
+};
+
+TEST_F(DocoraAsync, DeliversPictureOnWorkerThreadAfterAskingTheView)
+{
+    EXPECT_EQ(request(1 | 0x30000, 100, 0), 1); // try: page exists
+    EXPECT_TRUE(g_events.pictures.empty());
+    EXPECT_EQ(request(1 | 0x30000, 100, 1, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
+    const Picture& p = g_events.pictures[0];
+    EXPECT_EQ(p.doc, doc);
+    EXPECT_EQ(p.page, 1);
+    EXPECT_EQ(p.scale, 100);
+    EXPECT_EQ(p.dpi, 96);
+    EXPECT_EQ(p.w, 793); // 595 pt at 96 dpi
+    EXPECT_EQ(p.h, 1123);
+    EXPECT_EQ(p.stride % 4, 0);
+    EXPECT_EQ(p.size, p.stride * p.h);
+    EXPECT_EQ(p.view, 1);
+    EXPECT_NE(p.thread, std::this_thread::get_id());
+    ASSERT_EQ(g_events.asked.size(), 1u);
+    EXPECT_EQ(g_events.asked[0], (std::vector<int>{1, 0, 100 | 0x30000, 96, 1}));
+    EXPECT_EQ(request(9, 100, 1), 0); // no such page
+    EXPECT_EQ(request(1, 0, 1), 0);
+}
+
+TEST_F(DocoraAsync, ViewAnswerZeroDropsTheJob)
+{
+    g_events.answer = 0;
+    EXPECT_EQ(request(2 | 0x20000, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.asked.size() == 1; }));
+    docora_125(); // wait for the worker to finish the job
+    docora_204();
+    EXPECT_TRUE(g_events.pictures.empty());
+}
+
+TEST_F(DocoraAsync, CoalescesDuplicatesAndRendersNewestFirst)
+{
+    docora_81("MaxPredrawThread", 1);
+    closeGate();
+    ASSERT_EQ(request(1 | 0x30000, 100, 1), 1); // holds the only worker at the gate
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    for (int i = 0; i < 5; ++i)
+        request(2 | 0x20000, 100, 1); // repaint requests every 500 ms: one job
+    request(3 | 0x30000, 100, 1);
+    request(3 | 0x40000, 150, 1); // re-zoom replaces the pending 100 % job
+    request(1 | 0x30000, 100, 1); // equal to the running job: nothing new
+    openGate();
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 3; }));
+    std::this_thread::sleep_for(50ms);
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    ASSERT_EQ(g_events.pictures.size(), 3u);
+    EXPECT_EQ(g_events.pictures[0].page, 1);
+    EXPECT_EQ(g_events.pictures[1].page, 3);
+    EXPECT_EQ(g_events.pictures[1].scale, 150);
+    EXPECT_EQ(g_events.pictures[2].page, 2);
+}
+
+TEST_F(DocoraAsync, CloseCancelsQueuedJobsAndBuffersOutliveTheDocument)
+{
+    ASSERT_EQ(request(2, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
+    docora_81("MaxPredrawThread", 1);
+    closeGate();
+    request(1, 100, 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    request(2, 120, 1);
+    request(3, 100, 1);
+    docora_7(doc); // the held job finds its document closed; queued ones are dropped
+    openGate();
+    docora_125();
+    docora_204();
+    ASSERT_EQ(g_events.pictures.size(), 1u);
+    // The picture of the closed document is still a valid buffer.
+    const Picture& p = g_events.pictures[0];
+    EXPECT_EQ(p.data[0], 255);
+    EXPECT_EQ(p.data[p.size - 1 - (p.stride - 3 * p.w)], 255);
+    doc = openPdf(samplePdf()); // for TearDown
+}
+
+TEST_F(DocoraAsync, ViewPicturesUseTheReadingBackground)
+{
+    docora_21(0x00C7C7C7);
+    ASSERT_EQ(request(2, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
+    EXPECT_EQ(g_events.pictures[0].data[0], 0xC7);
+    docora_21(0x00FFFFFF);
+    docora_126(0, 7);
+}
+
+TEST_F(DocoraAsync, OversizeZoomIsLoweredByTheTry)
+{
+    int zoom = 60000;
+    EXPECT_EQ(docora_363(doc, 1 | 0x30000, 0, &zoom, 600, 0, 0), 0);
+    EXPECT_LT(zoom, 60000);
+    EXPECT_GT(zoom, 0);
+}
+
+} // namespace

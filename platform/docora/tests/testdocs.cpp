@@ -1,0 +1,141 @@
+#include "testdocs.h"
+
+#include "pdffixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using testsupport::PdfFixture;
+
+namespace docoratest {
+
+std::string tempPath(const std::string& name)
+{
+    static const std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/docora-test.XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        return pattern;
+    }();
+    return dir + "/" + name;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string& samplePdf()
+{
+    static const std::string path = [] {
+        PdfFixture f;
+        f.addPage(595, 842);
+        f.text(72, 100, 12, "Hello World");
+        f.text(72, 140, 12, "你好世界");
+        f.line(72, 160, 300, 160);
+        f.rect(100, 200, 50, 40, true);
+        f.image(300, 200, 100, 80, 64, 48);
+        f.link(72, 88, 60, 14, 2, 50);
+        f.linkUri(72, 128, 40, 14, "https://example.org/a");
+        f.addPage(400, 300);
+        f.text(50, 50, 10, "Second page");
+        f.addPage(300, 300);
+        f.image(0, 0, 300, 300, 32, 32);
+        f.outline("Chapter 1", 1, 100);
+        f.outline("Section 1.1", 2, 50, 1);
+        f.outline("Chapter 2", 3, 0);
+        f.attach("notes.txt", "attached bytes");
+        f.attach("docora-notes.xml", "<Package/>");
+        std::string p = tempPath("sample.pdf");
+        f.save(p);
+        return p;
+    }();
+    return path;
+}
+
+const std::string& encryptedPdf()
+{
+    static const std::string path = [] {
+        PdfFixture f;
+        f.addPage(200, 200);
+        f.text(20, 50, 12, "locked");
+        std::string p = tempPath("locked.pdf");
+        f.save(p, "secret");
+        return p;
+    }();
+    return path;
+}
+
+const std::string& brokenPdf()
+{
+    static const std::string path = [] {
+        std::string p = tempPath("broken.pdf");
+        PdfFixture::saveBroken(p);
+        return p;
+    }();
+    return path;
+}
+
+std::u16string u16(const std::string& s)
+{
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = n == 0 ? b : b & (0x3F >> n);
+        for (int k = 1; k <= n; ++k)
+            c = (c << 6) | (s[i + k] & 0x3F);
+        i += n + 1;
+        if (c >= 0x10000) {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+std::string utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t u : text) { // BMP only: enough for the tests' texts
+        char32_t c = u;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void* openPdf(const std::string& path)
+{
+    DocoraOpenBlock blk{};
+    blk.size = sizeof blk;
+    blk.flags = 0x40101;
+    blk.context = docora_6();
+    std::u16string p = u16(path);
+    void* doc = docora_274(p.c_str(), &blk);
+    docora_8(blk.context);
+    return doc;
+}
+
+} // namespace docoratest

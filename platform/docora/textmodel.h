@@ -1,0 +1,53 @@
+// The text and images of one page, flattened from MuPDF's structured text into plain values
+// (page units, y down) that outlive the MuPDF objects: characters in reading order grouped in
+// lines, and the images drawn on the page in drawing order. Selection (13), page text (17),
+// raw page records (334) and the image entries (37, 59, 63, 60) read it.
+#pragma once
+
+#include "document.h"
+
+#include <string>
+#include <vector>
+
+namespace docora {
+
+struct TextChar {
+    char32_t c = 0;
+    fz_rect box{};     // page units
+    float baseline = 0; // page units
+    float size = 0;     // page units
+    std::string font;
+    int line = 0;
+};
+
+struct TextLine {
+    fz_rect box{};
+    int first = 0; // index of its first character
+    int end = 0;   // one past its last character
+};
+
+struct PageImage {
+    fz_rect box{}; // page units
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    int bpc = 0;
+    int rotation = 0; // 0, 90, 180, 270 from the image matrix
+    ImagePtr image;
+};
+
+struct TextModel {
+    fz_rect page{}; // 0, 0, width, height in page units
+    std::vector<TextChar> chars;
+    std::vector<TextLine> lines;
+    std::vector<PageImage> images;
+};
+
+// Loads the page's text model. Throws on failure.
+TextModel loadTextModel(Document& doc, int page);
+
+// Text of lines [first, end) joined with CR LF (no trailing line break).
+std::u16string linesText(const TextModel& model, int first, int end);
+// Text of characters [from, to) of one line.
+std::u16string charsText(const TextModel& model, int from, int to);
+
+} // namespace docora

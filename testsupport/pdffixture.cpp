@@ -1,0 +1,420 @@
+#include "pdffixture.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+[[noreturn]] void fail(fz_context* ctx) { throw std::runtime_error(fz_caught_message(ctx)); }
+
+// Runs one MuPDF call; its error becomes std::runtime_error. The lambda holds no C++ objects.
+template <class F> auto call(fz_context* ctx, F&& f) -> decltype(f())
+{
+    if constexpr (std::is_void_v<decltype(f())>) {
+        fz_try(ctx) { f(); }
+        fz_catch(ctx) { fail(ctx); }
+    } else {
+        decltype(f()) r{};
+        fz_try(ctx) { r = f(); }
+        fz_catch(ctx) { fail(ctx); }
+        return r;
+    }
+}
+
+bool isAscii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x80; });
+}
+
+std::vector<int> codePoints(const std::string& s)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        int c = n == 0 ? b : b & (0x3F >> n);
+        for (int k = 1; k <= n && i + k < s.size(); ++k)
+            c = (c << 6) | (s[i + k] & 0x3F);
+        out.push_back(c);
+        i += n + 1;
+    }
+    return out;
+}
+
+std::string num(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+struct Image { std::string name; int pw, ph; };
+struct Link { double x, y, w, h; int page; double targetY; std::string uri; };
+struct Page {
+    double w, h;
+    std::string content;
+    std::vector<Image> images;
+    std::vector<Link> links;
+};
+struct OutlineItem { std::string title; int page; double y; int level; };
+
+} // namespace
+
+struct PdfFixture::Impl {
+    fz_context* ctx = nullptr;
+    fz_font* cjk = nullptr;
+    std::vector<Page> pages;
+    std::vector<OutlineItem> outline;
+    std::map<std::string, std::string> attachments;
+    int imageCount = 0;
+
+    Page& page()
+    {
+        if (pages.empty())
+            throw std::logic_error("PdfFixture: addPage first");
+        return pages.back();
+    }
+    fz_font* cjkFont()
+    {
+        if (!cjk)
+            cjk = call(ctx, [&] { return fz_new_font_from_file(ctx, nullptr, chineseFontPath(), 0, 0); });
+        return cjk;
+    }
+    void build(pdf_document* doc, const std::string& path, const std::string& password) const;
+    pdf_obj* addImage(pdf_document* doc, const Image& image) const;
+    void addLinks(pdf_document* doc) const;
+    void addOutline(pdf_document* doc) const;
+    void addAttachments(pdf_document* doc) const;
+};
+
+PdfFixture::PdfFixture() : d(new Impl)
+{
+    d->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!d->ctx)
+        throw std::runtime_error("cannot create MuPDF context");
+}
+
+PdfFixture::~PdfFixture()
+{
+    fz_drop_font(d->ctx, d->cjk);
+    fz_drop_context(d->ctx);
+}
+
+const char* PdfFixture::chineseFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"; }
+
+int PdfFixture::addPage(double width, double height)
+{
+    d->pages.push_back(Page{width, height, {}, {}, {}});
+    return int(d->pages.size());
+}
+
+void PdfFixture::text(double x, double y, double size, const std::string& utf8)
+{
+    Page& p = d->page();
+    std::string shown;
+    if (isAscii(utf8)) {
+        shown = "/FL " + num(size) + " Tf (";
+        for (char c : utf8) {
+            if (c == '(' || c == ')' || c == '\\')
+                shown += '\\';
+            shown += c;
+        }
+        shown += ") Tj";
+    } else {
+        fz_font* font = d->cjkFont();
+        shown = "/FC " + num(size) + " Tf <";
+        for (int c : codePoints(utf8)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", fz_encode_character(d->ctx, font, c));
+            shown += hex;
+        }
+        shown += "> Tj";
+    }
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + " ET\n";
+}
+
+void PdfFixture::line(double x1, double y1, double x2, double y2, double width)
+{
+    Page& p = d->page();
+    p.content += num(width) + " w " + num(x1) + " " + num(p.h - y1) + " m " + num(x2) + " " +
+                 num(p.h - y2) + " l S\n";
+}
+
+void PdfFixture::rect(double x, double y, double w, double h, bool fill)
+{
+    Page& p = d->page();
+    p.content += num(x) + " " + num(p.h - y - h) + " " + num(w) + " " + num(h) + " re " +
+                 (fill ? "f\n" : "S\n");
+}
+
+void PdfFixture::image(double x, double y, double w, double h, int pixelWidth, int pixelHeight)
+{
+    Page& p = d->page();
+    std::string name = "Im" + std::to_string(++d->imageCount);
+    p.images.push_back(Image{name, pixelWidth, pixelHeight});
+    p.content += "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(p.h - y - h) +
+                 " cm /" + name + " Do Q\n";
+}
+
+void PdfFixture::outline(const std::string& title, int page, double y, int level)
+{
+    d->outline.push_back(OutlineItem{title, page, y, level});
+}
+
+void PdfFixture::link(double x, double y, double w, double h, int targetPage, double targetY)
+{
+    d->page().links.push_back(Link{x, y, w, h, targetPage, targetY, {}});
+}
+
+void PdfFixture::linkUri(double x, double y, double w, double h, const std::string& uri)
+{
+    d->page().links.push_back(Link{x, y, w, h, 0, 0, uri});
+}
+
+void PdfFixture::attach(const std::string& name, const std::string& bytes)
+{
+    d->attachments[name] = bytes;
+}
+
+pdf_obj* PdfFixture::Impl::addImage(pdf_document* doc, const Image& image) const
+{
+    fz_pixmap* pix = call(ctx, [&] {
+        return fz_new_pixmap(ctx, fz_device_rgb(ctx), image.pw, image.ph, nullptr, 0);
+    });
+    for (int y = 0; y < image.ph; ++y)
+        for (int x = 0; x < image.pw; ++x) {
+            unsigned char* s = pix->samples + y * pix->stride + 3 * x;
+            s[0] = static_cast<unsigned char>(255 * x / std::max(1, image.pw - 1));
+            s[1] = static_cast<unsigned char>(255 * y / std::max(1, image.ph - 1));
+            s[2] = 128;
+        }
+    fz_image* img = nullptr;
+    pdf_obj* ref = nullptr;
+    fz_try(ctx)
+    {
+        img = fz_new_image_from_pixmap(ctx, pix, nullptr);
+        ref = pdf_add_image(ctx, doc, img);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_image(ctx, img);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_catch(ctx) { fail(ctx); }
+    return ref;
+}
+
+void PdfFixture::save(const std::string& path, const std::string& password) const
+{
+    fz_context* ctx = d->ctx;
+    pdf_document* doc = call(ctx, [&] { return pdf_create_document(ctx); });
+    try {
+        d->build(doc, path, password);
+    } catch (...) {
+        pdf_drop_document(ctx, doc);
+        throw;
+    }
+    pdf_drop_document(ctx, doc);
+}
+
+void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
+                             const std::string& password) const
+{
+    fz_font* helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
+    pdf_obj* latin = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, helvetica, PDF_SIMPLE_ENCODING_LATIN); });
+    fz_drop_font(ctx, helvetica);
+    pdf_obj* chinese = cjk ? call(ctx, [&] { return pdf_add_cid_font(ctx, doc, cjk); }) : nullptr;
+    for (const Page& p : pages) {
+        pdf_obj* res = call(ctx, [&] { return pdf_new_dict(ctx, doc, 2); });
+        call(ctx, [&] {
+            pdf_obj* fonts = pdf_dict_put_dict(ctx, res, PDF_NAME(Font), 2);
+            pdf_dict_puts(ctx, fonts, "FL", latin);
+            if (chinese)
+                pdf_dict_puts(ctx, fonts, "FC", chinese);
+        });
+        if (!p.images.empty()) {
+            pdf_obj* xobj = call(ctx, [&] { return pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 4); });
+            for (const Image& image : p.images) {
+                pdf_obj* ref = addImage(doc, image);
+                call(ctx, [&] { pdf_dict_puts_drop(ctx, xobj, image.name.c_str(), ref); });
+            }
+        }
+        fz_buffer* contents = call(ctx, [&] {
+            return fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(p.content.data()), p.content.size());
+        });
+        call(ctx, [&] {
+            fz_try(ctx)
+            {
+                pdf_obj* page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, float(p.w), float(p.h)), 0, res, contents);
+                pdf_insert_page(ctx, doc, -1, page);
+                pdf_drop_obj(ctx, page);
+            }
+            fz_always(ctx)
+            {
+                fz_drop_buffer(ctx, contents);
+                pdf_drop_obj(ctx, res);
+            }
+            fz_catch(ctx) fz_rethrow(ctx);
+        });
+    }
+    pdf_drop_obj(ctx, latin);
+    pdf_drop_obj(ctx, chinese);
+    addLinks(doc);
+    addOutline(doc);
+    addAttachments(doc);
+
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_compress = 1;
+    if (!password.empty()) {
+        opts.do_encrypt = PDF_ENCRYPT_AES_256;
+        opts.permissions = -1;
+        std::strncpy(opts.opwd_utf8, password.c_str(), sizeof opts.opwd_utf8 - 1);
+        std::strncpy(opts.upwd_utf8, password.c_str(), sizeof opts.upwd_utf8 - 1);
+    }
+    call(ctx, [&] { pdf_save_document(ctx, doc, path.c_str(), &opts); });
+}
+
+void PdfFixture::Impl::addLinks(pdf_document* doc) const
+{
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page& p = pages[i];
+        if (p.links.empty())
+            continue;
+        pdf_obj* pageObj = call(ctx, [&] { return pdf_lookup_page_obj(ctx, doc, int(i)); });
+        pdf_obj* annots = call(ctx, [&] { return pdf_dict_put_array(ctx, pageObj, PDF_NAME(Annots), 4); });
+        for (const Link& l : p.links) {
+            call(ctx, [&] {
+                pdf_obj* a = pdf_add_new_dict(ctx, doc, 5);
+                pdf_dict_put(ctx, a, PDF_NAME(Type), PDF_NAME(Annot));
+                pdf_dict_put(ctx, a, PDF_NAME(Subtype), PDF_NAME(Link));
+                pdf_dict_put_rect(ctx, a, PDF_NAME(Rect),
+                                  fz_make_rect(float(l.x), float(p.h - l.y - l.h), float(l.x + l.w), float(p.h - l.y)));
+                pdf_obj* border = pdf_dict_put_array(ctx, a, PDF_NAME(Border), 3);
+                for (int k = 0; k < 3; ++k)
+                    pdf_array_push_int(ctx, border, 0);
+                if (!l.uri.empty()) {
+                    pdf_obj* act = pdf_dict_put_dict(ctx, a, PDF_NAME(A), 2);
+                    pdf_dict_put(ctx, act, PDF_NAME(S), PDF_NAME(URI));
+                    pdf_dict_put_string(ctx, act, PDF_NAME(URI), l.uri.c_str(), l.uri.size());
+                } else {
+                    const Page& target = pages.at(size_t(l.page - 1));
+                    pdf_obj* dest = pdf_dict_put_array(ctx, a, PDF_NAME(Dest), 5);
+                    pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, l.page - 1));
+                    pdf_array_push(ctx, dest, PDF_NAME(XYZ));
+                    pdf_array_push_real(ctx, dest, 0);
+                    pdf_array_push_real(ctx, dest, target.h - l.targetY);
+                    pdf_array_push_int(ctx, dest, 0);
+                }
+                pdf_array_push_drop(ctx, annots, a);
+            });
+        }
+    }
+}
+
+void PdfFixture::Impl::addOutline(pdf_document* doc) const
+{
+    if (outline.empty())
+        return;
+    call(ctx, [&] {
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj* top = pdf_add_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, top, PDF_NAME(Type), PDF_NAME(Outlines));
+        pdf_dict_put_drop(ctx, root, PDF_NAME(Outlines), top);
+        pdf_obj* lastAt[2] = {nullptr, nullptr};
+        pdf_obj* parentAt[2] = {top, nullptr};
+        for (const OutlineItem& item : outline) {
+            int level = item.level > 0 && lastAt[0] ? 1 : 0;
+            if (level == 0)
+                lastAt[1] = nullptr;
+            parentAt[1] = lastAt[0];
+            pdf_obj* parent = parentAt[level];
+            pdf_obj* node = pdf_add_new_dict(ctx, doc, 6);
+            pdf_dict_put_text_string(ctx, node, PDF_NAME(Title), item.title.c_str());
+            pdf_dict_put(ctx, node, PDF_NAME(Parent), parent);
+            pdf_obj* dest = pdf_dict_put_array(ctx, node, PDF_NAME(Dest), 5);
+            pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, item.page - 1));
+            pdf_array_push(ctx, dest, PDF_NAME(XYZ));
+            pdf_array_push_real(ctx, dest, 0);
+            pdf_array_push_real(ctx, dest, pages.at(size_t(item.page - 1)).h - item.y);
+            pdf_array_push_int(ctx, dest, 0);
+            if (pdf_obj* prev = lastAt[level]) {
+                pdf_dict_put(ctx, prev, PDF_NAME(Next), node);
+                pdf_dict_put(ctx, node, PDF_NAME(Prev), prev);
+            } else {
+                pdf_dict_put(ctx, parent, PDF_NAME(First), node);
+            }
+            pdf_dict_put(ctx, parent, PDF_NAME(Last), node);
+            pdf_dict_put_int(ctx, parent, PDF_NAME(Count), pdf_dict_get_int(ctx, parent, PDF_NAME(Count)) + 1);
+            lastAt[level] = node;
+            pdf_drop_obj(ctx, node);
+        }
+    });
+}
+
+void PdfFixture::Impl::addAttachments(pdf_document* doc) const
+{
+    if (attachments.empty())
+        return;
+    pdf_obj* names = call(ctx, [&] {
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj* nameDict = pdf_dict_put_dict(ctx, root, PDF_NAME(Names), 1);
+        pdf_obj* tree = pdf_dict_put_dict(ctx, nameDict, PDF_NAME(EmbeddedFiles), 1);
+        return pdf_dict_put_array(ctx, tree, PDF_NAME(Names), 4);
+    });
+    for (const auto& [name, bytes] : attachments) { // std::map keeps the keys sorted
+        fz_buffer* buf = call(ctx, [&] {
+            return fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        });
+        call(ctx, [&] {
+            fz_try(ctx)
+            {
+                pdf_obj* fs = pdf_add_embedded_file(ctx, doc, name.c_str(), "application/octet-stream", buf, 1700000000, 1700000000, 0);
+                pdf_array_push_text_string(ctx, names, name.c_str());
+                pdf_array_push_drop(ctx, names, fs);
+            }
+            fz_always(ctx) fz_drop_buffer(ctx, buf);
+            fz_catch(ctx) fz_rethrow(ctx);
+        });
+    }
+}
+
+void PdfFixture::saveBroken(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot create " + path);
+    static const char bytes[] = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Cat";
+    std::fwrite(bytes, 1, sizeof bytes - 1, f);
+    std::fclose(f);
+}
+
+void PdfFixture::savePng(const std::string& path, int width, int height)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx)
+        throw std::runtime_error("cannot create MuPDF context");
+    fz_pixmap* pix = nullptr;
+    fz_try(ctx)
+    {
+        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pix, 0x80);
+        fz_save_pixmap_as_png(ctx, pix, path.c_str());
+    }
+    fz_always(ctx) fz_drop_pixmap(ctx, pix);
+    fz_catch(ctx)
+    {
+        std::string message = fz_caught_message(ctx);
+        fz_drop_context(ctx);
+        throw std::runtime_error(message);
+    }
+    fz_drop_context(ctx);
+}
+
+} // namespace testsupport

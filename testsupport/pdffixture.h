@@ -1,0 +1,62 @@
+// PdfFixture: builds small PDF documents for tests, written through MuPDF (linked statically
+// into this helper, independent of the engine layer). Coordinates are points from the page's
+// top-left corner, y down, like the engine's page units / 100.
+//
+//   PdfFixture f;
+//   f.addPage(595, 842);
+//   f.text(72, 100, 12, "Hello 世界");      // baseline starts at (72, 100)
+//   f.line(72, 110, 300, 110); f.rect(72, 120, 100, 50);
+//   f.image(72, 200, 100, 80);              // a generated 64 x 48 picture
+//   f.outline("Chapter 1", 1, 100);         // level 0 entry pointing at page 1, y = 100
+//   f.link(72, 90, 60, 14, 2);              // to page 2
+//   f.attach("data.txt", "bytes");
+//   f.save(path);                           // or save(path, "password") for an encrypted file
+//
+// Text containing anything but ASCII is set in WenQuanYi Zen Hei (embedded, with a ToUnicode
+// map), ASCII text in Helvetica. Drawing goes to the page added last. Failures throw
+// std::runtime_error. Not thread-safe; one object per document.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class PdfFixture {
+public:
+    PdfFixture();
+    ~PdfFixture();
+    PdfFixture(const PdfFixture&) = delete;
+    PdfFixture& operator=(const PdfFixture&) = delete;
+
+    int addPage(double width = 595, double height = 842); // returns the 1-based page number
+    void text(double x, double y, double size, const std::string& utf8);
+    void line(double x1, double y1, double x2, double y2, double width = 1);
+    void rect(double x, double y, double w, double h, bool fill = false);
+    // A generated picture of pixelWidth x pixelHeight pixels drawn into the box.
+    void image(double x, double y, double w, double h, int pixelWidth = 64, int pixelHeight = 48);
+    // Outline entry; level 1 entries nest under the last level 0 entry.
+    void outline(const std::string& title, int page, double y = 0, int level = 0);
+    void link(double x, double y, double w, double h, int targetPage, double targetY = 0);
+    void linkUri(double x, double y, double w, double h, const std::string& uri);
+    void attach(const std::string& name, const std::string& bytes);
+
+    // Writes the document; with a password it is AES-256 encrypted (user and owner password).
+    void save(const std::string& path, const std::string& password = "") const;
+
+    // A file that starts like a PDF but holds no readable objects.
+    static void saveBroken(const std::string& path);
+
+    // A PNG picture file of width x height pixels (for the engine's image formats).
+    static void savePng(const std::string& path, int width, int height);
+
+    // The WenQuanYi Zen Hei font file used for non-ASCII text.
+    static const char* chineseFontPath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace testsupport
