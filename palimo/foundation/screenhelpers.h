@@ -1,0 +1,23 @@
+#pragma once
+// Screen questions for the program's windows. "The current screen" is the screen that holds the
+// global top-left corner of the widget with keyboard focus, or of the reference widget when no
+// widget has focus (pass one whenever that may happen). GUI thread only; nothing fails.
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// The position unchanged on the primary screen; elsewhere x minus the primary screen's width.
+QPoint adjustXForSecondaryScreen(QWidget* reference, QPoint position);
+// The widget's rectangle in global coordinates; a null rectangle for a null widget.
+QRect getGlobalWidgetRect(QWidget* widget);
+// Physical DPI of the primary screen (else the first screen), whole numbers; 96 and 96 without
+// any screen.
+void getScreenPhysicalDpi(int& dpiX, int& dpiY);
+// trunc(logical DPI of the current screen * value / 96); value when no screen holds the spot.
+int dpiScaled(QWidget* reference, int value);
+// The current screen's size (else the first screen's; 0 x 0 without any); true when both >= 1.
+bool getCurrentScreenSize(QWidget* reference, int& width, int& height);
+// Gives a frameless top-level window the frame styles of a normal window. The native part exists
+// on Windows only; elsewhere only the Qt flags (window + frameless) are set.
+void setFramelessNativeStyle(QWidget* window);

@@ -1,0 +1,42 @@
+#pragma once
+// Small dialogs many windows share: a plain message box, the OwnMessageBox wrapper, a colour
+// chooser that follows the theme, a folder chooser that insists on a writable folder, and the
+// cloud-status icons of the cloud-upload action. Every modal step runs through the dialog seam.
+// GUI thread only; nothing throws.
+#include <QColor>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QPoint>
+#include <QString>
+
+class OwnMessageBox;
+struct OwnMessageBoxLayout;
+class QWidget;
+
+// The main window's centre in global coordinates; (0, 0) until the main window first reports it.
+extern QPoint g_mainWindowCenter;
+
+// A modal one-button message box: frameless (own title area) in the dark theme, the system frame
+// in the light one. Centred on the parent, else on the main window, else on the primary screen.
+void showMessageBox(QWidget* parent, const QString& title, const QString& text);
+
+// A kind-1 box from the caller's layout record (which must outlive the box). Modal: runs it and
+// destroys it, *box untouched. Not modal: the box is shown and handed over in *box (the caller
+// owns it then; box must not be null). autoCloseMs 0 means never.
+void showOwnMessageBox(OwnMessageBoxLayout* layout, QWidget* parent, bool modal, int autoCloseMs,
+                       OwnMessageBox** box);
+
+// Light theme: Qt's colour dialog (an invalid colour when cancelled). Dark theme: a colour dialog
+// with the dark title bar; cancelled gives the initial colour back.
+QColor getColorFromDialog(const QColor& initial, QWidget* parent, const QString& title,
+                          QColorDialog::ColorDialogOptions options);
+
+// A folder the program may write into, chosen by the user; asks again after a warning while the
+// choice is not writable. Empty when the user cancels.
+QString getWritableDirectory(QWidget* parent, const QString& caption, const QString& startFolder,
+                             QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+
+// Builds the three cloud-status icons from the theme's pictures into g_cloudStatusIcons
+// (0 local, 1 in the cloud, 2 changed since upload); release deletes them and empties the list.
+void initCloudStatusIcons();
+void releaseCloudStatusIcons();
