@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -60,7 +61,9 @@ QNetworkRequest HttpRequest::buildRequest(const QString& url) const {
     QNetworkRequest request;
     const QUrl parsed = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
     request.setUrl(parsed);
-    qDebug() << "HttpRequest::requestToServer " << url << parsed;
+    // Some callers carry a token in the query; the log keeps only where the request goes.
+    qDebug() << "HttpRequest::requestToServer "
+             << parsed.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
     for (const auto& header : m_headers) {
         if (header.first == QLatin1String("ContentType") ||
             header.first == QLatin1String("content-type"))
@@ -189,7 +192,12 @@ int HttpRequest::requestToServer(const RequestPersonInfo& info, const QString& u
     exchange->connections << connect(timer, &QTimer::timeout, &loop, [&] { conclude(true); });
     if (timeoutMs > 0)
         timer->start(timeoutMs);
+    // Destroying this object during the wait (its window closed) ends the wait silently.
+    QPointer<QNetworkAccessManager> alive(manager);
+    connect(manager, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
+    if (!alive)
+        return 1;
     delete manager; // takes the reply and the timer with it
     deliver(*exchange);
     return 1;

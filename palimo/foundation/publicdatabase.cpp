@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -127,6 +128,20 @@ void PublicDatabase::getRecentFiles(QStringList& ids, QStringList& paths, QList<
         timests << query->value(2).toInt();
         kinds << query->value(3).toInt();
     }
+}
+
+QList<QPair<QString, QString>> PublicDatabase::recentMenuEntries(bool cloudSignedIn,
+                                                                 const QString& cloudUserId) const {
+    constexpr int kMenuSize = 5;
+    QStringList ids, paths;
+    QList<int> timests, kinds;
+    getRecentFiles(ids, paths, timests, kinds, cloudSignedIn, cloudUserId);
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < qMin(kMenuSize, paths.size()); ++i) {
+        const QString name = QFileInfo(paths.at(i).section(QLatin1Char('\n'), 0, 0)).fileName();
+        entries << qMakePair(QStringLiteral("&%1 %2").arg(i + 1).arg(name), paths.at(i));
+    }
+    return entries;
 }
 
 QStringList PublicDatabase::getRecentFileById(const QString& id) const {

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -45,6 +46,10 @@ public:
     void getRecentFiles(QStringList& ids, QStringList& paths, QList<int>& timests,
                         QList<int>& kinds, bool cloudSignedIn = false,
                         const QString& cloudUserId = QString()) const;
+    // The recent-file menu: for the newest shown rows (at most five), the action text
+    // "&<n> <file name>" and the path the action opens.
+    QList<QPair<QString, QString>> recentMenuEntries(bool cloudSignedIn = false,
+                                                     const QString& cloudUserId = QString()) const;
     // pathname, timest, filekind and lastReadPosInfo of the row; empty when none.
     QStringList getRecentFileById(const QString& id) const;
     // Id of the local row (filekind 0) with exactly that pathname; empty when none.

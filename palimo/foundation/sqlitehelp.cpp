@@ -59,10 +59,14 @@ SqliteHelp::SqliteHelp() = default;
 SqliteHelp::~SqliteHelp() {
     if (!m_db.isValid())
         return;
+    // A later helper may have taken the name over; its connection is not ours to remove.
+    const bool stillOurs =
+        QSqlDatabase::database(m_connectionName, false).driver() == m_db.driver();
     if (m_db.isOpen())
         m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    if (stillOurs)
+        QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 bool SqliteHelp::openConnection(const QString& path, const QString& connectionName) {

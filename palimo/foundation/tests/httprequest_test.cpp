@@ -232,3 +232,13 @@ TEST_F(HttpRequestTest, ForeignThreadIsRefused) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
+
+TEST_F(HttpRequestTest, DestroyedDuringTheWaitReturnsQuietly) {
+    m_server.route("GET", "/stall", FakeReply::stall());
+    auto* request = new HttpRequest;
+    int outcomes = 0;
+    QObject::connect(request, &HttpRequest::on_response_error, [&] { ++outcomes; });
+    QTimer::singleShot(50, [request] { delete request; });
+    EXPECT_EQ(request->requestToServer(RequestPersonInfo(), url("/stall"), HttpRequest::Get, 0), 1);
+    EXPECT_EQ(outcomes, 0);
+}

@@ -31,6 +31,7 @@ protected:
         reopen();
     }
     void reopen() {
+        m_public.reset();
         m_public = std::make_unique<PublicDatabase>();
         ASSERT_TRUE(m_public->open(m_folder, "public-test"));
         m_db = m_public->sqliteHelp();
@@ -171,4 +172,16 @@ TEST_F(PublicDatabaseTest, TemporaryCopiesAreNotRecorded) {
     // A folder whose name merely contains the temporary folder's text is an ordinary place.
     m_public->addOrUpdateRecentFile("n", temp + "files/doc.pdf", 0);
     EXPECT_FALSE(m_public->getRecentFileById("n").isEmpty());
+}
+
+TEST_F(PublicDatabaseTest, MenuShowsTheFiveNewest) {
+    for (int i = 1; i <= 6; ++i) {
+        m_public->addOrUpdateRecentFile(QString("id%1").arg(i), QString("/data/doc%1.pdf").arg(i),
+                                        0);
+        m_db->exec("UPDATE recent_files SET timest = ? WHERE id = ?", {i, QString("id%1").arg(i)});
+    }
+    const auto entries = m_public->recentMenuEntries();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries.first(), qMakePair(QString("&1 doc6.pdf"), QString("/data/doc6.pdf")));
+    EXPECT_EQ(entries.last().first, "&5 doc2.pdf");
 }

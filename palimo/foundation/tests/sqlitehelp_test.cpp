@@ -137,3 +137,12 @@ TEST_F(SqliteHelpTest, ConnectionServesOnlyItsOwnThread) {
     EXPECT_FALSE(closed.exec("SELECT 1"));
     EXPECT_EQ(closed.getQuery("SELECT 1"), nullptr);
 }
+
+TEST_F(SqliteHelpTest, ReplacedNameStaysWithTheNewHelper) {
+    auto older = std::make_unique<SqliteHelp>();
+    ASSERT_TRUE(older->openConnection(m_path, "shared-name"));
+    SqliteHelp newer;
+    ASSERT_TRUE(newer.openConnection(m_path, "shared-name"));
+    older.reset();
+    EXPECT_TRUE(newer.exec("INSERT INTO t (id) VALUES ('still works')"));
+}
