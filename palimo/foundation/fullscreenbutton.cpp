@@ -26,6 +26,9 @@ QPushButton* barButton(QWidget* parent, const char* name, int w, int h, int poin
 FullscreenButton::FullscreenButton(QWidget* parent)
     : QDialog(parent), m_preTimer(new QTimer), m_nextTimer(new QTimer) {
     setObjectName(QStringLiteral("FullscreenButton"));
+    // A coarse timer may fire up to 5 % early, which would cut the one-second hold short.
+    m_preTimer->setTimerType(Qt::PreciseTimer);
+    m_nextTimer->setTimerType(Qt::PreciseTimer);
     resize(155, 45);
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QHBoxLayout(this);

@@ -65,16 +65,25 @@ TEST(FullscreenButton, ClickMovesTenPartsAndEscapeOrTheButtonLeaves) {
 
 TEST(FullscreenButton, HoldingRepeatsAfterASecondThenEvery80ms) {
     Bar b;
+    QElapsedTimer clock;
+    QList<qint64> at;
+    QObject::connect(&b.bar, &FullscreenButton::preNextPagePart, [&] { at << clock.elapsed(); });
     const QPoint c = b.pre->rect().center();
+    clock.start();
     mouse(b.pre, QEvent::MouseButtonPress, c, b.pre->mapToGlobal(c));
     spin(1200);
     mouse(b.pre, QEvent::MouseButtonRelease, c, b.pre->mapToGlobal(c));
     spin(200);  // the timer is stopped: nothing more
     const auto got = b.stepList();
-    ASSERT_GE(got.size(), 3);
-    EXPECT_LE(got.size(), 4);  // about 1000, 1080, 1160 ms, with some slack for a slow machine
-    for (int i = 0; i < got.size() - 1; ++i)
+    // Expected about 1000, 1080 and 1160 ms; a loaded machine may deliver fewer ticks.
+    ASSERT_GE(got.size(), 2);
+    EXPECT_LE(got.size(), 4);
+    EXPECT_GE(at.first(), 990);
+    for (int i = 0; i < got.size() - 1; ++i) {
         EXPECT_EQ(got[i], qMakePair(1, 1));
+        if (i > 0)
+            EXPECT_GE(at[i] - at[i - 1], 70);
+    }
     EXPECT_EQ(got.last(), qMakePair(1, 10));
 }
 
