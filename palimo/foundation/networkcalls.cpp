@@ -6,6 +6,7 @@
 #include "foundation/webpageurls.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkConfigurationManager>
@@ -71,6 +72,14 @@ bool postEmbeddingPoint(const QString& pointType, const QString& fileType, QByte
     body.insert(QStringLiteral("version"), QString::fromLatin1(kProgramVersion));
     request.setJsonBody(body);
     return runRequest(request, url, HttpRequest::Post, kFetchTimeoutMs, &reply);
+}
+
+bool postDocumentReadEvent(const QString& documentPath) {
+    const QString suffix = QFileInfo(documentPath).suffix().toLower();
+    if (suffix.isEmpty())
+        return false;
+    QByteArray unused;
+    return postEmbeddingPoint(QStringLiteral("read"), suffix, unused);
 }
 
 QString loadXmlFromUrl(const QString& url) {

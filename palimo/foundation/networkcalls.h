@@ -19,6 +19,10 @@ bool isNetworkOnline();
 // after a network error or the 5000 ms time-out.
 bool postEmbeddingPoint(const QString& pointType, const QString& fileType, QByteArray& reply);
 
+// The usage event of an opened document: point type "read" with the document's suffix in lower
+// case. Nothing is sent (false) for a document without a suffix.
+bool postDocumentReadEvent(const QString& documentPath);
+
 // The body of a GET of url, decoded as UTF-8; the empty text after an error or a 5000 ms
 // time-out.
 QString loadXmlFromUrl(const QString& url);

@@ -46,6 +46,16 @@ TEST_F(NetworkCallsTest, UsageEventCarriesTheTokenAndAJsonBody) {
         "re\"ad");
 }
 
+TEST_F(NetworkCallsTest, ReadEventNamesTheSuffix) {
+    m_server.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+    EXPECT_TRUE(postDocumentReadEvent("/data/A.PDF"));
+    EXPECT_FALSE(postDocumentReadEvent("/data/README"));
+    ASSERT_EQ(m_server.requests().size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(m_server.requests().first().body).object();
+    EXPECT_EQ(body["pointtype"].toString(), "read");
+    EXPECT_EQ(body["filetype"].toString(), "pdf");
+}
+
 TEST_F(NetworkCallsTest, UsageEventFailures) {
     QByteArray reply;
     m_server.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}", 500));
