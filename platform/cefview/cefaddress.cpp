@@ -2,7 +2,9 @@
 
 namespace cefaddress {
 
-bool isQrcAddress(const QUrl& url) { return url.scheme() == QLatin1String("qrc"); }
+bool isQrcAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("qrc");
+}
 
 bool isSpecFileAddress(const QUrl& url) {
     if (url.scheme() != QLatin1String("file") || !url.host().isEmpty())
@@ -11,7 +13,9 @@ bool isSpecFileAddress(const QUrl& url) {
     return path == QLatin1String("/spec") || path.startsWith(QLatin1String("/spec/"));
 }
 
-bool isInternal(const QUrl& url) { return url.scheme() == QLatin1String(kInternalScheme); }
+bool isInternal(const QUrl& url) {
+    return url.scheme() == QLatin1String(kInternalScheme);
+}
 
 static QUrl withSchemeAndPath(const QUrl& from, const QString& scheme, const QString& path) {
     QUrl out;

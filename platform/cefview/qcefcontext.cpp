@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -87,9 +87,13 @@ QCefContext::~QCefContext() {
         g_instance = nullptr;
 }
 
-QCefContext* QCefContext::instance() { return g_instance; }
+QCefContext* QCefContext::instance() {
+    return g_instance;
+}
 
-void QCefContext::clearCache() { m_profile->clearHttpCache(); }
+void QCefContext::clearCache() {
+    m_profile->clearHttpCache();
+}
 
 // The page object is qwebchannel.js plus our adapter, in every main frame; which pages the
 // program answers is decided per call by the view (QCefView::isBridgeOriginAllowed).

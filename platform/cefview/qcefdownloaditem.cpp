@@ -10,10 +10,18 @@ QCefDownloadItem::QCefDownloadItem(QWebEngineDownloadItem* item)
     : m_item(item), m_id(item->id()), m_url(item->url()), m_mimeType(item->mimeType()),
       m_suggestedName(item->downloadFileName()), m_lastState(item->state()) {}
 
-quint32 QCefDownloadItem::id() const { return m_id; }
-QUrl QCefDownloadItem::url() const { return m_url; }
-QString QCefDownloadItem::mimeType() const { return m_mimeType; }
-QString QCefDownloadItem::suggestedFileName() const { return m_suggestedName; }
+quint32 QCefDownloadItem::id() const {
+    return m_id;
+}
+QUrl QCefDownloadItem::url() const {
+    return m_url;
+}
+QString QCefDownloadItem::mimeType() const {
+    return m_mimeType;
+}
+QString QCefDownloadItem::suggestedFileName() const {
+    return m_suggestedName;
+}
 
 QString QCefDownloadItem::fullPath() const {
     if (!m_started || !m_item)
@@ -21,8 +29,12 @@ QString QCefDownloadItem::fullPath() const {
     return QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName());
 }
 
-qint64 QCefDownloadItem::totalBytes() const { return m_item ? m_item->totalBytes() : -1; }
-qint64 QCefDownloadItem::receivedBytes() const { return m_item ? m_item->receivedBytes() : 0; }
+qint64 QCefDownloadItem::totalBytes() const {
+    return m_item ? m_item->totalBytes() : -1;
+}
+qint64 QCefDownloadItem::receivedBytes() const {
+    return m_item ? m_item->receivedBytes() : 0;
+}
 
 int QCefDownloadItem::percentComplete() const {
     const qint64 total = totalBytes();
@@ -35,9 +47,15 @@ int QCefDownloadItem::state() const {
     return m_lastState;
 }
 
-bool QCefDownloadItem::isInProgress() const { return state() == Item::DownloadInProgress; }
-bool QCefDownloadItem::isStarted() const { return m_started; }
-bool QCefDownloadItem::isComplete() const { return state() == Item::DownloadCompleted; }
+bool QCefDownloadItem::isInProgress() const {
+    return state() == Item::DownloadInProgress;
+}
+bool QCefDownloadItem::isStarted() const {
+    return m_started;
+}
+bool QCefDownloadItem::isComplete() const {
+    return state() == Item::DownloadCompleted;
+}
 bool QCefDownloadItem::isCanceled() const {
     const int s = state();
     return s == Item::DownloadCancelled || s == Item::DownloadInterrupted;

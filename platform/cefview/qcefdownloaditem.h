@@ -22,9 +22,9 @@ public:
     QString mimeType() const;
     QString fullPath() const; // the path it is saved to; empty before start()
     QString suggestedFileName() const;
-    qint64 totalBytes() const;    // -1 when unknown
+    qint64 totalBytes() const; // -1 when unknown
     qint64 receivedBytes() const;
-    int percentComplete() const;  // -1 when the total is unknown
+    int percentComplete() const; // -1 when the total is unknown
     bool isInProgress() const;
     bool isStarted() const;
     bool isComplete() const;

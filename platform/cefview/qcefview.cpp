@@ -43,7 +43,9 @@ QCefView::QCefView(QWidget* parent, Qt::WindowFlags f)
     layout->setSpacing(0);
 }
 
-QCefView::~QCefView() { releaseBrowser(); }
+QCefView::~QCefView() {
+    releaseBrowser();
+}
 
 QCefView* QCefView::viewOfPage(QWebEnginePage* page) {
     auto* cefPage = qobject_cast<CefPage*>(page);
@@ -88,13 +90,11 @@ void QCefView::connectPage() {
     connect(m_page, &QWebEnginePage::loadProgress, this,
             [this](int p) { emit loadingProgressChanged(p / 100.0); });
     connect(m_page, &QWebEnginePage::loadFinished, this, &QCefView::onLoadFinished);
-    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& u) {
-        emit addressChanged(0, cefaddress::toPublic(u).toString());
-    });
+    connect(m_page, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& u) { emit addressChanged(0, cefaddress::toPublic(u).toString()); });
     connect(m_page, &QWebEnginePage::titleChanged, this, &QCefView::titleChanged);
     connect(m_page, &QWebEnginePage::iconChanged, this, &QCefView::faviconChanged);
-    connect(m_page, &QWebEnginePage::windowCloseRequested, this,
-            &QCefView::onRequestCloseFromWeb);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QCefView::onRequestCloseFromWeb);
     connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) { emit printToPdfResult(ok, url(), path); });
 }
@@ -128,8 +128,12 @@ QString QCefView::url() const {
     return m_page ? cefaddress::toPublic(m_page->url()).toString() : QString();
 }
 
-QString QCefView::title() const { return m_page ? m_page->title() : QString(); }
-QIcon QCefView::favIcon() const { return m_page ? m_page->icon() : QIcon(); }
+QString QCefView::title() const {
+    return m_page ? m_page->title() : QString();
+}
+QIcon QCefView::favIcon() const {
+    return m_page ? m_page->icon() : QIcon();
+}
 
 bool QCefView::executeJavascript(qint64 frameId, const QString& code, const QString&) {
     if (!m_page || frameId != 0)
@@ -169,8 +173,12 @@ void QCefView::browserStopLoad() {
 bool QCefView::browserIsLoading() const {
     return m_page && m_page->action(QWebEnginePage::Stop)->isEnabled();
 }
-bool QCefView::browserCanGoBack() const { return m_page && m_page->history()->canGoBack(); }
-bool QCefView::browserCanGoForward() const { return m_page && m_page->history()->canGoForward(); }
+bool QCefView::browserCanGoBack() const {
+    return m_page && m_page->history()->canGoBack();
+}
+bool QCefView::browserCanGoForward() const {
+    return m_page && m_page->history()->canGoForward();
+}
 
 void QCefView::setEnableDragAndDrop(bool enable) {
     m_dragAndDrop = enable;
@@ -216,12 +224,18 @@ bool QCefView::isBridgeOriginAllowed(const QUrl& url) const {
 void QCefView::handleNewWindow(const QString& url, int webWindowType) {
     WindowOpenDisposition disposition = WindowOpenDisposition::Unknown;
     switch (webWindowType) {
-    case QWebEnginePage::WebBrowserTab: disposition = WindowOpenDisposition::ForegroundTab; break;
+    case QWebEnginePage::WebBrowserTab:
+        disposition = WindowOpenDisposition::ForegroundTab;
+        break;
     case QWebEnginePage::WebBrowserBackgroundTab:
         disposition = WindowOpenDisposition::BackgroundTab;
         break;
-    case QWebEnginePage::WebDialog: disposition = WindowOpenDisposition::Popup; break;
-    case QWebEnginePage::WebBrowserWindow: disposition = WindowOpenDisposition::Window; break;
+    case QWebEnginePage::WebDialog:
+        disposition = WindowOpenDisposition::Popup;
+        break;
+    case QWebEnginePage::WebBrowserWindow:
+        disposition = WindowOpenDisposition::Window;
+        break;
     }
     QString frameName;
     QRect rect;
@@ -246,10 +260,12 @@ void QCefView::handleDownloadRequest(QWebEngineDownloadItem* item) {
     connect(item, &QWebEngineDownloadItem::downloadProgress, this, update);
 }
 
-bool QCefView::onBeforeNavigate(const QString&) { return false; }
+bool QCefView::onBeforeNavigate(const QString&) {
+    return false;
+}
 
-QCefView* QCefView::onNewBrowser(qint64, const QString& url, const QString&,
-                                 WindowOpenDisposition, QRect& rect, QCefSetting& settings) {
+QCefView* QCefView::onNewBrowser(qint64, const QString& url, const QString&, WindowOpenDisposition,
+                                 QRect& rect, QCefSetting& settings) {
     auto* view = new QCefView(url, &settings, nullptr);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->resize(rect.isValid() ? rect.size() : QSize(800, 600));

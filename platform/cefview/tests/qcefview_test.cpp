@@ -11,8 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -91,14 +91,13 @@ QCefContext* QCefViewTest::context = nullptr;
 
 // The page answers each bridge call "echo" by running its callback with a fixed object.
 void answerEcho(QCefView& view, QVariantList* seen) {
-    QObject::connect(&view, &QCefView::invokeMethod,
-                     [&view, seen](int, qint64 frame, const QString& method,
-                                   const QVariantList& args) {
-                         seen->append(QVariant(QVariantList{method, frame, args}));
-                         view.executeJavascript(0, args.last().toString() +
-                                                           "({\"text\":\"ok\",\"n\":1})",
-                                                QString());
-                     });
+    QObject::connect(
+        &view, &QCefView::invokeMethod,
+        [&view, seen](int, qint64 frame, const QString& method, const QVariantList& args) {
+            seen->append(QVariant(QVariantList{method, frame, args}));
+            view.executeJavascript(0, args.last().toString() + "({\"text\":\"ok\",\"n\":1})",
+                                   QString());
+        });
 }
 
 TEST_F(QCefViewTest, BuiltInPageCallsTheBridgeAndReceivesItsCallback) {
@@ -110,7 +109,8 @@ TEST_F(QCefViewTest, BuiltInPageCallsTheBridgeAndReceivesItsCallback) {
         view.resize(400, 300);
         view.show();
         view.navigateToUrl(address);
-        ASSERT_TRUE(waitFor([&] { return view.title() == QString::fromUtf8("got:ok:1:中文"); })) << view.title().toStdString();
+        ASSERT_TRUE(waitFor([&] { return view.title() == QString::fromUtf8("got:ok:1:中文"); }))
+            << view.title().toStdString();
         ASSERT_EQ(calls.size(), 1);
         const QVariantList call = calls.first().toList();
         EXPECT_EQ(call[0].toString(), "echo");

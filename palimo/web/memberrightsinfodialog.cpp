@@ -1,0 +1,95 @@
+#include "web/memberrightsinfodialog.h"
+
+#include "foundation/dialogseam.h"
+#include "web/bridgehost.h"
+#include "web/showurlform.h"
+#include "web/webresources.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWebForm)
+
+MemberRightsInfoDialog::MemberRightsInfoDialog(QWidget* parent) : QDialog(parent) {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MemberRightsInfoDialog"));
+    resize(400, 300);
+    setWindowTitle(tr("Dialog"));
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_form = new ShowUrlForm(this, false, false, QSize(10, 10), true);
+    layout->addWidget(m_form, 1);
+    m_form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_form, &ShowUrlForm::requestSetParentDlgWH, this,
+            &MemberRightsInfoDialog::responseSetShowUrlWH);
+    connect(m_form, &ShowUrlForm::sigLoadEnd, this, &MemberRightsInfoDialog::onWebLoadEnd);
+    connect(m_form, &ShowUrlForm::transmitInvokeMethod, this,
+            [this](int browserId, qlonglong frameId, QString method, QVariantList arguments) {
+                emit transmitInvokeMethod(browserId, frameId, method, arguments);
+            });
+    setLayout(layout);
+}
+
+void MemberRightsInfoDialog::setUrl(const QString& url) {
+    m_url = url;
+    if (m_form)
+        m_form->openUrl(url, false, QString(), false);
+}
+
+void MemberRightsInfoDialog::setWindowFlagsForUse() {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void MemberRightsInfoDialog::attachToParent(QWidget* parent) {
+    setParent(parent);
+    setWindowFlagsForUse();
+}
+
+int MemberRightsInfoDialog::runModal() {
+    m_runningModal = true;
+    const int result = DialogSeam::exec(this);
+    m_runningModal = false;
+    return result;
+}
+
+void MemberRightsInfoDialog::responseSetShowUrlWH(int width, int height) {
+    m_form->setMinimumSize(width, height);
+    const QSize size(width > 0 ? width + 10 : width, height > 0 ? height + 10 : height);
+    resize(size);
+    QWidget* anchor = parentWidget() ? parentWidget() : programMainWindow();
+    if (!anchor)
+        return;
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    QRect target(0, 0, size.width(), size.height());
+    target.moveCenter(anchorRect.center());
+    setGeometry(target);
+}
+
+void MemberRightsInfoDialog::onWebLoadEnd() {
+    if (QUrlQuery(QUrl(m_form->url())).queryItemValue(QStringLiteral("ownResize")) !=
+        QLatin1String("1"))
+        return;
+    m_form->show();
+    ensureWebResources();
+    QFile file(QStringLiteral(":/js/js/zek_auto_size.js"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCWarning(lcWebForm) << "无法打开 JS 文件";
+        return;
+    }
+    // The file is a function expression; the page host is one level below this dialog.
+    m_form->runJavaScript(QLatin1Char('(') + QString::fromUtf8(file.readAll()) +
+                          QStringLiteral(")(1);"));
+}
+
+void MemberRightsInfoDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+    emit requestClose();
+    setParent(programMainWindow());
+    setWindowFlagsForUse();
+}

@@ -1,0 +1,49 @@
+// MemberRightsInfoDialog: the process-wide web pop-up. One dialog shows one page in a page host
+// (ShowUrlForm); the page can size the dialog (auto-size script after load, or the bridge calls
+// "zekSetViewSize" and "SetParentDlgWH"), and page calls the host does not handle go to whoever
+// opened the dialog (transmitInvokeMethod).
+//
+// Users: disconnect the dialog's outgoing connections, set the title, setUrl, attachToParent,
+// responseSetShowUrlWH, connect requestClose / transmitInvokeMethod, then runModal. Closing only
+// hides the dialog and re-parents it to the main window for the next use. GUI thread only.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QVariant>
+
+class ShowUrlForm;
+
+class MemberRightsInfoDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit MemberRightsInfoDialog(QWidget* parent = nullptr);
+
+    void setUrl(const QString& url);
+    QString url() const { return m_url; }
+    // Makes parent the dialog's parent while keeping it a window of its own.
+    void attachToParent(QWidget* parent);
+    ShowUrlForm* form() const { return m_form; }
+    // Runs the dialog modally through the program's modal seam; returns its result.
+    int runModal();
+    bool isRunningModal() const { return m_runningModal; }
+
+signals:
+    void transmitInvokeMethod(int browserId, qint64 frameId, const QString& method,
+                              const QList<QVariant>& arguments);
+    void requestClose();
+
+public slots:
+    void responseSetShowUrlWH(int width, int height);
+    void onWebLoadEnd();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setWindowFlagsForUse();
+
+    ShowUrlForm* m_form = nullptr;
+    QString m_url;
+    bool m_runningModal = false;
+};

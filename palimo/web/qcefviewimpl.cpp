@@ -1,0 +1,105 @@
+#include "web/qcefviewimpl.h"
+
+#include "foundation/servicehosts.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QUrl>
+#include <qcefdownloaditem.h>
+
+namespace {
+std::function<bool(const QString&)>& supportedFileTest() {
+    static std::function<bool(const QString&)> test;
+    return test;
+}
+
+bool isLoopbackHost(const QString& host) {
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
+}
+} // namespace
+
+QCefViewImpl::QCefViewImpl(QWidget* tabHost, const QString& url, const QCefSetting* setting,
+                           QWidget* parent, Qt::WindowFlags f, bool openNewAsSignal,
+                           bool allowExternalLinks)
+    : QCefView(url, setting, parent, f), m_tabHost(tabHost), m_openNewAsSignal(openNewAsSignal),
+      m_allowExternalLinks(allowExternalLinks) {
+    installDevToolsKey();
+}
+
+QCefViewImpl::QCefViewImpl(QWidget* tabHost, QWidget* parent, Qt::WindowFlags f,
+                           bool openNewAsSignal, bool allowExternalLinks)
+    : QCefView(parent, f), m_tabHost(tabHost), m_openNewAsSignal(openNewAsSignal),
+      m_allowExternalLinks(allowExternalLinks) {
+    installDevToolsKey();
+}
+
+void QCefViewImpl::setSupportedFileTest(std::function<bool(const QString&)> test) {
+    supportedFileTest() = std::move(test);
+}
+
+// F3 anywhere in the view; the page's own widget has the keyboard focus, not this one.
+void QCefViewImpl::installDevToolsKey() {
+    auto* devTools = new QAction(this);
+    devTools->setShortcut(Qt::Key_F3);
+    devTools->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(devTools, &QAction::triggered, this, &QCefView::showDevTools);
+    addAction(devTools);
+}
+
+bool QCefViewImpl::onBeforeNavigate(const QString& url) {
+    const QString host = QUrl(url).host(QUrl::FullyDecoded);
+    const bool web =
+        url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
+    if (!m_allowExternalLinks && web && !isLoopbackHost(host))
+        return true;
+    if (url.startsWith(QLatin1String("file:///")) && supportedFileTest() &&
+        supportedFileTest()(url)) {
+        const QString path = QUrl::fromPercentEncoding(url.mid(8).toUtf8());
+        emit openDragInFileInWeb(path);
+        return true;
+    }
+    return url == QLatin1String("about:blank");
+}
+
+QCefView* QCefViewImpl::onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
+                                     WindowOpenDisposition disposition, QRect& rect,
+                                     QCefSetting& settings) {
+    if (m_openNewAsSignal) {
+        emit ownOperNewInstanceOpen(url);
+        return nullptr;
+    }
+    return QCefView::onNewBrowser(sourceFrameId, url, name, disposition, rect, settings);
+}
+
+bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, WindowOpenDisposition,
+                              QRect&, QCefSetting&, bool&) {
+    qDebug() << "onNewPopup" << targetUrl;
+    return false;
+}
+
+// Downloads go to the browser's download panel; a view outside the browser has none, so the
+// download is declined instead of asking for a file name that nothing would use.
+void QCefViewImpl::onNewDownloadItem(const QSharedPointer<QCefDownloadItem>&, const QString&) {
+    emit onDownLoadCancel();
+}
+
+void QCefViewImpl::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) {
+    qDebug() << "download" << item->isInProgress() << item->isStarted() << item->isComplete()
+             << item->isCanceled();
+    // A finished download is not in progress either; it must not read as cancelled.
+    if (!item->isInProgress() && item->isStarted() && !item->isComplete())
+        emit onDownLoadCancel();
+    else if (item->isComplete() || item->isCanceled())
+        emit onDownLoadFinish();
+    else if (item->isStarted())
+        emit onDownLoadStart();
+}
+
+// Built-in pages and the maker's configured hosts; a view kept to the local machine (the EPUB
+// reader) also hears its own local pages.
+bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
+    if (isTrustedServiceUrl(url))
+        return true;
+    return !m_allowExternalLinks && url.scheme() == QLatin1String("http") &&
+           isLoopbackHost(url.host());
+}

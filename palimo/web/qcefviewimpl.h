@@ -1,0 +1,59 @@
+// QCefViewImpl: the web view every page of the program uses. It decides which navigations the
+// view performs, where new windows go, what happens to downloads, and which pages may call the
+// program through the bridge.
+//
+// Ownership: a plain child widget; tabHost is not owned. GUI thread only; nothing throws.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <qcefview.h>
+
+class QCefViewImpl : public QCefView {
+    Q_OBJECT
+public:
+    QCefViewImpl(QWidget* tabHost, const QString& url, const QCefSetting* setting, QWidget* parent,
+                 Qt::WindowFlags f, bool openNewAsSignal, bool allowExternalLinks);
+    QCefViewImpl(QWidget* tabHost, QWidget* parent, Qt::WindowFlags f, bool openNewAsSignal,
+                 bool allowExternalLinks);
+
+    void setOpenNewAsSignal(bool on) { m_openNewAsSignal = on; }
+    bool openNewAsSignal() const { return m_openNewAsSignal; }
+    bool allowExternalLinks() const { return m_allowExternalLinks; }
+    // The browser window that holds this view as a tab, or null.
+    QWidget* tabHost() const { return m_tabHost; }
+
+    // The shell's test for documents the program opens (by file suffix); a "file:///" address
+    // that passes it is opened by the program instead of the view. Unset: no such address is
+    // taken over.
+    static void setSupportedFileTest(std::function<bool(const QString&)> test);
+
+    // The navigation rule; public so the owner's tests can state it directly.
+    bool onBeforeNavigate(const QString& url) override;
+
+signals:
+    void openDragInFileInWeb(QString strFilePath);
+    void onDownLoadFinish();
+    void onDownLoadStart();
+    void onDownLoadCancel();
+    void ownOperNewInstanceOpen(QString url);
+
+protected:
+    QCefView* onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
+                           WindowOpenDisposition disposition, QRect& rect,
+                           QCefSetting& settings) override;
+    bool onNewPopup(qint64 frameId, const QString& targetUrl, QString& targetFrameName,
+                    WindowOpenDisposition disposition, QRect& rect, QCefSetting& settings,
+                    bool& disableJavascriptAccess) override;
+    void onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
+                           const QString& suggestedName) override;
+    void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override;
+    bool isBridgeOriginAllowed(const QUrl& url) const override;
+
+private:
+    void installDevToolsKey();
+
+    QPointer<QWidget> m_tabHost;
+    bool m_openNewAsSignal;
+    bool m_allowExternalLinks;
+};
