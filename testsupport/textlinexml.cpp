@@ -99,8 +99,8 @@ TextLineXml& TextLineXml::text(const std::string& text, const TlRect& rect, doub
     return *this;
 }
 
-void TextLineXml::addWord(const std::string& word, double x, double glyphWidth,
-                          const TlRect& line, double fontSize, const std::string& fontName) {
+void TextLineXml::addWord(const std::string& word, double x, double glyphWidth, const TlRect& line,
+                          double fontSize, const std::string& fontName) {
     const std::vector<std::string> glyphs = codePoints(word);
     m_doc.AddElem("word");
     m_doc.SetAttrib("id", m_nextWordId++);
@@ -147,10 +147,16 @@ TextLineXml& TextLineXml::image(const TlRect& rect) {
     return *this;
 }
 
-CMarkup TextLineXml::document() const { return CMarkup(m_doc); }
+CMarkup TextLineXml::document() const {
+    return CMarkup(m_doc);
+}
 
-std::string TextLineXml::xml() const { return m_doc.GetDoc(); }
+std::string TextLineXml::xml() const {
+    return m_doc.GetDoc();
+}
 
-bool TextLineXml::save(const std::string& path) const { return m_doc.Save(path); }
+bool TextLineXml::save(const std::string& path) const {
+    return m_doc.Save(path);
+}
 
 } // namespace testsupport

@@ -5,7 +5,9 @@
 namespace EXTRACT_NS {
 
 #if EXTRACT_FOR_HARROW
-int32_t extractDissertationKeyWords(CMarkup&, std::vector<TextItem>&, TextPosition) { return -1; }
+int32_t extractDissertationKeyWords(CMarkup&, std::vector<TextItem>&, TextPosition) {
+    return -1;
+}
 #else
 int32_t extractDissertationKeyWords(CMarkup&, std::vector<TextItem>&, TextPosition, int32_t) {
     return -1;

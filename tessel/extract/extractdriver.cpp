@@ -41,8 +41,8 @@ const FieldStep kSteps[] = {
 };
 
 using SectionWriter = void (*)(const Harrow&, CMarkup&);
-const SectionWriter kWriters[] = {writeTitleNode,      writeAuthorsNode,  writeAbstractNode,
-                                  writeKeyWordsNode,   writeReferencesNode, writeCatalogsNode,
+const SectionWriter kWriters[] = {writeTitleNode,    writeAuthorsNode,    writeAbstractNode,
+                                  writeKeyWordsNode, writeReferencesNode, writeCatalogsNode,
                                   writeHrefsNode};
 
 void startRun(const char* mode) {

@@ -59,7 +59,9 @@ std::u16string textAttrib(const CMarkup& doc, const char* name) {
     return Utf8ToUtf16(doc.GetAttrib(name));
 }
 
-TopLevelOnExit::~TopLevelOnExit() { m_doc.ResetPos(); }
+TopLevelOnExit::~TopLevelOnExit() {
+    m_doc.ResetPos();
+}
 
 int32_t getPageSize(CMarkup& layout, float& oriWidth, float& oriHeight) {
     oriWidth = 0.0f;

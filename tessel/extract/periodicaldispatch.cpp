@@ -79,7 +79,8 @@ int32_t Harrow::getPeriodicalAuthors(CMarkup& layout) {
     }
     if (!titleEn.text.empty() && !titleEn.rects.empty()) {
         const bool belowAuthors = follows && !authorsCh.empty() && !authorsCh.back().rects.empty();
-        const ExtractRect anchor = belowAuthors ? authorsCh.back().rects.back() : titleEn.rects.back();
+        const ExtractRect anchor =
+            belowAuthors ? authorsCh.back().rects.back() : titleEn.rects.back();
         extractPeriodicalAuthors(layout, titleEn, authorsEn, anchor);
     }
     return authorsCh.empty() && authorsEn.empty() ? -1 : 0;

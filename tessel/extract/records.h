@@ -19,8 +19,7 @@
 namespace EXTRACT_NS {
 
 // A UTF-16 text of at most Capacity - 1 code units.
-template <size_t Capacity>
-class BoundedText {
+template <size_t Capacity> class BoundedText {
 public:
     static constexpr size_t kCapacity = Capacity;
 

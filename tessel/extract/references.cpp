@@ -4,8 +4,12 @@
 
 namespace EXTRACT_NS {
 
-int32_t extractDissertationReferences(CMarkup&, std::vector<ReferenceItem>&) { return -1; }
+int32_t extractDissertationReferences(CMarkup&, std::vector<ReferenceItem>&) {
+    return -1;
+}
 
-int32_t extractPeriodicalReferences(CMarkup&, std::vector<ReferenceItem>&) { return -1; }
+int32_t extractPeriodicalReferences(CMarkup&, std::vector<ReferenceItem>&) {
+    return -1;
+}
 
 } // namespace EXTRACT_NS

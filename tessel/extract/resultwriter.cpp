@@ -17,7 +17,9 @@ struct PageSize {
     float height = 0.0f;
 };
 
-std::string utf8(std::u16string_view text) { return Utf16ToUtf8(std::u16string(text)); }
+std::string utf8(std::u16string_view text) {
+    return Utf16ToUtf8(std::u16string(text));
+}
 
 void writeSizeAttribs(CMarkup& doc, const PageSize& size) {
     doc.SetAttrib("OriWidth", floatToUtf8(size.width));
@@ -58,7 +60,9 @@ void writeLocatedList(CMarkup& doc, const char* listTag, const char* entryTag,
     doc.OutOfElem();
 }
 
-PageSize sizeOf(const Harrow& h) { return {h.oriWidth, h.oriHeight}; }
+PageSize sizeOf(const Harrow& h) {
+    return {h.oriWidth, h.oriHeight};
+}
 
 // The single-entry sections Title and Abstract.
 template <typename Item>

@@ -9,7 +9,7 @@ namespace EXTRACT_NS {
 namespace {
 
 constexpr std::array<char16_t, 10> kChineseNumerals = {u'一', u'二', u'三', u'四', u'五',
-                                                      u'六', u'七', u'八', u'九', u'十'};
+                                                       u'六', u'七', u'八', u'九', u'十'};
 constexpr std::array<char16_t, 4> kAuthorSeparators = {u',', 0xFF0C, u';', 0xFF1B};
 constexpr size_t npos = std::u16string::npos;
 
@@ -35,8 +35,7 @@ void appendAuthor(std::vector<TextItem>& authors, const TextItem& line, std::u16
     authors.push_back(std::move(author));
 }
 
-void cutAtSeparators(std::vector<TextItem>& authors, TextItem& line, std::u16string s,
-                     size_t sep) {
+void cutAtSeparators(std::vector<TextItem>& authors, TextItem& line, std::u16string s, size_t sep) {
     for (;;) {
         appendAuthor(authors, line, std::u16string_view(s).substr(0, sep));
         s.erase(0, sep + 1);
@@ -101,7 +100,8 @@ void splitAuthorLine(std::vector<TextItem>& authors, TextItem& line, int32_t& st
     size_t blank = findBlank(s);
     if (!chinese) {
         // "Zhang san": a blank before a lower-case letter splits one name, not two.
-        if (blank != npos && blank >= 1 && blank + 1 < s.size() && isLowercaseLetter(s[blank + 1])) {
+        if (blank != npos && blank >= 1 && blank + 1 < s.size() &&
+            isLowercaseLetter(s[blank + 1])) {
             s.erase(blank, 1);
             sep = findSeparator(s);
             blank = findBlank(s);

@@ -15,11 +15,19 @@
 namespace EXTRACT_NS {
 
 // --- character classes ---
-inline bool isIdeograph(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
-inline bool isBlankUnit(char16_t c) { return c == u' ' || c == 0x3000; } // space, U+3000
-inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool isIdeograph(char16_t c) {
+    return c >= 0x4E00 && c <= 0x9FA5;
+}
+inline bool isBlankUnit(char16_t c) {
+    return c == u' ' || c == 0x3000;
+} // space, U+3000
+inline bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 // ASCII or full-width digit.
-inline bool isDigitChar(char16_t c) { return isAsciiDigit(c) || (c >= 0xFF10 && c <= 0xFF19); }
+inline bool isDigitChar(char16_t c) {
+    return isAsciiDigit(c) || (c >= 0xFF10 && c <= 0xFF19);
+}
 inline bool isLowercaseLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= 0xFF41 && c <= 0xFF5A);
 }

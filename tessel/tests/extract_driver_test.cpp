@@ -120,8 +120,8 @@ TEST(ExtractDriver, ANonPaperIsRefused) {
     CMarkup layout = englishBook(51).document(); // an English dissertation
     CMarkup result("<Keep/>");
     EXPECT_EQ(extractInfomation(layout, result, 47), -2);
-    EXPECT_EQ(renderAll(result), kForHarrow ? std::string("<Keep></Keep>") + kEmpty47
-                                            : std::string("<Keep></Keep>"));
+    EXPECT_EQ(renderAll(result),
+              kForHarrow ? std::string("<Keep></Keep>") + kEmpty47 : std::string("<Keep></Keep>"));
 
     CMarkup noPages("<Other/>");
     CMarkup none;
@@ -148,7 +148,8 @@ TEST(ExtractDriver, ResultCodesFollowTheDispatchers) {
     };
     // Without an abstract head the authors dispatcher has nothing to do and reports success;
     // with one it needs a title, and no field worker finds one yet.
-    for (const Case& c : {Case{false, 2, 0}, Case{true, 2, -1}, Case{true, 1 | 4 | 16 | 32 | 64, -1}}) {
+    for (const Case& c :
+         {Case{false, 2, 0}, Case{true, 2, -1}, Case{true, 1 | 4 | 16 | 32 | 64, -1}}) {
         CMarkup layout = chinesePeriodical(c.abstractHead).document();
         CMarkup result;
         EXPECT_EQ(extractInfomation(layout, result, c.bits), kForHarrow ? 0 : c.tessel) << c.bits;
@@ -317,32 +318,43 @@ TEST(ExtractResult, SectionsAttributesAndNumberForms) {
     const std::string size = " OriWidth=\"595.276\" OriHeight=\"841.89\"";
     auto rect = [](const char* x, const char* y) {
         return std::string("<rect xMin=\"") + x + "\" yMin=\"" + y + "\" xMax=\"" +
-               std::to_string(std::stoi(x) + 100) + "\" yMax=\"" + std::to_string(std::stoi(y) + 10) +
-               "\"></rect>";
+               std::to_string(std::stoi(x) + 100) + "\" yMax=\"" +
+               std::to_string(std::stoi(y) + 10) + "\"></rect>";
     };
     const std::string expected =
         "<Extract>"
-        "<Title pageNum=\"1\"" + size + "><text>数据 & <挖掘></text><rects>"
+        "<Title pageNum=\"1\"" +
+        size +
+        "><text>数据 & <挖掘></text><rects>"
         "<rect xMin=\"56.7\" yMin=\"90\" xMax=\"1.23457e+06\" yMax=\"110\"></rect></rects></Title>"
-        "<Authors><Author pageNum=\"1\"" + size + "><text>张三</text><rects>" + rect("250", "120") +
+        "<Authors><Author pageNum=\"1\"" +
+        size + "><text>张三</text><rects>" + rect("250", "120") +
         "</rects></Author><Author pageNum=\"1\"" + size + "><text>李四</text><rects>" +
         rect("300", "120") + "</rects></Author><Author pageNum=\"0\"" + size +
         "><text>王五</text><rects></rects></Author></Authors>"
-        "<Abstract pageNum=\"1\"" + size + "><text>摘要</text><rects>" + rect("72", "150") +
-        rect("72", "164") + "</rects></Abstract>"
-        "<KeyWords><KeyWord pageNum=\"1\"" + size + "><text>深度学习</text><rects>" +
-        rect("72", "170") + "</rects></KeyWord></KeyWords><InnerKeyWords></InnerKeyWords>"
-        "<References><Reference pageNum=\"9\"" + size + "><uponText>上文</uponText>"
+        "<Abstract pageNum=\"1\"" +
+        size + "><text>摘要</text><rects>" + rect("72", "150") + rect("72", "164") +
+        "</rects></Abstract>"
+        "<KeyWords><KeyWord pageNum=\"1\"" +
+        size + "><text>深度学习</text><rects>" + rect("72", "170") +
+        "</rects></KeyWord></KeyWords><InnerKeyWords></InnerKeyWords>"
+        "<References><Reference pageNum=\"9\"" +
+        size +
+        "><uponText>上文</uponText>"
         "<uponRect xMin=\"10\" yMin=\"20\" xMax=\"110\" yMax=\"30\"></uponRect>"
-        "<text>[1] 张三. 论文[J]. 2019.</text><rects>" + rect("72", "700") + "</rects>"
+        "<text>[1] 张三. 论文[J]. 2019.</text><rects>" +
+        rect("72", "700") +
+        "</rects>"
         "<DetailInfos><DetailInfo><type text=\"J\"></type><authors text=\"\"></authors>"
         "<title text=\"\"></title><name text=\"\"></name><place text=\"\"></place>"
         "<date text=\"\"></date><number text=\"\"></number><pages text=\"\"></pages></DetailInfo>"
         "</DetailInfos></Reference></References>"
-        "<Catalogs><Catalog nodeID=\"1\" parentID=\"-1\" pageNum=\"4\"" + size +
-        "><text>1 引言</text><rects>" + rect("72", "300") + "</rects></Catalog></Catalogs>"
-        "<Hrefs><Href pageNum=\"2\"" + size + "><text>http://example.org</text><rects>" +
-        rect("72", "800") + "</rects></Href></Hrefs>"
+        "<Catalogs><Catalog nodeID=\"1\" parentID=\"-1\" pageNum=\"4\"" +
+        size + "><text>1 引言</text><rects>" + rect("72", "300") +
+        "</rects></Catalog></Catalogs>"
+        "<Hrefs><Href pageNum=\"2\"" +
+        size + "><text>http://example.org</text><rects>" + rect("72", "800") +
+        "</rects></Href></Hrefs>"
         "</Extract>";
     EXPECT_EQ(writeAll(h), expected);
 }
@@ -356,9 +368,12 @@ TEST(ExtractResult, EmptyListsAndOtherLanguages) {
         const std::string placeholder =
             " pageNum=\"0\" OriWidth=\"0\" OriHeight=\"0\"><text> </text><rects><rect xMin=\"0\" "
             "yMin=\"0\" xMax=\"0\" yMax=\"0\"></rect></rects>";
-        EXPECT_EQ(writeAll(h), "<Extract><Title" + placeholder + "</Title><Authors></Authors>"
-                               "<Abstract" + placeholder + "</Abstract><KeyWords></KeyWords>"
-                               "<Catalogs></Catalogs></Extract>");
+        EXPECT_EQ(writeAll(h), "<Extract><Title" + placeholder +
+                                   "</Title><Authors></Authors>"
+                                   "<Abstract" +
+                                   placeholder +
+                                   "</Abstract><KeyWords></KeyWords>"
+                                   "<Catalogs></Catalogs></Extract>");
     } else {
         EXPECT_EQ(writeAll(h), "<Extract></Extract>");
         // Without a known language the keyword occurrences stand alone.

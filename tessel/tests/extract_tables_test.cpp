@@ -1,6 +1,6 @@
 // Cue-word tables, text operations and number forms of the bibliographic extractor.
-#include "extract/cuewords.h"
 #include "extract/classify.h"
+#include "extract/cuewords.h"
 #include "extract/layoutaccess.h"
 #include "extract/records.h"
 #include "extract/textops.h"
@@ -46,10 +46,10 @@ TEST(ExtractCueWords, HeadMatchersFindTheFirstEntryAtIndexZeroOrOne) {
     };
     const Case cases[] = {
         {matchAbstractHeadCh, u"摘要：本文研究了", 2},
-        {matchAbstractHeadCh, u" [摘要]本文研究了", 4},     // entry 3, found at index 1
-        {matchAbstractHeadCh, u"论文摘要：本文", 0},        // 摘要 first at index 2
-        {matchAbstractHeadCh, u"\u3010摘要\u3011本文", 4},  // black lenticular brackets
-        {matchAbstractHeadCh, u"摘\u3000要：", 3},          // ideographic space
+        {matchAbstractHeadCh, u" [摘要]本文研究了", 4},    // entry 3, found at index 1
+        {matchAbstractHeadCh, u"论文摘要：本文", 0},       // 摘要 first at index 2
+        {matchAbstractHeadCh, u"\u3010摘要\u3011本文", 4}, // black lenticular brackets
+        {matchAbstractHeadCh, u"摘\u3000要：", 3},         // ideographic space
         {matchAbstractHeadCh, u"中 文 摘 要", 7},
         {matchAbstractHeadCh, u"", 0},
         {matchAbstractHeadEn, u"Abstract: This paper", 8},
@@ -76,8 +76,9 @@ TEST(ExtractCueWords, TablesHoldTheirEntriesInSearchOrder) {
     EXPECT_EQ(authorLabels.back(), u"申请人");
     EXPECT_EQ(blankChars.size(), 7u);
     // Every full-width Latin letter of the English tables lies in U+FF21..U+FF5A.
-    for (const auto& table : {std::vector<std::u16string_view>(abstractHeadsEn.begin(), abstractHeadsEn.end()),
-                              std::vector<std::u16string_view>(keyWordHeadsEn.begin(), keyWordHeadsEn.end())})
+    for (const auto& table :
+         {std::vector<std::u16string_view>(abstractHeadsEn.begin(), abstractHeadsEn.end()),
+          std::vector<std::u16string_view>(keyWordHeadsEn.begin(), keyWordHeadsEn.end())})
         for (std::u16string_view entry : table)
             for (char16_t c : entry)
                 EXPECT_TRUE(c < 0x80 || c == 0x3000 || (c >= 0xFF21 && c <= 0xFF5A)) << int(c);
@@ -127,11 +128,11 @@ TEST(ExtractText, ALatinNameThatFillsTheTextIsNotCutByItsBlank) {
 }
 
 TEST(ExtractText, ChapterNumberHeads) {
-    for (std::u16string head : {u"1 引言", u"12、结论", u"一、绪论", u"三 方法", u"2引言",
-                                u"\uFF13 结果"})
+    for (std::u16string head :
+         {u"1 引言", u"12、结论", u"一、绪论", u"三 方法", u"2引言", u"\uFF13 结果"})
         EXPECT_TRUE(isChapterNumberHead(head)) << narrow(head);
-    for (std::u16string other : {u"1.1 背景", u"2019年", u"123", u"1", u"12", u"引言", u"",
-                                 u"1 ", u"1a 方法"})
+    for (std::u16string other :
+         {u"1.1 背景", u"2019年", u"123", u"1", u"12", u"引言", u"", u"1 ", u"1a 方法"})
         EXPECT_FALSE(isChapterNumberHead(other)) << narrow(other);
 }
 
@@ -178,8 +179,8 @@ TEST(ExtractClassify, VolumeIssueTexts) {
     for (std::u16string yes : {u"第12卷", u"2019年第3期", u"Journal of Data Vol. 5", u"2019, 40(3)",
                                u"40\uFF08 3 \uFF09", u"计算机学报 No. 4", u"第\uFF11\uFF12卷"})
         EXPECT_TRUE(isVolumeIssueText(yes)) << narrow(yes);
-    for (std::u16string no : {u"3期", u"本期", u"Vol. 5", u"第12卷 本期", u"(3)", u"", u"4(",
-                              u"卷首语", u"期刊"})
+    for (std::u16string no :
+         {u"3期", u"本期", u"Vol. 5", u"第12卷 本期", u"(3)", u"", u"4(", u"卷首语", u"期刊"})
         EXPECT_FALSE(isVolumeIssueText(no)) << narrow(no);
 }
 
@@ -195,15 +196,14 @@ TEST(ExtractNumbers, FloatToTextUsesSixSignificantDigits) {
 
 TEST(ExtractNumbers, MalformedNumbersReadAsZero) {
     const std::pair<std::string, int32_t> ints[] = {
-        {"12", 12}, {" 7", 7},  {"+3", 3}, {"-4", -4},          {"12px", 12},
-        {"", 0},    {"x1", 0},  {"+-1", 0}, {"99999999999", 0}, {"3.9", 3},
+        {"12", 12}, {" 7", 7}, {"+3", 3},  {"-4", -4},         {"12px", 12},
+        {"", 0},    {"x1", 0}, {"+-1", 0}, {"99999999999", 0}, {"3.9", 3},
     };
     for (const auto& [text, value] : ints)
         EXPECT_EQ(intFromText(text), value) << text;
     const std::pair<std::string, float> floats[] = {
-        {"12.500", 12.5f}, {"-0.25", -0.25f}, {"1e3", 1000.0f}, {"abc", 0.0f},
-        {"", 0.0f},        {"nan", 0.0f},     {"inf", 0.0f},    {"1e99", 0.0f},
-        {"3,5", 3.0f},
+        {"12.500", 12.5f}, {"-0.25", -0.25f}, {"1e3", 1000.0f}, {"abc", 0.0f}, {"", 0.0f},
+        {"nan", 0.0f},     {"inf", 0.0f},     {"1e99", 0.0f},   {"3,5", 3.0f},
     };
     for (const auto& [text, value] : floats)
         EXPECT_EQ(floatFromText(text), value) << text;
