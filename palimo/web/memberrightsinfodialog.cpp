@@ -1,6 +1,7 @@
 #include "web/memberrightsinfodialog.h"
 
 #include "foundation/dialogseam.h"
+#include "foundation/screenhelpers.h"
 #include "web/bridgehost.h"
 #include "web/showurlform.h"
 #include "web/webresources.h"
@@ -64,9 +65,8 @@ void MemberRightsInfoDialog::responseSetShowUrlWH(int width, int height) {
     QWidget* anchor = parentWidget() ? parentWidget() : programMainWindow();
     if (!anchor)
         return;
-    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QRect target(0, 0, size.width(), size.height());
-    target.moveCenter(anchorRect.center());
+    target.moveCenter(getGlobalWidgetRect(anchor).center());
     setGeometry(target);
 }
 

@@ -32,6 +32,7 @@ class QCefViewImpl;
 class QFrame;
 class QLabel;
 class QPushButton;
+class ButtonDialog;
 struct BridgeCall;
 
 class ShowUrlForm : public QWidget {
@@ -178,6 +179,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -229,7 +231,7 @@ private:
     QMap<QString, QString> m_methodSignatures;
     QStringList m_urlList;
     bool m_showCloseButton = false;
-    QPushButton* m_closeButton = nullptr;
+    ButtonDialog* m_closeButton = nullptr;
     bool m_drawBorder = false;
     QPoint m_pressOffset;
     bool m_webPressed = false;

@@ -2,6 +2,7 @@
 // surface, and the events that keep the close button in place.
 #include "web/showurlform.h"
 
+#include "foundation/buttondialog.h"
 #include "web/qcefviewimpl.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 
 void ShowUrlForm::hideOrSignalClose(bool fromPage) {
     if (!hostWindow) {
@@ -22,15 +24,12 @@ void ShowUrlForm::hideOrSignalClose(bool fromPage) {
         emit clickFrameClosBtn();
 }
 
-// The floating button is a child placed on the page's top-right corner, so it follows the form
-// without tracking window moves.
+// The floating button is a window of its own; it sits with its top-right corner on the page's.
 void ShowUrlForm::setShowCloseButton(bool show) {
     m_showCloseButton = show;
     if (show && !m_closeButton) {
-        m_closeButton = new QPushButton(this);
-        m_closeButton->setObjectName(QStringLiteral("ptn_floatClose"));
-        m_closeButton->setFixedSize(20, 20);
-        connect(m_closeButton, &QPushButton::clicked, this, [this] { hideOrSignalClose(true); });
+        m_closeButton = new ButtonDialog(this, false);
+        connect(m_closeButton, &ButtonDialog::clicked, this, [this] { hideOrSignalClose(true); });
     }
     if (m_closeButton) {
         placeCloseButton();
@@ -41,9 +40,14 @@ void ShowUrlForm::setShowCloseButton(bool show) {
 void ShowUrlForm::placeCloseButton() {
     if (!m_closeButton)
         return;
-    const QPoint topRight = m_frame->geometry().topRight();
-    m_closeButton->move(topRight.x() - m_closeButton->width() + 1, topRight.y());
-    m_closeButton->raise();
+    const QPoint topRight = m_frame->mapToGlobal(QPoint(m_frame->width(), 0));
+    m_closeButton->setGeometry(topRight.x() - m_closeButton->width(), topRight.y(),
+                               m_closeButton->width(), m_closeButton->height());
+}
+
+void ShowUrlForm::moveEvent(QMoveEvent* event) {
+    placeCloseButton();
+    QWidget::moveEvent(event);
 }
 
 bool ShowUrlForm::eventFilter(QObject* watched, QEvent* event) {
@@ -87,6 +91,9 @@ void ShowUrlForm::resizeEvent(QResizeEvent* event) {
 void ShowUrlForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_closeButton && m_showCloseButton) {
+        // Inside a host the layout settles after the show; place the button once it has.
+        if (hostWindow)
+            QTimer::singleShot(200, this, &ShowUrlForm::placeCloseButton);
         placeCloseButton();
         m_closeButton->show();
     }

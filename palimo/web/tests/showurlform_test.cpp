@@ -1,5 +1,6 @@
 // The page host over a fake view: reply delivery, load states, the offline page and closing.
 #include "fakeview.h"
+#include "foundation/buttondialog.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
@@ -143,7 +144,7 @@ TEST_F(ShowUrlFormTest, CloseButtonsHideAFreeFormAndSignalInsideAHost) {
     form.setShowCloseButton(true);
     form.show();
     auto* titleClose = form.findChild<QPushButton*>("ptn_close");
-    auto* floatClose = form.findChild<QPushButton*>("ptn_floatClose");
+    auto* floatClose = form.findChild<ButtonDialog*>();
     ASSERT_TRUE(titleClose && floatClose);
     titleClose->click();
     EXPECT_FALSE(form.isVisible());
@@ -154,7 +155,7 @@ TEST_F(ShowUrlFormTest, CloseButtonsHideAFreeFormAndSignalInsideAHost) {
     QSignalSpy frameClose(&form, &ShowUrlForm::clickFrameClosBtn);
     QSignalSpy webClose(&form, &ShowUrlForm::clickCloseOnWeb);
     titleClose->click();
-    floatClose->click();
+    emit floatClose->clicked();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(frameClose.count(), 1);
     EXPECT_EQ(webClose.count(), 1);
