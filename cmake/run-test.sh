@@ -15,4 +15,6 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QUICK_BACKEND=software
 export LC_ALL=C.UTF-8
+# Under the sanitizers, ignore the one-off allocations of Qt's plugins (see lsan.supp).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0}"
 "$@"
