@@ -1,6 +1,7 @@
 #include "model/pdfpage.h"
 
 #include "layout/imagemerge.h"
+#include "layout/preparedata2.h"
 #include "layout/wordcleaning.h"
 
 #include "model/pdfblock.h"
@@ -36,7 +37,10 @@ void CPDFPage::PrepareData(int flags) {
     MergeImages(m_rawImages, m_images);
 }
 
-void CPDFPage::ProcessLayout() { SplitHeaderImages(); }
+void CPDFPage::ProcessLayout() {
+    SplitHeaderImages();
+    PrepareData2(*this);
+}
 
 void CPDFPage::SplitHeaderImages() {
     std::vector<CPDFImage*> kept;

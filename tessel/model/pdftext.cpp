@@ -1,6 +1,18 @@
 #include "model/pdftext.h"
 
-CPDFText::CPDFText(const CPDFText& other) : CPDFTextBase(0), m_words(other.m_words) {
+#include "api/logger.h"
+#include "layout/wordspacing.h"
+#include "markup.h"
+#include "model/codepage.h"
+#include "model/pdfword.h"
+#include "model/textutil.h"
+#include "model/xmlwrite.h"
+
+#include <unordered_map>
+#include <utility>
+
+CPDFText::CPDFText(const CPDFText& other)
+    : CPDFTextBase(0), m_words(other.m_words) {
     id = other.id;
     rect = other.rect;
     font = other.font;
@@ -9,4 +21,143 @@ CPDFText::CPDFText(const CPDFText& other) : CPDFTextBase(0), m_words(other.m_wor
 
 void CPDFText::AppendWords(std::vector<CPDFWord*> words) {
     m_words.insert(m_words.end(), words.begin(), words.end());
+}
+
+double CPDFText::SpacingStatistic(bool log) const {
+    if (m_words.size() <= 2)
+        return 0.0;
+    // Gaps are counted by their three-decimal text, so 2.5001 and 2.4999 count as one gap.
+    std::unordered_map<std::u16string, int> counts;
+    std::u16string best;
+    int bestCount = 0;
+    for (size_t i = 1; i < m_words.size(); ++i) {
+        const double gap = m_words[i]->rect.x1 - m_words[i - 1]->rect.x2;
+        if (log)
+            LogDebug("[D] [%s]#%d - space:%lf", "CPDFText::GetText", 204, gap);
+        const std::u16string key = DoubleToWString(gap);
+        const int count = ++counts[key];
+        // Walking the line in order and replacing only on a strictly higher count keeps the
+        // first gap of the line among equally frequent ones.
+        if (count > bestCount) {
+            best = key;
+            bestCount = count;
+        }
+    }
+    const double spacing = WStringToDouble(best);
+    return spacing < 1.1 || bestCount < 2 ? 0.0 : spacing;
+}
+
+void CPDFText::BuildText(bool log) {
+    m_text.clear();
+    if (log) {
+        LogDebug("[D] [%s]#%d - run here", "CPDFText::GetText", 186);
+        LogDebug("[D] [%s]#%d - m_words.size():%d", "CPDFText::GetText", 191,
+                 static_cast<int>(m_words.size()));
+    }
+    const double spacing = SpacingStatistic(log);
+    if (m_words.empty())
+        return;
+    m_text = m_words[0]->m_text;
+    if (log) {
+        LogDebug("[D] [%s]#%d - word text: %d, %s", "CPDFText::GetText", 238,
+                 static_cast<int>(m_text.size()), Utf16ToUtf8(m_text).c_str());
+        LogDebug("[D] [%s]#%d - ddspace:%lf", "CPDFText::GetText", 260, spacing);
+    }
+    for (size_t i = 1; i < m_words.size(); ++i) {
+        m_text += GetSpace(*m_words[i - 1], *m_words[i], spacing);
+        m_text += m_words[i]->m_text;
+    }
+}
+
+std::u16string CPDFText::GetText() {
+    BuildText(true);
+    LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
+    return m_text;
+}
+
+void CPDFText::ComputeMainFont() {
+    double total = 0.0;
+    double count = 0.0;
+    // Names in order of first appearance, so that a tie keeps the first name met.
+    std::vector<std::pair<std::u16string, double>> weights;
+    for (const CPDFWord* word : m_words) {
+        const double n = static_cast<double>(word->m_text.size());
+        const double weight = n * word->font.size;
+        total += weight;
+        count += n;
+        auto it = weights.begin();
+        while (it != weights.end() && it->first != word->font.name)
+            ++it;
+        if (it == weights.end())
+            weights.emplace_back(word->font.name, weight);
+        else
+            it->second += weight;
+    }
+    const std::pair<std::u16string, double>* best = nullptr;
+    for (const auto& entry : weights)
+        if (best == nullptr || entry.second > best->second)
+            best = &entry;
+    if (best != nullptr)
+        font.name = best->first;
+    font.size = total / (count == 0.0 ? 1.0 : count);
+}
+
+void CPDFText::OutPutFontRunsXml(CMarkup& xml) const {
+    xml.IntoElem();
+    xml.AddElem("fonts");
+    xml.IntoElem();
+    int start = 0;
+    size_t i = 0;
+    while (i < m_words.size()) {
+        const CPDFFontInfo& runFont = m_words[i]->font;
+        int end = start;
+        for (; i < m_words.size() && m_words[i]->font.name == runFont.name &&
+               m_words[i]->font.size == runFont.size;
+             ++i)
+            end += static_cast<int>(m_words[i]->m_text.size());
+        xml.AddElem("font");
+        SetTextAttrib(xml, "name", runFont.name);
+        SetDoubleAttrib(xml, "size", runFont.size);
+        SetIntAttrib(xml, "start", start);
+        SetIntAttrib(xml, "end", end);
+        start = end;
+    }
+    xml.OutOfElem();
+    xml.OutOfElem();
+}
+
+void CPDFText::OutPutXml(CMarkup& xml) {
+    const std::u16string text = GetText();
+    xml.IntoElem();
+    xml.AddElem("text");
+    SetIntAttrib(xml, "id", id);
+    SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));
+    SetTextAttrib(xml, "text", text);
+    rect.OutPutXml(xml);
+    xml.IntoElem();
+    xml.AddElem("mainFont");
+    SetTextAttrib(xml, "name", font.name);
+    SetDoubleAttrib(xml, "size", font.size);
+    xml.OutOfElem();
+    OutPutFontRunsXml(xml);
+    xml.OutOfElem();
+}
+
+void CPDFText::OutPutXmlWithWords(CMarkup& xml) {
+    BuildText(false);
+    xml.IntoElem();
+    xml.AddElem("text");
+    SetIntAttrib(xml, "id", id);
+    SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));
+    SetTextAttrib(xml, "text", m_text);
+    rect.OutPutXml(xml);
+    xml.IntoElem();
+    xml.AddElem("words");
+    for (CPDFWord* word : m_words) {
+        word->OutPutXml(xml);
+        LogDebug("[D] [%s]#%d - wordText: %d, %s", "CPDFText::OutPutXmlWithWords", 542,
+                 static_cast<int>(word->m_text.size()), Utf16ToUtf8(word->m_text).c_str());
+    }
+    xml.OutOfElem();
+    xml.OutOfElem();
 }

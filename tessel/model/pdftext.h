@@ -1,5 +1,9 @@
 // CPDFText: a text line, the words that the line builder put on one line, left to right.
 // The words belong to the page's word list; a line (and every copy of it) only refers to them.
+//
+// The line's text is rebuilt from its words by GetText and by both XML writers, with the blanks
+// that GetSpace (layout/wordspacing.h) chooses between neighbours. A line without words gives an
+// empty text and an empty "fonts" element. Nothing here throws except std::bad_alloc.
 #pragma once
 
 #include "model/pdftextbase.h"
@@ -19,4 +23,26 @@ public:
 
     // Appends the given word pointers, in their order, after the line's words.
     void AppendWords(std::vector<CPDFWord*> words);
+
+    // Rebuilds m_text from the words and returns a copy. Writes debug lines.
+    std::u16string GetText();
+
+    // Sets font: the name that covers the most characters weighted by size (the first met wins
+    // a tie) and the character-weighted mean size.
+    void ComputeMainFont();
+
+    // Appends "text" (id, count = number of words, text) with "rect", "mainFont" and "fonts",
+    // one "font" per run of words with the same font name and size (start and end count word
+    // characters only, not the blanks between words).
+    void OutPutXml(CMarkup& xml) override;
+
+    // Appends "text" (id, count, text) with "rect" and "words", each word's own element.
+    void OutPutXmlWithWords(CMarkup& xml);
+
+private:
+    // The typical gap between neighbours: the most frequent gap (to three decimals) when it
+    // occurs twice or more and is at least 1.1, else 0.0.
+    double SpacingStatistic(bool log) const;
+    void BuildText(bool log);
+    void OutPutFontRunsXml(CMarkup& xml) const;
 };

@@ -1,0 +1,69 @@
+#include "layout/wordspacing.h"
+
+#include "api/logger.h"
+#include "model/codepage.h"
+#include "model/pdfword.h"
+#include "model/textutil.h"
+
+#include <algorithm>
+
+namespace {
+
+// A word narrower than 3.0 that still holds several characters is squeezed (a rotated or
+// broken glyph run); a gap smaller than the font size next to it is no word break.
+bool IsSqueezedWord(const CPDFWord& w) {
+    return w.m_text.size() > 1 && w.rect.GetWidth() < 3.0;
+}
+
+// Small gaps (0 < gap <= 8.0): the decision depends on the scripts of the two words, since
+// Chinese runs carry no blanks between their pieces.
+std::u16string SmallGapSpace(const CPDFWord& w1, const CPDFWord& w2, double gap, double spacing) {
+    const double size1 = w1.font.size;
+    const bool chinese1 = ContainsChinese(FullWidthToHalfWidth(w1.m_text));
+    const bool chinese2 = ContainsChinese(FullWidthToHalfWidth(w2.m_text));
+    const bool blank = [&] {
+        if (spacing == 0.0) {
+            if (gap >= std::min(w1.rect.GetHeight(), w1.rect.GetWidth()))
+                return true;
+            return !chinese1 && !chinese2 && gap > 2.0;
+        }
+        if (chinese1 && chinese2)
+            return !Mirelo_DoubleCompare(gap, spacing, 2.0);
+        if (chinese1 != chinese2)
+            return gap > 0.4 * size1;
+        return gap >= 1.5 || gap <= -1.5;
+    }();
+    return blank ? u" " : u"";
+}
+
+} // namespace
+
+std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {
+    if (&w1 == &w2)
+        return u"";
+    const double gap = w2.rect.x1 - w1.rect.x2;
+    const double size1 = w1.font.size;
+    const double size2 = w2.font.size;
+    LogDebug("[D] [%s]#%d - text1:[%s], text2:[%s]", "GetSpace", 80,
+             Utf16ToUtf8(w1.m_text).c_str(), Utf16ToUtf8(w2.m_text).c_str());
+    LogDebug("[D] [%s]#%d - width:%lf, fontsize1:%lf, fontsize2:%lf", "GetSpace", 83, gap, size1,
+             size2);
+    if (IsBlankText(w1.m_text) || IsBlankText(w2.m_text))
+        return u"";
+    if (gap <= 0)
+        return gap >= 0.34 * size1 ? u" " : u"";
+    LogDebug("[D] [%s]#%d - rect1->GetWidth():%lf, rect2->GetWidth():%lf", "GetSpace", 99,
+             w1.rect.GetWidth(), w2.rect.GetWidth());
+    if ((IsSqueezedWord(w1) || IsSqueezedWord(w2)) && (size1 > gap || size2 > gap))
+        return u"";
+    if (Mirelo_DoubleCompare(size1, size2, 1.0) && size1 < 13.0 && gap > 0.4 * size1)
+        return u" ";
+    if (gap > 8.0) {
+        // A wide gap stands for as many blanks as the left word's font size fits into it.
+        long n = 1;
+        if (!Mirelo_DoubleCompare(size1, 0.0, 0.1))
+            n = std::max(1L, static_cast<long>(gap / size1));
+        return std::u16string(static_cast<size_t>(n), u' ');
+    }
+    return SmallGapSpace(w1, w2, gap, spacing);
+}

@@ -1,0 +1,12 @@
+// Word spacing: how many blanks go between two neighbouring words of a text line.
+#pragma once
+
+#include <string>
+
+class CPDFWord;
+
+// The blanks (U+0020, zero or more) to put between w1 and its right neighbour w2, given the
+// line's typical gap (spacing; 0.0 when the line has none). Reads only the rectangles, font
+// sizes and texts of the two words. Writes debug lines through the logger; never throws except
+// std::bad_alloc.
+std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing);

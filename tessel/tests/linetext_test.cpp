@@ -1,0 +1,147 @@
+// Text line text: word spacing, the spacing statistic, the main font and both XML forms.
+#include "layout/wordspacing.h"
+#include "layoutbuilders.h"
+#include "model/pdftext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using layouttest::Flat;
+using layouttest::NewWord;
+using layouttest::Word;
+
+TEST(WordSpacing, GetSpaceRules) {
+    const struct {
+        CPDFWord w1, w2;
+        double spacing;
+        int blanks;
+        const char* why;
+    } cases[] = {
+        {Word(0, 0, 20, 10, u"ab"), Word(20.2, 0, 40, 10, u"cd"), 0, 0, "tiny gap, no statistic"},
+        {Word(0, 0, 6, 10, u"a"), Word(9, 0, 15, 12, u"b", 12), 0, 1, "Latin gap above 2.0"},
+        {Word(0, 0, 20, 10, u"ab", 10), Word(50, 0, 60, 10, u"c", 20), 0, 3, "30 / 10"},
+        {Word(0, 0, 20, 10, u"ab", 12), Word(29, 0, 60, 10, u"c", 20), 0, 1, "trunc(0.75) is 0"},
+        {Word(0, 0, 20, 10, u"ab", 0.05), Word(50, 0, 60, 10, u"c", 10), 0, 1, "size near 0"},
+        {Word(0, 0, 20, 10, u" "), Word(40, 0, 60, 10, u"c"), 0, 0, "blank word"},
+        {Word(0, 0, 20, 10, u"ab"), Word(19, 0, 40, 10, u"c"), 0, 0, "overlap"},
+        {Word(0, 0, 20, 10, u"ab", 0), Word(20, 0, 40, 10, u"c", 0), 0, 1, "gap 0 >= 0.34 * 0"},
+        {Word(0, 0, 2.5, 12, u"ab", 12), Word(7.5, 0, 20, 12, u"c", 12), 0, 0, "squeezed word"},
+        {Word(0, 0, 2.5, 12, u"ab", 4), Word(7.5, 0, 20, 12, u"c", 4), 0, 1, "squeezed, small"},
+        {Word(0, 0, 10, 10, u"ab", 10), Word(14.5, 0, 30, 10, u"c", 10), 0, 1, "rule 5 at 4.5"},
+        {Word(0, 0, 14, 14, u"中", 14), Word(20, 0, 30, 14, u"a", 14), 2, 1, "one Chinese, 6"},
+        {Word(0, 0, 14, 14, u"中", 14), Word(19, 0, 30, 14, u"a", 14), 2, 0, "one Chinese, 5"},
+        {Word(0, 0, 14, 14, u"ab", 14), Word(15.5, 0, 30, 14, u"c", 14), 2, 1, "Latin, 1.5"},
+        {Word(0, 0, 14, 14, u"ab", 14), Word(15.4, 0, 30, 14, u"c", 14), 2, 0, "Latin, 1.4"},
+        {Word(0, 0, 14, 14, u"中", 14), Word(17, 0, 30, 14, u"文", 14), 1.5, 0, "near spacing"},
+        {Word(0, 0, 14, 14, u"中", 14), Word(18, 0, 30, 14, u"文", 14), 1.5, 1, "2.5 off"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
+    const CPDFWord w = Word(0, 0, 10, 10, u"a");
+    EXPECT_EQ(GetSpace(w, w, 0), u"");
+}
+
+// Words of one line laid out from gaps: each word is 12 wide, 12 high, size 12.
+std::u16string LineText(const std::vector<std::u16string>& texts, const std::vector<double>& gaps) {
+    std::vector<std::unique_ptr<CPDFWord>> words;
+    CPDFText line(0);
+    double x = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            x += gaps[i - 1];
+        words.emplace_back(NewWord(x, 0, x + 12, 12, texts[i], 12));
+        line.m_words.push_back(words.back().get());
+        x += 12;
+    }
+    const std::u16string text = line.GetText();
+    EXPECT_EQ(line.m_text, text);
+    return text;
+}
+
+TEST(LineText, SpacingStatisticDecidesChineseGaps) {
+    EXPECT_EQ(LineText({u"中"}, {}), u"中");
+    EXPECT_EQ(LineText({u"中", u"文", u"字", u"符"}, {2.5, 2.5, 4.6}), u"中文字 符");
+    // 1.0 twice is below 1.1: no statistic, so 3.5 (under the word height) gets no blank.
+    EXPECT_EQ(LineText({u"中", u"文", u"字", u"符"}, {1.0, 1.0, 3.5}), u"中文字符");
+    EXPECT_EQ(LineText({u"中", u"文", u"字", u"符"}, {1.1, 1.1, 3.5}), u"中文字 符");
+    // Every gap once: no statistic.
+    EXPECT_EQ(LineText({u"中", u"文", u"字", u"符"}, {0.5, 1.2, 3.5}), u"中文字符");
+    // Two words never use the statistic.
+    EXPECT_EQ(LineText({u"中", u"文"}, {3.5}), u"中文");
+}
+
+TEST(LineText, MainFontWeighsCharactersBySize) {
+    std::vector<std::unique_ptr<CPDFWord>> words;
+    words.emplace_back(NewWord(0, 0, 10, 10, u"abcd", 10, -1, u"Body"));
+    words.emplace_back(NewWord(0, 0, 10, 10, u"ab", 20, -1, u"Head"));
+    words.emplace_back(NewWord(0, 0, 10, 10, u"x", 4, -1, u"Body"));
+    CPDFText line(0);
+    for (auto& w : words)
+        line.m_words.push_back(w.get());
+    line.ComputeMainFont();
+    EXPECT_EQ(line.font.name, u"Body"); // 44 against 40
+    EXPECT_DOUBLE_EQ(line.font.size, 84.0 / 7);
+    words[2]->font.size = 0; // now 40 against 40: the first name met stays
+    line.ComputeMainFont();
+    EXPECT_EQ(line.font.name, u"Body");
+    CPDFText empty(1);
+    empty.ComputeMainFont();
+    EXPECT_EQ(empty.font.name, u"Tsimshian");
+    EXPECT_DOUBLE_EQ(empty.font.size, 0);
+}
+
+TEST(LineText, BothXmlFormsRebuildTheText) {
+    std::unique_ptr<CPDFWord> a(NewWord(0, 0, 6, 10, u"a", 10, -1, u"Sans"));
+    std::unique_ptr<CPDFWord> b(NewWord(9, 0, 15, 12, u"b", 12, -1, u"Sans"));
+    CPDFText line(3);
+    line.m_words = {a.get(), b.get()};
+    line.rect = CPDFRect(0, 0, 15, 12);
+    line.ComputeMainFont();
+    CMarkup xml;
+    xml.AddElem("page");
+    line.OutPutXml(xml);
+    EXPECT_EQ(Flat(xml),
+              "<page><text id=\"3\" count=\"2\" text=\"a b\">"
+              "<rect xMin=\"0.000\" yMin=\"0.000\" xMax=\"15.000\" yMax=\"12.000\" />"
+              "<mainFont name=\"Sans\" size=\"11.000\" />"
+              "<fonts><font name=\"Sans\" size=\"10.000\" start=\"0\" end=\"1\" />"
+              "<font name=\"Sans\" size=\"12.000\" start=\"1\" end=\"2\" /></fonts>"
+              "</text></page>");
+
+    b->rect = CPDFRect(6.5, 0, 12.5, 12); // now too close for a blank
+    CMarkup withWords;
+    withWords.AddElem("page");
+    line.OutPutXmlWithWords(withWords);
+    withWords.AddChildElem("end");
+    const std::string out = Flat(withWords);
+    EXPECT_EQ(out.rfind("<page><text id=\"3\" count=\"2\" text=\"ab\"><rect ", 0), 0u) << out;
+    EXPECT_NE(out.find("<words><word id=\"0\" text=\"a\""), std::string::npos) << out;
+    EXPECT_NE(out.find("</word></words></text><end /></page>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("mainFont"), std::string::npos);
+    EXPECT_EQ(line.m_text, u"ab");
+}
+
+TEST(LineText, OneFontRunAndAnEmptyLine) {
+    std::unique_ptr<CPDFWord> a(NewWord(0, 0, 20, 10, u"ab"));
+    std::unique_ptr<CPDFWord> b(NewWord(25, 0, 45, 10, u"cde"));
+    CPDFText line(0);
+    line.m_words = {a.get(), b.get()};
+    CMarkup xml;
+    xml.AddElem("page");
+    line.OutPutXml(xml);
+    EXPECT_NE(Flat(xml).find("text=\"ab cde\""), std::string::npos);
+    EXPECT_NE(Flat(xml).find("<fonts><font name=\"F\" size=\"10.000\" start=\"0\" end=\"5\" />"
+                             "</fonts>"),
+              std::string::npos);
+    CPDFText empty(1);
+    CMarkup emptyXml;
+    emptyXml.AddElem("page");
+    empty.OutPutXml(emptyXml);
+    EXPECT_NE(Flat(emptyXml).find("text=\"\""), std::string::npos);
+    EXPECT_NE(Flat(emptyXml).find("<fonts />"), std::string::npos);
+}
+
+} // namespace
