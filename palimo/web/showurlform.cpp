@@ -27,6 +27,14 @@ ShowUrlForm::ViewFactory& viewFactory() {
     return factory;
 }
 const char kOfflinePage[] = "qrc:/html/html/noline/noline.html";
+
+QString mouseListenerScript() {
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/js/js/zek_mouse_listener.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return script;
+}
 } // namespace
 
 ShowUrlForm::ShowUrlForm(QWidget* parent, bool drawBorder, bool, QSize, bool allowExternalLinks)
@@ -192,13 +200,17 @@ void ShowUrlForm::onLoadEnd(int, qlonglong, bool, int) {
 
 void ShowUrlForm::flushPendingScripts(int, qlonglong frameId, bool isMainFrame,
                                       int httpStatusCode) {
-    if (!isMainFrame)
+    if (!isMainFrame || !m_view || m_closing)
         return;
     if (httpStatusCode >= 400) {
         m_loaded = false;
         QTimer::singleShot(10, this, [this, frameId] { showOfflinePage(frameId); });
         return;
     }
+    // The listener goes into the loaded document: at load start Qt WebEngine would still run it
+    // in the page being left.
+    m_view->executeJavascriptWithResult(0, mouseListenerScript(), m_view->url(),
+                                        QStringLiteral("mouseListener"));
     m_loaded = true;
     while (!m_pendingScripts.isEmpty() && m_view && !m_closing)
         m_view->executeJavascriptWithResult(0, m_pendingScripts.takeFirst(), QString(), QString());

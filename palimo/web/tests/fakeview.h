@@ -23,8 +23,8 @@ public:
         return executeSucceeds;
     }
     bool executeJavascriptWithResult(qint64, const QString& code, const QString&,
-                                     const QString&) override {
-        scripts << code;
+                                     const QString& context) override {
+        (context == "mouseListener" ? listenerScripts : scripts) << code;
         return true;
     }
     void browserReload() override { ++reloads; }
@@ -36,6 +36,7 @@ public:
 
     QStringList navigations;
     QStringList scripts;
+    QStringList listenerScripts; // the page mouse script, kept apart from replies
     QList<qint64> frames;
     QString currentUrl;
     bool executeSucceeds = true;

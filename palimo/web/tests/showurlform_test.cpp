@@ -48,6 +48,8 @@ TEST_F(ShowUrlFormTest, RepliesWaitForTheMainFrameAndRunInOrderAfterLoadEnd) {
     log.clear();
     emit view->loadEnd(view->browserId(), 0, true, 200);
     EXPECT_EQ(log, QStringList({"loadEnd", "scripts:first({\"a\":1});second(true)"}));
+    ASSERT_EQ(view->listenerScripts.size(), 1);
+    EXPECT_TRUE(view->listenerScripts[0].contains("ZEKWebMouseDown"));
     EXPECT_TRUE(view->navigations.contains("qrc:/html/html/start/index.html"));
 
     ShowUrlForm::sendMessageToJS(&form, "third", "");
