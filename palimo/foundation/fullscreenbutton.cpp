@@ -106,17 +106,20 @@ QTimer* FullscreenButton::timerFor(QObject* button) const {
 }
 
 bool FullscreenButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_pre && watched != m_next && watched != m_full)
+    const QEvent::Type type = event->type();
+    const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                         type == QEvent::MouseButtonRelease;
+    if ((watched != m_pre && watched != m_next && watched != m_full) || !isMouse)
         return QDialog::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     QTimer* timer = timerFor(watched);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         m_pressed = true;
         m_dragged = false;
         m_lastPos = mouse->screenPos();
         if (timer)
             timer->start(1000);
-    } else if (event->type() == QEvent::MouseMove && m_pressed) {
+    } else if (type == QEvent::MouseMove && m_pressed) {
         const QPointF at = mouse->screenPos();
         if (at.x() >= 0 || at.y() >= 0) {
             const QPoint moved = pos() + QPoint(int(at.x() - m_lastPos.x()),
@@ -131,7 +134,7 @@ bool FullscreenButton::eventFilter(QObject* watched, QEvent* event) {
                     timer->stop();
             }
         }
-    } else if (event->type() == QEvent::MouseButtonRelease && m_pressed) {
+    } else if (type == QEvent::MouseButtonRelease && m_pressed) {
         m_pressed = false;
         if (m_dragged)
             return true;  // a drag is not a click

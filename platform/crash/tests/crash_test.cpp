@@ -31,6 +31,12 @@ bool markCallback(const char* folder, const char* id, void*, bool succeeded) {
     return true;
 }
 
+// A real invalid write; kept out of the undefined-behaviour checker's reach, which would
+// otherwise end the child with its own report before the signal is raised.
+__attribute__((noinline, no_sanitize("undefined"))) void writeThroughNull(volatile int* nowhere) {
+    *nowhere = 1;
+}
+
 // The crashing half: only runs in the child process the next test starts.
 TEST(CrashChild, CrashesOnPurpose) {
     const QByteArray dir = qgetenv(kChildEnv);
@@ -38,8 +44,7 @@ TEST(CrashChild, CrashesOnPurpose) {
         GTEST_SKIP() << "runs only as the child of CrashDump.ChildCrashLeavesADump";
     ASSERT_TRUE(crash::install(dir.toStdString(), markCallback));
     EXPECT_FALSE(crash::install(dir.toStdString()));  // once per process
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    writeThroughNull(nullptr);
 }
 
 TEST(CrashDump, ChildCrashLeavesADump) {
