@@ -30,7 +30,7 @@ QLabel* label(QWidget* parent, const char* name) {
 
 QString AboutDialog9::versionText() { return QStringLiteral("9.7.0.26013"); }
 
-AboutDialog9::AboutDialog9(QWidget* parent) : QDialog(parent) {
+AboutDialog9::AboutDialog9(QWidget* parent) : QBaseShowDialog(parent, Qt::WindowFlags()) {
     setObjectName(QStringLiteral("AboutDialog9"));
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);

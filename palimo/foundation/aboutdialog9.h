@@ -3,12 +3,12 @@
 // copyright line and "检查更新"). The main window creates one per about command with itself as
 // parent and runs it modally through the dialog seam; a click on "检查更新" emits
 // checkUpdateClick() and leaves the dialog open. GUI thread only.
-#include <QDialog>
+#include "web/qbaseshowdialog.h"
 
 class QCommandLinkButton;
 class QTextBrowser;
 
-class AboutDialog9 : public QDialog {
+class AboutDialog9 : public QBaseShowDialog {
     Q_OBJECT
 public:
     explicit AboutDialog9(QWidget* parent = nullptr);
