@@ -47,17 +47,22 @@ TEST(CrashChild, CrashesOnPurpose) {
     writeThroughNull(nullptr);
 }
 
-TEST(CrashDump, ChildCrashLeavesADump) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+// Runs this program as the crashing child with folder as dump folder; true when it died of the
+// signal (the handler must not turn a crash into a normal exit).
+bool runCrashingChild(const QString& folder) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildEnv, dir.path());
+    env.insert(kChildEnv, folder);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=CrashChild.CrashesOnPurpose"});
-    ASSERT_TRUE(child.waitForFinished(20000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);  // the signal still ends the process
+    return child.waitForFinished(20000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+TEST(CrashDump, ChildCrashLeavesADump) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(runCrashingChild(dir.path()));
 
     const std::vector<std::string> dumps = crash::pendingDumps(dir.path().toStdString());
     ASSERT_EQ(dumps.size(), 1u);
@@ -69,12 +74,29 @@ TEST(CrashDump, ChildCrashLeavesADump) {
     EXPECT_TRUE(text.contains("address: 0x0"));
     EXPECT_TRUE(text.contains("thread: "));
     EXPECT_TRUE(text.contains("crash_tests"));  // the backtrace names our frames' module
-    EXPECT_EQ(QFile::permissions(dump.fileName()) & 0077, 0);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFile::permissions(dump.fileName()) & others);
 
     QFile mark(dir.filePath("callback.txt"));
     ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
     const QByteArray id = QFileInfo(dump.fileName()).completeBaseName().toUtf8();
     EXPECT_EQ(mark.readAll(), id + " ok");
+}
+
+TEST(CrashDump, AFolderTooLongForTheDumpPathGetsNoDump) {
+    QTemporaryDir base;
+    // 246 bytes: room for the folder, none for "/<pid>-<seconds>.dmp" behind it. Names are
+    // limited to 255 bytes each, so the length is made of two folders.
+    const QString folder = base.path() + "/" + QString(120, QChar('a')) + "/" +
+                           QString(crash::kMaxDumpPath - 10 - base.path().size() - 122, QChar('b'));
+    ASSERT_EQ(folder.toUtf8().size(), crash::kMaxDumpPath - 10);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(runCrashingChild(folder));
+    EXPECT_TRUE(crash::pendingDumps(folder.toStdString()).empty());
+    QFile mark(folder + "/callback.txt");
+    if (mark.open(QIODevice::ReadOnly))  // the test callback's own path may not fit either
+        EXPECT_TRUE(mark.readAll().endsWith(" failed"));
 }
 
 TEST(CrashDump, PendingDumpsIgnoresForeignFiles) {
