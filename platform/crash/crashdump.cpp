@@ -23,7 +23,7 @@ char g_folder[kMaxDumpPath];
 DumpCallback g_callback = nullptr;
 void* g_context = nullptr;
 std::atomic<bool> g_installed{false};
-std::atomic<int> g_handling{0};
+std::atomic<long> g_handlingThread{0};  // the thread writing the dump, 0 while none
 char g_altStack[64 * 1024];
 
 // A tiny async-signal-safe text builder over a fixed buffer.
@@ -116,14 +116,20 @@ bool writeDump(int sig, siginfo_t* info, const char* id) {
 }
 
 void onFatalSignal(int sig, siginfo_t* info, void*) {
-    // A second fault while handling (another thread, or the dump itself) just ends the process.
-    if (g_handling.fetch_add(1) == 0) {
+    const long self = syscall(SYS_gettid);
+    long none = 0;
+    if (g_handlingThread.compare_exchange_strong(none, self)) {
         char id[64];
         makeId(id, sizeof(id));
         const bool ok = writeDump(sig, info, id);
         if (g_callback)
             g_callback(g_folder, id, g_context, ok);
+    } else if (none != self) {
+        // Another thread is writing the dump and will end the process; do not cut it short.
+        for (;;)
+            pause();
     }
+    // Done, or the dump itself faulted: end the process the way the signal would have.
     signal(sig, SIG_DFL);
     raise(sig);
 }

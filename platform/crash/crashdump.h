@@ -6,7 +6,9 @@
 // async-signal-safe calls (open, write, close, backtrace_symbols_fd): a header line, the signal,
 // the faulting address, process and thread ids, and a backtrace. It then calls the optional
 // callback (which must itself be async-signal-safe), restores the default action and re-raises
-// the signal, so the process still ends as it would have.
+// the signal, so the process still ends as it would have. One dump per process: a thread that
+// faults while another writes the dump waits for the process to end. The alternate stack serves
+// the installing thread, so a stack overflow on another thread may end without a dump.
 //
 // Dump files are created exclusively (never through a symbolic link) with mode 0600. A folder
 // path so long that "<folder>/<id>.dmp" does not fit in kMaxDumpPath bytes gets no dump.
