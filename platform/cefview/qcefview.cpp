@@ -111,7 +111,9 @@ void QCefView::releaseBrowser() {
     if (!m_web)
         return;
     m_page->disconnect(this);
-    delete m_web; // takes the page, its channel and the bridge with it
+    m_page->triggerAction(QWebEnginePage::Stop);
+    m_web->hide();
+    m_web->deleteLater(); // takes the page, its channel and the bridge with it
     m_web = nullptr;
     m_page = nullptr;
     m_channel = nullptr;

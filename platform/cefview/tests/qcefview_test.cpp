@@ -18,6 +18,10 @@ namespace {
 
 const QMap<QString, QByteArray>& testPages() {
     static const QMap<QString, QByteArray> pages{
+        {"qrc:/t/opener.html", "<html><head></head><body><script>"
+                               "window.open('qrc:/t/page.html?popup=1', '_blank');"
+                               "document.title = 'opened';"
+                               "</script></body></html>"},
         {"qrc:/t/page.html",
          "<html><head><title>start</title></head><body><script>"
          "function onEcho(v) { document.title = 'got:' + v.text + ':' + v.n + ':' + '中文'; }"
@@ -84,7 +88,14 @@ protected:
         QCefResourceHandler::RegisterSchemeHandler("file");
         QCefResourceHandler::SetNewInstanceFun([] { return new MapHandler; });
     }
-    static void TearDownTestSuite() { QCefResourceHandler::SetNewInstanceFun(nullptr); }
+    // Ending the browser before the process lets Chromium stop its renderers; otherwise an
+    // orphaned renderer keeps ctest's output pipe open for seconds.
+    static void TearDownTestSuite() {
+        QCefResourceHandler::SetNewInstanceFun(nullptr);
+        delete context;
+        context = nullptr;
+        waitFor([] { return false; }, 100);
+    }
     static QCefContext* context;
 };
 QCefContext* QCefViewTest::context = nullptr;
@@ -146,6 +157,41 @@ TEST_F(QCefViewTest, PageOfAnotherOriginIsNotHeard) {
     waitFor([] { return false; }, 500); // time for a call to arrive, if one could
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(view.title(), "sent:object");
+}
+
+// Records the hooks' questions; refuses what it is told to.
+class HookView : public QCefView {
+public:
+    QStringList navigations, newWindows;
+    QString refuse;
+
+protected:
+    bool onBeforeNavigate(const QString& url) override {
+        navigations << url;
+        return url == refuse;
+    }
+    QCefView* onNewBrowser(qint64, const QString& url, const QString&, WindowOpenDisposition,
+                           QRect&, QCefSetting&) override {
+        newWindows << url;
+        return nullptr;
+    }
+};
+
+TEST_F(QCefViewTest, HooksDecideNavigationsAndNewWindows) {
+    HookView view;
+    QSignalSpy ends(&view, &QCefView::loadEnd);
+    QSignalSpy calls(&view, &QCefView::invokeMethod);
+    view.show();
+    view.refuse = "qrc:/t/page.html";
+    view.navigateToUrl("qrc:/t/page.html");
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(view.navigations, QStringList({"qrc:/t/page.html"}));
+    EXPECT_EQ(ends.count(), 0);
+    EXPECT_EQ(calls.count(), 0);
+
+    view.navigateToUrl("qrc:/t/opener.html");
+    ASSERT_TRUE(waitFor([&] { return !view.newWindows.isEmpty(); }));
+    EXPECT_EQ(view.newWindows, QStringList({"qrc:/t/page.html?popup=1"}));
 }
 
 TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
