@@ -70,6 +70,21 @@ public:
     // the header-image list; the others keep their order.
     void SplitHeaderImages();
 
+    // The reading-order step: column blocks, gap lines, m_base (the bases, numbered by their
+    // position), m_bound and the reading-order list. Runs once, after PrepareData2.
+    void Sort();
+    // Rebuilds m_base from the column blocks, tables, images that count, and the ruling and gap
+    // lines that lie inside no base collected before them; ids become positions.
+    void GetBase();
+
+    // The final step: m_base again (GetBase2), every element under its reading-order element,
+    // the final element list m_basesWithTextLine, the sections and their in-page continuation
+    // marks. Appends to its result lists, so it runs once per page.
+    void PostProcess();
+    // Rebuilds m_base from the text lines, tables and kept images (numbered from 0), then the
+    // formula blocks and ruling lines (ids unchanged).
+    void GetBase2();
+
     // Destroys every element the page owns (null entries are passed over), empties every list
     // and releases their storage. Scalars keep their values. Safe to call more than once.
     void ClearAll();

@@ -1,5 +1,6 @@
 // CPDFSection: a reading unit of a page: a paragraph of text lines, or one image, ruling line,
-// table or formula block. Its members belong to the page's m_basesWithTextLine.
+// table or formula block. Its members belong to the page's m_basesWithTextLine; destroying a
+// section never destroys them. Nothing here throws except std::bad_alloc.
 #pragma once
 
 #include "model/pdftextbase.h"
@@ -16,4 +17,16 @@ public:
 
     // Replaces the member list by the given pointers, in their order.
     void SetMembers(std::vector<CPDFBase*> members) { m_members = std::move(members); }
+
+    // Rebuilds m_sectionText and returns a copy: the member lines' texts, with one blank where
+    // neither the last word of a line nor the first word of the next holds Chinese. Empty for a
+    // non-text section.
+    std::u16string GetText();
+
+    // Appends "block" (id, count, con, type) under the current element with the children of
+    // its type, and leaves the document positioned as before.
+    void OutPutSectionXml(CMarkup& xml);
+
+private:
+    void OutPutFormulaXml(CMarkup& xml) const;
 };

@@ -4,6 +4,7 @@
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
+#include "model/pdfsection.h"
 #include "model/pdftext.h"
 #include "model/rawpageloader.h"
 #include "pdffixture.h"
@@ -52,6 +53,40 @@ TEST(EngineLayout, TwoTextLinesAndARule) {
     EXPECT_NEAR(page.m_rulingLines[0]->rect.x1, 72, 1.0);
     EXPECT_NEAR(page.m_rulingLines[0]->rect.x2, 400, 1.0);
     EXPECT_NEAR(page.m_rulingLines[1]->rect.y1, 300, 1.0);
+    DestroyPages(pages);
+}
+
+// The texts of the final element list, in reading order.
+std::vector<std::u16string> FinalTexts(CPDFPage& page) {
+    std::vector<std::u16string> texts;
+    for (CPDFBase* element : page.m_basesWithTextLine)
+        if (auto* line = dynamic_cast<CPDFText*>(element))
+            texts.push_back(line->GetText());
+    return texts;
+}
+
+TEST(EngineLayout, TwoColumnsUnderATitle) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    // The right column is drawn first, so only the layout can put the left one before it.
+    for (int i = 0; i < 4; ++i)
+        pdf.text(320, 150 + 14 * i, 10, "right column line " + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i)
+        pdf.text(72, 150 + 14 * i, 10, "left column line " + std::to_string(i + 1));
+    pdf.text(200, 80, 20, "A Spanning Title");
+    std::vector<CPDFPage*> pages = LayOut(pdf, "tessel-engine-layout-columns.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    CPDFPage& page = *pages[0];
+    const std::vector<std::u16string> expected{
+        u"A Spanning Title",    u"left column line 1",  u"left column line 2",
+        u"left column line 3",  u"left column line 4",  u"right column line 1",
+        u"right column line 2", u"right column line 3", u"right column line 4"};
+    EXPECT_EQ(FinalTexts(page), expected);
+    for (size_t i = 0; i < page.m_basesWithTextLine.size(); ++i)
+        EXPECT_EQ(page.m_basesWithTextLine[i]->id, static_cast<int>(i));
+    ASSERT_GE(page.m_basesWithSection.size(), 3u);
+    EXPECT_EQ(page.m_basesWithSection[0]->GetText(), u"A Spanning Title");
+    EXPECT_FALSE(page.m_gapLines.empty()); // the band under the title
     DestroyPages(pages);
 }
 

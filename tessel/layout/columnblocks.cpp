@@ -1,0 +1,147 @@
+#include "layout/columnblocks.h"
+
+#include "layout/geometry.h"
+#include "model/pdfblock.h"
+#include "model/pdfline.h"
+#include "model/textutil.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+CPDFRect United(const CPDFRect& a, const CPDFRect& b) {
+    CPDFRect r = a;
+    r.Union(b);
+    return r;
+}
+
+bool JoinsSideBySide(const CPDFBlock& block, const CPDFBase& f,
+                     const std::vector<CPDFBlock*>& finished,
+                     const std::vector<CPDFTable*>& tables, const std::vector<CPDFImage*>& images) {
+    const CPDFRect& b = block.rect;
+    const CPDFRect& r = f.rect;
+    if (b.GetHeight() > 50.0)
+        return false;
+    if (r.GetWidth() > 400.0 && !Mirelo_DoubleCompare(b.x2, r.x1, 1.0))
+        return false;
+    if (!Mirelo_DoubleCompare(std::max(b.x1, r.x1), std::min(b.x2, r.x2), 5.0))
+        return false;
+    const double bottom = std::min(b.y2, r.y2);
+    const double top = std::max(b.y1, r.y1);
+    if (!(bottom > top) && !Mirelo_DoubleCompare(bottom, top, 5.0))
+        return false;
+    return !IsRegionBlocked(United(b, r), finished, tables, images);
+}
+
+// Adds the first element not yet taken that may join block; false when none may.
+bool JoinNextSideBySide(CPDFBlock& block, const std::vector<CPDFBase*>& elements,
+                        std::vector<bool>& taken, const std::vector<CPDFBlock*>& finished,
+                        const std::vector<CPDFTable*>& tables,
+                        const std::vector<CPDFImage*>& images) {
+    for (size_t k = 0; k < elements.size(); ++k) {
+        if (taken[k] || !JoinsSideBySide(block, *elements[k], finished, tables, images))
+            continue;
+        taken[k] = true;
+        block.AddElement(elements[k]);
+        return true;
+    }
+    return false;
+}
+
+void DestroyBlocks(std::vector<CPDFBlock*>& blocks) {
+    for (CPDFBlock* block : blocks)
+        delete block;
+    blocks.clear();
+}
+
+} // namespace
+
+int ToNearestInt(double v) {
+    const double r = std::trunc(v + 0.5);
+    if (!(r > INT_MIN))
+        return INT_MIN; // NaN included
+    if (r >= INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(r);
+}
+
+void JoinSideBySide(const std::vector<CPDFBase*>& elements, std::vector<CPDFBlock*>& columns,
+                    const std::vector<CPDFTable*>& tables, const std::vector<CPDFImage*>& images) {
+    std::vector<bool> taken(elements.size(), false);
+    std::vector<CPDFBlock*> finished;
+    int32_t nextId = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (taken[i])
+            continue;
+        taken[i] = true;
+        auto* block = new CPDFBlock(nextId++);
+        block->AddElement(elements[i]);
+        // Every join grows the block, so the scan starts again from the first element.
+        while (JoinNextSideBySide(*block, elements, taken, finished, tables, images)) {
+        }
+        finished.push_back(block);
+    }
+    DestroyBlocks(columns);
+    columns.swap(finished);
+}
+
+void JoinOverlapping(std::vector<CPDFBlock*>& columns, const std::vector<CPDFTable*>& tables,
+                     const std::vector<CPDFImage*>& images) {
+    std::vector<bool> taken(columns.size(), false);
+    std::vector<CPDFBlock*> finished;
+    int32_t nextId = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (taken[i])
+            continue;
+        taken[i] = true;
+        auto* block = new CPDFBlock(nextId++);
+        block->AddElement(columns[i]);
+        for (size_t k = i + 1; k < columns.size(); ++k) {
+            const CPDFRect& r = columns[k]->rect;
+            if (taken[k] || r.GetHeight() > 100.0 || !IsRectIntersect(block->rect, r) ||
+                IsRegionBlocked(United(block->rect, r), finished, tables, images))
+                continue;
+            taken[k] = true;
+            block->AddElement(columns[k]);
+        }
+        finished.push_back(block);
+    }
+    DestroyBlocks(columns);
+    columns.swap(finished);
+}
+
+void MakeGapLines(int pageNumber, const CPDFRect& bound, double pageBottom,
+                  const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& out) {
+    const int last = std::min(ToNearestInt(bound.y2), ToNearestInt(std::max(pageBottom, 0.0)));
+    if (last < 0)
+        return;
+    std::vector<int64_t> rows(static_cast<size_t>(last) + 1, 0); // summed widths per row
+    for (const CPDFBase* base : bases) {
+        const CPDFRect& r = base->rect;
+        const int w = ToNearestInt(std::max(r.x2, 0.0) - std::max(r.x1, 0.0));
+        const int from = ToNearestInt(std::max(r.y1, 0.0));
+        const int to = std::min(ToNearestInt(std::max(r.y2, 0.0)), last);
+        for (int y = from; y <= to; ++y)
+            rows[static_cast<size_t>(y)] += w;
+    }
+    const double threshold = pageNumber > 0 ? 11.8 : 10.0;
+    int32_t nextId = 0;
+    int y = std::max(ToNearestInt(bound.y1), 0);
+    const int end = last; // bound.y2, unless the page ends first
+    while (y <= end) {
+        if (rows[static_cast<size_t>(y)] != 0) {
+            ++y;
+            continue;
+        }
+        const int s = y;
+        while (y <= end && rows[static_cast<size_t>(y)] == 0)
+            ++y;
+        const int e = y - 1;
+        if (e - s + 1 > threshold)
+            out.push_back(new CPDFLine(nextId++, ToNearestInt(bound.x1), s + 1,
+                                       ToNearestInt(bound.x2), e, false));
+    }
+}

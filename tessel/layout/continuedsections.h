@@ -1,0 +1,26 @@
+// Continued sections: marking a text section that carries on the paragraph of the text section
+// before it, in the next column of the same page or at the top of the next page (m_con).
+// Only m_con (and the two column edges) change; nothing is allocated or owned.
+#pragma once
+
+#include <vector>
+
+class CPDFPage;
+class CPDFRect;
+class CPDFSection;
+
+// Sets leftColumnRight and rightColumnLeft (the right edge of the left column and the left edge
+// of the right column, around the middle of bound), then marks every text section that
+// continues the text section right before it. With no sections nothing changes.
+void MarkContinuedSectionsInPage(const CPDFRect& bound, std::vector<CPDFSection*>& sections,
+                                 double& leftColumnRight, double& rightColumnLeft);
+
+bool IsContinuedInPage(const CPDFSection& previous, const CPDFSection& next,
+                       double leftColumnRight, double rightColumnLeft);
+
+// For pages already laid out, in page order: marks the first section of a page when it and the
+// last section of the page before are text sections and the paragraph runs on. Null pages and
+// pages without sections break the chain.
+void MarkContinuedSections(const std::vector<CPDFPage*>& pages);
+
+bool IsContinuedAcrossPages(const CPDFSection& last, const CPDFSection& first);

@@ -1,0 +1,120 @@
+#include "layout/finalelements.h"
+
+#include "api/logger.h"
+#include "layout/boundedsort.h"
+#include "layout/geometry.h"
+#include "model/pdfblock.h"
+#include "model/pdfimage.h"
+#include "model/pdfline.h"
+#include "model/pdftable.h"
+#include "model/pdftext.h"
+#include "model/pdfword.h"
+#include "model/textutil.h"
+
+#include <memory>
+
+namespace {
+
+// A new copy of element, or null for a type this list does not carry.
+CPDFBase* CopyElement(const CPDFBase* element) {
+    switch (element->type) {
+    case kPDFTypeText:
+        if (auto* line = dynamic_cast<const CPDFText*>(element))
+            return new CPDFText(*line);
+        return nullptr;
+    case kPDFTypeImage:
+        if (auto* image = dynamic_cast<const CPDFImage*>(element))
+            return new CPDFImage(*image);
+        return nullptr;
+    case kPDFTypeLine:
+        if (auto* line = dynamic_cast<const CPDFLine*>(element))
+            return new CPDFLine(*line);
+        return nullptr;
+    case kPDFTypeTable:
+        if (auto* table = dynamic_cast<const CPDFTable*>(element))
+            return new CPDFTable(*table);
+        return nullptr;
+    case kPDFTypeFormula:
+        if (auto* block = dynamic_cast<const CPDFBlock*>(element)) {
+            auto* copy = new CPDFBlock(*block);
+            copy->type = kPDFTypeFormula;
+            return copy;
+        }
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Two text lines that are the left and right parts of one visual line.
+bool IsSideBySide(const CPDFRect& prev, const CPDFRect& cur) {
+    double h = prev.GetHeight();
+    if (h < cur.GetHeight() && Mirelo_DoubleCompare(h, cur.GetHeight(), 5.0))
+        h = cur.GetHeight();
+    return cur.y1 <= prev.y2 && prev.y1 <= cur.y2 && Mirelo_DoubleCompare(prev.x2, cur.x1, 10.0 * h) &&
+           IsVerticalOverlap(prev, cur);
+}
+
+void FitLineToWords(CPDFText& line) {
+    if (line.m_words.empty())
+        return;
+    line.rect = line.m_words[0]->rect;
+    for (const CPDFWord* word : line.m_words)
+        line.rect.Union(word->rect);
+    line.ComputeMainFont();
+}
+
+} // namespace
+
+bool CompareBaseInBlock(const CPDFBase* a, const CPDFBase* b) {
+    if (IsVerticalOverlap(a->rect, b->rect))
+        return a->rect.x1 < b->rect.x1;
+    return a->rect.y1 < b->rect.y1;
+}
+
+void Blocks2Bases(const std::vector<CPDFBase*>& blocks, const std::vector<CPDFBase*>& bases,
+                  std::vector<CPDFBase*>& out) {
+    std::vector<bool> taken(bases.size(), false);
+    for (const CPDFBase* block : blocks) {
+        const double area = block->rect.GetArea();
+        if (block->type == kPDFTypeLine)
+            LogInfo("[I] [%s]#%d - type line, area: %f", "Blocks2Bases", 2895, area);
+        LogInfo("[I] [%s]#%d - rect1: %.2f", "Blocks2Bases", 2897, area);
+        std::vector<CPDFBase*> group;
+        for (size_t k = 0; k < bases.size(); ++k) {
+            if (taken[k] || !JudgeRect2InRect1(block->rect, bases[k]->rect))
+                continue;
+            if (bases[k]->type == kPDFTypeLine)
+                LogInfo("[I] [%s]#%d - %.2f", "Blocks2Bases", 2916, bases[k]->rect.GetArea());
+            taken[k] = true;
+            group.push_back(bases[k]);
+        }
+        BoundedSort(group, CompareBaseInBlock);
+        out.insert(out.end(), group.begin(), group.end());
+    }
+}
+
+void MakeBasesWithTextLine(const std::vector<CPDFBase*>& in, std::vector<CPDFBase*>& out) {
+    const size_t firstOut = out.size();
+    int32_t nextId = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const CPDFBase* cur = in[i];
+        if (i > 0 && cur->type == kPDFTypeText && in[i - 1]->type == kPDFTypeText &&
+            out.size() > firstOut && IsSideBySide(in[i - 1]->rect, cur->rect)) {
+            auto* last = dynamic_cast<CPDFText*>(out.back());
+            auto* line = dynamic_cast<const CPDFText*>(cur);
+            if (last != nullptr && line != nullptr) {
+                last->AppendWords(line->m_words);
+                continue;
+            }
+        }
+        std::unique_ptr<CPDFBase> copy(CopyElement(cur));
+        if (!copy)
+            continue;
+        copy->id = nextId++;
+        out.push_back(copy.release());
+    }
+    for (size_t i = firstOut; i < out.size(); ++i)
+        if (auto* line = dynamic_cast<CPDFText*>(out[i]))
+            FitLineToWords(*line);
+}

@@ -1,0 +1,118 @@
+// The final page step: GetBase2, elements under their reading-order element, the final element
+// list with the two halves of a visual line joined.
+#include "layout/finalelements.h"
+#include "layoutbuilders.h"
+#include "model/pdfblock.h"
+#include "model/pdfimage.h"
+#include "model/pdfline.h"
+#include "model/pdfpage.h"
+#include "model/pdftable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using layouttest::NewLine;
+using layouttest::NewWord;
+
+TEST(FinalStep, GetBase2NumbersLinesTablesAndKeptImages) {
+    CPDFPage page(1, 600, 900);
+    page.m_words.push_back(NewWord(0, 0, 1, 1, u"w"));
+    page.m_textLines = {NewLine(0, 0, 10, 10, 7)};
+    page.m_tables = {new CPDFTable(9, CPDFRect(0, 100, 100, 200))};
+    page.m_images = {new CPDFImage(0, 0, 0, 561, 861, 1, 1, 0), new CPDFImage(0, 0, 0, 49, 19, 1, 1, 1),
+                     new CPDFImage(0, 0, 0, 50, 19, 1, 1, 2), new CPDFImage(0, 0, 0, 49, 20, 1, 1, 3)};
+    auto* formula = new CPDFBlock(5);
+    formula->type = kPDFTypeFormula;
+    page.m_formulas = {formula};
+    page.m_rulingLines = {new CPDFLine(3, 0, 300, 100, 300, false)};
+    page.GetBase2();
+    const std::vector<CPDFBase*> expected{page.m_textLines[0], page.m_tables[0], page.m_images[2],
+                                          page.m_images[3],    formula,          page.m_rulingLines[0]};
+    EXPECT_EQ(page.m_base, expected);
+    const std::vector<int> ids{0, 1, 2, 3, 5, 3};
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(page.m_base[i]->id, ids[i]) << i;
+
+    delete page.m_words[0]; // without words the page-size picture stays
+    page.m_words.clear();
+    page.GetBase2();
+    EXPECT_EQ(page.m_base.size(), 7u);
+}
+
+TEST(FinalStep, Blocks2BasesGroupsByReadingOrderElement) {
+    std::vector<std::unique_ptr<CPDFBase>> own;
+    auto add = [&](CPDFBase* e) {
+        own.emplace_back(e);
+        return e;
+    };
+    CPDFBase* first = add(NewLine(0, 0, 300, 100));
+    CPDFBase* second = add(NewLine(0, 200, 300, 400));
+    CPDFBase* right = add(NewLine(150, 210, 280, 220));
+    CPDFBase* left = add(NewLine(10, 212, 140, 222));   // same row as right
+    CPDFBase* below = add(NewLine(10, 300, 140, 310));
+    CPDFBase* top = add(NewLine(10, 10, 100, 20));
+    CPDFBase* outside = add(NewLine(400, 10, 500, 20));
+    std::vector<CPDFBase*> out;
+    Blocks2Bases({first, second}, {below, right, left, top, outside, first}, out);
+    // The first element is inside itself; every other entry goes with its element, rows top
+    // to bottom and left to right inside a row; the one outside both is dropped.
+    EXPECT_EQ(out, (std::vector<CPDFBase*>{first, top, left, right, below}));
+}
+
+// Owns the words and lines of a MakeBasesWithTextLine case.
+struct Final {
+    std::vector<std::unique_ptr<CPDFWord>> words;
+    std::vector<std::unique_ptr<CPDFBase>> in;
+    std::vector<CPDFBase*> out;
+    ~Final() {
+        for (CPDFBase* e : out)
+            delete e;
+    }
+    void Line(double x1, double y1, double x2, double y2, const std::u16string& text) {
+        words.emplace_back(NewWord(x1, y1, x2, y2, text));
+        auto* line = new CPDFText(42);
+        line->m_words.push_back(words.back().get());
+        line->rect = CPDFRect(x1, y1, x2, y2);
+        in.emplace_back(line);
+    }
+    void Make() {
+        std::vector<CPDFBase*> list;
+        for (auto& e : in)
+            list.push_back(e.get());
+        MakeBasesWithTextLine(list, out);
+    }
+};
+
+TEST(FinalStep, HalvesOfOneVisualLineBecomeOneLine) {
+    Final near;
+    near.Line(0, 100, 100, 110, u"left");
+    near.Line(130, 100, 200, 110, u"right"); // 30 apart, ten heights are 100
+    near.in.emplace_back(new CPDFImage(8, 0, 200, 100, 300, 1, 1, 0));
+    auto* formula = new CPDFBlock(9);
+    formula->type = kPDFTypeFormula;
+    near.in.emplace_back(formula);
+    near.Make();
+    ASSERT_EQ(near.out.size(), 3u);
+    auto* line = dynamic_cast<CPDFText*>(near.out[0]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_words.size(), 2u);
+    EXPECT_DOUBLE_EQ(line->rect.x2, 200);
+    EXPECT_EQ(line->font.size, 10);
+    EXPECT_EQ(near.out[1]->id, 1);
+    EXPECT_EQ(near.out[2]->id, 2);
+    EXPECT_EQ(near.out[2]->type, kPDFTypeFormula);
+
+    Final far;
+    far.Line(0, 100, 100, 110, u"left");
+    far.Line(220, 100, 300, 110, u"right"); // 120 apart
+    far.Make();
+    ASSERT_EQ(far.out.size(), 2u);
+    EXPECT_EQ(far.out[0]->id, 0);
+    EXPECT_EQ(far.out[1]->id, 1);
+    EXPECT_EQ(far.in[0]->id, 42); // the originals keep their ids
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// Reading order: column blocks, the bases, gap lines and the ordering of the bases.
+#include "layout/baseorder.h"
+#include "layout/columnblocks.h"
+#include "model/pdfblock.h"
+#include "model/pdfimage.h"
+#include "model/pdfline.h"
+#include "model/pdfpage.h"
+#include "model/pdftable.h"
+#include "model/pdfword.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+CPDFBlock* NewBlock(double x1, double y1, double x2, double y2, int32_t id = 0) {
+    auto* block = new CPDFBlock(id);
+    block->rect = CPDFRect(x1, y1, x2, y2);
+    return block;
+}
+
+// Owns the elements of a synthetic case and the column blocks made from them.
+struct Columns {
+    std::vector<std::unique_ptr<CPDFBase>> owned;
+    std::vector<CPDFBase*> elements;
+    std::vector<CPDFBlock*> columns;
+    std::vector<CPDFTable*> tables;
+    std::vector<CPDFImage*> images;
+    ~Columns() {
+        for (auto* p : columns)
+            delete p;
+        for (auto* p : images)
+            delete p;
+    }
+    void Add(const CPDFRect& r) {
+        owned.emplace_back(NewBlock(r.x1, r.y1, r.x2, r.y2));
+        elements.push_back(owned.back().get());
+    }
+    size_t SideBySide() {
+        JoinSideBySide(elements, columns, tables, images);
+        return columns.size();
+    }
+};
+
+TEST(ReadingOrder, JoinSideBySideCases) {
+    const struct {
+        std::vector<CPDFRect> elements;
+        std::vector<CPDFRect> images;
+        size_t columns;
+        const char* why;
+    } cases[] = {
+        {{{0, 100, 200, 112}, {203, 100, 300, 112}}, {}, 1, "gap of 3"},
+        {{{0, 100, 200, 112}, {206, 100, 300, 112}}, {}, 2, "gap of 6"},
+        {{{0, 100, 200, 112}, {150, 100, 300, 112}}, {}, 2, "overlap of 50"},
+        {{{102, 100, 200, 112}, {0, 100, 100, 160}}, {}, 1, "the tall one joins a low group"},
+        {{{0, 100, 100, 160}, {102, 100, 200, 112}}, {}, 2, "a tall group takes nobody"},
+        {{{0, 100, 100, 112}, {100.5, 100, 550.5, 112}}, {}, 1, "wide, edge to edge"},
+        {{{0, 100, 100, 112}, {102, 100, 552, 112}}, {}, 2, "wide, 2.0 off"},
+        {{{0, 100, 100, 112}, {103, 116, 200, 126}}, {}, 1, "vertical gap of 4"},
+        {{{0, 100, 100, 130}, {103, 100, 200, 130}}, {{180, 110, 300, 120}}, 1, "thin image"},
+        {{{0, 100, 100, 130}, {103, 100, 200, 130}}, {{180, 110, 300, 125}}, 2, "20 x 15 image"},
+    };
+    for (const auto& c : cases) {
+        Columns k;
+        for (const CPDFRect& r : c.elements)
+            k.Add(r);
+        for (const CPDFRect& r : c.images)
+            k.images.push_back(new CPDFImage(0, r.x1, r.y1, r.x2, r.y2, 1, 1, 0));
+        EXPECT_EQ(k.SideBySide(), c.columns) << c.why;
+        EXPECT_EQ(k.columns[0]->id, 0);
+    }
+}
+
+TEST(ReadingOrder, JoinOverlappingScansForwardOnce) {
+    const CPDFRect a(0, 0, 100, 50), b(90, 40, 200, 90), c(190, 80, 300, 120);
+    for (const bool bFirst : {true, false}) {
+        std::vector<CPDFBlock*> columns{NewBlock(a.x1, a.y1, a.x2, a.y2)};
+        for (const CPDFRect& r : bFirst ? std::vector<CPDFRect>{b, c} : std::vector<CPDFRect>{c, b})
+            columns.push_back(NewBlock(r.x1, r.y1, r.x2, r.y2));
+        JoinOverlapping(columns, {}, {});
+        // C meets A's group only once B has grown it.
+        ASSERT_EQ(columns.size(), bFirst ? 1u : 2u);
+        EXPECT_DOUBLE_EQ(columns[0]->rect.x2, bFirst ? 300 : 200);
+        for (CPDFBlock* block : columns)
+            delete block;
+    }
+    std::vector<CPDFBlock*> tall{NewBlock(0, 0, 100, 50), NewBlock(50, 0, 150, 101)};
+    JoinOverlapping(tall, {}, {});
+    EXPECT_EQ(tall.size(), 2u); // a candidate taller than 100 joins nothing
+    for (CPDFBlock* block : tall)
+        delete block;
+}
+
+TEST(ReadingOrder, GetBaseFiltersImagesAndContainedLines) {
+    for (const bool withWords : {true, false}) {
+        CPDFPage page(1, 600, 900);
+        if (withWords)
+            page.m_words.push_back(new CPDFWord(0, 0, 0, 1, 1, u"F", 1, 1, u"w"));
+        page.m_columnBlocks = {NewBlock(0, 0, 100, 50)};
+        page.m_tables = {new CPDFTable(0, CPDFRect(0, 100, 300, 200))};
+        page.m_images = {new CPDFImage(0, 0, 0, 600, 900, 1, 1, 0),
+                         new CPDFImage(0, 0, 300, 40, 319, 1, 1, 1),
+                         new CPDFImage(0, 0, 400, 40, 420, 1, 1, 2)};
+        page.m_rulingLines = {new CPDFLine(0, 0, 100, 300, 100, false), // on the table's border
+                              new CPDFLine(1, 0, 500, 300, 500, false),
+                              new CPDFLine(2, 10, 500, 200, 500, false)}; // inside the one before
+        page.GetBase();
+        std::vector<CPDFBase*> expected{page.m_columnBlocks[0], page.m_tables[0]};
+        if (!withWords)
+            expected.push_back(page.m_images[0]);
+        expected.push_back(page.m_images[2]);
+        if (withWords) // else the page-size picture holds it
+            expected.push_back(page.m_rulingLines[1]);
+        EXPECT_EQ(page.m_base, expected);
+        for (size_t i = 0; i < page.m_base.size(); ++i)
+            EXPECT_EQ(page.m_base[i]->id, static_cast<int>(i));
+        EXPECT_EQ(page.m_rulingLines[0]->id, 0); // left out: keeps its id
+    }
+}
+
+std::vector<CPDFRect> Gaps(int pageNumber, const std::vector<CPDFRect>& rects, double bottom) {
+    std::vector<std::unique_ptr<CPDFBase>> owned;
+    std::vector<CPDFBase*> bases;
+    CPDFRect bound = rects.empty() ? CPDFRect() : rects[0];
+    for (const CPDFRect& r : rects) {
+        owned.emplace_back(NewBlock(r.x1, r.y1, r.x2, r.y2));
+        bases.push_back(owned.back().get());
+        bound.Union(r);
+    }
+    std::vector<CPDFLine*> out;
+    MakeGapLines(pageNumber, bound, bottom, bases, out);
+    std::vector<CPDFRect> rectsOut;
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i]->id, static_cast<int>(i));
+        EXPECT_FALSE(out[i]->horiz);
+        rectsOut.push_back(out[i]->rect);
+        delete out[i];
+    }
+    return rectsOut;
+}
+
+TEST(ReadingOrder, GapLineThresholds) {
+    const std::vector<CPDFRect> eleven{{0, 0, 100, 99}, {0, 111, 100, 200}};  // rows 100..110
+    const std::vector<CPDFRect> twelve{{0, 0, 100, 99}, {0, 112, 100, 200}};  // rows 100..111
+    EXPECT_EQ(Gaps(0, eleven, 800).size(), 1u);
+    EXPECT_EQ(Gaps(1, eleven, 800).size(), 0u);
+    EXPECT_EQ(Gaps(1, twelve, 800).size(), 1u);
+    const std::vector<CPDFRect> band = Gaps(1, {{10.4, 0, 300.6, 99}, {0, 121, 100, 200}}, 800);
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_DOUBLE_EQ(band[0].x1, 0);
+    EXPECT_DOUBLE_EQ(band[0].y1, 101);
+    EXPECT_DOUBLE_EQ(band[0].x2, 301);
+    EXPECT_DOUBLE_EQ(band[0].y2, 120);
+    EXPECT_TRUE(Gaps(0, {}, 800).empty());
+    // A narrow base leaves its rows empty.
+    EXPECT_EQ(Gaps(1, {{0, 0, 100, 99}, {0, 100, 0.4, 120}, {0, 121, 100, 200}}, 800).size(), 1u);
+}
+
+TEST(ReadingOrder, GapProfileStopsAtThePageBottom) {
+    // One element ten million units below the page: the profile still ends at the page.
+    const std::vector<CPDFRect> gaps = Gaps(1, {{0, 0, 100, 50}, {0, 9.99e6, 100, 1e7}}, 200);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_DOUBLE_EQ(gaps[0].y1, 52);
+    EXPECT_DOUBLE_EQ(gaps[0].y2, 200);
+}
+
+// Bases with ids in the order given, ordered; returns the ids in reading order.
+std::vector<int> Order(const std::vector<CPDFRect>& rects, std::vector<int> ids = {}) {
+    std::vector<std::unique_ptr<CPDFBase>> owned;
+    std::vector<CPDFBase*> bases;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const CPDFRect& r = rects[i];
+        owned.emplace_back(NewBlock(r.x1, r.y1, r.x2, r.y2, ids.empty() ? static_cast<int>(i) : ids[i]));
+        bases.push_back(owned.back().get());
+    }
+    std::vector<CPDFBase*> out;
+    OrderBases(bases, out);
+    std::vector<int> order;
+    for (const CPDFBase* b : out)
+        order.push_back(b->id);
+    return order;
+}
+
+TEST(ReadingOrder, OrderBasesRules) {
+    EXPECT_TRUE(Order({}).empty());
+    // Two columns under a spanning title (collected last).
+    EXPECT_EQ(Order({{50, 100, 290, 200}, {50, 210, 290, 300}, {310, 100, 550, 200},
+                     {310, 210, 550, 300}, {50, 50, 550, 70}}),
+              (std::vector<int>{4, 0, 1, 2, 3}));
+    // One column stacked top to bottom, collected in another order.
+    EXPECT_EQ(Order({{0, 200, 100, 250}, {10, 0, 110, 50}, {0, 100, 100, 150}}),
+              (std::vector<int>{1, 2, 0}));
+    // Equal tops that overlap precede each other: the greater id goes first.
+    EXPECT_EQ(Order({{0, 0, 100, 50}, {50, 0, 150, 50}}), (std::vector<int>{1, 0}));
+    // Everyone has two predecessors: ascending id.
+    EXPECT_EQ(Order({{0, 0, 100, 50}, {10, 0, 110, 50}, {20, 0, 120, 50}}, {2, 0, 1}),
+              (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ReadingOrder, IsLeftOfInBandCases) {
+    const auto base = [](double x1, double y1, double x2, double y2) {
+        return std::unique_ptr<CPDFBlock>(NewBlock(x1, y1, x2, y2));
+    };
+    auto a = base(0, 100, 100, 150);
+    auto b = base(200, 120, 300, 200);
+    auto c = base(50, 160, 250, 170); // bridges the gap between a and b
+    EXPECT_TRUE(IsLeftOfInBand(a.get(), b.get(), {a.get(), b.get()}));
+    EXPECT_FALSE(IsLeftOfInBand(a.get(), b.get(), {a.get(), b.get(), c.get()}));
+    auto narrow = base(50, 160, 200, 170); // ends where b starts
+    EXPECT_TRUE(IsLeftOfInBand(a.get(), b.get(), {a.get(), b.get(), narrow.get()}));
+
+    auto row = base(0, 0, 100, 20);
+    auto reach3 = base(97, 0, 150, 20);
+    auto reach5 = base(95, 0, 150, 20);
+    EXPECT_TRUE(IsLeftOfInBand(row.get(), reach3.get(), {}));
+    EXPECT_FALSE(IsLeftOfInBand(reach3.get(), row.get(), {})); // centre rule
+    EXPECT_FALSE(IsLeftOfInBand(row.get(), reach5.get(), {}));
+
+    auto over = base(0, 0, 100, 50);
+    auto past = base(95, 10, 200, 60); // starts inside and reaches past by a 5.0 strip
+    EXPECT_FALSE(IsAboveInColumn(past.get(), over.get()));
+    EXPECT_TRUE(IsAboveInColumn(over.get(), past.get()));
+}
+
+} // namespace
