@@ -1,6 +1,7 @@
 #include "model/pdfpage.h"
 
 #include "api/logger.h"
+#include "layout/basenumbering.h"
 #include "layout/baseorder.h"
 #include "layout/columnblocks.h"
 #include "layout/continuedsections.h"
@@ -43,12 +44,11 @@ bool IsArrangedImage(const CPDFImage& image, bool pageHasWords) {
 
 void AppendArrangedImages(const std::vector<CPDFImage*>& images, bool pageHasWords,
                           std::vector<CPDFBase*>& base) {
-    for (CPDFImage* image : images) {
-        if (!IsArrangedImage(*image, pageHasWords))
-            continue;
-        image->id = static_cast<int32_t>(base.size());
-        base.push_back(image);
-    }
+    std::vector<CPDFImage*> arranged;
+    for (CPDFImage* image : images)
+        if (IsArrangedImage(*image, pageHasWords))
+            arranged.push_back(image);
+    AppendNumbered(arranged, base);
 }
 
 bool LiesInAnyBase(const CPDFRect& l, const std::vector<CPDFBase*>& bases) {
@@ -60,19 +60,12 @@ bool LiesInAnyBase(const CPDFRect& l, const std::vector<CPDFBase*>& bases) {
     return false;
 }
 
-template <typename T> void AppendNumbered(const std::vector<T*>& list, std::vector<CPDFBase*>& base) {
-    for (T* element : list) {
-        element->id = static_cast<int32_t>(base.size());
-        base.push_back(element);
-    }
-}
-
 template <typename T>
 void AppendFreeLines(const std::vector<T*>& lines, std::vector<CPDFBase*>& base, int logLine,
-                     const char* format) {
+                     const char* logName) {
     for (T* line : lines) {
         const bool inside = LiesInAnyBase(line->rect, base);
-        LogDebug(format, "CPDFPage::GetBase", logLine, inside ? 1 : 0);
+        LogDebug("[D] [%s]#%d - %s:%d", "CPDFPage::GetBase", logLine, logName, inside ? 1 : 0);
         if (inside)
             continue;
         line->id = static_cast<int32_t>(base.size());
@@ -130,8 +123,8 @@ void CPDFPage::GetBase() {
     AppendNumbered(m_columnBlocks, m_base);
     AppendNumbered(m_tables, m_base);
     AppendArrangedImages(m_images, !m_words.empty(), m_base);
-    AppendFreeLines(m_rulingLines, m_base, 255, "[D] [%s]#%d - bIn:%d");
-    AppendFreeLines(m_gapLines, m_base, 275, "[D] [%s]#%d - bIn2:%d");
+    AppendFreeLines(m_rulingLines, m_base, 255, "bIn");
+    AppendFreeLines(m_gapLines, m_base, 275, "bIn2");
 }
 
 void CPDFPage::PostProcess() {
