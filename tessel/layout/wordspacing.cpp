@@ -59,10 +59,13 @@ std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) 
     if (Mirelo_DoubleCompare(size1, size2, 1.0) && size1 < 13.0 && gap > 0.4 * size1)
         return u" ";
     if (gap > 8.0) {
-        // A wide gap stands for as many blanks as the left word's font size fits into it.
+        // A wide gap stands for as many blanks as the left word's font size fits into it. No
+        // real line needs more than kMaxGapBlanks; the cap keeps a hostile file (a huge gap over
+        // a tiny font) from asking for millions of them.
+        constexpr double kMaxGapBlanks = 1000;
         long n = 1;
         if (!Mirelo_DoubleCompare(size1, 0.0, 0.1))
-            n = std::max(1L, static_cast<long>(gap / size1));
+            n = std::max(1L, static_cast<long>(std::min(gap / size1, kMaxGapBlanks)));
         return std::u16string(static_cast<size_t>(n), u' ');
     }
     return SmallGapSpace(w1, w2, gap, spacing);

@@ -37,6 +37,8 @@ TEST(WordSpacing, GetSpaceRules) {
         {Word(0, 0, 14, 14, u"ab", 14), Word(15.4, 0, 30, 14, u"c", 14), 2, 0, "Latin, 1.4"},
         {Word(0, 0, 14, 14, u"中", 14), Word(17, 0, 30, 14, u"文", 14), 1.5, 0, "near spacing"},
         {Word(0, 0, 14, 14, u"中", 14), Word(18, 0, 30, 14, u"文", 14), 1.5, 1, "2.5 off"},
+        {Word(0, 0, 20, 10, u"ab", 0.2), Word(1e9, 0, 1e9 + 9, 10, u"c", 10), 0, 1000,
+         "hostile gap: capped"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
