@@ -33,6 +33,8 @@ public:
     virtual bool cloudStartupCheckFinished() = 0;
     // The process-wide web pop-up dialog, created on first use; null when there is none.
     virtual MemberRightsInfoDialog* popupDialog() = 0;
+    // The pop-up was closed by its user: forget it (deleteLater) so the next use makes a new one.
+    virtual void releasePopupDialog(MemberRightsInfoDialog* dialog) = 0;
 };
 
 // The main window as the shell publishes it (application property "mainWindow"), or null.

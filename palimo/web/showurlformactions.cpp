@@ -130,8 +130,10 @@ void ShowUrlForm::openUrlInPopWindow(const QString& url, int width, int height) 
     dialog->setUrl(url);
     dialog->responseSetShowUrlWH(width, height);
     if (QWidget* main = programMainWindow()) {
-        connect(dialog, &MemberRightsInfoDialog::requestClose, main,
-                [dialog] { dialog->accept(); });
+        connect(dialog, &MemberRightsInfoDialog::requestClose, main, [dialog, host] {
+            dialog->accept();
+            host->releasePopupDialog(dialog);
+        });
     }
     if (!dialog->isRunningModal()) {
         dialog->attachToParent(programMainWindow());

@@ -45,6 +45,11 @@ public:
     bool cloudDriveHasAccessToken() override { return true; }
     bool cloudStartupCheckFinished() override { return false; }
     MemberRightsInfoDialog* popupDialog() override { return dialog; }
+    void releasePopupDialog(MemberRightsInfoDialog* d) override {
+        calls << "released";
+        if (d == dialog)
+            dialog = nullptr;
+    }
 
     QStringList calls;
     std::function<void()> onSignIn;
@@ -330,6 +335,10 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAndIsRetargetedWhileOpen) {
     EXPECT_EQ(dialog.size(), QSize(310, 210));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("提示"));
     EXPECT_EQ(dialog.parentWidget(), &mainWindow);
+    dialog.show();
+    dialog.close(); // its user closes it: the host forgets it
+    EXPECT_EQ(host.calls, QStringList({"released"}));
+    EXPECT_EQ(host.dialog, nullptr);
     dialog.setParent(nullptr);
 }
 

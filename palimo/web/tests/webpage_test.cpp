@@ -27,21 +27,25 @@ TEST(WebPage, BuiltInPageCallsTheProgramAndGetsItsAnswer) {
             "--disable-domain-reliability --disable-sync");
     QCefConfig config;
     config.setLocale("zh-CN");
-    static auto* context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
+    auto* context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
     QCefResourceHandler::RegisterSchemeHandler("qrc");
     QCefResourceHandler::RegisterSchemeHandler("file");
     QCefResourceHandler::SetNewInstanceFun(newQrcResourceHandler);
 
-    ShowUrlForm form;
-    form.resize(400, 300);
-    form.show();
-    form.openUrl("file:///spec/html/html/webtest/page.html");
-    const QString expected = QString::fromUtf8("net:boolean:function:中文");
-    EXPECT_TRUE(waitFor([&] { return form.view()->title() == expected; }))
-        << form.view()->title().toStdString();
-    EXPECT_TRUE(form.isPageLoaded());
+    {
+        ShowUrlForm form;
+        form.resize(400, 300);
+        form.show();
+        form.openUrl("file:///spec/html/html/webtest/page.html");
+        const QString expected = QString::fromUtf8("net:boolean:function:中文");
+        EXPECT_TRUE(waitFor([&] { return form.view()->title() == expected; }))
+            << form.view()->title().toStdString();
+        EXPECT_TRUE(form.isPageLoaded());
+    }
+    // Ending the browser before the process lets Chromium stop its renderers in time.
     QCefResourceHandler::SetNewInstanceFun(nullptr);
-    Q_UNUSED(context)
+    delete context;
+    waitFor([] { return false; }, 100);
 }
 
 } // namespace
