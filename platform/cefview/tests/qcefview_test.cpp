@@ -1,6 +1,7 @@
 // The real browser, offscreen: built-in pages reach the program through the bridge and get their
 // callbacks; pages of other origins are not heard.
 #include "qcefcontext.h"
+#include "qcefdownloaditem.h"
 #include "qcefresourcehandler.h"
 #include "qcefview.h"
 
@@ -22,6 +23,10 @@ const QMap<QString, QByteArray>& testPages() {
                                "window.open('qrc:/t/page.html?popup=1', '_blank');"
                                "document.title = 'opened';"
                                "</script></body></html>"},
+        {"qrc:/t/download.html",
+         "<html><head></head><body><a id='d' href='data:application/octet-stream,abc' "
+         "download='x.bin'>x</a><script>document.getElementById('d').click();</script>"
+         "</body></html>"},
         {"qrc:/t/page.html",
          "<html><head><title>start</title></head><body><script>"
          "function onEcho(v) { document.title = 'got:' + v.text + ':' + v.n + ':' + '中文'; }"
@@ -192,6 +197,38 @@ TEST_F(QCefViewTest, HooksDecideNavigationsAndNewWindows) {
     view.navigateToUrl("qrc:/t/opener.html");
     ASSERT_TRUE(waitFor([&] { return !view.newWindows.isEmpty(); }));
     EXPECT_EQ(view.newWindows, QStringList({"qrc:/t/page.html?popup=1"}));
+}
+
+// Saves every download into its folder, decided inside the hook as the browser requires.
+class SavingView : public QCefView {
+public:
+    QString folder;
+    QStringList offered;
+    bool complete = false;
+
+protected:
+    void onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
+                           const QString& suggestedName) override {
+        offered << suggestedName;
+        EXPECT_TRUE(item->start(folder + "/" + suggestedName));
+        EXPECT_FALSE(item->start(folder + "/again.bin")); // decided once
+    }
+    void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override {
+        complete = complete || item->isComplete();
+    }
+};
+
+TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
+    QTemporaryDir dir;
+    SavingView view;
+    view.folder = dir.path();
+    view.show();
+    view.navigateToUrl("qrc:/t/download.html");
+    ASSERT_TRUE(waitFor([&] { return view.complete; }));
+    EXPECT_EQ(view.offered, QStringList({"x.bin"}));
+    QFile saved(dir.filePath("x.bin"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "abc");
 }
 
 TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
