@@ -1,0 +1,90 @@
+#include "confacingpagelayout.h"
+
+#include <algorithm>
+
+void ConFacingPageLayout::computeZoom(LayoutState& s)
+{
+    if (s.pageCount == 0)
+        return;
+    const Pass p = beginPass(s, true);
+    s.pageGeometry.resize(s.pageCount);
+    const int l = gap(s);
+    const int spine = p.width / 2;
+    int height = 0;
+    for (int a = 1; a <= s.pageCount; a += 2) {
+        const QSize pa = pagePixels(s, a, p.d);
+        PageGeometry& left = s.pageGeometry[a - 1];
+        left = PageGeometry();
+        left.rect = QRect(spine - l / 2 - pa.width(), height + p.mh, pa.width(), pa.height());
+        left.slotLeft = left.rect.x() - p.mw;
+        left.slotRight = spine;
+        left.bandTop = height;
+        left.bandBottom = height + 2 * p.mh + pa.height();
+        left.zoomFactor = p.zoom / 100.0f;
+        int spreadHeight = pa.height();
+        if (a + 1 <= s.pageCount) {
+            const QSize pb = pagePixels(s, a + 1, p.d);
+            PageGeometry& right = s.pageGeometry[a];
+            right = PageGeometry();
+            right.rect = QRect(spine + l / 2, height + p.mh, pb.width(), pb.height());
+            right.slotLeft = spine;
+            right.slotRight = spine + l / 2 + pb.width() + p.mw;
+            right.bandTop = height;
+            right.bandBottom = height + 2 * p.mh + pb.height();
+            right.zoomFactor = p.zoom / 100.0f;
+            spreadHeight = std::max(spreadHeight, pb.height());
+        }
+        height += p.mh + spreadHeight;
+    }
+    height += p.mh;
+    centreVertically(s, height, p.vh);
+    m_contentSize = QSize(p.width, height);
+}
+
+void ConFacingPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int y, int yOld)
+{
+    Q_UNUSED(host)
+    Q_UNUSED(yOld)
+    const int n = std::min(s.pageCount, s.pageGeometry.size());
+    if (n == 0)
+        return;
+    const int vh = s.viewport.height();
+    s.firstVisiblePage = 0;
+    int spreads = 0;
+    for (int a = 1; a <= n; a += 2) {
+        const PageGeometry& g = s.pageGeometry[a - 1];
+        s.lastVisiblePage = a < n ? a + 1 : a;
+        ++spreads;
+        if (s.firstVisiblePage == 0
+            && ((g.bandTop <= y && y <= g.bandBottom) || (y < g.bandTop && g.bandBottom - y < vh)))
+            s.firstVisiblePage = a;
+        if (y + vh < g.bandTop)
+            break;
+    }
+    if (s.firstVisiblePage == 0)
+        s.firstVisiblePage = spreads > 1 ? 1 : 0;
+    while (s.lastVisiblePage < n && y > s.pageGeometry[s.lastVisiblePage - 1].bandTop)
+        ++s.lastVisiblePage;
+    s.currentPage = s.firstVisiblePage;
+    if (s.firstVisiblePage < 1)
+        return;
+    const int first = s.firstVisiblePage;
+    const int next = first + 1 + first % 2; // left page of the next spread
+    const QRect& firstRect = s.pageGeometry[first - 1].rect;
+    const QRect& pairRect = s.pageGeometry[std::min(first, n - 1)].rect;
+    if (firstRect.y() - y <= 0 && next <= n && pairRect.bottom() - y < vh / 2)
+        s.currentPage = next;
+}
+
+int ConFacingPageLayout::verticalTarget(const LayoutState& s, const PageGeometry& g, double y) const
+{
+    Q_UNUSED(s)
+    Q_UNUSED(y)
+    return g.bandTop;
+}
+
+void ConFacingPageLayout::percentToPixels(const PageGeometry& g, double& x, double& y) const
+{
+    Q_UNUSED(y)
+    x = x * g.rect.width() / 100;
+}

@@ -1,0 +1,95 @@
+#include "singlepagelayout.h"
+
+#include <algorithm>
+
+void SinglePageLayout::computeZoom(LayoutState& s)
+{
+    if (s.pageCount == 0)
+        return;
+    const Pass p = beginPass(s, false);
+    s.pageGeometry.resize(s.pageCount);
+    int height = 0;
+    for (int page = 1; page <= s.pageCount; ++page) {
+        const QSize px = pagePixels(s, page, p.d);
+        const int a = px.height() + p.mh;
+        const int b = a < p.vh ? (p.vh - px.height() - p.mh) / 2 : 0;
+        PageGeometry& g = s.pageGeometry[page - 1];
+        g = PageGeometry();
+        g.rect = QRect((p.width - px.width()) / 2, height + b + p.mh, px.width(), px.height());
+        g.zoomFactor = p.zoom / 100.0f;
+        g.bandTop = height;
+        height += b > 0 ? p.vh : a;
+        g.bandBottom = height;
+    }
+    height += p.mh;
+    m_contentSize = QSize(p.width, height);
+}
+
+void SinglePageLayout::finishScan(LayoutState& s, LayoutHost& host, int y, bool hasTarget,
+                                  int target)
+{
+    if (hasTarget && target != y)
+        host.setVerticalScroll(target);
+    if (s.firstVisiblePage != s.currentPage) {
+        s.lastVisiblePage = s.firstVisiblePage;
+        s.currentPage = s.firstVisiblePage;
+        host.repaintViewport();
+    }
+}
+
+void SinglePageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int y, int yOld)
+{
+    const int n = std::min(s.pageCount, s.pageGeometry.size());
+    const int vh = s.viewport.height();
+    bool hasTarget = false;
+    int target = 0;
+    if (y < yOld) {
+        for (int k = n - 1; k >= 0; --k) {
+            const PageGeometry& g = s.pageGeometry[k];
+            const int ys = snap(y, g.bandTop);
+            if (ys >= g.bandTop) {
+                s.firstVisiblePage = k + 1;
+                if (ys + vh > g.bandBottom) { // the page's end comes into view from above
+                    hasTarget = true;
+                    target = std::max(g.bandBottom - vh, g.bandTop);
+                }
+                break;
+            }
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            const PageGeometry& g = s.pageGeometry[k];
+            const int ys = snap(y, g.bandTop);
+            if (ys < g.bandTop || ys >= g.bandBottom)
+                continue;
+            if (ys + vh <= g.bandBottom) {
+                s.firstVisiblePage = k + 1;
+            } else if (k + 1 < n && y != yOld) { // flip to the next page
+                s.firstVisiblePage = k + 2;
+                hasTarget = true;
+                target = s.pageGeometry[k + 1].bandTop;
+            } else {
+                s.firstVisiblePage = k + 1;
+                hasTarget = true;
+                target = std::max(g.bandBottom - vh, g.bandTop);
+            }
+            break;
+        }
+    }
+    finishScan(s, host, y, hasTarget, target);
+}
+
+void SinglePageLayout::getPaintRegions(const LayoutState& s, QVector<PaintRegion>& out) const
+{
+    if (s.currentPage < 1 || s.currentPage > s.pageGeometry.size())
+        return;
+    const QRect e(QPoint(0, 0), s.viewport);
+    const int sx = s.scroll.x(), sy = s.scroll.y();
+    const PageGeometry& g = s.pageGeometry[s.currentPage - 1];
+    const int f = sy - g.rect.top();
+    appendBackground(s, QRect(g.rect.left(), 0, g.rect.right(), g.rect.top() - sy).translated(-sx, 0), out);
+    appendBackground(s, QRect(0, g.rect.height() - f, e.right(), e.bottom()), out);
+    appendBackground(s, QRect(0, 0, g.rect.left(), e.bottom()).translated(-sx, 0), out);
+    appendBackground(s, QRect(g.rect.right() - sx, 0, e.right(), e.bottom()), out);
+    appendPageRegion(s, s.currentPage, out);
+}

@@ -1,0 +1,108 @@
+#include "enginerouter.h"
+
+#include "pageview/pagerender.h"
+#include "pageview/renderqueue.h"
+
+#include <docora.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+std::atomic<EngineRouter*> EngineRouter::s_instance{nullptr};
+
+EngineRouter::EngineRouter()
+{
+    s_instance = this;
+    docora_342(&EngineRouter::onEvent);
+    docora_366(&EngineRouter::onView);
+}
+
+EngineRouter::~EngineRouter()
+{
+    docora_342(nullptr);
+    docora_366(nullptr);
+    s_instance = nullptr;
+}
+
+void EngineRouter::add(PageRender* view, void* doc)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes.push_back({view, doc});
+}
+
+void EngineRouter::remove(PageRender* view)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes.erase(std::remove_if(m_routes.begin(), m_routes.end(),
+                                  [view](const Route& r) { return r.view == view; }),
+                   m_routes.end());
+}
+
+std::vector<void*> EngineRouter::deliveredBuffers() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_delivered;
+}
+
+int EngineRouter::deliveredCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_delivered.size());
+}
+
+PageRender* EngineRouter::find(void* doc) const
+{
+    for (const Route& r : m_routes) {
+        if (r.doc == doc)
+            return r.view;
+    }
+    return nullptr;
+}
+
+int EngineRouter::onEvent(int code, void* record)
+{
+    EngineRouter* self = s_instance;
+    if (!self)
+        return 0;
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    if (code == 15) {
+        const auto* pic = static_cast<const DocoraPictureRec*>(record);
+        self->m_delivered.push_back(pic->data);
+        if (!self->find(pic->doc)) {
+            freeRenderBuffer(pic->data);
+            return 0;
+        }
+        const DocoraPictureRec r = *pic;
+        QMetaObject::invokeMethod(&self->m_context, [self, r] {
+            PageRender* target = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                target = self->find(r.doc);
+            }
+            if (!target) {
+                freeRenderBuffer(r.data);
+                return;
+            }
+            target->readerMessage(r.page, r.scale, r.rotate, r.dpi, r.sliceX, r.sliceY, r.sliceW,
+                                  r.sliceH, r.dataSize, r.data);
+        }, Qt::QueuedConnection);
+        return 0;
+    }
+    const auto* ev = static_cast<const DocoraEventRec*>(record);
+    if (code >= 5 && code <= 8) {
+        if (PageRender* view = self->find(ev->doc))
+            emit view->readerMessageSignal(code, ev->a);
+    }
+    return 0;
+}
+
+int EngineRouter::onView(void* doc, int i1, int i2, int i3, int, int, int, int, int, intptr_t)
+{
+    EngineRouter* self = s_instance;
+    if (!self)
+        return 1;
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    PageRender* view = self->find(doc);
+    return view ? view->onRenderProgress(i1, i3, i2) : 1;
+}

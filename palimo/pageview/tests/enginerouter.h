@@ -1,0 +1,44 @@
+// EngineRouter: what the shell does with engine callbacks, for tests and benchmarks. It installs
+// the event and view callbacks and hands each event to the page view that shows the reporting
+// document: render results (event 15) by a queued call of the view's ten-argument readerMessage,
+// document events 5 to 8 through readerMessageSignal, render-progress questions to
+// onRenderProgress. A result whose view went away before delivery is freed, as is one for a
+// document no view shows. One router at a time; create it on the GUI thread.
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+class PageRender;
+
+class EngineRouter {
+public:
+    EngineRouter();  // installs the callbacks
+    ~EngineRouter(); // removes them
+
+    void add(PageRender* view, void* doc);
+    void remove(PageRender* view);
+
+    // Buffers delivered with event 15 so far (to check that each is freed once).
+    std::vector<void*> deliveredBuffers() const;
+    int deliveredCount() const;
+
+private:
+    static int onEvent(int code, void* record);
+    static int onView(void* doc, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,
+                      intptr_t selector);
+    PageRender* find(void* doc) const;
+
+    struct Route {
+        PageRender* view;
+        void* doc;
+    };
+    QObject m_context; // lives on the GUI thread; queued deliveries run in its thread
+    mutable std::mutex m_mutex;
+    std::vector<Route> m_routes;
+    std::vector<void*> m_delivered;
+    static std::atomic<EngineRouter*> s_instance;
+};

@@ -1,0 +1,465 @@
+// The page view over the real engine and generated PDFs: rendering and painting, render
+// results and progress answers, buffer ownership, settings, geometry queries, re-opening,
+// releasing and the view state. Engine calls are checked in the engine's recording file.
+#include "enginerouter.h"
+#include "testhost.h"
+
+#include "foundation/fileidentity.h"
+#include "pageview/documentrelease.h"
+#include "pageview/pagerender.h"
+
+#include <docora.h>
+#include <pdffixture.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+
+// Test messages show Qt text as UTF-8.
+std::ostream& operator<<(std::ostream& os, const QString& s)
+{
+    return os << s.toStdString();
+}
+
+namespace {
+
+// Every engine call of this program is recorded; tests read the lines after their start.
+const std::string& tracePath()
+{
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/pageview-trace-"
+            + std::to_string(QCoreApplication::applicationPid()) + ".txt";
+        setenv("DOCORA_TRACE", p.c_str(), 1);
+        return p;
+    }();
+    return path;
+}
+
+QStringList traceLines(qint64 from)
+{
+    QFile f(QString::fromStdString(tracePath()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    f.seek(from);
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+qint64 traceSize()
+{
+    return QFile(QString::fromStdString(tracePath())).size();
+}
+
+QStringList linesOf(const QStringList& lines, int entry)
+{
+    const QString prefix = QString::number(entry) + " ";
+    QStringList out;
+    for (const QString& l : lines) {
+        if (l.startsWith(prefix))
+            out << l;
+    }
+    return out;
+}
+
+QString hexPointer(const void* p)
+{
+    return QString::asprintf("0x%llx", static_cast<unsigned long long>(uintptr_t(p)));
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// An RGB888 buffer the view takes and frees with entry 365 (malloc, like the engine's).
+void* rgbBuffer(int w, int h)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    return std::calloc(size_t(stride) * h, 1);
+}
+
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tracePath();
+        ASSERT_TRUE(dir.isValid());
+        router = std::make_unique<EngineRouter>();
+        host.current = &window;
+    }
+
+    void TearDown() override
+    {
+        for (auto& v : views)
+            destroy(v);
+        QCoreApplication::processEvents();
+        router.reset();
+        joinDocumentCloseThreads();
+    }
+
+    // pages of w x h points; page k has a black square at (20, 20) of 100 points.
+    QString makePdf(const QString& name, int pages, QSizeF size = QSizeF(200, 300))
+    {
+        testsupport::PdfFixture f;
+        for (int i = 0; i < pages; ++i) {
+            f.addPage(size.width(), size.height());
+            f.rect(20, 20, 100, 100, true);
+        }
+        const QString path = dir.filePath(name);
+        f.save(path.toStdString());
+        return path;
+    }
+
+    std::pair<void*, void*> open(const QString& path)
+    {
+        void* ctx = docora_6();
+        DocoraOpenBlock block{};
+        block.size = sizeof block;
+        block.flags = 0x40101;
+        block.context = ctx;
+        const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
+        void* doc = docora_274(p.c_str(), &block);
+        EXPECT_NE(doc, nullptr);
+        return {doc, ctx};
+    }
+
+    PageRender* makeView(const QString& path, int viewIndex = 0, const QString& json = QString(),
+                         std::pair<void*, void*> handles = {})
+    {
+        if (!handles.first)
+            handles = open(path);
+        auto* view = new PageRender(&host, nullptr, viewIndex, &window, path, handles.first,
+                                    handles.second, json);
+        router->add(view, handles.first);
+        views.push_back(view);
+        view->resize(600, 500);
+        view->show();
+        EXPECT_TRUE(waitFor([view] { return view->zoomPercent() > 0; }));
+        return view;
+    }
+
+    bool waitForPage(PageRender* view, int page)
+    {
+        return waitFor([=] {
+            return view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
+        });
+    }
+
+    void destroy(PageRender*& view)
+    {
+        if (!view)
+            return;
+        router->remove(view);
+        delete view;
+        view = nullptr;
+    }
+
+    QTemporaryDir dir;
+    TestHost host;
+    QWidget window;
+    std::unique_ptr<EngineRouter> router;
+    std::vector<PageRender*> views;
+};
+
+} // namespace
+
+TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
+{
+    const qint64 start = traceSize();
+    PageRender* view = makeView(makePdf("a.pdf", 3));
+    ASSERT_TRUE(waitForPage(view, 1));
+    EXPECT_EQ(view->zoomPercent(), 100); // actual size
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint page = view->getPagePosition(0, true);
+    const double px = view->layoutState().dpi / 72.0; // pixels per point at 100 %
+    EXPECT_EQ(shot.pixelColor(page + QPoint(int(70 * px), int(70 * px))), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(page + QPoint(int(150 * px), int(250 * px))), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(0, 255, 0)); // the gap colour above the first page
+
+    const QStringList lines = traceLines(start);
+    const QStringList requests = linesOf(lines, 363);
+    ASSERT_GE(requests.size(), 2);
+    // First request for page 1: try, then render, at the render dpi and view index 0.
+    EXPECT_TRUE(requests[0].contains(QString(" %1 0 100 ").arg(1 | 0x30000))) << requests[0];
+    EXPECT_TRUE(requests[0].contains(QString(" %1 0 0 -> 1").arg(view->renderDpi()))) << requests[0];
+    EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000)).size() >= 1); // prefetch
+    // The frame never waited for a synchronous render on the GUI thread.
+    EXPECT_TRUE(linesOf(lines, 360).isEmpty());
+    EXPECT_TRUE(linesOf(lines, 321).isEmpty());
+}
+
+TEST_F(PageViewTest, EveryRenderBufferIsFreedExactlyOnce)
+{
+    const qint64 start = traceSize();
+    PageRender* view = makeView(makePdf("b.pdf", 30));
+    ASSERT_TRUE(waitForPage(view, 1));
+    for (int page = 2; page <= 30; page += 3) { // fast scrolling leaves unwanted results behind
+        view->gotoPage(page, -1, -1, 0, false);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    view->setZoomPercent(150);
+    view->viewport()->repaint();
+    waitFor([] { return false; }, 300);
+    view->close(); // closeDocument drops what is still queued
+    destroy(views[0]);
+    joinDocumentCloseThreads(); // no picture of the document comes after its release
+    waitFor([] { return false; }, 200); // late pictures are freed by the router
+    std::map<QString, int> delivered;
+    for (void* p : router->deliveredBuffers())
+        ++delivered[hexPointer(p)];
+    std::map<QString, int> freed;
+    for (const QString& l : linesOf(traceLines(start), 365))
+        ++freed[l.section(' ', 2, 2)];
+    EXPECT_GT(delivered.size(), 3u);
+    EXPECT_EQ(freed, delivered);
+}
+
+TEST_F(PageViewTest, AnswersTheEnginesProgressQuestions)
+{
+    PageRender* view = makeView(makePdf("c.pdf", 12));
+    ASSERT_TRUE(waitForPage(view, 1)); // the first result is taken: ordinary rules apply
+    const int z = view->zoomPercent();
+    ASSERT_EQ(view->firstVisiblePage(), 1);
+    const int last = view->lastVisiblePage();
+    struct Case {
+        const char* name;
+        int page, zoomAndFlags, part, answer;
+    };
+    const Case cases[] = {
+        {"already cached at that zoom", 1, z | 0x30000, 0, 0},
+        {"unflagged at the view's zoom", last, z, 0, view->pageCache().contains(view->document(), last, 0, z) ? 0 : 1},
+        {"unflagged at another zoom", last, z + 7, 0, 0},
+        {"flagged at another zoom", last, (z + 7) | 0x40000, 0, 1},
+        {"prefetch of the next page", last + 1, (z + 7) | 0x20000, 0, 1},
+        {"a rotated part is never rendered", last, (z + 7) | 0x40000, 90, 0},
+        {"far from the visible pages", last + 2, z | 0x30000, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->onRenderProgress(c.page, c.zoomAndFlags, c.part), c.answer) << c.name;
+    QWidget other;
+    host.current = &other;
+    EXPECT_EQ(view->onRenderProgress(last, (z + 7) | 0x40000, 0), 0) << "background tab";
+    host.current = &window;
+    view->closeDocument();
+    EXPECT_EQ(view->onRenderProgress(last, (z + 7) | 0x40000, 0), 0) << "closing";
+}
+
+TEST_F(PageViewTest, KeepsOnlyResultsNearTheVisiblePages)
+{
+    PageRender* view = makeView(makePdf("d.pdf", 30));
+    ASSERT_TRUE(waitForPage(view, 1));
+    const int z = view->zoomPercent();
+    const int near = view->lastVisiblePage() + 1;
+    void* farBuffer = rgbBuffer(8, 8);
+    const qint64 start = traceSize();
+    view->readerMessage(20, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, farBuffer);
+    view->readerMessage(near, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, rgbBuffer(8, 8));
+    void* outside = rgbBuffer(8, 8);
+    view->readerMessage(31, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, outside); // no such page
+    ASSERT_TRUE(waitFor([&] { return view->pageCache().contains(view->document(), near, 0, z + 1); }));
+    EXPECT_FALSE(view->pageCache().contains(view->document(), 20, 0, z + 1));
+    const QStringList freed = linesOf(traceLines(start), 365);
+    EXPECT_EQ(freed.filter(hexPointer(farBuffer)).size(), 1);
+    EXPECT_EQ(freed.filter(hexPointer(outside)).size(), 1);
+
+    QWidget other;
+    host.current = &other; // another document window is current: even visible pages are dropped
+    view->readerMessage(1, z + 2, 0, 96, 0, 0, 8, 8, 8 * 24, rgbBuffer(8, 8));
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(view->pageCache().contains(view->document(), 1, 0, z + 2));
+}
+
+TEST_F(PageViewTest, SettingsChooseTheLayoutAndTheZoom)
+{
+    const QString path = makePdf("e.pdf", 4);
+    struct Case {
+        bool single, continuous;
+        int scaleSetting;
+        int showMode, scaleMode, zoom; // zoom -1: computed by the mode
+    };
+    const Case cases[] = {
+        {true, true, 1, 1, LayoutState::ActualSize, 100},
+        {true, false, 2, 0, LayoutState::FitWidth, -1},
+        {false, true, 3, 3, LayoutState::FitHeight, -1},
+        {false, false, 0, 2, LayoutState::Automatic, -1},
+        {true, true, 150, 1, LayoutState::Custom, 150},
+        {true, true, 500, 1, LayoutState::Custom, 300},
+        {true, true, -3, 1, LayoutState::Custom, 25},
+    };
+    for (const Case& c : cases) {
+        host.single = c.single;
+        host.continuous = c.continuous;
+        host.scaleMode = c.scaleSetting;
+        PageRender* view = makeView(path);
+        EXPECT_EQ(view->pageShowMode(), c.showMode) << c.scaleSetting;
+        const int mode = view->layoutState().scaleMode;
+        if (c.scaleMode == LayoutState::Automatic) // becomes fit width when that is 150 % or less
+            EXPECT_TRUE(mode == LayoutState::Automatic || mode == LayoutState::FitWidth) << mode;
+        else
+            EXPECT_EQ(mode, c.scaleMode) << c.scaleSetting;
+        if (c.zoom > 0)
+            EXPECT_EQ(view->zoomPercent(), c.zoom) << c.scaleSetting;
+        EXPECT_GE(view->zoomPercent(), LayoutState::kMinimumZoom);
+        destroy(views.back());
+        views.pop_back();
+    }
+}
+
+TEST_F(PageViewTest, ZoomPercentIsClamped)
+{
+    PageRender* view = makeView(makePdf("f.pdf", 2));
+    EXPECT_TRUE(view->setZoomPercent(20));
+    EXPECT_EQ(view->zoomPercent(), 25);
+    EXPECT_EQ(view->scaleMode(), LayoutState::Custom);
+    EXPECT_EQ(view->scale(), 25 * view->layoutState().dpi);
+    EXPECT_TRUE(view->setZoomPercent(400));
+    EXPECT_EQ(view->zoomPercent(), 300);
+    EXPECT_FALSE(view->setZoomPercent(300));
+}
+
+TEST_F(PageViewTest, GeometryQueries)
+{
+    testsupport::PdfFixture f;
+    f.addPage(200, 300);
+    f.addPage(300, 300); // square: portrait
+    f.addPage(400, 200); // landscape
+    for (int i = 0; i < 5; ++i)
+        f.addPage(200, 300);
+    const QString path = dir.filePath("g.pdf");
+    f.save(path.toStdString());
+    PageRender* view = makeView(path);
+    EXPECT_EQ(view->countPagesByOrientation(true), 1);
+    EXPECT_EQ(view->countPagesByOrientation(false), 7);
+    EXPECT_EQ(view->getPageOrientations().value(2).toBool(), true);
+    EXPECT_EQ(view->getPageRect(-1), QRect(0, 0, 0, 0));
+    EXPECT_EQ(view->getPageRect(8), QRect(0, 0, 0, 0));
+    EXPECT_EQ(view->getPagePosition(99, true), QPoint(0, 0));
+
+    const QRect page2 = view->getPageRect(1);
+    view->verticalScrollBar()->setValue(page2.y() + page2.height() / 2);
+    const QPoint scroll = view->getScrollOffset();
+    EXPECT_EQ(view->getPagePosition(1, true), page2.topLeft() - scroll);
+    const QRect visible = view->getVisiblePageRect(1, true, false);
+    EXPECT_EQ(visible.top(), scroll.y() - page2.y()); // the hidden height
+    EXPECT_EQ(visible.bottom(), page2.height() - 1);
+    const QRect units = view->getVisiblePageRect(1, true, true);
+    EXPECT_NEAR(units.height(), visible.height() * 720000.0 / view->scale(), 1);
+    EXPECT_EQ(view->clipToViewport(QRect(0, scroll.y() + 5000, 50, 50)), QRect(0, 0, 0, 0));
+    EXPECT_EQ(view->clipToViewport(QRect(10, scroll.y() + 10, 50, 50)), QRect(10, 10, 50, 50));
+}
+
+TEST_F(PageViewTest, ReopeningKeepsTheOldDocumentWhenTheOpenFails)
+{
+    const QString path = makePdf("h.pdf", 3);
+    PageRender* view = makeView(path);
+    void* oldDoc = view->document();
+    void* oldContext = view->openContext();
+    QFile::rename(path, path + ".away");
+    const qint64 start = traceSize();
+    EXPECT_FALSE(view->openDocument());
+    EXPECT_EQ(view->document(), oldDoc);
+    EXPECT_EQ(view->openContext(), oldContext);
+    QStringList lines = traceLines(start);
+    EXPECT_TRUE(linesOf(lines, 7).isEmpty());
+    EXPECT_EQ(linesOf(lines, 8).size(), 1); // the failed open's own context
+
+    QFile::rename(path + ".away", path);
+    const qint64 second = traceSize();
+    ASSERT_TRUE(view->openDocument());
+    router->remove(view);
+    router->add(view, view->document());
+    EXPECT_NE(view->document(), oldDoc);
+    lines = traceLines(second);
+    EXPECT_EQ(linesOf(lines, 7).filter(hexPointer(oldDoc)).size(), 1);
+    EXPECT_EQ(linesOf(lines, 8).filter(hexPointer(oldContext)).size(), 1);
+    EXPECT_EQ(linesOf(lines, 361).size(), 1); // the text-repair folder of the new handle
+    view->repaint();
+    EXPECT_TRUE(waitForPage(view, view->currentPage()));
+}
+
+TEST_F(PageViewTest, OnlyTheMainViewReleasesTheDocument)
+{
+    const QString path = makePdf("i.pdf", 3);
+    const auto handles = open(path);
+    PageRender* main = makeView(path, 0, QString(), handles);
+    PageRender* second = makeView(path, 1, QString(), handles);
+    main->setBrotherView(second);
+    second->setBrotherView(main);
+    qint64 start = traceSize();
+    destroy(views[1]);
+    QStringList lines = traceLines(start);
+    EXPECT_TRUE(linesOf(lines, 136).isEmpty());
+    EXPECT_TRUE(linesOf(lines, 8).isEmpty());
+    EXPECT_EQ(main->brotherView(), nullptr);
+
+    start = traceSize();
+    destroy(views[0]);
+    joinDocumentCloseThreads();
+    lines = traceLines(start);
+    EXPECT_EQ(linesOf(lines, 136).filter(hexPointer(handles.first)).size(), 1);
+    EXPECT_EQ(linesOf(lines, 8).filter(hexPointer(handles.second)).size(), 1);
+}
+
+TEST_F(PageViewTest, HistoryAndStoredReadingPosition)
+{
+    const QString path = makePdf("j.pdf", 10);
+    PageRender* view = makeView(path, 0, R"({"page": 4, "x": 0, "y": 0})");
+    view->setLastReadJson(R"({"page": 4, "x": 0, "y": 10})");
+    view->gotoLastReadPosition(false);
+    EXPECT_EQ(view->currentPage(), 4);
+    ASSERT_GE(view->history().backCount(), 1);
+    EXPECT_EQ(view->history().top()->page, 4);
+    const double y = HISView(view->lastReadJson()).y; // 10 % of the page below the band's top
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, 10);
+
+    view->gotoPage(8, -1, -1, 0, false);
+    EXPECT_EQ(view->history().top()->page, 8);
+    const int entries = view->history().backCount();
+    view->goBackward();
+    EXPECT_EQ(view->currentPage(), 4);
+    EXPECT_EQ(view->history().backCount(), entries - 1); // the step itself records nothing
+    EXPECT_EQ(view->currentView().page, 4);
+    view->gotoPage(9, -1, -1, 0, false); // scrolling on: the stored position stays the step's
+    EXPECT_EQ(view->getReadPositionJson().value("page").toInt(), 4);
+    EXPECT_FALSE(view->history().canGoForward()); // a new place drops the forward states
+    view->close();
+    ASSERT_EQ(host.savedPositions.size(), 1);
+    EXPECT_TRUE(host.savedPositions[0].startsWith(getFileID(view->canonicalPath()) + " {"));
+    EXPECT_EQ(HISView(host.savedPositions[0].section(' ', 1)).page, 4);
+}
+
+TEST_F(PageViewTest, EngineDocumentEvents)
+{
+    PageRender* view = makeView(makePdf("k.pdf", 3));
+    int catalogs = 0;
+    QObject::connect(view, &PageRender::catalogDoneSignal, [&] { ++catalogs; });
+    const QRect before = view->getPageRect(0);
+    emit view->readerMessageSignal(6, 0);
+    emit view->readerMessageSignal(5, 99); // no such page
+    emit view->readerMessageSignal(8, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(catalogs, 1);
+    EXPECT_EQ(view->getPageRect(0), before);
+    EXPECT_TRUE(view->isTextReady());
+    EXPECT_EQ(view->layoutState().pageSizes.value(0), QSize(20000, 30000));
+}

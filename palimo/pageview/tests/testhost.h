@@ -1,0 +1,33 @@
+// A stand-in for the main window: settings, colours and the current document window.
+#pragma once
+
+#include "pageview/pageviewhost.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+
+class TestHost : public PageViewHost {
+public:
+    bool single = true;
+    bool continuous = true;
+    int scaleMode = 1;
+    bool showGap = true;
+    bool startLeft = true;
+    std::atomic<QWidget*> current{nullptr};
+    QStringList savedPositions; // "id json"
+
+    bool singlePageSetting() const override { return single; }
+    bool continuousSetting() const override { return continuous; }
+    int scaleModeSetting() const override { return scaleMode; }
+    bool doublePageShowGap() const override { return showGap; }
+    bool doublePageStartLeft() const override { return startLeft; }
+    QColor readingBackground() const override { return QColor(0, 0, 255); }
+    QColor gapBackground() const override { return QColor(0, 255, 0); }
+    QWidget* currentDocumentWindow() const override { return current; }
+    void saveLastReadPos(const QString& id, const QString& json) override
+    {
+        savedPositions << id + " " + json;
+    }
+};
