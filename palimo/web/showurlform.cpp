@@ -50,7 +50,7 @@ ShowUrlForm::ShowUrlForm(QWidget* parent, bool drawBorder, bool, QSize, bool all
         QStringLiteral("checkFolderExistInHWCloud(QString,QString,QString,QString)"));
     if (!parent)
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, ThemeHelper::theme() == 2);
+    setAttribute(Qt::WA_TranslucentBackground, ThemeHelper::isDarkTheme());
     createView(allowExternalLinks);
     connect(m_titleClose, &QPushButton::clicked, this, [this] { hideOrSignalClose(false); });
     setAttribute(Qt::WA_StyledBackground);
