@@ -1,10 +1,15 @@
 #include "api/logger.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,7 +31,34 @@ std::string FormatTime(const std::tm& tm, const char* format) {
     return std::string(buf, n);
 }
 
+// Appends the whole line with one write; a link at the name is refused rather than followed.
+void AppendLine(const std::string& name, const std::string& line) {
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ssize_t written;
+    do
+        written = ::write(fd, line.data(), line.size());
+    while (written < 0 && errno == EINTR);
+    ::close(fd);
+}
+
 } // namespace
+
+std::string TesselPrivateTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = (base != nullptr && base[0] == '/') ? base : "/tmp";
+    dir += "/tessel-" + std::to_string(::getuid());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    struct stat st;
+    // lstat: a link or a folder someone else made in a shared /tmp is not ours to write into.
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+        return std::string();
+    return dir;
+}
 
 void LogInit(const char* path, int level, bool daily) {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -58,10 +90,7 @@ void LogWrite(int messageLevel, const char* format, va_list args) {
         name += FormatTime(tm, "-%Y-%m-%d.log");
     if (name.empty())
         return;
-    if (std::FILE* file = std::fopen(name.c_str(), "ab")) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
-    }
+    AppendLine(name, line);
 }
 
 #define TESSEL_LOG_ENTRY(function, threshold, messageLevel)                                        \

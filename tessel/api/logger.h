@@ -4,13 +4,22 @@
 // CR LF, appended to the path (with "-%Y-%m-%d.log" of the same time appended when daily is set).
 // The file is opened and closed for every line. Lines are dropped silently when the level does
 // not admit them, the path is empty or cannot be opened, formatting fails, or the message takes
-// 204,800 bytes or more. Any thread may log; one mutex keeps lines whole. Never throws.
+// 204,800 bytes or more. The file is opened without following a symbolic link, so a link
+// planted at the log path is never written through. Any thread may log; one mutex keeps lines
+// whole. Never throws.
 //
 // Callers begin their format with "[E] [%s]#%d - ", "[D] [%s]#%d - " or "[I] [%s]#%d - ", a
 // context name and a line number. Wide text goes in as UTF-8 with "%s".
 #pragma once
 
 #include <cstdarg>
+#include <string>
+
+// The per-user private temporary folder of tessel's files (the export log among them):
+// "$TMPDIR/tessel-<uid>" (TMPDIR unset: /tmp), created with mode 0700. It is returned only when
+// it is a real folder owned by this user with no access for others; otherwise the result is
+// empty (and a path built on it will not open). Never throws except std::bad_alloc.
+std::string TesselPrivateTempDir();
 
 // Level starts at 1 (errors only, and no path, so nothing is written). Unlike the logger this
 // one replaces, initialisation leaves the process locale alone.

@@ -1,0 +1,65 @@
+#include "api/exportframe.h"
+
+#include "api/logger.h"
+#include "api/pagelayout.h"
+#include "docora.h"
+#include "model/pdfimage.h"
+#include "model/pdfpage.h"
+#include "model/rawpageloader.h"
+
+EngineStart::EngineStart() {
+    docora_204();
+}
+
+EngineStart::~EngineStart() {
+    docora_125();
+}
+
+PageList::~PageList() {
+    DestroyPages(pages);
+}
+
+void ApplyFormulaFlag(int formulaFlag) {
+    if (formulaFlag != 0)
+        g_formulaFlag = true;
+}
+
+bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
+                       std::vector<CPDFPage*>& pages, const char16_t* toUnicodeDir) {
+    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "LoadDocumentPages", __LINE__, startPage,
+             endPage);
+    void* doc = pdfPath != nullptr ? docora_4(pdfPath) : nullptr;
+    if (doc == nullptr) {
+        LogError("[E] [%s]#%d - open failed: %s", "LoadDocumentPages", __LINE__,
+                 pdfPath != nullptr ? pdfPath : "(null)");
+        return false;
+    }
+    if (toUnicodeDir != nullptr)
+        docora_361(doc, "toUnicodeDir", toUnicodeDir);
+    ZGetRawPagesWithHandle(doc, pages, startPage, endPage);
+    docora_7(doc);
+    LogDebug("[D] [%s]#%d - pages size:%d", "LoadDocumentPages", __LINE__,
+             static_cast<int>(pages.size()));
+    return true;
+}
+
+namespace {
+
+bool IsImagePage(const CPDFPage& page) {
+    const double limit = 0.8 * (page.m_width * page.m_height);
+    for (const CPDFImage* image : page.m_rawImages)
+        if (image != nullptr && image->rect.GetArea() > limit)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ZIsScanned(const std::vector<CPDFPage*>& pages) {
+    size_t imagePages = 0;
+    for (const CPDFPage* page : pages)
+        if (page != nullptr && IsImagePage(*page))
+            ++imagePages;
+    LogDebug("[D] [%s]#%d - ZIsScanned end", "ZIsScanned", __LINE__);
+    return 2 * imagePages > pages.size();
+}

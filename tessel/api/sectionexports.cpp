@@ -1,0 +1,48 @@
+// The section XML and plain-text exports.
+#include "api/exportframe.h"
+#include "api/logger.h"
+#include "api/sectionwriter.h"
+#include "api/tesselexports.h"
+#include "model/rawpageloader.h"
+
+#include <string>
+
+TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int startPage,
+                                        int endPage, int formulaFlag) {
+    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2ParagraphWithHandle", __LINE__,
+             startPage, endPage);
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+    if (ZIsScanned(list.pages))
+        return -2;
+    return WriteSectionXml(list.pages, outXmlPath);
+}
+
+TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
+                            int formulaFlag) {
+    // Every line of the library goes to the log from here on. An unusable private folder gives
+    // an empty folder name; "/zpdf.log" at the root then does not open and nothing is written.
+    const std::string log = TesselPrivateTempDir() + "/zpdf.log";
+    LogInit(log.c_str(), 5, false);
+    LogInfo("[I] [%s]#%d - ZPDF2Section start", "ZPDF2Section", __LINE__);
+    EngineStart engine;
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
+        return -1;
+    if (ZIsScanned(list.pages))
+        return -2;
+    return WriteSectionXml(list.pages, outXmlPath);
+}
+
+TESSEL_API int ZPDF2TEXT(const char* pdfPath, const char* outTextPath, int startPage, int endPage,
+                         int formulaFlag) {
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
+        return -1;
+    if (ZIsScanned(list.pages))
+        return -2;
+    return WritePlainText(list.pages, outTextPath);
+}

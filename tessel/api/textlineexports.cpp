@@ -1,0 +1,44 @@
+// The text-line exports: file, caller's XML document, file from the caller's document.
+#include "api/exportframe.h"
+#include "api/logger.h"
+#include "api/tesselexports.h"
+#include "api/textlinewriter.h"
+#include "model/rawpageloader.h"
+
+TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
+                                  int endPage, const char16_t* toUnicodeDir, int formulaFlag) {
+    LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
+    EngineStart engine;
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages, toUnicodeDir))
+        return -1;
+    // No scanned test: runnel wants the lines of whatever text a scanned document has.
+    return SaveTextLineXml(list.pages, outXmlPath);
+}
+
+TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,
+                                           int formulaFlag) {
+    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2TextLineWithFileHandle", __LINE__,
+             startPage, endPage);
+    if (xml == nullptr)
+        return -1;
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+    if (ZIsScanned(list.pages))
+        return -2;
+    return WriteTextLineXml(list.pages, *xml);
+}
+
+TESSEL_API int ZPDF2TextLineWithFileHandle2(void* doc, const char* outXmlPath, int startPage,
+                                            int endPage, int formulaFlag) {
+    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2TextLineWithFileHandle2", __LINE__,
+             startPage, endPage);
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+    if (ZIsScanned(list.pages))
+        return -2;
+    return SaveTextLineXml(list.pages, outXmlPath);
+}

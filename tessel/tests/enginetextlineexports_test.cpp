@@ -1,0 +1,240 @@
+// The text-line exports on generated documents: the XML format, page ranges, scanned
+// documents, the formula switch, failures and the engine's start/stop nesting.
+#include "api/logger.h"
+#include "api/pagelayout.h"
+#include "api/tesselexports.h"
+#include "exportfixture.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using exporttest::Attributes;
+using exporttest::Exists;
+using exporttest::TempFolder;
+
+class TextLineExports : public ::testing::Test {
+protected:
+    void SetUp() override { testing::internal::CaptureStdout(); }
+    void TearDown() override {
+        testing::internal::GetCapturedStdout();
+        g_formulaFlag = false; // the switch is sticky by design; give later tests a clean process
+    }
+    // Writes the document and its text-line XML; returns the export's code.
+    int Export(const testsupport::PdfFixture& pdf, int start, int end, CMarkup& xml) {
+        const std::string pdfPath = m_dir / "in.pdf";
+        const std::string xmlPath = m_dir / "out.xml";
+        pdf.save(pdfPath);
+        std::filesystem::remove(xmlPath);
+        const int code =
+            ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), start, end, nullptr, 0);
+        if (code == 0)
+            EXPECT_TRUE(xml.Load(xmlPath));
+        return code;
+    }
+    TempFolder m_dir;
+};
+
+TEST_F(TextLineExports, EnglishPagesWithWordsAndGlyphs) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 2);
+    CMarkup xml;
+    ASSERT_EQ(Export(pdf, 0, 0, xml), 0);
+    EXPECT_EQ(xml.GetDoc().rfind("<?xml", 0), std::string::npos); // no declaration
+    EXPECT_EQ(Attributes(xml, "Pages/Page", "pageNum"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page", "OriWidth"),
+              (std::vector<std::string>{"595.000", "595.000"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page", "OriHeight"),
+              (std::vector<std::string>{"842.000", "842.000"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"),
+              (std::vector<std::string>{"Page 1 first line", "Page 1 second line",
+                                        "Page 2 first line", "Page 2 second line"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page/text", "count"),
+              (std::vector<std::string>{"4", "4", "4", "4"}));
+    // The first word, "Page": 4 glyphs, five char elements, the last without text.
+    xml.ResetPos();
+    ASSERT_TRUE(xml.FindElem("Pages") && xml.IntoElem() && xml.FindElem("Page") && xml.IntoElem() &&
+                xml.FindElem("text") && xml.IntoElem());
+    ASSERT_TRUE(xml.FindElem("rect"));
+    ASSERT_TRUE(xml.FindElem("words") && xml.IntoElem() && xml.FindElem("word"));
+    EXPECT_EQ(xml.GetAttrib("text"), "Page");
+    EXPECT_EQ(xml.GetAttrib("wordType"), "normal");
+    EXPECT_EQ(xml.GetAttribName(0) + xml.GetAttribName(1) + xml.GetAttribName(2) +
+                  xml.GetAttribName(3),
+              "idtextcountwordType");
+    ASSERT_TRUE(xml.IntoElem() && xml.FindElem("rect") && xml.FindElem("fontInfo"));
+    EXPECT_EQ(xml.GetAttrib("size"), "12.000");
+    ASSERT_TRUE(xml.FindElem("chars"));
+    EXPECT_EQ(xml.GetAttrib("count"), "4.000");
+    xml.IntoElem();
+    std::string chars;
+    int charCount = 0;
+    while (xml.FindElem("char")) {
+        chars += xml.GetAttrib("text") + "|";
+        ++charCount;
+    }
+    EXPECT_EQ(charCount, 5);
+    EXPECT_EQ(chars, "P|a|g|e||");
+}
+
+TEST_F(TextLineExports, ChineseTextAndAnImagePage) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 100, 14, "中文标题");
+    pdf.addPage(595, 842);
+    pdf.image(100, 200, 200, 150);
+    CMarkup xml;
+    ASSERT_EQ(Export(pdf, 0, 0, xml), 0);
+    EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"), (std::vector<std::string>{"中文标题"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page/image/rect", "xMin"),
+              (std::vector<std::string>{"100.000"}));
+    EXPECT_EQ(Attributes(xml, "Pages/Page/image/rect", "yMax"),
+              (std::vector<std::string>{"350.000"}));
+}
+
+TEST_F(TextLineExports, PageRangesAreNormalised) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 3);
+    const struct {
+        int start, end;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {0, 0, {"1", "2", "3"}}, {5, 99, {"1", "2", "3"}}, {-1, -1, {"1", "2", "3"}},
+        {2, 2, {"2"}},           {2, 0, {"2", "3"}},       {3, 2, {}},
+    };
+    for (const auto& c : cases) {
+        CMarkup xml;
+        ASSERT_EQ(Export(pdf, c.start, c.end, xml), 0) << c.start << "/" << c.end;
+        EXPECT_EQ(Attributes(xml, "Pages/Page", "pageNum"), c.pages) << c.start << "/" << c.end;
+        EXPECT_EQ(Attributes(xml, "Pages", "pageNum").size(), 1u); // "Pages" even when empty
+    }
+}
+
+TEST_F(TextLineExports, ScannedDocumentsByExport) {
+    testsupport::PdfFixture pdf;
+    exporttest::ScannedPages(pdf);
+    const std::string pdfPath = m_dir / "scan.pdf";
+    const std::string out = m_dir / "scan.xml";
+    pdf.save(pdfPath);
+    // The file export keeps a scanned document's lines; the handle forms refuse it.
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
+    CMarkup xml;
+    ASSERT_TRUE(xml.Load(out));
+    EXPECT_EQ(Attributes(xml, "Pages/Page", "pageNum").size(), 2u);
+    std::filesystem::remove(out);
+    void* doc = docora_4(pdfPath.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ZPDF2TextLineWithFileHandle2(doc, out.c_str(), 0, 0, 0), -2);
+    EXPECT_FALSE(Exists(out));
+    CMarkup into;
+    EXPECT_EQ(ZPDF2TextLineWithFileHandle(doc, &into, 0, 0, 0), -2);
+    EXPECT_FALSE(into.IsWellFormed());
+    EXPECT_EQ(ZPDF2TextLineWithFileHandle(doc, nullptr, 0, 0, 0), -1);
+    EXPECT_EQ(docora_9(doc), 2); // the caller's document stays open
+    docora_7(doc);
+}
+
+TEST_F(TextLineExports, HandleFormAddsPagesAfterTheCurrentElement) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 1);
+    const std::string pdfPath = m_dir / "in.pdf";
+    pdf.save(pdfPath);
+    void* doc = docora_4(pdfPath.c_str());
+    ASSERT_NE(doc, nullptr);
+    CMarkup xml;
+    xml.AddElem("Root");
+    xml.IntoElem();
+    xml.AddElem("Before");
+    ASSERT_EQ(ZPDF2TextLineWithFileHandle(doc, &xml, 1, 1, 0), 0);
+    EXPECT_EQ(xml.GetTagName(), "Pages");
+    xml.AddElem("After");
+    xml.ResetPos();
+    xml.FindElem("Root");
+    xml.IntoElem();
+    std::string order;
+    while (xml.FindElem())
+        order += xml.GetTagName() + " ";
+    EXPECT_EQ(order, "Before Pages After ");
+    EXPECT_EQ(Attributes(xml, "Root/Pages/Page/text", "text").size(), 2u);
+    docora_7(doc);
+}
+
+TEST_F(TextLineExports, FailuresLeaveNoFile) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 1);
+    const std::string pdfPath = m_dir / "in.pdf";
+    pdf.save(pdfPath);
+    const std::string out = m_dir / "out.xml";
+    EXPECT_EQ(ZPDF2TextLineLocal((m_dir / "missing.pdf").c_str(), out.c_str(), 0, 0, nullptr, 0),
+              -1);
+    EXPECT_FALSE(Exists(out));
+    const std::string noFolder = m_dir / "no/such/folder/out.xml";
+    EXPECT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), noFolder.c_str(), 0, 0, nullptr, 0), -1);
+    EXPECT_FALSE(Exists(noFolder));
+    EXPECT_EQ(ZPDF2TextLineLocal(nullptr, out.c_str(), 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), nullptr, 0, 0, nullptr, 0), -1);
+}
+
+TEST_F(TextLineExports, FormulaSwitchStaysOn) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 1);
+    const std::string pdfPath = m_dir / "in.pdf";
+    const std::string out = m_dir / "out.xml";
+    pdf.save(pdfPath);
+    ASSERT_FALSE(g_formulaFlag);
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
+    EXPECT_FALSE(g_formulaFlag);
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 1), 0);
+    EXPECT_TRUE(g_formulaFlag);
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
+    EXPECT_TRUE(g_formulaFlag);
+}
+
+// Counts of engine entries in the engine's call record ("<entry> <arguments> -> <result>").
+std::map<std::string, int> EntryCounts(const std::string& trace) {
+    std::map<std::string, int> counts;
+    std::stringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        ++counts[line.substr(0, line.find_first_of(" -"))];
+    return counts;
+}
+
+TEST_F(TextLineExports, EngineStartsAndDocumentsAreBalancedOnEveryPath) {
+    testsupport::PdfFixture pdf;
+    exporttest::EnglishPages(pdf, 2);
+    const std::string pdfPath = m_dir / "in.pdf";
+    const std::string out = m_dir / "out.xml";
+    const std::string missing = m_dir / "missing.pdf";
+    const std::string trace = m_dir / "trace.txt";
+    pdf.save(pdfPath);
+    docora_204(); // the host's own start, as runnel does
+    void* doc = docora_4(pdfPath.c_str());
+    ASSERT_NE(doc, nullptr);
+    exporttest::ScopedTmpDir tmp(m_dir.path()); // for ZPDF2Section's log
+    setenv("DOCORA_TRACE", trace.c_str(), 1);
+    EXPECT_EQ(IsTranslationAllowed(pdfPath.c_str(), 2000, 0, 0), 0);
+    EXPECT_EQ(IsTranslationAllowed(missing.c_str(), 2000, 0, 0), 3);
+    EXPECT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(ZPDF2TextLineLocal(missing.c_str(), out.c_str(), 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(ZPDF2Section(pdfPath.c_str(), out.c_str(), 0, 0, 0), 0);
+    EXPECT_EQ(ZPDF2Section(missing.c_str(), out.c_str(), 0, 0, 0), -1);
+    EXPECT_EQ(ZPDF2TEXT(pdfPath.c_str(), out.c_str(), 0, 0, 0), 0);
+    unsetenv("DOCORA_TRACE");
+    std::map<std::string, int> counts = EntryCounts(exporttest::ReadBytes(trace));
+    EXPECT_EQ(counts["204"], 6);
+    EXPECT_EQ(counts["125"], 6);
+    EXPECT_EQ(counts["4"], 7);
+    EXPECT_EQ(counts["7"], 4); // the four documents that opened
+    // The host goes on rendering with its engine.
+    int w = 0, h = 0, stride = 0;
+    unsigned char* pixels = docora_360(doc, 2, 50, 72, 0, &w, &h, &stride);
+    EXPECT_NE(pixels, nullptr);
+    EXPECT_GT(w, 0);
+    docora_365(0, pixels);
+    docora_7(doc);
+    docora_125();
+}
+
+} // namespace
