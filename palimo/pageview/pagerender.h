@@ -84,6 +84,9 @@ public:
     // Clamps into 25..300; false when the zoom does not change.
     bool setZoomPercent(int percent);
     void setPageShowMode(int mode);
+    // View rotation in degrees (multiples of 90). Pictures are rendered unrotated and turned
+    // when drawn, so the cache stays valid.
+    void setRotation(int degrees);
     void setLayoutSuspended(bool suspended) { m_layoutSuspended = suspended; }
     void updateScreenDpi();
     void updateMaxPageSize();

@@ -88,6 +88,14 @@ bool PageRender::setZoomPercent(int percent)
     return true;
 }
 
+void PageRender::setRotation(int degrees)
+{
+    m_state.rotation = ((degrees % 360) + 360) % 360;
+    updateMaxPageSize();
+    updateLayout();
+    viewport()->update();
+}
+
 void PageRender::updateMaxPageSize()
 {
     m_state.updateMaxPageSize();

@@ -65,7 +65,10 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
         const QImage rotated = entry->image.transformed(QTransform().rotate(r), Qt::FastTransformation);
         painter.drawImage(target, rotated);
     } else if (entry->zoom == m_state.zoomPercent) {
-        painter.fillRect(target, m_host->readingBackground());
+        // The picture may be a pixel short of the page rectangle; only then is the rest filled.
+        const QSize shown = entry->image.size() / entry->image.devicePixelRatio();
+        if (shown.width() < target.width() || shown.height() < target.height())
+            painter.fillRect(target, m_host->readingBackground());
         painter.drawImage(target.topLeft(), entry->image);
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile

@@ -269,22 +269,26 @@ TEST_F(PageViewTest, KeepsOnlyResultsNearTheVisiblePages)
     ASSERT_TRUE(waitForPage(view, 1));
     const int z = view->zoomPercent();
     const int near = view->lastVisiblePage() + 1;
+    QList<int> cachedPages; // the consumer reports every picture it cached
+    QObject::connect(view, &PageRender::updateViewSignal, view, [&](int page) { cachedPages << page; });
     void* farBuffer = rgbBuffer(8, 8);
     const qint64 start = traceSize();
     view->readerMessage(20, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, farBuffer);
     view->readerMessage(near, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, rgbBuffer(8, 8));
     void* outside = rgbBuffer(8, 8);
     view->readerMessage(31, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, outside); // no such page
-    ASSERT_TRUE(waitFor([&] { return view->pageCache().contains(view->document(), near, 0, z + 1); }));
-    EXPECT_FALSE(view->pageCache().contains(view->document(), 20, 0, z + 1));
+    ASSERT_TRUE(waitFor([&] { return cachedPages.contains(near); }));
+    EXPECT_FALSE(cachedPages.contains(20));
     const QStringList freed = linesOf(traceLines(start), 365);
     EXPECT_EQ(freed.filter(hexPointer(farBuffer)).size(), 1);
     EXPECT_EQ(freed.filter(hexPointer(outside)).size(), 1);
 
     QWidget other;
     host.current = &other; // another document window is current: even visible pages are dropped
-    view->readerMessage(1, z + 2, 0, 96, 0, 0, 8, 8, 8 * 24, rgbBuffer(8, 8));
-    waitFor([] { return false; }, 200);
+    void* hidden = rgbBuffer(8, 8);
+    const qint64 second = traceSize();
+    view->readerMessage(1, z + 2, 0, 96, 0, 0, 8, 8, 8 * 24, hidden);
+    ASSERT_TRUE(waitFor([&] { return !linesOf(traceLines(second), 365).filter(hexPointer(hidden)).isEmpty(); }));
     EXPECT_FALSE(view->pageCache().contains(view->document(), 1, 0, z + 2));
 }
 
@@ -462,4 +466,24 @@ TEST_F(PageViewTest, EngineDocumentEvents)
     EXPECT_EQ(view->getPageRect(0), before);
     EXPECT_TRUE(view->isTextReady());
     EXPECT_EQ(view->layoutState().pageSizes.value(0), QSize(20000, 30000));
+}
+
+TEST_F(PageViewTest, RotatedViewStillRendersAndTurnsThePicture)
+{
+    PageRender* view = makeView(makePdf("l.pdf", 3));
+    ASSERT_TRUE(waitForPage(view, 1));
+    view->setRotation(90);
+    EXPECT_EQ(view->pageRotation(1), 90);
+    EXPECT_EQ(view->getPageRect(0).width() > view->getPageRect(0).height(), true);
+    // The engine renders unrotated and asks with part 0: a rotated view still wants it.
+    const int z = view->zoomPercent();
+    EXPECT_EQ(view->onRenderProgress(1, (z + 3) | 0x40000, 0), 1);
+    view->viewport()->repaint();
+    ASSERT_TRUE(waitForPage(view, 1));
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint page = view->getPagePosition(0, true);
+    const double px = view->layoutState().dpi / 72.0;
+    // The square at the page's top-left corner turns to its top-right corner.
+    EXPECT_EQ(shot.pixelColor(page + QPoint(int(230 * px), int(70 * px))), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(page + QPoint(int(70 * px), int(70 * px))), QColor(Qt::white));
 }
