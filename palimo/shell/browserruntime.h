@@ -1,0 +1,15 @@
+#pragma once
+// The embedded browser runtime of the program: one shared configuration and the process-wide
+// context, created once at start-up after the application object, with the program's handler
+// for built-in pages ("qrc:" and "file:///spec" addresses).
+//
+// GUI thread only; nothing fails. The context is a child of the application.
+class QCoreApplication;
+class QCefConfig;
+class QCefContext;
+
+// Builds the configuration and the context, registers the "qrc" and "file" scheme handlers and
+// installs the factory of QRCResourceHandler. Returns the context.
+QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv);
+// The configuration initBrowserRuntime built (the context keeps its own copy).
+const QCefConfig& browserConfig();

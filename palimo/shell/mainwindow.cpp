@@ -1,0 +1,153 @@
+#include "shell/mainwindow.h"
+
+#include "foundation/dbmana.h"
+#include "foundation/shareddialogs.h"
+#include "shell/readerengine.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
+
+namespace {
+std::atomic<MainWindow*> g_instance{nullptr};
+constexpr int kReadyPollMs = 500;
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setupUi();
+    setObjectName(QStringLiteral("mainwindow"));
+    g_instance.store(this);
+    m_publicDatabase = std::make_unique<PublicDatabase>();
+    if (!m_publicDatabase->open())
+        qWarning() << "MainWindow: the application database cannot be opened";
+    QDir().mkpath(QFileInfo(systemDataDbPath()).absolutePath());
+    DBMana::init(systemDataDbPath());
+    m_supportedSuffixes =
+        QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
+                    QStringLiteral(".vri"), QStringLiteral(".zq"),  QStringLiteral(".wem"),
+                    QStringLiteral(".ykt"), QStringLiteral(".ofd")};
+    QTimer::singleShot(0, this, &MainWindow::onInit);
+}
+
+MainWindow::~MainWindow() {
+    if (m_ready)
+        releaseCloudStatusIcons();
+    MainWindow* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+QWidget* MainWindow::instance() {
+    return g_instance.load();
+}
+
+SqliteHelp* MainWindow::getSqliteHelp(QWidget* mainWindow) {
+    auto* window = qobject_cast<MainWindow*>(mainWindow);
+    return window && window->m_publicDatabase ? window->m_publicDatabase->sqliteHelp() : nullptr;
+}
+
+QString MainWindow::systemDataDbPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/systemData.db");
+}
+
+void MainWindow::setupUi() {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    resize(974, 654);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
+    setAutoFillBackground(false);
+    setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    setAnimated(true);
+    m_centralWidget = new QWidget(this);
+    m_centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    m_centralWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setCentralWidget(m_centralWidget);
+    setWindowTitle(QStringLiteral("palimo"));
+}
+
+QString MainWindow::lastReadPosition(const QString& path) const {
+    return m_publicDatabase ? m_publicDatabase->getLastReadPos(path) : QString();
+}
+
+void MainWindow::openSecondryAppFile(QString fileName) {
+    qInfo().noquote() << "openSecondryAppFile:" << fileName;
+    const QFileInfo info(fileName);
+    if (!fileName.isEmpty() && info.exists() && info.isFile())
+        openFileWhenReady(fileName);
+    showAndActivate();
+}
+
+void MainWindow::openFileWhenReady(const QString& path) {
+    if (path.isEmpty())
+        return;
+    // Each waiting open has its own timer, so several arriving early all open, in order.
+    auto* timer = new QTimer(this);
+    timer->setInterval(kReadyPollMs);
+    connect(timer, &QTimer::timeout, this, [this, timer, path] {
+        if (!m_ready)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        emit openRequested(path, lastReadPosition(path));
+        setFocus(Qt::OtherFocusReason);
+    });
+    timer->start();
+}
+
+void MainWindow::showAndActivate() {
+    if (windowState() & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::minimizedWindow() {
+    window()->showMinimized();
+}
+
+void MainWindow::maximizedWindow() {
+    QWidget* top = window();
+    if (top->isMaximized())
+        top->showNormal();
+    else
+        top->showMaximized();
+    update();
+}
+
+void MainWindow::closeWindow() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    writeSettings();
+    g_mainWindowClosing.store(true);
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    emit sizeChange(size());
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_titleBar)
+        return;
+    m_titleBar->setMaxRestoreChecked(isMaximized());
+    // The central widget's margins follow the window state, as the initialisation step set them.
+    if (QLayout* layout = m_centralWidget->layout()) {
+        const int margin = isMaximized() ? 5 : 3;
+        layout->setContentsMargins(margin, margin, margin, margin);
+    }
+}

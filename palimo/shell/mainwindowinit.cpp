@@ -1,0 +1,167 @@
+// MainWindow's initialisation step: everything visible, built on the first turn of the event
+// loop, and the connections between the parts.
+#include "shell/mainwindow.h"
+
+#include "foundation/fileidentity.h"
+#include "foundation/fileoperations.h"
+#include "foundation/fullscreenbutton.h"
+#include "foundation/processstate.h"
+#include "foundation/safepaths.h"
+#include "foundation/screenhelpers.h"
+#include "foundation/shareddialogs.h"
+#include "foundation/stylemdiarea.h"
+#include "foundation/themehelper.h"
+#include "foundation/webpageurls.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "shell/winmain.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+// The read-aloud player's scratch folder; what a previous run left there is stale.
+void clearReadAloudFolder() {
+    const QString temp = getPrivateTempDir();
+    if (temp.isEmpty())
+        return;
+    const QString folder = temp + QStringLiteral("/Vosk/ReadAloud");
+    if (QDir(folder).exists())
+        clearDirectory(folder, false);
+}
+
+void loadInstallationId() {
+    if (!g_installationId.isEmpty())
+        return;
+    QSettings settings(QStringLiteral("Vosk"), QStringLiteral("palimo"));
+    g_installationId = settings.value(QStringLiteral("IDForUser")).toString();
+    if (g_installationId.isEmpty())
+        g_installationId = createUuidString();
+}
+
+QString titleBarTheme() {
+    int appearance = ThemeHelper::appearance();
+    if (appearance == 0)
+        appearance = 3;
+    if (appearance == 3)
+        appearance = ThemeHelper::systemTheme();
+    return themeToString(appearance).toLower();
+}
+} // namespace
+
+void MainWindow::onInit() {
+    if (m_ready)
+        return;
+    clearReadAloudFolder();
+    loadInstallationId();
+    setAcceptDrops(true);
+
+    m_titleBar = new TitleBarWithTab(
+        g_platformIndex == 3 ? QStringLiteral("mac") : QStringLiteral("win"), m_centralWidget);
+    m_titleBar->setTheme(titleBarTheme());
+    m_titleBar->setFixedHeight(35);
+    m_titleBar->setMaxRestoreChecked(isMaximized());
+
+    initMdiArea();
+    createStatusBar();
+    initFullscreenButton();
+    if (g_touchEnabled)
+        m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
+    initCloudStatusIcons();
+
+    createCentralArea();
+    initConnect();
+    setAttribute(Qt::WA_StyledBackground);
+
+    m_ready = true;
+    qInfo("palimo: ready");
+    emit initialised();
+
+    // Changing the flags of a shown window hides it; start-up has usually set them already.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        setFramelessNativeStyle(this);
+    if (isMaximized())
+        m_centralWidget->layout()->setContentsMargins(5, 5, 5, 5);
+}
+
+void MainWindow::initMdiArea() {
+    m_mdiArea = new StyleMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setViewMode(QMdiArea::TabbedView);
+    m_mdiArea->setTabPosition(QTabWidget::North);
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabShape(QTabWidget::Rounded);
+    m_mdiArea->setDocumentMode(true);
+    // The document tabs live in the title bar; the area's own tab bar stays hidden.
+    m_mdiTabBar = m_mdiArea->findChild<QTabBar*>();
+    if (m_mdiTabBar)
+        m_mdiTabBar->hide();
+}
+
+void MainWindow::initFullscreenButton() {
+    m_fullscreenButton = new FullscreenButton();
+    m_fullscreenButton->setParent(this);
+    m_fullscreenButton->setWindowFlags(m_fullscreenButton->windowFlags() | Qt::FramelessWindowHint);
+    m_fullscreenButton->hide();
+    m_fullscreenButton->move(-m_fullscreenButton->width(), 0);
+}
+
+void MainWindow::createStatusBar() {
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->showMessage(QStringLiteral("Ready"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusBar->setFixedHeight(30);
+    auto* topBorder = new QFrame(m_statusBar);
+    topBorder->setFrameShape(QFrame::HLine);
+    topBorder->setLineWidth(1);
+    topBorder->setGeometry(0, 0, 10000, 1);
+}
+
+// The central area: a horizontal splitter holding the page stack. The stack's last page is the
+// document container; the home, settings and web pages are inserted before it.
+void MainWindow::createCentralArea() {
+    auto* splitter = new QSplitter(Qt::Horizontal, m_centralWidget);
+    m_pageStack = new QStackedWidget(splitter);
+    m_documentContainer = new QWidget(m_pageStack);
+    auto* containerLayout = new QVBoxLayout(m_documentContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->setSpacing(0);
+    containerLayout->addWidget(m_mdiArea);
+    m_pageStack->addWidget(m_documentContainer);
+    splitter->addWidget(m_pageStack);
+    layoutCentralWidget(splitter);
+}
+
+void MainWindow::layoutCentralWidget(QWidget* centralArea) {
+    auto* layout = new QVBoxLayout(m_centralWidget);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(centralArea, 1);
+    layout->addWidget(m_statusBar);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+}
+
+void MainWindow::initConnect() {
+    connect(m_titleBar, &TitleBarWithTab::clickMinWindow, this, &MainWindow::minimizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickMaxWindow, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickNormalWindow, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::doubleClickTitle, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickClose, this, &MainWindow::closeWindow);
+    if (QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            // Laying the window out again at the new pixel ratio.
+            const QSize limit = screen ? screen->availableSize() : size();
+            const QSize now = size();
+            resize((now + QSize(1, 1)).boundedTo(limit));
+            resize(now.boundedTo(limit));
+        });
+    }
+}

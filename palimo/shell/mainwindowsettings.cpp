@@ -1,0 +1,62 @@
+// MainWindow's window state in the main settings store.
+#include "shell/mainwindow.h"
+
+#include "foundation/processstate.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QCursor>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+const char kGeometryKey[] = "MainWindow-geomery";
+const char kMaximizedKey[] = "MainWindow-WindowMaximized";
+const QRect kDefaultGeometry(200, 200, 850, 530);
+} // namespace
+
+void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
+    QSettings settings;
+    QRect g = settings.value(kGeometryKey, kDefaultGeometry).toRect();
+    if (requestedSize.isValid() && !requestedSize.isEmpty())
+        g.setSize(requestedSize);
+    if (placeAtCursor) {
+        // Centred below the cursor, but never further left or up than the screen's origin: the
+        // edge rule below would otherwise shrink the window, and the shrunk size would be stored
+        // at close and shrink again at the next start.
+        const QPoint cursor = QCursor::pos();
+        g.moveTopLeft(QPoint(qMax(0, cursor.x() - g.width() / 2), qMax(0, cursor.y())));
+    }
+    const bool maximized = settings.value(kMaximizedKey, false).toBool();
+    // Only the edge that left the screen moves; the opposite edge stays.
+    if (g.x() < 0)
+        g.setLeft(0);
+    if (g.y() < 0)
+        g.setTop(0);
+    QWidget* top = window();
+    if (maximized) {
+        top->setWindowState(top->windowState() | Qt::WindowMaximized);
+        if (m_titleBar)
+            m_titleBar->setMaxRestoreChecked(true);
+        return;
+    }
+    QScreen* screen = top->screen();
+    const QSize available = screen ? screen->availableSize() : QSize();
+    if (screen && available.width() < g.x())
+        g.setLeft(available.width() - 100);
+    if (screen && available.height() < g.y())
+        g.setTop(available.height() - 100);
+    top->setGeometry(g);
+}
+
+void MainWindow::writeSettings() {
+    QSettings settings;
+    QWidget* top = window();
+    if (top->windowState() & Qt::WindowMaximized) {
+        settings.setValue(kMaximizedKey, true);
+    } else {
+        settings.setValue(kGeometryKey, top->geometry());
+        settings.setValue(kMaximizedKey, false);
+    }
+    if (!g_installationId.isEmpty())
+        settings.setValue(QStringLiteral("IDForUser"), g_installationId);
+}

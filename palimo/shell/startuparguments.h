@@ -1,0 +1,18 @@
+#pragma once
+// The command line of palimo: one optional positional argument "file", which is a document
+// path, a "palimo9://" link, or a text containing "pw=<w>,ph=<h>,filePath=<path>" (a torn-out tab
+// starts the program with "fileFromTabMoveOut://pw=...,ph=...,filePath=..."): then the window
+// gets that size and the path becomes the file. Pure; nothing fails.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+struct StartupArguments {
+    QString file;     // first positional argument (after the window-size form is taken apart)
+    QSize windowSize; // valid only when the window-size form was given
+    bool hasWindowSize() const { return windowSize.isValid(); }
+};
+
+// arguments as QCoreApplication::arguments() gives them (program first). Unknown options are
+// ignored rather than ending the program.
+StartupArguments parseStartupArguments(const QStringList& arguments);

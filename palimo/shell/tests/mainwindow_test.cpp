@@ -1,0 +1,118 @@
+// The main window in the test's own process: construction, the deferred initialisation step and
+// the ready flag, opens that wait for it, and the stored window geometry.
+#include "foundation/processstate.h"
+#include "shell/mainwindow.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+QString makeFile(const QTemporaryDir& dir, const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    return path;
+}
+} // namespace
+
+TEST(MainWindow, IsTheInstanceFromConstructionToDestructionWithItsDatabase) {
+    EXPECT_EQ(MainWindow::instance(), nullptr);
+    {
+        MainWindow window;
+        EXPECT_EQ(MainWindow::instance(), &window);
+        EXPECT_NE(MainWindow::getSqliteHelp(MainWindow::instance()), nullptr);
+        EXPECT_TRUE(QFile::exists(window.publicDatabase()->path()));
+        EXPECT_EQ(window.supportedSuffixes(),
+                  QStringList({".zek", ".pdf", ".epub", ".vri", ".zq", ".wem", ".ykt", ".ofd"}));
+        EXPECT_FALSE(window.isReady());
+    }
+    EXPECT_EQ(MainWindow::instance(), nullptr);
+    EXPECT_EQ(MainWindow::getSqliteHelp(nullptr), nullptr);
+}
+
+TEST(MainWindow, InitialisationStepBuildsTheWindowOnTheFirstLoopTurnAndSetsReady) {
+    MainWindow window;
+    QSignalSpy initialised(&window, &MainWindow::initialised);
+    ASSERT_TRUE(initialised.wait(5000));
+    EXPECT_TRUE(window.isReady());
+    ASSERT_NE(window.titleBar(), nullptr);
+    EXPECT_EQ(window.titleBar()->height(), 35);
+    ASSERT_NE(window.pageStack(), nullptr);
+    EXPECT_EQ(window.pageStack()->count(), 1); // the document container is the last page
+    EXPECT_TRUE(window.pageStack()->isAncestorOf(reinterpret_cast<QWidget*>(window.mdiArea())));
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    // The installation id is made once and kept for the run.
+    const QString id = g_installationId;
+    EXPECT_FALSE(id.isEmpty());
+    window.onInit();
+    EXPECT_EQ(g_installationId, id);
+    EXPECT_EQ(initialised.count(), 1);
+}
+
+TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
+    QTemporaryDir dir;
+    const QString first = makeFile(dir, QStringLiteral("first.pdf"));
+    const QString second = makeFile(dir, QStringLiteral("第二.pdf"));
+    MainWindow window;
+    QSignalSpy opened(&window, &MainWindow::openRequested);
+    // Nothing of this is a file: it only brings the window forward.
+    window.openSecondryAppFile(QStringLiteral("activePreApp"));
+    window.openSecondryAppFile(dir.path());
+    window.openSecondryAppFile(first);
+    window.openSecondryAppFile(second);
+    window.openFileWhenReady(QString());
+    EXPECT_FALSE(window.isReady());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 2; }, 5000));
+    QTest::qWait(1200); // later polls open nothing twice
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened[0][0].toString(), first);
+    EXPECT_EQ(opened[1][0].toString(), second);
+}
+
+TEST(MainWindow, RestoresStoredGeometryPullingBackOnlyTheEdgeThatLeftTheScreen) {
+    const struct {
+        QVariant stored;
+        QSize requested;
+        QRect expected;
+    } cases[] = {
+        {QVariant(), QSize(), QRect(200, 200, 850, 530)},
+        {QRect(-50, 30, 600, 400), QSize(), QRect(0, 30, 550, 400)},
+        {QRect(10, -20, 600, 400), QSize(), QRect(10, 0, 600, 380)},
+        {QRect(100, 120, 600, 400), QSize(800, 600), QRect(100, 120, 800, 600)},
+    };
+    for (const auto& c : cases) {
+        QSettings settings;
+        settings.clear();
+        if (c.stored.isValid())
+            settings.setValue(QStringLiteral("MainWindow-geomery"), c.stored);
+        settings.sync();
+        MainWindow window;
+        window.readSettings(false, c.requested);
+        EXPECT_EQ(window.geometry(), c.expected) << c.expected.x() << "," << c.expected.width();
+        EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+    }
+}
+
+TEST(MainWindow, MaximisedStateIsRestoredAndKeepsTheLastNormalGeometry) {
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("MainWindow-geomery"), QRect(40, 50, 700, 500));
+    settings.setValue(QStringLiteral("MainWindow-WindowMaximized"), true);
+    settings.sync();
+    {
+        MainWindow window;
+        window.readSettings(true, QSize(300, 300));
+        EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+        window.writeSettings();
+    }
+    QSettings after;
+    EXPECT_EQ(after.value(QStringLiteral("MainWindow-geomery")).toRect(), QRect(40, 50, 700, 500));
+    EXPECT_TRUE(after.value(QStringLiteral("MainWindow-WindowMaximized")).toBool());
+}

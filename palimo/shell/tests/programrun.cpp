@@ -1,0 +1,70 @@
+#include "programrun.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <csignal>
+
+ProgramRun::ProgramRun(const QString& root, const QStringList& extraEnvironment) {
+    QDir().mkpath(homeFolder(root));
+    QDir().mkpath(tempFolder(root));
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), homeFolder(root));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), homeFolder(root) + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), homeFolder(root) + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), homeFolder(root) + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("TMPDIR"), tempFolder(root));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.remove(QStringLiteral("DOCORA_TRACE"));
+    for (const QString& entry : extraEnvironment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setWorkingDirectory(root);
+}
+
+ProgramRun::~ProgramRun() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool ProgramRun::start(const QStringList& arguments) {
+    m_process.start(QStringLiteral(PALIMO_PROGRAM), arguments);
+    return m_process.waitForStarted(10000);
+}
+
+QString ProgramRun::output() {
+    m_output += m_process.readAll();
+    return QString::fromUtf8(m_output);
+}
+
+bool ProgramRun::waitForOutput(const QString& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!output().contains(text)) {
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return output().contains(text);
+        m_process.waitForReadyRead(100);
+    }
+    return true;
+}
+
+bool ProgramRun::signalAndWait(int signal, int timeoutMs) {
+    if (m_process.state() == QProcess::NotRunning)
+        return false;
+    ::kill(pid_t(m_process.processId()), signal);
+    return waitForFinished(timeoutMs);
+}
+
+bool ProgramRun::waitForFinished(int timeoutMs) {
+    const bool done = m_process.waitForFinished(timeoutMs);
+    output();
+    return done;
+}

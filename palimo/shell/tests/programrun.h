@@ -1,0 +1,35 @@
+#pragma once
+// Runs the built palimo program for a test: headless, in a home and temporary folder of the
+// test's own, with its output collected. Several runs may share one root (then they are the
+// same user session, as a first and a second instance are).
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const QString& root, const QStringList& extraEnvironment = {});
+    ~ProgramRun(); // a program still running is killed
+
+    // Starts the program with arguments; false when it does not start.
+    bool start(const QStringList& arguments = {});
+    // Waits until the collected output contains text; false on time-out or exit.
+    bool waitForOutput(const QString& text, int timeoutMs = 30000);
+    // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out.
+    bool signalAndWait(int signal, int timeoutMs = 20000);
+    bool waitForFinished(int timeoutMs = 20000);
+
+    QString output();
+    QProcess& process() { return m_process; }
+
+    // root/tmp, the temporary folder the program sees.
+    static QString tempFolder(const QString& root) { return root + QStringLiteral("/tmp"); }
+    static QString homeFolder(const QString& root) { return root + QStringLiteral("/home"); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};

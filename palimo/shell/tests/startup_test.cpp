@@ -1,0 +1,135 @@
+// The built program, run headless: start-up to the ready flag, the engine's start and stop
+// through its recording mode, the link-scheme entry, clean ends, and the single-instance guard.
+#include "programrun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+const QString kReady = QStringLiteral("palimo: ready");
+
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Runs a second instance in root and returns its exit code (-1 when it hangs or crashes).
+int runSecondInstance(const QString& root, const QStringList& arguments) {
+    ProgramRun second(root);
+    if (!second.start(arguments) || !second.waitForFinished(25000))
+        return -1;
+    return second.process().exitStatus() == QProcess::NormalExit ? second.process().exitCode() : -1;
+}
+} // namespace
+
+TEST(Startup, ReachesReadyStartsEngineInOrderAndStopsItLastOnSigterm) {
+    QTemporaryDir root;
+    const QString trace = root.path() + QStringLiteral("/trace.txt");
+    ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+
+    const QStringList lines = readLines(trace);
+    const QString privateTemp =
+        QRegularExpression::escape(ProgramRun::tempFolder(root.path()) +
+                                   QStringLiteral("/palimo-") + QString::number(::getuid()));
+    const QStringList expected = {
+        QStringLiteral("344 \"%1/zek\\.log\" 5 -> void").arg(privateTemp),
+        QStringLiteral("204 -> void"),
+        QStringLiteral("81 \"SetClientAllocFun\" [1-9][0-9]* -> 0"),
+        QStringLiteral("81 \"EnableFontDarken\" 1 -> 0"),
+        QStringLiteral("81 \"MaxPredrawThread\" 5 -> 0"),
+        QStringLiteral("81 \"SetMaxPageImageCacheObj\" 0 -> 0"),
+        QStringLiteral("81 \"ForceBackground\" 1 -> 0"),
+        QStringLiteral("81 \"ForceBackgroundMinValue\" 200 -> 0"),
+        QStringLiteral("81 \"SetMemFontFileMaxSize\" 1048576 -> 0"),
+        QStringLiteral("336 524288000 1000 \"%1/[^\"]+\" 1 536870912 2000 -> void")
+            .arg(privateTemp),
+        QStringLiteral("342 0x[0-9a-f]*[1-9a-f][0-9a-f]* -> void"),
+        QStringLiteral("366 0x[0-9a-f]*[1-9a-f][0-9a-f]* -> void"),
+    };
+    ASSERT_GT(lines.size(), expected.size()) << lines.join('\n').toStdString();
+    for (int i = 0; i < expected.size(); ++i) {
+        const QRegularExpression re(QLatin1Char('^') + expected[i] + QLatin1Char('$'));
+        EXPECT_TRUE(re.match(lines[i]).hasMatch())
+            << "line " << i << ": " << lines[i].toStdString();
+    }
+    EXPECT_EQ(lines.last(), QStringLiteral("125 -> void"));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^125 "))).size(), 1);
+
+    // The terminating signal went through the window's close: its geometry is stored.
+    QSettings stored(ProgramRun::homeFolder(root.path()) +
+                         QStringLiteral("/.config/Vosk/palimo.conf"),
+                     QSettings::IniFormat);
+    EXPECT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
+    EXPECT_FALSE(stored.value(QStringLiteral("IDForUser")).toString().isEmpty());
+    // The link scheme is registered for this user.
+    const QStringList entry =
+        readLines(ProgramRun::homeFolder(root.path()) +
+                  QStringLiteral("/.local/share/applications/palimo9-handler.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=x-scheme-handler/palimo9;")));
+    EXPECT_TRUE(
+        entry.contains(QStringLiteral("Exec=\"%1\" %u").arg(QStringLiteral(PALIMO_PROGRAM))));
+}
+
+TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
+    QTemporaryDir root;
+    ProgramRun first(root.path());
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForOutput(kReady)) << first.output().toStdString();
+
+    // The guard's socket admits only its own user.
+    const QFileInfo socket(ProgramRun::tempFolder(root.path()) + QStringLiteral("/singlePalimo-") +
+                           QString::number(::getuid()));
+    ASSERT_TRUE(socket.exists());
+    EXPECT_FALSE(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    const QString file = root.path() + QStringLiteral("/论文 a.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    const struct {
+        QStringList arguments;
+        QString received;
+    } cases[] = {
+        {{}, QStringLiteral("activePreApp")},
+        {{file}, file},
+        {{QStringLiteral("pw=800,ph=600,filePath=/x.pdf")},
+         QStringLiteral("pw=800,ph=600,filePath=/x.pdf")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runSecondInstance(root.path(), c.arguments), 0);
+        EXPECT_TRUE(
+            first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + c.received, 10000))
+            << c.received.toStdString();
+    }
+    EXPECT_EQ(first.output().count(kReady), 1);
+    EXPECT_TRUE(first.signalAndWait(SIGTERM));
+}
+
+TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
+    QTemporaryDir root;
+    {
+        ProgramRun crashed(root.path());
+        ASSERT_TRUE(crashed.start());
+        ASSERT_TRUE(crashed.waitForOutput(kReady));
+        ASSERT_TRUE(crashed.signalAndWait(SIGKILL));
+    }
+    ProgramRun next(root.path());
+    ASSERT_TRUE(next.start());
+    ASSERT_TRUE(next.waitForOutput(kReady)) << next.output().toStdString();
+    EXPECT_EQ(runSecondInstance(root.path(), {}), 0);
+    EXPECT_TRUE(next.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp"), 10000));
+    EXPECT_TRUE(next.signalAndWait(SIGTERM));
+    EXPECT_EQ(next.process().exitCode(), 0);
+}

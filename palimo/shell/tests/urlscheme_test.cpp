@@ -1,0 +1,62 @@
+#include "shell/mainwindow.h"
+#include "shell/urlscheme.h"
+
+#include <dialoganswers.h>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(UrlScheme, RegistersOnceAndNeverOverwritesAnExistingEntry) {
+    EXPECT_TRUE(registerUrlScheme(QString()).isEmpty());
+    const QString path = urlSchemeDesktopEntryPath(QStringLiteral("palimotest"));
+    QFile::remove(path);
+    ASSERT_EQ(registerUrlScheme(QStringLiteral("palimotest")), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=x-scheme-handler/palimotest;\n")));
+    EXPECT_TRUE(entry.contains(
+        QStringLiteral("\nExec=\"%1\" %u\n").arg(QCoreApplication::applicationFilePath())));
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Desktop Entry]\nExec=/elsewhere %u\n");
+    file.close();
+    EXPECT_TRUE(registerUrlScheme(QStringLiteral("palimotest")).isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[Desktop Entry]\nExec=/elsewhere %u\n"));
+}
+
+TEST(UrlScheme, LinkShowsTheDecodedTargetAndOpensIt) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("论文 1.pdf"));
+    QFile(target).open(QIODevice::WriteOnly);
+    MainWindow window;
+    QSignalSpy opened(&window, &MainWindow::openRequested);
+    // The boxes live only while they run, so their texts are taken while they are asked.
+    ScopedDialogAnswers answers;
+    QStringList shown;
+    const auto record = [&shown](const ModalRequest& r) {
+        if (auto* box = qobject_cast<QMessageBox*>(r.dialog))
+            shown << box->windowTitle() + QLatin1Char('|') + box->text();
+        return QVariant(int(QMessageBox::Ok));
+    };
+    answers.push(record);
+    answers.push(record);
+
+    EXPECT_FALSE(handleUrlSchemeLink(&window, target));
+    const QString link = QStringLiteral("palimo9://open?link=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(target));
+    EXPECT_TRUE(handleUrlSchemeLink(&window, link));
+    EXPECT_TRUE(handleUrlSchemeLink(&window, QStringLiteral("palimo9://[broken")));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Received Link|Decoded link: ") + target,
+                                  QStringLiteral("Invalid URI|Received message is not a valid "
+                                                 "URI:\npalimo9://[broken")}));
+
+    ASSERT_TRUE(opened.wait(5000));
+    EXPECT_EQ(opened[0][0].toString(), target);
+}

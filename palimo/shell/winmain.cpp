@@ -1,0 +1,187 @@
+#include "shell/winmain.h"
+
+#include "foundation/appenvironment.h"
+#include "foundation/crashhandler.h"
+#include "foundation/dbdeclaration.h"
+#include "foundation/safepaths.h"
+#include "foundation/screenhelpers.h"
+#include "foundation/themehelper.h"
+#include "pageview/documentrelease.h"
+#include "shell/browserruntime.h"
+#include "shell/mainwindow.h"
+#include "shell/readerengine.h"
+#include "shell/singleapplication.h"
+#include "shell/startuparguments.h"
+#include "shell/terminationsignal.h"
+#include "shell/urlscheme.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSplashScreen>
+#include <QTextCodec>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#endif
+
+bool g_touchEnabled = false;
+bool g_pinchGestureEnabled = false;
+
+Q_DECLARE_METATYPE(MainWindow*)
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace {
+const char kInstanceKey[] = "singlePalimo";
+
+void setProcessAttributes() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QCoreApplication::setApplicationName(QStringLiteral("palimo"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents);
+    g_pinchGestureEnabled = true;
+    g_touchEnabled = true;
+#ifdef Q_OS_WIN
+    CoInitialize(nullptr); // word-processor automation
+#endif
+    CrashHandler::instance().init(getPrivateTempDir());
+    QCoreApplication::setOrganizationName(QStringLiteral("Vosk"));
+    QCoreApplication::setApplicationName(QStringLiteral("palimo"));
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+// The two Chinese Qt translations: from the resources when the build carries them, else from
+// the system's Qt translations.
+std::vector<std::unique_ptr<QTranslator>> installTranslations() {
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    for (const char* name : {"qt_zh_CN", "qtbase_zh_CN"}) {
+        auto translator = std::make_unique<QTranslator>();
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".qm");
+        if (translator->load(QStringLiteral(":/qm/") + file) ||
+            translator->load(file, QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator.get());
+            translators.push_back(std::move(translator));
+        }
+    }
+    return translators;
+}
+
+void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
+    registerShellResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo.ico")));
+    initBrowserRuntime(&app, argc, argv);
+    checkAndUpdateDb();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    ThemeHelper::setStyleSheet();
+    changeCefTheme(ThemeHelper::theme() == 2, false);
+    char folder[512];
+    AppEnvironment::instance().setAppDir(getModuleDirectory(folder, sizeof folder));
+    const QTime now = QTime::currentTime();
+    std::srand(unsigned(now.second() * 1000 + now.msec()));
+    initReader();
+}
+
+// In the dark theme a splash picture covers the window for its first 10 ms, so the light
+// default palette never flashes.
+void showMainWindow(MainWindow& window) {
+    const QPixmap picture(ThemeHelper::picPath() + QStringLiteral("startup.png"));
+    if (!ThemeHelper::isDarkTheme() || picture.isNull()) {
+        window.showAndActivate();
+        return;
+    }
+    auto* splash = new QSplashScreen(
+        picture.scaled(window.geometry().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    splash->setGeometry(window.geometry());
+    splash->show();
+    QTimer::singleShot(10, &window, [&window, splash] {
+        window.showAndActivate();
+        splash->finish(&window);
+        splash->deleteLater();
+    });
+}
+
+void handOverCommandLineFile(MainWindow& window, const QString& file) {
+    if (file.isEmpty() || handleUrlSchemeLink(&window, file))
+        return;
+    const QFileInfo info(file);
+    if (info.exists() && info.isFile() && info.isReadable())
+        window.openFileWhenReady(info.canonicalFilePath());
+}
+
+// Builds the main window, runs the event loop and destroys the window again; the loop's code.
+int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
+    auto window = std::make_unique<MainWindow>();
+    setFramelessNativeStyle(window.get());
+    QObject::connect(&app, &SingleApplication::messageAvailable, window.get(),
+                     &MainWindow::openSecondryAppFile);
+    app.setMessageSignalBound(true);
+    emit app.MsgAvailableSignalBindFlag(true);
+    window->readSettings(true, arguments.windowSize);
+    showMainWindow(*window);
+    qRegisterMetaType<MainWindow*>("MainWindow*");
+    app.setProperty("mainWindow", QVariant::fromValue(window.get()));
+    handOverCommandLineFile(*window, arguments.file);
+    // A terminating signal ends the program the way closing its window does.
+    handleTerminationSignals([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    const int code = app.exec();
+    app.setProperty("mainWindow", QVariant());
+    window.reset();
+    return code;
+}
+} // namespace
+
+int win_main(int argc, char** argv) {
+    setProcessAttributes();
+    SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
+    const QStringList args = app.arguments();
+    if (app.isRunning()) {
+        app.sendMessage(argc < 2 || args.size() < 2 ? QStringLiteral("activePreApp") : args.at(1));
+        return 0;
+    }
+    registerUrlScheme(QStringLiteral("palimo9"));
+    const auto translators = installTranslations();
+    prepareRuntimes(app, argc, argv);
+    const int code = runMainWindow(app, parseStartupArguments(args));
+
+    joinDocumentCloseThreads();
+    QObject::disconnect(&app, nullptr, nullptr, nullptr);
+    shutdownReader();
+    return code;
+}
+
+char* getModuleDirectory(char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return buffer;
+    const QByteArray folder = QDir::toNativeSeparators(getApplicationDir()).toUtf8();
+    const int n = qMin(folder.size(), size - 1);
+    std::memcpy(buffer, folder.constData(), size_t(n));
+    buffer[n] = '\0';
+    return buffer;
+}
+
+QString getExecutablePath() {
+    return QCoreApplication::applicationFilePath();
+}
+
+QString getApplicationDir() {
+    return QCoreApplication::applicationDirPath();
+}
