@@ -487,3 +487,39 @@ TEST_F(PageViewTest, RotatedViewStillRendersAndTurnsThePicture)
     EXPECT_EQ(shot.pixelColor(page + QPoint(int(230 * px), int(70 * px))), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(page + QPoint(int(70 * px), int(70 * px))), QColor(Qt::white));
 }
+
+TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
+{
+    testsupport::PdfFixture f;
+    f.addPage(200, 300);
+    f.attach("docora-notes.xml", "<Package><Note-Package/></Package>");
+    const QString path = dir.filePath("m.pdf");
+    f.save(path.toStdString());
+    const auto handles = open(path);
+    auto* view = new PageRender(&host, nullptr, 0, &window, path, handles.first, handles.second,
+                                QString());
+    router->add(view, handles.first);
+    views.push_back(view);
+    QList<bool> reads; // the colour flag of every note text handed to the annotation model
+    view->setNoteXmlReader([&](const QByteArray& xml, bool swapped) {
+        EXPECT_EQ(xml, QByteArray("<Package><Note-Package/></Package>"));
+        reads << swapped;
+        return 1;
+    });
+    int haveNotes = 0, finished = 0, started = 0;
+    QObject::connect(view, &PageRender::haveNotes, [&](bool b) { haveNotes += b ? 1 : 0; });
+    QObject::connect(view, &PageRender::localObjectsAddFinished, [&] { ++finished; });
+    QObject::connect(view, &PageRender::startLoadNewNotes, [&] { ++started; });
+    ASSERT_TRUE(waitFor([&] { return started == 1; }));
+    EXPECT_EQ(reads, QList<bool>{true}); // notes stored in a document keep red and blue swapped
+    EXPECT_EQ(haveNotes, 1);
+    EXPECT_EQ(finished, 1);
+    view->readerMessage(7, 0); // "embedded notes ready" after they were read: no second copy
+    EXPECT_EQ(reads.size(), 1);
+
+    PageRender* plain = makeView(makePdf("n.pdf", 1));
+    int plainFinished = 0;
+    QObject::connect(plain, &PageRender::localObjectsAddFinished, [&] { ++plainFinished; });
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(plainFinished, 0); // nothing to read: only the start is announced
+}
