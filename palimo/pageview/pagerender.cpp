@@ -291,8 +291,16 @@ QByteArray PageRender::readEmbeddedNotes() const
 
 void PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped)
 {
-    if (m_noteReader && m_noteReader(xml, redBlueSwapped) > 0)
+    if (!m_noteReader)
+        return;
+    const QMap<int, int> rotations = m_state.pageRotations;
+    if (m_noteReader(xml, redBlueSwapped, m_state.pageRotations) > 0)
         emit haveNotes(true);
+    if (m_state.pageRotations != rotations) { // pages the notes keep turned
+        updateMaxPageSize();
+        updateLayout();
+        viewport()->update();
+    }
 }
 
 void PageRender::loadNotes()
@@ -353,6 +361,13 @@ void PageRender::readerMessage(int msg, int page)
     default:
         break;
     }
+}
+
+void PageRender::refreshZekfile(bool isForceUpdateLayout)
+{
+    if (isForceUpdateLayout)
+        updateLayout();
+    viewport()->update();
 }
 
 void PageRender::updateScreenDpi()

@@ -48,9 +48,11 @@ class PageRender : public QScrollArea, private LayoutHost {
 public:
     enum ShowMode { SinglePage = 0, Continuous = 1, Facing = 2, ContinuousFacing = 3 };
 
-    // Takes in annotations from note XML (colours stored red/blue swapped when told) and answers
-    // how many it added; the annotation model installs it. Without one no notes are read.
-    using NoteXmlReader = std::function<int(const QByteArray& xml, bool redBlueSwapped)>;
+    // Takes in annotations from note XML (colours stored red/blue swapped when told), fills in
+    // the page rotations the notes keep (keyed by page - 1) and answers how many annotations it
+    // added; the annotation model installs it. Without one no notes are read.
+    using NoteXmlReader = std::function<int(const QByteArray& xml, bool redBlueSwapped,
+                                            QMap<int, int>& pageRotations)>;
 
     // Binds doc (from engine entry 274; may be null) and asks for the stored page (or page 1).
     PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidget* documentWindow,
@@ -175,6 +177,8 @@ public slots:
                        int sliceW, int sliceH, int data_size, void* data);
     // The sentence of the source page that the translation view points at (page -1: none).
     void setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight);
+    // Relays out when asked, then repaints (a tab became current, preferences changed).
+    void refreshZekfile(bool isForceUpdateLayout);
 
 private slots:
     void handleResizeAboutScroll() { updateLayout(); }

@@ -501,9 +501,10 @@ TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
     router->add(view, handles.first);
     views.push_back(view);
     QList<bool> reads; // the colour flag of every note text handed to the annotation model
-    view->setNoteXmlReader([&](const QByteArray& xml, bool swapped) {
+    view->setNoteXmlReader([&](const QByteArray& xml, bool swapped, QMap<int, int>& rotations) {
         EXPECT_EQ(xml, QByteArray("<Package><Note-Package/></Package>"));
         reads << swapped;
+        rotations[0] = 90; // the note file keeps page 1 turned
         return 1;
     });
     int haveNotes = 0, finished = 0, started = 0;
@@ -516,6 +517,8 @@ TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
     EXPECT_EQ(finished, 1);
     view->readerMessage(7, 0); // "embedded notes ready" after they were read: no second copy
     EXPECT_EQ(reads.size(), 1);
+    EXPECT_EQ(view->pageRotation(1), 90);
+    EXPECT_GT(view->getPageRect(0).width(), view->getPageRect(0).height()); // laid out turned
 
     PageRender* plain = makeView(makePdf("n.pdf", 1));
     int plainFinished = 0;
