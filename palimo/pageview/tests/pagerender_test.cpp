@@ -526,3 +526,24 @@ TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
     waitFor([] { return false; }, 100);
     EXPECT_EQ(plainFinished, 0); // nothing to read: only the start is announced
 }
+
+TEST_F(PageViewTest, PagesOfASpreadShareNoBorderLine)
+{
+    host.single = false;
+    host.continuous = false;
+    host.showGap = false;
+    PageRender* view = makeView(makePdf("o.pdf", 4));
+    ASSERT_EQ(view->pageShowMode(), PageRender::Facing);
+    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(waitForPage(view, 2));
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect left = view->getPageRect(0).translated(-view->getScrollOffset());
+    const QRect right = view->getPageRect(1).translated(-view->getScrollOffset());
+    ASSERT_EQ(left.right() + 1, right.left());
+    const int y = left.center().y() + left.height() / 4; // below the black squares
+    const QColor border(209, 209, 209);
+    EXPECT_EQ(shot.pixelColor(left.left(), y), border);
+    EXPECT_EQ(shot.pixelColor(right.right(), y), border);
+    EXPECT_EQ(shot.pixelColor(left.right(), y), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(right.left(), y), QColor(Qt::white));
+}
