@@ -286,13 +286,15 @@ DOCORA_API int docora_81(const char* name, intptr_t value);
 // 336: page-picture cache set-up; only the cache folder is created (no disk cache is kept).
 DOCORA_API void docora_336(int diskBytes, int count, const char* cacheDir, int on, int memBytes,
                            int maxObjs);
-// 342: install the event callback (NULL: events are dropped).
+// 342: install the event callback (NULL: events are dropped). Only event 15 is ever sent:
+// documents open synchronously (every page is ready at once, see 135) and embedded notes are
+// read with 24/25, so events 5-8 and 11-14 have nothing to announce.
 DOCORA_API void docora_342(DocoraEventCallback cb);
 // 366: install the view callback (NULL: every render is wanted).
 DOCORA_API void docora_366(DocoraViewCallback cb);
 // 21: reading background 0x00BBGGRR for view renders (363 and 321, not 360).
 DOCORA_API void docora_21(int bgr);
-// 126: re-apply display settings: drop render caches, new display generation. Returns 0.
+// 126: re-apply display settings (the engine keeps no page pictures, so nothing to drop).
 DOCORA_API void docora_126(int zero, int what);
 
 // ---- opening and closing ----

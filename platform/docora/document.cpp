@@ -1,10 +1,8 @@
 #include "document.h"
 
 #include "catalog.h"
-#include "engine.h"
 #include "filekind.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace docora {
@@ -93,28 +91,14 @@ fz_rect Document::bounds(int page)
     return m_bounds[page - 1];
 }
 
-std::shared_ptr<fz_display_list> Document::displayList(int page)
+void Document::runPage(int page, fz_device* dev, fz_matrix ctm)
 {
-    // A few pages around the reader's position are enough; older lists are dropped.
-    constexpr size_t kCachedLists = 8;
     Access access(*this);
-    unsigned generation = Engine::displayGeneration();
-    auto it = m_lists.find(page);
-    if (it != m_lists.end() && it->second.generation == generation) {
-        it->second.lastUse = ++m_useClock;
-        return it->second.list;
-    }
     PagePtr p = loadPage(access, page);
-    auto list = shareList(
-        muCall([&](fz_context* c) { return fz_new_display_list_from_page(c, p.get()); }));
-    if (m_lists.size() >= kCachedLists && it == m_lists.end()) {
-        auto oldest = std::min_element(m_lists.begin(), m_lists.end(), [](auto& a, auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
-        m_lists.erase(oldest);
-    }
-    m_lists[page] = CachedList{list, generation, ++m_useClock};
-    return list;
+    muCall([&](fz_context* c) {
+        fz_run_page(c, p.get(), dev, ctm, nullptr);
+        fz_close_device(c, dev);
+    });
 }
 
 bool Document::beginRender()
@@ -142,7 +126,6 @@ void Document::close()
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
-    m_lists.clear();
     m_doc.reset();
 }
 

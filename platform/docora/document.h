@@ -1,16 +1,16 @@
-// One open document: the MuPDF document, its lock, its cached page bounds and display lists,
+// One open document: the MuPDF document, its lock, its cached page bounds
 // and its outline tree. Documents are shared (std::shared_ptr) between the handle registry,
 // queued renders and running entries; close() makes every later use fail.
 //
 // Locking: every MuPDF call on the document runs inside an Access, which holds the document's
-// mutex and fails (throws std::runtime_error) once the document is closed. Display lists are
-// made under the lock and drawn without it, so renders of one document overlap.
+// mutex and fails (throws std::runtime_error) once the document is closed. Pages are run
+// straight into their device under the lock: recording display lists to draw them outside the
+// lock cost more than the overlap gained (MuPDF's glyph cache serialises text drawing anyway).
 #pragma once
 
 #include "muptr.h"
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,8 +40,8 @@ public:
     bool validPage(int page) const { return page >= 1 && page <= m_pageCount; }
     // Page bounds in points (rotation applied), cached. Throws on a bad page.
     fz_rect bounds(int page);
-    // The page's display list (cached, dropped when the display generation changes).
-    std::shared_ptr<fz_display_list> displayList(int page);
+    // Runs the page (contents, annotations) through dev with ctm and closes dev. Throws.
+    void runPage(int page, fz_device* dev, fz_matrix ctm);
     // Loads the page under the caller's Access.
     PagePtr loadPage(const Access& access, int page);
 
@@ -58,20 +58,12 @@ public:
 
 private:
     Document() = default;
-    struct CachedList {
-        std::shared_ptr<fz_display_list> list;
-        unsigned generation = 0;
-        unsigned long long lastUse = 0;
-    };
-
     std::mutex m_mutex; // guards m_doc and the caches below
     DocumentPtr m_doc;
     bool m_closed = false;
     int m_pageCount = 0;
     std::vector<fz_rect> m_bounds;
     std::vector<bool> m_boundsKnown;
-    std::map<int, CachedList> m_lists;
-    unsigned long long m_useClock = 0;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::u16string m_toUnicodeDir;

@@ -19,7 +19,6 @@ std::atomic<int> g_background{0x00FFFFFF};
 std::atomic<bool> g_forceBackground{false};
 std::atomic<int> g_forceMin{200};
 std::atomic<int> g_threads{2};
-std::atomic<unsigned> g_generation{1};
 
 } // namespace
 
@@ -36,7 +35,6 @@ void Engine::shutdown()
         return;
     if (--g_startCount == 0) {
         RenderQueue::instance().stop();
-        bumpDisplayGeneration();
         muEmptyStore();
         logLine(5, "engine shut down");
     }
@@ -74,7 +72,5 @@ void Engine::background(unsigned char rgb[3])
 bool Engine::forceBackground() { return g_forceBackground; }
 int Engine::forceBackgroundMin() { return g_forceMin; }
 int Engine::renderThreads() { return g_threads; }
-unsigned Engine::displayGeneration() { return g_generation; }
-void Engine::bumpDisplayGeneration() { ++g_generation; }
 
 } // namespace docora

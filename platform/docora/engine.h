@@ -1,5 +1,5 @@
 // Process-wide engine state: the start/stop reference count, the named options, the two
-// callbacks, the reading background and the display generation. All members are thread-safe.
+// callbacks and the reading background. All members are thread-safe.
 #pragma once
 
 #include "docora.h"
@@ -25,9 +25,6 @@ public:
     static bool forceBackground();
     static int forceBackgroundMin();
     static int renderThreads();
-
-    static unsigned displayGeneration();
-    static void bumpDisplayGeneration(); // 126: drops render caches
 };
 
 } // namespace docora

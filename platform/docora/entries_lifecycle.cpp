@@ -75,7 +75,7 @@ DOCORA_API void docora_126(int zero, int what)
 {
     Trace t(126);
     t.num(zero).num(what);
-    Engine::bumpDisplayGeneration();
+    // Nothing to drop: no page pictures are cached, and every render reads the background anew.
 }
 
 DOCORA_API int docora_365(int zero, void* buffer)

@@ -15,7 +15,6 @@ template <class T, void (*Drop)(fz_context*, T*)> using MuPtr = std::unique_ptr<
 
 using DocumentPtr = MuPtr<fz_document, fz_drop_document>;
 using PagePtr = MuPtr<fz_page, fz_drop_page>;
-using DisplayListPtr = MuPtr<fz_display_list, fz_drop_display_list>;
 using StextPtr = MuPtr<fz_stext_page, fz_drop_stext_page>;
 using DevicePtr = MuPtr<fz_device, fz_drop_device>;
 using PixmapPtr = MuPtr<fz_pixmap, fz_drop_pixmap>;
@@ -24,11 +23,5 @@ using StreamPtr = MuPtr<fz_stream, fz_drop_stream>;
 using OutlinePtr = MuPtr<fz_outline, fz_drop_outline>;
 using LinkPtr = MuPtr<fz_link, fz_drop_link>;
 using ImagePtr = MuPtr<fz_image, fz_drop_image>;
-
-// A display list shared between the document's cache and running renders.
-inline std::shared_ptr<fz_display_list> shareList(fz_display_list* list)
-{
-    return std::shared_ptr<fz_display_list>(list, MuDrop<fz_display_list, fz_drop_display_list>());
-}
 
 } // namespace docora

@@ -89,7 +89,6 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
         Engine::background(rgb);
     fillPaper(buf.p, pic.width, pic.height, pic.stride, rgb);
 
-    std::shared_ptr<fz_display_list> list = doc.displayList(page);
     PixmapPtr pix(muCall([&](fz_context* c) {
         return fz_new_pixmap_with_data(c, fz_device_rgb(c), pic.width, pic.height, nullptr, 0,
                                        pic.stride, buf.p);
@@ -97,11 +96,7 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     pix->x = box.x0;
     pix->y = box.y0;
     DevicePtr dev(muCall([&](fz_context* c) { return fz_new_draw_device(c, fz_identity, pix.get()); }));
-    fz_rect area = fz_rect_from_irect(box);
-    muCall([&](fz_context* c) {
-        fz_run_display_list(c, list.get(), dev.get(), ctm, area, nullptr);
-        fz_close_device(c, dev.get());
-    });
+    doc.runPage(page, dev.get(), ctm);
     bool white = rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
     if (paper == Paper::Reading && !white && Engine::forceBackground())
         forcePaper(buf.p, pic.width, pic.height, pic.stride, rgb, Engine::forceBackgroundMin());

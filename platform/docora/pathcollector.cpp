@@ -87,7 +87,6 @@ void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_s
 
 std::vector<CollectedPath> collectPaths(Document& doc, int page)
 {
-    std::shared_ptr<fz_display_list> list = doc.displayList(page);
     fz_rect bounds = doc.bounds(page);
     std::vector<CollectedPath> paths;
     DevicePtr dev(muCall([&](fz_context* c) { return fz_new_device_of_size(c, sizeof(CollectorDevice)); }));
@@ -97,10 +96,7 @@ std::vector<CollectedPath> collectPaths(Document& doc, int page)
     d->paths = &paths;
     d->failed = false;
     fz_matrix ctm = fz_translate(-bounds.x0, -bounds.y0);
-    muCall([&](fz_context* c) {
-        fz_run_display_list(c, list.get(), dev.get(), ctm, fz_infinite_rect, nullptr);
-        fz_close_device(c, dev.get());
-    });
+    doc.runPage(page, dev.get(), ctm);
     if (d->failed)
         throw std::bad_alloc();
     return paths;

@@ -65,36 +65,55 @@ void RenderQueue::stop()
             t.detach(); // shut down from inside a callback: let this worker end by itself
 }
 
+// The newest pending job of a document no other worker is rendering: renders of one document
+// run one at a time under its lock anyway, and a waiting worker would only add contention.
+std::deque<RenderJob>::iterator RenderQueue::nextJob()
+{
+    for (auto it = m_pending.end(); it != m_pending.begin();) {
+        --it;
+        bool busy = std::any_of(m_running.begin(), m_running.end(),
+                                [&](const RenderJob& j) { return j.handle == it->handle; });
+        if (!busy)
+            return it;
+    }
+    return m_pending.end();
+}
+
 void RenderQueue::workerLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        auto next = m_pending.end();
+        m_wake.wait(lock, [&] { return m_stopping || (next = nextJob()) != m_pending.end(); });
         if (m_stopping)
             return;
-        RenderJob job = std::move(m_pending.back());
-        m_pending.pop_back();
+        RenderJob job = std::move(*next);
+        m_pending.erase(next);
         m_running.push_back(job);
         lock.unlock();
-        run(job);
-        RenderJob key = job;
-        key.doc.reset();
+        Picture pic = render(job);
+        lock.lock();
+        // No longer running before the picture is delivered: a request the receiver makes on
+        // seeing it must not be taken for a duplicate.
+        m_running.erase(std::find_if(m_running.begin(), m_running.end(), [&](const RenderJob& j) {
+            return sameTarget(j, job) && j.zoom == job.zoom;
+        }));
+        m_wake.notify_all(); // the document's next job may go now
+        lock.unlock();
+        deliver(job, pic);
         job = RenderJob(); // the last reference to a closed document goes outside the lock
         lock.lock();
-        m_running.erase(std::find_if(m_running.begin(), m_running.end(), [&](const RenderJob& j) {
-            return sameTarget(j, key) && j.zoom == key.zoom;
-        }));
     }
 }
 
-void RenderQueue::run(const RenderJob& job)
+Picture RenderQueue::render(const RenderJob& job)
 {
     // Asked with no engine lock held: the program's answer may take its own locks.
     if (DocoraViewCallback view = Engine::viewCallback())
         if (!view(job.handle, job.page, 0, job.zoom | job.flag, job.dpi, 0, 0, 0, 0, job.view))
-            return;
+            return Picture();
     if (!job.doc->beginRender())
-        return;
+        return Picture();
     Picture pic;
     try {
         pic = renderPage(*job.doc, job.page, job.zoom, job.dpi, Paper::Reading);
@@ -102,6 +121,11 @@ void RenderQueue::run(const RenderJob& job)
         logLine(3, "render of page %d failed: %s", job.page, e.what());
     }
     job.doc->endRender();
+    return pic;
+}
+
+void RenderQueue::deliver(const RenderJob& job, const Picture& pic)
+{
     if (!pic.data)
         return;
     DocoraEventCallback event = Engine::eventCallback();

@@ -1,11 +1,12 @@
 // The asynchronous render queue of entry 363: worker threads (up to "MaxPredrawThread", started
-// on demand) take the newest job first, ask the view callback whether it is still wanted,
+// on demand) take the newest job first, one job per document at a time, ask the view callback whether it is still wanted,
 // render with the reading background and fire event 15 with a buffer the receiver frees with
 // 365. A job equal to one pending or running (document, page, zoom, view) is coalesced; a newer
 // zoom of the same document, page and view replaces the older pending one.
 #pragma once
 
 #include "document.h"
+#include "pagerenderer.h"
 
 #include <condition_variable>
 #include <deque>
@@ -38,7 +39,9 @@ private:
     RenderQueue() = default;
     ~RenderQueue();
     void workerLoop();
-    void run(const RenderJob& job);
+    std::deque<RenderJob>::iterator nextJob(); // under m_mutex
+    Picture render(const RenderJob& job); // empty when unwanted or failed
+    void deliver(const RenderJob& job, const Picture& pic);
     static bool sameTarget(const RenderJob& a, const RenderJob& b);
 
     std::mutex m_mutex;

@@ -104,6 +104,11 @@ TEST(DocoraOpen, NarrowPathOpensUtf8AndClosedHandlesFail)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(docora_9(doc), 3);
     docora_7(doc);
+    // The same name in GBK bytes (a caller that still converts to the Windows code page).
+    std::string gbk = tempPath("\xD6\xD0\xCE\xC4 \xCE\xC4\xB5\xB5.pdf");
+    void* viaGbk = docora_4(gbk.c_str());
+    ASSERT_NE(viaGbk, nullptr);
+    docora_7(viaGbk);
     // A closed handle is dead for every entry, and a second close does nothing.
     EXPECT_EQ(docora_9(doc), 0);
     int wh[2] = {1, 1};

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace docoratest;
@@ -107,6 +108,7 @@ struct Events {
     bool gateOpen = true;
     bool gateReached = false;
     int answer = 1;
+    void* rerequest = nullptr; // asks for the same picture again from inside the first delivery
 
     void reset()
     {
@@ -116,6 +118,7 @@ struct Events {
         gateOpen = true;
         gateReached = false;
         answer = 1;
+        rerequest = nullptr;
     }
     template <class P> bool waitFor(P done)
     {
@@ -131,6 +134,10 @@ int onEvent(int code, void* record)
         return 0;
     DocoraPictureRec rec;
     std::memcpy(&rec, record, sizeof rec);
+    if (void* doc = std::exchange(g_events.rerequest, nullptr)) {
+        int zoom = rec.scale;
+        docora_363(doc, rec.page, 0, &zoom, rec.dpi, 1, int(rec.view));
+    }
     std::lock_guard<std::mutex> lock(g_events.mutex);
     g_events.pictures.push_back(Picture{rec.doc, rec.page, rec.scale, rec.dpi, rec.sliceW, rec.sliceH,
                                         rec.stride, rec.dataSize, rec.data, rec.view,
@@ -243,6 +250,13 @@ TEST_F(DocoraAsync, CoalescesDuplicatesAndRendersNewestFirst)
     EXPECT_EQ(g_events.pictures[1].page, 3);
     EXPECT_EQ(g_events.pictures[1].scale, 150);
     EXPECT_EQ(g_events.pictures[2].page, 2);
+}
+
+TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
+{
+    g_events.rerequest = doc; // the page cache evicted the picture at once and asks again
+    ASSERT_EQ(request(2, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
 }
 
 TEST_F(DocoraAsync, CloseCancelsQueuedJobsAndBuffersOutliveTheDocument)

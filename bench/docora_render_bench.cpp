@@ -1,0 +1,149 @@
+// Rendering through the engine layer (363 with event 15, and 360) against plain MuPDF on the
+// same generated 100-page text-and-vector document, at 100 % and 200 % (96 dpi). One iteration
+// renders all 100 pages. Run with --benchmark_repetitions=5 for medians; the layer's overhead is
+// the ratio of its median to the floor's.
+#include "docora.h"
+#include "pdffixture.h"
+
+#include <benchmark/benchmark.h>
+#include <mupdf/fitz.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPages = 100;
+constexpr int kDpi = 96;
+
+const std::string& documentPath()
+{
+    static const std::string path = [] {
+        testsupport::PdfFixture f;
+        for (int p = 0; p < kPages; ++p) {
+            f.addPage(595, 842);
+            f.text(72, 60, 16, "Section " + std::to_string(p + 1) + " of the benchmark document");
+            for (int line = 0; line < 40; ++line)
+                f.text(72, 90 + 17 * line, 10,
+                       "Line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog 0123456789");
+            if (p % 2 == 0)
+                f.text(72, 790, 10, "中文段落与英文 mixed text 第" + std::to_string(p + 1) + "页");
+            for (int k = 0; k < 8; ++k) {
+                f.line(72, 85 + 90 * k, 523, 85 + 90 * k, 0.5);
+                f.rect(400, 100 + 90 * k, 100, 40, k % 2 == 0);
+            }
+        }
+        std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        std::string p = dir + "/docora-bench-" + std::to_string(getpid()) + ".pdf";
+        f.save(p);
+        static const std::string keep = p;
+        std::atexit([] { std::remove(keep.c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+void* openEngineDocument()
+{
+    void* doc = docora_4(documentPath().c_str());
+    if (!doc)
+        std::abort();
+    return doc;
+}
+
+// The floor: MuPDF loading and drawing each page into an RGB pixmap.
+void BM_MuPdfFloor(benchmark::State& state)
+{
+    float scale = float(state.range(0)) / 100.0f * kDpi / 72.0f;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, documentPath().c_str());
+    for (auto _ : state) {
+        for (int p = 0; p < kPages; ++p) {
+            fz_page* page = fz_load_page(ctx, doc, p);
+            fz_matrix ctm = fz_scale(scale, scale);
+            fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
+            fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+            fz_clear_pixmap_with_value(ctx, pix, 255);
+            fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+            fz_run_page(ctx, page, dev, ctm, nullptr);
+            fz_close_device(ctx, dev);
+            fz_drop_device(ctx, dev);
+            benchmark::DoNotOptimize(pix->samples[0]);
+            fz_drop_pixmap(ctx, pix);
+            fz_drop_page(ctx, page);
+        }
+    }
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+}
+
+void BM_Docora360(benchmark::State& state)
+{
+    void* doc = openEngineDocument();
+    for (auto _ : state) {
+        for (int p = 1; p <= kPages; ++p) {
+            int w, h, stride;
+            unsigned char* data = docora_360(doc, p, float(state.range(0)), kDpi, 200, &w, &h, &stride);
+            benchmark::DoNotOptimize(data[0]);
+            docora_365(0, data);
+        }
+    }
+    docora_7(doc);
+}
+
+std::mutex g_mutex;
+std::condition_variable g_done;
+int g_pictures = 0;
+
+int onPicture(int code, void* record)
+{
+    if (code != 15)
+        return 0;
+    DocoraPictureRec rec;
+    std::memcpy(&rec, record, sizeof rec);
+    docora_365(0, rec.data);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_pictures;
+    g_done.notify_one();
+    return 0;
+}
+
+// Asynchronous requests for every page, then a wait for the last picture; range(1) workers.
+void BM_Docora363(benchmark::State& state)
+{
+    docora_204();
+    docora_81("MaxPredrawThread", state.range(1));
+    docora_342(onPicture);
+    void* doc = openEngineDocument();
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_pictures = 0;
+        }
+        for (int p = 1; p <= kPages; ++p) {
+            int zoom = int(state.range(0));
+            docora_363(doc, p | 0x30000, 0, &zoom, kDpi, 1, 0);
+        }
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_done.wait(lock, [] { return g_pictures == kPages; });
+    }
+    docora_7(doc);
+    docora_125();
+    docora_342(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_MuPdfFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Docora360)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Docora363)->Args({100, 1})->Args({200, 1})->Args({100, 5})->Args({200, 5})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
