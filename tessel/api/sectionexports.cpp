@@ -21,9 +21,10 @@ TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int s
 
 TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
                             int formulaFlag) {
-    // Every line of the library goes to the log from here on. An unusable private folder gives
-    // an empty folder name; "/zpdf.log" at the root then does not open and nothing is written.
-    const std::string log = TesselPrivateTempDir() + "/zpdf.log";
+    // Every line of the library goes to the log from here on; without a usable private folder
+    // the path stays empty and nothing is written.
+    const std::string folder = TesselPrivateTempDir();
+    const std::string log = folder.empty() ? std::string() : folder + "/zpdf.log";
     LogInit(log.c_str(), 5, false);
     LogInfo("[I] [%s]#%d - ZPDF2Section start", "ZPDF2Section", __LINE__);
     EngineStart engine;

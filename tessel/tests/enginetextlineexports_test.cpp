@@ -216,7 +216,7 @@ TEST_F(TextLineExports, EngineStartsAndDocumentsAreBalancedOnEveryPath) {
     setenv("DOCORA_TRACE", trace.c_str(), 1);
     EXPECT_EQ(IsTranslationAllowed(pdfPath.c_str(), 2000, 0, 0), 0);
     EXPECT_EQ(IsTranslationAllowed(missing.c_str(), 2000, 0, 0), 3);
-    EXPECT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, u"/no/maps", 0), 0);
     EXPECT_EQ(ZPDF2TextLineLocal(missing.c_str(), out.c_str(), 0, 0, nullptr, 0), -1);
     EXPECT_EQ(ZPDF2Section(pdfPath.c_str(), out.c_str(), 0, 0, 0), 0);
     EXPECT_EQ(ZPDF2Section(missing.c_str(), out.c_str(), 0, 0, 0), -1);
@@ -226,7 +226,8 @@ TEST_F(TextLineExports, EngineStartsAndDocumentsAreBalancedOnEveryPath) {
     EXPECT_EQ(counts["204"], 6);
     EXPECT_EQ(counts["125"], 6);
     EXPECT_EQ(counts["4"], 7);
-    EXPECT_EQ(counts["7"], 4); // the four documents that opened
+    EXPECT_EQ(counts["7"], 4);   // the four documents that opened
+    EXPECT_EQ(counts["361"], 1); // the repaired character maps of the one call that gave them
     // The host goes on rendering with its engine.
     int w = 0, h = 0, stride = 0;
     unsigned char* pixels = docora_360(doc, 2, 50, 72, 0, &w, &h, &stride);
