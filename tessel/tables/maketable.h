@@ -1,5 +1,7 @@
 // Table recognition over the whole page vector of one call. It reads every page's words, paths
-// and images, fills each page's table list and sets its m_headerLimit.
+// and images, appends one CPDFTable per ruled table found on a page to that page's table list
+// (which owns it) and sets every page's m_headerLimit. Reports nothing; null pages are passed
+// over; throws only std::bad_alloc.
 #pragma once
 
 #include <vector>

@@ -130,7 +130,9 @@ TEST(LayoutPass, AnnouncesEveryPageThenSplitsAfterMerging) {
     CPDFPage& page = *pages[0];
     page.m_rawImages = {new CPDFImage(1, 0, 0, 60, 60, 1, 1, 0),
                         new CPDFImage(2, 0, 200, 60, 260, 1, 1, 1)};
-    page.m_headerLimit = 100.0;
+    // Table recognition sets the header limit: a running head ending at 100 above a title.
+    page.m_words = {new CPDFWord(0, 300, 90, 400, 100, u"F", 9, 100, u"Vol.3No.2"),
+                    new CPDFWord(0, 300, 105, 500, 123, u"F", 18, 123, u"Title")};
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "pageNumber:3\npageNumber:4\n");

@@ -1,0 +1,91 @@
+// Table recognition end to end: a generated PDF with a captioned ruled table, read through the
+// engine and the layout pass, and written as text-line XML.
+#include "api/pagelayout.h"
+#include "api/textlinewriter.h"
+#include "docora.h"
+#include "layoutbuilders.h"
+#include "markup.h"
+#include "model/pdfline.h"
+#include "model/pdfpage.h"
+#include "model/pdftable.h"
+#include "model/rawpageloader.h"
+#include "pdffixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A title, a captioned table of four rules with two columns and three rows, and prose below.
+std::vector<CPDFPage*> LoadCaptionedTable() {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 80, 20, "A Study of Tables");
+    pdf.text(72, 140, 10, "Table 1 Results");
+    for (double y : {150.0, 170.0, 190.0, 210.0})
+        pdf.line(72, y, 500, y);
+    for (int row = 0; row < 3; ++row) {
+        pdf.text(80, 164 + 20 * row, 9, "Name" + std::to_string(row));
+        pdf.text(300, 164 + 20 * row, 9, "Value" + std::to_string(row));
+    }
+    pdf.line(72, 400, 500, 400); // a rule outside the table stays a ruling line
+    pdf.text(72, 250, 10, "Some prose after the table.");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tessel-engine-tables.pdf").string();
+    pdf.save(path);
+    std::vector<CPDFPage*> pages;
+    void* doc = docora_4(path.c_str());
+    EXPECT_NE(doc, nullptr);
+    if (doc != nullptr) {
+        EXPECT_TRUE(ZGetRawPagesWithHandle(doc, pages, 0, 99));
+        docora_7(doc);
+    }
+    std::filesystem::remove(path);
+    return pages;
+}
+
+TEST(EngineTables, CaptionedRuledTable) {
+    std::vector<CPDFPage*> pages = LoadCaptionedTable();
+    ASSERT_EQ(pages.size(), 1u);
+    testing::internal::CaptureStdout();
+    RunPageLayout(pages, 4);
+    testing::internal::GetCapturedStdout();
+    const CPDFPage& page = *pages[0];
+    ASSERT_EQ(page.m_tables.size(), 1u);
+    const CPDFTable& table = *page.m_tables[0];
+    EXPECT_EQ(table.titleEn, u"Table1Results");
+    EXPECT_TRUE(table.titleCh.empty());
+    EXPECT_NEAR(table.tableRect.y1, 150, 1.0);
+    EXPECT_NEAR(table.tableRect.y2, 210, 1.0);
+    EXPECT_LT(table.rect.y1, 140); // the element covers its caption
+    ASSERT_EQ(table.hLines.size(), 4u);
+    ASSERT_GE(table.vLines.size(), 3u);
+    EXPECT_EQ(table.vLines.front().type, kTableLineFrame);
+    EXPECT_EQ(table.vLines[1].type, kTableLineInferred);
+    EXPECT_GE(table.words.size(), 6u); // the cells (and the caption the element covers)
+    EXPECT_GT(page.m_headerLimit, 0.0);
+    EXPECT_LT(page.m_headerLimit, 150.0);
+    ASSERT_EQ(page.m_rulingLines.size(), 1u); // the table's own rules are no ruling lines
+    EXPECT_NEAR(page.m_rulingLines[0]->rect.y1, 400, 1.0);
+    DestroyPages(pages);
+}
+
+TEST(EngineTables, TableInTheTextLineXml) {
+    std::vector<CPDFPage*> pages = LoadCaptionedTable();
+    CMarkup xml;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(WriteTextLineXml(pages, xml), 0);
+    testing::internal::GetCapturedStdout();
+    const std::string doc = layouttest::Flat(xml);
+    EXPECT_NE(doc.find("<table id="), std::string::npos) << doc;
+    EXPECT_NE(doc.find("<titleEn"), std::string::npos);
+    EXPECT_NE(doc.find("type=\"2\""), std::string::npos);
+    EXPECT_NE(doc.find("<HLines><HLine xLeft=\"72.000\""), std::string::npos) << doc;
+    // One ruling line remains outside the table.
+    size_t lines = 0;
+    for (size_t at = doc.find("<line "); at != std::string::npos; at = doc.find("<line ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
+} // namespace
