@@ -136,7 +136,7 @@ int32_t chineseDocumentType(CMarkup& layout) {
 } // namespace
 
 int32_t DocumentOfLanguage(CMarkup& layout) {
-    TopLevelOnExit leave(layout);
+    TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_INFO("DocumentOfLanguage", "not find Pages node");
         return -1;
@@ -161,7 +161,7 @@ int32_t DocumentOfLanguage(CMarkup& layout) {
 }
 
 int32_t DocumentOfType(CMarkup& layout, int32_t language) {
-    TopLevelOnExit leave(layout);
+    TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_INFO("DocumentOfType", "not find Pages node");
         return -1;

@@ -59,14 +59,18 @@ std::u16string textAttrib(const CMarkup& doc, const char* name) {
     return Utf8ToUtf16(doc.GetAttrib(name));
 }
 
-TopLevelOnExit::~TopLevelOnExit() {
+TopLevelScope::TopLevelScope(CMarkup& doc) : m_doc(doc) {
+    m_doc.ResetPos();
+}
+
+TopLevelScope::~TopLevelScope() {
     m_doc.ResetPos();
 }
 
 int32_t getPageSize(CMarkup& layout, float& oriWidth, float& oriHeight) {
     oriWidth = 0.0f;
     oriHeight = 0.0f;
-    TopLevelOnExit leave(layout);
+    TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_INFO("getPageSize", "not find Pages node");
         return -1;
@@ -100,7 +104,7 @@ std::u16string floatToText(float value) {
 }
 
 int32_t Harrow::getAbstractPosition(CMarkup& layout, int32_t lang) {
-    TopLevelOnExit leave(layout);
+    TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_INFO("Harrow::getAbstractPosition", "not find Pages node");
         return -1;

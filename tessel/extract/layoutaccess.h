@@ -25,14 +25,15 @@ std::u16string textAttrib(const CMarkup& doc, const char* name);
 int32_t intFromText(const std::string& text);
 float floatFromText(const std::string& text);
 
-// Resets a document to its top level when it goes out of scope, so that a reader leaves the
-// document outside `Pages` on every return.
-class TopLevelOnExit {
+// Resets a document to its top level now and again when it goes out of scope, so that a reader
+// starts from the top wherever the caller left the document, and leaves it outside `Pages` on
+// every return.
+class TopLevelScope {
 public:
-    explicit TopLevelOnExit(CMarkup& doc) : m_doc(doc) {}
-    ~TopLevelOnExit();
-    TopLevelOnExit(const TopLevelOnExit&) = delete;
-    TopLevelOnExit& operator=(const TopLevelOnExit&) = delete;
+    explicit TopLevelScope(CMarkup& doc);
+    ~TopLevelScope();
+    TopLevelScope(const TopLevelScope&) = delete;
+    TopLevelScope& operator=(const TopLevelScope&) = delete;
 
 private:
     CMarkup& m_doc;

@@ -65,6 +65,15 @@ TEST(ExtractClassify, PeriodicalByDocumentCodeAfterTheStartOfAText) {
     x.page(1).text("中图分类号：TP391 文献标识码：A", {72, 80, 400, 90});
     addBody(x, 12);
     EXPECT_EQ(kindOf(x), 1);
+    // The tests start from the top wherever the caller left the document (a writer leaves it
+    // on Pages).
+    CMarkup doc = x.document();
+    ASSERT_TRUE(doc.FindElem("Pages"));
+    EXPECT_EQ(DocumentOfLanguage(doc), 1);
+    ASSERT_TRUE(doc.FindElem("Pages"));
+    EXPECT_EQ(DocumentOfType(doc, 1), 1);
+    ASSERT_TRUE(doc.FindElem("Pages"));
+    EXPECT_EQ(isCanBeExtractDoc(doc), 0);
 
     TextLineXml atStart;
     atStart.page(1).text("文献标识码：A", {72, 80, 400, 90});
@@ -167,10 +176,12 @@ TEST(ExtractLayout, PageSizeAndAbstractHeads) {
     x.page(2, 612, 792).text("摘要：没有", {72, 80, 400, 95});
     CMarkup doc = x.document();
     Harrow h;
+    ASSERT_TRUE(doc.FindElem("Pages"));
     EXPECT_EQ(getPageSize(doc, h.oriWidth, h.oriHeight), 0);
     EXPECT_FLOAT_EQ(h.oriWidth, 595.276f); // three decimals in the file
     EXPECT_FLOAT_EQ(h.oriHeight, 841.89f);
     // English: the search stops after the page with the English head.
+    ASSERT_TRUE(doc.FindElem("Pages"));
     EXPECT_EQ(h.getAbstractPosition(doc, 2), 0);
     EXPECT_EQ(h.abstractCount, 1);
     EXPECT_EQ(h.abstractPosEn.pageNum, 1);
