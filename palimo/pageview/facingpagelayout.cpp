@@ -163,18 +163,18 @@ void FacingPageLayout::getPaintRegions(const LayoutState& s, QVector<PaintRegion
         const PageGeometry& z = s.pageGeometry[last - 1];
         appendBackground(s, QRect(a.rect.left(), 0, a.rect.right(), a.rect.top() - sy).translated(-sx, 0), out);
         appendBackground(s, QRect(a.rect.left(), a.rect.bottom(), a.rect.right(), a.bandBottom + 1).translated(-sx, -sy), out);
-        appendBackground(s, QRect(0, 0, a.rect.left(), e.bottom()).translated(-sx, 0), out);
+        appendBackground(s, QRect(0, 0, a.rect.left(), e.height()).translated(-sx, 0), out);
         if (s.showGap)
-            appendBackground(s, QRect(a.rect.right(), 0, z.rect.left(), e.bottom()).translated(-sx, 0), out);
-        appendBackground(s, QRect(z.rect.right(), 0, z.slotRight + 1, e.bottom()).translated(-sx, 0), out);
+            appendBackground(s, QRect(a.rect.right(), 0, z.rect.left(), e.height()).translated(-sx, 0), out);
+        appendBackground(s, QRect(z.rect.right(), 0, z.slotRight + 1, e.height()).translated(-sx, 0), out);
         appendBackground(s, QRect(z.rect.left(), 0, z.rect.right(), z.rect.top() - sy).translated(-sx, 0), out);
         appendBackground(s, QRect(z.rect.left(), z.rect.bottom(), z.rect.right(), z.bandBottom + 1).translated(-sx, -sy), out);
     } else {
         if (sy < a.rect.top())
             appendBackground(s, QRect(0, 0, a.slotRight, a.rect.top() - sy), out);
-        appendBackground(s, QRect(0, a.rect.top() + a.rect.height() - sy, e.right(), e.bottom()), out);
-        appendBackground(s, QRect(0, 0, a.rect.left(), e.bottom()).translated(-sx, 0), out);
-        appendBackground(s, QRect(a.rect.right() - sx, 0, e.right(), e.bottom()), out);
+        appendBackground(s, QRect(0, a.rect.top() + a.rect.height() - sy, e.width(), e.height()), out);
+        appendBackground(s, QRect(0, 0, a.rect.left(), e.height()).translated(-sx, 0), out);
+        appendBackground(s, QRect(a.rect.right() - sx, 0, e.width(), e.height()), out);
     }
     const int to = last > 0 ? last : s.firstVisiblePage;
     for (int page = s.firstVisiblePage; page <= to; ++page)

@@ -87,9 +87,10 @@ void SinglePageLayout::getPaintRegions(const LayoutState& s, QVector<PaintRegion
     const int sx = s.scroll.x(), sy = s.scroll.y();
     const PageGeometry& g = s.pageGeometry[s.currentPage - 1];
     const int f = sy - g.rect.top();
+    // Above, below, left of and right of the page, each reaching the viewport's edges.
     appendBackground(s, QRect(g.rect.left(), 0, g.rect.right(), g.rect.top() - sy).translated(-sx, 0), out);
-    appendBackground(s, QRect(0, g.rect.height() - f, e.right(), e.bottom()), out);
-    appendBackground(s, QRect(0, 0, g.rect.left(), e.bottom()).translated(-sx, 0), out);
-    appendBackground(s, QRect(g.rect.right() - sx, 0, e.right(), e.bottom()), out);
+    appendBackground(s, QRect(0, g.rect.height() - f, e.width(), e.height()), out);
+    appendBackground(s, QRect(0, 0, g.rect.left(), e.height()).translated(-sx, 0), out);
+    appendBackground(s, QRect(g.rect.right() - sx, 0, e.width(), e.height()), out);
     appendPageRegion(s, s.currentPage, out);
 }

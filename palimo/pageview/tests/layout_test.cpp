@@ -355,3 +355,43 @@ TEST(PageLayoutScroll, ScrollToPageTargets)
     continuous.scrollToPage(s, host, 1, -1, -1, 0, false); // already there
     EXPECT_TRUE(host.scrolls.empty());
 }
+
+TEST(PageLayoutPaint, RegionsCoverTheWholeViewport)
+{
+    SinglePageLayout single;
+    ContinuousPageLayout continuous;
+    FacingPageLayout facing;
+    ConFacingPageLayout conFacing;
+    PageLayout* layouts[] = {&single, &continuous, &facing, &conFacing};
+    for (int index = 0; index < 4; ++index) {
+        PageLayout* layout = layouts[index];
+        for (const QSize viewport : {QSize(800, 600), QSize(1600, 900), QSize(300, 2000)}) {
+            LayoutState s = pages(7, kA4, viewport);
+            s.pageSizes[2] = QSize(84200, 59500); // one landscape page
+            s.updateMaxPageSize();
+            layout->computeZoom(s);
+            for (QPoint scroll : {QPoint(0, 0), QPoint(0, 5), QPoint(0, 400), QPoint(100, 1500),
+                                  QPoint(0, 3000)}) {
+                const int y = scroll.y();
+                RecordingHost host;
+                s.scroll = scroll;
+                layout->updateVisiblePages(s, host, y, y);
+                if (!host.scrolls.empty())
+                    continue; // the layout moves elsewhere first
+                QVector<PaintRegion> regions;
+                layout->getPaintRegions(s, regions);
+                QRegion covered;
+                for (const PaintRegion& r : regions)
+                    covered += r.kind == PaintRegion::Page
+                        ? QRect(r.clippedX, r.clippedY, r.rect.width(), r.rect.height())
+                        : r.rect.normalized();
+                const QRegion missing = QRegion(QRect(QPoint(0, 0), viewport)) - covered;
+                EXPECT_TRUE(missing.isEmpty())
+                    << "layout " << index << " viewport " << viewport.width()
+                    << "x" << viewport.height() << " scroll " << scroll.x() << "," << y << " missing "
+                    << missing.boundingRect().x() << "," << missing.boundingRect().y() << " "
+                    << missing.boundingRect().width() << "x" << missing.boundingRect().height();
+            }
+        }
+    }
+}
