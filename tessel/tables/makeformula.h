@@ -1,5 +1,7 @@
-// Display-formula recognition over the whole page vector of one call; each accepted region
-// becomes a block of type 4 in its page's formula list.
+// Display-formula recognition over the whole page vector of one call. Each accepted region
+// becomes a CPDFBlock of type 4 appended to its page's formula list, which owns it; ids run
+// 0, 1, 2 ... per page, and a region lying mostly inside a table of its page is skipped without
+// taking an id. Blocks already in the list stay. Reports nothing; throws only std::bad_alloc.
 #pragma once
 
 #include <vector>
