@@ -12,7 +12,9 @@
 // events reach the view through its public slots: render results (event 15) through the
 // ten-argument readerMessage (queued to the GUI thread by the caller), document events 5 to 8
 // through readerMessageSignal, which may be emitted on any thread. The caller stops routing to
-// a view before deleting it.
+// a view before deleting it. Render results and progress questions are answered for the view
+// only while the host reports its document window as the current one (the very first result
+// excepted), so a view without document window shows at most its first page.
 //
 // Failures. Engine failures give placeholders (page sizes), empty results or false; nothing
 // throws except std::system_error when a thread cannot be started.
