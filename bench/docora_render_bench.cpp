@@ -1,7 +1,8 @@
 // Rendering through the engine layer (363 with event 15, and 360) against plain MuPDF on the
 // same generated 100-page text-and-vector document, at 100 % and 200 % (96 dpi). One iteration
 // renders all 100 pages. Run with --benchmark_repetitions=5 for medians; the layer's overhead is
-// the ratio of its median to the floor's.
+// the ratio of its median to the floor's. Times are wall clock; the CPU column is the whole
+// process (render workers included), which a busy machine disturbs less.
 #include "docora.h"
 #include "pdffixture.h"
 
@@ -110,8 +111,8 @@ int onPicture(int code, void* record)
     std::memcpy(&rec, record, sizeof rec);
     docora_365(0, rec.data);
     std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_pictures;
-    g_done.notify_one();
+    if (++g_pictures == kPages) // wake the waiting benchmark once, not per page
+        g_done.notify_one();
     return 0;
 }
 
@@ -141,9 +142,9 @@ void BM_Docora363(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MuPdfFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Docora360)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MuPdfFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Docora360)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Docora363)->Args({100, 1})->Args({200, 1})->Args({100, 5})->Args({200, 5})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -98,7 +98,9 @@ void RenderQueue::workerLoop()
         m_running.erase(std::find_if(m_running.begin(), m_running.end(), [&](const RenderJob& j) {
             return sameTarget(j, job) && j.zoom == job.zoom;
         }));
-        m_wake.notify_all(); // the document's next job may go now
+        // No wake-up for the document's next job: this worker takes it itself on its next turn,
+        // which keeps one document on one thread (and its memory arena) instead of handing
+        // pages between threads.
         lock.unlock();
         deliver(job, pic);
         job = RenderJob(); // the last reference to a closed document goes outside the lock
