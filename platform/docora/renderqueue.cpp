@@ -34,9 +34,8 @@ void RenderQueue::submit(RenderJob job)
                                    [&](const RenderJob& j) { return sameTarget(j, job); }),
                     m_pending.end());
     m_pending.push_back(std::move(job));
-    m_stopping = false;
     if (int(m_workers.size()) < Engine::renderThreads())
-        m_workers.emplace_back([this] { workerLoop(); });
+        m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
     m_wake.notify_one();
 }
 
@@ -54,7 +53,7 @@ void RenderQueue::stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.clear();
-        m_stopping = true;
+        ++m_epoch; // workers of the old epoch end, even if a new request starts new ones
         workers.swap(m_workers);
     }
     m_wake.notify_all();
@@ -79,13 +78,13 @@ std::deque<RenderJob>::iterator RenderQueue::nextJob()
     return m_pending.end();
 }
 
-void RenderQueue::workerLoop()
+void RenderQueue::workerLoop(unsigned epoch)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         auto next = m_pending.end();
-        m_wake.wait(lock, [&] { return m_stopping || (next = nextJob()) != m_pending.end(); });
-        if (m_stopping)
+        m_wake.wait(lock, [&] { return m_epoch != epoch || (next = nextJob()) != m_pending.end(); });
+        if (m_epoch != epoch)
             return;
         RenderJob job = std::move(*next);
         m_pending.erase(next);

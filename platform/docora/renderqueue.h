@@ -38,7 +38,7 @@ public:
 private:
     RenderQueue() = default;
     ~RenderQueue();
-    void workerLoop();
+    void workerLoop(unsigned epoch);
     std::deque<RenderJob>::iterator nextJob(); // under m_mutex
     Picture render(const RenderJob& job); // empty when unwanted or failed
     void deliver(const RenderJob& job, const Picture& pic);
@@ -49,7 +49,7 @@ private:
     std::deque<RenderJob> m_pending; // newest at the back
     std::vector<RenderJob> m_running;
     std::vector<std::thread> m_workers;
-    bool m_stopping = false;
+    unsigned m_epoch = 0; // bumped by stop()
 };
 
 } // namespace docora
