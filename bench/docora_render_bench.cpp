@@ -10,10 +10,12 @@
 #include <mupdf/fitz.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -140,8 +142,72 @@ void BM_Docora363(benchmark::State& state)
     docora_342(nullptr);
 }
 
+// Paired runs: each page is rendered by MuPDF, by 360 and through 363 (waiting for its picture)
+// back to back, so load changes on a shared machine hit all three alike. Counters give the
+// layer's time over the floor's.
+void BM_PairedOverhead(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    float scale = float(state.range(0)) / 100.0f * kDpi / 72.0f;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* floorDoc = fz_open_document(ctx, documentPath().c_str());
+    docora_204();
+    docora_81("MaxPredrawThread", 5);
+    docora_342(onPicture);
+    void* doc = openEngineDocument();
+    Clock::duration spent[3]{}; // floor, 360, 363
+    auto renderFloor = [&](int p) {
+        fz_page* page = fz_load_page(ctx, floorDoc, p - 1);
+        fz_matrix ctm = fz_scale(scale, scale);
+        fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
+        fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+        fz_run_page(ctx, page, dev, ctm, nullptr);
+        fz_close_device(ctx, dev);
+        fz_drop_device(ctx, dev);
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_page(ctx, page);
+    };
+    auto renderSync = [&](int p) {
+        int w, h, stride;
+        docora_365(0, docora_360(doc, p, float(state.range(0)), kDpi, 200, &w, &h, &stride));
+    };
+    auto renderAsync = [&](int p) {
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_pictures = kPages - 1; // the next picture completes the batch
+        }
+        int zoom = int(state.range(0));
+        docora_363(doc, p | 0x30000, 0, &zoom, kDpi, 1, 0);
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_done.wait(lock, [] { return g_pictures == kPages; });
+    };
+    const std::function<void(int)> renderers[3] = {renderFloor, renderSync, renderAsync};
+    for (auto _ : state) {
+        for (int p = 1; p <= kPages; ++p) {
+            for (int k = 0; k < 3; ++k) { // rotate who goes first: warm caches favour the later ones
+                int which = (p + k) % 3;
+                auto t0 = Clock::now();
+                renderers[which](p);
+                spent[which] += Clock::now() - t0;
+            }
+        }
+    }
+    Clock::duration floor = spent[0], sync = spent[1], async = spent[2];
+    state.counters["sync_over_floor"] = double(sync.count()) / double(floor.count());
+    state.counters["async_over_floor"] = double(async.count()) / double(floor.count());
+    docora_7(doc);
+    docora_125();
+    docora_342(nullptr);
+    fz_drop_document(ctx, floorDoc);
+    fz_drop_context(ctx);
+}
+
 } // namespace
 
+BENCHMARK(BM_PairedOverhead)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MuPdfFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Docora360)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Docora363)->Args({100, 1})->Args({200, 1})->Args({100, 5})->Args({200, 5})
