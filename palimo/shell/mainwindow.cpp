@@ -3,13 +3,11 @@
 #include "foundation/dbmana.h"
 #include "foundation/shareddialogs.h"
 #include "shell/readerengine.h"
-#include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QLayout>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
@@ -133,21 +131,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     writeSettings();
     g_mainWindowClosing.store(true);
     event->accept();
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    emit sizeChange(size());
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_titleBar)
-        return;
-    m_titleBar->setMaxRestoreChecked(isMaximized());
-    // The central widget's margins follow the window state, as the initialisation step set them.
-    if (QLayout* layout = m_centralWidget->layout()) {
-        const int margin = isMaximized() ? 5 : 3;
-        layout->setContentsMargins(margin, margin, margin, margin);
-    }
 }

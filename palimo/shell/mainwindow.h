@@ -14,13 +14,16 @@
 // engine threads, so it is kept in an atomic. Everything else runs on the GUI thread. Nothing
 // throws.
 #include "foundation/publicdatabase.h"
+#include "shell/windowpreferences.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <memory>
 
 class FullscreenButton;
+class QMdiSubWindow;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
@@ -51,11 +54,21 @@ public:
 
     // Restores the window geometry from the settings ("MainWindow-geomery",
     // "MainWindow-WindowMaximized"); requestedSize, when valid and not empty, replaces the
-    // stored size; placeAtCursor centres the window horizontally below the cursor.
+    // stored size; placeAtCursor centres the window horizontally below the cursor. Also loads
+    // the preferences and prepares the documents to reopen.
     void readSettings(bool placeAtCursor, QSize requestedSize = QSize());
-    // Stores the window geometry (not while maximised), the maximised state and the installation
-    // id ("IDForUser").
+    // Stores the window geometry (not while maximised), the maximised state, the installation
+    // id ("IDForUser") and the preferences the main window owns.
     void writeSettings();
+
+    // Copies of preferences and shared window state, read by readSettings, partly written by
+    // writeSettings (see WindowPreferences).
+    const WindowPreferences& preferences() const { return m_preferences; }
+    WindowPreferences& preferences() { return m_preferences; }
+    // The documents readSettings prepared for reopening ("APP/OPEN_LAST_FILE"); empty otherwise.
+    const QList<LastOpenFile>& lastOpenFilesToReopen() const { return m_lastOpenFiles; }
+    // ".zek" and the other supported suffixes, compared without regard to case.
+    bool isSupportedFile(const QString& path) const;
 
     // Opens path once the ready flag is set (a 500 ms poll); an empty path does nothing.
     void openFileWhenReady(const QString& path);
@@ -65,6 +78,19 @@ public:
     StyleMdiArea* mdiArea() const { return m_mdiArea; }
     TitleBarWithTab* titleBar() const { return m_titleBar; }
 
+    // Tabs and pages (mainwindowtabs.cpp). Pages besides the document container, by kind.
+    enum NotMdiPageKind { HomePage = 0, WebPage = 1, SettingPage = 2 };
+    // Puts a page into the stack: home first, the others just before the document container.
+    // Ignored when a page of that kind exists or page is null. The stack owns the page.
+    void insertNotMdiPage(int iPageKind, QWidget* page);
+    // Adds widget as a document sub-window with its title-bar tab and makes it the current
+    // document; the document area owns the sub-window, which owns widget.
+    QMdiSubWindow* addDocumentWindow(QWidget* widget, const QIcon& icon, const QString& title);
+    void showStackPage(QWidget* page, bool hideTranslatePopup);
+    // Forgets the home page (the home page calls it when it goes away).
+    void clearHomeTab();
+    void perCenterSetCurrentMainTab(const QString& page, const QString& tab);
+
 signals:
     // A document should be opened now (the ready flag is set): path and its stored reading
     // position. The opening road takes it from here.
@@ -72,6 +98,19 @@ signals:
     // onInit has finished and the ready flag is set.
     void initialised();
     void sizeChange(QSize sizeNew);
+    // 100 ms after each show.
+    void windowWasShown();
+    void onWindowStateChange(Qt::WindowStates state);
+    // The stack shows page (null when that page does not exist); document windows lose focus.
+    void stackPageShown(QWidget* page);
+    // The title bar made this document sub-window the current one.
+    void documentActivated(QMdiSubWindow* window);
+    // The document of window is about to close from its tab; a listener that must keep it open
+    // sets titleBar()->m_cancelClose (the signal is delivered directly).
+    void documentClosing(QMdiSubWindow* window);
+    // A document tab was torn out of the title bar (tab position); the moved-out road starts.
+    void tabMoveOut(int position);
+    void fullscreenChanged(bool full);
 
 public slots:
     // The initialisation step; runs once, from a zero-delay timer started by the constructor.
@@ -87,10 +126,41 @@ public slots:
     void maximizedWindow();
     void closeWindow();
 
+    // Tabs and pages (mainwindowtabs.cpp).
+    bool homeIsVisible() const;
+    void onClickHome();
+    void onClickWeb();
+    void onClickSetting();
+    // Kind 1 removes the web page, kind 2 the settings page; the stack then shows the current
+    // document, else home.
+    void closeNotMdiPage(int iPageKind);
+    void closeWebTab();
+    void onTitleTabChanged(int position);
+    void checkCloseMdiChild(int position);
+    void onCloseMdiChild(int position);
+    void closeTab(int position);
+    void tabMoved(int from, int to);
+    void tabBarDoubleClicked(int index);
+    void setActiveSubWindow(QMdiSubWindow* window);
+
+    // Full screen (mainwindowfullscreen.cpp): entering needs a document; leaving restores the
+    // state the window had before.
+    void setFullscreen(bool bFull = false);
+    bool isFullScreenI() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Frameless window events (mainwindowevents.cpp, mainwindownative.cpp).
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+#endif
 
 private:
     void setupUi();
@@ -99,6 +169,13 @@ private:
     void initConnect();
     void layoutCentralWidget(QWidget* centralArea);
     QString lastReadPosition(const QString& path) const;
+    void connectTitleBar();
+    QPointer<QWidget>* pageSlot(int pageKind);
+    void placeFullscreenButton();
+    void storeWindowCenter();
+#ifdef Q_OS_WIN
+    bool cursorInWindow(QPoint* local) const;
+#endif
 
     QWidget* m_centralWidget = nullptr;
     std::unique_ptr<PublicDatabase> m_publicDatabase;
@@ -111,4 +188,10 @@ private:
     QWidget* m_documentContainer = nullptr;
     QStatusBar* m_statusBar = nullptr;
     FullscreenButton* m_fullscreenButton = nullptr;
+    WindowPreferences m_preferences;
+    QList<LastOpenFile> m_lastOpenFiles;
+    QPointer<QWidget> m_homePage;
+    QPointer<QWidget> m_webPage;
+    QPointer<QWidget> m_settingPage;
+    Qt::WindowStates m_stateBeforeFullscreen = Qt::WindowNoState;
 };

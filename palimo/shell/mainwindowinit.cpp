@@ -67,7 +67,7 @@ void MainWindow::onInit() {
         g_platformIndex == 3 ? QStringLiteral("mac") : QStringLiteral("win"), m_centralWidget);
     m_titleBar->setTheme(titleBarTheme());
     m_titleBar->setFixedHeight(35);
-    m_titleBar->setMaxRestoreChecked(isMaximized());
+    m_titleBar->setMaxRestoreChecked(!isMaximized());
 
     initMdiArea();
     createStatusBar();
@@ -150,11 +150,7 @@ void MainWindow::layoutCentralWidget(QWidget* centralArea) {
 }
 
 void MainWindow::initConnect() {
-    connect(m_titleBar, &TitleBarWithTab::clickMinWindow, this, &MainWindow::minimizedWindow);
-    connect(m_titleBar, &TitleBarWithTab::clickMaxWindow, this, &MainWindow::maximizedWindow);
-    connect(m_titleBar, &TitleBarWithTab::clickNormalWindow, this, &MainWindow::maximizedWindow);
-    connect(m_titleBar, &TitleBarWithTab::doubleClickTitle, this, &MainWindow::maximizedWindow);
-    connect(m_titleBar, &TitleBarWithTab::clickClose, this, &MainWindow::closeWindow);
+    connectTitleBar();
     if (QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             // Laying the window out again at the new pixel ratio.

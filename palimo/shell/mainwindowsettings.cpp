@@ -16,6 +16,9 @@ const QRect kDefaultGeometry(200, 200, 850, 530);
 
 void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
     QSettings settings;
+    m_preferences.load(settings);
+    m_lastOpenFiles = lastOpenFiles(reopenPaths(m_preferences.openLastFilePaths),
+                                    m_preferences.rememberReadPosition, getSqliteHelp(this));
     QRect g = settings.value(kGeometryKey, kDefaultGeometry).toRect();
     if (requestedSize.isValid() && !requestedSize.isEmpty())
         g.setSize(requestedSize);
@@ -36,7 +39,7 @@ void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
     if (maximized) {
         top->setWindowState(top->windowState() | Qt::WindowMaximized);
         if (m_titleBar)
-            m_titleBar->setMaxRestoreChecked(true);
+            m_titleBar->setMaxRestoreChecked(false); // checked means "offers maximise"
         return;
     }
     QScreen* screen = top->screen();
@@ -59,4 +62,5 @@ void MainWindow::writeSettings() {
     }
     if (!g_installationId.isEmpty())
         settings.setValue(QStringLiteral("IDForUser"), g_installationId);
+    m_preferences.save(settings);
 }

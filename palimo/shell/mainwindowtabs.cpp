@@ -1,0 +1,211 @@
+// MainWindow's tabs and pages: the page stack, the title bar's tab positions and the document
+// area's sub-windows kept in step through opens, closes, moves and switches.
+//
+// Page stack: [home, opened pages..., document container]; the container is always last.
+// Title-bar position p stands for document index p - 1, which is sub-window p - 1 of the
+// document area and tab p - 1 of the area's own (hidden) tab bar.
+#include "shell/mainwindow.h"
+
+#include "foundation/fullscreenbutton.h"
+#include "foundation/stylemdiarea.h"
+#include "shell/framelessresizer.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QMdiSubWindow>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+// The home page stays first; opened pages go just before the document container.
+int insertionIndex(QStackedWidget* stack, int pageKind) {
+    return pageKind == MainWindow::HomePage ? 0 : stack->count() - 1;
+}
+} // namespace
+
+// The title bar's, the full-screen bar's and the frame's connections, made by the
+// initialisation step.
+void MainWindow::connectTitleBar() {
+    installEventFilter(m_titleBar);
+    new FramelessResizer(this, m_centralWidget);
+    connect(m_titleBar, &TitleBarWithTab::clickMinWindow, this, &MainWindow::minimizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickMaxWindow, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickNormalWindow, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::doubleClickTitle, this, &MainWindow::maximizedWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickClose, this, &MainWindow::closeWindow);
+    connect(m_titleBar, &TitleBarWithTab::clickHome, this, &MainWindow::onClickHome);
+    connect(m_titleBar, &TitleBarWithTab::clickWeb, this, &MainWindow::onClickWeb);
+    connect(m_titleBar, &TitleBarWithTab::clickSetting, this, &MainWindow::onClickSetting);
+    connect(m_titleBar, &TitleBarWithTab::closeWeb, this, [this] { closeNotMdiPage(WebPage); });
+    connect(m_titleBar, &TitleBarWithTab::closeSetting, this,
+            [this] { closeNotMdiPage(SettingPage); });
+    connect(m_titleBar, &TitleBarWithTab::currentTabChanged, this, &MainWindow::onTitleTabChanged);
+    connect(m_titleBar, &TitleBarWithTab::checkCloseMdiChild, this,
+            &MainWindow::checkCloseMdiChild);
+    connect(m_titleBar, &TitleBarWithTab::closeMdiChild, this, &MainWindow::onCloseMdiChild,
+            Qt::DirectConnection);
+    connect(m_titleBar, &TitleBarWithTab::closeTab, this, &MainWindow::closeTab);
+    connect(m_titleBar, &TitleBarWithTab::tabMoved, this, &MainWindow::tabMoved);
+    connect(m_titleBar, &TitleBarWithTab::tabDoubleClicked, this, &MainWindow::tabBarDoubleClicked);
+    connect(m_titleBar, &TitleBarWithTab::tabMoveOut, this, &MainWindow::tabMoveOut);
+    connect(m_titleBar, &TitleBarWithTab::requestMoveMainWindow, this,
+            [this](int x, int y) { window()->move(window()->pos() + QPoint(x, y)); });
+    connect(m_fullscreenButton, &FullscreenButton::clickOnFBtn, this,
+            [this] { setFullscreen(false); });
+    connect(m_mdiArea, &StyleMdiArea::switchActiveWinowWithTabShortCut, this, [this] {
+        if (!window()->isFullScreen())
+            m_titleBar->switchActiveWinowWithTabShortCut();
+    });
+}
+
+QMdiSubWindow* MainWindow::addDocumentWindow(QWidget* widget, const QIcon& icon,
+                                             const QString& title) {
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
+    sub->setWindowTitle(title);
+    sub->showMaximized();
+    m_titleBar->addTab(icon, title);
+    // addTab made the new tab current; its currentTabChanged has activated the sub-window.
+    m_pageStack->setCurrentWidget(m_documentContainer);
+    return sub;
+}
+
+void MainWindow::insertNotMdiPage(int iPageKind, QWidget* page) {
+    QPointer<QWidget>* slot = pageSlot(iPageKind);
+    if (!slot || !page || *slot)
+        return;
+    *slot = page;
+    m_pageStack->insertWidget(insertionIndex(m_pageStack, iPageKind), page);
+}
+
+QPointer<QWidget>* MainWindow::pageSlot(int pageKind) {
+    switch (pageKind) {
+    case HomePage:
+        return &m_homePage;
+    case WebPage:
+        return &m_webPage;
+    case SettingPage:
+        return &m_settingPage;
+    default:
+        return nullptr;
+    }
+}
+
+void MainWindow::clearHomeTab() {
+    m_homePage = nullptr;
+}
+
+bool MainWindow::homeIsVisible() const {
+    return m_homePage != nullptr;
+}
+
+void MainWindow::onClickHome() {
+    showStackPage(m_homePage, true);
+}
+
+void MainWindow::onClickWeb() {
+    showStackPage(m_webPage, true);
+}
+
+void MainWindow::onClickSetting() {
+    showStackPage(m_settingPage, true);
+}
+
+void MainWindow::showStackPage(QWidget* page, bool hideTranslatePopup) {
+    Q_UNUSED(hideTranslatePopup) // the word-translation pop-up joins with the reading aids
+    if (page)
+        m_pageStack->setCurrentWidget(page);
+    emit stackPageShown(page);
+}
+
+void MainWindow::perCenterSetCurrentMainTab(const QString& page, const QString& tab) {
+    Q_UNUSED(tab) // selecting a home sub-page joins with the home page itself
+    if (page != QLatin1String("home"))
+        return;
+    m_titleBar->setCurrentIndex(0, false);
+    showStackPage(m_homePage, true);
+}
+
+void MainWindow::closeNotMdiPage(int iPageKind) {
+    if (iPageKind != WebPage && iPageKind != SettingPage)
+        return;
+    QPointer<QWidget>* slot = pageSlot(iPageKind);
+    if (*slot) {
+        m_pageStack->removeWidget(*slot);
+        (*slot)->close();
+        (*slot)->deleteLater();
+        *slot = nullptr;
+    }
+    if (m_mdiTabBar && m_mdiTabBar->count() > 0 && m_mdiTabBar->currentIndex() >= 0) {
+        m_pageStack->setCurrentIndex(m_pageStack->count() - 1);
+        m_titleBar->setCurrentIndex(m_mdiTabBar->currentIndex() + 1, true);
+    } else {
+        m_pageStack->setCurrentIndex(0);
+        m_titleBar->setCurrentIndex(0, false);
+    }
+}
+
+void MainWindow::closeWebTab() {
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    if (!active || active->objectName() != QLatin1String("web-browser") || !m_webPage ||
+        !m_webPage->isVisible())
+        return;
+    active->close();
+    m_webPage = nullptr;
+}
+
+void MainWindow::onTitleTabChanged(int position) {
+    // A document shows the container; position 0 the first opened page, else page 0 (home).
+    if (position != 0)
+        m_pageStack->setCurrentWidget(m_documentContainer);
+    else
+        m_pageStack->setCurrentIndex(m_pageStack->count() > 2 ? 1 : 0);
+    const int index = position - 1;
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (index < 0 || !m_mdiTabBar || index >= m_mdiTabBar->count() || index >= subs.size())
+        return;
+    QMdiSubWindow* target = subs.at(index);
+    if (m_mdiArea->activeSubWindow() != target)
+        m_mdiArea->setActiveSubWindow(target);
+    emit documentActivated(target);
+}
+
+void MainWindow::checkCloseMdiChild(int position) {
+    // The whole-document OCR question joins here with the closing sequence; until then every
+    // document may close.
+    if (position >= 1 && position <= m_mdiArea->subWindowList().size())
+        m_titleBar->doCloseMdiChild(position);
+}
+
+void MainWindow::onCloseMdiChild(int position) {
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    m_titleBar->m_cancelClose = false;
+    if (position < 1 || position > subs.size())
+        return;
+    emit documentClosing(subs.at(position - 1));
+}
+
+void MainWindow::closeTab(int position) {
+    const int index = position - 1;
+    if (index < 0 || index >= m_mdiArea->subWindowList().size() || !m_mdiTabBar)
+        return;
+    emit m_mdiTabBar->tabCloseRequested(index);
+}
+
+void MainWindow::tabMoved(int from, int to) {
+    if (!m_mdiTabBar || from < 0 || to < 0 || from >= m_mdiTabBar->count() ||
+        to >= m_mdiTabBar->count())
+        return;
+    m_mdiTabBar->moveTab(from, to);
+}
+
+void MainWindow::tabBarDoubleClicked(int index) {
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (index < 0 || index >= subs.size() || !subs.at(index)->widget())
+        return;
+    // Through the title bar's own close road, so its tab goes with the sub-window.
+    emit m_titleBar->requestCloseTab(index + 1);
+}
+
+void MainWindow::setActiveSubWindow(QMdiSubWindow* window) {
+    if (window)
+        m_mdiArea->setActiveSubWindow(window);
+}

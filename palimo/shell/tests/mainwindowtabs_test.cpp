@@ -1,0 +1,140 @@
+// The main window's three index spaces (page stack, title-bar positions, document sub-windows)
+// through opens, switches, moves and closes, with plain labels standing in for documents and
+// pages.
+#include "foundation/stylemdiarea.h"
+#include "shell/mainwindow.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class MainWindowTabs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSignalSpy initialised(&window, &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        window.show();
+        bar = window.titleBar();
+    }
+
+    QWidget* open(const QString& name) {
+        auto* label = new QLabel(name);
+        label->setObjectName(name);
+        window.addDocumentWindow(label, QIcon(), name);
+        return label;
+    }
+
+    // Document names in sub-window order, title-bar tab order and the active document.
+    QStringList subWindows() const {
+        QStringList names;
+        for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+            names << sub->widget()->objectName();
+        return names;
+    }
+    QStringList tabs() const {
+        QStringList names;
+        for (int p = 1; p < bar->tabCount(); ++p)
+            names << bar->tabBar()->tabText(p);
+        return names;
+    }
+    QString active() const {
+        QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
+        return sub ? sub->widget()->objectName() : QString();
+    }
+    void expectInStep(const QStringList& order, const QString& current) {
+        QApplication::processEvents();
+        EXPECT_EQ(subWindows(), order);
+        EXPECT_EQ(tabs(), order);
+        EXPECT_EQ(active(), current);
+        EXPECT_EQ(bar->tabBar()->tabText(bar->currentTab()), current);
+    }
+
+    MainWindow window;
+    TitleBarWithTab* bar = nullptr;
+};
+} // namespace
+
+TEST_F(MainWindowTabs, OpensSwitchesMovesAndClosesKeepTheIndexSpacesInStep) {
+    open("a");
+    open("b");
+    open("c");
+    expectInStep({"a", "b", "c"}, "c");
+    bar->setCurrentTab(1);
+    expectInStep({"a", "b", "c"}, "a");
+    bar->tabBar()->moveTab(1, 3); // drag "a" to the end
+    expectInStep({"b", "c", "a"}, "a");
+    bar->switchActiveWinowWithTabShortCut(); // the last document: Ctrl+Tab goes home
+    EXPECT_EQ(bar->currentTab(), 0);
+    bar->switchActiveWinowWithTabShortCut();
+    expectInStep({"b", "c", "a"}, "b");
+    emit bar->tabBar()->tabCloseRequested(2); // the close button of "c"
+    QTest::qWait(50);
+    expectInStep({"b", "a"}, "b");
+    window.tabBarDoubleClicked(0); // a double click closes through the same road
+    QTest::qWait(50);
+    expectInStep({"a"}, "a");
+    emit bar->tabBar()->tabCloseRequested(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(subWindows().isEmpty());
+    EXPECT_EQ(bar->tabCount(), 1);
+    EXPECT_TRUE(bar->tabBar()->autoHide());
+}
+
+TEST_F(MainWindowTabs, DocumentThatRefusesToCloseKeepsItsTabAndSubWindow) {
+    open("a");
+    open("b");
+    QObject::connect(&window, &MainWindow::documentClosing, bar, [this](QMdiSubWindow* sub) {
+        bar->m_cancelClose = sub->widget()->objectName() == "a";
+    });
+    emit bar->tabBar()->tabCloseRequested(1);
+    QTest::qWait(50);
+    expectInStep({"a", "b"}, "b");
+    emit bar->tabBar()->tabCloseRequested(2);
+    QTest::qWait(50);
+    expectInStep({"a"}, "a");
+}
+
+TEST_F(MainWindowTabs, HomeAndOpenedPagesSwitchTheStackAndClosingAPageReturnsToTheDocument) {
+    QStackedWidget* stack = window.pageStack();
+    auto* home = new QLabel("home");
+    auto* settings = new QLabel("settings");
+    window.insertNotMdiPage(MainWindow::HomePage, home);
+    EXPECT_TRUE(window.homeIsVisible());
+    // Closing the settings page with no document open shows home and selects its button.
+    window.insertNotMdiPage(MainWindow::SettingPage, settings);
+    EXPECT_EQ(stack->indexOf(home), 0);
+    EXPECT_EQ(stack->indexOf(settings), 1);
+    bar->showSettingPage(true);
+    window.onClickSetting();
+    EXPECT_EQ(stack->currentWidget(), settings);
+    bar->closeSettingPage();
+    EXPECT_EQ(stack->currentWidget(), home);
+    EXPECT_TRUE(bar->findChild<QPushButton*>("btnHome")->isChecked());
+    EXPECT_EQ(stack->count(), 2);
+    // With documents open it shows the container and selects the current document's tab.
+    open("a");
+    open("b");
+    bar->setCurrentTab(1);
+    window.insertNotMdiPage(MainWindow::SettingPage, new QLabel("settings"));
+    bar->showSettingPage(true);
+    window.onClickSetting();
+    EXPECT_EQ(stack->currentIndex(), 1);
+    bar->closeSettingPage();
+    EXPECT_EQ(stack->currentIndex(), stack->count() - 1);
+    EXPECT_EQ(bar->currentTab(), 1);
+    // The home button shows home; a document tab shows the container again.
+    QSignalSpy shown(&window, &MainWindow::stackPageShown);
+    bar->findChild<QPushButton*>("btnHome")->click();
+    EXPECT_EQ(stack->currentWidget(), home);
+    EXPECT_EQ(shown.count(), 1);
+    bar->setCurrentTab(2);
+    EXPECT_EQ(stack->currentIndex(), stack->count() - 1);
+    expectInStep({"a", "b"}, "b");
+}
