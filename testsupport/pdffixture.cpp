@@ -3,7 +3,11 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cstdio> // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -55,7 +59,35 @@ std::string num(double v)
     return text;
 }
 
-struct Image { std::string name; int pw, ph; };
+// The pixmap (RGB, no alpha) as JPEG file bytes.
+std::string encodeJpeg(const fz_pixmap* pix)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jerr.error_exit = [](j_common_ptr) { throw std::runtime_error("JPEG encoding failed"); };
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(pix->w);
+    cinfo.image_height = JDIMENSION(pix->h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = pix->samples + size_t(cinfo.next_scanline) * size_t(pix->stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+struct Image { std::string name; int pw, ph; bool jpeg; };
 struct Link { double x, y, w, h; int page; double targetY; std::string uri; };
 struct Page {
     double w, h;
@@ -154,11 +186,12 @@ void PdfFixture::rect(double x, double y, double w, double h, bool fill)
                  (fill ? "f\n" : "S\n");
 }
 
-void PdfFixture::image(double x, double y, double w, double h, int pixelWidth, int pixelHeight)
+void PdfFixture::image(double x, double y, double w, double h, int pixelWidth, int pixelHeight,
+                       bool jpeg)
 {
     Page& p = d->page();
     std::string name = "Im" + std::to_string(++d->imageCount);
-    p.images.push_back(Image{name, pixelWidth, pixelHeight});
+    p.images.push_back(Image{name, pixelWidth, pixelHeight, jpeg});
     p.content += "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(p.h - y - h) +
                  " cm /" + name + " Do Q\n";
 }
@@ -197,9 +230,25 @@ pdf_obj* PdfFixture::Impl::addImage(pdf_document* doc, const Image& image) const
         }
     fz_image* img = nullptr;
     pdf_obj* ref = nullptr;
+    std::string jpegBytes;
+    try {
+        if (image.jpeg)
+            jpegBytes = encodeJpeg(pix);
+    } catch (...) {
+        fz_drop_pixmap(ctx, pix);
+        throw;
+    }
     fz_try(ctx)
     {
-        img = fz_new_image_from_pixmap(ctx, pix, nullptr);
+        if (image.jpeg) {
+            fz_buffer* buf = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(jpegBytes.data()), jpegBytes.size());
+            fz_try(ctx) img = fz_new_image_from_buffer(ctx, buf);
+            fz_always(ctx) fz_drop_buffer(ctx, buf);
+            fz_catch(ctx) fz_rethrow(ctx);
+        } else {
+            img = fz_new_image_from_pixmap(ctx, pix, nullptr);
+        }
         ref = pdf_add_image(ctx, doc, img);
     }
     fz_always(ctx)

@@ -34,8 +34,10 @@ public:
     void text(double x, double y, double size, const std::string& utf8);
     void line(double x1, double y1, double x2, double y2, double width = 1);
     void rect(double x, double y, double w, double h, bool fill = false);
-    // A generated picture of pixelWidth x pixelHeight pixels drawn into the box.
-    void image(double x, double y, double w, double h, int pixelWidth = 64, int pixelHeight = 48);
+    // A generated picture of pixelWidth x pixelHeight pixels drawn into the box, stored
+    // deflated, or as a JPEG stream (DCTDecode) when jpeg is true.
+    void image(double x, double y, double w, double h, int pixelWidth = 64, int pixelHeight = 48,
+               bool jpeg = false);
     // Outline entry; level 1 entries nest under the last level 0 entry.
     void outline(const std::string& title, int page, double y = 0, int level = 0);
     void link(double x, double y, double w, double h, int targetPage, double targetY = 0);

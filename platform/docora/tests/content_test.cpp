@@ -2,6 +2,8 @@
 // images (59, 63, 60, 37), digest (93) and service token (339).
 #include "testdocs.h"
 
+#include "pdffixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -164,6 +166,25 @@ TEST_F(DocoraContent, ImagesInfoAndFiles)
 
     EXPECT_EQ(docora_37(doc, 3), 1); // image-only page
     EXPECT_EQ(docora_37(doc, 1), 0);
+}
+
+TEST(DocoraImages, JpegImagesKeepTheirOwnStream)
+{
+    testsupport::PdfFixture f;
+    f.addPage(200, 200);
+    f.image(10, 10, 100, 100, 40, 40, true);
+    std::string pdf = tempPath("jpeg.pdf");
+    f.save(pdf);
+    void* doc = docora_4(pdf.c_str());
+    ASSERT_NE(doc, nullptr);
+    std::string named = tempPath("scan.jpg"), bare = tempPath("p_1");
+    for (const std::string& path : {named, bare}) {
+        DocoraImageSaveReq req{1, 0, 1, 0, path.c_str()};
+        ASSERT_EQ(docora_60(doc, &req), 1);
+    }
+    EXPECT_EQ(readFile(named).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(readFile(bare), readFile(named)); // both are the stored stream itself
+    docora_7(doc);
 }
 
 TEST(DocoraMisc, DigestIsMd5)
