@@ -320,7 +320,8 @@ DOCORA_API void docora_136(void* doc, int zero);
 // 122: document type by content: 3 PDF, 4 other openable format, 1/2 maker formats (only
 // when their content is PDF), 0 not openable.
 DOCORA_API int docora_122(const docora_u16* path);
-// 361: document option; only "toUnicodeDir" (UTF-16 folder, empty = none). Returns 0.
+// 361: document option; only "toUnicodeDir" (UTF-16 folder of garbled-text repair maps,
+// empty = none; the maps are not applied yet). Returns 0.
 DOCORA_API int docora_361(void* doc, const char* name, const docora_u16* value);
 
 // ---- page information ----

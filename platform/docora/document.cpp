@@ -139,10 +139,4 @@ DocoraCatalogNode* Document::outline()
     return m_outline;
 }
 
-void Document::setToUnicodeDir(const std::u16string& dir)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_toUnicodeDir = dir;
-}
-
 } // namespace docora

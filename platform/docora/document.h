@@ -54,8 +54,6 @@ public:
     // Outline tree of 252, built once and kept until close.
     DocoraCatalogNode* outline();
 
-    void setToUnicodeDir(const std::u16string& dir);
-
 private:
     Document() = default;
     std::mutex m_mutex; // guards m_doc and the caches below
@@ -66,7 +64,6 @@ private:
     std::vector<bool> m_boundsKnown;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
-    std::u16string m_toUnicodeDir;
 
     std::mutex m_renderMutex;
     std::condition_variable m_renderDone;

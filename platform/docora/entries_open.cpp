@@ -119,9 +119,8 @@ DOCORA_API int docora_361(void* doc, const char* name, const docora_u16* value)
 {
     Trace t(361);
     t.ptr(doc).str(name).str16(value);
-    guardedVoid(361, [&] {
-        if (name && std::string(name) == "toUnicodeDir")
-            requireDocument(doc)->setToUnicodeDir(value ? std::u16string(value) : std::u16string());
-    });
+    // The repair maps this folder holds are read once garbled-text repair exists; until then the
+    // option is accepted (and recorded) for a live document.
+    guardedVoid(361, [&] { requireDocument(doc); });
     return t.result(0);
 }
