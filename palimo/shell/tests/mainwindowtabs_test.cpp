@@ -6,8 +6,10 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -137,4 +139,25 @@ TEST_F(MainWindowTabs, HomeAndOpenedPagesSwitchTheStackAndClosingAPageReturnsToT
     bar->setCurrentTab(2);
     EXPECT_EQ(stack->currentIndex(), stack->count() - 1);
     expectInStep({"a", "b"}, "b");
+}
+
+TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixCase) {
+    QSignalSpy opened(&window, &MainWindow::openRequested);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/papers/A.ZEK"), QUrl::fromLocalFile("/papers/notes.txt"),
+                  QUrl("https://example.org/b.pdf"), QUrl::fromLocalFile("/papers/b.Pdf"),
+                  QUrl::fromLocalFile("/papers/c.epub")});
+    // The drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened[0][0].toString(), "/papers/A.ZEK");
+    QTest::qWait(400);
+    EXPECT_EQ(opened.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 3; }, 1000));
+    EXPECT_EQ(opened[1][0].toString(), "/papers/b.Pdf");
+    EXPECT_EQ(opened[2][0].toString(), "/papers/c.epub");
 }

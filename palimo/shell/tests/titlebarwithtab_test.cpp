@@ -59,6 +59,11 @@ TEST(TitleBarWithTab, SignalsCarryDocumentIndexesOrPositionsAsDeclared) {
     bar.tabBar()->moveTab(3, 1);
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved[0], (QList<QVariant>{2, 0}));
+    // No document takes the placeholder's place in front.
+    bar.tabBar()->moveTab(2, 0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(bar.tabBar()->tabText(0), "");
+    EXPECT_EQ(bar.tabBar()->tabText(2), "a");
     bar.setCurrentTab(2);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last()[0].toInt(), 2);

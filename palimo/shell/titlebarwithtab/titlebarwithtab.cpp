@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QWindow>
@@ -177,8 +178,7 @@ void TitleBarWithTab::connectSignalSlot() {
 
 void TitleBarWithTab::connectTabBar() {
     connect(m_tabBar, &QTabBar::currentChanged, this, &TitleBarWithTab::onTabBarCurrentChanged);
-    connect(m_tabBar, &QTabBar::tabMoved, this,
-            [this](int from, int to) { emit tabMoved(from - 1, to - 1); });
+    connect(m_tabBar, &QTabBar::tabMoved, this, &TitleBarWithTab::onTabBarTabMoved);
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int p) { emit tabClicked(p - 1); });
     connect(m_tabBar, &QTabBar::tabBarDoubleClicked, this,
             [this](int p) { emit tabDoubleClicked(p - 1); });
@@ -191,6 +191,17 @@ void TitleBarWithTab::connectTabBar() {
     connect(m_tabBar, &DraggableTabBar::tabDraggedOut, this, &TitleBarWithTab::tabMoveOut);
     connect(m_tabBar, &DraggableTabBar::requestMoveMainWindow, this,
             &TitleBarWithTab::requestMoveMainWindow);
+}
+
+void TitleBarWithTab::onTabBarTabMoved(int from, int to) {
+    if (from > 0 && to > 0) {
+        emit tabMoved(from - 1, to - 1);
+        return;
+    }
+    // A document dragged past the invisible placeholder would take the home position and put
+    // the positions out of step with the sub-windows: the placeholder goes back to the front.
+    const QSignalBlocker blocker(m_tabBar);
+    m_tabBar->moveTab(to, from);
 }
 
 int TitleBarWithTab::tabCount() const {

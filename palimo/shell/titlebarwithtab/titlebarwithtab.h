@@ -134,6 +134,7 @@ private:
     void connectSignalSlot();
     void connectTabBar();
     void onTabBarCurrentChanged(int position);
+    void onTabBarTabMoved(int from, int to);
     // Checks only `selected` among home and the page buttons (null: none).
     void selectOnly(QPushButton* selected);
     void selectPageButton(PushTabButton* button);
