@@ -141,6 +141,9 @@ public slots:
     void closeTab(int position);
     void tabMoved(int from, int to);
     void tabBarDoubleClicked(int index);
+    // The document tab's menu at the global point: "关闭标签页" and "关闭其他标签页", which
+    // close through the tab's own close road. Nothing for (0, 0) or an index without a document.
+    void tabBarContextMenu(int index, QPoint point);
     void setActiveSubWindow(QMdiSubWindow* window);
 
     // Full screen (mainwindowfullscreen.cpp): entering needs a document; leaving restores the
@@ -171,6 +174,8 @@ private:
     QString lastReadPosition(const QString& path) const;
     void connectTitleBar();
     QPointer<QWidget>* pageSlot(int pageKind);
+    // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
+    void closeSubWindowTab(QMdiSubWindow* window);
     void placeFullscreenButton();
     void storeWindowCenter();
 #ifdef Q_OS_WIN

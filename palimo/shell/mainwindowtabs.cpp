@@ -12,6 +12,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -47,6 +48,7 @@ void MainWindow::connectTitleBar() {
     connect(m_titleBar, &TitleBarWithTab::tabMoved, this, &MainWindow::tabMoved);
     connect(m_titleBar, &TitleBarWithTab::tabDoubleClicked, this, &MainWindow::tabBarDoubleClicked);
     connect(m_titleBar, &TitleBarWithTab::tabMoveOut, this, &MainWindow::tabMoveOut);
+    connect(m_titleBar, &TitleBarWithTab::tabContextMenu, this, &MainWindow::tabBarContextMenu);
     connect(m_titleBar, &TitleBarWithTab::requestMoveMainWindow, this,
             [this](int x, int y) { window()->move(window()->pos() + QPoint(x, y)); });
     connect(m_fullscreenButton, &FullscreenButton::clickOnFBtn, this,
@@ -203,6 +205,39 @@ void MainWindow::tabBarDoubleClicked(int index) {
         return;
     // Through the title bar's own close road, so its tab goes with the sub-window.
     emit m_titleBar->requestCloseTab(index + 1);
+}
+
+void MainWindow::tabBarContextMenu(int index, QPoint point) {
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (point.isNull() || index < 0 || index >= subs.size() || !subs.at(index)->widget())
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tabContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
+    // Each close goes through the tab's close road, so every document is asked and the title
+    // bar, the page stack and the sub-windows stay in step. The sub-windows are captured now:
+    // positions shift while tabs close.
+    QList<QPointer<QMdiSubWindow>> others;
+    for (QMdiSubWindow* sub : subs)
+        others.append(sub);
+    const QPointer<QMdiSubWindow> chosen = others.takeAt(index);
+    QAction* closeOne = menu->addAction(QIcon(QStringLiteral(":/pic/image/window_close.png")),
+                                        QStringLiteral("关闭标签页"));
+    connect(closeOne, &QAction::triggered, this, [this, chosen] { closeSubWindowTab(chosen); });
+    QAction* closeOthers = menu->addAction(QStringLiteral("关闭其他标签页"));
+    connect(closeOthers, &QAction::triggered, this, [this, others] {
+        // From the last one down, so the positions of those still to close do not shift.
+        for (int i = others.size() - 1; i >= 0; --i)
+            closeSubWindowTab(others.at(i));
+    });
+    menu->popup(point);
+}
+
+void MainWindow::closeSubWindowTab(QMdiSubWindow* window) {
+    const int index = m_mdiArea->subWindowList().indexOf(window);
+    if (window && index >= 0)
+        emit m_titleBar->requestCloseTab(index + 1);
 }
 
 void MainWindow::setActiveSubWindow(QMdiSubWindow* window) {

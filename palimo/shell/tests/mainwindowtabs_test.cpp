@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,4 +161,33 @@ TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixC
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 3; }, 1000));
     EXPECT_EQ(opened[1][0].toString(), "/papers/b.Pdf");
     EXPECT_EQ(opened[2][0].toString(), "/papers/c.epub");
+}
+
+TEST_F(MainWindowTabs, TabMenuClosesOneTabOrAllTheOthersThroughTheCloseRoad) {
+    open("a");
+    open("b");
+    open("c");
+    open("d");
+    window.tabBarContextMenu(1, QPoint(0, 0)); // keyboard-invoked: no menu
+    window.tabBarContextMenu(9, QPoint(20, 20));
+    EXPECT_EQ(window.findChild<QMenu*>("tabContextMenu"), nullptr);
+    auto trigger = [this](int index, const QString& text) {
+        window.tabBarContextMenu(index, QPoint(20, 20));
+        auto* menu = window.findChild<QMenu*>("tabContextMenu");
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                action->trigger();
+        menu->close();
+        QTest::qWait(50);
+    };
+    QSignalSpy check(bar, &TitleBarWithTab::checkCloseMdiChild);
+    trigger(3, "关闭标签页");
+    expectInStep({"a", "b", "c"}, "c");
+    trigger(0, "关闭其他标签页");
+    // The last first: "c" (position 3), then "b" (position 2).
+    ASSERT_EQ(check.count(), 3);
+    EXPECT_EQ(check[1][0].toInt(), 3);
+    EXPECT_EQ(check[2][0].toInt(), 2);
+    expectInStep({"a"}, "a");
 }
