@@ -62,6 +62,7 @@ bool QCefView::ensureBrowser() {
     }
     m_web = new QWebEngineView(this);
     m_page = new CefPage(context->profile(), this);
+    m_pageAlive = std::make_shared<bool>(true);
     m_page->setParent(m_web);
     const QColor background = m_setting.backgroundColor().isValid()
                                   ? m_setting.backgroundColor()
@@ -110,6 +111,8 @@ void QCefView::onLoadFinished(bool ok) {
 void QCefView::releaseBrowser() {
     if (!m_web)
         return;
+    *m_pageAlive = false;
+    m_pageAlive.reset();
     m_page->disconnect(this);
     m_page->triggerAction(QWebEnginePage::Stop);
     m_web->hide();
@@ -149,8 +152,9 @@ bool QCefView::executeJavascriptWithResult(qint64 frameId, const QString& code, 
     if (!m_page || frameId != 0)
         return false;
     QPointer<QCefView> self(this);
-    m_page->runJavaScript(code, [self, context](const QVariant& result) {
-        if (self)
+    std::shared_ptr<bool> alive = m_pageAlive;
+    m_page->runJavaScript(code, [self, alive, context](const QVariant& result) {
+        if (self && *alive)
             emit self->reportJavascriptResult(self->m_browserId, 0, context, result);
     });
     return true;

@@ -28,6 +28,8 @@
 
 #include <QIcon>
 #include <QPointer>
+
+#include <memory>
 #include <QRect>
 #include <QSharedPointer>
 #include <QVariantList>
@@ -145,5 +147,8 @@ private:
     QWebEngineView* m_web = nullptr;
     CefPage* m_page = nullptr;
     QWebChannel* m_channel = nullptr;
+    // Cleared when the page is released: a page being destroyed still answers its pending
+    // script calls, and those answers must not reach a view that is going away.
+    std::shared_ptr<bool> m_pageAlive;
     bool m_dragAndDrop = true;
 };
