@@ -9,8 +9,10 @@
 #include "foundation/fullscreenbutton.h"
 #include "foundation/stylemdiarea.h"
 #include "shell/framelessresizer.h"
+#include "shell/nativeframefilter.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
@@ -28,6 +30,9 @@ int insertionIndex(QStackedWidget* stack, int pageKind) {
 void MainWindow::connectTitleBar() {
     installEventFilter(m_titleBar);
     new FramelessResizer(this, m_centralWidget);
+#ifdef Q_OS_WIN
+    qApp->installNativeEventFilter(new NativeFrameFilter(this, m_titleBar, m_centralWidget));
+#endif
     connect(m_titleBar, &TitleBarWithTab::clickMinWindow, this, &MainWindow::minimizedWindow);
     connect(m_titleBar, &TitleBarWithTab::clickMaxWindow, this, &MainWindow::maximizedWindow);
     connect(m_titleBar, &TitleBarWithTab::clickNormalWindow, this, &MainWindow::maximizedWindow);
