@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -188,4 +189,24 @@ TEST(TitleBarWithTab, MaxRestoreButtonFollowsTheWatchedWindowAndReportsClicks) {
     EXPECT_EQ(max.count(), 1);
     button(*bar, "btnMaxRestore")->click();
     EXPECT_EQ(normal.count(), 1);
+}
+
+TEST(TitleBarWithTab, DraggingAMaximisedWindowRestoresItUnlessThePointerIsAtTheScreenTop) {
+    QWidget window;
+    auto* bar = new TitleBarWithTab(QStringLiteral("win"), &window);
+    bar->setGeometry(0, 0, 600, 35);
+    window.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isMaximized());
+    auto send = [bar](QEvent::Type type, QPoint local, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    const QPoint empty(300, 10); // between the tabs and the buttons
+    send(QEvent::MouseButtonPress, empty, QPoint(300, 2), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(310, 1), QPoint(310, 3), Qt::LeftButton);
+    EXPECT_TRUE(window.isMaximized());
+    send(QEvent::MouseMove, QPoint(320, 20), QPoint(320, 40), Qt::LeftButton);
+    EXPECT_FALSE(window.isMaximized());
+    send(QEvent::MouseButtonRelease, QPoint(320, 20), QPoint(320, 40), Qt::NoButton);
 }
