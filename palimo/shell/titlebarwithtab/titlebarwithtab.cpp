@@ -105,6 +105,7 @@ QLayout* TitleBarWithTab::buildTabLayout() {
     m_tabBar->setAutoHide(true);
     m_tabBar->setTabsClosable(true);
     m_tabBar->setExpanding(false);
+    m_tabBar->setDrawBase(false);
     m_tabBar->setUsesScrollButtons(true);
     m_tabBar->setElideMode(Qt::ElideRight);
     m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
