@@ -1,0 +1,60 @@
+#pragma once
+// MdiChildProxy: the common base of the document windows (the page-rendering document window
+// and the EPUB window), as the main window's ribbon and state rules see them.
+//
+// The main window treats every document window through these virtuals; the bases are what a
+// window that has nothing to say answers. A window emits updateViewActions() when its state
+// changed and the main window should hand it the actions again.
+//
+// Owned by the document area's sub-window; GUI thread only; nothing throws.
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class PageRender;
+
+class MdiChildProxy : public QWidget {
+    Q_OBJECT
+public:
+    explicit MdiChildProxy(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    // Cloud state of the document (0 local).
+    virtual int isCloudDocument() { return 0; }
+    // Sets one action's enabled, checked or text state for this window (by its action id).
+    virtual void updateAction(QAction* action);
+    virtual QString filePath() { return QString(); }
+    virtual void setFileKind(int kind) { Q_UNUSED(kind) }
+
+    // True for a window that renders pages through the engine (not an EPUB window).
+    virtual bool isPageDocument() const { return false; }
+    // 0 the main view, 1 the split view, 2 the active view; null when there is none.
+    virtual PageRender* getPageRender(int kind) const {
+        Q_UNUSED(kind)
+        return nullptr;
+    }
+    // The ribbon tab shown last while this window was active (-1: none yet).
+    virtual int ribbonTabIndex() const { return m_ribbonTabIndex; }
+    virtual void setRibbonTabIndex(int index) { m_ribbonTabIndex = index; }
+    // The page-edit selection of the page-subset box: a subset kind and the range text.
+    virtual void setPageSubset(int kind, const QString& text) {
+        m_pageSubsetKind = kind;
+        m_pageSubsetText = text;
+    }
+    virtual void setPageSubsetText(const QString& text) { m_pageSubsetText = text; }
+    int pageSubsetKind() const { return m_pageSubsetKind; }
+    QString pageSubsetText() const { return m_pageSubsetText; }
+    // Re-announces the page-edit selection for the page-subset box.
+    virtual void refreshEditPageSelection() {}
+    // Shows the whole-document OCR progress again when that OCR is running or paused.
+    virtual void restoreOcrProgressBox() {}
+
+signals:
+    void updateViewActions();
+    // The page-subset box chose a subset (kind, empty range) for this window.
+    void ownSetEditPageSelectChange(int kind, QString range);
+
+private:
+    int m_ribbonTabIndex = -1;
+    int m_pageSubsetKind = -1;
+    QString m_pageSubsetText;
+};
