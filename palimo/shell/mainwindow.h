@@ -23,6 +23,7 @@
 #include <memory>
 
 class FullscreenButton;
+class MainWindowRibbon;
 class QMdiSubWindow;
 class QStackedWidget;
 class QStatusBar;
@@ -187,6 +188,7 @@ private:
     QStringList m_supportedSuffixes;
     bool m_ready = false;
     TitleBarWithTab* m_titleBar = nullptr;
+    MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit
     StyleMdiArea* m_mdiArea = nullptr;
     QTabBar* m_mdiTabBar = nullptr;
     QStackedWidget* m_pageStack = nullptr;

@@ -12,6 +12,11 @@
 #include "foundation/stylemdiarea.h"
 #include "foundation/themehelper.h"
 #include "foundation/webpageurls.h"
+#include "ribbon/mainribbon.h"
+#include "ribbon/mainwindowribbon.h"
+#include "ribbon/settingscenter.h"
+#include "ribbon/themeswitch.h"
+#include "saribbonbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/winmain.h"
 
@@ -75,9 +80,17 @@ void MainWindow::onInit() {
     if (g_touchEnabled)
         m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
     initCloudStatusIcons();
+    m_ribbon = new MainWindowRibbon(this, m_mdiArea);
 
     createCentralArea();
     initConnect();
+    m_ribbon->connectCommands(this);
+    m_ribbon->holdToolTips(m_titleBar);
+    connect(&m_ribbon->themeSwitch(), &ThemeSwitch::themeApplied, m_titleBar,
+            &TitleBarWithTab::setTheme);
+    connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
+            &MainWindow::openFileWhenReady);
+    connect(this, &MainWindow::sizeChange, &m_ribbon->ribbon(), &MainRibbon::applyServiceWebSize);
     setAttribute(Qt::WA_StyledBackground);
 
     m_ready = true;
@@ -134,6 +147,7 @@ void MainWindow::createCentralArea() {
     auto* containerLayout = new QVBoxLayout(m_documentContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->setSpacing(0);
+    containerLayout->addWidget(m_ribbon->bar());
     containerLayout->addWidget(m_mdiArea);
     m_pageStack->addWidget(m_documentContainer);
     splitter->addWidget(m_pageStack);

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 
 namespace {
 SARibbonStyleOption g_option;
+constexpr int kLeadingSpaceIndex = 2; // after the application button and the quick-access bar
 } // namespace
 
 void SARibbonBar::setStyleOption(const SARibbonStyleOption& option) {
@@ -66,10 +66,9 @@ void SARibbonBar::buildTopRow() {
     m_tabBar->setFocusPolicy(Qt::NoFocus);
     m_rightGroup = new SARibbonButtonGroupWidget(row);
     m_rightGroup->setObjectName(QStringLiteral("SARibbonRightButtonGroup"));
-    m_leadingSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     m_topRow->addWidget(m_appButton);
     m_topRow->addWidget(m_quickAccess);
-    m_topRow->addSpacerItem(m_leadingSpace);
+    m_topRow->addStretch(0); // the leading space; it stretches while the tabs are centred
     m_topRow->addWidget(m_tabBar, 0, Qt::AlignBottom);
     m_topRow->addStretch(1);
     m_topRow->addWidget(m_rightGroup);
@@ -192,9 +191,7 @@ void SARibbonBar::setRibbonTabAlignment(int alignment) {
 
 void SARibbonBar::updateRibbonGeometry() {
     const bool centred = m_tabAlignment & Qt::AlignHCenter;
-    m_leadingSpace->changeSize(0, 0, centred ? QSizePolicy::Expanding : QSizePolicy::Fixed,
-                               QSizePolicy::Minimum);
-    m_topRow->invalidate();
+    m_topRow->setStretch(kLeadingSpaceIndex, centred ? 1 : 0);
     for (SARibbonCategory* category : m_categories) {
         category->setPannelAlignment(Qt::Alignment(m_tabAlignment));
         category->updateItemGeometry();

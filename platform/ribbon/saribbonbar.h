@@ -20,7 +20,6 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QMenu;
-class QSpacerItem;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -93,7 +92,6 @@ private:
     SARibbonButtonGroupWidget* m_rightGroup = nullptr;
     QToolButton* m_foldButton = nullptr;
     QHBoxLayout* m_topRow = nullptr;
-    QSpacerItem* m_leadingSpace = nullptr;
     QWidget* m_titleRow = nullptr;
     QStackedWidget* m_stack = nullptr;
     QMenu* m_alignMenu = nullptr;

@@ -10,7 +10,12 @@ SARibbonCategory::SARibbonCategory(const QString& title, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
+    m_row->setSizeConstraint(QLayout::SetNoConstraint);
     updateItemGeometry();
+}
+
+QSize SARibbonCategory::minimumSizeHint() const {
+    return QSize(0, QWidget::minimumSizeHint().height());
 }
 
 SARibbonPannel* SARibbonCategory::addPannel(const QString& title) {

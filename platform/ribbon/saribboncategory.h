@@ -2,7 +2,8 @@
 // SARibbonCategory: the page of one ribbon tab, a row of pannels.
 //
 // The pannels sit at the left or in the middle of the row by the category's pannel alignment
-// (Qt alignment flags; Qt::AlignLeft or Qt::AlignCenter). Owns its pannels; never fails.
+// (Qt alignment flags; Qt::AlignLeft or Qt::AlignCenter). A window narrower than the row
+// clips the last pannels. Owns its pannels; never fails.
 #include <QList>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
     Qt::Alignment pannelAlignment() const { return m_alignment; }
     // Applies the alignment to the row again.
     void updateItemGeometry();
+
+    // A narrow window clips the pannels at the right instead of being held wide by them.
+    QSize minimumSizeHint() const override;
 
 private:
     QHBoxLayout* m_row;

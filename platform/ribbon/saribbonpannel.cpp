@@ -42,8 +42,11 @@ int SARibbonPannel::defaultMinimumHeight() {
 QWidget* SARibbonPannel::widgetFor(QAction* action, bool large, SARibbonToolButton** button) {
     *button = nullptr;
     if (auto* widgetAction = qobject_cast<QWidgetAction*>(action)) {
-        if (QWidget* widget = widgetAction->requestWidget(this))
+        // A default widget comes back hidden from its action; the pannel shows it.
+        if (QWidget* widget = widgetAction->requestWidget(this)) {
+            widget->setVisible(widgetAction->isVisible());
             return widget;
+        }
     }
     auto* made = new SARibbonToolButton(
         large ? SARibbonToolButton::LargeButton : SARibbonToolButton::SmallButton, this);
@@ -75,7 +78,9 @@ QAction* SARibbonPannel::addLargeWidget(QWidget* widget) {
         return nullptr;
     auto* action = new QWidgetAction(this);
     action->setDefaultWidget(widget);
-    place(action->requestWidget(this), ItemKind::Large);
+    QWidget* placed = action->requestWidget(this);
+    placed->show();
+    place(placed, ItemKind::Large);
     return action;
 }
 
