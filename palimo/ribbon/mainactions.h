@@ -63,6 +63,10 @@ public:
     // autoScrollAct: the action's data must stay free for the action-id contract.
     int autoScrollSpeed() const;
 
+    // Checks the action of tool mode (0 hand, 1 select text, 2 picture region, 3 region OCR,
+    // 4 whole-document OCR) again when it lost its checked state; other modes do nothing.
+    void recheckToolAction(int toolMode);
+
     // Annotations are shown while actionShowNote offers to hide them ("隐藏标注").
     bool isNoteVisible() const;
 

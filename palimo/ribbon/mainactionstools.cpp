@@ -60,3 +60,11 @@ void MainActions::createToolModeActions() {
     wavyLineAct->setShortcutContext(Qt::ApplicationShortcut);
     diagramLine->setObjectName(QStringLiteral("diagramLine"));
 }
+
+// A click on a checked tool button unchecks it although the view keeps that tool.
+void MainActions::recheckToolAction(int toolMode) {
+    const QList<QAction*> tools{handAct, selectAct, selectImageAct, ocrAct, ocrFullFileAct};
+    QAction* tool = tools.value(toolMode);
+    if (tool && !tool->isChecked())
+        tool->setChecked(true);
+}

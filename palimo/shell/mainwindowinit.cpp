@@ -16,6 +16,7 @@
 #include "ribbon/mainwindowribbon.h"
 #include "ribbon/settingscenter.h"
 #include "ribbon/themeswitch.h"
+#include "ribbon/windowservices.h"
 #include "saribbonbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/winmain.h"
@@ -91,6 +92,8 @@ void MainWindow::onInit() {
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
             &MainWindow::openFileWhenReady);
     connect(this, &MainWindow::sizeChange, &m_ribbon->ribbon(), &MainRibbon::applyServiceWebSize);
+    connect(m_titleBar, &TitleBarWithTab::homeBtnContextMenu, this,
+            [this](QPoint at) { homeBtnContextMenu(at, this, this); });
     setAttribute(Qt::WA_StyledBackground);
 
     m_ready = true;

@@ -268,3 +268,18 @@ TEST(MainActionsTest, GarbledRepairButtonRunsTheNormalRepairAndEndsUnchecked) {
     EXPECT_EQ(recorder.calls,
               (QStringList{"repair:/tmp/a.pdf:0", "repair:/tmp/a.pdf:1"}));
 }
+
+TEST(MainActionsTest, RecheckToolActionChecksTheCurrentToolAgain) {
+    RibbonWindow w;
+    MainActions& a = w.a();
+    const QList<QAction*> tools{a.handAct, a.selectAct, a.selectImageAct, a.ocrAct,
+                                a.ocrFullFileAct};
+    for (int mode = 0; mode < tools.size(); ++mode) {
+        tools.at(mode)->setChecked(false);
+        a.recheckToolAction(mode);
+        EXPECT_TRUE(tools.at(mode)->isChecked()) << mode;
+    }
+    a.markerAct->setChecked(false);
+    a.recheckToolAction(8); // not a pointer tool
+    EXPECT_FALSE(a.markerAct->isChecked());
+}

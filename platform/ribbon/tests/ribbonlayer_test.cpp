@@ -73,6 +73,8 @@ TEST(RibbonPannel, WidgetsAndWidgetActionsAreShownAsThemselves) {
     holder.setDefaultWidget(second);
     EXPECT_EQ(pannel.addLargeAction(&holder), nullptr);
     EXPECT_EQ(second->parentWidget(), &pannel);
+    EXPECT_FALSE(second->isHidden()) << "a default widget comes back hidden; the pannel shows it";
+    EXPECT_FALSE(box->isHidden());
 }
 
 TEST(RibbonBar, TabsSwitchCategoriesAndHiddenOnesKeepTheirIndex) {
@@ -94,6 +96,7 @@ TEST(RibbonBar, TabsSwitchCategoriesAndHiddenOnesKeepTheirIndex) {
     EXPECT_FALSE(bar.isCategoryVisible(second));
     EXPECT_TRUE(bar.isCategoryVisible(first));
     EXPECT_EQ(bar.categoryPages().indexOf(third), 2);
+    EXPECT_EQ(first->minimumSizeHint().width(), 0) << "a narrow window clips, it is not held wide";
     bar.showCategory(second);
     EXPECT_TRUE(bar.isCategoryVisible(second));
     bar.setCurrentIndex(7); // out of range: ignored
