@@ -192,9 +192,11 @@ TEST(MainActionsTest, CommandsConnectBySlotNameAndReportMissingOnes) {
     w.a().convertPdf2WordAct->trigger();
     w.a().arrowShortcuts.at(0)->activated(); // Ctrl+Left
     w.a().arrowShortcuts.at(1)->activated(); // Left
+    w.a().selectAct->setEnabled(true);
+    w.a().escapeShortcut->activated(); // Esc goes back to text selection
     EXPECT_EQ(recorder.calls,
               (QStringList{"open", "handTool", "setFullscreen:1", "convert:PDF2WORD", "prevPage",
-                           "scroll:1"}));
+                           "scroll:1", "selectText"}));
 }
 
 TEST(MainActionsTest, ExitIsCancelledByARefusedClose) {

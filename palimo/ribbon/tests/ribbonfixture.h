@@ -55,6 +55,7 @@ public:
 public slots:
     void open() { calls << QStringLiteral("open"); }
     void handTool() { calls << QStringLiteral("handTool"); }
+    void selectText() { calls << QStringLiteral("selectText"); }
     void setFullscreen(bool on) { calls << QStringLiteral("setFullscreen:%1").arg(on); }
     void prevPage() { calls << QStringLiteral("prevPage"); }
     void scrollHorizontally(bool left) { calls << QStringLiteral("scroll:%1").arg(left); }

@@ -149,3 +149,18 @@ TEST(ActionStateRulesTest, ZoomAndPageBoxesApplyTypedValuesOrRestoreTheView) {
               QStringLiteral("%1/%2").arg(view.currentPage()).arg(view.pageCount()));
     pdf->close();
 }
+
+TEST(ActionStateRulesTest, LayoutActionsActOnTheActiveDocumentOnly) {
+    RibbonWindow w;
+    PageRender view(nullptr, nullptr, 0, nullptr, QString(), nullptr, nullptr, QString());
+    auto* pdf = new FakeDocument(QStringLiteral("/tmp/a.pdf"), &view);
+    QMdiSubWindow* pdfSub = w.add(pdf);
+    w.rules().onsubWindowActivated(pdfSub);
+    w.a().doublePageAct->trigger();
+    EXPECT_EQ(view.pageShowMode(), 2);
+    w.rules().onsubWindowActivated(w.add(new QWidget())); // a web page: nothing to lay out
+    w.a().singlePageAct->setEnabled(true);
+    w.a().singlePageAct->trigger();
+    EXPECT_EQ(view.pageShowMode(), 2);
+    pdfSub->close();
+}
