@@ -1,0 +1,545 @@
+#include "fulltextparagraphs.h"
+
+#include "markup.h"
+#include "model/codepage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace harrow {
+
+namespace {
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kIdeographicSpace = u'\u3000';
+
+// Numbers in the XML are written by tessel; anything else reads as 0 rather than throwing.
+double toNumber(const std::string& text) {
+    double v = 0;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b < e && *b == ' ')
+        ++b;
+    if (b < e && *b == '+')
+        ++b;
+    if (std::from_chars(b, e, v).ec != std::errc())
+        return 0;
+    return std::isfinite(v) ? v : 0;
+}
+
+int toInt(const std::string& text) { return int(toNumber(text)); }
+
+bool isLatin(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
+           (c >= 0xFF41 && c <= 0xFF5A);
+}
+
+bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19); }
+
+bool isCjk(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
+
+bool isPlainChar(char16_t c) { return isLatin(c) || isDigit(c) || isCjk(c); }
+
+bool hasPlainEnd(const std::u16string& s) { return !s.empty() && isPlainChar(s.back()); }
+
+double width(const ItemRect& r) { return r.xMax - r.xMin; }
+
+bool isFull(double w, const ItemRect& r) { return (w - r.xMax) - r.xMin < 10; }
+
+bool isWide(double w, const ItemRect& r) { return width(r) > 0.8 * (w - 100); }
+
+bool isFullAndWide(double w, const ItemRect& r) { return isFull(w, r) && isWide(w, r); }
+
+// One `text` or `line` child of a page, read at the document's main position; the position is
+// the same afterwards.
+struct Item {
+    bool isText = false;
+    bool hasRect = false;
+    ItemRect rect;
+    std::u16string text;
+    double fontSize = 0;
+};
+
+Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
+    Item it;
+    it.isText = xml.GetTagName() == "text";
+    it.rect.id = toInt(xml.GetAttrib("id"));
+    it.rect.page = pageNum;
+    if (it.isText)
+        it.text = Utf8ToUtf16(xml.GetAttrib("text"));
+    xml.ResetChildPos();
+    if (xml.FindChildElem("rect")) {
+        it.hasRect = true;
+        it.rect.xMin = toNumber(xml.GetChildAttrib("xMin"));
+        it.rect.xMax = toNumber(xml.GetChildAttrib("xMax"));
+        it.rect.yMin = toNumber(xml.GetChildAttrib("yMin"));
+        it.rect.yMax = toNumber(xml.GetChildAttrib("yMax"));
+    }
+    if (!it.isText || !wantFont || !it.hasRect)
+        return it;
+    xml.ResetChildPos();
+    if (!xml.FindChildElem("words")) {
+        std::printf("not find words node\n");
+        return it;
+    }
+    xml.IntoElem();
+    if (xml.FindChildElem("word")) {
+        xml.IntoElem();
+        if (xml.FindChildElem("fontInfo"))
+            it.fontSize = toNumber(xml.GetChildAttrib("size"));
+        else
+            std::printf("not find fontInfo node\n");
+        xml.OutOfElem();
+    } else {
+        std::printf("not find fontInfo node\n");
+    }
+    xml.OutOfElem();
+    return it;
+}
+
+bool isItemTag(const std::string& tag) { return tag == "text" || tag == "line"; }
+
+// Header state of one page while its items are read from the top.
+struct HeaderScan {
+    bool bodyStarted = false;
+    ItemRect last; // the last header item; zero before the first
+    double bottom = 0;
+
+    void take(const ItemRect& r, double pageHeight) {
+        if (r.yMax > 0.15 * pageHeight) {
+            bodyStarted = true; // the body starts high up: no running head on this page
+            bottom = 0;
+            return;
+        }
+        if (r.id != 0 && r.yMin - last.yMax >= 1.5 * (last.yMax - last.yMin)) {
+            bodyStarted = true;
+            return;
+        }
+        last = r;
+        bottom = std::max(bottom, r.yMax);
+    }
+};
+
+// Footer state: the active footnote rule and the last text in the bottom quarter.
+struct FooterScan {
+    bool hasRule = false;
+    ItemRect rule;
+    bool hasBottomText = false;
+    ItemRect bottomRect;
+    std::u16string bottomText;
+
+    void take(const Item& it, double bodySize) {
+        if (!it.isText) {
+            hasRule = true;
+            rule = it.rect;
+            return;
+        }
+        hasBottomText = true;
+        bottomRect = it.rect;
+        bottomText = it.text;
+        if (!hasRule || it.rect.yMin < rule.yMin || it.rect.yMax <= rule.yMax)
+            return;
+        if (std::trunc(it.fontSize) < std::trunc(bodySize)) {
+            rule.xMin = std::min(rule.xMin, it.rect.xMin);
+            rule.xMax = std::max(rule.xMax, it.rect.xMax);
+            rule.yMax = std::max(rule.yMax, it.rect.yMax);
+        } else {
+            hasRule = false; // body-size text below the rule: it was no footnote rule
+        }
+    }
+
+    double top() const {
+        if (hasRule)
+            return rule.yMin;
+        return hasBottomText && isPageNumberText(bottomText) ? bottomRect.yMin : 0;
+    }
+};
+
+// Margins of the page at the main position; false when an item lacks its rect.
+bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
+    const int pageNum = toInt(xml.GetAttrib("pageNum"));
+    const double h = toNumber(xml.GetAttrib("OriHeight"));
+    HeaderScan header;
+    FooterScan footer;
+    xml.IntoElem();
+    bool ok = true;
+    while (xml.FindElem()) {
+        if (!isItemTag(xml.GetTagName()))
+            continue;
+        const Item it = readItem(xml, pageNum, true);
+        if (!it.hasRect) {
+            std::printf("not find rect node\n");
+            ok = false;
+            break;
+        }
+        if (!header.bodyStarted) {
+            header.take(it.rect, h);
+            continue;
+        }
+        if (it.rect.yMax <= 0.15 * h || it.rect.yMin < 0.75 * h)
+            continue;
+        footer.take(it, bodySize);
+    }
+    xml.OutOfElem();
+    out.headerBottom = header.bottom;
+    out.footerTop = footer.top();
+    return ok;
+}
+
+std::u16string normalised(std::u16string s) {
+    for (char16_t& c : s) {
+        if (c == kIdeographicSpace)
+            c = kSpace;
+        else if (c >= 0xFF01 && c <= 0xFF5E)
+            c = char16_t(c - 0xFEE0);
+    }
+    return s;
+}
+
+// The paragraph being built and the state that runs across lines and pages.
+struct Builder {
+    Builder(CMarkup& output, double pageWidth) : out(output), w(pageWidth) {}
+
+    CMarkup& out;
+    double w;
+    int state = 0;         // 0 no paragraph, 1 one line, 2 and more
+    bool continued = false; // the connectPara flag of the next paragraph written
+    ItemRect prev;
+    double lineGap = 0;
+    std::u16string text;
+    ItemRect rect;
+
+    void write() {
+        if (!text.empty())
+            writeParagraph(out, text, rect, continued);
+    }
+    void clear() {
+        text.clear();
+        rect = ItemRect();
+    }
+    void open(const std::u16string& line, const ItemRect& r) {
+        text = line;
+        rect = r;
+    }
+    void append(const std::u16string& line, const ItemRect& r) {
+        appendLine(text, line);
+        extendRect(rect, r);
+    }
+    void restart(const std::u16string& line, const ItemRect& r) {
+        write();
+        open(line, r);
+        state = 1;
+        continued = false;
+    }
+
+    void takeLine();
+    void takeText(std::u16string line, const ItemRect& r, double leftEdge);
+    bool applyRules(const std::u16string& line, const ItemRect& r);
+};
+
+void Builder::takeLine() {
+    state = 0;
+    if (!text.empty()) {
+        write();
+        clear();
+    }
+}
+
+// Rules for a line that does not simply continue a one-line paragraph at the same left edge.
+bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
+    if (lineGap > 0 && r.yMin - prev.yMax > 2 * lineGap) {
+        restart(line, r);
+        return true;
+    }
+    if (r.xMin > prev.xMin + 15 && r.xMax < prev.xMax - 15 && isFullAndWide(w, prev) &&
+        isFullAndWide(w, r)) {
+        append(line, r);
+        ++state;
+        return true;
+    }
+    const bool down = r.page != prev.page || prev.yMin <= r.yMin;
+    const double dxMin = std::fabs(r.xMin - prev.xMin);
+    const double dxMax = r.xMax - prev.xMax;
+    if (down && ((dxMax <= 15 && prev.xMin - r.xMin > 100) || (dxMax > 15 && dxMin > 15) ||
+                 (state > 1 && dxMin > 15))) {
+        restart(line, r);
+        return true;
+    }
+    if (prev.xMax - r.xMax > 15 && down && !hasPlainEnd(line)) {
+        continued = continued || rect.page != r.page;
+        append(line, r);
+        write();
+        clear();
+        state = 0;
+        continued = false;
+        return true;
+    }
+    if (down) {
+        continued = continued || rect.page != r.page;
+        append(line, r);
+        ++state;
+    } else { // above the previous line on the same page: the next column
+        write();
+        open(line, r);
+        state = 1;
+        continued = std::fabs(width(r) - width(prev)) <= 10;
+    }
+    return true;
+}
+
+void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge) {
+    cleanLineSpaces(line);
+    if (text.empty() && state == 0) {
+        open(line, r);
+        state = 1;
+        prev = r;
+        return;
+    }
+    if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
+        applyRules(line, r);
+    } else if (isParagraphContinuation(w, r, prev, line, leftEdge)) {
+        append(line, r);
+        state = 2;
+    } else {
+        restart(line, r);
+    }
+    lineGap = std::fabs(r.yMin - prev.yMax);
+    prev = r;
+}
+
+// One page: false when an item without rect ends the whole build.
+bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
+    const int pageNum = toInt(in.GetAttrib("pageNum"));
+    b.clear();
+    b.lineGap = 0;
+    double leftEdge = b.w;
+    in.IntoElem();
+    bool ok = true;
+    while (in.FindElem()) {
+        if (!isItemTag(in.GetTagName()))
+            continue;
+        const Item it = readItem(in, pageNum, false);
+        if (!it.hasRect) {
+            std::printf("not find rect node\n");
+            ok = false;
+            break;
+        }
+        const ItemRect& r = it.rect;
+        if ((m.headerBottom != 0 && r.yMin <= m.headerBottom) ||
+            (m.footerTop != 0 && r.yMax >= m.footerTop))
+            continue;
+        leftEdge = std::min(leftEdge, r.xMin);
+        if (!it.isText)
+            b.takeLine();
+        else
+            b.takeText(normalise ? normalised(it.text) : it.text, r, leftEdge);
+    }
+    in.OutOfElem();
+    return ok;
+}
+
+} // namespace
+
+double findBodyFontSize(CMarkup& xml) {
+    std::map<double, long> chars; // ordered, so a tie keeps the smaller size
+    xml.ResetPos();
+    if (!xml.FindElem("Pages"))
+        return 0;
+    xml.IntoElem();
+    bool done = false;
+    while (!done && xml.FindElem("Page")) {
+        xml.IntoElem();
+        while (!done && xml.FindElem("text")) {
+            xml.ResetChildPos();
+            if (!xml.FindChildElem("words"))
+                continue;
+            xml.IntoElem();
+            while (!done && xml.FindChildElem("word")) {
+                const long n = long(Utf8ToUtf16(xml.GetChildAttrib("text")).size());
+                xml.IntoElem();
+                if (xml.FindChildElem("fontInfo"))
+                    done = (chars[toNumber(xml.GetChildAttrib("size"))] += n) > 5000;
+                xml.OutOfElem();
+            }
+            xml.OutOfElem();
+        }
+        xml.OutOfElem();
+    }
+    double best = 0;
+    long most = -1;
+    for (const auto& [size, n] : chars) {
+        if (n > most) {
+            most = n;
+            best = size;
+        }
+    }
+    return best;
+}
+
+int findPageMargins(CMarkup& xml, double bodyFontSize, std::vector<PageMargins>& margins) {
+    margins.clear();
+    xml.ResetPos();
+    if (!xml.FindElem("Pages"))
+        return 0;
+    xml.IntoElem();
+    while (xml.FindElem("Page")) {
+        PageMargins m;
+        if (!scanPage(xml, bodyFontSize, m))
+            return -1;
+        margins.push_back(m);
+    }
+    return 0;
+}
+
+void buildFullTextParagraphs(CMarkup& in, CMarkup& out, int normalise) {
+    in.ResetPos();
+    double w = 0, h0 = 0;
+    if (in.FindElem("Pages") && in.FindChildElem("Page")) {
+        w = toNumber(in.GetChildAttrib("OriWidth"));
+        h0 = toNumber(in.GetChildAttrib("OriHeight"));
+    }
+    std::vector<PageMargins> margins;
+    findPageMargins(in, findBodyFontSize(in), margins);
+    in.ResetPos();
+    if (!in.FindElem("Pages"))
+        return;
+    in.IntoElem();
+    Builder b(out, w);
+    for (size_t index = 0; in.FindElem("Page"); ++index) {
+        addParagraphsElement(out, w, h0, toInt(in.GetAttrib("pageNum")));
+        const PageMargins m = index < margins.size() ? margins[index] : PageMargins();
+        const bool ok = buildPage(in, b, m, normalise);
+        if (ok)
+            b.write();
+        out.OutOfElem();
+        if (!ok)
+            return;
+    }
+}
+
+bool isPageNumberText(const std::u16string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == kSpace || text[b] == kIdeographicSpace))
+        ++b;
+    while (e > b && (text[e - 1] == kSpace || text[e - 1] == kIdeographicSpace))
+        --e;
+    // An empty line is no page number, though "all of none are digits" would say so.
+    if (e == b || e - b >= 5)
+        return false;
+    return std::all_of(text.begin() + b, text.begin() + e,
+                       [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// True when every blank-separated token is one character ("H e l l o", "摘 要").
+bool isLetterSpaced(const std::u16string& s) {
+    size_t tokens = 0, run = 0;
+    for (char16_t c : s) {
+        if (c != kSpace) {
+            ++run;
+            continue;
+        }
+        if (run > 1)
+            return false;
+        tokens += run;
+        run = 0;
+    }
+    return run <= 1 && tokens + run >= 2;
+}
+
+void cleanLineSpaces(std::u16string& s) {
+    const size_t b = s.find_first_not_of(kSpace);
+    if (b == std::u16string::npos) {
+        s.clear();
+        return;
+    }
+    s = s.substr(b, s.find_last_not_of(kSpace) - b + 1);
+    // Joining single characters is meant for letter-spaced lines only; in ordinary text it
+    // would glue words such as "a" or a section number to their neighbours ("undera rule").
+    const bool spaced = isLetterSpaced(s);
+    if (spaced && s.size() > 1 && s[1] == kSpace)
+        s.erase(1, 1);
+    for (size_t i = 0; i + 1 < s.size();) {
+        const bool singleBetweenBlanks = i + 2 >= s.size() || s[i + 2] == kSpace;
+        const bool remove =
+            s[i] == kSpace &&
+            (s[i + 1] == kSpace ||
+             (singleBetweenBlanks && (spaced || !isPlainChar(s[i + 1]))) ||
+             (!singleBetweenBlanks && !isPlainChar(s[i + 2])));
+        if (remove) {
+            s.erase(i, 1); // look at the same position again
+            continue;
+        }
+        ++i;
+    }
+}
+
+void appendLine(std::u16string& paragraph, const std::u16string& line) {
+    if (paragraph.empty()) {
+        paragraph = line;
+        return;
+    }
+    if (line.empty())
+        return;
+    const char16_t first = line.front();
+    const bool dash = first == 0x2014 || first == 0x2015 || first == 0x2212;
+    if (!dash && (isLatin(paragraph.back()) || isLatin(first)))
+        paragraph += kSpace;
+    paragraph += line;
+}
+
+void extendRect(ItemRect& p, const ItemRect& r) {
+    if (p.page == 0)
+        p.page = r.page;
+    p.id = r.id;
+    p.xMin = p.xMin == 0 ? r.xMin : (r.xMin == 0 ? p.xMin : std::min(p.xMin, r.xMin));
+    p.yMin = p.yMin == 0 ? r.yMin : (r.yMin == 0 ? p.yMin : std::min(p.yMin, r.yMin));
+    p.xMax = std::max(p.xMax, r.xMax);
+    p.yMax = std::max(p.yMax, r.yMax);
+}
+
+bool isParagraphContinuation(double w, const ItemRect& r, const ItemRect& prev,
+                             const std::u16string& line, double leftEdge) {
+    if (std::fabs(r.xMax - prev.xMax) > 10)
+        return isFullAndWide(w, prev) && !hasPlainEnd(line) &&
+               std::fabs(leftEdge - prev.xMin) <= 10;
+    if (isFullAndWide(w, r) && isFullAndWide(w, prev))
+        return true;
+    const double half = w / 2;
+    auto oneSide = [&](const ItemRect& x) {
+        return (x.xMax < half || x.xMin > half) && width(x) >= 0.8 * (half - 50);
+    };
+    return oneSide(r) && oneSide(prev);
+}
+
+void writeParagraph(CMarkup& out, const std::u16string& text, const ItemRect& rect,
+                    bool continued) {
+    out.AddElem("Paragraph");
+    out.SetAttrib("connectPara", continued ? "true" : "false");
+    out.IntoElem();
+    out.AddElem("text", Utf16ToUtf8(text));
+    out.AddElem("rect");
+    out.SetAttrib("xMin", numberText(rect.xMin));
+    out.SetAttrib("yMin", numberText(rect.yMin));
+    out.SetAttrib("xMax", numberText(rect.xMax));
+    out.SetAttrib("yMax", numberText(rect.yMax));
+    out.OutOfElem();
+}
+
+void addParagraphsElement(CMarkup& out, double w, double h, int pageNum) {
+    out.AddElem("Paragraphs");
+    out.SetAttrib("pageNum", pageNum);
+    out.SetAttrib("OriWidth", numberText(w));
+    out.SetAttrib("OriHeight", numberText(h));
+    out.IntoElem();
+}
+
+std::string numberText(double value) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, float(value), std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace harrow

@@ -1,0 +1,48 @@
+// harrow's exported C interface. Documents passed by pointer stay the caller's: the library
+// neither loads, saves nor frees them. Nothing here throws.
+//
+// Narrow paths are in the platform's encoding (UTF-8 on Linux). Result codes: 0 done; -1 the
+// input does not load, holds no pages, or the result file cannot be written (callers take 0 to
+// mean "file written"); -2 not a paper the extractor works on.
+#pragma once
+
+#include <string>
+
+class CMarkup;
+
+#define HARROW_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Full-text paragraphs of a loaded text-line document, appended to `output`: inside its first
+// top-level `Extract` (added when missing), after that element's existing children, as
+// `FullTextParagraphs` > `Paragraphs`... With `normalise` 1 full-width ASCII forms and
+// ideographic spaces become plain ASCII. Always returns 0.
+HARROW_EXPORT int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise);
+
+// Full-text paragraph XML of a whole PDF: tessel's text-line XML goes through a temporary file
+// in the current folder, which is removed afterwards; full-width forms are normalised. Prints
+// the elapsed processor time on standard output. 0, or -1 (no output file then).
+HARROW_EXPORT int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath);
+// The same for startPage..endPage (tessel's range rules: 0/0 is the whole document) with the
+// normalise flag of ExtractPDFTextByCMarkup. When tessel fails, the temporary file is left
+// behind and -1 returned.
+HARROW_EXPORT int ExtractPDFText(const char* pdfPath, const char* outXmlPath, int startPage,
+                                 int endPage, int normalise);
+
+// --- bibliographic extraction (field bits: 1 title, 2 authors, 4 abstract, 8 keywords,
+// 16 references, 32 catalogs, 64 links) ---
+
+// Extracts the requested fields of a loaded text-line document into `result`, replacing an
+// `Extract` element of an earlier run. Always writes `Extract`: the empty-section form with -1
+// (no Pages) or -2 (not a paper, or an English dissertation), else the sections of the
+// requested bits and 0, also when nothing was found. -1 for a null document.
+HARROW_EXPORT int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, int fieldBits);
+// The path form: loads textLinesPath, extracts as above and saves the result document to
+// resultPath whatever was found. -1 and no file when the input does not load; -1 when the
+// save fails.
+HARROW_EXPORT int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath,
+                                        int fieldBits);
+
+// True when the text-line document is a Chinese periodical article or dissertation, the papers
+// the extractor works on; false otherwise, also for a file that does not load or a null input.
+HARROW_EXPORT bool IsExtractAuxReadingAllowed(const char* textLinesPath);
+HARROW_EXPORT bool IsExtractAuxReadingAllowed2(CMarkup* textLines);

@@ -1,0 +1,213 @@
+#include "fulltextparagraphs.h"
+#include "harrow.h"
+#include "markup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using harrow::ItemRect;
+
+namespace {
+
+// A text-line item: rect in page units, y from the top, one word with a font size.
+struct Line {
+    std::string text;
+    double xMin, xMax, yMin, yMax;
+    double size = 10;
+    int id = 1;
+    bool rule = false;
+};
+
+std::string item(const Line& l) {
+    const std::string rect = "<rect xMin=\"" + std::to_string(l.xMin) + "\" xMax=\"" +
+                             std::to_string(l.xMax) + "\" yMin=\"" + std::to_string(l.yMin) +
+                             "\" yMax=\"" + std::to_string(l.yMax) + "\"/>";
+    if (l.rule)
+        return "<line id=\"" + std::to_string(l.id) + "\">" + rect + "</line>";
+    return "<text id=\"" + std::to_string(l.id) + "\" text=\"" + l.text + "\">" + rect +
+           "<words><word text=\"" + l.text + "\"><fontInfo size=\"" + std::to_string(l.size) +
+           "\"/></word></words></text>";
+}
+
+std::string pages(const std::vector<std::vector<Line>>& ps, double w = 600, double h = 842) {
+    std::string xml = "<Pages>";
+    int n = 1;
+    for (const auto& p : ps) {
+        xml += "<Page pageNum=\"" + std::to_string(n++) + "\" OriWidth=\"" + std::to_string(w) +
+               "\" OriHeight=\"" + std::to_string(h) + "\">";
+        for (const auto& l : p)
+            xml += item(l);
+        xml += "</Page>";
+    }
+    return xml + "</Pages>";
+}
+
+struct Para {
+    int page;
+    std::string connect, text;
+};
+
+std::vector<Para> build(const std::string& input, int normalise = 1) {
+    CMarkup in(input), out;
+    EXPECT_EQ(ExtractPDFTextByCMarkup(&in, &out, normalise), 0);
+    std::vector<Para> result;
+    out.ResetPos();
+    out.FindElem("Extract");
+    out.IntoElem();
+    out.FindElem("FullTextParagraphs");
+    out.IntoElem();
+    while (out.FindElem("Paragraphs")) {
+        const int page = std::stoi(out.GetAttrib("pageNum"));
+        out.IntoElem();
+        while (out.FindElem("Paragraph")) {
+            out.FindChildElem("text");
+            result.push_back({page, out.GetAttrib("connectPara"), out.GetChildData()});
+        }
+        out.OutOfElem();
+    }
+    return result;
+}
+
+// Body lines of a single-column page: full width, 14 apart.
+std::vector<Line> body(double top, const std::vector<std::string>& texts, double right = 550) {
+    std::vector<Line> ls;
+    for (size_t i = 0; i < texts.size(); ++i)
+        ls.push_back({texts[i], 50, right, top + 14 * i, top + 14 * i + 10});
+    return ls;
+}
+
+} // namespace
+
+TEST(FullTextParagraphs, RunningHeadFootnotesAndPageNumbersAreDropped) {
+    std::vector<Line> page = {{"Journal of Things", 50, 300, 40, 50, 8, 0}};
+    for (const auto& l : body(80, {"First body line of the page", "second line that ends here."}))
+        page.push_back(l);
+    // A short rule in the bottom quarter with a smaller footnote under it; a page number alone
+    // at the bottom of the next page.
+    page.push_back({"", 50, 150, 700, 701, 10, 5, true});
+    page.push_back({"1 A footnote", 50, 400, 705, 713, 7, 6});
+    std::vector<Line> numbered = body(200, {"Another page of text."});
+    numbered.push_back({"12", 290, 310, 800, 810, 10, 7});
+    const auto paras = build(pages({page, numbered}));
+    ASSERT_EQ(paras.size(), 2u);
+    EXPECT_EQ(paras[1].text, "Another page of text.");
+    EXPECT_EQ(paras[0].text, "First body line of the page second line that ends here.");
+    EXPECT_EQ(paras[0].connect, "false");
+
+    // Body starting low with no gap in the top zone: nothing is a header.
+    const auto noHead = build(pages({body(60, {"Top line", "next line"})}));
+    ASSERT_FALSE(noHead.empty());
+    EXPECT_EQ(noHead[0].text.rfind("Top line", 0), 0u);
+}
+
+TEST(FullTextParagraphs, PageNumberTextTable) {
+    const struct {
+        std::u16string text;
+        bool number;
+    } cases[] = {{u"12", true},   {u"  12 ", true}, {u"\u300012\u3000", true}, {u"12a", false},
+                 {u"12345", false}, {u"", false},   {u"1234", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(harrow::isPageNumberText(c.text), c.number);
+}
+
+TEST(FullTextParagraphs, BodySizeTextBelowTheRuleDropsIt) {
+    std::vector<Line> page = body(200, {"Body text line one", "Body text line two"});
+    page.push_back({"", 50, 150, 700, 701, 10, 5, true});
+    page.push_back({"Normal size text under a rule", 50, 550, 705, 715, 10, 6});
+    const auto paras = build(pages({page}));
+    std::string all;
+    for (const auto& p : paras)
+        all += p.text + "|";
+    EXPECT_NE(all.find("Normal size text under a rule"), std::string::npos) << all;
+}
+
+TEST(FullTextParagraphs, ParagraphRunsOnAcrossThePage) {
+    const auto paras =
+        build(pages({body(200, {"The last paragraph of the first page runs", "on and on and"}),
+                     body(200, {"continues on page two and ends here."})}));
+    ASSERT_EQ(paras.size(), 2u);
+    EXPECT_EQ(paras[1].page, 2);
+    EXPECT_EQ(paras[1].connect, "true");
+}
+
+TEST(FullTextParagraphs, NormalisesFullWidthForms) {
+    const auto paras = build(pages({body(200, {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3"
+                                                "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"})}));
+    ASSERT_EQ(paras.size(), 1u);
+    EXPECT_EQ(paras[0].text, "ABC123");
+    const auto raw = build(pages({body(200, {"\xEF\xBC\xA1"})}), 0);
+    EXPECT_EQ(raw[0].text, "\xEF\xBC\xA1");
+}
+
+TEST(FullTextParagraphs, CleanLineSpacesAndAppendLine) {
+    const struct {
+        std::u16string in, out;
+    } clean[] = {{u"H e l l o", u"Hello"},
+                 {u"the end ,", u"the end,"},
+                 {u"hello world", u"hello world"},
+                 {u"under a rule", u"under a rule"},
+                 {u"1 Introduction", u"1 Introduction"},
+                 {u"\u6458 \u8981", u"\u6458\u8981"},
+                 {u"  padded  ", u"padded"},
+                 {u"   ", u""}};
+    for (const auto& c : clean) {
+        std::u16string s = c.in;
+        harrow::cleanLineSpaces(s);
+        EXPECT_EQ(s, c.out);
+    }
+    const struct {
+        std::u16string para, line, out;
+    } join[] = {{u"word", u"\u2014dash", u"word\u2014dash"},
+                {u"word", u"next", u"word next"},
+                {u"\u4E2D", u"\u6587", u"\u4E2D\u6587"},
+                {u"", u"first", u"first"}};
+    for (const auto& c : join) {
+        std::u16string p = c.para;
+        harrow::appendLine(p, c.line);
+        EXPECT_EQ(p, c.out);
+    }
+}
+
+TEST(FullTextParagraphs, ExtendRectTreatsZeroAsUnset) {
+    ItemRect p;
+    harrow::extendRect(p, {10, 20, 30, 40, 3, 7});
+    EXPECT_EQ(p.page, 3);
+    harrow::extendRect(p, {5, 25, 0, 45, 4, 8});
+    EXPECT_EQ(p.xMin, 5);
+    EXPECT_EQ(p.yMin, 30); // 0 is unset, not a minimum
+    EXPECT_EQ(p.xMax, 25);
+    EXPECT_EQ(p.yMax, 45);
+    EXPECT_EQ(p.page, 3);
+    EXPECT_EQ(p.id, 8);
+}
+
+TEST(FullTextParagraphs, NumberTextIsSixSignificantDigitsInAnyLocale) {
+    EXPECT_EQ(harrow::numberText(56.69291), "56.6929");
+    EXPECT_EQ(harrow::numberText(842), "842");
+    EXPECT_EQ(harrow::numberText(595.2756), "595.276");
+    EXPECT_EQ(harrow::numberText(1234567), "1.23457e+06");
+    EXPECT_EQ(harrow::numberText(0), "0");
+}
+
+TEST(FullTextParagraphs, OutputPlacementAndBrokenInput) {
+    // Paragraphs go inside an existing Extract, after its children.
+    CMarkup in(pages({body(200, {"One line."})}));
+    CMarkup out("<Extract><CommonDatas/></Extract>");
+    ExtractPDFTextByCMarkup(&in, &out, 1);
+    out.ResetPos();
+    out.FindElem("Extract");
+    out.IntoElem();
+    std::string order;
+    while (out.FindElem())
+        order += out.GetTagName() + ",";
+    EXPECT_EQ(order, "CommonDatas,FullTextParagraphs,");
+
+    // No Pages: an empty container. Items without rect or with junk numbers never crash.
+    EXPECT_TRUE(build("<Other/>").empty());
+    const auto broken = build("<Pages><Page pageNum=\"x\" OriWidth=\"abc\" OriHeight=\"\">"
+                              "<text id=\"q\" text=\"a\"/><text id=\"2\" text=\"b\"><rect "
+                              "xMin=\"nan\"/></text></Page></Pages>");
+    EXPECT_TRUE(broken.empty());
+}
