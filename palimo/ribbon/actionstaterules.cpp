@@ -1,7 +1,6 @@
 #include "ribbon/actionstaterules.h"
 
 #include "foundation/popupinstances.h"
-#include "shell/readerengine.h"
 #include "pageview/pagerender.h"
 #include "qcefcontext.h"
 #include "ribbon/mainactions.h"
@@ -11,6 +10,7 @@
 #include "saribbonbar.h"
 #include "saribboncategory.h"
 #include "saribbonwidgets.h"
+#include "shell/readerengine.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,8 +73,8 @@ void ActionStateRules::onsubWindowActivated(QMdiSubWindow* window) {
     MdiChildProxy* document = proxy && proxy->isPageDocument() ? proxy : nullptr;
     // Only a real change of document brings back its tab; the same window activated again
     // (the main window regaining the focus) keeps the tab the user is on.
-    const bool changes = (window || m_mdiArea->subWindowList().isEmpty()) &&
-                         window != m_currentSubWindow;
+    const bool changes =
+        (window || m_mdiArea->subWindowList().isEmpty()) && window != m_currentSubWindow;
     if (changes)
         m_currentSubWindow = window;
     setWindowActionsEnabled(document != nullptr);

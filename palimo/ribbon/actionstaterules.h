@@ -15,8 +15,8 @@
 // Ownership: a child of the main window; holds non-owning pointers to the actions, the ribbon
 // and the document area, which live as long as the main window. GUI thread only; nothing
 // throws.
-#include <QObject>
 #include <QMdiSubWindow>
+#include <QObject>
 #include <QPointer>
 
 class MainActions;

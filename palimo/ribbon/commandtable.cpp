@@ -67,9 +67,9 @@ QList<CommandEntry> commandTable(const MainActions& a) {
     };
     for (QAction* recent : a.recentFileActs)
         table.append({recent, false, "openRecentFile"});
-    for (QAction* convert : {a.convertZek2PdfAct, a.convertZek2PicAct, a.convertZek2TxtAct,
-                             a.convertPdf2WordAct, a.convertPdf2PicAct, a.convertPdf2TxtAct,
-                             a.convertVavurod2PdfAct})
+    for (QAction* convert :
+         {a.convertZek2PdfAct, a.convertZek2PicAct, a.convertZek2TxtAct, a.convertPdf2WordAct,
+          a.convertPdf2PicAct, a.convertPdf2TxtAct, a.convertVavurod2PdfAct})
         table.append({convert, true, "onConvertTriggered"});
     return table;
 }
@@ -87,9 +87,9 @@ QStringList connectCommandTable(const QList<CommandEntry>& table, QObject* recei
                 missing.append(QLatin1String(entry.slot));
             continue;
         }
-        const QMetaMethod signal = entry.action->metaObject()->method(
-            entry.action->metaObject()->indexOfSignal(entry.withChecked ? "triggered(bool)"
-                                                                         : "triggered()"));
+        const QMetaMethod signal =
+            entry.action->metaObject()->method(entry.action->metaObject()->indexOfSignal(
+                entry.withChecked ? "triggered(bool)" : "triggered()"));
         QObject::connect(entry.action, signal, receiver, meta->method(index));
     }
     return missing;

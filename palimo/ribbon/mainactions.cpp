@@ -78,8 +78,8 @@ void MainActions::createSettingsCenter() {
     const struct {
         const char* text;
         const char* icon;
-    } rows[] = {{"偏好设置", "preference.png"}, {"使用帮助", "helpManual.png"},
-                {"用户反馈", "feedback.png"},   {"清除缓存", "clear_webcache.png"},
+    } rows[] = {{"偏好设置", "preference.png"},   {"使用帮助", "helpManual.png"},
+                {"用户反馈", "feedback.png"},     {"清除缓存", "clear_webcache.png"},
                 {"检查更新", "check_update.png"}, {"关于palimo", "about.png"}};
     int index = 0;
     for (const auto& row : rows) {
@@ -119,8 +119,8 @@ void MainActions::createFileActions() {
     undoAct->setStatusTip(QStringLiteral("Undo"));
     saveWithNoteAct = make(QStringLiteral("保存带笔记文件(&S)..."), {"save.png", "save_grey.png"},
                            ActionId::SaveWithNote);
-    uploadCloudAct = make(QString(), {"localfile_cloud.png", "localfile_cloud_grey.png"},
-                          ActionId::UploadCloud);
+    uploadCloudAct =
+        make(QString(), {"localfile_cloud.png", "localfile_cloud_grey.png"}, ActionId::UploadCloud);
     uploadCloudAct->setStatusTip(QStringLiteral("Upload file to HWCloud"));
     saveAsAct = make(QStringLiteral("另存为"), {"saveAs.png", "saveAs_grey.png"}, -1);
     saveAsAct->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -163,8 +163,8 @@ void MainActions::createEditActions() {
                          ActionId::PrevResult);
     prevResultAct->setShortcut(QKeySequence::FindPrevious);
     prevResultAct->setShortcutContext(Qt::ApplicationShortcut);
-    nextResultAct = make(QStringLiteral("后一结果"), {"next.png", "next_grey.png"},
-                         ActionId::NextResult);
+    nextResultAct =
+        make(QStringLiteral("后一结果"), {"next.png", "next_grey.png"}, ActionId::NextResult);
     nextResultAct->setShortcut(QKeySequence::FindNext);
     nextResultAct->setShortcutContext(Qt::ApplicationShortcut);
 
@@ -196,8 +196,7 @@ void MainActions::createWindowActions(QMdiArea* mdiArea) {
     previousWindowAct->setShortcut(
         QKeySequence::fromString(QStringLiteral("Ctrl+Shift+Tab"), QKeySequence::NativeText));
     previousWindowAct->setStatusTip(QStringLiteral("Move the focus to the previous window"));
-    connect(previousWindowAct, &QAction::triggered, mdiArea,
-            &QMdiArea::activatePreviousSubWindow);
+    connect(previousWindowAct, &QAction::triggered, mdiArea, &QMdiArea::activatePreviousSubWindow);
     windowSeparatorAct = plain(QString());
     windowSeparatorAct->setSeparator(true);
 }

@@ -21,23 +21,24 @@ void MainActions::createEditPageActions() {
     editPageInfoAct->setText(tr("%1").arg(QStringLiteral("显示当前选择的编辑页面")));
     editPageInfoAct->setData(ActionId::EditPageInfo);
     registerAction(editPageInfoAct);
-    extractPageAct = make(QStringLiteral("提取页面"), pair("extract", "_dis"), ActionId::ExtractPage);
-    mergeDocumentAct = make(QStringLiteral("合并文档"), pair("combin", "_dis"),
-                            ActionId::MergeDocument);
-    splitDocumentAct = make(QStringLiteral("拆分文档"), pair("splite", "_dis"),
-                            ActionId::SplitDocument);
+    extractPageAct =
+        make(QStringLiteral("提取页面"), pair("extract", "_dis"), ActionId::ExtractPage);
+    mergeDocumentAct =
+        make(QStringLiteral("合并文档"), pair("combin", "_dis"), ActionId::MergeDocument);
+    splitDocumentAct =
+        make(QStringLiteral("拆分文档"), pair("splite", "_dis"), ActionId::SplitDocument);
 }
 
 void MainActions::createToolActions() {
     ocrAct = make(QStringLiteral("文字识别"), pair("image_ocr"), ActionId::Ocr);
     ocrFullFileAct = make(QStringLiteral("全文OCR"), pair("ocr_full_file"), ActionId::OcrFullFile);
     selectImageAct = make(QStringLiteral("选择图像"), pair("image"), ActionId::SelectImage);
-    fullTranslateAct = make(QStringLiteral("全文翻译"), pair("all_translate"),
-                            ActionId::FullTranslate);
-    wordTranslateAct = make(QStringLiteral("划词翻译"), pair("sel_translate"),
-                            ActionId::WordTranslate);
-    for (QAction* tool : {ocrAct, ocrFullFileAct, selectImageAct, fullTranslateAct,
-                          wordTranslateAct})
+    fullTranslateAct =
+        make(QStringLiteral("全文翻译"), pair("all_translate"), ActionId::FullTranslate);
+    wordTranslateAct =
+        make(QStringLiteral("划词翻译"), pair("sel_translate"), ActionId::WordTranslate);
+    for (QAction* tool :
+         {ocrAct, ocrFullFileAct, selectImageAct, fullTranslateAct, wordTranslateAct})
         tool->setCheckable(true);
     createGarbledRepairMenu();
     aiAssistantAct = make(QStringLiteral("AI助手"), {QStringLiteral("ChatZek/ChatZek.png")},
@@ -51,8 +52,8 @@ void MainActions::createToolActions() {
 void MainActions::createGarbledRepairMenu() {
     garbledRepairMenu = new QMenu(m_mainWindow);
     garbledRepairMenu->setObjectName(QStringLiteral("SARibbonGroupMenuGCR"));
-    garbledRepairMenuAct = make(QStringLiteral("乱码修复"), pair("garbledcode_repair"),
-                                ActionId::GarbledRepairButton);
+    garbledRepairMenuAct =
+        make(QStringLiteral("乱码修复"), pair("garbledcode_repair"), ActionId::GarbledRepairButton);
     garbledRepairMenuAct->setCheckable(true);
     garbledRepairMenuAct->setMenu(garbledRepairMenu);
     garbledRepairMenuAct->setToolTip(tr("乱码修复"));

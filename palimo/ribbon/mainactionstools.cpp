@@ -12,7 +12,7 @@ void MainActions::createToolModeActions() {
         const char* text;
         const char* icon; // base name: "<icon>.png" and "<icon>_grey.png"
         QKeySequence key;
-        const char* tip;  // pattern with %1 for the key, or null
+        const char* tip; // pattern with %1 for the key, or null
         int id;
     } rows[] = {
         {&handAct, "手形", "hand", QKeySequence(Qt::CTRL | Qt::Key_H), "手形(%1)", ActionId::Hand},
@@ -26,10 +26,10 @@ void MainActions::createToolModeActions() {
          "高亮文本(%1)", ActionId::Highlight},
         {&underlineAct, "下划线", "mark_underline", QKeySequence(Qt::SHIFT | Qt::Key_U),
          "下划线(%1)", ActionId::Underline},
-        {&wavyLineAct, "波浪线", "mark_wavyline", QKeySequence(Qt::SHIFT | Qt::Key_W),
-         "波浪线(%1)", ActionId::WavyLine},
-        {&strikeoutAct, "删除线", "mark_strike", QKeySequence(Qt::SHIFT | Qt::Key_D),
-         "删除线(%1)", ActionId::Strikeout},
+        {&wavyLineAct, "波浪线", "mark_wavyline", QKeySequence(Qt::SHIFT | Qt::Key_W), "波浪线(%1)",
+         ActionId::WavyLine},
+        {&strikeoutAct, "删除线", "mark_strike", QKeySequence(Qt::SHIFT | Qt::Key_D), "删除线(%1)",
+         ActionId::Strikeout},
         {&diagramLine, "直线", "mark_straight", {}, nullptr, ActionId::Line},
         {&rectangleAct, "矩形", "mark_rectangle", {}, nullptr, ActionId::Rectangle},
         {&ellipseAct, "椭圆", "mark_circular", {}, nullptr, ActionId::Ellipse},
@@ -41,9 +41,9 @@ void MainActions::createToolModeActions() {
     };
     for (const auto& row : rows) {
         const QString icon = QString::fromLatin1(row.icon);
-        QAction* action = make(QString::fromUtf8(row.text),
-                               {icon + QStringLiteral(".png"), icon + QStringLiteral("_grey.png")},
-                               row.id);
+        QAction* action =
+            make(QString::fromUtf8(row.text),
+                 {icon + QStringLiteral(".png"), icon + QStringLiteral("_grey.png")}, row.id);
         *row.member = action;
         action->setCheckable(action != bookmarkAct);
         if (!row.key.isEmpty())

@@ -50,11 +50,11 @@ void MainActions::createViewActions() {
     fullScreenAct->setCheckable(true);
     fullScreenAct->setShortcut(QKeySequence::FullScreen);
     fullScreenAct->setToolTip(QStringLiteral("全屏模式(F11)"));
-    splitHorizonAct = make(QStringLiteral("纵向拆分"), iconPair("split_horizon"),
-                           ActionId::SplitHorizon);
+    splitHorizonAct =
+        make(QStringLiteral("纵向拆分"), iconPair("split_horizon"), ActionId::SplitHorizon);
     splitHorizonAct->setCheckable(true);
-    splitVerticalAct = make(QStringLiteral("横向拆分"), iconPair("split_vertical"),
-                            ActionId::SplitVertical);
+    splitVerticalAct =
+        make(QStringLiteral("横向拆分"), iconPair("split_vertical"), ActionId::SplitVertical);
     splitVerticalAct->setCheckable(true);
     createAutoScrollMenu();
     wordCountAct = make(QStringLiteral("字数统计..."), iconPair("word_count"), ActionId::WordCount);
@@ -117,8 +117,9 @@ void MainActions::createZoomActions() {
          QKeySequence(Qt::CTRL | Qt::Key_Plus),
          QKeySequence::fromString(QStringLiteral("Ctrl+Shift++"), QKeySequence::NativeText),
          QKeySequence::fromString(QStringLiteral("Ctrl++"), QKeySequence::NativeText)});
-    zoomInAct->setToolTip(QStringLiteral("放大(%1)").arg(
-        QKeySequence(Qt::CTRL | Qt::Key_Plus).toString(QKeySequence::NativeText)));
+    zoomInAct->setToolTip(
+        QStringLiteral("放大(%1)")
+            .arg(QKeySequence(Qt::CTRL | Qt::Key_Plus).toString(QKeySequence::NativeText)));
     zoomWidgetAct = new QWidgetAction(m_mainWindow);
     zoomWidgetAct->setText(QStringLiteral("显示当前比例"));
     zoomWidgetAct->setData(ActionId::ZoomBox);
@@ -126,8 +127,9 @@ void MainActions::createZoomActions() {
     zoomOutAct = make(QStringLiteral("缩小"), iconPair("zoomout"), ActionId::ZoomOut);
     zoomOutAct->setShortcut(
         QKeySequence::fromString(QStringLiteral("Ctrl+-"), QKeySequence::NativeText));
-    zoomOutAct->setToolTip(QStringLiteral("缩小(%1)").arg(
-        QKeySequence(Qt::CTRL | Qt::Key_Minus).toString(QKeySequence::NativeText)));
+    zoomOutAct->setToolTip(
+        QStringLiteral("缩小(%1)")
+            .arg(QKeySequence(Qt::CTRL | Qt::Key_Minus).toString(QKeySequence::NativeText)));
     const struct {
         QAction** member;
         const char* text;
@@ -135,10 +137,10 @@ void MainActions::createZoomActions() {
         int id;
         Qt::Key key;
         const char* tip;
-    } fits[] = {{&realSizeAct, "实际大小", "realsize", ActionId::RealSize, Qt::Key_0, "实际大小(%1)"},
-                {&fitWidthAct, "适合宽度", "fitwidth", ActionId::FitWidth, Qt::Key_1, "适合宽度(%1)"},
-                {&fitHeightAct, "适合高度", "fitheight", ActionId::FitHeight, Qt::Key_2,
-                 "适合高度(%1)"}};
+    } fits[] = {
+        {&realSizeAct, "实际大小", "realsize", ActionId::RealSize, Qt::Key_0, "实际大小(%1)"},
+        {&fitWidthAct, "适合宽度", "fitwidth", ActionId::FitWidth, Qt::Key_1, "适合宽度(%1)"},
+        {&fitHeightAct, "适合高度", "fitheight", ActionId::FitHeight, Qt::Key_2, "适合高度(%1)"}};
     for (const auto& row : fits) {
         *row.member = make(QString::fromUtf8(row.text), iconPair(row.icon), row.id);
         (*row.member)->setCheckable(true);
@@ -193,8 +195,8 @@ int MainActions::autoScrollSpeed() const {
 void MainActions::createReadBkMenu() {
     readBkMenu = new SARibbonMenu(m_mainWindow);
     readBkMenu->setObjectName(QStringLiteral("SARibbonGroupReadBK"));
-    readBkAct = createThemedAction(QStringLiteral("阅读背景"), m_mainWindow, iconPair("read_bkmode"),
-                                   {QIcon::Normal, QIcon::Disabled});
+    readBkAct = createThemedAction(QStringLiteral("阅读背景"), m_mainWindow,
+                                   iconPair("read_bkmode"), {QIcon::Normal, QIcon::Disabled});
     readBkAct->setMenu(readBkMenu);
     registerAction(readBkAct);
     connect(readBkMenu, &QMenu::aboutToShow, this, &MainActions::syncReadBkMenu);

@@ -119,10 +119,10 @@ void MainRibbon::createNoteCategory() {
         show->setObjectName(QStringLiteral("shownote"));
     // One annotation tool at a time; picking one while notes are hidden shows them again.
     m_noteToolGroup = new QActionGroup(m_mainWindow);
-    for (QAction* tool : {a.highlightAct, a.underlineAct, a.wavyLineAct, a.strikeoutAct,
-                          a.diagramLine, a.curveAct, a.ellipseAct, a.rectangleAct, a.markerAct,
-                          a.freeTextAct, a.textBoxAct, a.indicationBoxAct, a.eraserAct,
-                          a.bookmarkAct})
+    for (QAction* tool :
+         {a.highlightAct, a.underlineAct, a.wavyLineAct, a.strikeoutAct, a.diagramLine, a.curveAct,
+          a.ellipseAct, a.rectangleAct, a.markerAct, a.freeTextAct, a.textBoxAct,
+          a.indicationBoxAct, a.eraserAct, a.bookmarkAct})
         m_noteToolGroup->addAction(tool);
     connect(m_noteToolGroup, &QActionGroup::triggered, this, [this](QAction* tool) {
         if (tool->isChecked() && !m_actions.isNoteVisible() && m_commands)
@@ -139,9 +139,9 @@ void MainRibbon::createViewCategory() {
     a.pageNumberWidgetAct->setDefaultWidget(m_viewPageBox);
     m_viewZoomBox = new ZoomBox();
     a.zoomWidgetAct->setDefaultWidget(m_viewZoomBox);
-    for (QAction* large : {a.firstPageAct, a.prevPageAct,
-                           static_cast<QAction*>(a.pageNumberWidgetAct), a.nextPageAct,
-                           a.lastPageAct})
+    for (QAction* large :
+         {a.firstPageAct, a.prevPageAct, static_cast<QAction*>(a.pageNumberWidgetAct),
+          a.nextPageAct, a.lastPageAct})
         p->addLargeAction(large);
     p->addSmallAction(a.goBackwardAct);
     p->addSmallAction(a.goForwardAct);

@@ -78,13 +78,26 @@ void MainRibbon::onEditPageSubsetChosen(int index) {
     const int count = view ? view->pageCount() : 0;
     int selected = 0;
     switch (kind) {
-    case 0: selected = (count + 1) / 2; break;
-    case 1: selected = count / 2; break;
-    case 2: selected = view ? view->countPagesByOrientation(false) : 0; break;
-    case 3: selected = view ? view->countPagesByOrientation(true) : 0; break;
-    case 4: selected = count; break;
-    case 5: combo->clearEditText(); break;
-    default: break;
+    case 0:
+        selected = (count + 1) / 2;
+        break;
+    case 1:
+        selected = count / 2;
+        break;
+    case 2:
+        selected = view ? view->countPagesByOrientation(false) : 0;
+        break;
+    case 3:
+        selected = view ? view->countPagesByOrientation(true) : 0;
+        break;
+    case 4:
+        selected = count;
+        break;
+    case 5:
+        combo->clearEditText();
+        break;
+    default:
+        break;
     }
     emit document->ownSetEditPageSelectChange(kind, QString());
     m_subsetBox->setSelectedCount(selected);

@@ -16,11 +16,10 @@ MainWindowRibbon::MainWindowRibbon(QWidget* mainWindow, QMdiArea* mdiArea)
     m_ribbon = new MainRibbon(*m_actions, mainWindow);
     m_ribbon->applyStoredAlignment();
     m_rules = new ActionStateRules(*m_actions, *m_ribbon, mdiArea, mainWindow);
-    m_rules->updateViewActions(nullptr); // before any document: all document actions off
+    m_rules->updateViewActions(nullptr);  // before any document: all document actions off
     m_actions->openAct->setEnabled(true); // the quick-access bar's open stays usable
-    QTimer::singleShot(kToolTipDelayMs, m_rules, [rules = m_rules] {
-        rules->setToolTipsEnabled(true);
-    });
+    QTimer::singleShot(kToolTipDelayMs, m_rules,
+                       [rules = m_rules] { rules->setToolTipsEnabled(true); });
     m_settings = new SettingsCenter(*m_actions, mainWindow);
     m_theme = new ThemeSwitch(*m_actions, *m_ribbon, mainWindow);
     connect(mdiArea, &QMdiArea::subWindowActivated, m_rules,

@@ -34,15 +34,25 @@ void SettingsCenter::settingActions(int index) {
     if (index <= 4)
         m_actions.settingsCenterMenu->hide();
     switch (index) {
-    case 0: emit showSettingPage(0); break;
-    case 1: emit openDocument(helpManualPath()); break;
+    case 0:
+        emit showSettingPage(0);
+        break;
+    case 1:
+        emit openDocument(helpManualPath());
+        break;
     case 2:
         if (!feedbackUrl().isEmpty())
             emit openUrlInBrowser(feedbackUrl());
         break;
-    case 3: clearBrowserCache(); break;
-    case 4: emit checkForUpdates(); break;
-    case 5: emit showSettingPage(7); break;
+    case 3:
+        clearBrowserCache();
+        break;
+    case 4:
+        emit checkForUpdates();
+        break;
+    case 5:
+        emit showSettingPage(7);
+        break;
     }
 }
 

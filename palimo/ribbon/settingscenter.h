@@ -32,8 +32,8 @@ public slots:
     void clearBrowserCache();
 
 signals:
-    void showSettingPage(int tab);            // 0 the first tab, 7 the "about" tab
-    void openDocument(const QString& path);   // the help manual
+    void showSettingPage(int tab);          // 0 the first tab, 7 the "about" tab
+    void openDocument(const QString& path); // the help manual
     void openUrlInBrowser(const QString& url);
     void checkForUpdates();
     void clearAnalysisCache();                // cached background-analysis results

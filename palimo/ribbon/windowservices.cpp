@@ -30,8 +30,8 @@ void restoreMainWindow(QWidget* w, std::optional<bool> maximiseChecked) {
 
 void closeToolbarExtensions(const QList<QToolBar*>& toolBars) {
     for (QToolBar* bar : toolBars) {
-        auto* extension = bar ? bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))
-                              : nullptr;
+        auto* extension =
+            bar ? bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")) : nullptr;
         if (extension && extension->isChecked())
             extension->click();
     }

@@ -86,8 +86,7 @@ void SARibbonBar::buildAlignMenu() {
     QAction* left = m_alignMenu->addAction(QStringLiteral("功能区按钮居左"));
     QAction* centre = m_alignMenu->addAction(QStringLiteral("功能区按钮居中"));
     connect(left, &QAction::triggered, this, [this] { setRibbonTabAlignment(Qt::AlignLeft); });
-    connect(centre, &QAction::triggered, this,
-            [this] { setRibbonTabAlignment(Qt::AlignCenter); });
+    connect(centre, &QAction::triggered, this, [this] { setRibbonTabAlignment(Qt::AlignCenter); });
 }
 
 void SARibbonBar::updateHeights() {

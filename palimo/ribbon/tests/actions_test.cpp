@@ -1,9 +1,9 @@
 // The action catalogue: texts, keys, ids and tool tips, registration order, the command
 // connections by slot name, and the actions with logic of their own (exit, auto-scroll,
 // reading background, garbled-text repair).
-#include "ribbonfixture.h"
 #include "ribbon/readingbackground.h"
 #include "ribbon/themedaction.h"
+#include "ribbonfixture.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -19,7 +19,7 @@ struct Row {
     QAction* MainActions::*member;
     const char* text;
     QKeySequence key;
-    int id; // -1: no id
+    int id;              // -1: no id
     const char* toolTip; // null: not checked
 };
 
@@ -39,7 +39,8 @@ TEST(MainActionsTest, CatalogueTable) {
         {&MainActions::undoAct, "撤销(&U)", QKeySequence::Undo, 43, nullptr},
         {&MainActions::saveWithNoteAct, "保存带笔记文件(&S)...", none, 42, nullptr},
         {&MainActions::uploadCloudAct, "", none, 48, nullptr},
-        {&MainActions::saveAsAct, "另存为", QKeySequence("Ctrl+Shift+S"), -1, "另存为(Ctrl+Shift+S)"},
+        {&MainActions::saveAsAct, "另存为", QKeySequence("Ctrl+Shift+S"), -1,
+         "另存为(Ctrl+Shift+S)"},
         {&MainActions::exitAct, "退出(&X)", QKeySequence::Quit, -1, nullptr},
         {&MainActions::copyAct, "复制(&C)", none, 1, nullptr},
         {&MainActions::enhancedCopyAct, "增强复制", QKeySequence::Copy, 49, nullptr},
@@ -129,14 +130,14 @@ TEST(MainActionsTest, CatalogueTable) {
         }
     }
     // Keys that reach the main window from every window of the application.
-    for (QAction* global : {w.a().saveAsAct, w.a().prevResultAct, w.a().nextResultAct,
-                            w.a().wavyLineAct})
+    for (QAction* global :
+         {w.a().saveAsAct, w.a().prevResultAct, w.a().nextResultAct, w.a().wavyLineAct})
         EXPECT_EQ(global->shortcutContext(), Qt::ApplicationShortcut);
     EXPECT_EQ(w.a().handAct->shortcutContext(), Qt::WindowShortcut);
     EXPECT_EQ(w.a().zoomInAct->shortcuts().size(), 5);
     EXPECT_EQ(w.a().prevPageAct->toolTip(),
-              QStringLiteral("上一页(%1/%2)").arg(native(QKeySequence("Left")),
-                                                  native(QKeySequence("Ctrl+Left"))));
+              QStringLiteral("上一页(%1/%2)")
+                  .arg(native(QKeySequence("Left")), native(QKeySequence("Ctrl+Left"))));
     EXPECT_FALSE(w.a().bookmarkAct->isCheckable());
     EXPECT_TRUE(w.a().eraserAct->isCheckable());
 }
@@ -267,8 +268,7 @@ TEST(MainActionsTest, GarbledRepairButtonRunsTheNormalRepairAndEndsUnchecked) {
     a.enhancedRepairAct->trigger();
     EXPECT_EQ(a.garbledRepairMenuAct->text(), QStringLiteral("乱码修复"));
     EXPECT_EQ(a.garbledRepairMenuAct->property("relationNo").toInt(), 0);
-    EXPECT_EQ(recorder.calls,
-              (QStringList{"repair:/tmp/a.pdf:0", "repair:/tmp/a.pdf:1"}));
+    EXPECT_EQ(recorder.calls, (QStringList{"repair:/tmp/a.pdf:0", "repair:/tmp/a.pdf:1"}));
 }
 
 TEST(MainActionsTest, RecheckToolActionChecksTheCurrentToolAgain) {

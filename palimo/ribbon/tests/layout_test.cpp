@@ -1,8 +1,8 @@
 // The ribbon's categories and pannels, its bars, and the page, zoom and page-subset boxes.
-#include "ribbonfixture.h"
 #include "ribbon/pagenumberbox.h"
 #include "ribbon/pagesubsetbox.h"
 #include "ribbon/zoombox.h"
+#include "ribbonfixture.h"
 #include "saribbonbar.h"
 #include "saribbonbuttongroupwidget.h"
 #include "saribboncategory.h"

@@ -1,12 +1,12 @@
 // Window services: the theme switch, the settings-centre commands, the home-button menu, the
 // maximise-button record and bringing the window back.
 #include "foundation/themehelper.h"
-#include "ribbonfixture.h"
 #include "ribbon/settingscenter.h"
 #include "ribbon/snaplayoutbuttonhelper.h"
 #include "ribbon/themedaction.h"
 #include "ribbon/themeswitch.h"
 #include "ribbon/windowservices.h"
+#include "ribbonfixture.h"
 #include "saribbonbar.h"
 
 #include <QImage>
@@ -21,7 +21,9 @@
 
 namespace {
 QImage pictureOf(const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
-    return icon.pixmap(QSize(32, 32), mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return icon.pixmap(QSize(32, 32), mode)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 QImage themeFile(const char* theme, const char* name) {
     initRibbonResources();

@@ -1,9 +1,9 @@
 // The action-state rules: which actions a window gets, the page-edit category by document
 // kind, the remembered tab, the gesture lock, and the page and zoom boxes' input handling.
 #include "pageview/pagerender.h"
-#include "ribbonfixture.h"
 #include "ribbon/pagenumberbox.h"
 #include "ribbon/zoombox.h"
+#include "ribbonfixture.h"
 #include "saribbonbar.h"
 #include "saribboncategory.h"
 #include "saribbonwidgets.h"
@@ -145,8 +145,7 @@ TEST(ActionStateRulesTest, ZoomAndPageBoxesApplyTypedValuesOrRestoreTheView) {
     EXPECT_EQ(page->text(), QStringLiteral("5"));
     page->setText(QStringLiteral("9"));
     sendFocus(page, false); // no pages in this view: it reports where it is
-    EXPECT_EQ(page->text(),
-              QStringLiteral("%1/%2").arg(view.currentPage()).arg(view.pageCount()));
+    EXPECT_EQ(page->text(), QStringLiteral("%1/%2").arg(view.currentPage()).arg(view.pageCount()));
     pdf->close();
 }
 
