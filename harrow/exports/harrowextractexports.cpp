@@ -1,0 +1,30 @@
+// The extraction exports over harrow's own build of the bibliographic extractor (namespace
+// harrow_extract): the driver classifies, runs the field workers and writes `Extract`.
+#include "harrow.h"
+
+#include "extract/classify.h"
+#include "extract/extractdriver.h"
+#include "markup.h"
+
+#include <utility>
+
+static_assert(EXTRACT_FOR_HARROW, "harrow's exports call harrow's build of the extractor");
+
+int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, int fieldBits) {
+    if (textLines == nullptr || result == nullptr)
+        return -1;
+    return harrow_extract::extractInfomation(*textLines, *result, fieldBits);
+}
+
+int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath, int fieldBits) {
+    return harrow_extract::extractInfomation(std::move(textLinesPath), std::move(resultPath),
+                                             fieldBits);
+}
+
+bool IsExtractAuxReadingAllowed(const char* textLinesPath) {
+    return textLinesPath != nullptr && harrow_extract::isCanBeExtract(textLinesPath) == 0;
+}
+
+bool IsExtractAuxReadingAllowed2(CMarkup* textLines) {
+    return textLines != nullptr && harrow_extract::isCanBeExtractDoc(*textLines) == 0;
+}

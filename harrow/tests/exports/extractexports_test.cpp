@@ -1,0 +1,181 @@
+// The extraction exports through the shared library, with tessel's own extraction export in the
+// same process: each library answers with its own build of the extractor.
+#include "extract/extractexports.h"
+#include "harrow.h"
+#include "markup.h"
+#include "pdffixture.h"
+#include "textlinexml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "harrow-extract-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Tags of the children of the first top-level Extract, in order; empty without Extract.
+std::vector<std::string> ExtractSections(CMarkup& doc, int* extractCount = nullptr) {
+    std::vector<std::string> tags;
+    doc.ResetPos();
+    int count = 0;
+    while (doc.FindElem("Extract")) {
+        if (count++ > 0)
+            continue;
+        doc.IntoElem();
+        while (doc.FindElem())
+            tags.push_back(doc.GetTagName());
+        doc.OutOfElem();
+    }
+    if (extractCount)
+        *extractCount = count;
+    return tags;
+}
+
+const std::vector<std::string> kEmptyForm47 = {"Title", "Authors", "Abstract", "KeyWords",
+                                               "Catalogs"};
+
+// Twelve Chinese body lines: Chinese by the language test, but no paper marks.
+testsupport::TextLineXml ChineseNotes() {
+    testsupport::TextLineXml x;
+    x.page(1);
+    for (int i = 0; i < 12; ++i)
+        x.text("会议纪要第" + std::to_string(i + 1) + "条内容记录", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    return x;
+}
+
+// The same body under a journal's document code: a Chinese periodical article.
+testsupport::TextLineXml ChineseArticle() {
+    testsupport::TextLineXml x;
+    x.page(1).text("中图分类号：TP391 文献标识码：A", {72, 50, 400, 60});
+    for (int i = 0; i < 12; ++i)
+        x.text("正文第" + std::to_string(i + 1) + "行研究数据与分析结果", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    return x;
+}
+
+testsupport::TextLineXml EnglishArticle() {
+    testsupport::TextLineXml x;
+    x.page(1);
+    for (int i = 0; i < 12; ++i)
+        x.text("Body line " + std::to_string(i + 1) + " of the study", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    return x;
+}
+
+TEST(HarrowExtractExports, EmptyDocumentGivesThePlaceholderFormOnce) {
+    CMarkup empty, result;
+    EXPECT_EQ(HarrowAuxReadingInfos2(&empty, &result, 47), -1);
+    EXPECT_EQ(HarrowAuxReadingInfos2(&empty, &result, 47), -1);
+    int extracts = 0;
+    EXPECT_EQ(ExtractSections(result, &extracts), kEmptyForm47);
+    EXPECT_EQ(extracts, 1);
+    EXPECT_EQ(HarrowAuxReadingInfos2(nullptr, &result, 47), -1);
+    EXPECT_EQ(HarrowAuxReadingInfos2(&empty, nullptr, 47), -1);
+}
+
+TEST(HarrowExtractExports, ClassifiedDocumentsGiveTheRequestedSectionsOnly) {
+    CMarkup notes = ChineseNotes().document();
+    CMarkup article = ChineseArticle().document();
+    CMarkup result;
+    EXPECT_EQ(HarrowAuxReadingInfos2(&notes, &result, 47), -2);
+    EXPECT_EQ(ExtractSections(result), kEmptyForm47);
+    // A paper: the sections of the requested bits, and 0 although the workers find nothing.
+    EXPECT_EQ(HarrowAuxReadingInfos2(&article, &result, 1 | 8), 0);
+    int extracts = 0;
+    EXPECT_EQ(ExtractSections(result, &extracts), (std::vector<std::string>{"Title", "KeyWords"}));
+    EXPECT_EQ(extracts, 1);
+}
+
+TEST(HarrowExtractExports, PathFormSavesEveryOutcomeAndReportsFailedSaves) {
+    TempFolder dir;
+    const std::string article = dir / "文章.xml";
+    const std::string out = dir / "结果.xml";
+    ASSERT_TRUE(ChineseArticle().save(article));
+    EXPECT_EQ(HarrowAuxReadingInfos(article, out, 47), 0);
+    CMarkup saved;
+    ASSERT_TRUE(saved.Load(out));
+    EXPECT_EQ(ExtractSections(saved), kEmptyForm47);
+
+    const std::string notes = dir / "notes.xml";
+    ASSERT_TRUE(ChineseNotes().save(notes));
+    fs::remove(out);
+    EXPECT_EQ(HarrowAuxReadingInfos(notes, out, 2), -2);
+    ASSERT_TRUE(saved.Load(out));
+    EXPECT_EQ(ExtractSections(saved), (std::vector<std::string>{"Authors"}));
+
+    const std::string broken = dir / "broken.xml";
+    std::FILE* f = std::fopen(broken.c_str(), "w");
+    std::fputs("<Pages><Page>", f);
+    std::fclose(f);
+    fs::remove(out);
+    EXPECT_EQ(HarrowAuxReadingInfos(broken, out, 47), -1);
+    EXPECT_EQ(HarrowAuxReadingInfos(dir / "missing.xml", out, 47), -1);
+    EXPECT_FALSE(fs::exists(out));
+    // Callers take 0 for "file written": a save that fails is -1.
+    EXPECT_EQ(HarrowAuxReadingInfos(article, dir / "no-folder/out.xml", 47), -1);
+}
+
+TEST(HarrowExtractExports, ExtractionTestAcceptsChinesePapersOnly) {
+    TempFolder dir;
+    CMarkup article = ChineseArticle().document();
+    CMarkup notes = ChineseNotes().document();
+    CMarkup english = EnglishArticle().document();
+    CMarkup empty;
+    EXPECT_TRUE(IsExtractAuxReadingAllowed2(&article));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed2(&notes));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed2(&english));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed2(&empty));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed2(nullptr));
+    const std::string path = dir / "article.xml";
+    ASSERT_TRUE(ChineseArticle().save(path));
+    EXPECT_TRUE(IsExtractAuxReadingAllowed(path.c_str()));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed((dir / "missing.xml").c_str()));
+    EXPECT_FALSE(IsExtractAuxReadingAllowed(nullptr));
+}
+
+// One process with both libraries, as runnel has them: tessel's export gives no `Extract` for a
+// Chinese document that is not a paper, harrow's writes its empty-section form.
+TEST(HarrowExtractExports, BothLibrariesKeepTheirOwnBuilds) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    for (int i = 0; i < 12; ++i)
+        pdf.text(72, 100 + 20 * i, 10.5, "会议纪要第" + std::to_string(i + 1) + "条内容记录");
+    const std::string pdfPath = dir / "纪要.pdf";
+    pdf.save(pdfPath);
+    const std::string tesselOut = dir / "tessel.xml";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), tesselOut.c_str(), 47, 0, 0, 0, 0), -2);
+    const std::string lines = dir / "lines.xml";
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), lines.c_str(), 0, 0, nullptr, 0), 0);
+    testing::internal::GetCapturedStdout();
+    CMarkup tesselResult;
+    tesselResult.Load(tesselOut);
+    EXPECT_TRUE(ExtractSections(tesselResult).empty());
+    tesselResult.ResetPos();
+    EXPECT_FALSE(tesselResult.FindElem("Extract"));
+
+    CMarkup textLines, result;
+    ASSERT_TRUE(textLines.Load(lines));
+    EXPECT_EQ(HarrowAuxReadingInfos2(&textLines, &result, 47), -2);
+    EXPECT_EQ(ExtractSections(result), kEmptyForm47);
+}
+
+} // namespace
