@@ -1,0 +1,74 @@
+#include "commondatas.h"
+
+#include "documentsteps.h"
+#include "harrow.h"
+#include "markup.h"
+#include "texttests.h"
+#include "xmlfiles.h"
+
+namespace runnel {
+
+namespace {
+
+const char* flag(int value) {
+    return value != 0 ? "true" : "false";
+}
+
+void addElemWithAttrib(CMarkup& output, const char* elem, const char* attrib,
+                       const std::string& value) {
+    output.AddElem(elem);
+    output.SetAttrib(attrib, value);
+}
+
+bool isChineseDocument(CMarkup& textLines, int documentClass, int pageCount) {
+    if (documentClass == kClassChinese)
+        return true;
+    if (documentClass == kClassTranslatable || documentClass == kClassScanned)
+        return false;
+    return isChineseText(textLines, pageCount) == 1;
+}
+
+} // namespace
+
+void addCommonDatas(CMarkup& output, const CommonDatasRecord& record) {
+    output.ResetPos();
+    if (!output.FindElem("Extract")) {
+        output.ResetPos();
+        output.AddElem("Extract");
+    }
+    output.IntoElem();
+    if (!output.FindElem("CommonDatas"))
+        output.AddElem("CommonDatas");
+    output.IntoElem();
+    addElemWithAttrib(output, "fileType", "isScanFile", flag(record.scanned));
+    addElemWithAttrib(output, "language", "isChinese", flag(record.chinese));
+    addElemWithAttrib(output, "translate", "IsTranslationAllowed", flag(record.translation));
+    addElemWithAttrib(output, "pages", "pageCount", std::to_string(record.pageCount));
+    addElemWithAttrib(output, "fileContent", "charCount", std::to_string(record.charCount));
+    output.OutOfElem();
+    output.OutOfElem();
+}
+
+void writeCommonDatasResult(CMarkup& textLines, const QString& resultPath, int documentClass,
+                            int pageCount) {
+    CMarkup output;
+    CommonDatasRecord record;
+    record.chinese = isChineseDocument(textLines, documentClass, pageCount) ? 1 : 0;
+    record.pageCount = pageCount;
+    record.translation = documentClass == kClassTranslatable ? 1 : 0;
+    addCommonDatas(output, record);
+    if (pageCount <= kMaxAnalysedPages)
+        ExtractPDFTextByCMarkup(&textLines, &output, 1);
+    saveXml(resultPath, output);
+}
+
+void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned) {
+    CMarkup output;
+    CommonDatasRecord record;
+    record.scanned = scanned ? 1 : 0;
+    record.pageCount = pageCount;
+    addCommonDatas(output, record);
+    saveXml(resultPath, output);
+}
+
+} // namespace runnel

@@ -1,0 +1,31 @@
+// The common-data result of mode 1: Extract > CommonDatas with fileType isScanFile, language
+// isChinese, translate IsTranslationAllowed, pages pageCount and fileContent charCount, then
+// (documents of at most 1000 pages) harrow's FullTextParagraphs. A failed save is not reported:
+// palimo reads whatever file exists.
+#pragma once
+
+#include <QString>
+
+class CMarkup;
+
+namespace runnel {
+
+struct CommonDatasRecord {
+    int scanned = 0;
+    int chinese = 0;
+    int pageCount = 0;
+    int charCount = 0; // runnel does not count characters
+    int translation = 0;
+};
+
+// Adds the five elements under Extract > CommonDatas (both found or added) of output.
+void addCommonDatas(CMarkup& output, const CommonDatasRecord& record);
+
+// The full form from the loaded text-line XML, for a document that is not scanned.
+void writeCommonDatasResult(CMarkup& textLines, const QString& resultPath, int documentClass,
+                            int pageCount);
+
+// The short form: no language test, no paragraphs (a scanned document, or a failed layout step).
+void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned);
+
+} // namespace runnel

@@ -1,0 +1,47 @@
+#include "documentsteps.h"
+
+#include "api/tesselexports.h"
+#include "docora.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace runnel {
+
+int getPageCounts(const std::string& documentPath) {
+    void* doc = docora_4(documentPath.c_str());
+    if (doc == nullptr)
+        return 0;
+    const int count = docora_9(doc);
+    docora_7(doc);
+    return count;
+}
+
+int readDocumentClass(const std::string& documentPath) {
+    const int result = IsTranslationAllowed(documentPath.c_str(), kTranslationMaxPages, 0, 0);
+    return result == 7 ? kClassScanned : result;
+}
+
+std::string makeTempXmlPath(const QString& resultPath) {
+    const qint64 stamp = QDateTime::currentSecsSinceEpoch() * 1000;
+    const QString path =
+        QFileInfo(resultPath).absolutePath() + "/" + QString::number(stamp) + "_temp.xml";
+    return path.toUtf8().toStdString();
+}
+
+bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
+                              const std::string& tempXmlPath, const std::u16string& toUnicodeDir) {
+    if (pageCount == 0)
+        return false;
+    int endPage = mode == 2 ? 1 : 0; // 0: tessel reads the last page
+    if (pageCount > kMaxAnalysedPages) {
+        if (mode == 3)
+            return false;
+        if (mode == 1)
+            endPage = kFirstPagesAboveLimit;
+    }
+    return ZPDF2TextLineLocal(documentPath.c_str(), tempXmlPath.c_str(), 0, endPage,
+                              toUnicodeDir.c_str(), 0) == 0;
+}
+
+} // namespace runnel

@@ -1,0 +1,31 @@
+// runnel: analyses one document for palimo and leaves one result XML file.
+//
+//   runnel <base64 document path> <base64 result path> <mode 1|2|3> <toUnicode folder>
+//
+// Mode 1 common data and full-text paragraphs, mode 2 embedded images, mode 3 bibliographic
+// information. Exit status 0, or -1 (255) for missing arguments, a mode that is not a number,
+// or a mode-1 document whose text lines cannot be made.
+#include "commandline.h"
+#include "docora.h"
+#include "modes.h"
+#include "runcontext.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (!runnel::checkArgumentCount(argc, stderr))
+        return -1;
+    // palimo only sends 1, 2 and 3; anything that is no number at all ends the run before the
+    // engine starts, with no file.
+    const std::optional<int> mode = runnel::parseMode(argv[3]);
+    if (!mode)
+        return -1;
+    docora_204();
+    runnel::RunContext context;
+    context.documentPath = runnel::decodePathArgument(argv[1]);
+    context.documentPathNarrow = context.documentPath.toUtf8().toStdString();
+    context.resultPath = runnel::decodePathArgument(argv[2]);
+    context.mode = *mode;
+    context.toUnicodeDir = runnel::toUnicodeArgument(argv[4]);
+    return runnel::runAnalysis(context);
+}

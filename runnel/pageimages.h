@@ -1,0 +1,36 @@
+// The page-image result of mode 2: every embedded image of every page saved through the engine
+// into <result folder>/<result name without its last extension>/<page>_<index> (no extension),
+// listed as root > page > pic. An image file that already exists is not saved again.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class CMarkup;
+
+namespace runnel {
+
+struct PictureEntry {
+    int left = 0, top = 0, right = 0, bottom = 0; // page units, as entry 63 gives them
+    int nBPC = 0, width = 0, height = 0, bRot = 0;
+    QString path;
+    int saveReturn = 0; // 1 when the file existed, else entry 60's result
+    int page = 0;       // 1-based
+    int index = 0;      // 0-based on its page
+};
+
+using PagePictures = std::vector<PictureEntry>;
+
+// Opens the document (entry 4) and saves its images; writes nothing when it does not open.
+// pageCount is the run's page count; textLines the text-line XML of page 1 (possibly empty),
+// whose online-first stamp hides the pictures of page 1 from the list (their files stay).
+void writePageImagesResult(CMarkup& textLines, const std::string& documentPath, int pageCount,
+                           const QString& resultPath);
+
+// root with one page element per list, in order; the pic elements of the first page are left
+// out when onlineFirst is 1.
+void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst);
+
+} // namespace runnel

@@ -1,0 +1,21 @@
+// The values of one run of runnel, set once in main and read by the mode handlers.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace runnel {
+
+struct RunContext {
+    QString documentPath;
+    std::string documentPathNarrow; // the engine's and tessel's form (UTF-8 on Linux)
+    QString resultPath;
+    int mode = 0;
+    std::u16string toUnicodeDir; // the fourth argument; passed to tessel even when empty
+    int pageCount = 0;           // 0 when the engine cannot open the document
+    int documentClass = -1;      // IsTranslationAllowed, with 7 (no text) stored as 1 (scanned)
+    std::string tempXmlPath;     // the text-line XML that tessel writes for this run
+};
+
+} // namespace runnel

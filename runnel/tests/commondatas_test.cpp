@@ -1,0 +1,101 @@
+// Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
+// pages, and the short form for scanned and unopenable documents.
+#include "runnelrun.h"
+
+#include "pdffixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace runneltest;
+
+namespace {
+
+const std::vector<std::string> kCommonDatas = {"fileType", "language", "translate", "pages",
+                                               "fileContent"};
+
+struct CommonDatas {
+    std::string scan, chinese, translation, pages, chars;
+};
+
+CommonDatas readCommonDatas(CMarkup& doc) {
+    return {attribute(doc, "Extract/CommonDatas/fileType", "isScanFile"),
+            attribute(doc, "Extract/CommonDatas/language", "isChinese"),
+            attribute(doc, "Extract/CommonDatas/translate", "IsTranslationAllowed"),
+            attribute(doc, "Extract/CommonDatas/pages", "pageCount"),
+            attribute(doc, "Extract/CommonDatas/fileContent", "charCount")};
+}
+
+void expectCommonDatas(CMarkup& doc, const CommonDatas& want) {
+    const CommonDatas got = readCommonDatas(doc);
+    EXPECT_EQ(got.scan, want.scan);
+    EXPECT_EQ(got.chinese, want.chinese);
+    EXPECT_EQ(got.translation, want.translation);
+    EXPECT_EQ(got.pages, want.pages);
+    EXPECT_EQ(got.chars, want.chars);
+    EXPECT_EQ(childTags(doc, "Extract/CommonDatas"), kCommonDatas);
+}
+
+TEST(RunnelCommonDatas, EnglishDocumentWithParagraphs) {
+    Folder dir;
+    englishPages(dir.path("文章.pdf"), 2);
+    const QString result = dir.path("结果.xml");
+    const RunResult r = run(dir.path("文章.pdf"), result, "1", dir.path("maps"));
+    EXPECT_EQ(r.status, 0);
+    CMarkup doc = load(result);
+    expectCommonDatas(doc, {"false", "false", "true", "2", "0"});
+    EXPECT_EQ(childTags(doc, "Extract"),
+              (std::vector<std::string>{"CommonDatas", "FullTextParagraphs"}));
+    EXPECT_EQ(childTags(doc, "Extract/FullTextParagraphs"),
+              (std::vector<std::string>{"Paragraphs", "Paragraphs"}));
+    EXPECT_FALSE(readFile(result).startsWith("<?xml"));
+    EXPECT_EQ(dir.entries(), (QStringList{"文章.pdf", "结果.xml"})) << "no *_temp.xml left";
+}
+
+TEST(RunnelCommonDatas, ChineseScannedAndUnopenableDocuments) {
+    Folder dir;
+    chinesePage(dir.path("chinese.pdf"));
+    scannedPages(dir.path("scanned.pdf"));
+    textFile(dir.path("x.pdf"));
+    struct Case {
+        const char* document;
+        int status;
+        CommonDatas want;
+        std::vector<std::string> extract;
+    };
+    const Case cases[] = {
+        {"chinese.pdf",
+         0,
+         {"false", "true", "false", "1", "0"},
+         {"CommonDatas", "FullTextParagraphs"}},
+        {"scanned.pdf", 0, {"true", "false", "false", "2", "0"}, {"CommonDatas"}},
+        {"x.pdf", 255, {"false", "false", "false", "0", "0"}, {"CommonDatas"}},
+    };
+    for (const Case& c : cases) {
+        const QString result = dir.path(QString(c.document) + ".xml");
+        const RunResult r = run(dir.path(c.document), result, "1");
+        EXPECT_EQ(r.status, c.status) << c.document;
+        CMarkup doc = load(result);
+        SCOPED_TRACE(c.document);
+        expectCommonDatas(doc, c.want);
+        EXPECT_EQ(childTags(doc, "Extract"), c.extract);
+    }
+    EXPECT_EQ(dir.entries().filter("_temp.xml"), QStringList());
+}
+
+TEST(RunnelCommonDatas, AboveThousandPagesCommonDatasOnly) {
+    Folder dir;
+    testsupport::PdfFixture pdf;
+    for (int p = 1; p <= 1001; ++p) {
+        pdf.addPage(60, 40);
+        pdf.text(5, 20, 6, "page " + std::to_string(p));
+    }
+    pdf.save(dir.path("long.pdf").toStdString());
+    const QString result = dir.path("long.xml");
+    const RunResult r = run(dir.path("long.pdf"), result, "1");
+    EXPECT_EQ(r.status, 0);
+    CMarkup doc = load(result);
+    expectCommonDatas(doc, {"false", "false", "true", "1001", "0"});
+    EXPECT_EQ(childTags(doc, "Extract"), (std::vector<std::string>{"CommonDatas"}));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// Mode 2: the page-image XML and the image files beside it, files that already exist, and the
+// online-first stamp that hides the pictures of page 1.
+#include "runnelrun.h"
+
+#include "pdffixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace runneltest;
+
+namespace {
+
+// Page 1 text (with the stamp when asked) and a picture; page 2 a small picture of 40 x 30.
+void picturePages(const QString& path, bool stamped) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 80, 10.5, stamped ? "网络首发时间：2020-01-01" : "Published article");
+    for (int i = 0; i < 6; ++i)
+        pdf.text(72, 120 + 16 * i, 10.5, "Body text line " + std::to_string(i) + " of the article");
+    pdf.image(72, 300, 200, 150);
+    pdf.addPage(595, 842);
+    pdf.text(72, 80, 10.5, "Second page text line");
+    pdf.image(100, 200, 120, 90, 40, 30);
+    pdf.save(path.toStdString());
+}
+
+// Name and value of every attribute of the element at path, in order.
+std::vector<std::string> attributes(CMarkup& doc, const std::string& path) {
+    std::vector<std::string> all;
+    if (attribute(doc, path, "") == "(missing)")
+        return all;
+    for (int n = 0; !doc.GetAttribName(n).empty(); ++n)
+        all.push_back(doc.GetAttribName(n) + "=" + doc.GetAttrib(doc.GetAttribName(n)));
+    return all;
+}
+
+TEST(RunnelPageImages, PicturesAreSavedAndListedOnce) {
+    Folder dir;
+    picturePages(dir.path("doc.pdf"), false);
+    const QString result = dir.path("d41d8cd9.xml");
+    ASSERT_EQ(run(dir.path("doc.pdf"), result, "2").status, 0);
+    const QString folder = dir.path("d41d8cd9");
+    CMarkup doc = load(result);
+    EXPECT_EQ(childTags(doc, "root"), (std::vector<std::string>{"page", "page"}));
+    EXPECT_EQ(attribute(doc, "root/page", "page"), "1");
+    EXPECT_EQ(childTags(doc, "root/page"), (std::vector<std::string>{"pic"}));
+    doc.ResetPos();
+    doc.FindElem("root");
+    doc.IntoElem();
+    doc.FindElem("page");
+    doc.FindElem("page");
+    doc.IntoElem();
+    ASSERT_TRUE(doc.FindElem("pic"));
+    EXPECT_EQ(doc.GetData(), (folder + "/2_0").toStdString());
+    std::vector<std::string> attrs;
+    for (int n = 0; !doc.GetAttribName(n).empty(); ++n)
+        attrs.push_back(doc.GetAttribName(n) + "=" + doc.GetAttrib(doc.GetAttribName(n)));
+    EXPECT_EQ(attrs, (std::vector<std::string>{"left=10000", "top=20000", "right=22000",
+                                               "bottom=29000", "page=2", "index=0", "width=40",
+                                               "height=30", "bRot=0", "nBPC=8", "saveReturn=1"}));
+    EXPECT_TRUE(QFileInfo(folder + "/1_0").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "/2_0").isFile());
+    EXPECT_FALSE(readFile(result).startsWith("<?xml"));
+    EXPECT_EQ(dir.entries(), (QStringList{"d41d8cd9", "d41d8cd9.xml", "doc.pdf"}));
+
+    // A second run finds the files and leaves them alone.
+    QFile marker(folder + "/2_0");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    marker.write("kept");
+    marker.close();
+    ASSERT_EQ(run(dir.path("doc.pdf"), result, "2").status, 0);
+    EXPECT_EQ(readFile(folder + "/2_0"), "kept");
+    CMarkup again = load(result);
+    EXPECT_EQ(attribute(again, "root/page/pic", "saveReturn"), "1");
+}
+
+TEST(RunnelPageImages, OnlineFirstStampHidesPageOnePictures) {
+    Folder dir;
+    picturePages(dir.path("doc.pdf"), true);
+    const QString result = dir.path("r.xml");
+    ASSERT_EQ(run(dir.path("doc.pdf"), result, "2").status, 0);
+    CMarkup doc = load(result);
+    EXPECT_EQ(childTags(doc, "root"), (std::vector<std::string>{"page", "page"}));
+    EXPECT_EQ(childTags(doc, "root/page"), std::vector<std::string>{}) << "page 1 stays empty";
+    EXPECT_TRUE(QFileInfo(dir.path("r/1_0")).isFile()) << "its file is still saved";
+    EXPECT_TRUE(QFileInfo(dir.path("r/2_0")).isFile());
+}
+
+TEST(RunnelPageImages, ScannedAndUnopenableDocumentsGiveNoFile) {
+    Folder dir;
+    scannedPages(dir.path("scanned.pdf"));
+    textFile(dir.path("x.pdf"));
+    for (const QString name : {"scanned", "x"}) {
+        EXPECT_EQ(run(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2").status, 0);
+        EXPECT_FALSE(QFile::exists(dir.path(name + ".xml"))) << name.toStdString();
+    }
+}
+
+} // namespace

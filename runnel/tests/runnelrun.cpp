@@ -1,0 +1,138 @@
+#include "runnelrun.h"
+
+#include "pdffixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <sstream>
+
+namespace runneltest {
+
+Folder::Folder() {
+    m_dir.setAutoRemove(true);
+}
+
+QStringList Folder::entries() const {
+    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+RunResult runRaw(const QStringList& arguments, const QString& tracePath) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DOCORA_TRACE"));
+    if (!tracePath.isEmpty())
+        env.insert(QStringLiteral("DOCORA_TRACE"), tracePath);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(RUNNEL_PROGRAM), arguments);
+    RunResult result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+RunResult run(const QString& document, const QString& result, const QString& mode,
+              const QString& toUnicode, const QString& tracePath) {
+    return runRaw({QString::fromLatin1(document.toUtf8().toBase64()),
+                   QString::fromLatin1(result.toUtf8().toBase64()), mode, toUnicode},
+                  tracePath);
+}
+
+std::vector<std::string> traceEntries(const QString& tracePath) {
+    std::vector<std::string> entries;
+    std::istringstream lines(readFile(tracePath).toStdString());
+    for (std::string line; std::getline(lines, line);)
+        entries.push_back(line.substr(0, line.find(' ')));
+    return entries;
+}
+
+int countOf(const std::vector<std::string>& entries, const std::string& entry) {
+    return int(std::count(entries.begin(), entries.end(), entry));
+}
+
+CMarkup load(const QString& path) {
+    CMarkup doc;
+    doc.Load(path.toUtf8().toStdString());
+    return doc;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+// Enters the elements of path one by one; false when one is missing.
+bool enter(CMarkup& doc, const std::string& path) {
+    doc.ResetPos();
+    std::istringstream tags(path);
+    bool first = true;
+    for (std::string tag; std::getline(tags, tag, '/');) {
+        if (!first)
+            doc.IntoElem();
+        first = false;
+        if (!doc.FindElem(tag))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string attribute(CMarkup& doc, const std::string& path, const std::string& name) {
+    return enter(doc, path) ? doc.GetAttrib(name) : "(missing)";
+}
+
+std::vector<std::string> childTags(CMarkup& doc, const std::string& path) {
+    std::vector<std::string> tags;
+    if (!enter(doc, path))
+        return {"(missing)"};
+    doc.IntoElem();
+    while (doc.FindElem())
+        tags.push_back(doc.GetTagName());
+    return tags;
+}
+
+void englishPages(const QString& path, int pages) {
+    testsupport::PdfFixture pdf;
+    for (int p = 1; p <= pages; ++p) {
+        pdf.addPage(595, 842);
+        for (int i = 0; i < 8; ++i)
+            pdf.text(72, 100 + 16 * i, 11,
+                     "Page " + std::to_string(p) + " line " + std::to_string(i) +
+                         " of an English article about reading");
+    }
+    pdf.save(path.toStdString());
+}
+
+void chinesePage(const QString& path) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    for (int i = 0; i < 12; ++i)
+        pdf.text(72, 100 + 20 * i, 10.5, "正文第" + std::to_string(i + 1) + "行研究数据与分析结果");
+    pdf.save(path.toStdString());
+}
+
+void scannedPages(const QString& path) {
+    testsupport::PdfFixture pdf;
+    for (int p = 0; p < 2; ++p) {
+        pdf.addPage(595, 842);
+        pdf.image(0, 0, 595, 842);
+    }
+    pdf.save(path.toStdString());
+}
+
+void textFile(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("just some text, not a PDF\n");
+}
+
+} // namespace runneltest
