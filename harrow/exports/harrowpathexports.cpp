@@ -55,8 +55,7 @@ int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath) {
     int code = ZPDF2TextLineLocal(pdfPath, temp.c_str(), 0, 0, nullptr, 0);
     if (code == 0) {
         code = paragraphsOfFile(temp, outXmlPath, 1);
-        std::cout << "time = " << double(std::clock() - start) / CLOCKS_PER_SEC << "s"
-                  << std::endl;
+        std::cout << "time = " << double(std::clock() - start) / CLOCKS_PER_SEC << "s" << std::endl;
     }
     std::remove(temp.c_str());
     return code == 0 ? 0 : -1;

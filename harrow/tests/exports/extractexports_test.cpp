@@ -58,7 +58,8 @@ testsupport::TextLineXml ChineseNotes() {
     testsupport::TextLineXml x;
     x.page(1);
     for (int i = 0; i < 12; ++i)
-        x.text("会议纪要第" + std::to_string(i + 1) + "条内容记录", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+        x.text("会议纪要第" + std::to_string(i + 1) + "条内容记录",
+               {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
     return x;
 }
 
@@ -67,7 +68,8 @@ testsupport::TextLineXml ChineseArticle() {
     testsupport::TextLineXml x;
     x.page(1).text("中图分类号：TP391 文献标识码：A", {72, 50, 400, 60});
     for (int i = 0; i < 12; ++i)
-        x.text("正文第" + std::to_string(i + 1) + "行研究数据与分析结果", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+        x.text("正文第" + std::to_string(i + 1) + "行研究数据与分析结果",
+               {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
     return x;
 }
 
@@ -75,7 +77,8 @@ testsupport::TextLineXml EnglishArticle() {
     testsupport::TextLineXml x;
     x.page(1);
     for (int i = 0; i < 12; ++i)
-        x.text("Body line " + std::to_string(i + 1) + " of the study", {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+        x.text("Body line " + std::to_string(i + 1) + " of the study",
+               {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
     return x;
 }
 
