@@ -1,0 +1,271 @@
+#include "document/mdichild.h"
+
+#include "document/floatingbutton.h"
+#include "document/leftareastate.h"
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
+#include "foundation/fileidentity.h"
+#include "foundation/stylemdiarea.h"
+#include "pageview/pagerender.h"
+#include "pageview/pageviewhost.h"
+#include "shell/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QMoveEvent>
+#include <QSplitter>
+#include <QTimer>
+
+MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, void* doc,
+                   void* openContext, const QString& lastRead)
+    : MdiChildProxy(parent), m_mainWindow(mainWindow),
+      m_host(dynamic_cast<PageViewHost*>(mainWindow)), m_appliedHidden(g_leftSideHidden),
+      m_appliedMode(g_leftAreaMode) {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MdiChild"));
+    resize(558, 382);
+    QFont f = font();
+    f.setPointSize(11);
+    setFont(f);
+    setAutoFillBackground(false);
+    QMetaObject::connectSlotsByName(this);
+    installEventFilter(this);
+
+    auto* layout = new QHBoxLayout();
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_leftSideWidget = new MdiChildLeftSideWidget(this);
+    layout->addWidget(m_leftSideWidget);
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("mdiMainSplitter"));
+    layout->addWidget(m_mainSplitter);
+    setLayout(layout);
+    m_renderSplitter = new QSplitter(Qt::Vertical, this);
+    m_renderSplitter->setObjectName(QStringLiteral("renderSplitter"));
+    m_pageRender =
+        new PageRender(m_host, m_renderSplitter, 0, this, path, doc, openContext, lastRead);
+
+    m_leftArea = new PageLeftArea();
+    initLeftAreaTabs();
+    m_mainSplitter->insertWidget(0, m_leftArea);
+    m_renderSplitter->addWidget(m_pageRender);
+    m_renderSplitter->setStretchFactor(0, 1);
+    m_mainSplitter->insertWidget(1, m_renderSplitter);
+    m_mainSplitter->handle(1)->installEventFilter(this);
+    QTimer::singleShot(100, this, &MdiChild::initialLayout);
+    m_mainSplitter->setHandleWidth(6);
+
+    m_floatingButton = new FloatingButton(this);
+    m_floatingButton->setVisible(g_leftSideHidden);
+    initConnections();
+    setAttribute(Qt::WA_StyledBackground);
+
+    if (g_leftAreaMode == 1)
+        leftSideWidgetModeChanged();
+    if (g_leftSideHidden)
+        hideLeftSideWidget();
+    else
+        hideFloatButton();
+    m_appliedHidden = g_leftSideHidden;
+    m_appliedMode = g_leftAreaMode;
+}
+
+MdiChild::~MdiChild() {
+    // Children go in creation order, which would delete the main view (and release the shared
+    // document) while the split view still uses it.
+    delete m_splitPageRender.exchange(nullptr);
+    delete m_pageRender;
+}
+
+void MdiChild::initLeftAreaTabs() {
+    static const char* const titles[PageLeftArea::kPageCount] = {"目录", "标注", "一键读图", "附件",
+                                                                 "文档信息"};
+    for (int i = 0; i < PageLeftArea::kPageCount; ++i)
+        m_leftArea->widget(i)->setWindowTitle(QString::fromUtf8(titles[i]));
+}
+
+void MdiChild::initialLayout() {
+    const int width = g_leftAreaWidth;
+    auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
+    const QWidget* area = mainWindow ? mainWindow->mdiArea() : nullptr;
+    if (!area || area->geometry().isEmpty()) {
+        setMainSplitterSizes({10000, 30000});
+    } else {
+        const int total = isMaximized() ? m_mainSplitter->width() : area->width();
+        setMainSplitterSizes({width, total - width});
+    }
+    m_mainSplitter->refresh();
+}
+
+void MdiChild::setMainSplitterSizes(const QList<int>& sizes) {
+    m_splitterMovedByCode = true;
+    m_mainSplitter->setSizes(sizes);
+}
+
+PageRender* MdiChild::getPageRender(int kind) const {
+    PageRender* split = splitView();
+    if (kind == 1)
+        return split;
+    if (kind == 2 && m_splitViewActive && split && !split->isHidden())
+        return split;
+    return m_pageRender;
+}
+
+void MdiChild::setFilePath(const QString& path) {
+    m_fileMd5 = getFileMd5(path);
+    m_fileId = getFileID(path);
+    m_filePath = path;
+}
+
+QJsonObject MdiChild::getReadPositionJson() const {
+    return m_pageRender->getReadPositionJson();
+}
+
+void MdiChild::markClosing() {
+    m_isClosing = true;
+}
+
+int MdiChild::parseAttachmentChoice(const QJsonObject& message) {
+    if (message.value("state").toString() != QLatin1String("confirm"))
+        return -1;
+    const QJsonValue params = message.value("params");
+    if (!params.isArray() || params.toArray().size() != 2)
+        return -1;
+    const QJsonValue first = params.toArray().at(0);
+    const QJsonValue second = params.toArray().at(1);
+    if (!first.isObject() || !second.isObject())
+        return -1;
+    if (first.toObject().value("type").toString() != QLatin1String("choseAtt"))
+        return -1;
+    const QJsonValue choice = second.toObject().value("attOrNot");
+    if (!choice.isString())
+        return -1;
+    return choice.toString() == QLatin1String("chose") ? 1 : 0;
+}
+
+PageRender* MdiChild::viewFor(int viewSelector) const {
+    PageRender* split = splitView();
+    return viewSelector == 1 && split ? split : m_pageRender;
+}
+
+void MdiChild::emitReaderMessage(int msg, int page, int viewSelector) {
+    emit viewFor(viewSelector)->readerMessageSignal(msg, page);
+}
+
+void MdiChild::readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
+                             int sliceW, int sliceH, int dataSize, void* data, int viewSelector) {
+    viewFor(viewSelector)
+        ->readerMessage(page, scale, rotate, dpi, sliceX, sliceY, sliceW, sliceH, dataSize, data);
+}
+
+int MdiChild::onRenderProgress(int page, int zoomAndFlags, int part, int viewSelector) {
+    return viewFor(viewSelector)->onRenderProgress(page, zoomAndFlags, part);
+}
+
+bool MdiChild::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this && event->type() == QEvent::MouseButtonDblClick &&
+        watched == m_mainSplitter->handle(1)) {
+        toggleLeftArea(true);
+        return false; // the handle still sees its double click
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // The view the user works in is the one that took the focus last.
+        if (watched == m_pageRender || watched == splitView()) {
+            m_splitViewActive = watched == splitView();
+            emit updateViewActions();
+        }
+    }
+    return MdiChildProxy::eventFilter(watched, event);
+}
+
+void MdiChild::resizeEvent(QResizeEvent* event) {
+    const QSize size = event->size();
+    if (!m_leftSideWidget->isHidden() && !m_isFullScreen) {
+        const int stripWidth = m_leftSideWidget->width();
+        m_leftSideWidget->setGeometry(0, 0, stripWidth, size.height());
+        m_mainSplitter->setGeometry(stripWidth, 0, size.width() - stripWidth, size.height());
+    } else {
+        m_mainSplitter->resize(size);
+    }
+    emit sizeChange(size);
+    m_floatingButton->moveToCorner();
+    update();
+}
+
+void MdiChild::moveEvent(QMoveEvent* event) {
+    // The views place their pop-ups from their move events, which a moving parent does not send.
+    QMoveEvent copy(event->pos(), event->oldPos());
+    QCoreApplication::sendEvent(m_pageRender, &copy);
+    if (PageRender* split = splitView())
+        QCoreApplication::sendEvent(split, &copy);
+}
+
+void MdiChild::closeViews() {
+    if (m_viewsClosed)
+        return;
+    m_viewsClosed = true;
+    if (PageRender* split = splitView())
+        split->closeDocument();
+    m_pageRender->closeDocument();
+}
+
+void MdiChild::closeEvent(QCloseEvent* event) {
+    markClosing();
+    disconnect(this, nullptr, nullptr, nullptr);
+    closeViews();
+    QWidget::closeEvent(event);
+}
+
+void MdiChild::setSplitView(bool on, Qt::Orientation orientation) {
+    if (!splitView())
+        createSplitView();
+    PageRender* split = splitView();
+    if (on) {
+        m_renderSplitter->setOrientation(orientation);
+        m_renderSplitter->setStretchFactor(0, 1);
+        m_renderSplitter->setStretchFactor(1, 1);
+        split->show();
+        QTimer::singleShot(100, this, [this] {
+            m_pageRender->updateLayout();
+            splitView()->setPageShowMode(m_pageRender->pageShowMode());
+        });
+        return;
+    }
+    split->hide();
+    m_pageRender->updateLayout();
+}
+
+void MdiChild::createSplitView() {
+    auto* split = new PageRender(m_host, m_renderSplitter, 1, this, m_pageRender->filePath(),
+                                 m_pageRender->document(), m_pageRender->openContext(), QString());
+    m_pageRender->setBrotherView(split);
+    split->setBrotherView(m_pageRender);
+    m_renderSplitter->insertWidget(1, split);
+    m_renderSplitter->setStretchFactor(1, 1);
+    split->hide();
+    connectViewFocus(split);
+    m_splitPageRender = split;
+}
+
+void MdiChild::connectViewFocus(PageRender* view) {
+    view->installEventFilter(this);
+}
+
+void MdiChild::setFullscreen(bool on) {
+    m_leftArea->setVisible(!on);
+    m_leftSideWidget->setVisible(!on);
+    const QRect splitter = m_mainSplitter->geometry();
+    const int stripWidth = m_leftSideWidget->width();
+    if (!m_leftSideWidget->isHidden()) {
+        m_leftSideWidget->setGeometry(0, 0, stripWidth, splitter.height());
+        m_mainSplitter->setGeometry(stripWidth, 0, splitter.width() - stripWidth,
+                                    splitter.height());
+    } else {
+        m_mainSplitter->setGeometry(splitter.adjusted(-stripWidth, 0, 0, 0));
+    }
+    if (on)
+        m_pageRender->setFocus();
+    m_isFullScreen = on;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// MdiChild: the window of one open document inside the main window's document area.
+//
+// Left to right it holds the left strip (MdiChildLeftSideWidget), then the main splitter
+// "mdiMainSplitter" with the left area (PageLeftArea, five side panels) and the render splitter
+// "renderSplitter", which holds the main page view (view 0) and, once split viewing was used,
+// a second view (view 1) of the same engine document. A floating button at the bottom-left
+// corner stands in for the strip while the strip is hidden. The left area is fixed (first pane
+// of the main splitter) or floating (over the main view); that mode and the hidden state are
+// process-wide (leftareastate.h) and a window applies them when its tab becomes current.
+//
+// Ownership. Every widget is a Qt child of the window. The window owns nothing of the engine:
+// the main view takes over the document handle and open context and releases them when it is
+// destroyed; the split view shares them and never releases them. The window destroys the split
+// view before the main view, so the document is released once, after both views are gone.
+//
+// Threads. GUI thread, except emitReaderMessage and onRenderProgress, which engine threads call
+// (they touch only the two view pointers, which are fixed while engine events are routed here;
+// the caller stops routing before the window is destroyed). Nothing throws, except
+// std::system_error from the page view when a thread cannot be started.
+#include "ribbon/mdichildproxy.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+
+class FloatingButton;
+class MdiChildLeftSideWidget;
+class PageLeftArea;
+class PageRender;
+class PageViewHost;
+class QPropertyAnimation;
+class QSplitter;
+
+class MdiChild : public MdiChildProxy {
+    Q_OBJECT
+public:
+    // mainWindow is the creating main window (may be null in tests); when it implements
+    // PageViewHost, the page views use it as their host. doc and openContext come from the
+    // engine's open and pass to the main view; lastRead is the stored view-state text.
+    MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, void* doc,
+             void* openContext, const QString& lastRead);
+    ~MdiChild() override;
+
+    // ---- MdiChildProxy ----
+    QString filePath() override { return m_filePath; }
+    bool isPageDocument() const override { return true; }
+    // 0 (and any other value) the main view; 1 the split view or null; 2 the split view while
+    // it exists, is shown and holds the focus, else the main view.
+    PageRender* getPageRender(int kind) const override;
+
+    // After an open or re-open: stores the path and computes the document's digest and id.
+    void setFilePath(const QString& path);
+    QString fileMd5() const { return m_fileMd5; }
+    QString fileId() const { return m_fileId; }
+
+    // The main view's view state as a JSON object.
+    QJsonObject getReadPositionJson() const;
+    // Marks the window as closing; the main window calls it before it closes the tab.
+    void markClosing();
+    bool isClosing() const { return m_isClosing; }
+
+    // The answer of the translation pop-up's attachment question: 1 when message is
+    // {"state": "confirm", "params": [{"type": "choseAtt"}, {"attOrNot": "chose"}]}, 0 when only
+    // "attOrNot" holds another text, -1 for any other shape.
+    static int parseAttachmentChoice(const QJsonObject& message);
+
+    // ---- engine events, routed here by the main window ----
+    // viewSelector 1 means the split view (when it exists), anything else the main view.
+    // Engine thread: emits readerMessageSignal(msg, page) on the chosen view.
+    void emitReaderMessage(int msg, int page, int viewSelector);
+    // GUI thread: hands a finished render to the chosen view, which frees the buffer.
+    void readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY, int sliceW,
+                       int sliceH, int dataSize, void* data, int viewSelector);
+    // Engine thread: the chosen view's answer whether the render is still wanted.
+    int onRenderProgress(int page, int zoomAndFlags, int part, int viewSelector);
+
+    // ---- split view and full screen ----
+    // The first call creates the second view; later calls show, hide and re-orient it.
+    void setSplitView(bool on, Qt::Orientation orientation);
+    // Full screen hides the strip and the left area; leaving shows both again.
+    void setFullscreen(bool on);
+    bool isFullScreenMode() const { return m_isFullScreen; }
+
+    // ---- parts, for the main window, later panels and tests ----
+    QSplitter* mainSplitter() const { return m_mainSplitter; }
+    QSplitter* renderSplitter() const { return m_renderSplitter; }
+    PageLeftArea* leftArea() const { return m_leftArea; }
+    MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }
+    FloatingButton* floatingButton() const { return m_floatingButton; }
+    QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
+    int appliedMode() const { return m_appliedMode; }
+
+signals:
+    // Re-read and re-lay out the document; connected to the main view's slot of that name.
+    void refreshZekfile(bool isForceUpdateLayout);
+    void sizeChange(QSize sizeNew);
+    // The window asks to be closed; the main window closes the current tab.
+    void requestClose();
+    // A side web view opens a link; the main window shows it in the built-in browser.
+    void openUrlInBrowser(QString strUrl);
+
+public slots:
+    // Applies the process-wide left-area mode and hidden state when they changed since this
+    // window last applied them (the main window calls it when the window's tab becomes current).
+    void checkModeWhenChangeTab();
+    // Shows or hides the left area.
+    void ShowLeftSideCtrl(bool bShow);
+    // The document has a catalog, or annotations: select an entry on the catalog or the
+    // annotation tab (the panels fill in the selection once they exist).
+    void showCatalogItem(int index);
+    void showNoteItem(int index);
+
+protected slots:
+    void CatalogReady();
+    void checkHaveNotes(bool);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent*) override {}
+    void changeEvent(QEvent*) override {}
+
+private slots:
+    // ---- left side bar and left area (mdichildleftarea.cpp) ----
+    void PageleftAreaRequestClose();
+    void onMainSplitterMoved(int pos, int index);
+    void leftSideWidgetButtonChecked(int idx, bool checked);
+    // Opens a collapsed fixed area to the remembered width, or collapses an open one.
+    void toggleLeftArea(bool set_button_check = true);
+    void mouseEnterLeftSideButton(int index);
+    void mouseLeaveLeftSideButton();
+    void mouseHoverChangeOnLeftArea(bool isHover);
+    void leftSideWidgetModeChanged();
+    void hideLeftSideWidget();
+    void animationDisplay(bool isDisplay);
+    void hideFloatButton();
+
+private:
+    void initLeftAreaTabs();
+    void initConnections();
+    void initialLayout();
+    void createSplitView();
+    void connectViewFocus(PageRender* view);
+    PageRender* viewFor(int viewSelector) const;
+    PageRender* splitView() const { return m_splitPageRender.load(); }
+    void closeViews();
+    void autoShowLeftArea();
+    void showLeftAreaTab(int index);
+    void slideOutUnlessHovered();
+    void setMainSplitterSizes(const QList<int>& sizes);
+
+    bool m_isFullScreen = false;
+    bool m_isClosing = false;
+    bool m_viewsClosed = false;
+    QWidget* m_mainWindow = nullptr;
+    PageViewHost* m_host = nullptr;
+    PageRender* m_pageRender = nullptr;
+    // Read by engine threads (emitReaderMessage, onRenderProgress); written once, on the GUI
+    // thread.
+    std::atomic<PageRender*> m_splitPageRender{nullptr};
+    QSplitter* m_mainSplitter = nullptr;
+    QSplitter* m_renderSplitter = nullptr;
+    PageLeftArea* m_leftArea = nullptr;
+    MdiChildLeftSideWidget* m_leftSideWidget = nullptr;
+    bool m_splitterMovedByCode = false;
+    QPropertyAnimation* m_leftAreaAnimation = nullptr;
+    bool m_hoverOnStripButton = false;
+    bool m_hoverOnLeftArea = false;
+    FloatingButton* m_floatingButton = nullptr;
+    bool m_appliedHidden = false;
+    int m_appliedMode = 0;
+    QString m_fileMd5;
+    QString m_fileId;
+    QString m_filePath;
+    bool m_splitViewActive = false;
+    bool m_hasCatalog = false;
+    bool m_hasNotes = false;
+};

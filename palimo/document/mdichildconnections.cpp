@@ -1,0 +1,33 @@
+// The document window's wiring: the connections it makes once, at the end of its construction,
+// between the strip, the left area, the floating button, the main splitter and the main view.
+// Rows for the panels, the annotation model and the services join as those parts arrive.
+#include "document/floatingbutton.h"
+#include "document/mdichild.h"
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
+#include "pageview/pagerender.h"
+
+#include <QSplitter>
+
+void MdiChild::initConnections() {
+    MdiChildLeftSideWidget* strip = m_leftSideWidget;
+    connect(strip, &MdiChildLeftSideWidget::buttonChecked, this,
+            &MdiChild::leftSideWidgetButtonChecked);
+    connect(strip, &MdiChildLeftSideWidget::SigMouseEnterLeftSideButton, this,
+            &MdiChild::mouseEnterLeftSideButton);
+    connect(strip, &MdiChildLeftSideWidget::SigMouseLeaveLeftSideButton, this,
+            &MdiChild::mouseLeaveLeftSideButton);
+    connect(strip, &MdiChildLeftSideWidget::SigDisPlayModeChanged, this,
+            &MdiChild::leftSideWidgetModeChanged);
+    connect(m_leftArea, &PageLeftArea::SigMouseHoverChanged, this,
+            &MdiChild::mouseHoverChangeOnLeftArea);
+    connect(strip, &MdiChildLeftSideWidget::SigHideLeftSideWidget, this,
+            &MdiChild::hideLeftSideWidget);
+    connect(m_floatingButton, &FloatingButton::clicked, this, &MdiChild::hideFloatButton);
+    connect(m_leftArea, &PageLeftArea::requestClose, this, &MdiChild::PageleftAreaRequestClose);
+    connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);
+    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MdiChild::onMainSplitterMoved);
+    connectViewFocus(m_pageRender);
+    connect(m_pageRender, &PageRender::catalogDoneSignal, this, &MdiChild::CatalogReady);
+    connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
+}
