@@ -7,6 +7,7 @@
 #include "foundation/fileidentity.h"
 #include "foundation/stylemdiarea.h"
 #include "pageview/pagerender.h"
+#include "pageview/pageunits.h"
 #include "pageview/pageviewhost.h"
 #include "shell/mainwindow.h"
 
@@ -162,6 +163,12 @@ void MdiChild::readerMessage(int page, int scale, int rotate, int dpi, int slice
 
 int MdiChild::onRenderProgress(int page, int zoomAndFlags, int part, int viewSelector) {
     return viewFor(viewSelector)->onRenderProgress(page, zoomAndFlags, part);
+}
+
+void MdiChild::onJumpToSelectedItem(int page, int x, int y) {
+    const int scale = m_pageRender->scale();
+    m_pageRender->gotoPage(page, pageunits::lengthToView(x, scale),
+                           pageunits::lengthToView(y, scale), 0, false);
 }
 
 bool MdiChild::eventFilter(QObject* watched, QEvent* event) {

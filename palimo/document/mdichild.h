@@ -113,6 +113,9 @@ public slots:
     // annotation tab (the panels fill in the selection once they exist).
     void showCatalogItem(int index);
     void showNoteItem(int index);
+    // Shows the main view at (x, y), in page units, of page; the picture list and the
+    // attachment panel jump with it.
+    void onJumpToSelectedItem(int page, int x, int y);
 
 protected slots:
     void CatalogReady();

@@ -10,6 +10,7 @@
 #include "foundation/stylemdiarea.h"
 #include "pageview/documentrelease.h"
 #include "pageview/pagerender.h"
+#include "pageview/pageunits.h"
 #include "shell/mainwindow.h"
 
 #include <docora.h>
@@ -97,9 +98,9 @@ protected:
         path = makePdf("catalog.pdf", true);
     }
 
-    QString makePdf(const QString& name, bool withOutline) {
+    QString makePdf(const QString& name, bool withOutline, int pages = 3) {
         testsupport::PdfFixture f;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < pages; ++i)
             f.addPage(200, 300);
         if (withOutline)
             f.outline("Introduction", 2);
@@ -432,6 +433,20 @@ TEST_F(MdiChildTest, AWindowDeletedWithoutClosingStillReleasesOnce) {
     windows.clear();
     joinDocumentCloseThreads();
     EXPECT_EQ(traceLines(start, 136, doc).size(), 1);
+}
+
+TEST_F(MdiChildTest, JumpsToAPositionGivenInPageUnits) {
+    path = makePdf("long.pdf", false, 10);
+    MdiChild* w = makeWindow();
+    PageRender* view = w->getPageRender(0);
+    ASSERT_TRUE(waitFor([view] { return view->pageCount() == 10 && view->scale() > 0; }));
+    w->onJumpToSelectedItem(6, 0, 15000); // 150 of the page's 300 points down page 6
+    EXPECT_EQ(view->firstVisiblePage(), 6);
+    const QRect page = view->getPageRect(5);
+    const int offset = pageunits::lengthToView(15000, view->scale());
+    // The view keeps its own margin above the target; the position is inside page 6.
+    EXPECT_GT(view->getScrollOffset().y(), page.top() + offset / 2);
+    EXPECT_LE(view->getScrollOffset().y(), page.top() + offset);
 }
 
 TEST_F(MdiChildTest, FullScreenHidesStripAndAreaAndLeavingShowsBoth) {
