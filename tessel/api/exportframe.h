@@ -5,6 +5,8 @@
 // every path, so an early return never leaks a page. Nothing here throws except std::bad_alloc.
 #pragma once
 
+#include "model/rawpageloader.h"
+
 #include <vector>
 
 class CPDFPage;
@@ -40,3 +42,27 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
 // A page is an image page when one of its loaded images covers more than 0.8 of the page; the
 // pages are scanned when more than half of them are image pages. An empty list is not scanned.
 bool ZIsScanned(const std::vector<CPDFPage*>& pages);
+
+// The road every page-result export takes on a caller's document: the formula switch, the page
+// range, -2 for a scanned range, else write(pages) (the writer's own 0 or -1).
+template <class Write>
+int ExportDocumentPages(void* doc, int startPage, int endPage, int formulaFlag, Write write) {
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+    if (ZIsScanned(list.pages))
+        return -2;
+    return write(list.pages);
+}
+
+// The same road from a path, with -1 when the document does not open.
+template <class Write>
+int ExportPathPages(const char* pdfPath, int startPage, int endPage, int formulaFlag, Write write) {
+    ApplyFormulaFlag(formulaFlag);
+    PageList list;
+    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
+        return -1;
+    if (ZIsScanned(list.pages))
+        return -2;
+    return write(list.pages);
+}

@@ -3,7 +3,6 @@
 #include "api/logger.h"
 #include "api/sectionwriter.h"
 #include "api/tesselexports.h"
-#include "model/rawpageloader.h"
 
 #include <string>
 
@@ -11,12 +10,9 @@ TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int s
                                         int endPage, int formulaFlag) {
     LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2ParagraphWithHandle", __LINE__,
              startPage, endPage);
-    ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
-    if (ZIsScanned(list.pages))
-        return -2;
-    return WriteSectionXml(list.pages, outXmlPath);
+    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
+        return WriteSectionXml(pages, outXmlPath);
+    });
 }
 
 TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
@@ -28,22 +24,14 @@ TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int sta
     LogInit(log.c_str(), 5, false);
     LogInfo("[I] [%s]#%d - ZPDF2Section start", "ZPDF2Section", __LINE__);
     EngineStart engine;
-    ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
-        return -1;
-    if (ZIsScanned(list.pages))
-        return -2;
-    return WriteSectionXml(list.pages, outXmlPath);
+    return ExportPathPages(pdfPath, startPage, endPage, formulaFlag, [&](auto& pages) {
+        return WriteSectionXml(pages, outXmlPath);
+    });
 }
 
 TESSEL_API int ZPDF2TEXT(const char* pdfPath, const char* outTextPath, int startPage, int endPage,
                          int formulaFlag) {
-    ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
-        return -1;
-    if (ZIsScanned(list.pages))
-        return -2;
-    return WritePlainText(list.pages, outTextPath);
+    return ExportPathPages(pdfPath, startPage, endPage, formulaFlag, [&](auto& pages) {
+        return WritePlainText(pages, outTextPath);
+    });
 }

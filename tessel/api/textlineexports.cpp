@@ -3,7 +3,6 @@
 #include "api/logger.h"
 #include "api/tesselexports.h"
 #include "api/textlinewriter.h"
-#include "model/rawpageloader.h"
 
 TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
                                   int endPage, const char16_t* toUnicodeDir, int formulaFlag) {
@@ -23,22 +22,16 @@ TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPag
              startPage, endPage);
     if (xml == nullptr)
         return -1;
-    ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
-    if (ZIsScanned(list.pages))
-        return -2;
-    return WriteTextLineXml(list.pages, *xml);
+    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
+        return WriteTextLineXml(pages, *xml);
+    });
 }
 
 TESSEL_API int ZPDF2TextLineWithFileHandle2(void* doc, const char* outXmlPath, int startPage,
                                             int endPage, int formulaFlag) {
     LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2TextLineWithFileHandle2", __LINE__,
              startPage, endPage);
-    ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
-    if (ZIsScanned(list.pages))
-        return -2;
-    return SaveTextLineXml(list.pages, outXmlPath);
+    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
+        return SaveTextLineXml(pages, outXmlPath);
+    });
 }
