@@ -46,3 +46,13 @@ HARROW_EXPORT int HarrowAuxReadingInfos(std::string textLinesPath, std::string r
 // the extractor works on; false otherwise, also for a file that does not load or a null input.
 HARROW_EXPORT bool IsExtractAuxReadingAllowed(const char* textLinesPath);
 HARROW_EXPORT bool IsExtractAuxReadingAllowed2(CMarkup* textLines);
+
+// --- note package ---
+
+// The extractor's result element `Extract` as an annotation package: a highlight item per
+// keyword occurrence, a link item per reference (harrow's build of the writer, which never
+// logs). The document form builds into `package` at its current position; -1 when `result` has
+// no top-level `Extract` or a pointer is null. The path form saves the package: -1 and no file
+// when the input does not load or has no `Extract`; -1 when the save fails.
+HARROW_EXPORT int ZCreateAutoIndexXML2(CMarkup* result, CMarkup* package);
+HARROW_EXPORT int ZCreateAutoIndexXML(std::string resultPath, std::string packagePath);

@@ -348,16 +348,24 @@ bool CMarkup::RemoveChildElem() {
     return true;
 }
 
-bool CMarkup::AddNode(NodeType type, const std::string& text) {
-    if (type != MNT_PROCESSING_INSTRUCTION || text.empty())
+namespace {
+
+// A declaration or processing instruction from "target data", before or after `main` (at the
+// start or end of `parent` without one).
+bool placeNode(pugi::xml_node parent, pugi::xml_node main, bool before, CMarkup::NodeType type,
+               const std::string& text) {
+    if (type != CMarkup::MNT_PROCESSING_INSTRUCTION || text.empty())
         return false;
     const size_t space = text.find_first_of(" \t\r\n");
     const std::string target = text.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
     const bool declaration = target == "xml";
     const pugi::xml_node_type kind = declaration ? pugi::node_declaration : pugi::node_pi;
-    pugi::xml_node n = d->main ? d->parent.insert_child_after(kind, d->main)
-                               : d->parent.append_child(kind);
+    pugi::xml_node n;
+    if (before)
+        n = main ? parent.insert_child_before(kind, main) : parent.prepend_child(kind);
+    else
+        n = main ? parent.insert_child_after(kind, main) : parent.append_child(kind);
     if (!n)
         return false;
     if (!declaration) {
@@ -373,4 +381,14 @@ bool CMarkup::AddNode(NodeType type, const std::string& text) {
             n.append_attribute(a.name()).set_value(a.value());
     }
     return true;
+}
+
+} // namespace
+
+bool CMarkup::AddNode(NodeType type, const std::string& text) {
+    return placeNode(d->parent, d->main, false, type, text);
+}
+
+bool CMarkup::InsertNode(NodeType type, const std::string& text) {
+    return placeNode(d->parent, d->main, true, type, text);
 }

@@ -105,6 +105,9 @@ public:
     // MNT_PROCESSING_INSTRUCTION with text "xml version=\"1.0\" encoding=\"UTF-8\"" adds the
     // XML declaration; other texts "target data" add a processing instruction.
     bool AddNode(NodeType type, const std::string& text);
+    // Like AddNode, but before the main element (at the start of the level without one), so a
+    // declaration can go in front of a document that is already built.
+    bool InsertNode(NodeType type, const std::string& text);
 
 private:
     struct Impl;

@@ -170,6 +170,15 @@ TEST(Markup, DeclarationAndProcessingInstruction) {
     CMarkup plain;
     plain.AddElem("Pages");
     EXPECT_EQ(plain.GetDoc().find("<?xml"), std::string::npos); // no declaration unless added
+
+    // A declaration inserted at the top once the document is built goes in front of it.
+    plain.ResetPos();
+    ASSERT_TRUE(plain.InsertNode(CMarkup::MNT_PROCESSING_INSTRUCTION,
+                                 "xml version=\"1.0\" encoding=\"UTF-8\""));
+    EXPECT_EQ(plain.GetDoc(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages />\n");
+    EXPECT_TRUE(plain.FindElem("Pages"));
+    EXPECT_TRUE(plain.InsertNode(CMarkup::MNT_PROCESSING_INSTRUCTION, "app mark"));
+    EXPECT_NE(plain.GetDoc().find("?>\n<?app mark?>\n<Pages"), std::string::npos) << plain.GetDoc();
 }
 
 TEST(Markup, FileRoundTripWithChineseText) {

@@ -1,0 +1,11 @@
+#include "api/notepackageexports.h"
+
+#include "extract/notepackage.h"
+
+TESSEL_API int ZPDFAuxilirayReadingXml2ZekAnnotationXML(const char* resultXmlPath,
+                                                        const char* notePackagePath) {
+    if (resultXmlPath == nullptr || notePackagePath == nullptr)
+        return -1;
+    return tessel_extract::createAutoIndexXML(std::string(resultXmlPath),
+                                              std::string(notePackagePath));
+}
