@@ -68,7 +68,13 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     startConsumer();
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    for (Qt::GestureType gesture : {Qt::PinchGesture, Qt::TapAndHoldGesture, Qt::PanGesture})
+        viewport()->grabGesture(gesture);
+    setFocusPolicy(Qt::StrongFocus);
+    buildContextMenus();
 
     connect(this, &PageRender::updateViewSignal, this, &PageRender::updateView);
     connect(this, &PageRender::readerMessageSignal, this,
@@ -265,10 +271,13 @@ void PageRender::finishInitialisation()
 
 void PageRender::setPageShowMode(int mode)
 {
+    if (mode == m_pageShowMode)
+        return;
     m_pageShowMode = mode;
+    if (mode >= SinglePage && mode <= ContinuousFacing)
+        m_layout = layoutFor(mode); // another number is kept but changes no layout
     if (!m_doc)
         return;
-    m_layout = layoutFor(mode);
     updateLayout();
     viewport()->update();
 }

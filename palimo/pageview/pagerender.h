@@ -30,6 +30,8 @@
 #include "viewhistory.h"
 
 #include <QByteArray>
+#include <QCursor>
+#include <QIcon>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QVariantList>
@@ -37,11 +39,21 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+
+#include "documentwindowstate.h"
+#include "regionselection.h"
+#include "textselection.h"
 
 class PageLayout;
 class PageViewHost;
+class QAction;
+class QMenu;
+class QMouseEvent;
+class QRubberBand;
 class QTimer;
+class QTouchEvent;
 struct DocoraCatalogNode;
 
 class PageRender : public QScrollArea, private LayoutHost {
@@ -156,6 +168,122 @@ public:
     const QVector<PaintRegion>& paintRegions() const { return m_paintRegions; }
     bool isClosing() const { return m_closing; }
 
+    // ---- tool modes (pagerendertools.cpp; numbers in toolmode.h) ----
+    int toolMode() const { return m_toolMode; }
+    int freeTextKind() const { return m_freeTextKind; }
+    int cursorShape() const { return m_cursorShape; }
+    void setHandMode();
+    void setSelectTextMode();
+    void setSelectImageMode();
+    void setOcrMode();
+    void setOcrFullFileMode();
+    void setLineMode();
+    void setCurveMode();
+    void setMarkerCurveMode();
+    void setAnnotationNoteMode();
+    void setRectangleMode();
+    void setEllipseMode();
+    void addNoteUnderLineText();
+    void addNoteHighlightText();
+    void addNoteCrossoutText();
+    void addNoteWavyLineText();
+    void setEraserMode();
+    void setWordTranslateMode();
+    // kind: 15 free text, 16 text box, 17 arrow text box.
+    void setFreeTextMode(int kind);
+    void setShowAIParagraphs(bool show) { m_showAIParagraphs = show; }
+
+    // ---- text and region selection (pagerenderselection.cpp) ----
+    // One engine selection on page between two content points.
+    void selectTextOnPage(int page, const QPoint& from, const QPoint& to);
+    // The drag selection from the press page to the page under the pointer (content points).
+    void selectTextRange(const QPoint& anchor, const QPoint& current);
+    void clearSelection();
+    bool hasTextSelection() const { return !m_textSelections.empty() || m_currentSelection; }
+    const std::map<int, std::unique_ptr<TextSelection>>& textSelections() const
+    {
+        return m_textSelections;
+    }
+    const TextSelection* currentSelection() const { return m_currentSelection.get(); }
+    const RegionSelection* regionSelection() const { return m_regionSelection.get(); }
+    const RegionSelection* regionHighlight() const { return m_regionHighlight.get(); }
+    const QList<int>& selectedPages() const { return m_selectedPages; }
+    // Text of every page through the engine, pages joined without separators.
+    QString getAllPagesText() const;
+    QString getExtractXmlFile() const { return m_extractXmlPath; }
+    // Reads the text of pages (0-based) from the full-text result file: one page's text for one
+    // page, the whole document's otherwise. Installed by the reading aids; without it enhanced
+    // copy of pages and saving page text do nothing.
+    using FullTextReader = std::function<QString(const QString& xmlPath, const QList<int>& pages)>;
+    void setFullTextReader(FullTextReader reader) { m_fullTextReader = std::move(reader); }
+
+    // ---- navigation (pagerendernavigation.cpp) ----
+    void firstPage();
+    void lastPage();
+    void nextPage();
+    void prevPage();
+    // direction 1 scrolls up, anything else down, by count single steps.
+    void scrollPagePart(int direction, int count);
+    void nextResult();
+    void prevResult();
+    void actualSize();
+    void fitWidth();
+    void fitHeight();
+    // hit: [1] the page, from [3] on groups of left, top, right, bottom (page units).
+    void showSearchHit(const QVariantList& hit, bool flag);
+    void clearRegionHighlight();
+    void armTouchDragWatchdog();
+    void stopGestureRoll();
+    double rollSpeed() const { return m_rollSpeed; }
+    bool touchDragging() const { return m_touchDrag; }
+
+    // ---- view commands (pagerenderviewcommands.cpp) ----
+    void rotateAllPages(int degrees);
+    void rotateCurrentPage(int degrees);
+    void zoomIn();
+    void zoomOut();
+    void setNotesVisible(bool show);
+    bool notesVisible() const { return m_notesVisible; }
+    void setActiveView(bool active);
+    bool isActiveView() const { return m_activeView; }
+    void setWordCountAvailable(bool available);
+    bool wordCountAvailable() const { return m_wordCountAvailable; }
+    // The analysis result of the document: reads its common data and enables the menus.
+    void setExtractXmlFile(const QString& path);
+    const QStringList& commonDatas() const { return m_commonDatas; }
+    QString getFileBaseName() const;
+    QSize viewportSizeHint() const override { return QSize(0, 0); }
+
+    // ---- page selection (pagerenderpageselection.cpp) ----
+    // unit 1 word, 2 line, 3 page at a content point of the page under the pointer.
+    bool selectTextUnit(const QPoint& contentPoint, int unit);
+    void showRegionHighlight(int page, const QRectF& rect);
+
+    // ---- context menus (pagerendermenus.cpp) ----
+    QAction* createMenuAction(const QString& text, const QStringList& files,
+                              const QList<QIcon::Mode>& modes, const QList<QIcon::State>& states,
+                              QObject* parent);
+    void updateSelectionMenuActions(const QStringList& commonDatas);
+    void refreshMenuIcons();
+    QMenu* textMenu() const { return m_textMenu; }
+    QMenu* regionMenu() const { return m_regionMenu; }
+    QMenu* pageSelectionMenu() const { return m_pageSelectionMenu; }
+    QMenu* multiPageMenu() const { return m_multiPageMenu; }
+    QMenu* pageMenu() const { return m_pageMenu; }
+    QAction* enhancedCopyAction() const { return m_enhancedCopyAction; }
+    QAction* savePageTextAction() const { return m_savePageTextAction; }
+    QAction* leaveFullScreenAction() const { return m_leaveFullScreenAction; }
+
+    // ---- main-window action state (pagerenderactionstate.cpp) ----
+    // Enables, checks or labels action by its id (actionids.h); window is the state of the
+    // active document window, null when there is none.
+    void updateActionState(QAction* action, const DocumentWindowState* window);
+
+    // Links found in the document open through linkpolicy (web and mail at once, others asked).
+    bool openLink(const QString& url);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void updateViewSignal(int page);
     void readerMessageSignal(int msg, int page);
@@ -167,6 +295,9 @@ signals:
     void haveNotes(bool);
     void startLoadNewNotes();
     void localObjectsAddFinished();
+    void windowFocused(bool focused);
+    void needLockForGesture(PageRender* view, bool lock);
+    void questionToAI(QString action, QString text);
 
 public slots:
     void updateView(int page);
@@ -181,6 +312,22 @@ public slots:
     void setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight);
     // Relays out when asked, then repaints (a tab became current, preferences changed).
     void refreshZekfile(bool isForceUpdateLayout);
+    void copy();
+    void enhancedCopy();
+    QString getEnhancedCopyTextFromSelect();
+    void copyTextToClipboard(const QString& text);
+    void responseCopyDataToClipboard(QString strCopy) { copyTextToClipboard(strCopy); }
+    void leaveFullscreen();
+    void setFullscreen();
+    void onKeyCtrlAPressed();
+    void onKeyPressTimerTimeout();
+    void onLeftMouseClicked();
+    void onLeftMouseClickedTimerTimeout();
+    void onGestureRollTimeout();
+    void selectAllPages(bool isShowMenu);
+    void selectCurrentPage(bool isShowMenu);
+    void selectPagesTextSaveAs();
+    void sendSelToAI(QString action);
 
 private slots:
     void handleResizeAboutScroll() { updateLayout(); }
@@ -188,6 +335,9 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -210,6 +360,48 @@ private:
     void paintTranslationHighlight(QPainter& painter) const;
     void applyHistoryStep(const HISView& target);
     CacheNeeds cacheNeeds() const;
+    void paintSelections(QPainter& painter) const;
+
+    // tools and input
+    void switchToolMode(int mode, bool clearAlways);
+    void setModeQuietly(int mode);
+    void updateCursor();
+    Qt::CursorShape cursorFor(bool pressed, QCursor* picture);
+    QCursor pictureCursor(const QString& file, int size, bool bottomLeftHotSpot = false);
+    int pageAt(const QPoint& contentPoint) const;
+    void trackPointer(const QPoint& viewportPos);
+    bool handleViewEvent(QEvent* event);
+    void mousePress(QMouseEvent* event);
+    void mouseMove(QMouseEvent* event);
+    void mouseRelease(QMouseEvent* event);
+    void mouseDoubleClick(QMouseEvent* event);
+    void autoScrollForSelection(const QPoint& viewportPos);
+    void countClick();
+    bool handleTouch(QTouchEvent* event);
+    bool handleGesture(QEvent* event);
+    void startRoll(double speed, int interval);
+    bool handleMenuEvent(QMenu* menu, QEvent* event);
+    void placeMenuInViewport(QMenu* menu);
+    void openMenu(QMenu* menu);
+    QMenu* selectionMenu() const;
+    void openSelectionMenuLater();
+
+    // selection
+    void startBand(const QPoint& viewportPos, bool onRegionHandle);
+    void dragBand(const QPoint& viewportPos);
+    void finishBand();
+    void updateRegionHandle(const QPoint& viewportPos);
+    QImage renderRegionImage(const RegionSelection& region, int dpi) const;
+    QRect regionToViewport(const RegionSelection& region) const;
+    QPoint toPageUnits(int page, const QPoint& contentPoint) const;
+    void repaintSelection(const TextSelection& selection);
+
+    // menus
+    void buildContextMenus();
+    void buildTextMenu();
+    void buildPageMenu();
+    void disablePageSaveEntry(const QStringList& commonDatas);
+    bool isScannedDocument(const QStringList& commonDatas) const;
 
     PageViewHost* m_host = nullptr;
     QWidget* m_documentWindow = nullptr;
@@ -265,4 +457,78 @@ private:
     bool m_recordHistory = true;
     HISView m_currentView;
     QString m_lastReadJson;
+
+    // tool mode and input state
+    int m_toolMode = 0;
+    int m_freeTextKind = 15;
+    bool m_leftDown = false;
+    QPoint m_pressPos, m_lastPos, m_pressScroll, m_lastScroll;
+    int m_pointerPage = 0;
+    int m_previousPointerPage = 0;
+    int m_pressPage = 0;
+    bool m_overScrollBar = false;
+    bool m_panActive = false;
+    bool m_touchDrag = false;
+    int m_blockSelect = 1;
+    int m_cursorShape = -1;
+    bool m_overText = false;
+    bool m_showAIParagraphs = false;
+    int m_clickCount = 0;
+    QTimer* m_clickTimer = nullptr;
+    int m_ctrlACount = 0;
+    QTimer* m_ctrlATimer = nullptr;
+    QPoint m_touchStart{-1, -1}, m_touchCurrent{-1, -1};
+    qint64 m_touchStartTime = 0;
+    double m_rollSpeed = 0;
+    int m_rollDirection = 1;
+    int m_rollInterval = 16;
+    QTimer* m_rollTimer = nullptr;
+    QTimer* m_touchDragWatchdog = nullptr;
+    qreal m_lastPinchFactor = 1.0;
+    QMap<QString, QCursor> m_cursorPictures;
+
+    // selections
+    std::map<int, std::unique_ptr<TextSelection>> m_textSelections; // page -> selection
+    std::unique_ptr<TextSelection> m_currentSelection;
+    QList<int> m_selectedPages; // 0-based
+    QColor m_selectionColor{179, 215, 254, 255};
+    QColor m_hitColor{234, 237, 251, 255};
+    QRubberBand* m_rubberBand = nullptr;
+    QRect m_bandGeometry;
+    bool m_bandFromRegion = false;
+    std::unique_ptr<RegionSelection> m_regionSelection;
+    int m_regionHandle = -1;
+    std::unique_ptr<RegionSelection> m_regionHighlight;
+    FullTextReader m_fullTextReader;
+
+    // view commands
+    bool m_notesVisible = true;
+    bool m_activeView = false;
+    bool m_wordCountAvailable = false;
+    QString m_extractXmlPath;
+    bool m_extractXmlKnown = false;
+    QStringList m_commonDatas;
+
+    // menus
+    QVector<QAction*> m_menuActions;
+    QMenu* m_textMenu = nullptr;
+    QMenu* m_aiMenu = nullptr;
+    QMenu* m_regionMenu = nullptr;
+    QMenu* m_pageSelectionMenu = nullptr;
+    QMenu* m_multiPageMenu = nullptr;
+    QMenu* m_pageMenu = nullptr;
+    QAction* m_enhancedCopyAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_selectionTranslateAction = nullptr;
+    QAction* m_selectPageAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+    QAction* m_underlineAction = nullptr;
+    QAction* m_wavyLineAction = nullptr;
+    QAction* m_strikeAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QAction* m_leaveFullScreenAction = nullptr;
+    QAction* m_pinAction = nullptr;
+    QAction* m_savePageTextAction = nullptr;
+    QAction* m_savePagesTextAction = nullptr;
+    QAction* m_wordCountAction = nullptr;
 };

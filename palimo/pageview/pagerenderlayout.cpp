@@ -5,6 +5,7 @@
 #include "pageunits.h"
 #include "pageviewhost.h"
 
+#include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -145,6 +146,13 @@ void PageRender::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     handleResizeAboutScroll();
+    // An open selection menu would point at text that moved; it comes back at the next opening.
+    if (m_textMenu && m_textMenu->isVisible()) {
+        for (QAction* action : m_textMenu->actions())
+            action->setVisible(false);
+        m_textMenu->menuAction()->setVisible(false);
+    }
+    viewport()->update();
 }
 
 bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)

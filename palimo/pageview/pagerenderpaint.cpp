@@ -43,6 +43,7 @@ void PageRender::paintEvent(QPaintEvent* event)
             paintPage(painter, region);
     }
     paintPageBorders(painter);
+    paintSelections(painter);
     paintTranslationHighlight(painter);
     m_paintedSinceTimer = true;
     if (!m_repaintTimer->isActive())
@@ -126,6 +127,19 @@ void PageRender::paintTranslationHighlight(QPainter& painter) const
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.fillRect(r, Qt::yellow);
     painter.setCompositionMode(previous);
+}
+
+void PageRender::paintSelections(QPainter& painter) const
+{
+    const auto topLeft = [this](int page) { return getPagePosition(page - 1, true); };
+    for (const auto& entry : m_textSelections)
+        entry.second->paint(painter, topLeft(entry.first), m_scale);
+    if (m_currentSelection)
+        m_currentSelection->paint(painter, topLeft(m_currentSelection->page()), m_scale);
+    for (const RegionSelection* region : {m_regionSelection.get(), m_regionHighlight.get()}) {
+        if (region)
+            region->paint(painter, topLeft(region->page()), m_scale);
+    }
 }
 
 void PageRender::onRepaintTimeout()

@@ -39,4 +39,19 @@ public:
     // Side effects of closing a document: the read-aloud dialog closes, a running find stops.
     virtual void closeReadAloudDialog() {}
     virtual void stopFindSearch() {}
+
+    // Full screen of the main window; the view's menus show their leave entry only then.
+    virtual bool isFullScreen() const { return false; }
+    virtual void setFullscreen(bool full) { Q_UNUSED(full) }
+    // Main-window commands the page menu offers, by slot name: "callWordCountDlg",
+    // "translateClick", "print", and "search" (the host first inverts its find toggle).
+    virtual void runCommand(const char* name) { Q_UNUSED(name) }
+
+    // The find dialog: whether it exists and shows, its result rows and current row (-1 none),
+    // and showing result row of the document path.
+    virtual bool findDialogExists() const { return false; }
+    virtual bool findDialogVisible() const { return false; }
+    virtual int findResultCount() const { return 0; }
+    virtual int findCurrentRow() const { return -1; }
+    virtual void gotoFindResult(const QString& path, int row) { Q_UNUSED(path) Q_UNUSED(row) }
 };

@@ -1,0 +1,26 @@
+// Opening the target of a link found in a document. A document can point anywhere, so only
+// web and mail addresses open on one click; any other scheme (file:, custom handlers that start
+// programs) is shown to the user first and opens only when they agree, and addresses without a
+// scheme or with an empty host are refused. The question goes through the dialog seam.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace linkpolicy {
+
+enum class Decision { Open, Ask, Refuse };
+
+// What a click on a link to url may do.
+Decision decide(const QUrl& url);
+
+// Applies the decision: opens with opener (the desktop's default handler when empty) directly,
+// after a yes to the question, or not at all. Returns whether the link was opened.
+bool openLink(const QString& url, QWidget* parent,
+              const std::function<bool(const QUrl&)>& opener = {});
+
+} // namespace linkpolicy

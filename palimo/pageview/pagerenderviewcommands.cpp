@@ -1,0 +1,116 @@
+// PageRender: rotation, zoom steps and wheel zoom, annotation visibility, the active-view mark,
+// the word-count flag and the document's analysis result.
+#include "pagerender.h"
+
+#include "commondatas.h"
+#include "toolmode.h"
+
+#include <QFileInfo>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kZoomStep = 25;
+
+int addDegrees(int base, int degrees)
+{
+    const int sum = base + degrees;
+    return (sum < 0 ? sum + 360 : sum) % 360;
+}
+} // namespace
+
+void PageRender::rotateAllPages(int degrees)
+{
+    m_state.rotation = addDegrees(m_state.rotation, degrees);
+    updateMaxPageSize();
+    updateLayout();
+    viewport()->update();
+}
+
+void PageRender::rotateCurrentPage(int degrees)
+{
+    const int page = m_state.currentPage;
+    if (page < 1 || page > m_state.pageCount) {
+        rotateAllPages(degrees);
+        return;
+    }
+    auto it = m_state.pageRotations.find(page - 1);
+    if (it != m_state.pageRotations.end())
+        *it = addDegrees(*it, degrees);
+    else
+        m_state.pageRotations.insert(page - 1, addDegrees(0, degrees));
+    updateMaxPageSize();
+    updateLayout();
+    viewport()->update();
+}
+
+void PageRender::zoomIn()
+{
+    setZoomPercent(m_state.zoomPercent + kZoomStep);
+    emit updateActionsSignal(this);
+}
+
+void PageRender::zoomOut()
+{
+    setZoomPercent(m_state.zoomPercent - kZoomStep);
+    emit updateActionsSignal(this);
+}
+
+void PageRender::wheelEvent(QWheelEvent* event)
+{
+    if (ToolMode::drawsRegion(m_toolMode)) {
+        if (m_rubberBand && m_rubberBand->isVisible())
+            m_rubberBand->hide();
+        clearSelection();
+    }
+    const int dy = event->angleDelta().y();
+    if (event->modifiers() == Qt::ControlModifier) {
+        setZoomPercent(m_state.zoomPercent + (dy > 0 ? kZoomStep : -kZoomStep));
+        emit updateActionsSignal(this);
+        event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::ShiftModifier) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + (dy > 0 ? -bar->singleStep() : bar->singleStep()));
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+    emit updateActionsSignal(this);
+}
+
+void PageRender::setNotesVisible(bool show)
+{
+    m_notesVisible = show;
+    viewport()->update();
+}
+
+void PageRender::setActiveView(bool active)
+{
+    m_activeView = active;
+    if (!active)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    emit updateActionsSignal(this);
+}
+
+void PageRender::setWordCountAvailable(bool available)
+{
+    m_wordCountAvailable = available;
+    emit updateActionsSignal(this);
+}
+
+void PageRender::setExtractXmlFile(const QString& path)
+{
+    m_extractXmlPath = path;
+    m_extractXmlKnown = true;
+    m_commonDatas = readCommonDatas(path);
+    updateSelectionMenuActions(m_commonDatas);
+    disablePageSaveEntry(m_commonDatas);
+}
+
+QString PageRender::getFileBaseName() const
+{
+    return QFileInfo(m_canonicalPath).baseName();
+}

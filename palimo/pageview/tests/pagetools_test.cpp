@@ -1,0 +1,635 @@
+// Tool modes, input, selection and copying, view commands, menus and the action state of a page
+// view over generated PDFs, driven by synthetic mouse, wheel and key events. Engine calls are
+// checked in the engine's recording file.
+#include "enginerouter.h"
+#include "testhost.h"
+
+#include "pageview/documentrelease.h"
+#include "pageview/linkpolicy.h"
+#include "pageview/pagerender.h"
+#include "pageview/toolmode.h"
+#include "ribbon/actionids.h"
+
+#include <dialoganswers.h>
+#include <docora.h>
+#include <pdffixture.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+const QString& tracePath()
+{
+    static const QString path = [] {
+        const QString p = QDir::tempPath() + QStringLiteral("/pagetools-trace-%1.txt")
+                                                 .arg(QCoreApplication::applicationPid());
+        qputenv("DOCORA_TRACE", p.toLocal8Bit());
+        return p;
+    }();
+    return path;
+}
+
+// Lines of entry 13 recorded from offset on.
+QStringList selectionCalls(qint64 from)
+{
+    QFile f(tracePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    f.seek(from);
+    QStringList out;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (l.startsWith(QLatin1String("13 ")))
+            out << l;
+    }
+    return out;
+}
+
+qint64 traceSize()
+{
+    return QFile(tracePath()).size();
+}
+
+class PageToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tracePath();
+        ASSERT_TRUE(dir.isValid());
+        router = std::make_unique<EngineRouter>();
+        host.current = &window;
+    }
+
+    void TearDown() override
+    {
+        if (view) {
+            router->remove(view);
+            delete view;
+        }
+        QCoreApplication::processEvents();
+        router.reset();
+        joinDocumentCloseThreads();
+    }
+
+    // pages of 300 x 200 points with two lines of text each, "Page K alpha" and "more text K".
+    QString makePdf(const QString& name, int pages)
+    {
+        testsupport::PdfFixture f;
+        for (int k = 1; k <= pages; ++k) {
+            f.addPage(300, 200);
+            f.text(20, 40, 12, "Page " + std::to_string(k) + " alpha");
+            f.text(20, 60, 12, "more text " + std::to_string(k));
+        }
+        const QString path = dir.filePath(name);
+        f.save(path.toStdString());
+        return path;
+    }
+
+    PageRender* makeView(const QString& path)
+    {
+        void* ctx = docora_6();
+        DocoraOpenBlock block{};
+        block.size = sizeof block;
+        block.flags = 0x40101;
+        block.context = ctx;
+        const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
+        void* doc = docora_274(p.c_str(), &block);
+        EXPECT_NE(doc, nullptr);
+        view = new PageRender(&host, nullptr, 0, &window, path, doc, ctx, QString());
+        router->add(view, doc);
+        view->resize(700, 600);
+        view->show();
+        QApplication::setActiveWindow(view);
+        view->setFocus();
+        EXPECT_TRUE(waitFor([this] { return view->zoomPercent() > 0; }));
+        return view;
+    }
+
+    // A viewport point at (x, y) points of page (1-based).
+    QPoint at(int page, double x, double y) const
+    {
+        const double px = view->layoutState().dpi / 72.0 * view->zoomPercent() / 100.0;
+        return view->getPagePosition(page - 1, true) + QPoint(int(x * px), int(y * px));
+    }
+
+    void mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, buttons, mods);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+
+    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    }
+
+    void wheel(int dy, Qt::KeyboardModifiers mods)
+    {
+        const QPoint pos(100, 100);
+        QWheelEvent e(pos, view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+
+    QTemporaryDir dir;
+    TestHost host;
+    QWidget window;
+    std::unique_ptr<EngineRouter> router;
+    PageRender* view = nullptr;
+};
+
+TEST_F(PageToolsTest, DragAcrossPagesCopiesTheTextOfEachPageInOrder)
+{
+    makeView(makePdf("drag.pdf", 3));
+    view->setSelectTextMode();
+    ASSERT_GT(view->getPageRect(1).height(), 0);
+    const qint64 start = traceSize();
+    // From before the first line of page 1 to past the last line of page 2.
+    drag(at(1, 5, 25), at(2, 290, 190));
+    ASSERT_EQ(view->textSelections().size(), 2u);
+    EXPECT_EQ(view->textSelections().begin()->first, 1);
+    const QStringList calls = selectionCalls(start);
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_TRUE(calls.last().contains(QLatin1String(" 5 2 ->"))) << calls.last().toStdString();
+
+    QApplication::clipboard()->clear();
+    view->copy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, view->textSelections().at(1)->text() + view->textSelections().at(2)->text());
+    EXPECT_TRUE(copied.startsWith(QLatin1String("Page 1 alpha"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QLatin1String("more text 2"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QLatin1String("Page 3")));
+
+    // Enhanced copy joins the lines of a page into one paragraph.
+    view->enhancedCopy();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("Page 1 alpha more text 1")))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); })); // the release's menu
+    view->textMenu()->hide();
+}
+
+TEST_F(PageToolsTest, DragUpwardsAndBackKeepsOnlyThePagesReached)
+{
+    makeView(makePdf("up.pdf", 3));
+    view->setSelectTextMode();
+    const QPoint anchor = at(3, 100, 50);
+    mouse(QEvent::MouseButtonPress, anchor, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at(1, 100, 50), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(view->textSelections().size(), 3u);
+    EXPECT_TRUE(view->textSelections().at(2)->text().contains(QLatin1String("Page 2 alpha")));
+    // Back to page 3: pages 1 and 2 go.
+    mouse(QEvent::MouseMove, at(3, 60, 30), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(view->textSelections().size(), 1u);
+    EXPECT_EQ(view->textSelections().begin()->first, 3);
+    mouse(QEvent::MouseButtonRelease, at(3, 60, 30), Qt::LeftButton, Qt::NoButton);
+    // A right press starts nothing and keeps the selection.
+    mouse(QEvent::MouseButtonPress, at(2, 60, 30), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(view->textSelections().size(), 1u);
+    // A left press anywhere clears it.
+    mouse(QEvent::MouseButtonPress, at(2, 60, 30), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(view->hasTextSelection());
+    mouse(QEvent::MouseButtonRelease, at(2, 60, 30), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(PageToolsTest, AltDragAsksTheEngineForABlock)
+{
+    makeView(makePdf("alt.pdf", 1));
+    view->setSelectTextMode();
+    const qint64 start = traceSize();
+    drag(at(1, 5, 25), at(1, 80, 65), Qt::AltModifier);
+    const QStringList calls = selectionCalls(start);
+    ASSERT_FALSE(calls.isEmpty());
+    for (const QString& c : calls)
+        EXPECT_TRUE(c.contains(QLatin1String(" 4 1 ->"))) << c.toStdString();
+}
+
+TEST_F(PageToolsTest, CopyOutsideTheTextModesDoesNothing)
+{
+    makeView(makePdf("modes.pdf", 1));
+    view->setSelectTextMode();
+    drag(at(1, 5, 25), at(1, 200, 65));
+    ASSERT_TRUE(view->hasTextSelection());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    view->setHandMode(); // a mode change drops the selection
+    EXPECT_FALSE(view->hasTextSelection());
+    view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(PageToolsTest, RegionBandMakesARegionOnlyAboveFivePixelsAndCopiesAPicture)
+{
+    makeView(makePdf("band.pdf", 1));
+    view->setSelectImageMode();
+    const QPoint p = at(1, 30, 30);
+    drag(p, p + QPoint(5, 40));
+    EXPECT_EQ(view->regionSelection(), nullptr);
+    drag(p, p + QPoint(6, 6));
+    ASSERT_NE(view->regionSelection(), nullptr);
+    EXPECT_EQ(view->regionSelection()->page(), 1);
+
+    const QPoint q = at(1, 60, 60); // away from the small region, whose handles would move it
+    drag(q, q + QPoint(120, 60));
+    ASSERT_NE(view->regionSelection(), nullptr);
+    QApplication::clipboard()->clear();
+    view->copy();
+    const QImage picture = QApplication::clipboard()->image();
+    ASSERT_FALSE(picture.isNull());
+    // 120 x 60 view pixels at the view's scale, rendered again at 200 dpi.
+    const double ratio = 200.0 / (view->layoutState().dpi * view->zoomPercent() / 100.0);
+    EXPECT_NEAR(picture.width(), 120 * ratio, 3);
+    EXPECT_NEAR(picture.height(), 60 * ratio, 3);
+
+    // A press on the region keeps it; a press elsewhere clears it.
+    mouse(QEvent::MouseButtonPress, q + QPoint(50, 30), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_NE(view->regionSelection(), nullptr);
+    mouse(QEvent::MouseButtonRelease, q + QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, at(1, 250, 180), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(view->regionSelection(), nullptr);
+    mouse(QEvent::MouseButtonRelease, at(1, 250, 180), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(PageToolsTest, ZoomStepsAndWheel)
+{
+    makeView(makePdf("zoom.pdf", 4));
+    QSignalSpy actions(view, &PageRender::updateActionsSignal);
+    ASSERT_EQ(view->zoomPercent(), 100);
+    view->zoomIn();
+    EXPECT_EQ(view->zoomPercent(), 125);
+    view->zoomOut();
+    view->zoomOut();
+    EXPECT_EQ(view->zoomPercent(), 75);
+    EXPECT_EQ(view->scaleMode(), LayoutState::Custom);
+    for (int i = 0; i < 12; ++i)
+        wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomPercent(), 300);
+    actions.clear();
+    wheel(120, Qt::ControlModifier); // stays, still announces
+    EXPECT_EQ(view->zoomPercent(), 300);
+    EXPECT_GE(actions.count(), 1);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomPercent(), 275);
+
+    // Shift scrolls sideways only.
+    QScrollBar* h = view->horizontalScrollBar();
+    QScrollBar* v = view->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    const int v0 = v->value();
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(h->value(), h->singleStep());
+    EXPECT_EQ(v->value(), v0);
+    // Ctrl+Shift is a plain wheel: no zoom.
+    wheel(-120, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->zoomPercent(), 275);
+
+    view->actualSize();
+    EXPECT_EQ(view->zoomPercent(), 100);
+    EXPECT_EQ(view->scaleMode(), LayoutState::ActualSize);
+    view->fitWidth();
+    EXPECT_EQ(view->scaleMode(), LayoutState::FitWidth);
+    EXPECT_GT(view->zoomPercent(), 100);
+}
+
+TEST_F(PageToolsTest, RotationOfTheViewAndOfTheCurrentPage)
+{
+    makeView(makePdf("rotate.pdf", 2));
+    ASSERT_EQ(view->currentPage(), 1);
+    const QRect before = view->getPageRect(0);
+    view->rotateCurrentPage(90);
+    EXPECT_EQ(view->pageRotation(1), 90);
+    EXPECT_EQ(view->pageRotation(2), 0);
+    EXPECT_EQ(view->getPageRect(0).height(), before.width());
+    view->rotateCurrentPage(90);
+    view->rotateCurrentPage(90);
+    view->rotateCurrentPage(90); // 270 + 90
+    EXPECT_EQ(view->pageRotation(1), 0);
+    view->rotateAllPages(-90);
+    EXPECT_EQ(view->layoutState().rotation, 270);
+    EXPECT_EQ(view->pageRotation(2), 270);
+    view->rotateAllPages(90);
+    EXPECT_EQ(view->layoutState().rotation, 0);
+}
+
+TEST_F(PageToolsTest, LayoutSwitchesAndPageSteps)
+{
+    makeView(makePdf("layout.pdf", 8));
+    view->setPageShowMode(PageRender::Continuous);
+    view->nextPage();
+    EXPECT_EQ(view->currentPage(), 2);
+    view->setPageShowMode(PageRender::ContinuousFacing);
+    PageLayout* facing = view->layout();
+    // Facing pages sit side by side.
+    EXPECT_EQ(view->getPageRect(0).top(), view->getPageRect(1).top());
+    view->gotoPage(3, 0, 0, 0, false);
+    const int from = view->currentPage();
+    view->nextPage();
+    EXPECT_EQ(view->currentPage(), from + 2);
+    view->prevPage();
+    EXPECT_EQ(view->currentPage(), from);
+    // An unknown number is kept but the layout stays.
+    view->setPageShowMode(7);
+    EXPECT_EQ(view->pageShowMode(), 7);
+    EXPECT_EQ(view->layout(), facing);
+    view->setPageShowMode(PageRender::SinglePage);
+    EXPECT_NE(view->layout(), facing);
+    view->lastPage();
+    EXPECT_EQ(view->currentPage(), 8);
+    view->nextPage(); // beyond the end: nothing
+    EXPECT_EQ(view->currentPage(), 8);
+    view->firstPage();
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+TEST_F(PageToolsTest, ActionStateFollowsEachToolMode)
+{
+    makeView(makePdf("state.pdf", 12));
+    struct ToolCase {
+        std::function<void()> set;
+        int mode;
+        int checkedId; // -1: none of the tool ids
+    };
+    PageRender* v = view;
+    const ToolCase cases[] = {
+        {[v] { v->setHandMode(); }, ToolMode::Hand, ActionId::Hand},
+        {[v] { v->setSelectTextMode(); }, ToolMode::SelectText, ActionId::Select},
+        {[v] { v->setSelectImageMode(); }, ToolMode::SelectImage, ActionId::SelectImage},
+        {[v] { v->setOcrMode(); }, ToolMode::OcrRegion, ActionId::Ocr},
+        {[v] { v->setLineMode(); }, ToolMode::Line, ActionId::Line},
+        {[v] { v->setCurveMode(); }, ToolMode::Curve, ActionId::Curve},
+        {[v] { v->setMarkerCurveMode(); }, ToolMode::Marker, ActionId::Marker},
+        {[v] { v->setAnnotationNoteMode(); }, ToolMode::StickyNote, ActionId::Note},
+        {[v] { v->setRectangleMode(); }, ToolMode::Rectangle, ActionId::Rectangle},
+        {[v] { v->setEllipseMode(); }, ToolMode::Ellipse, ActionId::Ellipse},
+        {[v] { v->addNoteUnderLineText(); }, ToolMode::Underline, ActionId::Underline},
+        {[v] { v->addNoteHighlightText(); }, ToolMode::Highlight, ActionId::Highlight},
+        {[v] { v->addNoteCrossoutText(); }, ToolMode::CrossOut, ActionId::Strikeout},
+        {[v] { v->addNoteWavyLineText(); }, ToolMode::WavyLine, ActionId::WavyLine},
+        {[v] { v->setEraserMode(); }, ToolMode::Eraser, ActionId::Eraser},
+        {[v] { v->setWordTranslateMode(); }, ToolMode::WordTranslate, ActionId::WordTranslate},
+        {[v] { v->setFreeTextMode(15); }, ToolMode::FreeText, ActionId::FreeText},
+        {[v] { v->setFreeTextMode(16); }, ToolMode::FreeText, ActionId::TextBox},
+        {[v] { v->setFreeTextMode(17); }, ToolMode::FreeText, ActionId::IndicationBox},
+        {[v] { v->setOcrFullFileMode(); }, ToolMode::OcrFullFile, ActionId::OcrFullFile},
+    };
+    const int toolIds[] = {ActionId::Hand, ActionId::Select, ActionId::SelectImage, ActionId::Ocr,
+                           ActionId::Line, ActionId::Curve, ActionId::Marker, ActionId::Note,
+                           ActionId::Rectangle, ActionId::Ellipse, ActionId::Underline,
+                           ActionId::Highlight, ActionId::Strikeout, ActionId::WavyLine,
+                           ActionId::Eraser, ActionId::WordTranslate, ActionId::FreeText,
+                           ActionId::TextBox, ActionId::IndicationBox, ActionId::OcrFullFile};
+    QAction action;
+    action.setCheckable(true);
+    for (const ToolCase& c : cases) {
+        QSignalSpy spy(view, &PageRender::updateActionsSignal);
+        c.set();
+        EXPECT_EQ(view->toolMode(), c.mode);
+        EXPECT_GE(spy.count(), 1);
+        for (int id : toolIds) {
+            action.setData(id);
+            action.setChecked(false);
+            view->updateActionState(&action, nullptr);
+            EXPECT_EQ(action.isChecked(), id == c.checkedId) << "mode " << c.mode << " id " << id;
+        }
+    }
+    // Page, zoom, layout and selection rules.
+    const auto state = [&](int id, const DocumentWindowState* window = nullptr) {
+        action.setData(id);
+        action.setEnabled(false);
+        action.setChecked(false);
+        view->updateActionState(&action, window);
+        return std::make_pair(action.isEnabled(), action.isChecked());
+    };
+    EXPECT_FALSE(state(ActionId::FirstPage).first);
+    EXPECT_TRUE(state(ActionId::NextPage).first);
+    EXPECT_FALSE(state(ActionId::Copy).first);
+    EXPECT_TRUE(state(ActionId::ContinuousPage).second);
+    EXPECT_TRUE(state(ActionId::RealSize).second);
+    EXPECT_TRUE(state(ActionId::ShowNote).second);
+    view->setNotesVisible(false);
+    EXPECT_FALSE(state(ActionId::ShowNote).second);
+    view->setPageShowMode(PageRender::SinglePage); // one page at a time: the last becomes current
+    view->lastPage();
+    ASSERT_EQ(view->currentPage(), 12);
+    EXPECT_TRUE(state(ActionId::PrevPage).first);
+    EXPECT_FALSE(state(ActionId::LastPage).first);
+    DocumentWindowState window;
+    window.isScanned = true;
+    window.translationAvailable = false;
+    EXPECT_TRUE(state(ActionId::OcrFullFile, &window).first);
+    EXPECT_FALSE(state(ActionId::FullTranslate, &window).first);
+    EXPECT_FALSE(state(ActionId::FullTranslate).first);
+    EXPECT_TRUE(state(ActionId::ExtractPage).first);
+    // Ids beyond the table are never touched.
+    action.setData(85);
+    action.setEnabled(false);
+    view->updateActionState(&action, nullptr);
+    EXPECT_FALSE(action.isEnabled());
+}
+
+TEST_F(PageToolsTest, SwitchingToTheCurrentModeClearsSelectionsOnlyForTheClearingSetters)
+{
+    makeView(makePdf("again.pdf", 1));
+    view->setSelectTextMode();
+    drag(at(1, 5, 25), at(1, 200, 65));
+    ASSERT_TRUE(view->hasTextSelection());
+    view->setSelectTextMode();
+    EXPECT_FALSE(view->hasTextSelection());
+    view->setEraserMode();
+    view->setEraserMode();
+    EXPECT_EQ(view->toolMode(), ToolMode::Eraser);
+}
+
+TEST_F(PageToolsTest, ContextMenusFollowTheSelection)
+{
+    makeView(makePdf("menus.pdf", 2));
+    view->setSelectTextMode();
+    const QPoint p = at(1, 100, 100);
+    QContextMenuEvent none(QContextMenuEvent::Mouse, p, view->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(view->viewport(), &none);
+    EXPECT_TRUE(view->pageMenu()->isVisible());
+    EXPECT_FALSE(view->leaveFullScreenAction()->isVisible()); // not in full screen
+    view->pageMenu()->hide();
+
+    drag(at(1, 5, 25), at(1, 200, 65));
+    pause(20);
+    view->textMenu()->hide();
+    QContextMenuEvent withText(QContextMenuEvent::Mouse, p, view->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(view->viewport(), &withText);
+    EXPECT_TRUE(view->textMenu()->isVisible());
+    view->textMenu()->hide();
+
+    // A region opens its menu only in the picture mode.
+    view->setSelectImageMode();
+    drag(at(1, 20, 20), at(1, 120, 120));
+    ASSERT_NE(view->regionSelection(), nullptr);
+    QContextMenuEvent region(QContextMenuEvent::Mouse, p, view->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(view->viewport(), &region);
+    EXPECT_TRUE(view->regionMenu()->isVisible());
+    view->regionMenu()->hide();
+}
+
+TEST_F(PageToolsTest, ScannedAndOfdDocumentsDisableParagraphCopyAndPageText)
+{
+    struct Case {
+        const char* isScanFile;
+        const char* suffix;
+        bool enabled;
+    } cases[] = {{"true", "pdf", false}, {"True", "pdf", true}, {"false", "pdf", true},
+                 {nullptr, "pdf", true}, {"false", "ofd", false}};
+    for (const Case& c : cases) {
+        const QString pdf = makePdf(QStringLiteral("scan.%1").arg(c.suffix), 1);
+        makeView(pdf);
+        EXPECT_TRUE(view->enhancedCopyAction()->isEnabled()); // before the analysis arrives
+        const QString xml = dir.filePath("common.xml");
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray common = c.isScanFile
+            ? QByteArray("<CommonDatas><fileType isScanFile=\"") + c.isScanFile + "\"/></CommonDatas>"
+            : QByteArray();
+        f.write("<Extract>" + common + "</Extract>");
+        f.close();
+        view->setExtractXmlFile(xml);
+        EXPECT_EQ(view->enhancedCopyAction()->isEnabled(), c.enabled) << c.suffix;
+        EXPECT_EQ(view->savePageTextAction()->isEnabled(), c.enabled) << c.suffix;
+        QAction* savePage = nullptr;
+        for (QAction* a : view->pageMenu()->actions())
+            if (a->text() == QStringLiteral("当前页另存为..."))
+                savePage = a;
+        ASSERT_NE(savePage, nullptr);
+        EXPECT_EQ(savePage->isEnabled(), c.enabled);
+        router->remove(view);
+        delete view;
+        view = nullptr;
+    }
+}
+
+TEST_F(PageToolsTest, WordCountEntryIsReadAtEachOpening)
+{
+    makeView(makePdf("count.pdf", 1));
+    QAction* entry = nullptr;
+    for (QAction* a : view->pageMenu()->actions())
+        if (a->text() == QStringLiteral("字数统计..."))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    view->pageMenu()->popup(QPoint(10, 10));
+    EXPECT_FALSE(entry->isEnabled());
+    view->pageMenu()->hide();
+    view->setWordCountAvailable(true);
+    view->pageMenu()->popup(QPoint(10, 10));
+    EXPECT_TRUE(entry->isEnabled());
+    view->pageMenu()->hide();
+}
+
+TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
+{
+    makeView(makePdf("clicks.pdf", 2));
+    view->setSelectTextMode();
+    const QPoint word = at(1, 24, 36); // inside "Page"
+    const auto clicks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+        }
+        return waitFor([this] { return view->hasTextSelection(); }, 1500);
+    };
+    ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
+    EXPECT_FALSE(clicks(1)); // one click selects nothing
+    ASSERT_TRUE(clicks(2));
+    EXPECT_EQ(view->currentSelection()->text().trimmed(), QStringLiteral("Page"));
+    view->textMenu()->hide();
+    ASSERT_TRUE(clicks(3));
+    EXPECT_EQ(view->currentSelection()->text().trimmed(), QStringLiteral("Page 1 alpha"));
+    view->textMenu()->hide();
+    ASSERT_TRUE(clicks(4));
+    EXPECT_TRUE(view->currentSelection()->text().contains(QLatin1String("more text 1")));
+    EXPECT_EQ(view->selectedPages(), QList<int>{0});
+    EXPECT_TRUE(view->pageSelectionMenu()->isVisible());
+    view->pageSelectionMenu()->hide();
+}
+
+TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
+{
+    makeView(makePdf("ctrla.pdf", 3));
+    mouse(QEvent::MouseMove, at(1, 100, 100), Qt::NoButton, Qt::NoButton);
+    view->onKeyCtrlAPressed();
+    ASSERT_TRUE(waitFor([this] { return view->hasTextSelection(); }));
+    EXPECT_EQ(view->toolMode(), ToolMode::SelectText);
+    EXPECT_EQ(view->selectedPages(), QList<int>{0});
+    view->pageSelectionMenu()->hide();
+
+    view->onKeyCtrlAPressed();
+    view->onKeyCtrlAPressed();
+    ASSERT_TRUE(waitFor([this] { return view->selectedPages().size() == 3; }));
+    EXPECT_TRUE(view->multiPageMenu()->isVisible());
+    view->multiPageMenu()->hide();
+}
+
+TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
+{
+    using linkpolicy::Decision;
+    const struct {
+        const char* url;
+        Decision decision;
+    } cases[] = {{"https://example.org/a", Decision::Open}, {"HTTP://example.org", Decision::Open},
+                 {"mailto:someone@example.org", Decision::Open}, {"file:///etc/passwd", Decision::Ask},
+                 {"palimo9://open?x", Decision::Ask}, {"javascript:alert(1)", Decision::Ask},
+                 {"no scheme at all", Decision::Refuse}, {"http://", Decision::Refuse},
+                 {"", Decision::Refuse}};
+    for (const auto& c : cases)
+        EXPECT_EQ(linkpolicy::decide(QUrl(QString::fromUtf8(c.url), QUrl::StrictMode)), c.decision) << c.url;
+
+    QStringList opened;
+    const auto opener = [&](const QUrl& u) {
+        opened << u.toString();
+        return true;
+    };
+    ScopedDialogAnswers answers;
+    EXPECT_TRUE(linkpolicy::openLink("https://example.org", nullptr, opener));
+    EXPECT_TRUE(answers.requests().isEmpty()); // no question for the web
+    answers.push(int(QMessageBox::No));
+    EXPECT_FALSE(linkpolicy::openLink("file:///tmp/run.sh", nullptr, opener));
+    answers.push(int(QMessageBox::Yes));
+    EXPECT_TRUE(linkpolicy::openLink("file:///tmp/doc.pdf", nullptr, opener));
+    EXPECT_EQ(answers.requests().size(), 2);
+    EXPECT_EQ(opened, (QStringList{"https://example.org", "file:///tmp/doc.pdf"}));
+}
+
+} // namespace
