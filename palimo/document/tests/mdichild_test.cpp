@@ -354,8 +354,11 @@ TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     EXPECT_EQ(w->getPageRender(2), main); // shown, but the focus has not moved yet
 
     QSignalSpy actions(w, &MdiChildProxy::updateViewActions);
-    QFocusEvent in(QEvent::FocusIn);
-    QCoreApplication::sendEvent(split, &in);
+    // A click into a view's pages gives it the focus.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::qWait(150); // the split view's first layout
+    QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(w->getPageRender(2), split);
     EXPECT_EQ(actions.count(), 1);
 
@@ -366,7 +369,7 @@ TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     EXPECT_EQ(w->renderSplitter()->orientation(), Qt::Vertical);
     EXPECT_EQ(w->getPageRender(2), split);
 
-    QCoreApplication::sendEvent(main, &in);
+    QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(w->getPageRender(2), main);
     EXPECT_EQ(actions.count(), 2);
 }
