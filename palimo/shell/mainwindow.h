@@ -23,6 +23,8 @@
 #include <memory>
 
 class FullscreenButton;
+class MdiChildProxy;
+class PageRender;
 class MainWindowRibbon;
 class QMdiSubWindow;
 class QStackedWidget;
@@ -152,6 +154,57 @@ public slots:
     void setFullscreen(bool bFull = false);
     bool isFullScreenI() const;
 
+    // Commands on the active document (mainwindowcommands.cpp): each forwards to the active
+    // document window's active view and does nothing without a document window.
+    void firstPage();
+    void prevPage();
+    void nextPage();
+    void lastPage();
+    void goBackward();
+    void goForward();
+    void zoomin();
+    void zoomout();
+    void realsize();
+    void fitwidth();
+    void fitheight();
+    void rotateAllPage_clock();
+    void roteteCurrentPage_clock();
+    void setPageShowMode(int pagemode);
+    void scrollToPreOrNextPagePart(int iDirection, int iStep); // the main view
+    void prevResult();
+    void nextResult();
+    void handTool();
+    void selectText();
+    void selectImage();
+    void ocr();
+    void ocrFullFile();
+    void wordTranslateClick();
+    void freeText();
+    void textBox();
+    void indicationBox();
+    void addNoteHighlightText();
+    void addNoteUnderLineText();
+    void addNoteWavyLineText();
+    void addNoteCrossoutText();
+    void addNoteRectangle();
+    void addNoteLine();
+    void addNoteCurve();
+    void addNoteMarkerCurve();
+    void addNoteEllipse();
+    void addAnnotationNote();
+    void CallEraser();
+    void selectAllPages();
+    void onKeyCtrlAPressed();
+    void copy();
+    void enhancedCopy();
+    // Shows annotations when bShow is set, else toggles them (main view and split view).
+    void OnDisplayNoteControl(bool bShow);
+    // The ribbon's page box and zoom box were confirmed (the sender is the box's edit).
+    void turnToPage();
+    void zoomTo();
+    // Left and right keys: the horizontal scroll bar when it shows, else a page step.
+    void scrollHorizontally(bool left);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -168,6 +221,9 @@ protected:
 
 private:
     void setupUi();
+    // The active sub-window's page document window and its active view, or null.
+    MdiChildProxy* activeDocumentWindow() const;
+    PageRender* activeView() const;
     void createStatusBar();
     void createCentralArea();
     void initConnect();

@@ -1,0 +1,157 @@
+// MainWindow: the commands that act on the active document, forwarded to its active view.
+#include "shell/mainwindow.h"
+
+#include "foundation/stylemdiarea.h"
+#include "foundation/themehelper.h"
+#include "pageview/pagerender.h"
+#include "ribbon/mainactions.h"
+#include "ribbon/mainribbon.h"
+#include "ribbon/mainwindowribbon.h"
+#include "ribbon/mdichildproxy.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+
+#include <cstdlib>
+
+MdiChildProxy* MainWindow::activeDocumentWindow() const
+{
+    QMdiSubWindow* sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
+}
+
+PageRender* MainWindow::activeView() const
+{
+    MdiChildProxy* window = activeDocumentWindow();
+    return window ? window->getPageRender(2) : nullptr;
+}
+
+namespace {
+template <typename F>
+void onView(PageRender* view, F&& f)
+{
+    if (view)
+        f(*view);
+}
+} // namespace
+
+void MainWindow::firstPage() { onView(activeView(), [](PageRender& v) { v.firstPage(); }); }
+void MainWindow::prevPage() { onView(activeView(), [](PageRender& v) { v.prevPage(); }); }
+void MainWindow::nextPage() { onView(activeView(), [](PageRender& v) { v.nextPage(); }); }
+void MainWindow::lastPage() { onView(activeView(), [](PageRender& v) { v.lastPage(); }); }
+void MainWindow::goBackward() { onView(activeView(), [](PageRender& v) { v.goBackward(); }); }
+void MainWindow::goForward() { onView(activeView(), [](PageRender& v) { v.goForward(); }); }
+void MainWindow::zoomin() { onView(activeView(), [](PageRender& v) { v.zoomIn(); }); }
+void MainWindow::zoomout() { onView(activeView(), [](PageRender& v) { v.zoomOut(); }); }
+void MainWindow::realsize() { onView(activeView(), [](PageRender& v) { v.actualSize(); }); }
+void MainWindow::fitwidth() { onView(activeView(), [](PageRender& v) { v.fitWidth(); }); }
+void MainWindow::fitheight() { onView(activeView(), [](PageRender& v) { v.fitHeight(); }); }
+void MainWindow::rotateAllPage_clock() { onView(activeView(), [](PageRender& v) { v.rotateAllPages(90); }); }
+void MainWindow::roteteCurrentPage_clock() { onView(activeView(), [](PageRender& v) { v.rotateCurrentPage(90); }); }
+void MainWindow::prevResult() { onView(activeView(), [](PageRender& v) { v.prevResult(); }); }
+void MainWindow::nextResult() { onView(activeView(), [](PageRender& v) { v.nextResult(); }); }
+void MainWindow::handTool() { onView(activeView(), [](PageRender& v) { v.setHandMode(); }); }
+void MainWindow::selectText() { onView(activeView(), [](PageRender& v) { v.setSelectTextMode(); }); }
+void MainWindow::selectImage() { onView(activeView(), [](PageRender& v) { v.setSelectImageMode(); }); }
+void MainWindow::ocr() { onView(activeView(), [](PageRender& v) { v.setOcrMode(); }); }
+void MainWindow::ocrFullFile() { onView(activeView(), [](PageRender& v) { v.setOcrFullFileMode(); }); }
+void MainWindow::wordTranslateClick() { onView(activeView(), [](PageRender& v) { v.setWordTranslateMode(); }); }
+void MainWindow::freeText() { onView(activeView(), [](PageRender& v) { v.setFreeTextMode(15); }); }
+void MainWindow::textBox() { onView(activeView(), [](PageRender& v) { v.setFreeTextMode(16); }); }
+void MainWindow::indicationBox() { onView(activeView(), [](PageRender& v) { v.setFreeTextMode(17); }); }
+void MainWindow::addNoteHighlightText() { onView(activeView(), [](PageRender& v) { v.addNoteHighlightText(); }); }
+void MainWindow::addNoteUnderLineText() { onView(activeView(), [](PageRender& v) { v.addNoteUnderLineText(); }); }
+void MainWindow::addNoteWavyLineText() { onView(activeView(), [](PageRender& v) { v.addNoteWavyLineText(); }); }
+void MainWindow::addNoteCrossoutText() { onView(activeView(), [](PageRender& v) { v.addNoteCrossoutText(); }); }
+void MainWindow::addNoteRectangle() { onView(activeView(), [](PageRender& v) { v.setRectangleMode(); }); }
+void MainWindow::addNoteLine() { onView(activeView(), [](PageRender& v) { v.setLineMode(); }); }
+void MainWindow::addNoteCurve() { onView(activeView(), [](PageRender& v) { v.setCurveMode(); }); }
+void MainWindow::addNoteMarkerCurve() { onView(activeView(), [](PageRender& v) { v.setMarkerCurveMode(); }); }
+void MainWindow::addNoteEllipse() { onView(activeView(), [](PageRender& v) { v.setEllipseMode(); }); }
+void MainWindow::addAnnotationNote() { onView(activeView(), [](PageRender& v) { v.setAnnotationNoteMode(); }); }
+void MainWindow::CallEraser() { onView(activeView(), [](PageRender& v) { v.setEraserMode(); }); }
+void MainWindow::selectAllPages() { onView(activeView(), [](PageRender& v) { v.selectAllPages(true); }); }
+void MainWindow::onKeyCtrlAPressed() { onView(activeView(), [](PageRender& v) { v.onKeyCtrlAPressed(); }); }
+void MainWindow::copy() { onView(activeView(), [](PageRender& v) { v.copy(); }); }
+void MainWindow::enhancedCopy() { onView(activeView(), [](PageRender& v) { v.enhancedCopy(); }); }
+
+void MainWindow::setPageShowMode(int pagemode)
+{
+    onView(activeView(), [pagemode](PageRender& v) { v.setPageShowMode(pagemode); });
+}
+
+void MainWindow::scrollToPreOrNextPagePart(int iDirection, int iStep)
+{
+    MdiChildProxy* window = activeDocumentWindow();
+    onView(window ? window->getPageRender(0) : nullptr,
+           [=](PageRender& v) { v.scrollPagePart(iDirection, iStep); });
+}
+
+void MainWindow::OnDisplayNoteControl(bool bShow)
+{
+    MdiChildProxy* window = activeDocumentWindow();
+    if (!window || !m_ribbon)
+        return;
+    QAction* action = m_ribbon->actions().actionShowNote;
+    // A call with false toggles: the action reads "隐藏标注" while annotations show.
+    const bool show = bShow || action->text() != tr("隐藏标注");
+    onView(window->getPageRender(0), [show](PageRender& v) { v.setNotesVisible(show); });
+    PageRender* split = window->getPageRender(1);
+    if (split && split->isVisible())
+        split->setNotesVisible(show);
+    const QString folder = ThemeHelper::picPath();
+    const QString base = show ? QStringLiteral("note_hide") : QStringLiteral("note_show");
+    QIcon icon(folder + base + ".png");
+    icon.addFile(folder + base + "_grey.png", QSize(), QIcon::Disabled);
+    action->setIcon(icon);
+    action->setText(show ? tr("隐藏标注") : tr("显示标注"));
+    // Annotation tools make no sense on hidden annotations.
+    QActionGroup* tools = m_ribbon->ribbon().noteToolGroup();
+    if (!show && tools && tools->checkedAction())
+        tools->checkedAction()->setChecked(false);
+}
+
+void MainWindow::turnToPage()
+{
+    auto* edit = qobject_cast<QLineEdit*>(sender());
+    PageRender* view = activeView();
+    if (!edit || !edit->inherits("SARibbonLineEdit") || !view)
+        return;
+    view->gotoPage(std::atoi(edit->text().toLatin1().constData()), 0, 0, 0, false);
+    activeDocumentWindow()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::zoomTo()
+{
+    auto* edit = qobject_cast<QLineEdit*>(sender());
+    PageRender* view = activeView();
+    if (!edit || !view)
+        return;
+    QString current = QStringLiteral("%1%").arg(view->zoomPercent());
+    const int v = std::atoi(edit->text().toLatin1().constData());
+    if (v >= 25 && v <= 300 && view->setZoomPercent(v)) {
+        current = edit->text() + QLatin1Char('%');
+        if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget()))
+            box->setCurrentIndex(box->findData(current, Qt::DisplayRole, Qt::MatchFixedString));
+    }
+    edit->setText(current);
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::scrollHorizontally(bool left)
+{
+    PageRender* view = activeView();
+    if (!view)
+        return;
+    QScrollBar* bar = view->horizontalScrollBar();
+    if (bar->isVisible())
+        bar->setValue(bar->value() + (left ? -10 : 10));
+    else if (left)
+        prevPage();
+    else
+        nextPage();
+}
