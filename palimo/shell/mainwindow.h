@@ -204,6 +204,15 @@ public slots:
     void zoomTo();
     // Left and right keys: the horizontal scroll bar when it shows, else a page step.
     void scrollHorizontally(bool left);
+    // The page-edit range box was edited: a valid range selects those pages of the document,
+    // anything else selects none (with a warning for a range the document cannot have).
+    void onEditPageRangeEdited();
+    // Drops every document's cached pages; the active document lays out and repaints at once.
+    void refreshAllPageViews();
+    // Brings the tab of the document at path to the front (nothing when it is the active one).
+    void activateDocumentTab(const QString& path);
+    // The document area's geometry; (0, 0, 0, 0) without one.
+    QRect mdiAreaGeometry() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,8 @@
 // MainWindow: the commands that act on the active document, forwarded to its active view.
 #include "shell/mainwindow.h"
 
+#include "foundation/ownmessagebox.h"
+#include "foundation/pagerange.h"
 #include "foundation/stylemdiarea.h"
 #include "foundation/themehelper.h"
 #include "pageview/pagerender.h"
@@ -8,6 +10,9 @@
 #include "ribbon/mainribbon.h"
 #include "ribbon/mainwindowribbon.h"
 #include "ribbon/mdichildproxy.h"
+#include "ribbon/pagesubsetbox.h"
+#include "saribbonwidgets.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,6 +20,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -154,4 +161,87 @@ void MainWindow::scrollHorizontally(bool left)
         prevPage();
     else
         nextPage();
+}
+
+void MainWindow::onEditPageRangeEdited()
+{
+    MdiChildProxy* window = activeDocumentWindow();
+    if (!window || !m_ribbon)
+        return;
+    PageSubsetBox* subset = m_ribbon->ribbon().pageSubsetBox();
+    QComboBox* box = subset->comboBox();
+    const QString text = box->currentText();
+    window->setPageSubsetText(text);
+    PageRender* main = window->getPageRender(0);
+    const int status = getValidPageFormatTyp_withPageRange(text, 1, main ? main->pageCount() : 0);
+    if (status <= 0) {
+        emit window->ownSetEditPageSelectChange(5, QString());
+        subset->setSelectedCount(0);
+        box->clearEditText();
+        if (status == 0 && !text.isEmpty())
+            showWarningBox(this, tr("输入的页码范围无效，请重新输入。"));
+    } else {
+        emit window->ownSetEditPageSelectChange(6, text);
+        subset->setSelectedCount(getPageCountOfPageRange(text));
+    }
+    const int index = box->findData(text);
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+    } else {
+        const QSignalBlocker block(box);
+        const QString shown = box->currentText();
+        box->setCurrentIndex(-1);
+        box->setEditText(shown);
+    }
+}
+
+void MainWindow::refreshAllPageViews()
+{
+    if (!m_mdiArea)
+        return;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        auto* window = qobject_cast<MdiChildProxy*>(sub->widget());
+        PageRender* main = window ? window->getPageRender(0) : nullptr;
+        if (!main)
+            continue;
+        main->clearPageCache();
+        const bool active = window->isActiveWindow();
+        if (active) {
+            main->updateLayout();
+            main->repaintView();
+        }
+        if (PageRender* split = window->getPageRender(1)) {
+            split->clearPageCache();
+            if (active) {
+                QPointer<PageRender> later(split);
+                QTimer::singleShot(100, this, [later] {
+                    if (later) {
+                        later->updateLayout();
+                        later->repaintView();
+                    }
+                });
+            }
+        }
+    }
+}
+
+void MainWindow::activateDocumentTab(const QString& path)
+{
+    PageRender* current = activeView();
+    if ((current && current->filePath() == path) || !m_mdiArea || !m_titleBar)
+        return;
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    for (int i = 0; i < subs.size(); ++i) {
+        auto* window = qobject_cast<MdiChildProxy*>(subs[i]->widget());
+        PageRender* view = window ? window->getPageRender(2) : nullptr;
+        if (view && view->filePath() == path) {
+            m_titleBar->setCurrentTab(i + 1);
+            return;
+        }
+    }
+}
+
+QRect MainWindow::mdiAreaGeometry() const
+{
+    return m_mdiArea ? m_mdiArea->geometry() : QRect(0, 0, 0, 0);
 }

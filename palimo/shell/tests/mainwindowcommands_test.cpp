@@ -3,9 +3,15 @@
 #include "pageview/pagerender.h"
 #include "pageview/toolmode.h"
 #include "ribbon/mdichildproxy.h"
+#include "ribbon/mainribbon.h"
+#include "ribbon/pagesubsetbox.h"
 #include "shell/mainwindow.h"
 
+#include "dialoganswers.h"
+#include "saribbonwidgets.h"
+
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -75,6 +81,31 @@ TEST_F(MainWindowCommands, NothingHappensWithoutADocumentWindow) {
     window.zoomin();
     EXPECT_EQ(document->view->toolMode(), ToolMode::Hand);
     EXPECT_EQ(document->view->zoomPercent(), 0);
+}
+
+TEST_F(MainWindowCommands, PageEditRangeThatDoesNotFitSelectsNothing) {
+    auto* document = new FakeDocument; // no pages: every range lies outside the document
+    window.addDocumentWindow(document, QIcon(), "doc");
+    auto* ribbon = window.findChild<MainRibbon*>();
+    ASSERT_NE(ribbon, nullptr);
+    PageSubsetBox* subset = ribbon->pageSubsetBox();
+    QSignalSpy changes(document, &MdiChildProxy::ownSetEditPageSelectChange);
+    ScopedDialogAnswers answers;
+    const struct {
+        const char* text;
+        int warnings;
+    } cases[] = {{"", 0}, {"abc", 0}, {"1-2", 1}};
+    int expectedWarnings = 0;
+    for (const auto& c : cases) {
+        subset->comboBox()->setEditText(c.text);
+        window.onEditPageRangeEdited();
+        expectedWarnings += c.warnings;
+        EXPECT_EQ(answers.requests().size(), expectedWarnings) << c.text;
+        EXPECT_EQ(subset->label()->text(), QString("选中0页")) << c.text;
+        EXPECT_EQ(document->pageSubsetText(), QString(c.text));
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_EQ(changes.takeLast().at(0).toInt(), 5);
+    }
 }
 
 } // namespace
