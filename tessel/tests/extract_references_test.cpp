@@ -1,0 +1,306 @@
+// The reference list in the layout XML: its heading and font size, the cut into numbered
+// entries, the citation marks of the body, and the two workers.
+#include "extract/referenceblock.h"
+#include "extract/workers.h"
+#include "markup.h"
+#include "model/codepage.h"
+#include "textlinexml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace EXTRACT_NS;
+using testsupport::TextLineXml;
+
+namespace {
+
+std::string utf8(std::u16string_view text) {
+    return Utf16ToUtf8(std::u16string(text));
+}
+
+// A page of body text with its heading and the list below it, in a 9-point list font.
+TextLineXml articleWithList(const std::string& heading) {
+    TextLineXml x;
+    x.page(1).text("示例学报 第12卷", {72, 40, 300, 50}, 9);
+    x.text("正文内容第一行", {72, 100, 520, 110});
+    x.text(heading, {72, 200, 150, 212}, 12);
+    return x;
+}
+
+std::vector<std::string> texts(const std::vector<ReferenceItem>& items) {
+    std::vector<std::string> out;
+    for (const ReferenceItem& item : items)
+        out.push_back(utf8(item.text.view()) + " #" + std::to_string(item.rects.size()));
+    return out;
+}
+
+// Runs the periodical worker and gives the entry texts with their line counts.
+std::vector<std::string> periodicalEntries(const TextLineXml& x, int32_t* code = nullptr) {
+    CMarkup layout = x.document();
+    std::vector<ReferenceItem> references;
+    testing::internal::CaptureStdout();
+    const int32_t result = extractPeriodicalReferences(layout, references);
+    testing::internal::GetCapturedStdout();
+    if (code != nullptr)
+        *code = result;
+    return texts(references);
+}
+
+// One word of a words element.
+std::string word(const std::string& text, double xMin, double xMax, double size) {
+    return "<word text=\"" + text + "\"><rect xMin=\"" + std::to_string(xMin) +
+           "\" yMin=\"100\" xMax=\"" + std::to_string(xMax) +
+           "\" yMax=\"108\"/><fontInfo name=\"SimSun\" size=\"" + std::to_string(size) +
+           "\"/></word>";
+}
+
+std::vector<TextItem> marksOf(const std::string& words, float fontSize = 9) {
+    CMarkup doc("<words>" + words + "</words>");
+    doc.FindElem("words");
+    doc.IntoElem();
+    std::vector<TextItem> marks;
+    collectCitationMarks(doc, marks, fontSize, {2, 7});
+    return marks;
+}
+
+std::vector<std::string> markTexts(const std::vector<TextItem>& marks) {
+    std::vector<std::string> out;
+    for (const TextItem& mark : marks)
+        out.push_back(utf8(mark.text.view()));
+    return out;
+}
+
+} // namespace
+
+TEST(ReferenceHeading, HeadingFormsAndTheListFontSize) {
+    struct Case {
+        std::string heading;
+        bool found;
+    } cases[] = {
+        {"参考文献", true},
+        {"参 考 文 献", true},
+        {"参考文献(References)", true},
+        {"5 References:", true},
+        {"REFERENCES", true},
+        {"references", false},
+        {"参考文献与注释", false},
+        {"123456789 References", true},
+        {"1234567890 References", false}, // 21 characters
+        {"See References", false},
+    };
+    for (const Case& c : cases) {
+        TextLineXml x = articleWithList(c.heading);
+        x.text("【1】张三．题名[J]．学报，2019．", {72, 220, 520, 230}, 8.5);
+        CMarkup layout = x.document();
+        TextPosition heading{9, 9};
+        float size = 1;
+        EXPECT_EQ(findReferencesPosition(layout, heading, size), 0) << c.heading;
+        EXPECT_EQ(heading.pageNum, c.found ? 1 : 0) << c.heading;
+        EXPECT_EQ(heading.id, c.found ? 2 : 0) << c.heading;
+        // The first bracketed line after the heading, 【】 included, gives the size.
+        EXPECT_EQ(size, c.found ? 8.5f : 0.0f) << c.heading;
+    }
+    CMarkup noPages("<Other/>");
+    TextPosition heading;
+    float size = 0;
+    EXPECT_EQ(findReferencesPosition(noPages, heading, size), -1);
+}
+
+TEST(ReferenceHeading, ListsWithoutEntries) {
+    // A heading and no bracketed line: size 0, nothing found, success.
+    TextLineXml plain = articleWithList("参考文献");
+    plain.text("张三．题名[J]．学报，2019．", {72, 220, 520, 230}, 9);
+    int32_t code = -9;
+    EXPECT_TRUE(periodicalEntries(plain, &code).empty());
+    EXPECT_EQ(code, 0);
+    // 【1】 gives the size, but only '[' and '［' open entries.
+    TextLineXml lenticular = articleWithList("参考文献");
+    lenticular.text("【1】张三．题名[J]．学报，2019．", {72, 220, 520, 230}, 9);
+    EXPECT_TRUE(periodicalEntries(lenticular, &code).empty());
+    EXPECT_EQ(code, 0);
+    // No heading at all.
+    TextLineXml none;
+    none.page(1).text("[1]张三．题名[J]．学报，2019．", {72, 220, 520, 230}, 9);
+    EXPECT_TRUE(periodicalEntries(none, &code).empty());
+    EXPECT_EQ(code, -1);
+}
+
+TEST(ReferenceEntries, LinesJoinUntilTheNextNumber) {
+    TextLineXml x = articleWithList("参考文献");
+    x.text("[1]张三，李四．阅读辅助研究[J]．示例", {72, 220, 520, 230}, 9);
+    x.text("学报，2019(5)：12-18．", {72, 232, 519, 242}, 9); // 1.0 short: continues
+    // The type code with its full stop wraps onto the line start.
+    x.text("[2]王五．文本挖掘研究的一个很长的题目", {72, 244, 520, 254}, 9);
+    x.text("[J]．示例学报，2020，3：1-2．", {72, 256, 300, 266}, 9); // short: the last line
+    x.text("这一行不属于任何条目", {72, 268, 520, 278}, 9);
+    x.text("［3］赵六．方法[M]．北京：出版社，2010．在左栏底部继续", {72, 780, 280, 790}, 9);
+    x.text("到右栏顶部的延续内容．", {310, 220, 400, 230}, 9); // not lower: the next column
+    x.text("[ 4]钱七．论文[D]．北京：某大学，2018．", {310, 232, 560, 242}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1]张三，李四．阅读辅助研究[J]．示例学报，2019(5)：12-18． #2",
+                  "[2]王五．文本挖掘研究的一个很长的题目[J]．示例学报，2020，3：1-2． #2",
+                  "［3］赵六．方法[M]．北京：出版社，2010．在左栏底部继续到右栏顶部的延续内容． #2",
+                  "[ 4]钱七．论文[D]．北京：某大学，2018． #1"}));
+}
+
+TEST(ReferenceEntries, PagesEditorsLineAndShortEntries) {
+    TextLineXml x = articleWithList("参考文献");
+    x.text("[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补", {72, 780, 520, 790}, 9);
+    x.page(2).text("示例学报 第12卷", {72, 40, 300, 50}, 9); // id 0: the running head
+    x.text("充说明一．", {90, 100, 520, 110}, 9);              // 18 right: continues
+    x.text("[2]李四．文本挖掘[M]．北京：出版社，2010．内容", {72, 780, 520, 790}, 9);
+    x.page(3).text("示例学报 第12卷", {72, 40, 300, 50}, 9);
+    x.text("另一栏的文字", {100, 100, 520, 110}, 9); // 28 right: closes, dropped
+    x.text("[3]王五．方法研究[J]．学报，2020，1：1-9．", {72, 120, 520, 130}, 9);
+    x.text("责任编辑", {72, 132, 520, 142}, 9);
+    x.text("编辑部的其他说明文字", {72, 144, 520, 154}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明一． #2",
+                  "[2]李四．文本挖掘[M]．北京：出版社，2010．内容 #1",
+                  "[3]王五．方法研究[J]．学报，2020，1：1-9． #1"}));
+
+    // An entry of its number alone is a failed cut: nothing is kept.
+    TextLineXml alone = articleWithList("参考文献");
+    alone.text("[1]", {72, 220, 520, 230}, 9);
+    alone.text("[2]李四．文本挖掘[M]．北京：出版社，2010．", {72, 232, 520, 242}, 9);
+    CMarkup layout = alone.document();
+    std::vector<ReferenceItem> references;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(extractPeriodicalReferences(layout, references), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "参考文献提取出错\n");
+    EXPECT_TRUE(references.empty());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(extractDissertationReferences(layout, references), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "提取出错\n");
+}
+
+TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
+    TextLineXml x;
+    x.page(40).text("第五章 结论", {72, 40, 300, 50}, 9);
+    x.text("参考文献", {250, 100, 350, 115}, 16);
+    x.text("[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补", {72, 780, 520, 790}, 10.5);
+    x.text("12", {290, 800, 300, 810}, 9); // the page number while an entry is open
+    x.page(41).text("参考文献", {250, 40, 350, 50}, 9); // the running head
+    x.text("充说明．", {72, 100, 200, 110}, 10.5);
+    CMarkup layout = x.document();
+    std::vector<ReferenceItem> references;
+    EXPECT_EQ(extractDissertationReferences(layout, references), 0);
+    EXPECT_EQ(texts(references),
+              (std::vector<std::string>{
+                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
+    // The periodical worker skips only the first item of each page: the short page number
+    // ends the entry.
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补12 #2"}));
+}
+
+TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
+    TextLineXml x;
+    x.page(1).text("示例学报 第12卷", {72, 40, 300, 50}, 9);
+    x.text("已有研究 [1] 表明", {72, 100, 520, 110}, 10.5);
+    x.text("参考文献", {72, 200, 150, 212}, 12);
+    x.text("[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．", {72, 220, 520, 230}, 9);
+    x.text("[2]李四．文本挖掘[M]．北京：出版社，2010．", {72, 232, 520, 242}, 9);
+    CMarkup layout = x.document();
+    // The mark in 7 points; the second entry loses its rect, the running head its words.
+    layout.ResetPos();
+    layout.FindElem("Pages");
+    layout.IntoElem();
+    layout.FindElem("Page");
+    layout.IntoElem();
+    layout.FindElem("text");
+    layout.IntoElem();
+    layout.FindElem("words");
+    layout.RemoveElem();
+    layout.OutOfElem();
+    layout.FindElem("text");
+    layout.IntoElem();
+    layout.FindElem("words");
+    layout.IntoElem();
+    layout.FindElem("word");
+    layout.FindElem("word");
+    layout.FindChildElem("fontInfo");
+    layout.SetChildAttrib("size", "7");
+    layout.OutOfElem();
+    layout.OutOfElem();
+    for (int i = 0; i < 3; ++i)
+        layout.FindElem("text");
+    layout.IntoElem();
+    layout.FindElem("rect");
+    layout.RemoveElem();
+
+    std::vector<ReferenceItem> references;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(extractPeriodicalReferences(layout, references), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find rect node\n");
+    ASSERT_EQ(references.size(), 1u);
+    EXPECT_EQ(utf8(references[0].uponText.view()), "[1]");
+    EXPECT_EQ(references[0].uponRect.pageNum, 1);
+    EXPECT_EQ(references[0].uponRect.id, 1);
+    EXPECT_EQ(utf8(references[0].detail.name.view()), "示例学报");
+    // The line without rect reads as lying at the top, so it joins the entry before it.
+    EXPECT_EQ(references[0].rects.size(), 2u);
+
+    // Without the mark every entry is an item; the one without rect reads as zero in place.
+    std::vector<TextItem> entries;
+    TextItem open;
+    int32_t state = 0;
+    CMarkup bare("<text id=\"3\" text=\"[2]李四．文本挖掘[M]．北京：出版社．\"/>");
+    bare.FindElem("text");
+    testing::internal::CaptureStdout();
+    collectReferenceLine(bare, entries, open, {1, 3}, state);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find rect node\n");
+    EXPECT_EQ(state, 1);
+    ASSERT_EQ(open.rects.size(), 1u);
+    EXPECT_EQ(open.rects[0].xMax, 0);
+    EXPECT_EQ(open.rects[0].pageNum, 1);
+    EXPECT_EQ(open.rects[0].id, 3);
+}
+
+TEST(CitationMarks, SmallBracketedWordsFormMarks) {
+    struct Case {
+        std::string words;
+        std::vector<std::string> marks;
+    } cases[] = {
+        {word("[", 10, 12, 7) + word("3", 12, 14, 7) + word(",", 14, 15, 7) + word("5", 15, 17, 7) +
+             word("]", 17, 19, 7),
+         {"[3,5]"}},
+        // The second mark in a row is ignored; the first ends at a normal word or the line end.
+        {word("[12]", 10, 20, 7) + word("[13]", 20, 30, 7) + word("研究", 30, 50, 10.5), {"[12]"}},
+        {word("[12]", 10, 20, 7) + word("[13]", 20, 30, 7), {"[12]"}},
+        {word("[2", 10, 14, 7) + word("-", 14, 15, 7) + word("5]", 15, 19, 7), {"[2-5]"}},
+        {word("［１］", 10, 20, 7), {"［１］"}},
+        {word("[1", 10, 14, 7), {}},                          // never closed
+        {word("[", 10, 12, 7) + word("]", 12, 14, 7), {}},     // nothing inside
+        {word("[J]", 10, 20, 7), {}},                         // not a number
+        {word("[1]", 10, 20, 9), {}},                         // the list's own size
+        {word("[1", 10, 14, 7) + word("文", 14, 18, 7) + word("]", 18, 20, 7), {"[1]"}},
+        {word("[3", 10, 14, 7) + word("],[", 14, 18, 7) + word("4]", 18, 20, 7), {"[3],[4]"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(markTexts(marksOf(c.words)), c.marks) << c.words;
+
+    const std::vector<TextItem> marks = marksOf(cases[0].words);
+    ASSERT_EQ(marks.size(), 1u);
+    ASSERT_EQ(marks[0].rects.size(), 1u);
+    EXPECT_EQ(marks[0].rects[0].xMin, 10);
+    EXPECT_EQ(marks[0].rects[0].xMax, 19);
+    EXPECT_EQ(marks[0].rects[0].pageNum, 2);
+    EXPECT_EQ(marks[0].rects[0].id, 7);
+}
+
+TEST(CitationMarks, WordsWithoutRectOrFontReadAsZero) {
+    testing::internal::CaptureStdout();
+    const std::vector<TextItem> marks =
+        marksOf("<word text=\"[7]\"/>" + word("正文", 20, 40, 10.5));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "not find rect node\nnot find fontInfo node\n");
+    ASSERT_EQ(markTexts(marks), std::vector<std::string>{"[7]"});
+    EXPECT_EQ(marks[0].rects[0].xMax, 0);
+    EXPECT_EQ(marks[0].rects[0].id, 7);
+}
