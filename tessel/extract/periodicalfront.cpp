@@ -1,14 +1,398 @@
-// Title and authors of an article. The searches are not written yet: until then the workers
-// find nothing.
+// Title and authors of an article.
+//
+// The title is the run of lines in the largest font before the abstract head: a larger line
+// restarts it, and a line of the title's size continues it unless its font, position or first
+// character says it belongs to the next block. The authors are read word by word from the lines
+// below the title in the font of the first of them.
+#include "extract/frontwords.h"
+#include "extract/layoutpages.h"
+#include "extract/textops.h"
 #include "extract/workers.h"
+
+#include <cmath>
 
 namespace EXTRACT_NS {
 
-int32_t extractPeriodicalTitle(CMarkup&, TextItem&, TextPosition, TextPosition&, int32_t) {
+namespace {
+
+// The title being collected.
+struct TitleRun {
+    std::u16string text;
+    std::vector<ExtractRect> rects;
+    float size = 0.0f;
+    float previousSize = 0.0f;
+    int script = 0; // 0 unknown, 1 ideograph, 2 Latin
+    std::string font;
+    bool collecting = false;
+    bool centred = false;
+};
+
+struct TitleLine {
+    std::u16string text;
+    ExtractRect rect;
+    float size = 0.0f;
+    int script = 0;
+    std::string font;
+};
+
+std::u16string trimTitleLine(std::u16string_view text) {
+    auto blank = [](char16_t c) { return c == u' ' || c == 0x3000 || c == 0x200A; };
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return std::u16string(text.substr(begin, end - begin));
+}
+
+// The largest font of the line up to its first word that starts with a letter or ideograph.
+void readLineFont(const LayoutItem& item, TitleLine& line) {
+    for (const LayoutWord& word : item.words) {
+        if (word.size > line.size) {
+            line.size = word.size;
+            line.font = word.fontName;
+        }
+        const char16_t first = word.text.empty() ? 0 : word.text[0];
+        line.script = isIdeograph(first) ? 1 : isLatinLetter(first) ? 2 : 0;
+        if (line.script != 0)
+            break;
+    }
+}
+
+// False when the line does not continue the title; otherwise the line is appended.
+bool continueTitle(TitleRun& title, const TitleLine& line) {
+    const char16_t first = line.text.empty() ? 0 : line.text[0];
+    if (title.script != 0 && title.script == line.script && title.font != line.font &&
+        (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')))
+        return false;
+    const ExtractRect& top = title.rects.front();
+    if (std::fabs(line.rect.xMin - top.xMin) < 3.0)
+        title.centred = false;
+    if (line.size < 16.0f && title.centred &&
+        std::fabs(std::fabs(top.xMin - line.rect.xMin) - std::fabs(top.xMax - line.rect.xMax)) >
+            10.0)
+        return false;
+    title.rects.push_back(line.rect);
+    if (isLatinLetter(first) && !title.text.empty() && isLatinLetter(title.text.back()))
+        title.text += u' ';
+    title.text += line.text;
+    return true;
+}
+
+void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
+    if (line.size > title.size) {
+        title.text = line.text;
+        title.rects.assign(1, line.rect);
+        title.size = line.size;
+        title.script = line.script;
+        title.font = line.font;
+        title.previousSize = 0.0f;
+        title.collecting = true;
+        title.centred = std::fabs(pageWidth - line.rect.xMax - line.rect.xMin) < 10.0;
+        return;
+    }
+    if (!title.collecting)
+        return;
+    const char16_t first = line.text.empty() ? 0 : line.text[0];
+    const bool dash = first == 0x2014 || first == 0x2015 || first == 0x2212;
+    const bool colon =
+        !title.text.empty() && (title.text.back() == u':' || title.text.back() == 0xFF1A);
+    bool goesOn;
+    if (dash || colon) {
+        title.previousSize = line.size;
+        title.script = line.script;
+        title.font = line.font;
+        goesOn = continueTitle(title, line);
+    } else if (line.size != title.size) {
+        goesOn = false;
+    } else if (title.previousSize != line.size) {
+        goesOn = continueTitle(title, line);
+    } else {
+        goesOn = !isFamilyName(line.text) && continueTitle(title, line);
+    }
+    title.collecting = goesOn;
+}
+
+// Single Latin letters between blanks lose the blank before them: "T H E" becomes "THE".
+void joinSpacedLetters(std::u16string& text) {
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (isBlankUnit(text[i - 1]) && isBlankUnit(text[i + 1]) && isLatinLetter(text[i]))
+            text.erase(i - 1, 1);
+    }
+}
+
+} // namespace
+
+int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition limit,
+                               TextPosition& after, int32_t mode) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    if (limit.isZero())
+        limit = {1, 20};
+    int32_t startPage = limit.pageNum;
+    if (mode == 2 && limit.pageNum == after.pageNum + 1)
+        startPage = after.pageNum;
+    TitleRun run;
+    for (const LayoutPage& page : pages) {
+        if (page.pageNum < startPage || page.pageNum > limit.pageNum)
+            continue;
+        for (const LayoutItem& item : page.items) {
+            if (!item.isText())
+                continue;
+            if (page.pageNum == limit.pageNum && item.id >= limit.id)
+                break;
+            if (mode == 2 && page.pageNum == after.pageNum && item.id <= after.id)
+                continue;
+            TitleLine line;
+            line.text = trimTitleLine(item.text);
+            if (mode == 2 && ((!line.text.empty() && isIdeograph(line.text[0])) ||
+                              line.text.find(u"编辑") != std::u16string::npos))
+                continue;
+            line.rect = item.rect;
+            readLineFont(item, line);
+            repairLatinWordSpaces(item.words, line.text);
+            takeTitleLine(run, line, page.oriWidth);
+        }
+    }
+    joinSpacedLetters(run.text);
+    title.text.assign(run.text); // a text of 1024 units or more stays empty
+    title.rects = run.rects;
     return 0;
 }
 
-int32_t extractPeriodicalAuthors(CMarkup&, TextItem&, std::vector<TextItem>&, const ExtractRect&) {
+namespace {
+
+enum AuthorState : int32_t { kNothingPending = 0, kCollecting = 1, kNameComplete = 2 };
+
+struct AuthorWalk {
+    explicit AuthorWalk(std::vector<TextItem>& list) : authors(list) {}
+    std::vector<TextItem>& authors;
+    TextItem pending;
+    int32_t state = kNothingPending;
+    float size = 0.0f;
+    std::string font;
+};
+
+void completeName(AuthorWalk& walk) {
+    if (!walk.pending.text.empty())
+        splitAuthorLine(walk.authors, walk.pending, walk.state);
+}
+
+// Appends text to the pending name and covers rect: the last rectangle grows to the right
+// when it can, else rect is added.
+void appendToPending(AuthorWalk& walk, std::u16string_view text, const ExtractRect& rect) {
+    walk.pending.text.append(text);
+    if (walk.pending.rects.empty())
+        walk.pending.rects.push_back(rect);
+    else if (rect.xMax > walk.pending.rects.back().xMax)
+        walk.pending.rects.back().xMax = rect.xMax;
+    else
+        walk.pending.rects.push_back(rect);
+}
+
+void startPending(AuthorWalk& walk, std::u16string_view text, const ExtractRect& rect) {
+    walk.pending.text.append(text);
+    walk.pending.rects.push_back(rect);
+}
+
+bool startsWithSeparator(std::u16string_view w) {
+    return !w.empty() && (w[0] == 0xFF0C || w[0] == u',' || w[0] == u';');
+}
+
+bool endsWithSeparator(std::u16string_view w) {
+    return !w.empty() && (w.back() == 0xFF0C || w.back() == u',' || w.back() == u';');
+}
+
+void addIdeographWord(AuthorWalk& walk, std::u16string w, const LayoutWord& word) {
+    if (startsWithSeparator(w)) {
+        completeName(walk);
+        w.erase(0, 1);
+    }
+    const size_t pendingSize = walk.pending.text.size();
+    if (walk.state != kCollecting) {
+        startPending(walk, w, word.rect);
+        if (w.size() == 1)
+            walk.state = kCollecting;
+        else
+            completeName(walk);
+    } else if (pendingSize <= 1 && w.size() >= 2) {
+        appendToPending(walk, w, word.rect);
+        completeName(walk);
+    } else if (pendingSize >= 2 && w.size() >= 2) {
+        completeName(walk);
+        startPending(walk, w, word.rect);
+        completeName(walk);
+    } else if (pendingSize >= 2 && w.size() == 1 && isFamilyName(w)) {
+        completeName(walk);
+        startPending(walk, w, word.rect);
+        walk.state = kCollecting;
+    } else {
+        appendToPending(walk, w, word.rect);
+    }
+}
+
+// Digits, marks and separators between names.
+void addMarkWord(AuthorWalk& walk, const std::u16string& w, const LayoutWord& word) {
+    const char16_t first = w[0];
+    const bool dash = first == 0xFF0D || first == u'-';
+    const bool separator = dash || first == 0xFF0C || first == u',' || first == u';' ||
+                           first == u'&' || first == 0xFF06;
+    if ((word.size == walk.size && !separator) || walk.pending.text.empty())
+        return;
+    if (dash) {
+        appendToPending(walk, w, word.rect);
+        return;
+    }
+    if (walk.pending.text.size() != 1 || !isIdeograph(walk.pending.text[0])) {
+        completeName(walk);
+        return;
+    }
+    // A lone ideograph before a mark is the end of the previous name, printed apart.
+    if (walk.authors.empty()) {
+        completeName(walk);
+        return;
+    }
+    TextItem& last = walk.authors.back();
+    last.text.append(walk.pending.text.view());
+    const ExtractRect& rect = walk.pending.rects.empty() ? word.rect : walk.pending.rects.front();
+    if (!last.rects.empty() && rect.xMax > last.rects.back().xMax)
+        last.rects.back().xMax = rect.xMax;
+    else
+        last.rects.push_back(rect);
+    clearNameEntry(walk.pending);
+    walk.state = kNameComplete;
+}
+
+void addLatinWord(AuthorWalk& walk, std::u16string w, const LayoutWord& word) {
+    if (startsWithSeparator(w)) {
+        completeName(walk);
+        w.erase(0, 1);
+    }
+    const bool ending = endsWithSeparator(w);
+    if (ending)
+        w.pop_back();
+    if (walk.state != kCollecting) {
+        if (w == u"and" && !ending)
+            return;
+        startPending(walk, w, word.rect);
+        if (ending)
+            completeName(walk);
+        else
+            walk.state = kCollecting;
+        return;
+    }
+    if (w == u"and" && !ending) {
+        completeName(walk);
+        return;
+    }
+    // No blank before the first word of a name.
+    if (!walk.pending.text.empty() && walk.pending.text.str().back() != u'.')
+        walk.pending.text.append(u" ");
+    appendToPending(walk, w, word.rect);
+    if (ending)
+        completeName(walk);
+}
+
+// One word of an author line; true when the author list ends at it.
+bool addAuthorWord(AuthorWalk& walk, const LayoutWord& word) {
+    std::u16string w = word.text;
+    if (!w.empty() && w[0] == u'[')
+        return true;
+    size_t paren = w.find(u'(');
+    if (paren == std::u16string::npos)
+        paren = w.find(char16_t(0xFF08));
+    if (paren != std::u16string::npos) {
+        if (paren == 0)
+            return true;
+        if (walk.pending.text.empty())
+            startPending(walk, w.substr(0, paren), word.rect);
+        else
+            walk.pending.text.append(std::u16string_view(w).substr(0, paren));
+        completeName(walk);
+        return true;
+    }
+    size_t begin = 0;
+    size_t end = w.size();
+    while (begin < end && isBlankUnit(w[begin]))
+        ++begin;
+    while (end > begin && isBlankUnit(w[end - 1]))
+        --end;
+    w = w.substr(begin, end - begin);
+    if (w.empty())
+        return false;
+    const bool ideographWord = isIdeograph(w.front()) || isIdeograph(w.back());
+    const bool latinWord = isLatinLetter(w.front()) || isLatinLetter(w.back());
+    if ((ideographWord || latinWord) && word.size != walk.size) {
+        completeName(walk);
+        return false;
+    }
+    if (ideographWord)
+        addIdeographWord(walk, std::move(w), word);
+    else if (!latinWord)
+        addMarkWord(walk, w, word);
+    else
+        addLatinWord(walk, std::move(w), word);
+    return false;
+}
+
+// Hands the words of a line to addAuthorWord; the list ends (state 2) at a word that ends it.
+void addAuthorLine(AuthorWalk& walk, const LayoutItem& item) {
+    for (const LayoutWord& word : item.words) {
+        if (addAuthorWord(walk, word)) {
+            walk.state = kNameComplete;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int32_t extractPeriodicalAuthors(CMarkup& layout, TextItem& title, std::vector<TextItem>& authors,
+                                 const ExtractRect& after) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    if (title.rects.empty())
+        return 0;
+    const int32_t pageNum = title.rects.front().pageNum;
+    AuthorWalk walk(authors);
+    double baseline = 0.0;
+    for (const LayoutPage& page : pages) {
+        if (page.pageNum != pageNum)
+            continue;
+        for (const LayoutItem& item : page.items) {
+            if (!item.isText() || item.words.empty())
+                continue;
+            const LayoutWord& first = item.words.front();
+            if (walk.state == kNothingPending) {
+                if (first.rect.yMin <= after.yMax || item.id <= after.id)
+                    continue;
+                walk.size = first.size;
+                walk.font = first.fontName;
+                baseline = first.rect.yMin;
+                walk.state = kCollecting;
+            } else if (walk.state == kCollecting) {
+                if (first.size != walk.size || first.fontName != walk.font ||
+                    (!item.text.empty() && item.text[0] == u'(')) {
+                    walk.state = kNameComplete;
+                    continue;
+                }
+            } else {
+                if (first.rect.yMin != baseline)
+                    continue;
+                completeName(walk);
+                walk.state = kCollecting;
+            }
+            addAuthorLine(walk, item);
+        }
+        completeName(walk);
+    }
     return 0;
 }
 

@@ -136,8 +136,11 @@ TEST(ExtractDriver, AnEarlierExtractIsReplaced) {
     // found.
     EXPECT_EQ(extractInfomation(layout, result, 8), 0);
     EXPECT_EQ(extractInfomation(layout, result, 8), 0);
-    EXPECT_EQ(renderAll(result),
-              kForHarrow ? "<Extract><KeyWords></KeyWords></Extract>" : "<Extract></Extract>");
+    const std::string rendered = renderAll(result);
+    EXPECT_EQ(rendered.rfind("<Extract>", 0), 0u);
+    EXPECT_EQ(rendered.find("<Extract>", 1), std::string::npos);
+    EXPECT_EQ(rendered.find("<Old>"), std::string::npos);
+    EXPECT_NE(rendered.find("<KeyWords>"), std::string::npos);
 }
 
 TEST(ExtractDriver, ResultCodesFollowTheDispatchers) {
@@ -147,9 +150,9 @@ TEST(ExtractDriver, ResultCodesFollowTheDispatchers) {
         int32_t tessel;
     };
     // Without an abstract head the authors dispatcher has nothing to do and reports success;
-    // with one it needs a title, and no field worker finds one yet.
+    // with one it finds the authors below the title.
     for (const Case& c :
-         {Case{false, 2, 0}, Case{true, 2, -1}, Case{true, 1 | 4 | 16 | 32 | 64, -1}}) {
+         {Case{false, 2, 0}, Case{true, 2, 0}, Case{true, 1 | 4 | 16 | 32 | 64, 0}}) {
         CMarkup layout = chinesePeriodical(c.abstractHead).document();
         CMarkup result;
         EXPECT_EQ(extractInfomation(layout, result, c.bits), kForHarrow ? 0 : c.tessel) << c.bits;
@@ -167,13 +170,17 @@ TEST(ExtractDriver, HarrowWritesTheRequestedSectionsWithTheirEmptyForms) {
     CMarkup layout = chinesePeriodical().document();
     CMarkup result;
     EXPECT_EQ(extractInfomation(layout, result, 127), 0);
-    const std::string placeholder =
-        " pageNum=\"0\" OriWidth=\"595.276\" OriHeight=\"841.89\"><text> </text><rects><rect "
-        "xMin=\"0\" yMin=\"0\" xMax=\"0\" yMax=\"0\"></rect></rects>";
-    EXPECT_EQ(renderAll(result), "<Extract><Title" + placeholder + "</Title><Authors></Authors>" +
-                                     "<Abstract" + placeholder +
-                                     "</Abstract><KeyWords></KeyWords><Catalogs></Catalogs>"
-                                     "</Extract>");
+    // Every requested section in the writers' order, an empty one in its empty form; empty
+    // References and Hrefs stay out.
+    const std::string rendered = renderAll(result);
+    size_t at = 0;
+    for (const char* tag : {"<Title ", "<Authors>", "<Abstract ", "<KeyWords>", "<Catalogs>"}) {
+        at = rendered.find(tag, at);
+        EXPECT_NE(at, std::string::npos) << tag;
+    }
+    EXPECT_NE(rendered.find("<Catalogs></Catalogs>"), std::string::npos);
+    EXPECT_EQ(rendered.find("<References"), std::string::npos);
+    EXPECT_EQ(rendered.find("<Hrefs"), std::string::npos);
 }
 #endif
 

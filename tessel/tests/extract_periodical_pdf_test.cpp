@@ -1,0 +1,95 @@
+// A Chinese journal article as a PDF, through the text-line analysis and the extractor: title,
+// authors, abstract, keywords with their occurrences, and links.
+#include "exportfixture.h"
+#include "extract/extractexports.h"
+#include "markup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using exporttest::TempFolder;
+
+void ChineseArticle(testsupport::PdfFixture& pdf) {
+    pdf.addPage(595, 842);
+    pdf.text(72, 50, 9, "计算机学报 第12卷 第3期 2020年");
+    pdf.line(72, 56, 523, 56);
+    pdf.text(187.5, 100, 20, "基于深度学习的文本分类");
+    pdf.text(227.5, 128, 20, "方法研究与应用");
+    pdf.text(245, 165, 12, "张三");
+    pdf.text(270, 160, 7, "1");
+    pdf.text(290, 165, 12, "李四");
+    pdf.text(315, 160, 7, "2");
+    pdf.text(72, 200, 10.5, "摘要：本文提出一种基于深度学习的文本分类方法，");
+    pdf.text(72, 216, 10.5, "实验结果表明该方法在多个数据集上效果良好。");
+    pdf.text(72, 240, 10.5, "关键词：深度学习；文本分类；数据挖掘");
+    const char* body[] = {
+        "文本分类是自然语言处理中的基本任务之一，",
+        "数据挖掘技术为文本分类提供了大量的方法。",
+        "近年来研究者提出了许多新的模型和算法，",
+        "本文在大量实验中采用了深度",
+        "学习的方法处理文本数据并取得了进展。",
+        "实验部分在三个公开数据集上进行了验证，",
+        "结果表明本文方法的准确率有明显提高，",
+        "今后的工作将继续改进模型的训练过程，",
+        "项目主页：http://www.example-",
+        "data.org/text 欢迎访问和交流。",
+        "最后对全文的工作进行了总结和展望。",
+    };
+    double y = 290;
+    for (const char* line : body) {
+        pdf.text(72, y, 10.5, line);
+        y += 18;
+    }
+}
+
+// The texts of the `text` elements inside the section `tag` of the result.
+std::vector<std::string> sectionTexts(CMarkup& doc, const std::string& tag) {
+    std::vector<std::string> out;
+    doc.ResetPos();
+    if (!doc.FindElem("Extract"))
+        return out;
+    doc.IntoElem();
+    if (!doc.FindElem(tag))
+        return out;
+    if (doc.FindChildElem("text"))
+        out.push_back(doc.GetChildData());
+    doc.IntoElem();
+    while (doc.FindElem()) {
+        if (doc.FindChildElem("text"))
+            out.push_back(doc.GetChildData());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PeriodicalPdf, FrontMatterKeywordsAndLinks) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    ChineseArticle(pdf);
+    const std::string pdfPath = dir / "article.pdf";
+    pdf.save(pdfPath);
+    const std::string out = dir / "result.xml";
+    testing::internal::CaptureStdout();
+    const int result =
+        ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 1 | 2 | 4 | 8 | 64, 0, 0, 0, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0);
+    CMarkup doc;
+    ASSERT_TRUE(doc.Load(out));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(sectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究与应用"}));
+    EXPECT_EQ(sectionTexts(doc, "Authors"), (V{"张三", "李四"}));
+    EXPECT_EQ(
+        sectionTexts(doc, "Abstract"),
+        (V{"本文提出一种基于深度学习的文本分类方法，实验结果表明该方法在多个数据集上效果良好。"}));
+    EXPECT_EQ(sectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
+    // The first keyword of the list found in a line wins: 数据挖掘 before 文本分类 in the second
+    // body line is passed over. 深度学习 is split over two lines.
+    EXPECT_EQ(sectionTexts(doc, "InnerKeyWords"), (V{"文本分类", "文本分类", "深度学习"}));
+    EXPECT_EQ(sectionTexts(doc, "Hrefs"), (V{"http://www.exampledata.org/text"}));
+}

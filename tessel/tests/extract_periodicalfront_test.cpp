@@ -1,0 +1,213 @@
+// Title and authors of an article, read from generated text-line XML.
+#include "extract/workers.h"
+#include "markup.h"
+#include "model/codepage.h"
+#include "textlinexml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace EXTRACT_NS;
+using testsupport::TextLineXml;
+
+namespace {
+
+std::string u8(std::u16string_view text) {
+    return Utf16ToUtf8(std::u16string(text));
+}
+
+class PeriodicalFront : public ::testing::Test {
+protected:
+    static TextItem title(TextLineXml& x, TextPosition limit, TextPosition after = {},
+                          int mode = 1) {
+        CMarkup doc = x.document();
+        TextItem t;
+        EXPECT_EQ(extractPeriodicalTitle(doc, t, limit, after, mode), 0);
+        return t;
+    }
+
+    // The authors below a title line on page 1 that ends at y 80 with id `titleId`.
+    static std::vector<std::string> authors(CMarkup doc, int titleId = 0,
+                                            std::vector<TextItem>* out = nullptr) {
+        TextItem t;
+        t.text.assign(u"标题");
+        const ExtractRect titleRect{150, 445, 60, 80, 1, titleId};
+        t.rects.push_back(titleRect);
+        std::vector<TextItem> list;
+        EXPECT_EQ(extractPeriodicalAuthors(doc, t, list, titleRect), 0);
+        std::vector<std::string> names;
+        for (const TextItem& a : list)
+            names.push_back(u8(a.text.view()));
+        if (out)
+            *out = list;
+        return names;
+    }
+};
+
+// The xml with the font size of the word `word` changed (a superscript mark, for instance).
+std::string withWordSize(std::string xml, const std::string& word, const std::string& size) {
+    const size_t at = xml.find("text=\"" + word + "\" count=");
+    const size_t sizeAt = xml.find("size=\"", at);
+    const size_t end = xml.find('"', sizeAt + 6);
+    EXPECT_NE(at, std::string::npos);
+    xml.replace(sizeAt + 6, end - sizeAt - 6, size);
+    return xml;
+}
+
+} // namespace
+
+TEST_F(PeriodicalFront, WithoutAbstractHeadTheTitleComesFromTheFirstTwentyLinesOfPage1) {
+    TextLineXml x;
+    x.page(1).text("学报 第12卷 第3期", {72, 40, 300, 50}, 9);
+    x.text("数据挖掘方法研究", {200, 80, 395, 98}, 18);
+    for (int i = 2; i < 20; ++i)
+        x.text("正文内容第" + std::to_string(i) + "行", {72, 100.0 + 14 * i, 520, 110.0 + 14 * i});
+    x.text("更大的字号不再读", {72, 400, 520, 430}, 30); // id 20
+    x.page(2).text("第二页的大字", {72, 100, 520, 140}, 40);
+    const TextItem t = title(x, {});
+    EXPECT_EQ(u8(t.text.view()), "数据挖掘方法研究");
+    ASSERT_EQ(t.rects.size(), 1u);
+    EXPECT_EQ(t.rects[0].id, 1);
+}
+
+TEST_F(PeriodicalFront, TitleLinesAndTheirEnds) {
+    // A two-line centred title, ended by the smaller author line.
+    {
+        TextLineXml x;
+        x.page(1).text("期刊名称", {72, 40, 200, 50}, 9);
+        x.text("基于深度学习的文本", {150, 80, 445, 100}, 18);
+        x.text("分类方法研究", {200, 104, 395, 124}, 18);
+        x.text("张三 李四", {250, 140, 345, 150}, 10.5);
+        x.text("摘要：本文", {72, 170, 520, 180}, 10.5);
+        const TextItem t = title(x, {1, 4});
+        EXPECT_EQ(u8(t.text.view()), "基于深度学习的文本分类方法研究");
+        EXPECT_EQ(t.rects.size(), 2u);
+    }
+    // After a line that begins with a dash, a line of the same size and font that starts with
+    // a family name is the next block.
+    {
+        TextLineXml x;
+        x.page(1).text("城市交通数据分析", {72, 80, 300, 96}, 16);
+        x.text("——以北京为例", {72, 100, 250, 116}, 16);
+        x.text("王明 李华", {72, 120, 200, 136}, 16);
+        x.text("摘要：本文", {72, 170, 520, 180});
+        const TextItem t = title(x, {1, 3});
+        EXPECT_EQ(u8(t.text.view()), "城市交通数据分析——以北京为例");
+        EXPECT_EQ(t.rects.size(), 2u);
+    }
+    // A centred title does not take an off-centre smaller line; a title ending in a colon
+    // takes the next line whatever its size.
+    {
+        TextLineXml x;
+        x.page(1).text("数据挖掘研究", {200, 80, 395, 94}, 14);
+        x.text("偏左的一行字", {100, 98, 250, 112}, 14);
+        const TextItem t = title(x, {1, 2});
+        EXPECT_EQ(u8(t.text.view()), "数据挖掘研究");
+    }
+    {
+        TextLineXml x;
+        x.page(1).text("数据挖掘：", {200, 80, 395, 98}, 18);
+        x.text("方法与应用", {220, 100, 375, 112}, 12);
+        const TextItem t = title(x, {1, 2});
+        EXPECT_EQ(u8(t.text.view()), "数据挖掘：方法与应用");
+    }
+}
+
+TEST_F(PeriodicalFront, SecondTitleStartsAfterTheFirstOnItsPage) {
+    TextLineXml x;
+    x.page(1).text("数据挖掘方法研究", {150, 80, 445, 100}, 18);
+    x.text("张三", {270, 110, 320, 120}, 10.5);
+    x.text("Research on Data", {72, 700, 300, 714}, 14);
+    x.text("责任编辑 Editor", {72, 720, 300, 740}, 20);
+    x.text("摘要 大字号", {72, 750, 300, 780}, 24);
+    x.page(2).text("Mining Methods", {72, 80, 300, 94}, 14);
+    x.text("Abstract: This paper", {72, 100, 520, 110}, 10.5);
+    const TextItem t = title(x, {2, 1}, {1, 0}, 2);
+    EXPECT_EQ(u8(t.text.view()), "Research on Data Mining Methods");
+    ASSERT_EQ(t.rects.size(), 2u);
+    EXPECT_EQ(t.rects[1].pageNum, 2);
+}
+
+TEST_F(PeriodicalFront, LetterSpacedTitleAndOverlongTitle) {
+    TextLineXml x;
+    x.page(1).text("T H E  E N D", {72, 80, 400, 100}, 20);
+    EXPECT_EQ(u8(title(x, {1, 1}).text.view()), "THE EN D");
+
+    TextLineXml y;
+    y.page(1).text(std::string(1024, 'A'), {72, 80, 520, 100}, 20);
+    const TextItem t = title(y, {1, 1});
+    EXPECT_TRUE(t.text.empty());
+    EXPECT_EQ(t.rects.size(), 1u);
+
+    CMarkup empty("<Other/>");
+    TextItem none;
+    TextPosition after;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(extractPeriodicalTitle(empty, none, {}, after, 1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Pages node\n");
+}
+
+TEST_F(PeriodicalFront, AuthorsFromWords) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"张 三 李四", {"张三", "李四"}},
+        {"张三，李四，王五", {"张三", "李四", "王五"}},
+        {"John Smith, Mary Brown and Li Wei", {"John Smith", "Mary Brown", "Li Wei"}},
+        {"张三 (北京大学)", {"张三"}},
+        {"张三 李四(北京大学) 王五", {"张三", "李四"}},
+        {"[1] 张三", {}},
+    };
+    for (const Case& c : cases) {
+        TextLineXml x;
+        x.page(1).text("标题", {150, 60, 445, 80}, 18);
+        x.text(c.line, {150, 100, 445, 110});
+        x.text("北京大学 计算机学院", {150, 130, 445, 140}, 9);
+        EXPECT_EQ(authors(x.document()), c.expected) << c.line;
+    }
+}
+
+TEST_F(PeriodicalFront, AuthorMarksAndLoneIdeographs) {
+    TextLineXml x;
+    x.page(1).text("标题", {150, 60, 445, 80}, 18);
+    x.text("张三 1 李四 2", {150, 100, 445, 110});
+    EXPECT_EQ(authors(CMarkup(withWordSize(withWordSize(x.xml(), "1", "6.000"), "2", "6.000"))),
+              (std::vector<std::string>{"张三", "李四"}));
+
+    // A lone ideograph before a mark ends the previous name; without one it is a name itself.
+    TextLineXml y;
+    y.page(1).text("标题", {150, 60, 445, 80}, 18);
+    y.text("张三 丰 1", {150, 100, 445, 110});
+    EXPECT_EQ(authors(CMarkup(withWordSize(y.xml(), "1", "6.000"))),
+              (std::vector<std::string>{"张三丰"}));
+    TextLineXml z;
+    z.page(1).text("标题", {150, 60, 445, 80}, 18);
+    z.text("丰 1", {150, 100, 445, 110});
+    std::vector<TextItem> list;
+    EXPECT_EQ(authors(CMarkup(withWordSize(z.xml(), "1", "6.000")), 0, &list),
+              (std::vector<std::string>{"丰"}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].rects.empty());
+
+    // A name cut by a parenthesis with nothing pending keeps its word's rectangle.
+    TextLineXml w;
+    w.page(1).text("标题", {150, 60, 445, 80}, 18);
+    w.text("王五(北京)", {150, 100, 445, 110});
+    EXPECT_EQ(authors(w.document(), 0, &list), (std::vector<std::string>{"王五"}));
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].rects.size(), 1u);
+    EXPECT_EQ(list[0].rects[0].pageNum, 1);
+}
+
+TEST_F(PeriodicalFront, AuthorLinesGoOnInTheirFont) {
+    TextLineXml x;
+    x.page(1).text("标题", {150, 60, 445, 80}, 18);
+    x.text("张三 李四", {150, 100, 300, 110});
+    x.text("王五", {310, 100, 445, 110}); // the same baseline
+    x.text("北京大学", {150, 130, 445, 140}, 9);
+    x.text("赵六", {150, 150, 445, 160}); // below the affiliation: not read
+    EXPECT_EQ(authors(x.document()), (std::vector<std::string>{"张三", "李四", "王五"}));
+}
