@@ -1,0 +1,139 @@
+// References and the outline of a generated Chinese article, end to end: PDF, engine, text-line
+// XML, extractor, result file.
+#include "exportfixture.h"
+#include "extract/extractexports.h"
+#include "markup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using exporttest::Attributes;
+using exporttest::TempFolder;
+
+// Two pages: a document code, an abstract head, three numbered 12-point headings over 10.5-point
+// body text that cites [1] and [2-3] in 7 points, and a 9-point list under 参考文献 whose
+// entries run over two lines each.
+void TwoPageArticle(testsupport::PdfFixture& pdf) {
+    pdf.addPage(595, 842);
+    pdf.text(72, 50, 9, "中图分类号：TP391 文献标识码：A");
+    pdf.text(120, 100, 18, "基于深度学习的文本分类方法研究");
+    pdf.text(250, 130, 10.5, "张三，李四");
+    pdf.text(72, 160, 10.5, "摘要：本文提出一种文本分类方法，并在公开数据上验证其效果。");
+    pdf.text(72, 180, 10.5, "关键词：深度学习；文本分类");
+    pdf.text(72, 220, 12, "1 引言");
+    pdf.text(72, 245, 10.5, "文本分类是自然语言处理的基本任务之一已有大量研究");
+    pdf.text(324, 241, 7, "[1]");
+    pdf.text(72, 265, 10.5, "近年来深度学习方法在文本分类任务上取得了显著进展");
+    pdf.text(72, 305, 12, "2 方法");
+    pdf.text(72, 330, 10.5, "本文方法由编码器和分类器两部分组成并采用联合训练");
+    pdf.text(324, 326, 7, "[2-3]");
+    pdf.text(72, 350, 10.5, "编码器使用多层注意力结构对输入文本进行表示学习");
+    pdf.addPage(595, 842);
+    pdf.text(72, 50, 9, "示例学报 2020年第12卷");
+    pdf.text(72, 100, 12, "3 结果");
+    pdf.text(72, 125, 10.5, "实验结果表明本文方法在三个公开数据集上均优于基线");
+    pdf.text(72, 145, 10.5, "消融实验进一步验证了各个模块对最终效果的贡献程度");
+    pdf.text(72, 185, 12, "参考文献");
+    pdf.text(72, 210, 9, "[1] 张三，李四．阅读辅助研究[J]．示例学报，2019(5)：12-18．另有补充说明文字");
+    pdf.text(72, 224, 9, "附录内容．");
+    pdf.text(72, 240, 9, "[2] 王五．文本挖掘导论[M]．北京：示例出版社，2010：1-20．另有补充说明文字内容");
+    pdf.text(72, 254, 9, "第二版．");
+    pdf.text(72, 270, 9, "[3] 赵六．深度学习方法[M]．上海：示例出版社，2015．");
+}
+
+struct Reference {
+    std::string upon;
+    std::string uponXMin;
+    std::string text;
+    int rects = 0;
+    std::string detail; // type|authors|title|name|place|date|number|pages
+};
+
+std::vector<Reference> References(CMarkup& result) {
+    std::vector<Reference> out;
+    result.ResetPos();
+    result.FindElem("Extract");
+    result.IntoElem();
+    if (!result.FindElem("References"))
+        return out;
+    result.IntoElem();
+    while (result.FindElem("Reference")) {
+        Reference r;
+        result.IntoElem();
+        result.FindElem("uponText");
+        r.upon = result.GetData();
+        result.FindElem("uponRect");
+        r.uponXMin = result.GetAttrib("xMin");
+        result.FindElem("text");
+        r.text = result.GetData();
+        result.FindElem("rects");
+        while (result.FindChildElem("rect"))
+            ++r.rects;
+        result.FindElem("DetailInfos");
+        result.IntoElem();
+        result.FindElem("DetailInfo");
+        while (result.FindChildElem())
+            r.detail += (r.detail.empty() ? "" : "|") + result.GetChildAttrib("text");
+        result.OutOfElem();
+        result.OutOfElem();
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<std::string> CatalogTexts(CMarkup& result) {
+    std::vector<std::string> out;
+    result.ResetPos();
+    result.FindElem("Extract");
+    result.IntoElem();
+    result.FindElem("Catalogs");
+    result.IntoElem();
+    while (result.FindElem("Catalog")) {
+        result.FindChildElem("text");
+        out.push_back(result.GetChildData());
+    }
+    return out;
+}
+
+TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    TwoPageArticle(pdf);
+    const std::string pdfPath = dir / "article.pdf";
+    pdf.save(pdfPath);
+    const std::string out = dir / "result.xml";
+    testing::internal::CaptureStdout();
+    const int code = ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 16 | 32, 0, 0, 0, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    CMarkup result;
+    ASSERT_TRUE(result.Load(out));
+
+    // One item per citation mark, in body order; [2-3] cites entry [2], and [3] is never cited.
+    const std::vector<Reference> references = References(result);
+    ASSERT_EQ(references.size(), 2u);
+    EXPECT_EQ(references[0].upon, "[1]");
+    EXPECT_EQ(references[0].uponXMin, "324"); // where the mark was drawn
+    EXPECT_EQ(references[0].text.rfind("[1]张三，李四．阅读辅助研究[J]", 0), 0u);
+    EXPECT_EQ(references[0].rects, 2);
+    EXPECT_EQ(references[0].detail, "J|张三，李四|阅读辅助研究|示例学报|null|2019|(5)|12-18");
+    EXPECT_EQ(references[1].upon, "[2-3]");
+    EXPECT_EQ(references[1].text.rfind("[2]王五．文本挖掘导论[M]", 0), 0u);
+    EXPECT_EQ(references[1].rects, 2);
+    EXPECT_EQ(references[1].detail, "M|王五|文本挖掘导论|null|北京：示例出版社|2010|null|1-20");
+    EXPECT_EQ(Attributes(result, "Extract/References/Reference", "pageNum"),
+              (std::vector<std::string>{"2", "2"}));
+
+    EXPECT_EQ(CatalogTexts(result),
+              (std::vector<std::string>{"摘 要", "1引言", "2方法", "3结果", "参考文献"}));
+    EXPECT_EQ(Attributes(result, "Extract/Catalogs/Catalog", "nodeID"),
+              (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Attributes(result, "Extract/Catalogs/Catalog", "pageNum"),
+              (std::vector<std::string>{"1", "1", "1", "2", "2"}));
+}
+
+} // namespace
