@@ -6,6 +6,7 @@
 #include "document/pageleftarea.h"
 #include "foundation/fileidentity.h"
 #include "foundation/stylemdiarea.h"
+#include "pageview/documentwindowstate.h"
 #include "pageview/pagerender.h"
 #include "pageview/pageunits.h"
 #include "pageview/pageviewhost.h"
@@ -105,6 +106,14 @@ void MdiChild::setMainSplitterSizes(const QList<int>& sizes) {
     m_mainSplitter->setSizes(sizes);
 }
 
+void MdiChild::updateAction(QAction* action) {
+    PageRender* split = splitView();
+    PageRender* view = split && m_splitViewActive ? split : m_pageRender;
+    // The translation and recognition services fill in their state once the window has them.
+    const DocumentWindowState state;
+    view->updateActionState(action, &state);
+}
+
 PageRender* MdiChild::getPageRender(int kind) const {
     PageRender* split = splitView();
     if (kind == 1)
@@ -177,13 +186,6 @@ bool MdiChild::eventFilter(QObject* watched, QEvent* event) {
         toggleLeftArea(true);
         return false; // the handle still sees its double click
     }
-    if (event->type() == QEvent::FocusIn) {
-        // The view the user works in is the one that took the focus last.
-        if (watched == m_pageRender || watched == splitView()) {
-            m_splitViewActive = watched == splitView();
-            emit updateViewActions();
-        }
-    }
     return MdiChildProxy::eventFilter(watched, event);
 }
 
@@ -233,6 +235,8 @@ void MdiChild::setSplitView(bool on, Qt::Orientation orientation) {
         m_renderSplitter->setOrientation(orientation);
         m_renderSplitter->setStretchFactor(0, 1);
         m_renderSplitter->setStretchFactor(1, 1);
+        m_pageRender->setActiveView(false);
+        split->setActiveView(true);
         split->show();
         QTimer::singleShot(100, this, [this] {
             m_pageRender->updateLayout();
@@ -241,6 +245,8 @@ void MdiChild::setSplitView(bool on, Qt::Orientation orientation) {
         return;
     }
     split->hide();
+    split->setActiveView(false);
+    m_pageRender->setActiveView(true);
     m_pageRender->updateLayout();
 }
 
@@ -252,12 +258,13 @@ void MdiChild::createSplitView() {
     m_renderSplitter->insertWidget(1, split);
     m_renderSplitter->setStretchFactor(1, 1);
     split->hide();
-    connectViewFocus(split);
+    connect(split, &PageRender::windowFocused, this, [this](bool focused) {
+        if (!focused)
+            return;
+        m_splitViewActive = true;
+        emit updateViewActions();
+    });
     m_splitPageRender = split;
-}
-
-void MdiChild::connectViewFocus(PageRender* view) {
-    view->installEventFilter(this);
 }
 
 void MdiChild::setFullscreen(bool on) {
@@ -273,6 +280,6 @@ void MdiChild::setFullscreen(bool on) {
         m_mainSplitter->setGeometry(splitter.adjusted(-stripWidth, 0, 0, 0));
     }
     if (on)
-        m_pageRender->setFocus();
+        m_pageRender->setFullscreen();
     m_isFullScreen = on;
 }

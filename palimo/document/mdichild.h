@@ -46,6 +46,8 @@ public:
     ~MdiChild() override;
 
     // ---- MdiChildProxy ----
+    // Enables, checks or labels a main-window action from the view the user works in.
+    void updateAction(QAction* action) override;
     QString filePath() override { return m_filePath; }
     bool isPageDocument() const override { return true; }
     // 0 (and any other value) the main view; 1 the split view or null; 2 the split view while
@@ -56,6 +58,13 @@ public:
     void setFilePath(const QString& path);
     QString fileMd5() const { return m_fileMd5; }
     QString fileId() const { return m_fileId; }
+    // How the document was opened (0 a local file, else a cloud-drive document) and the ".ykt"
+    // package it was unpacked from (empty for a document opened directly); set by the opening
+    // road.
+    int isCloudDocument() override { return m_openKind; }
+    void setOpenKind(int kind) { m_openKind = kind; }
+    QString sourcePackagePath() const { return m_sourcePackagePath; }
+    void setSourcePackagePath(const QString& path) { m_sourcePackagePath = path; }
 
     // The main view's view state as a JSON object.
     QJsonObject getReadPositionJson() const;
@@ -149,7 +158,6 @@ private:
     void initConnections();
     void initialLayout();
     void createSplitView();
-    void connectViewFocus(PageRender* view);
     PageRender* viewFor(int viewSelector) const;
     PageRender* splitView() const { return m_splitPageRender.load(); }
     void closeViews();
@@ -181,6 +189,8 @@ private:
     QString m_fileMd5;
     QString m_fileId;
     QString m_filePath;
+    int m_openKind = 0;
+    QString m_sourcePackagePath;
     bool m_splitViewActive = false;
     bool m_hasCatalog = false;
     bool m_hasNotes = false;

@@ -27,7 +27,12 @@ void MdiChild::initConnections() {
     connect(m_leftArea, &PageLeftArea::requestClose, this, &MdiChild::PageleftAreaRequestClose);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MdiChild::onMainSplitterMoved);
-    connectViewFocus(m_pageRender);
+    connect(m_pageRender, &PageRender::windowFocused, this, [this](bool focused) {
+        if (!focused)
+            return;
+        m_splitViewActive = false;
+        emit updateViewActions();
+    });
     connect(m_pageRender, &PageRender::catalogDoneSignal, this, &MdiChild::CatalogReady);
     connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
 }

@@ -11,6 +11,7 @@
 #include "pageview/documentrelease.h"
 #include "pageview/pagerender.h"
 #include "pageview/pageunits.h"
+#include "ribbon/actionids.h"
 #include "shell/mainwindow.h"
 
 #include <docora.h>
@@ -339,39 +340,63 @@ TEST_F(MdiChildTest, TheFloatingAreaSlidesInOnHoverAndOutAfterThePointerLeftBoth
 
 TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     MdiChild* w = makeWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     PageRender* main = w->getPageRender(0);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(w->getPageRender(1), nullptr);
     EXPECT_EQ(w->getPageRender(2), main);
     EXPECT_EQ(w->getPageRender(7), main);
 
+    // Turning the split on activates the new view, which takes the focus.
+    QSignalSpy actions(w, &MdiChildProxy::updateViewActions);
     w->setSplitView(true, Qt::Horizontal);
     PageRender* split = w->getPageRender(1);
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->viewIndex(), 1);
     EXPECT_EQ(split->document(), main->document());
     EXPECT_EQ(w->renderSplitter()->orientation(), Qt::Horizontal);
-    EXPECT_EQ(w->getPageRender(2), main); // shown, but the focus has not moved yet
+    EXPECT_EQ(w->getPageRender(2), split);
+    EXPECT_GE(actions.count(), 1);
 
-    QSignalSpy actions(w, &MdiChildProxy::updateViewActions);
-    // A click into a view's pages gives it the focus.
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // A click into a view's pages gives it the focus and refreshes the main window's actions.
     QTest::qWait(150); // the split view's first layout
-    QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(w->getPageRender(2), split);
-    EXPECT_EQ(actions.count(), 1);
-
-    w->setSplitView(false, Qt::Horizontal); // hidden: the main view again
-    EXPECT_EQ(w->getPageRender(2), main);
-    w->setSplitView(true, Qt::Vertical); // the same second view, re-oriented
-    EXPECT_EQ(w->getPageRender(1), split);
-    EXPECT_EQ(w->renderSplitter()->orientation(), Qt::Vertical);
-    EXPECT_EQ(w->getPageRender(2), split);
-
+    actions.clear();
     QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(w->getPageRender(2), main);
+    EXPECT_EQ(actions.count(), 1);
+    QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(w->getPageRender(2), split);
     EXPECT_EQ(actions.count(), 2);
+
+    // Off: the main view again, although the split view had the focus.
+    w->setSplitView(false, Qt::Horizontal);
+    EXPECT_EQ(w->getPageRender(2), main);
+    EXPECT_TRUE(main->isActiveView());
+    // On again: the same second view, re-oriented.
+    w->setSplitView(true, Qt::Vertical);
+    EXPECT_EQ(w->getPageRender(1), split);
+    EXPECT_EQ(w->renderSplitter()->orientation(), Qt::Vertical);
+    EXPECT_TRUE(split->isActiveView());
+}
+
+TEST_F(MdiChildTest, ActionsTakeTheirStateFromTheViewTheUserWorksIn) {
+    path = makePdf("actions.pdf", false, 10);
+    MdiChild* w = makeWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    PageRender* main = w->getPageRender(0);
+    ASSERT_TRUE(waitFor([main] { return main->pageCount() == 10; }));
+    main->gotoPage(5, 0, 0, 0, false);
+    w->setSplitView(true, Qt::Horizontal); // the split view starts on page 1 and has the focus
+    QTest::qWait(150);
+    QAction firstPage;
+    firstPage.setData(ActionId::FirstPage);
+    w->updateAction(&firstPage);
+    EXPECT_FALSE(firstPage.isEnabled());
+    QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    w->updateAction(&firstPage);
+    EXPECT_TRUE(firstPage.isEnabled());
 }
 
 TEST_F(MdiChildTest, EngineEventsReachTheViewTheSelectorNames) {
