@@ -33,6 +33,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QJsonObject>
+#include <QRegion>
 #include <QScrollArea>
 #include <QVariantList>
 
@@ -216,6 +217,15 @@ public:
     // copy of pages and saving page text do nothing.
     using FullTextReader = std::function<QString(const QString& xmlPath, const QList<int>& pages)>;
     void setFullTextReader(FullTextReader reader) { m_fullTextReader = std::move(reader); }
+    // Builds one region per page, the text areas of the analysis result mapped onto the page
+    // rectangles given (x from the page's left edge, y in content pixels). Installed by the
+    // reading aids; without it the text cursor never shows.
+    using TextRegionReader =
+        std::function<QList<QRegion>(const QString& xmlPath, const QVector<PageGeometry>& pages)>;
+    void setTextRegionReader(TextRegionReader reader) { m_textRegionReader = std::move(reader); }
+    // The hover test: whether the pointer is over text (modes that select text, no selection).
+    void updateOverText();
+    bool overText() const { return m_overText; }
 
     // ---- navigation (pagerendernavigation.cpp) ----
     void firstPage();
@@ -376,15 +386,15 @@ private:
     void mouseRelease(QMouseEvent* event);
     void mouseDoubleClick(QMouseEvent* event);
     void autoScrollForSelection(const QPoint& viewportPos);
-    void countClick();
     bool handleTouch(QTouchEvent* event);
-    bool handleGesture(QEvent* event);
+    void handleGesture(QEvent* event);
     void startRoll(double speed, int interval);
     bool handleMenuEvent(QMenu* menu, QEvent* event);
     void placeMenuInViewport(QMenu* menu);
     void openMenu(QMenu* menu);
     QMenu* selectionMenu() const;
     void openSelectionMenuLater();
+    void loadTextRegions();
 
     // selection
     void startBand(const QPoint& viewportPos, bool onRegionHandle);
@@ -500,13 +510,16 @@ private:
     int m_regionHandle = -1;
     std::unique_ptr<RegionSelection> m_regionHighlight;
     FullTextReader m_fullTextReader;
+    TextRegionReader m_textRegionReader;
+    QList<QRegion> m_textRegions; // one per page, built once per analysis result
+    QSize m_textRegionPageSize;   // page 1's rectangle when the regions were built
+    bool m_textRegionsLoaded = false;
 
     // view commands
     bool m_notesVisible = true;
     bool m_activeView = false;
     bool m_wordCountAvailable = false;
     QString m_extractXmlPath;
-    bool m_extractXmlKnown = false;
     QStringList m_commonDatas;
 
     // menus

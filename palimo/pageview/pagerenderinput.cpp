@@ -65,7 +65,7 @@ bool PageRender::handleViewEvent(QEvent* event)
     case QEvent::MouseButtonRelease:
         trackPointer(mouse->pos());
         if (mouse->button() == Qt::LeftButton)
-            countClick();
+            onLeftMouseClicked();
         mouseRelease(mouse);
         break;
     case QEvent::MouseButtonDblClick:
@@ -73,6 +73,7 @@ bool PageRender::handleViewEvent(QEvent* event)
         break;
     case QEvent::MouseMove:
         mouseMove(mouse);
+        updateOverText();
         break;
     default:
         break;
@@ -201,11 +202,6 @@ void PageRender::autoScrollForSelection(const QPoint& viewportPos)
         bar->setValue(bar->value() - kAutoScrollStep);
     else if (viewportPos.y() > view.bottom())
         bar->setValue(bar->value() + kAutoScrollStep);
-}
-
-void PageRender::countClick()
-{
-    onLeftMouseClicked();
 }
 
 void PageRender::onLeftMouseClicked()

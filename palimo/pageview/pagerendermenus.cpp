@@ -50,6 +50,7 @@ void PageRender::buildContextMenus()
     m_regionMenu = new QMenu(this);
     m_pinAction = createMenuAction(tr("钉在屏幕上"), {QStringLiteral("image_ocr.png")},
                                    {QIcon::Normal}, {QIcon::Off}, this);
+    m_pinAction->setEnabled(false); // the pinned-screenshot window connects it
     m_regionMenu->addActions({m_copyAction, m_pinAction});
 
     m_pageSelectionMenu = new QMenu(this);
@@ -111,6 +112,12 @@ void PageRender::buildTextMenu()
     m_fullScreenAction = one(tr("全屏"), "fullscreen.png");
     m_fullScreenAction->setShortcut(QKeySequence::FullScreen);
     connect(m_fullScreenAction, &QAction::triggered, this, [this] { m_host->setFullscreen(true); });
+
+    // Translation of a selection and the markup tools come with their own parts, which connect
+    // and enable these entries.
+    for (QAction* action : {m_selectionTranslateAction, m_highlightAction, m_underlineAction,
+                            m_wavyLineAction, m_strikeAction})
+        action->setEnabled(false);
 
     m_textMenu->addActions({m_enhancedCopyAction, m_copyAction});
     m_textMenu->addSeparator();

@@ -129,7 +129,7 @@ void PageRender::armTouchDragWatchdog()
     m_touchDragWatchdog->start();
 }
 
-bool PageRender::handleGesture(QEvent* event)
+void PageRender::handleGesture(QEvent* event)
 {
     auto* gestures = static_cast<QGestureEvent*>(event);
     if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
@@ -160,5 +160,4 @@ bool PageRender::handleGesture(QEvent* event)
         else if (pan->state() == Qt::GestureFinished || pan->state() == Qt::GestureCanceled)
             m_panActive = false;
     }
-    return true;
 }

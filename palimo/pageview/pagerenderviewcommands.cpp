@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -104,10 +105,52 @@ void PageRender::setWordCountAvailable(bool available)
 void PageRender::setExtractXmlFile(const QString& path)
 {
     m_extractXmlPath = path;
-    m_extractXmlKnown = true;
     m_commonDatas = readCommonDatas(path);
     updateSelectionMenuActions(m_commonDatas);
     disablePageSaveEntry(m_commonDatas);
+    QTimer::singleShot(200, this, &PageRender::loadTextRegions);
+}
+
+void PageRender::loadTextRegions()
+{
+    if (!m_textRegionReader || m_state.pageGeometry.isEmpty())
+        return;
+    m_textRegionPageSize = m_state.pageGeometry.first().rect.size();
+    m_textRegions = m_textRegionReader(m_extractXmlPath, m_state.pageGeometry);
+    m_textRegionsLoaded = true;
+}
+
+void PageRender::updateOverText()
+{
+    const bool textMode = ToolMode::selectsText(m_toolMode) || m_toolMode == ToolMode::StickyNote;
+    if (!m_textRegionsLoaded || m_state.pageCount <= 0
+        || m_state.pageCount > m_state.pageGeometry.size() || !textMode || hasTextSelection())
+        return;
+    const QPoint content = viewport()->mapFromGlobal(QCursor::pos()) + getScrollOffset();
+    const QRect current = getPageRect(std::max(m_state.currentPage, 1) - 1);
+    int x = content.x() > current.left() ? content.x() - current.left() : 0;
+    int y = content.y();
+    // The regions keep the zoom they were built at; the point is scaled back to it.
+    const QSize now = m_state.pageGeometry.first().rect.size();
+    if (!m_textRegionPageSize.isEmpty() && !now.isEmpty()) {
+        const double gx = double(m_textRegionPageSize.width()) / now.width();
+        const double gy = double(m_textRegionPageSize.height()) / now.height();
+        if (gx > 1 || gy > 1)
+            x = int((x - (m_textRegionPageSize.width() - now.width()) / 2) * gx);
+        else if (gx < 1 || gy < 1)
+            x = int(x * gx);
+        y = int(y * gy);
+    }
+    const bool before = m_overText;
+    for (int page = m_state.firstVisiblePage; page >= 1 && page <= m_state.lastVisiblePage; ++page) {
+        if (page > m_textRegions.size())
+            return;
+        m_overText = m_textRegions[page - 1].contains(QPoint(x, y));
+        if (m_overText)
+            break;
+    }
+    if (m_overText != before)
+        updateCursor();
 }
 
 QString PageRender::getFileBaseName() const

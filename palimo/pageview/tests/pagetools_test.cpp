@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QElapsedTimer>
 #include <QWheelEvent>
@@ -600,6 +601,84 @@ TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
     ASSERT_TRUE(waitFor([this] { return view->selectedPages().size() == 3; }));
     EXPECT_TRUE(view->multiPageMenu()->isVisible());
     view->multiPageMenu()->hide();
+}
+
+TEST_F(PageToolsTest, CursorFollowsTheModeAndTheTextUnderThePointer)
+{
+    makeView(makePdf("cursor.pdf", 2));
+    const struct {
+        std::function<void()> set;
+        int shape;
+    } cases[] = {{[this] { view->setHandMode(); }, 25},
+                 {[this] { view->setSelectImageMode(); }, Qt::CrossCursor},
+                 {[this] { view->setOcrMode(); }, Qt::ArrowCursor},
+                 {[this] { view->setLineMode(); }, Qt::CrossCursor},
+                 {[this] { view->setEraserMode(); }, 25},
+                 {[this] { view->setOcrFullFileMode(); }, Qt::ArrowCursor},
+                 {[this] { view->setSelectTextMode(); }, Qt::ArrowCursor}};
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(view->cursorShape(), c.shape) << view->toolMode();
+    }
+    // Over a text region the select tool shows the text cursor.
+    QRegion textArea(0, 0, 100000, 100000);
+    view->setTextRegionReader([&](const QString&, const QVector<PageGeometry>&) {
+        return QList<QRegion>() << textArea << QRegion();
+    });
+    const QString xml = dir.filePath("regions.xml");
+    QFile(xml).open(QIODevice::WriteOnly);
+    view->setExtractXmlFile(xml);
+    pause(300);
+    QCursor::setPos(view->viewport()->mapToGlobal(at(1, 50, 50)));
+    view->updateOverText();
+    EXPECT_TRUE(view->overText());
+    EXPECT_EQ(view->cursorShape(), 25);
+}
+
+TEST_F(PageToolsTest, SearchHitAndRegionHighlightGoToTheirPage)
+{
+    makeView(makePdf("hits.pdf", 10));
+    view->setPageShowMode(PageRender::SinglePage);
+    view->showSearchHit(QVariantList{0, 6, 0, 2000, 3000, 5000, 4200, 1, 2}, true);
+    EXPECT_EQ(view->currentPage(), 6);
+    ASSERT_NE(view->currentSelection(), nullptr);
+    EXPECT_EQ(view->currentSelection()->rects(), QVector<QRect>{QRect(2000, 3000, 3001, 1201)});
+    EXPECT_EQ(view->currentSelection()->color(), QColor(179, 215, 254));
+    view->showSearchHit(QVariantList{0, 2, 0, 900, 900, 100, 100}, false); // reversed: empty
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_TRUE(view->currentSelection()->marked());
+    EXPECT_EQ(view->currentSelection()->rects().first().size(), QSize(0, 0));
+
+    view->showRegionHighlight(8, QRectF(100.4, 200.6, 3000, 1000));
+    EXPECT_EQ(view->currentPage(), 8);
+    ASSERT_NE(view->regionHighlight(), nullptr);
+    EXPECT_EQ(view->regionHighlight()->rect(), QRect(100, 201, 3000, 1000));
+    view->clearRegionHighlight();
+    EXPECT_TRUE(view->regionHighlight()->hidden());
+}
+
+TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
+{
+    makeView(makePdf("fling.pdf", 12));
+    QTouchDevice* device = QTest::createTouchDevice();
+    const QPoint start(300, 500);
+    QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
+    QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 200), view->viewport());
+    const int afterFinger = view->verticalScrollBar()->value();
+    EXPECT_GT(afterFinger, 0); // the finger moved the pages
+    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
+    EXPECT_GT(view->rollSpeed(), 0);
+    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }, 8000));
+    EXPECT_GT(view->verticalScrollBar()->value(), afterFinger);
+
+    // From near the end the roll stops at the last position.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() - 30);
+    QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
+    QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 20), view->viewport());
+    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 20), view->viewport());
+    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }, 8000));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
