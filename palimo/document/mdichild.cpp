@@ -5,7 +5,6 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
 #include "foundation/fileidentity.h"
-#include "foundation/stylemdiarea.h"
 #include "pageview/documentwindowstate.h"
 #include "pageview/pagerender.h"
 #include "pageview/pageunits.h"
@@ -91,11 +90,11 @@ void MdiChild::initLeftAreaTabs() {
 void MdiChild::initialLayout() {
     const int width = g_leftAreaWidth;
     auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
-    const QWidget* area = mainWindow ? mainWindow->mdiArea() : nullptr;
-    if (!area || area->geometry().isEmpty()) {
+    const QRect area = mainWindow ? mainWindow->mdiAreaGeometry() : QRect();
+    if (area.isEmpty()) {
         setMainSplitterSizes({10000, 30000});
     } else {
-        const int total = isMaximized() ? m_mainSplitter->width() : area->width();
+        const int total = isMaximized() ? m_mainSplitter->width() : area.width();
         setMainSplitterSizes({width, total - width});
     }
     m_mainSplitter->refresh();
