@@ -59,8 +59,8 @@ class CatalogWalk {
 public:
     CatalogWalk(CMarkup& layout, std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
                 int32_t language, bool english)
-        : m_layout(layout), m_catalogs(catalogs), m_abstractPos(abstractPos),
-          m_language(language), m_english(english),
+        : m_layout(layout), m_catalogs(catalogs), m_abstractPos(abstractPos), m_language(language),
+          m_english(english),
           m_where(english ? "extractPeriodicalCatalogs_En" : "extractPeriodicalCatalogs_Ch"),
           m_name(english ? "getPeriodicalCatalogs_En()" : "getPeriodicalCatalogs_Ch()") {}
 
@@ -92,12 +92,12 @@ private:
     float m_maxSize = 0.0f;
     float m_bodySize = 0.0f;
     TextPosition m_refPos;
-    int32_t m_count = 0;         // entries counted; the next one gets count + 1
-    float m_headingSize = 0.0f;  // first-level headings
+    int32_t m_count = 0;        // entries counted; the next one gets count + 1
+    float m_headingSize = 0.0f; // first-level headings
     std::string m_headingFont;
-    int32_t m_lastHead = 0;      // id of the line that last made or extended an entry
+    int32_t m_lastHead = 0; // id of the line that last made or extended an entry
     double m_headerLimit = 0.0;
-    CatalogItem m_abstract;      // held back until a heading starts the outline
+    CatalogItem m_abstract; // held back until a heading starts the outline
 };
 
 int32_t CatalogWalk::run() {

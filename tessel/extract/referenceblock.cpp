@@ -59,7 +59,8 @@ bool isCloseBracket(char16_t c) {
 
 // [1], ［12］ and [ 3] open an entry; the type codes [J] or [M] wrapped onto a new line do not.
 bool opensEntry(std::u16string_view text) {
-    return !text.empty() && isEntryBracket(text[0]) && (text.size() == 1 || !isLatinLetter(text[1]));
+    return !text.empty() && isEntryBracket(text[0]) &&
+           (text.size() == 1 || !isLatinLetter(text[1]));
 }
 
 // The size of the first word of the text item the document is positioned on; 0 when it has no
@@ -114,8 +115,7 @@ void continueEntry(TextItem& open, const std::u16string& text, const ExtractRect
 // --- citation marks ---
 
 bool opensMark(std::u16string_view word) {
-    return !word.empty() && isEntryBracket(word[0]) &&
-           (word.size() == 1 || isDigitChar(word[1]));
+    return !word.empty() && isEntryBracket(word[0]) && (word.size() == 1 || isDigitChar(word[1]));
 }
 
 // Digits, ranges and lists inside a mark, and a word that ends by opening the next bracket.

@@ -255,8 +255,8 @@ void parseStandardReference(ReferenceItem& item, std::u16string text) {
 
 void parseReferenceDetail(ReferenceItem& item) {
     ReferenceDetail& d = item.detail;
-    for (Text128* field : {&d.type, &d.authors, &d.title, &d.name, &d.place, &d.date, &d.number,
-                           &d.pages})
+    for (Text128* field :
+         {&d.type, &d.authors, &d.title, &d.name, &d.place, &d.date, &d.number, &d.pages})
         field->assign(u"null");
     std::u16string text = item.text.str();
     text.erase(text.find_last_not_of(u" \u3000") + 1);

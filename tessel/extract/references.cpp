@@ -44,8 +44,7 @@ void scanCitationMarks(CMarkup& layout, std::vector<TextItem>& marks, float font
     layout.OutOfElem();
 }
 
-int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& references,
-                          PaperKind kind) {
+int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& references, PaperKind kind) {
     TextPosition heading;
     float fontSize = 0.0f;
     findReferencesPosition(layout, heading, fontSize);

@@ -45,7 +45,8 @@ int32_t extractDissertationKeyWords(CMarkup& layout, std::vector<TextItem>& keyw
 #endif
 
 // --- periodical catalogs (periodicalcatalogs.cpp) ---
-// Table-of-contents entries of an article; 0 at the end of the walk, -1 without Pages.
+// Table-of-contents entries of an article; 0 at the end of the walk, -1 without Pages or when a
+// line lacks its rect or the fontInfo the worker reads (the entries found so far stay).
 int32_t extractPeriodicalCatalogs_Ch(CMarkup& layout, std::vector<CatalogItem>& catalogs,
                                      TextPosition abstractPos, int32_t language);
 int32_t extractPeriodicalCatalogs_En(CMarkup& layout, std::vector<CatalogItem>& catalogs,

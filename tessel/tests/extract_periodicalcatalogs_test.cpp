@@ -28,7 +28,8 @@ public:
         line(english ? "A Study of Examples" : "基于深度学习的文本分类方法研究", 18);
         if (english)
             line("Zhang San").line("Example University").line("Received 2020");
-        line(english ? "Abstract This paper studies examples." : "摘 要 本文提出一种文本分类方法。");
+        line(english ? "Abstract This paper studies examples."
+                     : "摘 要 本文提出一种文本分类方法。");
         m_abstractHead = {1, m_x.lastId()};
         body(1);
     }
@@ -49,8 +50,7 @@ public:
         return *this;
     }
     // A new page whose first line is the running head.
-    Article& page(int pageNum, const std::string& head = "示例学报 2020年第12卷",
-                  double size = 9) {
+    Article& page(int pageNum, const std::string& head = "示例学报 2020年第12卷", double size = 9) {
         m_x.page(pageNum).text(head, {72, 40, 400, 40 + size}, size, font());
         m_y = 80;
         return *this;
@@ -254,8 +254,8 @@ TEST(PeriodicalCatalogs, DispatcherWantsTwoEntries) {
     x.page(1).text("中图分类号：TP391 文献标识码：A", {72, 40, 400, 50}, 9);
     x.text("基于深度学习的文本分类方法研究", {120, 80, 470, 100}, 18);
     for (int i = 0; i < 12; ++i)
-        x.text("正文内容在这一行中连续展开第" + std::to_string(i) + "行", {72, 120.0 + 16 * i, 520,
-                                                                            130.5 + 16 * i});
+        x.text("正文内容在这一行中连续展开第" + std::to_string(i) + "行",
+               {72, 120.0 + 16 * i, 520, 130.5 + 16 * i});
     x.text("参考文献", {72, 320, 150, 332}, 12);
     CMarkup layout = x.document();
     Harrow h;
@@ -327,8 +327,7 @@ TEST(StandardFontSize, AWordWithoutFontIsNotCounted) {
     testing::internal::CaptureStdout();
     findStandardFontSize(layout, max, body);
     // harrow's build notes it on the console, tessel's in its log.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              kForHarrow ? "not find fontInfo node\n" : "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kForHarrow ? "not find fontInfo node\n" : "");
     EXPECT_EQ(max, 12);
     EXPECT_EQ(body, 12);
 }

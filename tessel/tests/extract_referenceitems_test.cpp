@@ -124,8 +124,10 @@ TEST(ReferenceDetail, FieldsByType) {
 }
 
 TEST(ReferenceDetail, FullWidthCodesAndSeparatorSearch) {
-    EXPECT_EQ(parsed(u"［1］张三．题名［Ｊ］．学报，2019，3：1-2．"), "J|张三|题名|学报|null|2019|3|1-2");
-    EXPECT_EQ(parsed(u"[1]张三．题名［M］．北京：出版社，2010．"), "M|张三|题名|null|北京：出版社|2010|null|null");
+    EXPECT_EQ(parsed(u"［1］张三．题名［Ｊ］．学报，2019，3：1-2．"),
+              "J|张三|题名|学报|null|2019|3|1-2");
+    EXPECT_EQ(parsed(u"[1]张三．题名［M］．北京：出版社，2010．"),
+              "M|张三|题名|null|北京：出版社|2010|null|null");
     EXPECT_EQ(findSeparatorFrom(u"ab.cd", 0), 2u);
     EXPECT_EQ(findSeparatorFrom(u"ab.cd", 3), 5u);
     EXPECT_EQ(findSeparatorFrom(u"ab\uFF0Ccd", 1), 2u);
@@ -140,8 +142,8 @@ TEST(ReferenceAssembly, MarksCiteEntriesInBodyOrder) {
                                    textItem(u"[3,5]", 320, 3)};
     std::vector<ReferenceItem> references;
     assembleReferences(references, marks, entries);
-    EXPECT_EQ(upons(references), (std::vector<std::string>{"[1] -> [1]", "[3] -> [3]",
-                                                           "[3,5] -> [3]"}));
+    EXPECT_EQ(upons(references),
+              (std::vector<std::string>{"[1] -> [1]", "[3] -> [3]", "[3,5] -> [3]"}));
     ASSERT_EQ(references.size(), 3u);
     EXPECT_EQ(references[2].uponRect.xMin, 320);
     EXPECT_EQ(references[2].uponRect.id, 3);
@@ -159,8 +161,8 @@ TEST(ReferenceAssembly, MarksCiteEntriesInBodyOrder) {
     marks = {textItem(u"[2-3]"), textItem(u"[3],[1]"), textItem(u"[1~2]")};
     references.clear();
     assembleReferences(references, marks, entries);
-    EXPECT_EQ(upons(references), (std::vector<std::string>{"[2-3] -> [2]", "[3],[1] -> [3]",
-                                                           "[1~2] -> [1]"}));
+    EXPECT_EQ(upons(references),
+              (std::vector<std::string>{"[2-3] -> [2]", "[3],[1] -> [3]", "[1~2] -> [1]"}));
 }
 
 TEST(ReferenceAssembly, WithoutMarksEveryEntryIsAnItem) {

@@ -150,7 +150,7 @@ TEST(ReferenceEntries, PagesEditorsLineAndShortEntries) {
     TextLineXml x = articleWithList("参考文献");
     x.text("[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补", {72, 780, 520, 790}, 9);
     x.page(2).text("示例学报 第12卷", {72, 40, 300, 50}, 9); // id 0: the running head
-    x.text("充说明一．", {90, 100, 520, 110}, 9);              // 18 right: continues
+    x.text("充说明一．", {90, 100, 520, 110}, 9);            // 18 right: continues
     x.text("[2]李四．文本挖掘[M]．北京：出版社，2010．内容", {72, 780, 520, 790}, 9);
     x.page(3).text("示例学报 第12卷", {72, 40, 300, 50}, 9);
     x.text("另一栏的文字", {100, 100, 520, 110}, 9); // 28 right: closes, dropped
@@ -183,7 +183,7 @@ TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
     x.page(40).text("第五章 结论", {72, 40, 300, 50}, 9);
     x.text("参考文献", {250, 100, 350, 115}, 16);
     x.text("[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补", {72, 780, 520, 790}, 10.5);
-    x.text("12", {290, 800, 300, 810}, 9); // the page number while an entry is open
+    x.text("12", {290, 800, 300, 810}, 9);              // the page number while an entry is open
     x.page(41).text("参考文献", {250, 40, 350, 50}, 9); // the running head
     x.text("充说明．", {72, 100, 200, 110}, 10.5);
     CMarkup layout = x.document();
@@ -194,9 +194,9 @@ TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
                   "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
     // The periodical worker skips only the first item of each page: the short page number
     // ends the entry.
-    EXPECT_EQ(periodicalEntries(x),
-              (std::vector<std::string>{
-                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补12 #2"}));
+    EXPECT_EQ(
+        periodicalEntries(x),
+        (std::vector<std::string>{"[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补12 #2"}));
 }
 
 TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
@@ -275,10 +275,10 @@ TEST(CitationMarks, SmallBracketedWordsFormMarks) {
         {word("[12]", 10, 20, 7) + word("[13]", 20, 30, 7), {"[12]"}},
         {word("[2", 10, 14, 7) + word("-", 14, 15, 7) + word("5]", 15, 19, 7), {"[2-5]"}},
         {word("［１］", 10, 20, 7), {"［１］"}},
-        {word("[1", 10, 14, 7), {}},                          // never closed
-        {word("[", 10, 12, 7) + word("]", 12, 14, 7), {}},     // nothing inside
-        {word("[J]", 10, 20, 7), {}},                         // not a number
-        {word("[1]", 10, 20, 9), {}},                         // the list's own size
+        {word("[1", 10, 14, 7), {}},                       // never closed
+        {word("[", 10, 12, 7) + word("]", 12, 14, 7), {}}, // nothing inside
+        {word("[J]", 10, 20, 7), {}},                      // not a number
+        {word("[1]", 10, 20, 9), {}},                      // the list's own size
         {word("[1", 10, 14, 7) + word("文", 14, 18, 7) + word("]", 18, 20, 7), {"[1]"}},
         {word("[3", 10, 14, 7) + word("],[", 14, 18, 7) + word("4]", 18, 20, 7), {"[3],[4]"}},
     };
