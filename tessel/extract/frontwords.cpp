@@ -194,6 +194,13 @@ void splitKeywords(std::vector<TextItem>& keywords, std::u16string text, const T
 }
 #endif
 
+float keywordBlockSize(const LayoutItem& line) {
+    for (auto it = line.words.rbegin(); it != line.words.rend(); ++it)
+        if (it->text.empty() || !isAsciiDigit(it->text[0]))
+            return it->size;
+    return line.firstSize();
+}
+
 int32_t nameAfterCue(std::u16string_view line, Text1024& name, int32_t cueLength) {
     std::u16string kept;
     int32_t ideographs = 0;

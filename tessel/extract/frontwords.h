@@ -49,6 +49,10 @@ void splitKeywords(std::vector<TextItem>& keywords, std::u16string text, const T
                    int32_t language);
 #endif
 
+// The size of a keyword head line: that of its last word that is not a list number (the first
+// word's when all are).
+float keywordBlockSize(const LayoutItem& line);
+
 // Writes into name the words that follow a label of cueLength ideographs in line: blanks
 // between single ideographs are kept, and the name stops before it would reach 4 units.
 int32_t nameAfterCue(std::u16string_view line, Text1024& name, int32_t cueLength);

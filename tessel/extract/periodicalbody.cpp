@@ -165,14 +165,6 @@ struct KeywordBlock {
     bool done = false;
 };
 
-// The size of the last word that is not a list number.
-float blockSize(const LayoutItem& item) {
-    for (auto it = item.words.rbegin(); it != item.words.rend(); ++it)
-        if (it->text.empty() || !isAsciiDigit(it->text[0]))
-            return it->size;
-    return item.firstSize();
-}
-
 bool keywordsEnd(std::u16string_view line, int32_t language) {
 #if EXTRACT_FOR_HARROW
     (void)language;
@@ -246,7 +238,7 @@ bool readKeywordBlock(const std::vector<LayoutPage>& pages, const ExtractRect& l
             if (matchKeyWordHead(text, language == 2) == 0)
                 continue;
             block.open = true;
-            block.size = blockSize(item);
+            block.size = keywordBlockSize(item);
             block.gap = std::fabs(item.rect.yMax - block.previousYMax);
             block.previousId = item.id;
             appendBlockLine(block, item, text);

@@ -162,7 +162,8 @@ TEST(ExtractDriver, ResultCodesFollowTheDispatchers) {
     addBody(thesis, 12);
     CMarkup layout = thesis.document();
     CMarkup result;
-    EXPECT_EQ(extractInfomation(layout, result, 127), kForHarrow ? 0 : -1);
+    // The lines after the marker give the thesis a title.
+    EXPECT_EQ(extractInfomation(layout, result, 127), 0);
 }
 
 #if EXTRACT_FOR_HARROW

@@ -1,0 +1,106 @@
+// A Chinese master's thesis as a PDF, through the text-line analysis and the extractor: title,
+// author, abstract, keywords with their occurrences, and the table of contents placed at the
+// body's headings.
+#include "exportfixture.h"
+#include "extract/extractexports.h"
+#include "markup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using exporttest::TempFolder;
+
+void bodyLines(testsupport::PdfFixture& pdf, double y, int count) {
+    const char* lines[] = {
+        "深度学习方法在文本处理中得到了广泛应用，",
+        "本章介绍文本分类任务的定义和评价方法，",
+        "实验数据来自公开的新闻语料和评论语料，",
+        "我们比较了多种模型在不同数据上的表现，",
+    };
+    for (int i = 0; i < count; ++i)
+        pdf.text(72, y + 20 * i, 12, lines[i % 4]);
+}
+
+void ChineseThesis(testsupport::PdfFixture& pdf) {
+    pdf.addPage(595, 842); // cover
+    pdf.text(219.5, 120, 26, "硕士学位论文");
+    pdf.text(157.5, 220, 20, "题目：基于深度学习的文本分类");
+    pdf.text(257.5, 250, 20, "方法研究");
+    pdf.text(220, 330, 14, "作者姓名：王小明");
+    pdf.text(150, 400, 16, "Research on Text Classification");
+    pdf.addPage(595, 842); // abstract
+    pdf.text(281, 80, 16, "摘要");
+    pdf.text(72, 120, 12, "本文研究基于深度学习的文本分类方法，");
+    pdf.text(72, 140, 12, "提出了一种新的模型并在多个数据集上验证。");
+    pdf.text(72, 170, 12, "关键词：深度学习；文本分类；数据挖掘");
+    pdf.addPage(595, 842); // contents
+    pdf.text(281, 80, 16, "目录");
+    pdf.text(100, 120, 12, "第一章 绪论…………1");
+    pdf.text(100, 140, 12, "第二章 文本分类方法……5");
+    pdf.addPage(595, 842); // body, printed page 1
+    pdf.text(72, 80, 18, "第一章 绪论");
+    bodyLines(pdf, 120, 12);
+    for (int p = 0; p < 3; ++p) {
+        pdf.addPage(595, 842);
+        bodyLines(pdf, 80, 12);
+    }
+    pdf.addPage(595, 842); // printed page 5
+    pdf.text(72, 80, 18, "第二章 文本分类方法");
+    bodyLines(pdf, 120, 12);
+}
+
+// The texts of the `text` elements of the entries of the section `tag`, with the entry's
+// pageNum when `pages` is given.
+std::vector<std::string> sectionTexts(CMarkup& doc, const std::string& tag,
+                                      std::vector<std::string>* pages = nullptr) {
+    std::vector<std::string> out;
+    doc.ResetPos();
+    if (!doc.FindElem("Extract"))
+        return out;
+    doc.IntoElem();
+    if (!doc.FindElem(tag))
+        return out;
+    if (doc.FindChildElem("text"))
+        out.push_back(doc.GetChildData());
+    doc.IntoElem();
+    while (doc.FindElem()) {
+        if (pages)
+            pages->push_back(doc.GetAttrib("pageNum"));
+        if (doc.FindChildElem("text"))
+            out.push_back(doc.GetChildData());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DissertationPdf, FrontMatterKeywordsAndContents) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    ChineseThesis(pdf);
+    const std::string pdfPath = dir / "thesis.pdf";
+    pdf.save(pdfPath);
+    const std::string out = dir / "result.xml";
+    testing::internal::CaptureStdout();
+    const int result =
+        ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 1 | 2 | 4 | 8 | 32, 0, 0, 0, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0);
+    CMarkup doc;
+    ASSERT_TRUE(doc.Load(out));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(sectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究"}));
+    EXPECT_EQ(sectionTexts(doc, "Authors"), (V{"王小明"}));
+    EXPECT_EQ(sectionTexts(doc, "Abstract"),
+              (V{"本文研究基于深度学习的文本分类方法，提出了一种新的模型并在多个数据集上验证。"}));
+    EXPECT_EQ(sectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
+    EXPECT_FALSE(sectionTexts(doc, "InnerKeyWords").empty());
+    V pages;
+    // The headings' texts as the text-line analysis joined them.
+    EXPECT_EQ(sectionTexts(doc, "Catalogs", &pages), (V{"第一章绪论", "第二章文本分类方法"}));
+    EXPECT_EQ(pages, (V{"4", "8"}));
+}
