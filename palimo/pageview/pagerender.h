@@ -406,6 +406,10 @@ private:
     QPoint toPageUnits(int page, const QPoint& contentPoint) const;
     void repaintSelection(const TextSelection& selection);
 
+    // action state
+    bool applyViewRule(QAction* action, int id);
+    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window);
+
     // menus
     void buildContextMenus();
     void buildTextMenu();
