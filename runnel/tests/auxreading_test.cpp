@@ -7,8 +7,12 @@ using namespace runneltest;
 
 namespace {
 
-const std::vector<std::string> kSections47 = {"Title", "Authors", "Abstract", "KeyWords",
-                                              "Catalogs"};
+// A classified paper carries its keyword occurrences after the keywords; the empty-section
+// form of an unreadable or scanned document does not.
+const std::vector<std::string> kSections47 = {"Title",    "Authors",       "Abstract",
+                                              "KeyWords", "InnerKeyWords", "Catalogs"};
+const std::vector<std::string> kEmptySections47 = {"Title", "Authors", "Abstract", "KeyWords",
+                                                   "Catalogs"};
 
 TEST(RunnelAuxReading, SectionsOfFields47ForEveryDocument) {
     Folder dir;
@@ -19,7 +23,8 @@ TEST(RunnelAuxReading, SectionsOfFields47ForEveryDocument) {
         const QString result = dir.path(name + ".xml");
         EXPECT_EQ(run(dir.path(name + ".pdf"), result, "3").status, 0) << name.toStdString();
         CMarkup doc = load(result);
-        EXPECT_EQ(childTags(doc, "Extract"), kSections47) << name.toStdString();
+        EXPECT_EQ(childTags(doc, "Extract"), name == "english" ? kSections47 : kEmptySections47)
+            << name.toStdString();
         EXPECT_FALSE(readFile(result).startsWith("<?xml"));
     }
     EXPECT_EQ(dir.entries().filter("_temp.xml"), QStringList());

@@ -99,10 +99,12 @@ TEST(HarrowExtractExports, ClassifiedDocumentsGiveTheRequestedSectionsOnly) {
     CMarkup result;
     EXPECT_EQ(HarrowAuxReadingInfos2(&notes, &result, 47), -2);
     EXPECT_EQ(ExtractSections(result), kEmptyForm47);
-    // A paper: the sections of the requested bits, and 0 although the workers find nothing.
+    // A paper: the sections of the requested bits (the keywords the anchors complete bring their
+    // occurrences along), and 0.
     EXPECT_EQ(HarrowAuxReadingInfos2(&article, &result, 1 | 8), 0);
     int extracts = 0;
-    EXPECT_EQ(ExtractSections(result, &extracts), (std::vector<std::string>{"Title", "KeyWords"}));
+    EXPECT_EQ(ExtractSections(result, &extracts),
+              (std::vector<std::string>{"Title", "KeyWords", "InnerKeyWords"}));
     EXPECT_EQ(extracts, 1);
 }
 
@@ -114,7 +116,9 @@ TEST(HarrowExtractExports, PathFormSavesEveryOutcomeAndReportsFailedSaves) {
     EXPECT_EQ(HarrowAuxReadingInfos(article, out, 47), 0);
     CMarkup saved;
     ASSERT_TRUE(saved.Load(out));
-    EXPECT_EQ(ExtractSections(saved), kEmptyForm47);
+    EXPECT_EQ(ExtractSections(saved), (std::vector<std::string>{"Title", "Authors", "Abstract",
+                                                                "KeyWords", "InnerKeyWords",
+                                                                "Catalogs"}));
 
     const std::string notes = dir / "notes.xml";
     ASSERT_TRUE(ChineseNotes().save(notes));
