@@ -1,12 +1,15 @@
 // A Chinese master's thesis as a PDF, through the text-line analysis and the extractor: title,
 // author, abstract, keywords with their occurrences, and the table of contents placed at the
 // body's headings.
+#include "api/notepackageexports.h"
+#include "api/pagelayout.h"
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,4 +106,62 @@ TEST(DissertationPdf, FrontMatterKeywordsAndContents) {
     // The headings' texts as the text-line analysis joined them.
     EXPECT_EQ(sectionTexts(doc, "Catalogs", &pages), (V{"第一章绪论", "第二章文本分类方法"}));
     EXPECT_EQ(pages, (V{"4", "8"}));
+}
+
+// The same thesis through the catalog exports and, from its result, into a note package whose
+// highlights lie on the keywords' occurrences.
+TEST(DissertationPdf, CatalogExportsAndNotePackage) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    ChineseThesis(pdf);
+    const std::string pdfPath = dir / "thesis.pdf";
+    pdf.save(pdfPath);
+    struct RestoreFormulaFlag {
+        bool saved = g_formulaFlag;
+        ~RestoreFormulaFlag() { g_formulaFlag = saved; } // the catalog export turns it on for good
+    } restore;
+    testing::internal::CaptureStdout();
+    const std::string catalogXml = dir / "catalog.xml";
+    const int catalogs = ZPDF2Catalogs(pdfPath.c_str(), catalogXml.c_str(), 0, 0, 0, 0);
+    DocoraCatalogNode* first = ZPDF2Catalog1(pdfPath.c_str());
+    const std::string result = dir / "result.xml";
+    ASSERT_EQ(ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), result.c_str(), 1 | 2 | 4 | 8 | 32, 0, 0,
+                                       0, 0),
+              0);
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(catalogs, 0);
+    CMarkup xml;
+    ASSERT_TRUE(xml.Load(catalogXml));
+    ASSERT_TRUE(xml.FindElem("catalog"));
+    EXPECT_EQ(xml.GetAttrib("item-count"), "2");
+
+    std::vector<int> pages;
+    for (DocoraCatalogNode* n = first; n != nullptr;) {
+        EXPECT_EQ(n->kind, 0);
+        pages.push_back(n->page);
+        DocoraCatalogNode* next = n->next;
+        std::free(n);
+        n = next;
+    }
+    EXPECT_EQ(pages, (std::vector<int>{4, 8}));
+
+    const std::string package = dir / "notes.xml";
+    ASSERT_EQ(ZPDFAuxilirayReadingXml2ZekAnnotationXML(result.c_str(), package.c_str()), 0);
+    CMarkup notes;
+    ASSERT_TRUE(notes.Load(package));
+    int highlights = 0;
+    notes.ResetPos();
+    ASSERT_TRUE(notes.FindElem());
+    notes.IntoElem();
+    ASSERT_TRUE(notes.FindElem());
+    notes.IntoElem();
+    ASSERT_TRUE(notes.FindElem("NoteItems"));
+    notes.IntoElem();
+    while (notes.FindElem("Item"))
+        highlights += notes.GetAttrib("Type") == "Highlight" ? 1 : 0;
+    CMarkup extracted;
+    ASSERT_TRUE(extracted.Load(result));
+    EXPECT_GE(size_t(highlights), sectionTexts(extracted, "InnerKeyWords").size());
+    EXPECT_GT(highlights, 0);
 }
