@@ -4,67 +4,25 @@
 // medians; the analysis costs the difference between the two.
 #include "api/tesselexports.h"
 #include "docora.h"
-#include "pdffixture.h"
+#include "quietstdout.h"
+#include "twocolumndocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kPages = 50;
 
-std::string TempPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name + std::to_string(getpid());
-}
+using bench::QuietStdout;
+using bench::TempPath;
 
-// Every page: a title across both columns, then 45 lines in each column and a page number.
 const std::string& DocumentPath() {
-    static const std::string path = [] {
-        testsupport::PdfFixture pdf;
-        for (int p = 1; p <= kPages; ++p) {
-            pdf.addPage(595, 842);
-            pdf.text(150, 60, 16, "Section " + std::to_string(p) + ": a two-column benchmark page");
-            for (int line = 0; line < 45; ++line) {
-                const double y = 100 + 15 * line;
-                const std::string n = std::to_string(line + 1);
-                pdf.text(56, y, 9, "Left column line " + n + " with words of running text.");
-                pdf.text(310, y, 9, "Right column line " + n + " carries on the argument.");
-            }
-            pdf.text(290, 810, 8, std::to_string(p));
-        }
-        const std::string file = TempPath("tessel-textline-bench-") + ".pdf";
-        pdf.save(file);
-        static const std::string keep = file;
-        std::atexit([] { std::remove(keep.c_str()); });
-        return file;
-    }();
+    static const std::string path = bench::WriteTwoColumnDocument(kPages, "tessel-textline-bench-");
     return path;
 }
-
-// The pages' progress lines go to standard output; keep them out of the report.
-class QuietStdout {
-public:
-    QuietStdout() : m_saved(dup(1)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-    }
-
-private:
-    int m_saved;
-};
 
 // The floor: the engine's raw page records of every page, read and released.
 void BM_EngineRawPagesFloor(benchmark::State& state) {
