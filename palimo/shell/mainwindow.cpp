@@ -2,6 +2,7 @@
 
 #include "foundation/dbmana.h"
 #include "foundation/shareddialogs.h"
+#include "shell/documentregistry.h"
 #include "shell/readerengine.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+    // Engine threads stop finding document windows before any of them goes.
+    DocumentRegistry::instance().clear();
     if (m_ready)
         releaseCloudStatusIcons();
     MainWindow* self = this;

@@ -14,15 +14,20 @@
 // engine threads, so it is kept in an atomic. Everything else runs on the GUI thread. Nothing
 // throws.
 #include "foundation/publicdatabase.h"
+#include "pageview/pageviewhost.h"
 #include "shell/windowpreferences.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 class FullscreenButton;
+class MdiChild;
 class MdiChildProxy;
 class PageRender;
 class MainWindowRibbon;
@@ -34,7 +39,7 @@ class SqliteHelp;
 class StyleMdiArea;
 class TitleBarWithTab;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public PageViewHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -94,6 +99,42 @@ public:
     void clearHomeTab();
     void perCenterSetCurrentMainTab(const QString& page, const QString& tab);
 
+    // Opening documents (mainwindowopen.cpp). The sub-window that shows path (a ".ykt" package
+    // is found through the document it was unpacked to), or null.
+    QMdiSubWindow* findMdiChild(const QString& path) const;
+    // The file-type icon of path's suffix, from the theme in force at the first call.
+    static QIcon getFileIcon(const QString& path);
+    // The document window of the active (current) sub-window; null for other windows.
+    MdiChild* activeMdiChild() const;
+    MdiChild* currentMdiChild() const;
+    // Writes the recent-files row of an opened document and refreshes the recent-file menu.
+    void addOrUpdateRecentFile(const QString& id, const QString& path, int kind);
+    void updateRecentFileMenu();
+
+    // Package documents (mainwindowykt.cpp): the local document of a ".ykt" package (empty
+    // when it cannot be resolved), its length text and download address.
+    QString prepareYktPackage(const QString& packagePath, QString* length, QString* address);
+    // Downloads the document and opens the package again; false when nothing was written.
+    bool downloadYktPackage(const QString& packagePath, const QString& localPath,
+                            const QString& length, const QString& address);
+    static void recordYktMapping(const QString& packagePath, const QString& localPath);
+
+    // Engine events (mainwindowengine.cpp), called on engine threads by the callbacks.
+    static void onReaderEvent(int code, void* doc, int a, int b);
+    static void onReaderRenderEvent(const void* pictureRecord);
+    static int onRenderCheck(void* doc, int i1, int i2, int i3, intptr_t selector);
+
+    // ---- PageViewHost (mainwindowhost.cpp) ----
+    bool singlePageSetting() const override;
+    bool continuousSetting() const override;
+    int scaleModeSetting() const override;
+    bool doublePageShowGap() const override;
+    bool doublePageStartLeft() const override;
+    QWidget* currentDocumentWindow() const override;
+    void saveLastReadPos(const QString& id, const QString& json) override;
+    bool isFullScreen() const override;
+    void runCommand(const char* name) override;
+
 signals:
     // A document should be opened now (the ready flag is set): path and its stored reading
     // position. The opening road takes it from here.
@@ -150,9 +191,24 @@ public slots:
     void setActiveSubWindow(QMdiSubWindow* window);
 
     // Full screen (mainwindowfullscreen.cpp): entering needs a document; leaving restores the
-    // state the window had before.
-    void setFullscreen(bool bFull = false);
+    // state the window had before. Also the page views' way to full screen.
+    void setFullscreen(bool bFull = false) override;
     bool isFullScreenI() const;
+
+    // The one road by which a document becomes a tab. Result: 2 already open (brought to the
+    // front), 1 opened, 0 refused with a message or a package download started, -1 failed.
+    // bOpenWithShowTranslate, strNoteFileIDForCloud and bFromCmd do not change the road;
+    // bOpenTemp keeps the document out of the recent files.
+    int openFile(QString fileName, QString strLastOpenPosInfo = QString(),
+                 bool bOpenWithShowTranslate = true, int FileKind = 0,
+                 QString strFileIDForCloud = QString(), QString strNoteFileIDForCloud = QString(),
+                 bool bOpenTemp = false, bool bFromCmd = false);
+    // Ways into opening (mainwindowways.cpp): the file dialog (always 1), a recent-file action
+    // (the sender), a path with the defaults, and a document's attachment.
+    int open();
+    void openRecentFile();
+    int openFileByPath(const QString& path);
+    void OpenAttachFile(QString szPathName);
 
     // Commands on the active document (mainwindowcommands.cpp): each forwards to the active
     // document window's active view and does nothing without a document window.
@@ -238,6 +294,15 @@ private:
     void initConnect();
     void layoutCentralWidget(QWidget* centralArea);
     QString lastReadPosition(const QString& path) const;
+    // Opening (mainwindowopen.cpp).
+    void initOpening();
+    void bringToFront(QMdiSubWindow* window);
+    QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
+                                  const QString& packagePath);
+    void reportOpenFailure(void* openContext);
+    QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
+                                  const QString& lastOpenPosInfo, const QString& displayPath);
+    void deliverRenderResult(const QByteArray& pictureRecord);
     void connectTitleBar();
     QPointer<QWidget>* pageSlot(int pageKind);
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
@@ -266,4 +331,8 @@ private:
     QPointer<QWidget> m_webPage;
     QPointer<QWidget> m_settingPage;
     Qt::WindowStates m_stateBeforeFullscreen = Qt::WindowNoState;
+    // Package path to the local document it was unpacked to, for the life of the process.
+    QMap<QString, QString> m_yktPackages;
+    // The document window of the active sub-window; read by page views on any thread.
+    std::atomic<QWidget*> m_currentDocumentWindow{nullptr};
 };

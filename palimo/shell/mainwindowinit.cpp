@@ -95,6 +95,7 @@ void MainWindow::onInit() {
     connect(m_titleBar, &TitleBarWithTab::homeBtnContextMenu, this,
             [this](QPoint at) { homeBtnContextMenu(at, this, this); });
     setAttribute(Qt::WA_StyledBackground);
+    initOpening();
 
     m_ready = true;
     qInfo("palimo: ready");

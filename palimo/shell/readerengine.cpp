@@ -60,13 +60,30 @@ void* engineAlloc(size_t size) {
 }
 
 int onEngineEvent(int code, void* record) {
-    // No document window exists to take a page picture, so its buffer goes straight back;
-    // keeping it would leak one page image per render.
-    if (code == 15 && record)
-        freeEngineBuffer(static_cast<DocoraPictureRec*>(record)->data);
+    if (!record)
+        return 0;
+    if (!mainWindowAcceptsEvents()) {
+        // Nobody takes a page picture any more; its buffer goes back at once.
+        if (code == 15)
+            freeEngineBuffer(static_cast<DocoraPictureRec*>(record)->data);
+        return 0;
+    }
+    switch (code) {
+    case 5: case 6: case 7: case 8: case 11: case 12: case 13: case 14: {
+        const auto* event = static_cast<const DocoraEventRec*>(record);
+        MainWindow::onReaderEvent(code, event->doc, event->a, event->b);
+        break;
+    }
+    case 15:
+        MainWindow::onReaderRenderEvent(record);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
-int onEngineViewEvent(void*, int, int, int, int, int, int, int, int, intptr_t) {
-    return mainWindowAcceptsEvents() ? 1 : 0;
+int onEngineViewEvent(void* doc, int i1, int i2, int i3, int, int, int, int, int,
+                      intptr_t selector) {
+    return mainWindowAcceptsEvents() ? MainWindow::onRenderCheck(doc, i1, i2, i3, selector) : 0;
 }

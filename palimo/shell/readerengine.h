@@ -30,11 +30,11 @@ int freeEngineBuffer(void* buffer);
 // The client allocator handed to the engine: plain malloc.
 void* engineAlloc(size_t size);
 
-// The engine's event callback: hands page pictures (code 15) back to the engine while no
-// document window takes them; every other event needs a document window and is dropped.
-// Always 0.
+// The engine's event callback: document events (codes 5-8, 11-14) and page pictures (15) go to
+// the document window that holds the document (MainWindow::onReaderEvent, onReaderRenderEvent);
+// a picture nobody takes, also while the main window closes, is freed at once. Always 0.
 int onEngineEvent(int code, void* record);
 // The engine's view callback: 0 (the render is not wanted) without a main window or while it
-// closes, else 1.
+// closes, else the answer of the document's page view (1 when no window holds the document).
 int onEngineViewEvent(void* doc, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,
                       intptr_t selector);

@@ -3,6 +3,7 @@
 #include "foundation/processstate.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "dialoganswers.h"
 
 #include <QFile>
 #include <QSettings>
@@ -60,6 +61,7 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     QTemporaryDir dir;
     const QString first = makeFile(dir, QStringLiteral("first.pdf"));
     const QString second = makeFile(dir, QStringLiteral("第二.pdf"));
+    ScopedDialogAnswers answers; // the empty files cannot be opened: their error boxes
     MainWindow window;
     QSignalSpy opened(&window, &MainWindow::openRequested);
     // Nothing of this is a file: it only brings the window forward.

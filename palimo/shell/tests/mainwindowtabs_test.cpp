@@ -5,6 +5,7 @@
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "dialoganswers.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -143,6 +144,7 @@ TEST_F(MainWindowTabs, HomeAndOpenedPagesSwitchTheStackAndClosingAPageReturnsToT
 }
 
 TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixCase) {
+    ScopedDialogAnswers answers; // none of the files exists: their boxes
     QSignalSpy opened(&window, &MainWindow::openRequested);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/papers/A.ZEK"), QUrl::fromLocalFile("/papers/notes.txt"),

@@ -1,0 +1,36 @@
+#include "shell/documentregistry.h"
+
+#include "document/mdichild.h"
+#include "pageview/pagerender.h"
+
+DocumentRegistry& DocumentRegistry::instance() {
+    static DocumentRegistry registry;
+    return registry;
+}
+
+void DocumentRegistry::setOwner(QObject* owner) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_owner = owner;
+}
+
+void DocumentRegistry::add(MdiChild* window) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (window && !m_windows.contains(window))
+        m_windows.append(window);
+}
+
+void DocumentRegistry::remove(MdiChild* window) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_windows.removeAll(window);
+}
+
+void DocumentRegistry::clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_owner = nullptr;
+    m_windows.clear();
+}
+
+bool DocumentRegistry::holds(MdiChild* window, void* doc) {
+    const PageRender* view = window->getPageRender(2);
+    return doc && view && view->document() == doc;
+}

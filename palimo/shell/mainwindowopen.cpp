@@ -1,0 +1,296 @@
+// MainWindow's opening road: a path becomes a document tab (or the tab it already has comes to
+// the front), with the engine open, the error messages, the usage event and the recent-files
+// record; and the lookups of open documents.
+#include "shell/mainwindow.h"
+
+#include "document/mdichild.h"
+#include "foundation/dialogseam.h"
+#include "foundation/fileidentity.h"
+#include "foundation/networkcalls.h"
+#include "foundation/notepaths.h"
+#include "foundation/shareddialogs.h"
+#include "foundation/stylemdiarea.h"
+#include "foundation/themehelper.h"
+#include "pageview/pagerender.h"
+#include "ribbon/mainactions.h"
+#include "ribbon/mainwindowribbon.h"
+#include "shell/documentregistry.h"
+#include "shell/openerrors.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <docora.h>
+
+namespace {
+constexpr int kUsageEventDelayMs = 10;
+constexpr int kRecentRecordDelayMs = 100;
+// The open flags; bit 0 is set just before the call.
+constexpr uint32_t kOpenFlags = 0x40100;
+
+// Absolute and canonical; the empty text for a path that does not exist.
+QString normalisedPath(const QString& fileName) {
+    QString path = QDir::toNativeSeparators(QDir(fileName).absolutePath());
+#ifdef Q_OS_WIN
+    const QString longPrefix = QStringLiteral("\\\\?\\");
+    if (path.size() >= 260 && !path.startsWith(longPrefix))
+        path.prepend(longPrefix);
+#endif
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool isPackage(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("ykt"), Qt::CaseInsensitive) == 0;
+}
+
+// Takes a document window out of the engine's event routing as soon as it starts closing: its
+// page views are torn down right after.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QObject* parent, std::atomic<QWidget*>* current)
+        : QObject(parent), m_current(current) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            forget(static_cast<MdiChild*>(watched));
+        return false;
+    }
+
+public:
+    void forget(MdiChild* window) {
+        DocumentRegistry::instance().remove(window);
+        QWidget* expected = window;
+        m_current->compare_exchange_strong(expected, nullptr);
+    }
+
+private:
+    std::atomic<QWidget*>* m_current;
+};
+} // namespace
+
+// Part of the initialisation step: the document windows' routing and the current document
+// window the page views ask for, the opens the shell requests, and the recent-file menu.
+void MainWindow::initOpening() {
+    new CloseWatcher(this, &m_currentDocumentWindow);
+    DocumentRegistry::instance().setOwner(this);
+    // The current sub-window, not the activated one: the area reports no active window
+    // while the main window itself is inactive, and pages must still render then.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this] { m_currentDocumentWindow.store(currentMdiChild()); });
+    connect(this, &MainWindow::openRequested, this,
+            [this](const QString& path, const QString& position) { openFile(path, position); });
+    updateRecentFileMenu();
+}
+
+int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpenWithShowTranslate,
+                         int FileKind, QString strFileIDForCloud, QString strNoteFileIDForCloud,
+                         bool bOpenTemp, bool bFromCmd) {
+    Q_UNUSED(bOpenWithShowTranslate) Q_UNUSED(strNoteFileIDForCloud) Q_UNUSED(bFromCmd)
+    const QString path = normalisedPath(fileName);
+    if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
+        bringToFront(open);
+        return 2;
+    }
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        showMessageBox(this, QStringLiteral("提示"),
+                       QStringLiteral("文件已不存在，已在本地删除、重命名或移动目录！"));
+        return 0;
+    }
+    if (!info.isReadable()) {
+        showMessageBox(this, QStringLiteral("提示"), QStringLiteral("文件缺少读权限！"));
+        return 0;
+    }
+    if (!info.suffix().isEmpty())
+        QTimer::singleShot(kUsageEventDelayMs, this, [path] { postDocumentReadEvent(path); });
+    const QString documentId = FileKind == 0 ? getFileID(path) : strFileIDForCloud;
+
+    QString source = path;
+    QString packagePath;
+    if (isPackage(path)) {
+        QString length, address;
+        const QString local = prepareYktPackage(path, &length, &address);
+        if (local.isEmpty())
+            return -1;
+        if (!QFileInfo(local).isFile()) {
+            downloadYktPackage(path, local, length, address);
+            return 0;
+        }
+        recordYktMapping(path, local);
+        m_yktPackages.insert(path, local);
+        packagePath = path;
+        source = local;
+    }
+    QMdiSubWindow* window = openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath);
+    if (!window)
+        return -1;
+    const QString displayPath = packagePath.isEmpty() ? source : packagePath;
+    if (!bOpenTemp)
+        QTimer::singleShot(kRecentRecordDelayMs, this, [this, documentId, displayPath, FileKind] {
+            addOrUpdateRecentFile(documentId, displayPath, FileKind);
+        });
+    return 1;
+}
+
+QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
+                                          int kind, const QString& packagePath) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    void* context = docora_6();
+    DocoraOpenBlock block{};
+    block.size = sizeof(DocoraOpenBlock);
+    block.flags = kOpenFlags | 1u;
+    block.context = context;
+    const std::u16string widePath = path.toStdU16String();
+    void* doc = docora_274(widePath.c_str(), &block);
+    QApplication::restoreOverrideCursor();
+    if (!doc) {
+        reportOpenFailure(context);
+        docora_8(context);
+        return nullptr;
+    }
+    const std::u16string repairFolder = getToUnicodeDir(path).toStdU16String();
+    docora_361(doc, "toUnicodeDir", repairFolder.c_str());
+
+    // The stored position is used only while the user wants to continue where they left off.
+    const QString position = m_preferences.rememberReadPosition ? lastOpenPos : QString();
+    QMdiSubWindow* window = createMdiChild(path, doc, context, position,
+                                           packagePath.isEmpty() ? path : packagePath);
+    auto* child = static_cast<MdiChild*>(window->widget());
+    PageRender* view = child->getPageRender(0);
+    view->setLastReadJson(position);
+    view->setOriginalPath(packagePath);
+    child->setOpenKind(kind);
+    child->setSourcePackagePath(packagePath);
+    child->setFilePath(path);
+    view->gotoLastReadPosition(true);
+    return window;
+}
+
+void MainWindow::reportOpenFailure(void* openContext) {
+    const int code = docora_1(openContext);
+    const char* engineText = docora_291(openContext);
+    qWarning().noquote() << "MainWindow: the engine cannot open the document, code" << code
+                         << QString::fromUtf8(engineText ? engineText : "");
+    const QString message = engineOpenErrorMessage(code);
+    if (message.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), message, QMessageBox::Ok, this);
+    DialogSeam::exec(&box);
+}
+
+QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, void* hError,
+                                          const QString& lastOpenPosInfo,
+                                          const QString& displayPath) {
+    auto* child = new MdiChild(this, nullptr, fileName, hFile, hError, lastOpenPosInfo);
+    auto* closeWatcher = findChild<CloseWatcher*>(QString(), Qt::FindDirectChildrenOnly);
+    child->installEventFilter(closeWatcher);
+    connect(child, &QObject::destroyed, closeWatcher,
+            [closeWatcher, child] { closeWatcher->forget(child); });
+    DocumentRegistry::instance().add(child);
+
+    QMdiSubWindow* window = addDocumentWindow(child, getFileIcon(displayPath),
+                                              QFileInfo(displayPath).completeBaseName());
+    window->setStatusTip(displayPath);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &MdiChild::requestClose, this, [this, window] { closeSubWindowTab(window); });
+    connect(child, &QWidget::windowTitleChanged, this, [this, window](const QString& title) {
+        const int index = m_mdiArea->subWindowList().indexOf(window);
+        if (index >= 0)
+            m_titleBar->setTabText(index + 1, title);
+    });
+    return window;
+}
+
+void MainWindow::bringToFront(QMdiSubWindow* window) {
+    m_pageStack->setCurrentWidget(m_documentContainer);
+    window->setWindowIcon(getFileIcon(window->statusTip()));
+    m_mdiArea->setActiveSubWindow(window);
+    window->showMaximized();
+    const int index = m_mdiArea->subWindowList().indexOf(window);
+    m_titleBar->setCurrentIndex(index + 1, true);
+}
+
+QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
+    if (!m_mdiArea)
+        return nullptr;
+    QString target = QFileInfo(path).canonicalFilePath();
+    if (isPackage(target)) {
+        // A package is open when the document it was unpacked to is.
+        if (!m_yktPackages.contains(target))
+            return nullptr;
+        target = QFileInfo(m_yktPackages.value(target)).canonicalFilePath();
+    }
+    if (target.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        auto* child = qobject_cast<MdiChild*>(window->widget());
+        if (child && child->getPageRender(0)->canonicalPath() == target)
+            return window;
+    }
+    return nullptr;
+}
+
+QIcon MainWindow::getFileIcon(const QString& path) {
+    static const QMap<QString, QIcon> icons = [] {
+        const QString folder = ThemeHelper::picPath();
+        const QMap<QString, QString> pictures{
+            {QStringLiteral("zek"), QStringLiteral("images/ico00005.ico")},
+            {QStringLiteral("pdf"), QStringLiteral("images/ico00002.ico")},
+            {QStringLiteral("zq"), QStringLiteral("images/ico00001.ico")},
+            {QStringLiteral("vri"), QStringLiteral("images/ico00004.ico")},
+            {QStringLiteral("wem"), QStringLiteral("images/ico00003.ico")},
+            {QStringLiteral("epub"), QStringLiteral("images/ico00006.ico")},
+            {QStringLiteral("ykt"), QStringLiteral("images/ico00007.ico")},
+            {QStringLiteral("ofd"), QStringLiteral("images/ico00008.ico")},
+            {QString(), QStringLiteral("folder.png")},
+        };
+        QMap<QString, QIcon> loaded;
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            loaded.insert(it.key(), QIcon(folder + it.value()));
+        return loaded;
+    }();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return icons.value(icons.contains(suffix) ? suffix : QString());
+}
+
+MdiChild* MainWindow::activeMdiChild() const {
+    QMdiSubWindow* window = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    return window ? qobject_cast<MdiChild*>(window->widget()) : nullptr;
+}
+
+MdiChild* MainWindow::currentMdiChild() const {
+    QMdiSubWindow* window = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    return window ? qobject_cast<MdiChild*>(window->widget()) : nullptr;
+}
+
+void MainWindow::addOrUpdateRecentFile(const QString& id, const QString& path, int kind) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->addOrUpdateRecentFile(id, path, kind);
+    updateRecentFileMenu();
+}
+
+void MainWindow::updateRecentFileMenu() {
+    if (!m_ribbon || !m_publicDatabase)
+        return;
+    const QList<QPair<QString, QString>> entries = m_publicDatabase->recentMenuEntries();
+    MainActions& actions = m_ribbon->actions();
+    for (int i = 0; i < actions.recentFileActs.size(); ++i) {
+        QAction* action = actions.recentFileActs.at(i);
+        const bool used = i < entries.size();
+        action->setVisible(used);
+        if (!used)
+            continue;
+        action->setText(entries.at(i).first);
+        action->setData(entries.at(i).second);
+        action->setIcon(getFileIcon(entries.at(i).second));
+    }
+    actions.recentFileSeparatorAct->setVisible(!entries.isEmpty());
+}

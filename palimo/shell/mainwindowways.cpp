@@ -1,0 +1,89 @@
+// MainWindow's ways into opening that it owns itself: the file dialog, the recent-file actions,
+// a plain path, and a document's attachments.
+#include "shell/mainwindow.h"
+
+#include "foundation/dialogseam.h"
+#include "foundation/notepaths.h"
+#include "foundation/webpageurls.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+const QString kLastDirKey = QStringLiteral("lastDir");
+const QString kOpenFilter = QStringLiteral(
+    "可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub *.ykt *.ofd);;ZEK 文件(*.zek);;PDF "
+    "文件(*.pdf);;ZQ 文件(*.zq);;WEM 文件(*.wem);;VRI 文件(*.vri);;EPUB 文件(*.epub);;YKT "
+    "文件(*.ykt);;OFD 文件(*.ofd)");
+
+bool isDocumentSuffix(const QString& suffix) {
+    static const QStringList suffixes{"zek", "pdf", "vri", "zq", "wem", "epub", "ykt", "ofd"};
+    return suffixes.contains(suffix.toLower());
+}
+
+// Files that run something when the desktop "opens" them.
+bool isProgramFile(const QFileInfo& info) {
+    static const QStringList suffixes{
+        "exe", "com", "bat", "cmd", "msi", "msp", "scr", "pif", "cpl", "dll", "lnk", "reg",
+        "hta", "vbs", "vbe", "js", "jse", "wsf", "wsh", "ps1", "psm1", "jar", "sh", "bash",
+        "zsh", "csh", "py", "pyw", "pl", "rb", "php", "run", "bin", "appimage", "desktop",
+        "deb", "rpm", "so", "app", "command"};
+    return info.isExecutable() || suffixes.contains(info.suffix().toLower());
+}
+
+QString startFolder() {
+    const QString last = QSettings().value(kLastDirKey).toString();
+    if (!last.isEmpty())
+        return last;
+    return g_platformIndex != 0 ? QString::fromStdString(getPersonalFolderPath())
+                                : QStringLiteral("/tablet");
+}
+} // namespace
+
+int MainWindow::open() {
+    const QStringList names = DialogSeam::getOpenFileNames(this, QStringLiteral("打开文件"),
+                                                           startFolder(), kOpenFilter);
+    QString last;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        // An open document only comes to the front; the road does exactly that.
+        openFile(name, lastReadPosition(name));
+        last = name;
+    }
+    if (!last.isEmpty())
+        QSettings().setValue(kLastDirKey, QFileInfo(last).absolutePath());
+    return 1;
+}
+
+void MainWindow::openRecentFile() {
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        openFile(action->data().toString());
+}
+
+int MainWindow::openFileByPath(const QString& path) {
+    return openFile(path);
+}
+
+void MainWindow::OpenAttachFile(QString szPathName) {
+    const QFileInfo info(szPathName);
+    if (isDocumentSuffix(info.suffix())) {
+        openFile(szPathName);
+        return;
+    }
+    // An attachment comes from the document's author: a program or script in it is only shown
+    // in its folder, never started, and anything else opens with the desktop's program only
+    // when the user agrees.
+    if (isProgramFile(info)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        return;
+    }
+    const QString question =
+        QStringLiteral("附件“%1”不是文档，是否用系统默认程序打开？").arg(info.fileName());
+    if (DialogSeam::question(this, QStringLiteral("提示"), question) == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}

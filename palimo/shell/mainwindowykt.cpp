@@ -1,0 +1,167 @@
+// MainWindow's package documents: a ".ykt" file names a descriptor on a server, which names the
+// document and where to fetch it. The document is downloaded once into the package folder,
+// remembered in its "mapping.json" and opened from there under the package's name.
+//
+// Everything that comes from the package file or the server is outside input: addresses are
+// followed only over http(s), and the document's name is reduced to a base name that must stay
+// inside the package folder.
+#include "shell/mainwindow.h"
+
+#include "foundation/fileoperations.h"
+#include "foundation/httprequest.h"
+#include "foundation/jsontext.h"
+#include "foundation/networkcalls.h"
+#include "foundation/safepaths.h"
+#include "foundation/toast.h"
+#include "markup.h"
+#include "shell/openerrors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+constexpr int kWarningTip = 2;
+constexpr int kDownloadTimeoutMs = 180000;
+const QString kServerError = QStringLiteral("未知服务器错误！");
+
+QString packageFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Vosk/palimo/ykt"));
+}
+
+bool isWebAddress(const QString& address) {
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+struct Descriptor {
+    QString fileName;
+    QString length;
+    QString address;
+};
+
+// root/document/filename and length, root/server/cluster/url. False without a root, or with a
+// server that has no cluster.
+bool readDescriptor(CMarkup& xml, Descriptor* descriptor) {
+    xml.ResetPos();
+    if (!xml.FindElem("root") || !xml.IntoElem())
+        return false;
+    if (xml.FindElem("document")) {
+        if (xml.FindChildElem("filename"))
+            descriptor->fileName = QString::fromStdString(xml.GetChildData());
+        xml.ResetChildPos();
+        if (xml.FindChildElem("length"))
+            descriptor->length = QString::fromStdString(xml.GetChildData());
+    }
+    xml.ResetMainPos();
+    if (xml.FindElem("server")) {
+        if (!xml.IntoElem() || !xml.FindElem("cluster"))
+            return false;
+        if (xml.FindChildElem("url"))
+            descriptor->address = QString::fromStdString(xml.GetChildData());
+    }
+    return true;
+}
+
+// folder/name for a name from outside; empty unless it is a plain base name inside folder.
+QString confinedPath(const QString& folder, const QString& name) {
+    const QString base = toSafeFileName(name);
+    if (base.isEmpty() || base != name.trimmed())
+        return QString();
+    const QString path = folder + QLatin1Char('/') + base;
+    return isPathInsideFolder(path, folder) ? path : QString();
+}
+
+// The local document the mapping file remembers for the package; empty when none exists.
+QString mappedDocument(const QString& folder, const QString& packagePath) {
+    const QString mapping = folder + QStringLiteral("/mapping.json");
+    if (!QFileInfo::exists(mapping))
+        return QString();
+    const QString name = loadJsonStringMap(mapping).value(QFileInfo(packagePath).fileName());
+    const QString local = name.isEmpty() ? QString() : confinedPath(folder, name);
+    return !local.isEmpty() && isFileExist(local) ? local : QString();
+}
+} // namespace
+
+QString MainWindow::prepareYktPackage(const QString& packagePath, QString* length,
+                                      QString* address) {
+    const QString folder = packageFolder();
+    if (!ensureDirExists(folder, true))
+        return QString();
+    const QString known = mappedDocument(folder, packagePath);
+    if (!known.isEmpty())
+        return known;
+    if (!isNetworkOnline()) {
+        Toast::instance().showTip(kWarningTip, QStringLiteral("网络连接失败，请检查您的网络！"),
+                                  this);
+        return QString();
+    }
+    const QString descriptorAddress = getYktSourceUrl(packagePath);
+    if (descriptorAddress.isEmpty() || !isWebAddress(descriptorAddress))
+        return QString();
+    const QString text = loadXmlFromUrl(descriptorAddress);
+    CMarkup xml;
+    if (text.isEmpty() || !xml.SetDoc(text.toStdString()) || !xml.IsWellFormed()) {
+        Toast::instance().showTip(kWarningTip, kServerError, this);
+        return QString();
+    }
+    Descriptor descriptor;
+    if (!readDescriptor(xml, &descriptor) || descriptor.fileName.isEmpty() ||
+        descriptor.length.isEmpty() || !isWebAddress(descriptor.address))
+        return QString();
+    const QString local = confinedPath(folder, descriptor.fileName);
+    if (local.isEmpty()) {
+        qWarning().noquote() << "ykt: refused document name" << descriptor.fileName;
+        return QString();
+    }
+    *length = descriptor.length;
+    *address = descriptor.address;
+    return local;
+}
+
+bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& localPath,
+                                    const QString& length, const QString& address) {
+    if (localPath.isEmpty() || length.isEmpty() || address.isEmpty())
+        return false;
+    HttpRequest request(this);
+    request.addHeader(QStringLiteral("Request-Action"), QStringLiteral("FileInfo"));
+    request.addHeader(QStringLiteral("User-Agent"), QStringLiteral("docora 2.3"));
+    request.addHeader(QStringLiteral("Range"), QStringLiteral("bytes=0-") + length);
+    QByteArray body;
+    bool answered = false;
+    connect(&request, &HttpRequest::on_response, this,
+            [&](const RequestPersonInfo&, const QByteArray& bytes) {
+                answered = true;
+                body = bytes;
+            }, Qt::DirectConnection);
+    connect(&request, &HttpRequest::on_response_error, this,
+            [this](const RequestPersonInfo&, const QJsonObject& error) {
+                Toast::instance().showTip(
+                    kWarningTip, downloadErrorText(error.value(QStringLiteral("ERRORNO")).toInt()),
+                    this);
+            }, Qt::DirectConnection);
+    request.requestToServer(RequestPersonInfo(), address, HttpRequest::Get, kDownloadTimeoutMs);
+    if (!answered)
+        return false;
+    if (body.isEmpty()) {
+        Toast::instance().showTip(kWarningTip, kServerError, this);
+        return false;
+    }
+    // Written completely or not at all: a partial file would later pass for the document.
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        return false;
+    openFile(packagePath);
+    return true;
+}
+
+void MainWindow::recordYktMapping(const QString& packagePath, const QString& localPath) {
+    const QFileInfo local(localPath);
+    saveValuesToJsonFile(local.absolutePath() + QStringLiteral("/mapping.json"),
+                         {{QFileInfo(packagePath).fileName(), local.fileName()}});
+}

@@ -1,0 +1,306 @@
+// The opening road in the test's own process, with the recording engine and the services
+// stand-in: a PDF becomes a named tab, the engine gets its option block and repair folder, the
+// open is recorded and reported, failures show their texts, engine events reach the document's
+// window (or are freed), and the other ways into opening end in the same road.
+#include "document/mdichild.h"
+#include "fakeservices.h"
+#include "foundation/fileidentity.h"
+#include "foundation/notepaths.h"
+#include "foundation/servicehosts.h"
+#include "foundation/sqlitehelp.h"
+#include "foundation/stylemdiarea.h"
+#include "dialoganswers.h"
+#include "pageview/documentrelease.h"
+#include "pageview/pagerender.h"
+#include "pdffixture.h"
+#include "ribbon/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/openerrors.h"
+#include "shell/readerengine.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <docora.h>
+#include <gtest/gtest.h>
+
+namespace {
+// Every text shown by the boxes a modal request brought up.
+QString boxText(const ModalRequest& request) {
+    if (auto* box = qobject_cast<QMessageBox*>(request.dialog))
+        return box->windowTitle() + "/" + box->text();
+    QStringList texts;
+    if (request.dialog)
+        for (QLabel* label : request.dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts.join("|");
+}
+
+// Receives the desktop opener's calls instead of the desktop.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class MainWindowOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        tracePath = dir.filePath("trace.txt");
+        qputenv("DOCORA_TRACE", tracePath.toUtf8());
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
+        settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
+        services.route("GET", "/", FakeReply::text("ok"));
+        services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+        window = std::make_unique<MainWindow>();
+        QSignalSpy initialised(window.get(), &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        joinDocumentCloseThreads();
+        qunsetenv("DOCORA_TRACE");
+    }
+
+    QString makePdf(const QString& name, const std::string& password = "") {
+        const QString path = dir.filePath(name);
+        testsupport::PdfFixture f;
+        f.addPage(300, 400);
+        f.text(40, 60, 14, "Hello");
+        f.addPage(300, 400);
+        f.save(path.toStdString(), password);
+        return path;
+    }
+    QStringList traceLines(const QString& entry) const {
+        QFile file(tracePath);
+        file.open(QIODevice::ReadOnly);
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            if (line.startsWith(entry + " "))
+                lines << line;
+        return lines;
+    }
+    QStringList tabTexts() const {
+        QStringList texts;
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            texts << sub->windowTitle();
+        return texts;
+    }
+    PageRender* viewOf(int index) const {
+        auto* child = qobject_cast<MdiChild*>(window->mdiArea()->subWindowList().at(index)->widget());
+        return child ? child->getPageRender(0) : nullptr;
+    }
+
+    // Documents in the temporary folder are never recorded as recent files, and the test's
+    // home lies in it: the temporary folder moves below the home for these tests.
+    const bool tempMovedBelowHome = [] {
+        const QString temp = QDir::homePath() + "/tmp";
+        QDir().mkpath(temp);
+        return qputenv("TMPDIR", temp.toUtf8());
+    }();
+    QTemporaryDir dir{QDir::homePath() + "/open-XXXXXX"};
+    QString tracePath;
+    FakeServices services;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsageEvent) {
+    const QString path = makePdf("论文 one.pdf");
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(window->openFile(path), 1);
+    EXPECT_EQ(tabTexts(), QStringList{"论文 one"});
+    ASSERT_NE(viewOf(0), nullptr);
+    EXPECT_EQ(viewOf(0)->canonicalPath(), path);
+    EXPECT_EQ(viewOf(0)->pageCount(), 2);
+
+    // The block: size 728, flags 0x40101, the open context, then zeros.
+    const QStringList opens = traceLines("274");
+    ASSERT_EQ(opens.size(), 1);
+    const QString block = opens[0].section('{', 1).section('}', 0, 0);
+    ASSERT_EQ(block.size(), 728 * 2);
+    EXPECT_TRUE(block.startsWith("d802000001010400"));
+    EXPECT_NE(block.mid(16, 16), QString(16, '0'));
+    EXPECT_EQ(block.mid(32), QString(712 * 2, '0'));
+    const QStringList options = traceLines("361");
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_TRUE(options[0].contains("\"toUnicodeDir\" \"" + getToUnicodeDir(path) + "\""))
+        << options[0].toStdString();
+
+    ASSERT_TRUE(services.waitForRequests(1));
+    const QJsonObject event = QJsonDocument::fromJson(services.requests().last().body).object();
+    EXPECT_EQ(event.value("pointtype").toString(), "read");
+    EXPECT_EQ(event.value("filetype").toString(), "pdf");
+
+    QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        row.exec("select id, pathname, filekind, user_id, timest from recent_files");
+        return row.next();
+    }, 3000));
+    EXPECT_EQ(row.value(0).toString(), getFileID(path));
+    EXPECT_EQ(row.value(1).toString(), path);
+    EXPECT_EQ(row.value(2).toInt(), 0);
+    EXPECT_EQ(row.value(3).toString(), "local_user");
+    EXPECT_GE(row.value(4).toLongLong(), before);
+}
+
+TEST_F(MainWindowOpen, SameFileTwiceGivesOneTabAndBringsItToTheFront) {
+    const QString first = makePdf("a.pdf");
+    const QString second = makePdf("b.pdf");
+    ASSERT_EQ(window->openFile(first), 1);
+    ASSERT_EQ(window->openFile(second), 1);
+    EXPECT_EQ(window->openFile(dir.path() + "/./a.pdf"), 2);
+    EXPECT_EQ(tabTexts(), (QStringList{"a", "b"}));
+    EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), first);
+    EXPECT_EQ(window->titleBar()->currentTab(), 1);
+    EXPECT_EQ(traceLines("274").size(), 2);
+}
+
+TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
+    QFile maker(dir.filePath("book.zek"));
+    maker.open(QIODevice::WriteOnly);
+    maker.write("not a document of any kind");
+    maker.close();
+    const struct {
+        QString path;
+        int result;
+        QString shown;
+    } cases[] = {
+        {makePdf("locked.pdf", "secret"), -1, "错误/需要打开密码。"},
+        {maker.fileName(), -1, "错误/无法识别的文件类型"},
+        {dir.filePath("gone.pdf"), 0, "文件已不存在，已在本地删除、重命名或移动目录！"},
+    };
+    for (const auto& c : cases) {
+        ScopedDialogAnswers answers;
+        QString shown;
+        answers.push([&shown](const ModalRequest& r) {
+            shown = boxText(r);
+            r.dialog->reject();
+            return QVariant();
+        });
+        EXPECT_EQ(window->openFile(c.path), c.result) << c.path.toStdString();
+        EXPECT_EQ(answers.requests().size(), 1);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.toStdString();
+    }
+    EXPECT_TRUE(tabTexts().isEmpty());
+    // Every failed open gives its context back.
+    EXPECT_EQ(traceLines("8").size(), 2);
+}
+
+TEST(OpenErrors, TableTextsUnknownCodesAndSilentCodes) {
+    EXPECT_EQ(engineOpenErrorMessage(13), "需要打开密码。");
+    EXPECT_EQ(engineOpenErrorMessage(99), "未知错误(Code=99)");
+    EXPECT_EQ(engineOpenErrorMessage(12), "未知错误(Code=12)");
+    EXPECT_TRUE(engineOpenErrorMessage(28).isEmpty());
+    EXPECT_TRUE(engineOpenErrorMessage(30).isEmpty());
+    EXPECT_EQ(downloadErrorText(203), "内容未找到");
+    EXPECT_EQ(downloadErrorText(12345), "未知错误");
+}
+
+TEST_F(MainWindowOpen, EngineEventsReachTheHoldingWindowAndLatePicturesAreFreed) {
+    ASSERT_EQ(window->openFile(makePdf("events.pdf")), 1);
+    PageRender* view = viewOf(0);
+    void* doc = view->document();
+    QSignalSpy messages(view, &PageRender::readerMessageSignal);
+    DocoraEventRec record{doc, 2, 0};
+    EXPECT_EQ(onEngineEvent(5, &record), 0);
+    DocoraEventRec stranger{reinterpret_cast<void*>(0x1234), 2, 0};
+    onEngineEvent(6, &stranger);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages[0][0].toInt(), 5);
+    EXPECT_EQ(messages[0][1].toInt(), 2);
+
+    // A picture for a document nobody holds goes back to the engine at once; one whose window
+    // closed while it was on its way is freed when it arrives.
+    const auto picture = [](void* handle) {
+        DocoraPictureRec rec{};
+        rec.doc = handle;
+        rec.page = 1;
+        rec.data = static_cast<unsigned char*>(std::malloc(16));
+        return rec;
+    };
+    DocoraPictureRec orphan = picture(stranger.doc);
+    onEngineEvent(15, &orphan);
+    EXPECT_EQ(traceLines("365").size(), 1);
+    DocoraPictureRec late = picture(doc);
+    onEngineEvent(15, &late);
+    window->mdiArea()->subWindowList().at(0)->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return traceLines("365").size() == 2; }, 3000));
+}
+
+TEST_F(MainWindowOpen, DialogRecentActionSecondInstanceAndDropAllEndInTheRoad) {
+    const QString chosen = makePdf("chosen.pdf");
+    const QString other = makePdf("other.pdf");
+    {
+        ScopedDialogAnswers answers;
+        answers.push(QStringList{chosen});
+        EXPECT_EQ(window->open(), 1);
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_EQ(answers.requests()[0].title, "打开文件");
+        EXPECT_TRUE(answers.requests()[0].filter.startsWith("可用文件类型(*.zek *.pdf"));
+    }
+    EXPECT_EQ(QSettings().value("lastDir").toString(), dir.path());
+    QAction* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QAction* action : window->findChildren<QAction*>())
+            if (action->data().toString() == chosen && action->isVisible())
+                first = action;
+        return first != nullptr;
+    }, 3000));
+    EXPECT_EQ(first->text(), "&1 chosen.pdf");
+    window->openSecondryAppFile(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabTexts().size() == 2; }, 3000));
+    first->trigger(); // already open: comes to the front
+    EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), chosen);
+    EXPECT_EQ(tabTexts(), (QStringList{"chosen", "other"}));
+}
+
+TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    const QString document = makePdf("attached.pdf");
+    const QString sheet = dir.filePath("table.docx");
+    const QString script = dir.filePath("setup.sh");
+    for (const QString& path : {sheet, script}) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+    }
+    ScopedDialogAnswers answers;
+    window->OpenAttachFile(document);
+    EXPECT_EQ(tabTexts(), QStringList{"attached"});
+    answers.push(int(QMessageBox::No));
+    window->OpenAttachFile(sheet);
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    answers.push(int(QMessageBox::Yes));
+    window->OpenAttachFile(sheet);
+    window->OpenAttachFile(script);
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(answers.requests().size(), 2); // the script is not asked about
+    ASSERT_EQ(recorder.urls.size(), 2);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(sheet));
+    EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(dir.path()));
+}
+} // namespace
+
+#include "mainwindowopen_test.moc"
