@@ -1,9 +1,8 @@
 // The catalog exports: the extractor's table of contents as outline nodes or as catalog XML.
 #include "api/catalognodes.h"
+#include "api/layoutextract.h"
 #include "api/logger.h"
 #include "api/tesselexports.h"
-#include "api/textlinewriter.h"
-#include "extract/extractdriver.h"
 #include "markup.h"
 
 #include <cstdio>
@@ -13,28 +12,29 @@ namespace {
 constexpr int kCatalogField = 32;
 
 // The layout step and the extractor with the catalog field only. result receives "Extract";
-// the code is the layout step's -1/-2 or the extractor's result.
+// the code is the layout step's -1/-2 or the extractor's result. Unlike the reading export,
+// the catalog exports log a failed layout step under the caller's name, and print the
+// extractor's code here only when it failed: ZPDF2Catalogs prints a success itself, after
+// building the catalog.
 int ExtractCatalog(const char* caller, const char* pdfPath, int startPage, int endPage,
                    bool saveLayout, int formulaFlag, CMarkup& result) {
-    CMarkup layout;
-    const int layoutCode = ZPDF2TextLine(pdfPath, layout, startPage, endPage, formulaFlag);
-    if (saveLayout)
-        layout.Save("pdf_resutl.xml");
-    std::printf("pdf2xml end ret: %d\n", layoutCode);
-    if (layoutCode != 0) {
-        LogError("[E] [%s]#%d - ZPDF2TextLine, ret:%d, %s", caller, __LINE__, layoutCode,
+    const LayoutExtractRun run = LayoutAndExtract(pdfPath, startPage, endPage, saveLayout,
+                                                  formulaFlag, kCatalogField, result);
+    if (run.layoutFailed) {
+        // The same log line as before the layout step was shared with the reading export.
+        LogError("[E] [%s]#%d - ZPDF2TextLine, ret:%d, %s", caller, __LINE__, run.code,
                  pdfPath != nullptr ? pdfPath : "(null)");
-        return layoutCode;
+        return run.code;
     }
-    std::printf("extractInfomation start \n");
-    const int code = tessel_extract::extractInfomation(layout, result, kCatalogField);
-    if (code != 0)
-        std::printf("extractInfomation end ret: %d\n", code);
-    return code;
+    if (run.code != 0)
+        std::printf("extractInfomation end ret: %d\n", run.code);
+    return run.code;
 }
 
 } // namespace
 
+// The whole document's table of contents as outline nodes (formula mode 1, no layout file
+// saved); null when the layout step or the extractor failed.
 TESSEL_API DocoraCatalogNode* ZPDF2Catalog1(const char* pdfPath) {
     CMarkup result;
     const int code = ExtractCatalog("ZPDF2Catalog1", pdfPath, -1, -1, false, 1, result);

@@ -1,9 +1,11 @@
+// The reading export and the content test. The layout-and-extract step is shared with the
+// catalog exports (api/layoutextract.h); what this export does with the result, and what it
+// prints after, is its own.
 #include "extract/extractexports.h"
 
+#include "api/layoutextract.h"
 #include "api/logger.h"
-#include "api/textlinewriter.h"
 #include "extract/classify.h"
-#include "extract/extractdriver.h"
 #include "markup.h"
 
 #include <cstdio>
@@ -11,18 +13,16 @@
 TESSEL_API int ZPDF2AuxiliaryReadingXml(const char* pdfPath, const char* outXmlPath, int fieldBits,
                                         int startPage, int endPage, int saveLayout,
                                         int formulaFlag) {
-    CMarkup layout;
-    const int layoutCode = ZPDF2TextLine(pdfPath, layout, startPage, endPage, formulaFlag);
-    if (saveLayout != 0)
-        layout.Save("pdf_resutl.xml");
-    std::printf("pdf2xml end ret: %d\n", layoutCode);
-    if (layoutCode != 0) {
-        std::fflush(stdout);
-        return layoutCode;
-    }
+    // The same layout step and console lines as the catalog exports; this export logs no
+    // failed layout step, and prints the extractor's code only once the result is saved.
     CMarkup result;
-    std::printf("extractInfomation start \n");
-    int code = tessel_extract::extractInfomation(layout, result, fieldBits);
+    const LayoutExtractRun run = LayoutAndExtract(pdfPath, startPage, endPage, saveLayout != 0,
+                                                  formulaFlag, fieldBits, result);
+    if (run.layoutFailed) {
+        std::fflush(stdout);
+        return run.code;
+    }
+    int code = run.code;
     // The result is saved whatever the extractor found; a file that cannot be written is a
     // failure, not a silent success.
     if (outXmlPath == nullptr || !result.Save(outXmlPath)) {
