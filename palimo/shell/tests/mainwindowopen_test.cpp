@@ -5,10 +5,12 @@
 #include "document/mdichild.h"
 #include "fakeservices.h"
 #include "foundation/fileidentity.h"
+#include "foundation/jsontext.h"
 #include "foundation/notepaths.h"
 #include "foundation/servicehosts.h"
 #include "foundation/sqlitehelp.h"
 #include "foundation/stylemdiarea.h"
+#include "foundation/toast.h"
 #include "dialoganswers.h"
 #include "pageview/documentrelease.h"
 #include "pageview/pagerender.h"
@@ -32,6 +34,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -300,6 +303,110 @@ TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms
     ASSERT_EQ(recorder.urls.size(), 2);
     EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(sheet));
     EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(dir.path()));
+}
+// A ".ykt" package whose descriptor the stand-in serves; the document's name and address come
+// from the descriptor.
+class PackageOpen : public MainWindowOpen {
+protected:
+    void SetUp() override {
+        MainWindowOpen::SetUp();
+        package = dir.filePath("lecture.ykt");
+        QFile file(package);
+        file.open(QIODevice::WriteOnly);
+        file.write(("T=1\nE=" + services.baseUrl() + "/desc.xml\n").toUtf8());
+        QFile pdf(makePdf("source.pdf"));
+        pdf.open(QIODevice::ReadOnly);
+        document = pdf.readAll();
+        services.route("GET", "/file", FakeReply::text(document));
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                 "/Vosk/palimo/ykt";
+        QDir(folder).removeRecursively(); // no package of an earlier test is known
+    }
+    void serveDescriptor(const QString& name, const QString& address) {
+        const QString xml = QString("<root><document><length>%1</length><filename>%2</filename>"
+                                    "</document><server><cluster><url>%3</url></cluster></server>"
+                                    "</root>")
+                                .arg(document.size())
+                                .arg(name, address);
+        services.route("GET", "/desc.xml", FakeReply::text(xml.toUtf8()));
+    }
+    QList<FakeRequest> requestsTo(const QString& path) const {
+        QList<FakeRequest> found;
+        for (const FakeRequest& r : services.requests())
+            if (r.path == path)
+                found << r;
+        return found;
+    }
+    QString toastText() const { return Toast::instance().dialog()->text()->text(); }
+
+    QString package;
+    QByteArray document;
+    QString folder;
+};
+
+TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
+    serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    EXPECT_EQ(window->openFile(package), 0); // the download reopened it
+    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    const QList<FakeRequest> downloads = requestsTo("/file");
+    ASSERT_EQ(downloads.size(), 1);
+    QList<QByteArray> sent;
+    for (const auto& header : downloads[0].headers)
+        if (header.first == "Request-Action" || header.first == "User-Agent" ||
+            header.first == "Range")
+            sent << header.first + ": " + header.second;
+    EXPECT_EQ(sent, (QList<QByteArray>{"Request-Action: FileInfo", "User-Agent: docora 2.3",
+                                       "Range: bytes=0-" + QByteArray::number(document.size())}));
+    QFile local(folder + "/book.pdf");
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), document);
+    EXPECT_EQ(loadJsonStringMap(folder + "/mapping.json").value("lecture.ykt"), "book.pdf");
+    EXPECT_EQ(window->openFile(package), 2);
+
+    // Once downloaded, the package opens from the mapping without the network.
+    window->mdiArea()->subWindowList().at(0)->close();
+    services.clearRoutes();
+    services.clearRequests();
+    EXPECT_EQ(window->openFile(package), 1);
+    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    EXPECT_TRUE(services.requests().isEmpty());
+}
+
+TEST_F(PackageOpen, NamesLeavingTheFolderAndNonWebAddressesAreRefused) {
+    const struct {
+        QString name;
+        QString address;
+    } cases[] = {
+        {"../escaped.pdf", services.baseUrl() + "/file"},
+        {"sub/inner.pdf", services.baseUrl() + "/file"},
+        {"..", services.baseUrl() + "/file"},
+        {"book.pdf", "file:///etc/hosts"},
+    };
+    for (const auto& c : cases) {
+        serveDescriptor(c.name, c.address);
+        EXPECT_EQ(window->openFile(package), -1) << c.name.toStdString();
+    }
+    EXPECT_TRUE(requestsTo("/file").isEmpty());
+    EXPECT_EQ(requestsTo("/desc.xml").size(), 4);
+    EXPECT_FALSE(QFile::exists(folder + "/../escaped.pdf"));
+    EXPECT_TRUE(tabTexts().isEmpty());
+}
+
+TEST_F(PackageOpen, EmptyOrFailedDownloadAndOfflineEachShowTheirNotice) {
+    serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    services.route("GET", "/file", FakeReply::text(QByteArray()));
+    EXPECT_EQ(window->openFile(package), 0);
+    EXPECT_EQ(toastText(), "未知服务器错误！");
+    EXPECT_FALSE(QFile::exists(folder + "/book.pdf"));
+
+    services.route("GET", "/file", FakeReply::text("gone", 404));
+    EXPECT_EQ(window->openFile(package), 0);
+    EXPECT_EQ(toastText(), "内容未找到");
+
+    QSettings().remove("Services/probeSite");
+    EXPECT_EQ(window->openFile(package), -1);
+    EXPECT_EQ(toastText(), "网络连接失败，请检查您的网络！");
+    EXPECT_TRUE(tabTexts().isEmpty());
 }
 } // namespace
 
