@@ -5,10 +5,13 @@
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
 #include "model/pdfword.h"
+#include "rectexpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using layouttest::ExpectRects;
 
 CPDFWord* NewWord(double x1, double y1, double x2, double y2, const std::u16string& text) {
     return new CPDFWord(0, x1, y1, x2, y2, u"F", 10, y2, text);
@@ -19,16 +22,6 @@ std::vector<CPDFRect> Rects(const std::vector<CPDFImage*>& images) {
     for (const CPDFImage* image : images)
         out.push_back(image->rect);
     return out;
-}
-
-void ExpectSameRects(const std::vector<CPDFRect>& actual, const std::vector<CPDFRect>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_DOUBLE_EQ(actual[i].x1, expected[i].x1) << i;
-        EXPECT_DOUBLE_EQ(actual[i].y1, expected[i].y1) << i;
-        EXPECT_DOUBLE_EQ(actual[i].x2, expected[i].x2) << i;
-        EXPECT_DOUBLE_EQ(actual[i].y2, expected[i].y2) << i;
-    }
 }
 
 TEST(PrepareData, EmptyWordsGo) {
@@ -88,7 +81,7 @@ TEST(PrepareData, ImageMergeCases) {
             raw.push_back(new CPDFImage(9, r.x1, r.y1, r.x2, r.y2, 1, 1, 0));
         std::vector<CPDFImage*> merged;
         MergeImages(raw, merged);
-        ExpectSameRects(Rects(merged), c.merged);
+        ExpectRects(Rects(merged), c.merged);
         EXPECT_EQ(raw.size(), c.raw.size()); // the raw images stay
         for (CPDFImage* image : raw)
             delete image;

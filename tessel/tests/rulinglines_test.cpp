@@ -5,10 +5,13 @@
 #include "model/pdfpage.h"
 #include "model/pdfpath.h"
 #include "model/pdftable.h"
+#include "rectexpect.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using layouttest::ExpectRects;
 
 CPDFPath* Path(const std::vector<std::pair<double, double>>& points, int curveAt = -1) {
     auto* path = new CPDFPath(0, false);
@@ -34,16 +37,6 @@ std::vector<CPDFRect> Rules(CPDFPage& page) {
         out.push_back(line->rect);
     }
     return out;
-}
-
-void ExpectRects(const std::vector<CPDFRect>& actual, const std::vector<CPDFRect>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_DOUBLE_EQ(actual[i].x1, expected[i].x1) << i;
-        EXPECT_DOUBLE_EQ(actual[i].y1, expected[i].y1) << i;
-        EXPECT_DOUBLE_EQ(actual[i].x2, expected[i].x2) << i;
-        EXPECT_DOUBLE_EQ(actual[i].y2, expected[i].y2) << i;
-    }
 }
 
 using Points = std::vector<std::pair<double, double>>;

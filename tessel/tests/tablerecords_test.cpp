@@ -4,12 +4,14 @@
 #include "model/pdfpage.h"
 #include "model/pdfpath.h"
 #include "model/pdftable.h"
+#include "rectexpect.h"
 #include "tablebuilders.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using layouttest::ExpectRects;
 using tabletest::WordPage;
 
 struct Op {
@@ -25,17 +27,6 @@ CPDFPath* NewPath(const std::vector<Op>& ops, const std::string& style = "") {
     }
     path->style = style;
     return path;
-}
-
-void ExpectRects(const std::vector<CPDFRect>& actual, const std::vector<CPDFRect>& expected,
-                 const char* why) {
-    ASSERT_EQ(actual.size(), expected.size()) << why;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_DOUBLE_EQ(actual[i].x1, expected[i].x1) << why << i;
-        EXPECT_DOUBLE_EQ(actual[i].y1, expected[i].y1) << why << i;
-        EXPECT_DOUBLE_EQ(actual[i].x2, expected[i].x2) << why << i;
-        EXPECT_DOUBLE_EQ(actual[i].y2, expected[i].y2) << why << i;
-    }
 }
 
 constexpr PathOp M = kPathMoveTo;
