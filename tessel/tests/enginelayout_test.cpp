@@ -1,31 +1,19 @@
 // The layout steps end to end on PDFs generated in the test and read through the engine.
 #include "api/pagelayout.h"
-#include "docora.h"
+#include "generatedpages.h"
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
 #include "model/pdfsection.h"
 #include "model/pdftext.h"
-#include "model/rawpageloader.h"
-#include "pdffixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Loads every page of the generated document and runs the layout pass over them.
 std::vector<CPDFPage*> LayOut(const testsupport::PdfFixture& pdf, const char* name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    pdf.save(path);
-    std::vector<CPDFPage*> pages;
-    void* doc = docora_4(path.c_str());
-    EXPECT_NE(doc, nullptr);
-    if (doc != nullptr) {
-        EXPECT_TRUE(ZGetRawPagesWithHandle(doc, pages, 0, 99));
-        docora_7(doc);
-    }
-    std::filesystem::remove(path);
+    std::vector<CPDFPage*> pages = enginetest::LoadGeneratedPages(pdf, name);
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
     testing::internal::GetCapturedStdout();

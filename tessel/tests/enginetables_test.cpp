@@ -2,16 +2,13 @@
 // engine and the layout pass, and written as text-line XML.
 #include "api/pagelayout.h"
 #include "api/textlinewriter.h"
-#include "docora.h"
+#include "generatedpages.h"
 #include "layoutbuilders.h"
 #include "markup.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
 #include "model/pdftable.h"
-#include "model/rawpageloader.h"
-#include "pdffixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,18 +27,7 @@ std::vector<CPDFPage*> LoadCaptionedTable() {
     }
     pdf.line(72, 400, 500, 400); // a rule outside the table stays a ruling line
     pdf.text(72, 250, 10, "Some prose after the table.");
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "tessel-engine-tables.pdf").string();
-    pdf.save(path);
-    std::vector<CPDFPage*> pages;
-    void* doc = docora_4(path.c_str());
-    EXPECT_NE(doc, nullptr);
-    if (doc != nullptr) {
-        EXPECT_TRUE(ZGetRawPagesWithHandle(doc, pages, 0, 99));
-        docora_7(doc);
-    }
-    std::filesystem::remove(path);
-    return pages;
+    return enginetest::LoadGeneratedPages(pdf, "tessel-engine-tables.pdf");
 }
 
 TEST(EngineTables, CaptionedRuledTable) {
