@@ -3,6 +3,7 @@
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
+#include "readingexport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace {
 
 using exporttest::Attributes;
+using exporttest::RunReadingExport;
 using exporttest::TempFolder;
 
 // Two pages: a document code, an abstract head, three numbered 12-point headings over 10.5-point
@@ -105,15 +107,9 @@ TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
     TempFolder dir;
     testsupport::PdfFixture pdf;
     TwoPageArticle(pdf);
-    const std::string pdfPath = dir / "article.pdf";
-    pdf.save(pdfPath);
-    const std::string out = dir / "result.xml";
-    testing::internal::CaptureStdout();
-    const int code = ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 16 | 32, 0, 0, 0, 0);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(RunReadingExport(dir, pdf, "article.pdf", 16 | 32), 0);
     CMarkup result;
-    ASSERT_TRUE(result.Load(out));
+    ASSERT_TRUE(result.Load(dir / "result.xml"));
 
     // One item per citation mark, in body order; [2-3] cites entry [2], and [3] is never cited.
     const std::vector<Reference> references = References(result);

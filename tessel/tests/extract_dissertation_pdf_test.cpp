@@ -6,6 +6,7 @@
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
+#include "readingexport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 namespace {
 
+using exporttest::RunReadingExport;
+using exporttest::SectionTexts;
 using exporttest::TempFolder;
 
 void bodyLines(testsupport::PdfFixture& pdf, double y, int count) {
@@ -56,55 +59,25 @@ void ChineseThesis(testsupport::PdfFixture& pdf) {
     bodyLines(pdf, 120, 12);
 }
 
-// The texts of the `text` elements of the entries of the section `tag`, with the entry's
-// pageNum when `pages` is given.
-std::vector<std::string> sectionTexts(CMarkup& doc, const std::string& tag,
-                                      std::vector<std::string>* pages = nullptr) {
-    std::vector<std::string> out;
-    doc.ResetPos();
-    if (!doc.FindElem("Extract"))
-        return out;
-    doc.IntoElem();
-    if (!doc.FindElem(tag))
-        return out;
-    if (doc.FindChildElem("text"))
-        out.push_back(doc.GetChildData());
-    doc.IntoElem();
-    while (doc.FindElem()) {
-        if (pages)
-            pages->push_back(doc.GetAttrib("pageNum"));
-        if (doc.FindChildElem("text"))
-            out.push_back(doc.GetChildData());
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(DissertationPdf, FrontMatterKeywordsAndContents) {
     TempFolder dir;
     testsupport::PdfFixture pdf;
     ChineseThesis(pdf);
-    const std::string pdfPath = dir / "thesis.pdf";
-    pdf.save(pdfPath);
-    const std::string out = dir / "result.xml";
-    testing::internal::CaptureStdout();
-    const int result =
-        ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 1 | 2 | 4 | 8 | 32, 0, 0, 0, 0);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(RunReadingExport(dir, pdf, "thesis.pdf", 1 | 2 | 4 | 8 | 32), 0);
     CMarkup doc;
-    ASSERT_TRUE(doc.Load(out));
+    ASSERT_TRUE(doc.Load(dir / "result.xml"));
     using V = std::vector<std::string>;
-    EXPECT_EQ(sectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究"}));
-    EXPECT_EQ(sectionTexts(doc, "Authors"), (V{"王小明"}));
-    EXPECT_EQ(sectionTexts(doc, "Abstract"),
+    EXPECT_EQ(SectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究"}));
+    EXPECT_EQ(SectionTexts(doc, "Authors"), (V{"王小明"}));
+    EXPECT_EQ(SectionTexts(doc, "Abstract"),
               (V{"本文研究基于深度学习的文本分类方法，提出了一种新的模型并在多个数据集上验证。"}));
-    EXPECT_EQ(sectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
-    EXPECT_FALSE(sectionTexts(doc, "InnerKeyWords").empty());
+    EXPECT_EQ(SectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
+    EXPECT_FALSE(SectionTexts(doc, "InnerKeyWords").empty());
     V pages;
     // The headings' texts as the text-line analysis joined them.
-    EXPECT_EQ(sectionTexts(doc, "Catalogs", &pages), (V{"第一章绪论", "第二章文本分类方法"}));
+    EXPECT_EQ(SectionTexts(doc, "Catalogs", &pages), (V{"第一章绪论", "第二章文本分类方法"}));
     EXPECT_EQ(pages, (V{"4", "8"}));
 }
 
@@ -162,6 +135,6 @@ TEST(DissertationPdf, CatalogExportsAndNotePackage) {
         highlights += notes.GetAttrib("Type") == "Highlight" ? 1 : 0;
     CMarkup extracted;
     ASSERT_TRUE(extracted.Load(result));
-    EXPECT_GE(size_t(highlights), sectionTexts(extracted, "InnerKeyWords").size());
+    EXPECT_GE(size_t(highlights), SectionTexts(extracted, "InnerKeyWords").size());
     EXPECT_GT(highlights, 0);
 }

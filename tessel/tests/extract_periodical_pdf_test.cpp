@@ -3,6 +3,7 @@
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
+#include "readingexport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+using exporttest::RunReadingExport;
+using exporttest::SectionTexts;
 using exporttest::TempFolder;
 
 void ChineseArticle(testsupport::PdfFixture& pdf) {
@@ -46,50 +49,24 @@ void ChineseArticle(testsupport::PdfFixture& pdf) {
     }
 }
 
-// The texts of the `text` elements inside the section `tag` of the result.
-std::vector<std::string> sectionTexts(CMarkup& doc, const std::string& tag) {
-    std::vector<std::string> out;
-    doc.ResetPos();
-    if (!doc.FindElem("Extract"))
-        return out;
-    doc.IntoElem();
-    if (!doc.FindElem(tag))
-        return out;
-    if (doc.FindChildElem("text"))
-        out.push_back(doc.GetChildData());
-    doc.IntoElem();
-    while (doc.FindElem()) {
-        if (doc.FindChildElem("text"))
-            out.push_back(doc.GetChildData());
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(PeriodicalPdf, FrontMatterKeywordsAndLinks) {
     TempFolder dir;
     testsupport::PdfFixture pdf;
     ChineseArticle(pdf);
-    const std::string pdfPath = dir / "article.pdf";
-    pdf.save(pdfPath);
-    const std::string out = dir / "result.xml";
-    testing::internal::CaptureStdout();
-    const int result =
-        ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 1 | 2 | 4 | 8 | 64, 0, 0, 0, 0);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(RunReadingExport(dir, pdf, "article.pdf", 1 | 2 | 4 | 8 | 64), 0);
     CMarkup doc;
-    ASSERT_TRUE(doc.Load(out));
+    ASSERT_TRUE(doc.Load(dir / "result.xml"));
     using V = std::vector<std::string>;
-    EXPECT_EQ(sectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究与应用"}));
-    EXPECT_EQ(sectionTexts(doc, "Authors"), (V{"张三", "李四"}));
+    EXPECT_EQ(SectionTexts(doc, "Title"), (V{"基于深度学习的文本分类方法研究与应用"}));
+    EXPECT_EQ(SectionTexts(doc, "Authors"), (V{"张三", "李四"}));
     EXPECT_EQ(
-        sectionTexts(doc, "Abstract"),
+        SectionTexts(doc, "Abstract"),
         (V{"本文提出一种基于深度学习的文本分类方法，实验结果表明该方法在多个数据集上效果良好。"}));
-    EXPECT_EQ(sectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
+    EXPECT_EQ(SectionTexts(doc, "KeyWords"), (V{"深度学习", "文本分类", "数据挖掘"}));
     // The first keyword of the list found in a line wins: 数据挖掘 before 文本分类 in the second
     // body line is passed over. 深度学习 is split over two lines.
-    EXPECT_EQ(sectionTexts(doc, "InnerKeyWords"), (V{"文本分类", "文本分类", "深度学习"}));
-    EXPECT_EQ(sectionTexts(doc, "Hrefs"), (V{"http://www.exampledata.org/text"}));
+    EXPECT_EQ(SectionTexts(doc, "InnerKeyWords"), (V{"文本分类", "文本分类", "深度学习"}));
+    EXPECT_EQ(SectionTexts(doc, "Hrefs"), (V{"http://www.exampledata.org/text"}));
 }
