@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QVariantList>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -155,6 +156,13 @@ signals:
     // A document tab was torn out of the title bar (tab position); the moved-out road starts.
     void tabMoveOut(int position);
     void fullscreenChanged(bool full);
+    // The sibling-request protocol between instances (mainwindowsiblings.cpp); nothing inside
+    // the program listens to these.
+    void requestOpenFileForMultiInsApp(QString strPath);
+    void acceptSiblingProximity(QRect rect);
+    void checkFileOpenedResult(QString strPath, bool bOpened);
+    void openLocalFileResult(bool bResult, QString strPartName, QString strCallBack);
+    void openHWCFileResult(bool bResult, int iErrorNo, QString strCallBack);
 
 public slots:
     // The initialisation step; runs once, from a zero-delay timer started by the constructor.
@@ -209,6 +217,27 @@ public slots:
     void openRecentFile();
     int openFileByPath(const QString& path);
     void OpenAttachFile(QString szPathName);
+    // Reopens the documents of the previous run when "APP/OPEN_LAST_FILE" is on: the first at
+    // once, each further one 10 ms after the one before.
+    void initLastOpenFiles();
+
+    // Sibling requests (mainwindowsiblings.cpp). Opens here when the document is open here,
+    // else keeps the request and asks the siblings (result 1). callBackKind 1 and 3 report the
+    // open with openHWCFileResult and openLocalFileResult.
+    int openFileInMultiInstanseApp(QString fileName, QString strLastOpenPosInfo = QString(),
+                                   bool bOpenWithShowTranslate = true, int FileKind = 0,
+                                   QString strFileIDForCloud = QString(),
+                                   QString strNoteFileIDForCloud = QString(),
+                                   bool bOpenTemp = false, int callBackKind = 0,
+                                   QVariantList callbackInfoList = QVariantList());
+    // Answers whether the document is open here and brings it up when it is.
+    void checkOpened(QString fileName);
+    // Counts the siblings' answers for the pending request and opens it once all iCheckTotal
+    // said it is not open with them.
+    void checkSiblingOpenResult(QString strPath, bool bOpened, int iCheckTotal);
+    void siblingProximityRequest(QRect rect);
+    void openFileFromSiblingRequest(QString fileName);
+    void siblingReceive() {}
 
     // Commands on the active document (mainwindowcommands.cpp): each forwards to the active
     // document window's active view and does nothing without a document window.
@@ -331,6 +360,20 @@ private:
     QPointer<QWidget> m_webPage;
     QPointer<QWidget> m_settingPage;
     Qt::WindowStates m_stateBeforeFullscreen = Qt::WindowNoState;
+    // The sibling request waiting for answers, and the answers counted so far.
+    struct SiblingRequest {
+        QString fileName;
+        QString position;
+        bool showTranslate = true;
+        int kind = 0;
+        QString cloudFileId;
+        QString cloudNoteId;
+        bool temporary = false;
+        int callbackKind = 0;
+        QVariantList callbackArgs;
+    };
+    SiblingRequest m_siblingRequest;
+    int m_siblingAnswers = 0;
     // Package path to the local document it was unpacked to, for the life of the process.
     QMap<QString, QString> m_yktPackages;
     // The document window of the active sub-window; read by page views on any thread.

@@ -31,6 +31,7 @@
 namespace {
 constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
+constexpr int kReopenDelayMs = 1000;
 // The open flags; bit 0 is set just before the call.
 constexpr uint32_t kOpenFlags = 0x40100;
 
@@ -87,6 +88,7 @@ void MainWindow::initOpening() {
     connect(this, &MainWindow::openRequested, this,
             [this](const QString& path, const QString& position) { openFile(path, position); });
     updateRecentFileMenu();
+    QTimer::singleShot(kReopenDelayMs, this, &MainWindow::initLastOpenFiles);
 }
 
 int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpenWithShowTranslate,

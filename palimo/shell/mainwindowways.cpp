@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
+constexpr int kReopenStepMs = 10;
 const QString kLastDirKey = QStringLiteral("lastDir");
 const QString kOpenFilter = QStringLiteral(
     "可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub *.ykt *.ofd);;ZEK 文件(*.zek);;PDF "
@@ -86,4 +88,22 @@ void MainWindow::OpenAttachFile(QString szPathName) {
         QStringLiteral("附件“%1”不是文档，是否用系统默认程序打开？").arg(info.fileName());
     if (DialogSeam::question(this, QStringLiteral("提示"), question) == QMessageBox::Yes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+void MainWindow::initLastOpenFiles() {
+    if (!m_preferences.openLastFiles)
+        return;
+    int position = 0;
+    for (const LastOpenFile& file : m_lastOpenFiles) {
+        if (file.path.isEmpty())
+            continue;
+        const auto reopen = [this, file] {
+            openFile(file.path, file.lastReadPos, false, file.kind, file.id);
+        };
+        if (position == 0)
+            reopen();
+        else
+            QTimer::singleShot(kReopenStepMs * position, this, reopen);
+        ++position;
+    }
 }

@@ -304,6 +304,48 @@ TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms
     EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(sheet));
     EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(dir.path()));
 }
+TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
+    const QString path = makePdf("shared.pdf");
+    QSignalSpy asked(window.get(), &MainWindow::requestOpenFileForMultiInsApp);
+    QSignalSpy reported(window.get(), &MainWindow::openLocalFileResult);
+    QSignalSpy checked(window.get(), &MainWindow::checkFileOpenedResult);
+    window->checkOpened(path); // not open here: only the answer
+    ASSERT_EQ(checked.count(), 1);
+    EXPECT_FALSE(checked[0][1].toBool());
+    EXPECT_EQ(window->openFileInMultiInstanseApp(path, QString(), true, 0, QString(), QString(),
+                                                 false, 3, {"home", "onOpened"}),
+              1);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(tabTexts().isEmpty());
+    for (bool opened : {false, true, false, false, false})
+        window->checkSiblingOpenResult(path, opened, 3);
+    EXPECT_EQ(tabTexts(), QStringList{"shared"});
+    ASSERT_EQ(reported.count(), 1);
+    EXPECT_EQ(reported[0], (QVariantList{true, "home", "onOpened"}));
+    // Open here: the request opens at once and nobody is asked.
+    EXPECT_EQ(window->openFileInMultiInstanseApp(path), 2);
+    EXPECT_EQ(asked.count(), 1);
+}
+
+TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {
+    const QString first = makePdf("first.pdf");
+    const QString second = makePdf("second.pdf");
+    for (bool wanted : {false, true}) {
+        QSettings settings;
+        settings.setValue("APP/OPEN_LAST_FILE", wanted);
+        settings.setValue("APP/LAST_READ_TWIT", false);
+        settings.setValue("APP/OPEN_LAST_FILE_PATH", first + ";" + second + ";");
+        settings.sync();
+        window.reset();
+        window = std::make_unique<MainWindow>();
+        window->readSettings(false);
+        QSignalSpy initialised(window.get(), &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        QTest::qWait(1300);
+        EXPECT_EQ(tabTexts(), wanted ? QStringList({"first", "second"}) : QStringList());
+    }
+}
+
 // A ".ykt" package whose descriptor the stand-in serves; the document's name and address come
 // from the descriptor.
 class PackageOpen : public MainWindowOpen {
