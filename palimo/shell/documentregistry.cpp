@@ -31,6 +31,8 @@ void DocumentRegistry::clear() {
 }
 
 bool DocumentRegistry::holds(MdiChild* window, void* doc) {
-    const PageRender* view = window->getPageRender(2);
+    // Both views of a window share one document; the main view is fixed for the window's life,
+    // so asking it touches no widget state from the engine's threads.
+    const PageRender* view = window->getPageRender(0);
     return doc && view && view->document() == doc;
 }

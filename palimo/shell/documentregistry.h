@@ -27,7 +27,7 @@ public:
     // Forgets the owner and every window.
     void clear();
 
-    // Calls f(owner, window) for every registered window whose active page view holds doc, in
+    // Calls f(owner, window) for every registered window whose page views hold doc, in
     // registration order, until f returns false. Returns the number of windows visited; 0 when
     // there is no owner.
     template <class F> int visit(void* doc, F&& f) {
