@@ -67,6 +67,9 @@ public:
 private:
     // Shared first steps of the periodical title, authors, abstract and keywords dispatchers.
     void preparePeriodicalField(CMarkup& layout);
+    // The document's language when not yet known, and the page size: the first steps of the
+    // periodical references and links dispatchers.
+    void prepareLanguageAndPageSize(CMarkup& layout);
     // Shared first step of the dissertation dispatchers except references and links.
     void prepareDissertationField();
 };

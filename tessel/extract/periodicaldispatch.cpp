@@ -5,6 +5,8 @@
 #include "extract/layoutaccess.h"
 #include "extract/workers.h"
 
+#include <optional>
+
 namespace EXTRACT_NS {
 
 namespace {
@@ -17,7 +19,24 @@ bool englishTitleFollows(const TextItem& titleCh, const TextItem& titleEn) {
            titleEn.rects.front().id == titleCh.rects.back().id + 1;
 }
 
+// Authors, abstract and keywords are read from Chinese articles only: an English article fails
+// the field (-1), a document of no known language leaves it empty without failing (0). Empty
+// for a Chinese article, which goes on to the extraction.
+std::optional<int32_t> notChineseArticle(int language) {
+    if (language == 2)
+        return -1;
+    if (language != 1)
+        return 0;
+    return std::nullopt;
+}
+
 } // namespace
+
+void Harrow::prepareLanguageAndPageSize(CMarkup& layout) {
+    if (language == 0)
+        language = DocumentOfLanguage(layout);
+    getPageSize(layout, oriWidth, oriHeight);
+}
 
 void Harrow::preparePeriodicalField(CMarkup& layout) {
     if (language == 0)
@@ -52,10 +71,8 @@ int32_t Harrow::getPeriodicalAuthors(CMarkup& layout) {
     authorsCh.clear();
     authorsEn.clear();
     preparePeriodicalField(layout);
-    if (language == 2)
-        return -1;
-    if (language != 1)
-        return 0;
+    if (const std::optional<int32_t> code = notChineseArticle(language))
+        return *code;
     if (abstractCount == 1) {
         if (titleCh.text.empty())
             getPeriodicalTitle(layout);
@@ -90,9 +107,9 @@ int32_t Harrow::getPeriodicalAbstract(CMarkup& layout) {
     abstractCh.clear();
     abstractEn.clear();
     preparePeriodicalField(layout);
-    if (language == 2)
-        return -1;
-    if (language != 1 || (abstractCount != 1 && abstractCount != 2))
+    if (const std::optional<int32_t> code = notChineseArticle(language))
+        return *code;
+    if (abstractCount != 1 && abstractCount != 2)
         return 0;
     extractPeriodicalAbstract(layout, abstractCh, abstractPosCh, 1);
     if (abstractCount == 1)
@@ -105,10 +122,8 @@ int32_t Harrow::getPeriodicalKeyWords(CMarkup& layout) {
     keyWordsEn.clear();
     innerKeyWords.clear();
     preparePeriodicalField(layout);
-    if (language == 2)
-        return -1;
-    if (language != 1)
-        return 0;
+    if (const std::optional<int32_t> code = notChineseArticle(language))
+        return *code;
     if (abstractCount == 1) {
         if (abstractCh.text.empty())
             getPeriodicalAbstract(layout);
@@ -133,9 +148,7 @@ int32_t Harrow::getPeriodicalKeyWords(CMarkup& layout) {
 
 int32_t Harrow::getPeriodicalReferences(CMarkup& layout) {
     references.clear();
-    if (language == 0)
-        language = DocumentOfLanguage(layout);
-    getPageSize(layout, oriWidth, oriHeight);
+    prepareLanguageAndPageSize(layout);
     extractPeriodicalReferences(layout, references);
     return references.empty() ? -1 : 0;
 }
@@ -164,9 +177,7 @@ int32_t Harrow::getPeriodicalCatalogs(CMarkup& layout) {
 
 int32_t Harrow::getPeriodicalHrefs(CMarkup& layout) {
     hrefs.clear();
-    if (language == 0)
-        language = DocumentOfLanguage(layout);
-    getPageSize(layout, oriWidth, oriHeight);
+    prepareLanguageAndPageSize(layout);
     extractHrefs(layout, hrefs);
     return hrefs.empty() ? -1 : 0;
 }
