@@ -57,22 +57,22 @@ bool PageRender::handleViewEvent(QEvent* event)
     }
     if (m_panActive)
         return false; // the pan gesture moves the view meanwhile
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        mousePress(mouse);
+        mousePress(mouse());
         break;
     case QEvent::MouseButtonRelease:
-        trackPointer(mouse->pos());
-        if (mouse->button() == Qt::LeftButton)
+        trackPointer(mouse()->pos());
+        if (mouse()->button() == Qt::LeftButton)
             onLeftMouseClicked();
-        mouseRelease(mouse);
+        mouseRelease(mouse());
         break;
     case QEvent::MouseButtonDblClick:
-        mouseDoubleClick(mouse);
+        mouseDoubleClick(mouse());
         break;
     case QEvent::MouseMove:
-        mouseMove(mouse);
+        mouseMove(mouse());
         updateOverText();
         break;
     default:
