@@ -2,6 +2,7 @@
 // after the abstract, read while its lines keep the block's size and column.
 #include "extract/cuewords.h"
 #include "extract/frontwords.h"
+#include "extract/keywordblock.h"
 #include "extract/layoutpages.h"
 #include "extract/workers.h"
 
@@ -72,13 +73,8 @@ int32_t readKeywords(CMarkup& layout, std::vector<TextItem>& keywords, TextPosit
     if (text.empty())
         return -1;
     text.erase(0, std::min(text.size(), text.find_first_not_of(u" \u3000")));
-    for (int32_t n = block.head; n > 0; n = headLength(text, language))
-        stripCueHead(text, n);
-#if EXTRACT_FOR_HARROW
-    splitKeywords(keywords, text, block.rects);
-#else
-    splitKeywords(keywords, text, block.rects, language);
-#endif
+    auto nextHead = [language](std::u16string_view rest) { return headLength(rest, language); };
+    keywordsOfBlock(keywords, text, block.head, nextHead, block.rects, language);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "extract/cuewords.h"
 #include "extract/extractlog.h"
 #include "extract/frontwords.h"
+#include "extract/keywordblock.h"
 #include "extract/layoutpages.h"
 #include "extract/textops.h"
 #include "extract/workers.h"
@@ -261,14 +262,11 @@ int32_t keywordsAfter(CMarkup& layout, LongTextItem& abstract, std::vector<TextI
         return -1;
     std::u16string& text = block.text;
     text.erase(0, std::min(text.size(), text.find_first_not_of(u" \u3000")));
-    for (int32_t n = matchKeyWordHead(text, language == 2); n > 0;
-         n = matchKeyWordHead(text, language == 2))
-        stripCueHead(text, n);
-#if EXTRACT_FOR_HARROW
-    splitKeywords(keywords, text, block.entry);
-#else
-    splitKeywords(keywords, text, block.entry, language);
-#endif
+    const bool english = language == 2;
+    auto headLength = [english](std::u16string_view rest) {
+        return matchKeyWordHead(rest, english);
+    };
+    keywordsOfBlock(keywords, text, headLength(text), headLength, block.entry, language);
     return 0;
 }
 
