@@ -57,18 +57,17 @@ public:
     CloseWatcher(QObject* parent, std::atomic<QWidget*>* current)
         : QObject(parent), m_current(current) {}
 
+    void forget(MdiChild* window) {
+        DocumentRegistry::instance().remove(window);
+        QWidget* expected = window;
+        m_current->compare_exchange_strong(expected, nullptr);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close)
             forget(static_cast<MdiChild*>(watched));
         return false;
-    }
-
-public:
-    void forget(MdiChild* window) {
-        DocumentRegistry::instance().remove(window);
-        QWidget* expected = window;
-        m_current->compare_exchange_strong(expected, nullptr);
     }
 
 private:
@@ -95,6 +94,12 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
                          int FileKind, QString strFileIDForCloud, QString strNoteFileIDForCloud,
                          bool bOpenTemp, bool bFromCmd) {
     Q_UNUSED(bOpenWithShowTranslate) Q_UNUSED(strNoteFileIDForCloud) Q_UNUSED(bFromCmd)
+    if (!m_ready) {
+        // The document area is built by the initialisation step; early requests wait for it
+        // through openFileWhenReady.
+        qWarning().noquote() << "MainWindow: open before the window is ready:" << fileName;
+        return -1;
+    }
     const QString path = normalisedPath(fileName);
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
         bringToFront(open);

@@ -71,7 +71,7 @@ bool readDescriptor(CMarkup& xml, Descriptor* descriptor) {
 // folder/name for a name from outside; empty unless it is a plain base name inside folder.
 QString confinedPath(const QString& folder, const QString& name) {
     const QString base = toSafeFileName(name);
-    if (base.isEmpty() || base != name.trimmed())
+    if (base.isEmpty() || base != name)
         return QString();
     const QString path = folder + QLatin1Char('/') + base;
     return isPathInsideFolder(path, folder) ? path : QString();

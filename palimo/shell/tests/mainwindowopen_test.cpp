@@ -76,6 +76,8 @@ protected:
         services.route("GET", "/", FakeReply::text("ok"));
         services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
         window = std::make_unique<MainWindow>();
+        // The tests share one database: no recent file of an earlier test.
+        QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
         ASSERT_TRUE(initialised.wait(5000));
         window->show();
