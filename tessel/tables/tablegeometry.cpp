@@ -16,6 +16,31 @@ bool CornerInside(const CPDFRect& r, const CPDFRect& into) {
            IsPointInRect(into, r.x2, r.y1) || IsPointInRect(into, r.x1, r.y2);
 }
 
+// Calls visit(i, j) for each run i..j-1 of empty entries of the profile, left to right; a run
+// that reaches the end (j == size) comes last. Shared by the separators placed in the gaps and
+// the count of text columns, which must see the same gaps.
+template <class Visit>
+void ForEachGap(const OccupancyProfile& profile, Visit visit) {
+    const size_t n = profile.size();
+    size_t s = 0;
+    while (true) {
+        size_t i = s;
+        while (i < n && profile[i].count != 0)
+            ++i;
+        if (i == n)
+            return;
+        size_t j = i;
+        while (j < n && profile[j].count == 0)
+            ++j;
+        visit(i, j);
+        if (j == n)
+            return;
+        s = j;
+        if (s >= n - 1)
+            return;
+    }
+}
+
 } // namespace
 
 bool CTableDetector::GetFrameColumns(const CPDFRect& frame, const TablePage& page,
@@ -96,28 +121,14 @@ bool CTableDetector::AddGapLines(double from, double to, bool vertical,
     if (n <= 1)
         return true;
     const size_t wide = vertical ? 2 : 1;
-    size_t s = 0;
-    while (true) {
-        size_t i = s;
-        while (i < n && profile[i].count != 0)
-            ++i;
-        if (i == n)
-            break;
-        size_t j = i;
-        while (j < n && profile[j].count == 0)
-            ++j;
-        if (j == n)
-            break; // a trailing gap is the margin, not a separator
-        if (i != 0 && j - i > wide) {
-            const int32_t m = static_cast<int32_t>(
-                (static_cast<int64_t>(profile[i].coord) + profile[j].coord) / 2);
-            const CPDFRect r = vertical ? CPDFRect(m, from, m, to) : CPDFRect(from, m, to, m);
-            out.push_back(TableLine{r, kTableLineInferred});
-        }
-        s = j;
-        if (s >= n - 1)
-            break;
-    }
+    ForEachGap(profile, [&](size_t i, size_t j) {
+        if (j == n || i == 0 || j - i <= wide)
+            return; // a trailing gap is the margin, not a separator
+        const int32_t m =
+            static_cast<int32_t>((static_cast<int64_t>(profile[i].coord) + profile[j].coord) / 2);
+        const CPDFRect r = vertical ? CPDFRect(m, from, m, to) : CPDFRect(from, m, to, m);
+        out.push_back(TableLine{r, kTableLineInferred});
+    });
     return true;
 }
 
@@ -162,30 +173,13 @@ int CTableDetector::CountTextColumns(const OccupancyProfile& profile) {
     int wideGaps = 0;
     bool leading = false;
     bool trailing = false;
-    size_t s = 0;
-    while (true) {
-        size_t i = s;
-        while (i < n && profile[i].count != 0)
-            ++i;
-        if (i == n)
-            break;
-        if (i == 0)
-            leading = true;
-        size_t j = i;
-        while (j < n && profile[j].count == 0)
-            ++j;
-        if (j == n) {
-            trailing = true;
-            if (n - i - 1 > 2)
-                ++wideGaps;
-            break;
-        }
-        if (j - i > 2)
+    ForEachGap(profile, [&](size_t i, size_t j) {
+        leading = leading || i == 0;
+        trailing = j == n;
+        const size_t width = trailing ? n - i - 1 : j - i;
+        if (width > 2)
             ++wideGaps;
-        s = j;
-        if (s >= n - 1)
-            break;
-    }
+    });
     return wideGaps + 1 - (leading ? 1 : 0) - (trailing ? 1 : 0);
 }
 
