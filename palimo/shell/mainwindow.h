@@ -332,6 +332,9 @@ private:
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);
     void deliverRenderResult(const QByteArray& pictureRecord);
+    // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in
+    // the mapping), 0 when its download was started, -1 when it cannot be resolved.
+    int resolveYktPackage(const QString& packagePath, QString* localPath);
     void connectTitleBar();
     QPointer<QWidget>* pageSlot(int pageKind);
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.

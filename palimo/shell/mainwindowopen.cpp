@@ -122,18 +122,10 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     QString source = path;
     QString packagePath;
     if (isPackage(path)) {
-        QString length, address;
-        const QString local = prepareYktPackage(path, &length, &address);
-        if (local.isEmpty())
-            return -1;
-        if (!QFileInfo(local).isFile()) {
-            downloadYktPackage(path, local, length, address);
-            return 0;
-        }
-        recordYktMapping(path, local);
-        m_yktPackages.insert(path, local);
+        const int resolved = resolveYktPackage(path, &source);
+        if (resolved <= 0)
+            return resolved;
         packagePath = path;
-        source = local;
     }
     QMdiSubWindow* window = openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath);
     if (!window)

@@ -124,6 +124,21 @@ QString MainWindow::prepareYktPackage(const QString& packagePath, QString* lengt
     return local;
 }
 
+int MainWindow::resolveYktPackage(const QString& packagePath, QString* localPath) {
+    QString length, address;
+    const QString local = prepareYktPackage(packagePath, &length, &address);
+    if (local.isEmpty())
+        return -1;
+    if (!QFileInfo(local).isFile()) {
+        downloadYktPackage(packagePath, local, length, address);
+        return 0;
+    }
+    recordYktMapping(packagePath, local);
+    m_yktPackages.insert(packagePath, local);
+    *localPath = local;
+    return 1;
+}
+
 bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& localPath,
                                     const QString& length, const QString& address) {
     if (localPath.isEmpty() || length.isEmpty() || address.isEmpty())
