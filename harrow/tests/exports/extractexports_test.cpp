@@ -4,6 +4,7 @@
 #include "harrow.h"
 #include "markup.h"
 #include "pdffixture.h"
+#include "tempfolder.h"
 #include "textlinexml.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "harrow-extract-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+struct TempFolder : exportstest::TempFolder {
+    TempFolder() : exportstest::TempFolder("harrow-extract-") {}
 };
 
 // Tags of the children of the first top-level Extract, in order; empty without Extract.

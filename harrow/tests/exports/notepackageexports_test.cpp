@@ -4,6 +4,7 @@
 #include "api/notepackageexports.h"
 #include "harrow.h"
 #include "markup.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "harrow-notes-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+struct TempFolder : exportstest::TempFolder {
+    TempFolder() : exportstest::TempFolder("harrow-notes-") {}
 };
 
 std::string fileText(const std::string& path) {
