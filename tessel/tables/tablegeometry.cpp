@@ -19,8 +19,7 @@ bool CornerInside(const CPDFRect& r, const CPDFRect& into) {
 // Calls visit(i, j) for each run i..j-1 of empty entries of the profile, left to right; a run
 // that reaches the end (j == size) comes last. Shared by the separators placed in the gaps and
 // the count of text columns, which must see the same gaps.
-template <class Visit>
-void ForEachGap(const OccupancyProfile& profile, Visit visit) {
+template <class Visit> void ForEachGap(const OccupancyProfile& profile, Visit visit) {
     const size_t n = profile.size();
     size_t s = 0;
     while (true) {
