@@ -2,8 +2,6 @@
 // pages, and the short form for scanned and unopenable documents.
 #include "runnelrun.h"
 
-#include "pdffixture.h"
-
 #include <gtest/gtest.h>
 
 using namespace runneltest;
@@ -84,12 +82,7 @@ TEST(RunnelCommonDatas, ChineseScannedAndUnopenableDocuments) {
 
 TEST(RunnelCommonDatas, AboveThousandPagesCommonDatasOnly) {
     Folder dir;
-    testsupport::PdfFixture pdf;
-    for (int p = 1; p <= 1001; ++p) {
-        pdf.addPage(60, 40);
-        pdf.text(5, 20, 6, "page " + std::to_string(p));
-    }
-    pdf.save(dir.path("long.pdf").toStdString());
+    smallNumberedPages(dir.path("long.pdf"), 1001);
     const QString result = dir.path("long.xml");
     const RunResult r = run(dir.path("long.pdf"), result, "1");
     EXPECT_EQ(r.status, 0);

@@ -2,8 +2,6 @@
 // nested start/stop pairs, and the outer stop (125) only where the run reaches its end.
 #include "runnelrun.h"
 
-#include "pdffixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +55,7 @@ TEST(RunnelEngineCalls, OuterStartAndStopAroundTesselsPairs) {
 
 TEST(RunnelEngineCalls, NoTextLinesAboveThousandPagesInMode3) {
     Folder dir;
-    testsupport::PdfFixture pdf;
-    for (int p = 1; p <= 1001; ++p) {
-        pdf.addPage(60, 40);
-        pdf.text(5, 20, 6, "page " + std::to_string(p));
-    }
-    pdf.save(dir.path("long.pdf").toStdString());
+    smallNumberedPages(dir.path("long.pdf"), 1001);
     const QString trace = dir.path("trace");
     EXPECT_EQ(run(dir.path("long.pdf"), dir.path("long.xml"), "3", "", trace).status, 0);
     const std::vector<std::string> calls = traceEntries(trace);

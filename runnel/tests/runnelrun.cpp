@@ -112,6 +112,15 @@ void englishPages(const QString& path, int pages) {
     pdf.save(path.toStdString());
 }
 
+void smallNumberedPages(const QString& path, int pages) {
+    testsupport::PdfFixture pdf;
+    for (int p = 1; p <= pages; ++p) {
+        pdf.addPage(60, 40);
+        pdf.text(5, 20, 6, "page " + std::to_string(p));
+    }
+    pdf.save(path.toStdString());
+}
+
 void chinesePage(const QString& path) {
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);

@@ -52,6 +52,8 @@ std::vector<std::string> childTags(CMarkup& doc, const std::string& path);
 
 // Generated documents.
 void englishPages(const QString& path, int pages);
+// pages tiny pages (60 by 40) with one line each, "page <n>": cheap when many pages are wanted.
+void smallNumberedPages(const QString& path, int pages);
 void chinesePage(const QString& path);
 void scannedPages(const QString& path);
 void textFile(const QString& path); // a text file, whatever its name says
