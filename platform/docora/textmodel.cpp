@@ -81,15 +81,8 @@ TextModel loadTextModel(Document& doc, int page)
 std::u16string charsText(const TextModel& model, int from, int to)
 {
     std::u16string out;
-    for (int i = from; i < to; ++i) {
-        char32_t c = model.chars[i].c;
-        if (c >= 0x10000) {
-            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
+    for (int i = from; i < to; ++i)
+        appendUtf16(out, model.chars[i].c);
     return out;
 }
 
