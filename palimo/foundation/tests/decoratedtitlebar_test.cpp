@@ -1,6 +1,7 @@
 #include "foundation/decoratedtitlebar.h"
 
 #include "foundation/themehelper.h"
+#include "themedtest.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,18 +14,7 @@
 
 namespace {
 
-class TitleBarTest : public ::testing::Test {
-protected:
-    void useTheme(int theme) {
-        ThemeHelper::resetForTest();
-        QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", theme);
-        ThemeHelper::setStyleSheet(nullptr);
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(QString());
-        ThemeHelper::resetForTest();
-    }
-};
+using TitleBarTest = ThemedTest;
 
 // Counts close events, so a test can see that the bar's button closes like the system one.
 class CountingDialog : public QDialog {

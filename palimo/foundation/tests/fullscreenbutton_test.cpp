@@ -1,5 +1,7 @@
 #include "foundation/fullscreenbutton.h"
 
+#include "eventspin.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -9,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void mouse(QWidget* w, QEvent::Type type, QPoint local, QPointF screen) {
     QMouseEvent e(type, local, local, screen, Qt::LeftButton,

@@ -4,6 +4,7 @@
 #include "foundation/ownmessagebox.h"
 #include "foundation/processstate.h"
 #include "foundation/themehelper.h"
+#include "themedtest.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -15,16 +16,10 @@
 
 namespace {
 
-class SharedDialogsTest : public ::testing::Test {
+class SharedDialogsTest : public ThemedTest {
 protected:
-    void useTheme(int theme) {
-        ThemeHelper::resetForTest();
-        QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", theme);
-        ThemeHelper::setStyleSheet(nullptr);
-    }
     void TearDown() override {
-        qApp->setStyleSheet(QString());
-        ThemeHelper::resetForTest();
+        ThemedTest::TearDown();
         g_mainWindowCenter = QPoint();
     }
     // Records the geometry and frame of the box the next modal step shows.

@@ -1,6 +1,8 @@
 #include "foundation/toast.h"
 
+#include "eventspin.h"
 #include "foundation/themehelper.h"
+#include "themedtest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,24 +13,12 @@
 
 namespace {
 
-void spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-class ToastTest : public ::testing::Test {
+class ToastTest : public ThemedTest {
 protected:
-    void SetUp() override {
-        ThemeHelper::resetForTest();
-        QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", 1);
-        ThemeHelper::setStyleSheet(nullptr);
-    }
+    void SetUp() override { useTheme(1); }
     void TearDown() override {
         Toast::instance().dialog()->hide();
-        qApp->setStyleSheet(QString());
-        ThemeHelper::resetForTest();
+        ThemedTest::TearDown();
     }
 };
 
