@@ -1,5 +1,6 @@
 #include "foundation/fileoperations.h"
 #include "logcapture.h"
+#include "writefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

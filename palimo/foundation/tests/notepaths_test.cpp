@@ -1,6 +1,7 @@
 #include "foundation/fileidentity.h"
 #include "foundation/notepaths.h"
 #include "foundation/safepaths.h"
+#include "writefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 QString documents() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
