@@ -3,6 +3,7 @@
 #include "fakeview.h"
 #include "foundation/dialogseam.h"
 #include "foundation/processstate.h"
+#include "settle.h"
 #include "web/bridgehost.h"
 #include "web/memberrightsinfodialog.h"
 #include "web/showurlform.h"
@@ -19,14 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void settle(int ms = 0) {
-    QElapsedTimer timer;
-    timer.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (timer.elapsed() < ms);
-}
 
 class FakeHost : public BridgeHost {
 public:

@@ -1,6 +1,7 @@
 // The page host over a fake view: reply delivery, load states, the offline page and closing.
 #include "fakeview.h"
 #include "foundation/buttondialog.h"
+#include "settle.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void settle(int ms = 0) {
-    QElapsedTimer timer;
-    timer.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (timer.elapsed() < ms);
-}
 
 class ShowUrlFormTest : public ::testing::Test {
 protected:
