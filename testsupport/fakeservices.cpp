@@ -11,6 +11,15 @@
 
 namespace {
 
+// A reply of status with body and its Content-Type: the canned replies differ only in the type.
+FakeReply replyWithBody(const QByteArray& body, int status, const QByteArray& contentType) {
+    FakeReply reply;
+    reply.status = status;
+    reply.headers << qMakePair(QByteArray("Content-Type"), contentType);
+    reply.body = body;
+    return reply;
+}
+
 QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200:
@@ -67,19 +76,11 @@ QByteArray FakeRequest::header(const QByteArray& name) const {
 }
 
 FakeReply FakeReply::json(const QByteArray& body, int status) {
-    FakeReply reply;
-    reply.status = status;
-    reply.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/json"));
-    reply.body = body;
-    return reply;
+    return replyWithBody(body, status, "application/json");
 }
 
 FakeReply FakeReply::text(const QByteArray& body, int status) {
-    FakeReply reply;
-    reply.status = status;
-    reply.headers << qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8"));
-    reply.body = body;
-    return reply;
+    return replyWithBody(body, status, "text/plain; charset=utf-8");
 }
 
 FakeReply FakeReply::stall() {
