@@ -60,6 +60,24 @@ void* openEngineDocument()
     return doc;
 }
 
+// The floor's work for one page (0-based index): MuPDF loading it and drawing it into a white
+// RGB pixmap at scale, then releasing both. The plain floor and the paired runs do the same.
+void drawWithMuPdf(fz_context* ctx, fz_document* doc, int index, float scale)
+{
+    fz_page* page = fz_load_page(ctx, doc, index);
+    fz_matrix ctm = fz_scale(scale, scale);
+    fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
+    fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+    fz_clear_pixmap_with_value(ctx, pix, 255);
+    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+    fz_drop_device(ctx, dev);
+    benchmark::DoNotOptimize(pix->samples[0]);
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_page(ctx, page);
+}
+
 // The floor: MuPDF loading and drawing each page into an RGB pixmap.
 void BM_MuPdfFloor(benchmark::State& state)
 {
@@ -69,18 +87,7 @@ void BM_MuPdfFloor(benchmark::State& state)
     fz_document* doc = fz_open_document(ctx, documentPath().c_str());
     for (auto _ : state) {
         for (int p = 0; p < kPages; ++p) {
-            fz_page* page = fz_load_page(ctx, doc, p);
-            fz_matrix ctm = fz_scale(scale, scale);
-            fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
-            fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
-            fz_clear_pixmap_with_value(ctx, pix, 255);
-            fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-            fz_run_page(ctx, page, dev, ctm, nullptr);
-            fz_close_device(ctx, dev);
-            fz_drop_device(ctx, dev);
-            benchmark::DoNotOptimize(pix->samples[0]);
-            fz_drop_pixmap(ctx, pix);
-            fz_drop_page(ctx, page);
+            drawWithMuPdf(ctx, doc, p, scale);
         }
     }
     fz_drop_document(ctx, doc);
@@ -157,19 +164,7 @@ void BM_PairedOverhead(benchmark::State& state)
     docora_342(onPicture);
     void* doc = openEngineDocument();
     Clock::duration spent[3]{}; // floor, 360, 363
-    auto renderFloor = [&](int p) {
-        fz_page* page = fz_load_page(ctx, floorDoc, p - 1);
-        fz_matrix ctm = fz_scale(scale, scale);
-        fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
-        fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
-        fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_page(ctx, page, dev, ctm, nullptr);
-        fz_close_device(ctx, dev);
-        fz_drop_device(ctx, dev);
-        fz_drop_pixmap(ctx, pix);
-        fz_drop_page(ctx, page);
-    };
+    auto renderFloor = [&](int p) { drawWithMuPdf(ctx, floorDoc, p - 1, scale); };
     auto renderSync = [&](int p) {
         int w, h, stride;
         docora_365(0, docora_360(doc, p, float(state.range(0)), kDpi, 200, &w, &h, &stride));
