@@ -5,6 +5,7 @@
 #include "api/logger.h"
 #include "markup.h"
 #include "pdffixture.h"
+#include "tempfolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,22 +19,8 @@
 namespace exporttest {
 
 // A fresh folder, removed with everything in it when the object goes.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-exports-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("tessel-exports-") {}
 };
 
 // Points TMPDIR at a folder for its lifetime, so the export log lands there; at the end the

@@ -2,6 +2,7 @@
 // of the writer (EXTRACT_FOR_HARROW), which writes the same package.
 #include "extract/notepackage.h"
 #include "markup.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,19 +82,8 @@ std::vector<std::string> packageItems(const std::string& resultXml, int32_t* cod
     return items(package);
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "notepackage-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("notepackage-") {}
 };
 
 std::string fileText(const std::string& path) {

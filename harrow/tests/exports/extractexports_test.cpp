@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder : exportstest::TempFolder {
-    TempFolder() : exportstest::TempFolder("harrow-extract-") {}
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("harrow-extract-") {}
 };
 
 // Tags of the children of the first top-level Extract, in order; empty without Extract.

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder : exportstest::TempFolder {
-    TempFolder() : exportstest::TempFolder("harrow-notes-") {}
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("harrow-notes-") {}
 };
 
 std::string fileText(const std::string& path) {

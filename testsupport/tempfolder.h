@@ -1,5 +1,5 @@
-// A fresh folder under the temporary directory for one export test, named after prefix and
-// removed with everything in it when the object goes.
+// A fresh folder under the temporary directory for one test, named after prefix and removed
+// with everything in it when the object goes. Plain C++, no Qt.
 #pragma once
 
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace exportstest {
+namespace testsupport {
 
 class TempFolder {
 public:
@@ -22,9 +22,10 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
 
 private:
     std::string m_path;
 };
 
-} // namespace exportstest
+} // namespace testsupport
