@@ -2,6 +2,7 @@
 
 #include "foundation/dbmana.h"
 #include "foundation/shareddialogs.h"
+#include "foundation/stylemdiarea.h"
 #include "shell/documentregistry.h"
 #include "shell/readerengine.h"
 
@@ -36,8 +37,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
-    // Engine threads stop finding document windows before any of them goes.
+    // Engine threads stop finding document windows before any of them goes, and the document
+    // area's last activation reports (while its windows go) find no main window any more.
     DocumentRegistry::instance().clear();
+    if (m_mdiArea)
+        m_mdiArea->disconnect(this);
     if (m_ready)
         releaseCloudStatusIcons();
     MainWindow* self = this;

@@ -55,7 +55,13 @@ bool isPackage(const QString& path) {
 class CloseWatcher : public QObject {
 public:
     CloseWatcher(QObject* parent, std::atomic<QWidget*>* current)
-        : QObject(parent), m_current(current) {}
+        : QObject(parent), m_current(current) {
+        setObjectName(kName);
+    }
+    static CloseWatcher* of(QObject* parent) {
+        return static_cast<CloseWatcher*>(
+            parent->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
 
     void forget(MdiChild* window) {
         DocumentRegistry::instance().remove(window);
@@ -71,6 +77,7 @@ protected:
     }
 
 private:
+    static constexpr char kName[] = "documentCloseWatcher";
     std::atomic<QWidget*>* m_current;
 };
 } // namespace
@@ -188,7 +195,7 @@ QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, 
                                           const QString& lastOpenPosInfo,
                                           const QString& displayPath) {
     auto* child = new MdiChild(this, nullptr, fileName, hFile, hError, lastOpenPosInfo);
-    auto* closeWatcher = findChild<CloseWatcher*>(QString(), Qt::FindDirectChildrenOnly);
+    CloseWatcher* closeWatcher = CloseWatcher::of(this);
     child->installEventFilter(closeWatcher);
     connect(child, &QObject::destroyed, closeWatcher,
             [closeWatcher, child] { closeWatcher->forget(child); });
