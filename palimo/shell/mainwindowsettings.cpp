@@ -5,6 +5,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 
@@ -28,6 +29,15 @@ void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
         // at close and shrink again at the next start.
         const QPoint cursor = QCursor::pos();
         g.moveTopLeft(QPoint(qMax(0, cursor.x() - g.width() / 2), qMax(0, cursor.y())));
+        // A cursor low on the screen would leave most of a new window below its edge; move it
+        // back up (and left) as far as it fits, without changing its size.
+        if (QScreen* screen = QGuiApplication::screenAt(cursor)) {
+            const QRect area = screen->availableGeometry();
+            if (g.right() > area.right())
+                g.moveLeft(qMax(area.left(), area.right() - g.width() + 1));
+            if (g.bottom() > area.bottom())
+                g.moveTop(qMax(area.top(), area.bottom() - g.height() + 1));
+        }
     }
     const bool maximized = settings.value(kMaximizedKey, false).toBool();
     // Only the edge that left the screen moves; the opposite edge stays.

@@ -11,6 +11,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -100,6 +103,23 @@ TEST(MainWindow, RestoresStoredGeometryPullingBackOnlyTheEdgeThatLeftTheScreen) 
         EXPECT_EQ(window.geometry(), c.expected) << c.expected.x() << "," << c.expected.width();
         EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
     }
+}
+
+TEST(MainWindow, NewWindowUnderTheCursorStaysOnTheScreen) {
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    QCursor::setPos(area.center().x(), area.bottom() - 5);
+    if (QCursor::pos() != QPoint(area.center().x(), area.bottom() - 5))
+        GTEST_SKIP() << "this platform cannot move the cursor";
+    MainWindow window;
+    window.readSettings(true, QSize(400, 300));
+    EXPECT_EQ(window.geometry().size(), QSize(400, 300));
+    EXPECT_LE(window.geometry().bottom(), area.bottom());
+    EXPECT_EQ(window.geometry().left(), area.center().x() - 200);
 }
 
 TEST(MainWindow, MaximisedStateIsRestoredAndKeepsTheLastNormalGeometry) {
