@@ -3,6 +3,7 @@
 // releasing and the view state. Engine calls are checked in the engine's recording file.
 #include "enginerouter.h"
 #include "testhost.h"
+#include "viewtestsupport.h"
 
 #include "foundation/fileidentity.h"
 #include "pageview/documentrelease.h"
@@ -34,42 +35,23 @@ std::ostream& operator<<(std::ostream& os, const QString& s)
 namespace {
 
 // Every engine call of this program is recorded; tests read the lines after their start.
-const std::string& tracePath()
+const QString& tracePath()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/pageview-trace-"
-            + std::to_string(QCoreApplication::applicationPid()) + ".txt";
-        setenv("DOCORA_TRACE", p.c_str(), 1);
-        return p;
-    }();
+    static const QString path = viewtest::startTrace(QStringLiteral("pageview-trace"));
     return path;
 }
 
 QStringList traceLines(qint64 from)
 {
-    QFile f(QString::fromStdString(tracePath()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    f.seek(from);
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    return viewtest::traceLines(tracePath(), from);
 }
 
 qint64 traceSize()
 {
-    return QFile(QString::fromStdString(tracePath())).size();
+    return viewtest::traceSize(tracePath());
 }
 
-QStringList linesOf(const QStringList& lines, int entry)
-{
-    const QString prefix = QString::number(entry) + " ";
-    QStringList out;
-    for (const QString& l : lines) {
-        if (l.startsWith(prefix))
-            out << l;
-    }
-    return out;
-}
+using viewtest::linesOf;
 
 QString hexPointer(const void* p)
 {
@@ -78,15 +60,7 @@ QString hexPointer(const void* p)
 
 bool waitFor(const std::function<bool()>& done, int ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return viewtest::waitUntil(done, ms);
 }
 
 // An RGB888 buffer the view takes and frees with entry 365 (malloc, like the engine's).

@@ -3,6 +3,7 @@
 // checked in the engine's recording file.
 #include "enginerouter.h"
 #include "testhost.h"
+#include "viewtestsupport.h"
 
 #include "pageview/documentrelease.h"
 #include "pageview/linkpolicy.h"
@@ -39,15 +40,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return viewtest::waitUntil(done, ms);
 }
 
 void pause(int ms)
@@ -57,33 +50,19 @@ void pause(int ms)
 
 const QString& tracePath()
 {
-    static const QString path = [] {
-        const QString p = QDir::tempPath() + QStringLiteral("/pagetools-trace-%1.txt")
-                                                 .arg(QCoreApplication::applicationPid());
-        qputenv("DOCORA_TRACE", p.toLocal8Bit());
-        return p;
-    }();
+    static const QString path = viewtest::startTrace(QStringLiteral("pagetools-trace"));
     return path;
 }
 
 // Lines of entry 13 recorded from offset on.
 QStringList selectionCalls(qint64 from)
 {
-    QFile f(tracePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    f.seek(from);
-    QStringList out;
-    for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        if (l.startsWith(QLatin1String("13 ")))
-            out << l;
-    }
-    return out;
+    return viewtest::linesOf(viewtest::traceLines(tracePath(), from), 13);
 }
 
 qint64 traceSize()
 {
-    return QFile(tracePath()).size();
+    return viewtest::traceSize(tracePath());
 }
 
 class PageToolsTest : public ::testing::Test {

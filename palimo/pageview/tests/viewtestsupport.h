@@ -1,0 +1,66 @@
+// Shared by the page view test files: waiting on the event loop, and the engine's recording
+// file. The engine reads DOCORA_TRACE on every call, so each test file records into its own file.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+
+namespace viewtest {
+
+// Runs the event loop until done() holds; false when ms milliseconds pass first.
+inline bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Points DOCORA_TRACE at <temp>/<name>-<pid>.txt and returns that path.
+inline QString startTrace(const QString& name)
+{
+    const QString p = QDir::tempPath()
+        + QStringLiteral("/%1-%2.txt").arg(name).arg(QCoreApplication::applicationPid());
+    qputenv("DOCORA_TRACE", p.toLocal8Bit());
+    return p;
+}
+
+// The lines recorded from byte offset from on.
+inline QStringList traceLines(const QString& path, qint64 from)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    f.seek(from);
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+inline qint64 traceSize(const QString& path)
+{
+    return QFile(path).size();
+}
+
+// The lines of one engine entry.
+inline QStringList linesOf(const QStringList& lines, int entry)
+{
+    const QString prefix = QString::number(entry) + " ";
+    QStringList out;
+    for (const QString& l : lines) {
+        if (l.startsWith(prefix))
+            out << l;
+    }
+    return out;
+}
+
+} // namespace viewtest
