@@ -49,18 +49,7 @@ void ConFacingPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, i
     if (n == 0)
         return;
     const int vh = s.viewport.height();
-    s.firstVisiblePage = 0;
-    int spreads = 0;
-    for (int a = 1; a <= n; a += 2) {
-        const PageGeometry& g = s.pageGeometry[a - 1];
-        s.lastVisiblePage = a < n ? a + 1 : a;
-        ++spreads;
-        if (s.firstVisiblePage == 0
-            && ((g.bandTop <= y && y <= g.bandBottom) || (y < g.bandTop && g.bandBottom - y < vh)))
-            s.firstVisiblePage = a;
-        if (y + vh < g.bandTop)
-            break;
-    }
+    const int spreads = scanBands(s, n, 2, y); // a spread's band is its left page's
     if (s.firstVisiblePage == 0)
         s.firstVisiblePage = spreads > 1 ? 1 : 0;
     while (s.lastVisiblePage < n && y > s.pageGeometry[s.lastVisiblePage - 1].bandTop)

@@ -32,18 +32,7 @@ void ContinuousPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, 
     if (n == 0)
         return;
     const int vh = s.viewport.height();
-    s.firstVisiblePage = 0;
-    int scanned = 0;
-    for (int b = 1; b <= n; ++b) {
-        const PageGeometry& g = s.pageGeometry[b - 1];
-        s.lastVisiblePage = b;
-        scanned = b;
-        if (s.firstVisiblePage == 0
-            && ((g.bandTop <= y && y <= g.bandBottom) || (y < g.bandTop && g.bandBottom - y < vh)))
-            s.firstVisiblePage = b;
-        if (y + vh < g.bandTop)
-            break;
-    }
+    const int scanned = scanBands(s, n, 1, y);
     if (s.firstVisiblePage == 0)
         s.firstVisiblePage = scanned;
     while (s.lastVisiblePage < n && y + vh > s.pageGeometry[s.lastVisiblePage - 1].bandBottom)

@@ -89,6 +89,24 @@ int PageLayout::snap(int y, int bandTop)
     return std::abs(y - bandTop) <= 1 ? bandTop : y;
 }
 
+int PageLayout::scanBands(LayoutState& s, int n, int step, int y)
+{
+    const int vh = s.viewport.height();
+    s.firstVisiblePage = 0;
+    int scanned = 0;
+    for (int b = 1; b <= n; b += step) {
+        const PageGeometry& g = s.pageGeometry[b - 1];
+        s.lastVisiblePage = std::min(b + step - 1, n);
+        ++scanned;
+        if (s.firstVisiblePage == 0
+            && ((g.bandTop <= y && y <= g.bandBottom) || (y < g.bandTop && g.bandBottom - y < vh)))
+            s.firstVisiblePage = b;
+        if (y + vh < g.bandTop)
+            break;
+    }
+    return scanned;
+}
+
 void PageLayout::appendBackground(const LayoutState& s, const QRect& r, QVector<PaintRegion>& out)
 {
     const QRect e(QPoint(0, 0), s.viewport);

@@ -57,6 +57,12 @@ protected:
     static void appendBackground(const LayoutState& s, const QRect& r, QVector<PaintRegion>& out);
     // A scan position within one pixel of a band's top counts as that top.
     static int snap(int y, int bandTop);
+    // The top-down scan of the continuous layouts over the bands of pages 1, 1 + step, ...:
+    // firstVisiblePage becomes the first band's page whose band holds y or ends less than a
+    // viewport below it (0 when none does), lastVisiblePage the last page of the last band
+    // scanned. The scan ends after the first band starting below the viewport. n is the number
+    // of pages with geometry. Returns the number of bands scanned.
+    static int scanBands(LayoutState& s, int n, int step, int y);
 
     QSize m_contentSize;
 
