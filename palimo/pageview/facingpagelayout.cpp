@@ -102,44 +102,30 @@ void FacingPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int 
         // Left pages of the spreads from the last one up; with START_LEFT off the lone first
         // page is a spread of its own, which the step of two would skip.
         for (int k = scanUpStart(s, n); k >= 0; k = (k >= 2 || k == 0) ? k - 2 : 0) {
-            const PageGeometry& g = s.pageGeometry[k];
-            const int ys = snap(y, g.bandTop);
-            if (ys >= g.bandTop) {
-                s.firstVisiblePage = k + 1;
-                if (ys + vh > g.bandBottom) {
-                    hasTarget = true;
-                    target = std::max(g.bandBottom - vh, g.bandTop);
-                }
+            if (scanUpStep(s, k, y, hasTarget, target))
                 break;
-            }
         }
-    } else {
-        for (int k = 0; k < n; ++k) {
-            const PageGeometry& g = s.pageGeometry[k];
-            const int ys = snap(y, g.bandTop);
-            if (ys < g.bandTop || ys >= g.bandBottom)
-                continue;
-            if (ys == g.bandTop || ys + vh < g.bandBottom) {
-                s.firstVisiblePage = k + 1;
-            } else if (k + 2 < n && y != yOld) { // flip to the next spread
-                s.firstVisiblePage = k + 3;
-                hasTarget = true;
-                target = s.pageGeometry[k + 2].bandTop;
+    } else if (const int k = bandHolding(s, n, y); k >= 0) {
+        const PageGeometry& g = s.pageGeometry[k];
+        const int ys = snap(y, g.bandTop);
+        if (ys == g.bandTop || ys + vh < g.bandBottom) {
+            s.firstVisiblePage = k + 1;
+        } else if (k + 2 < n && y != yOld) { // flip to the next spread
+            s.firstVisiblePage = k + 3;
+            hasTarget = true;
+            target = s.pageGeometry[k + 2].bandTop;
+        } else {
+            s.firstVisiblePage = k + 1;
+            if (k + 2 == n) {
+                target = s.pageGeometry[k + 1].bandTop;
+                hasTarget = target >= y;
             } else {
-                s.firstVisiblePage = k + 1;
-                if (k + 2 == n) {
-                    target = s.pageGeometry[k + 1].bandTop;
-                    hasTarget = target >= y;
-                } else {
-                    hasTarget = true;
-                    target = std::max(g.bandBottom - vh, g.bandTop);
-                }
+                hasTarget = true;
+                target = bandEnd(g, vh);
             }
-            break;
         }
     }
-    if (hasTarget && target != y)
-        host.setVerticalScroll(target);
+    applyTarget(host, y, hasTarget, target);
     if (n == 1 || (!s.startLeft && s.firstVisiblePage == 0))
         s.lastVisiblePage = s.currentPage;
     else

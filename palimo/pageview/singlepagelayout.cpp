@@ -25,11 +25,42 @@ void SinglePageLayout::computeZoom(LayoutState& s)
     m_contentSize = QSize(p.width, height);
 }
 
-void SinglePageLayout::finishScan(LayoutState& s, LayoutHost& host, int y, bool hasTarget,
-                                  int target)
+bool SinglePageLayout::scanUpStep(LayoutState& s, int k, int y, bool& hasTarget, int& target)
+{
+    const PageGeometry& g = s.pageGeometry[k];
+    const int ys = snap(y, g.bandTop);
+    if (ys < g.bandTop)
+        return false;
+    s.firstVisiblePage = k + 1;
+    const int vh = s.viewport.height();
+    if (ys + vh > g.bandBottom) { // the page's end comes into view from above
+        hasTarget = true;
+        target = bandEnd(g, vh);
+    }
+    return true;
+}
+
+int SinglePageLayout::bandHolding(const LayoutState& s, int n, int y)
+{
+    for (int k = 0; k < n; ++k) {
+        const PageGeometry& g = s.pageGeometry[k];
+        const int ys = snap(y, g.bandTop);
+        if (ys >= g.bandTop && ys < g.bandBottom)
+            return k;
+    }
+    return -1;
+}
+
+void SinglePageLayout::applyTarget(LayoutHost& host, int y, bool hasTarget, int target)
 {
     if (hasTarget && target != y)
         host.setVerticalScroll(target);
+}
+
+void SinglePageLayout::finishScan(LayoutState& s, LayoutHost& host, int y, bool hasTarget,
+                                  int target)
+{
+    applyTarget(host, y, hasTarget, target);
     if (s.firstVisiblePage != s.currentPage) {
         s.lastVisiblePage = s.firstVisiblePage;
         s.currentPage = s.firstVisiblePage;
@@ -45,35 +76,22 @@ void SinglePageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int 
     int target = 0;
     if (y < yOld) {
         for (int k = n - 1; k >= 0; --k) {
-            const PageGeometry& g = s.pageGeometry[k];
-            const int ys = snap(y, g.bandTop);
-            if (ys >= g.bandTop) {
-                s.firstVisiblePage = k + 1;
-                if (ys + vh > g.bandBottom) { // the page's end comes into view from above
-                    hasTarget = true;
-                    target = std::max(g.bandBottom - vh, g.bandTop);
-                }
+            if (scanUpStep(s, k, y, hasTarget, target))
                 break;
-            }
         }
-    } else {
-        for (int k = 0; k < n; ++k) {
-            const PageGeometry& g = s.pageGeometry[k];
-            const int ys = snap(y, g.bandTop);
-            if (ys < g.bandTop || ys >= g.bandBottom)
-                continue;
-            if (ys + vh <= g.bandBottom) {
-                s.firstVisiblePage = k + 1;
-            } else if (k + 1 < n && y != yOld) { // flip to the next page
-                s.firstVisiblePage = k + 2;
-                hasTarget = true;
-                target = s.pageGeometry[k + 1].bandTop;
-            } else {
-                s.firstVisiblePage = k + 1;
-                hasTarget = true;
-                target = std::max(g.bandBottom - vh, g.bandTop);
-            }
-            break;
+    } else if (const int k = bandHolding(s, n, y); k >= 0) {
+        const PageGeometry& g = s.pageGeometry[k];
+        const int ys = snap(y, g.bandTop);
+        if (ys + vh <= g.bandBottom) {
+            s.firstVisiblePage = k + 1;
+        } else if (k + 1 < n && y != yOld) { // flip to the next page
+            s.firstVisiblePage = k + 2;
+            hasTarget = true;
+            target = s.pageGeometry[k + 1].bandTop;
+        } else {
+            s.firstVisiblePage = k + 1;
+            hasTarget = true;
+            target = bandEnd(g, vh);
         }
     }
     finishScan(s, host, y, hasTarget, target);
