@@ -7,31 +7,25 @@ void ConFacingPageLayout::computeZoom(LayoutState& s)
     if (s.pageCount == 0)
         return;
     const Pass p = beginPass(s, true);
-    s.pageGeometry.resize(s.pageCount);
     const int l = gap(s);
     const int spine = p.width / 2;
     int height = 0;
     for (int a = 1; a <= s.pageCount; a += 2) {
         const QSize pa = pagePixels(s, a, p.d);
-        PageGeometry& left = s.pageGeometry[a - 1];
-        left = PageGeometry();
-        left.rect = QRect(spine - l / 2 - pa.width(), height + p.mh, pa.width(), pa.height());
+        PageGeometry& left = placePage(
+            s, p, a, QRect(spine - l / 2 - pa.width(), height + p.mh, pa.width(), pa.height()),
+            height);
         left.slotLeft = left.rect.x() - p.mw;
         left.slotRight = spine;
-        left.bandTop = height;
         left.bandBottom = height + 2 * p.mh + pa.height();
-        left.zoomFactor = p.zoom / 100.0f;
         int spreadHeight = pa.height();
         if (a + 1 <= s.pageCount) {
             const QSize pb = pagePixels(s, a + 1, p.d);
-            PageGeometry& right = s.pageGeometry[a];
-            right = PageGeometry();
-            right.rect = QRect(spine + l / 2, height + p.mh, pb.width(), pb.height());
+            PageGeometry& right = placePage(
+                s, p, a + 1, QRect(spine + l / 2, height + p.mh, pb.width(), pb.height()), height);
             right.slotLeft = spine;
             right.slotRight = spine + l / 2 + pb.width() + p.mw;
-            right.bandTop = height;
             right.bandBottom = height + 2 * p.mh + pb.height();
-            right.zoomFactor = p.zoom / 100.0f;
             spreadHeight = std::max(spreadHeight, pb.height());
         }
         height += p.mh + spreadHeight;

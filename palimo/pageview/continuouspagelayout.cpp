@@ -7,15 +7,12 @@ void ContinuousPageLayout::computeZoom(LayoutState& s)
     if (s.pageCount == 0)
         return;
     const Pass p = beginPass(s, false);
-    s.pageGeometry.resize(s.pageCount);
     int height = 0;
     for (int page = 1; page <= s.pageCount; ++page) {
         const QSize px = pagePixels(s, page, p.d);
-        PageGeometry& g = s.pageGeometry[page - 1];
-        g = PageGeometry();
-        g.rect = QRect((p.width - px.width()) / 2, height + p.mh, px.width(), px.height());
-        g.zoomFactor = p.zoom / 100.0f;
-        g.bandTop = height;
+        PageGeometry& g = placePage(
+            s, p, page, QRect((p.width - px.width()) / 2, height + p.mh, px.width(), px.height()),
+            height);
         g.bandBottom = g.rect.y() + px.height() + p.mh; // reaches into the next page's band
         height += px.height() + p.mh;
     }

@@ -17,15 +17,12 @@ void FacingPageLayout::placeSpread(LayoutState& s, const Pass& p, int a, int b, 
     int m = spreadMargin(p, hmax);
     const int oldHeight = height;
 
-    PageGeometry& left = s.pageGeometry[a - 1];
-    left = PageGeometry();
     const int x = spine - l / 2 - pa.width();
     const int ya = pa.height() == hmax ? m : nearest((2 * m + hmax - pa.height()) * 0.5);
-    left.rect = QRect(x, height + ya, pa.width(), pa.height());
+    PageGeometry& left =
+        placePage(s, p, a, QRect(x, height + ya, pa.width(), pa.height()), oldHeight);
     left.slotLeft = x - p.mw;
     left.slotRight = spine;
-    left.bandTop = oldHeight;
-    left.zoomFactor = p.zoom / 100.0f;
     height += hmax + 2 * m;
     left.bandBottom = height - p.mh;
 
@@ -33,16 +30,13 @@ void FacingPageLayout::placeSpread(LayoutState& s, const Pass& p, int a, int b, 
         left.slotRight = left.rect.right() + x + pa.width() + l; // W - 1 for the centred page
         return;
     }
-    PageGeometry& right = s.pageGeometry[b - 1];
-    right = PageGeometry();
     if (pb.height() != hmax)
         m = (2 * m + hmax - pb.height()) / 2;
-    right.rect = QRect(spine + l / 2, oldHeight + m, pb.width(), pb.height());
+    PageGeometry& right =
+        placePage(s, p, b, QRect(spine + l / 2, oldHeight + m, pb.width(), pb.height()), oldHeight);
     right.slotLeft = spine;
     right.slotRight = spine + l / 2 + pb.width() + p.mw;
-    right.bandTop = oldHeight;
     right.bandBottom = height - 2 * p.mh;
-    right.zoomFactor = p.zoom / 100.0f;
 }
 
 void FacingPageLayout::placeLoneFirstPage(LayoutState& s, const Pass& p, int& height) const
@@ -53,13 +47,10 @@ void FacingPageLayout::placeLoneFirstPage(LayoutState& s, const Pass& p, int& he
                                       : pa.height();
     const int m = spreadMargin(p, hmax);
     const int ya = pa.height() == hmax ? m : nearest((2 * m + hmax - pa.height()) * 0.5);
-    PageGeometry& g = s.pageGeometry[0];
-    g = PageGeometry();
-    g.rect = QRect(p.width / 2 + l / 2, height + ya, pa.width(), pa.height());
+    PageGeometry& g =
+        placePage(s, p, 1, QRect(p.width / 2 + l / 2, height + ya, pa.width(), pa.height()), height);
     g.slotLeft = p.width / 2 - l / 2;
     g.slotRight = g.rect.right();
-    g.bandTop = height;
-    g.zoomFactor = p.zoom / 100.0f;
     height += hmax + 2 * m;
     g.bandBottom = height;
 }
@@ -69,7 +60,6 @@ void FacingPageLayout::computeZoom(LayoutState& s)
     if (s.pageCount == 0)
         return;
     const Pass p = beginPass(s, true);
-    s.pageGeometry.resize(s.pageCount);
     int height = 0;
     int a = 1;
     if (!s.startLeft) {

@@ -68,7 +68,19 @@ PageLayout::Pass PageLayout::beginPass(LayoutState& s, bool facing) const
     const int budget = (facing ? (s.showGap ? 3 : 2) : 2) * p.mw;
     const int w0 = nearest((facing ? 2.0 : 1.0) * s.maxPageWidth * p.d / 7200.0);
     p.width = w0 < p.vw - budget ? p.vw : w0 + budget;
+    s.pageGeometry.resize(s.pageCount);
     return p;
+}
+
+PageGeometry& PageLayout::placePage(LayoutState& s, const Pass& p, int page, const QRect& rect,
+                                    int bandTop)
+{
+    PageGeometry& g = s.pageGeometry[page - 1];
+    g = PageGeometry();
+    g.rect = rect;
+    g.zoomFactor = p.zoom / 100.0f;
+    g.bandTop = bandTop;
+    return g;
 }
 
 void PageLayout::centreVertically(LayoutState& s, int& height, int vh)

@@ -42,7 +42,12 @@ protected:
         int width = 0; // content width W
     };
     // Zoom from the scale mode, content width; facing layouts fit two pages and the gaps.
+    // Makes room for every page's geometry.
     Pass beginPass(LayoutState& s, bool facing) const;
+    // Starts a page's record of this pass afresh: its rectangle, the pass's zoom and the top of
+    // its band; the layout fills in the rest.
+    static PageGeometry& placePage(LayoutState& s, const Pass& p, int page, const QRect& rect,
+                                   int bandTop);
     // Displayed pixel size of a page (width and height swapped for 90 and 270 degrees).
     static QSize pagePixels(const LayoutState& s, int page, double d);
     // Moves every page down by (vh - H) / 2 when the content is lower than the viewport; bandBottoms

@@ -7,17 +7,14 @@ void SinglePageLayout::computeZoom(LayoutState& s)
     if (s.pageCount == 0)
         return;
     const Pass p = beginPass(s, false);
-    s.pageGeometry.resize(s.pageCount);
     int height = 0;
     for (int page = 1; page <= s.pageCount; ++page) {
         const QSize px = pagePixels(s, page, p.d);
         const int a = px.height() + p.mh;
         const int b = a < p.vh ? (p.vh - px.height() - p.mh) / 2 : 0;
-        PageGeometry& g = s.pageGeometry[page - 1];
-        g = PageGeometry();
-        g.rect = QRect((p.width - px.width()) / 2, height + b + p.mh, px.width(), px.height());
-        g.zoomFactor = p.zoom / 100.0f;
-        g.bandTop = height;
+        PageGeometry& g = placePage(
+            s, p, page,
+            QRect((p.width - px.width()) / 2, height + b + p.mh, px.width(), px.height()), height);
         height += b > 0 ? p.vh : a;
         g.bandBottom = height;
     }
