@@ -30,9 +30,7 @@ void ConFacingPageLayout::computeZoom(LayoutState& s)
         }
         height += p.mh + spreadHeight;
     }
-    height += p.mh;
-    centreVertically(s, height, p.vh);
-    m_contentSize = QSize(p.width, height);
+    endCentredPass(s, p, height);
 }
 
 void ConFacingPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int y, int yOld)

@@ -16,9 +16,7 @@ void ContinuousPageLayout::computeZoom(LayoutState& s)
         g.bandBottom = g.rect.y() + px.height() + p.mh; // reaches into the next page's band
         height += px.height() + p.mh;
     }
-    height += p.mh;
-    centreVertically(s, height, p.vh);
-    m_contentSize = QSize(p.width, height);
+    endCentredPass(s, p, height);
 }
 
 void ContinuousPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int y, int yOld)

@@ -68,9 +68,7 @@ void FacingPageLayout::computeZoom(LayoutState& s)
     }
     for (; a <= s.pageCount; a += 2)
         placeSpread(s, p, a, a + 1 <= s.pageCount ? a + 1 : 0, height);
-    height += p.mh;
-    centreVertically(s, height, p.vh);
-    m_contentSize = QSize(p.width, height);
+    endCentredPass(s, p, height);
 }
 
 int FacingPageLayout::scanUpStart(const LayoutState& s, int n)

@@ -96,6 +96,13 @@ void PageLayout::centreVertically(LayoutState& s, int& height, int vh)
     height = vh;
 }
 
+void PageLayout::endCentredPass(LayoutState& s, const Pass& p, int height)
+{
+    height += p.mh;
+    centreVertically(s, height, p.vh);
+    m_contentSize = QSize(p.width, height);
+}
+
 int PageLayout::snap(int y, int bandTop)
 {
     return std::abs(y - bandTop) <= 1 ? bandTop : y;

@@ -53,6 +53,9 @@ protected:
     // Moves every page down by (vh - H) / 2 when the content is lower than the viewport; bandBottoms
     // become vh - 1 and H becomes vh.
     static void centreVertically(LayoutState& s, int& height, int vh);
+    // Last step of the layouts whose content is centred when lower than the viewport: the
+    // bottom margin below the pages at height, the centring, the content size.
+    void endCentredPass(LayoutState& s, const Pass& p, int height);
     // The vertical scroll target of scrollToPage for a page at offset y (already in pixels).
     virtual int verticalTarget(const LayoutState& s, const PageGeometry& g, double y) const;
     // Percent conversion of x and y (the continuous-facing layout converts x only).
