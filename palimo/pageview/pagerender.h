@@ -359,6 +359,9 @@ private:
 
     void syncLayoutState();
     void afterVisiblePagesChanged();
+    // The actual-size and fit commands: a new mode lays the pages out again (actual size also
+    // means a zoom of 100); the actions are brought up to date either way.
+    void switchScaleMode(int mode);
     PageLayout* layoutFor(int mode) const;
     void startConsumer();
     bool stopConsumerIfBusy();

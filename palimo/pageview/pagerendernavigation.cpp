@@ -57,35 +57,31 @@ void PageRender::prevResult()
     emit updateActionsSignal(this);
 }
 
-void PageRender::actualSize()
+void PageRender::switchScaleMode(int mode)
 {
-    if (m_state.scaleMode != LayoutState::ActualSize) {
-        m_state.scaleMode = LayoutState::ActualSize;
-        m_state.zoomPercent = 100;
+    if (m_state.scaleMode != mode) {
+        m_state.scaleMode = mode;
+        if (mode == LayoutState::ActualSize)
+            m_state.zoomPercent = 100;
         updateLayout();
         viewport()->update();
     }
     emit updateActionsSignal(this);
+}
+
+void PageRender::actualSize()
+{
+    switchScaleMode(LayoutState::ActualSize);
 }
 
 void PageRender::fitWidth()
 {
-    if (m_state.scaleMode != LayoutState::FitWidth) {
-        m_state.scaleMode = LayoutState::FitWidth;
-        updateLayout();
-        viewport()->update();
-    }
-    emit updateActionsSignal(this);
+    switchScaleMode(LayoutState::FitWidth);
 }
 
 void PageRender::fitHeight()
 {
-    if (m_state.scaleMode != LayoutState::FitHeight) {
-        m_state.scaleMode = LayoutState::FitHeight;
-        updateLayout();
-        viewport()->update();
-    }
-    emit updateActionsSignal(this);
+    switchScaleMode(LayoutState::FitHeight);
 }
 
 void PageRender::leaveFullscreen()
