@@ -65,10 +65,7 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
 
     if (g_leftAreaMode == 1)
         leftSideWidgetModeChanged();
-    if (g_leftSideHidden)
-        hideLeftSideWidget();
-    else
-        hideFloatButton();
+    setLeftSideHidden(g_leftSideHidden);
     m_appliedHidden = g_leftSideHidden;
     m_appliedMode = g_leftAreaMode;
 }

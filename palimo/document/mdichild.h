@@ -164,6 +164,9 @@ private:
     void autoShowLeftArea();
     void showLeftAreaTab(int index);
     void slideOutUnlessHovered();
+    // The strip and the fixed area hidden with the floating button shown, or the other way
+    // round; the choice is process-wide and this window's applied state follows it.
+    void setLeftSideHidden(bool hidden);
     void setMainSplitterSizes(const QList<int>& sizes);
 
     bool m_isFullScreen = false;

@@ -174,20 +174,20 @@ void MdiChild::slideOutUnlessHovered() {
         animationDisplay(false);
 }
 
+void MdiChild::setLeftSideHidden(bool hidden) {
+    g_leftSideHidden = hidden;
+    m_appliedHidden = hidden;
+    m_floatingButton->setVisible(hidden);
+    m_leftSideWidget->setVisible(!hidden);
+    m_leftArea->setVisible(!hidden);
+}
+
 void MdiChild::hideLeftSideWidget() {
-    g_leftSideHidden = true;
-    m_appliedHidden = true;
-    m_floatingButton->show();
-    m_leftSideWidget->hide();
-    m_leftArea->hide();
+    setLeftSideHidden(true);
 }
 
 void MdiChild::hideFloatButton() {
-    g_leftSideHidden = false;
-    m_appliedHidden = false;
-    m_floatingButton->hide();
-    m_leftSideWidget->show();
-    m_leftArea->show();
+    setLeftSideHidden(false);
 }
 
 void MdiChild::checkModeWhenChangeTab() {
@@ -196,10 +196,6 @@ void MdiChild::checkModeWhenChangeTab() {
         m_leftSideWidget->applyModeStyle();
         m_leftSideWidget->applyModeToButtons();
     }
-    if (g_leftSideHidden != m_appliedHidden) {
-        if (g_leftSideHidden)
-            hideLeftSideWidget();
-        else
-            hideFloatButton();
-    }
+    if (g_leftSideHidden != m_appliedHidden)
+        setLeftSideHidden(g_leftSideHidden);
 }
