@@ -9,6 +9,7 @@
 
 #include "dialoganswers.h"
 #include "saribbonwidgets.h"
+#include "shownmainwindow.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -27,15 +28,7 @@ public:
     PageRender* view;
 };
 
-class MainWindowCommands : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window.show();
-    }
-    MainWindow window;
-};
+class MainWindowCommands : public ShownMainWindow {};
 
 TEST_F(MainWindowCommands, ToolZoomAndBoxCommandsReachTheActiveView) {
     auto* document = new FakeDocument;

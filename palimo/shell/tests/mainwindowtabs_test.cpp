@@ -6,6 +6,7 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"
+#include "shownmainwindow.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -19,12 +20,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-class MainWindowTabs : public ::testing::Test {
+class MainWindowTabs : public ShownMainWindow {
 protected:
     void SetUp() override {
-        QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window.show();
+        ASSERT_NO_FATAL_FAILURE(ShownMainWindow::SetUp());
         bar = window.titleBar();
     }
 
@@ -60,7 +59,6 @@ protected:
         EXPECT_EQ(bar->tabBar()->tabText(bar->currentTab()), current);
     }
 
-    MainWindow window;
     TitleBarWithTab* bar = nullptr;
 };
 } // namespace
