@@ -12,7 +12,7 @@ PACKAGES=(
   qtwebengine5-dev libqt5webchannel5-dev
   # document engine backing (MuPDF and what its static archives need)
   libmupdf-dev mupdf-tools libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
-  libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev
+  libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev libpng-dev libbrotli-dev
   # OCR
   tesseract-ocr tesseract-ocr-chi-sim tesseract-ocr-eng libtesseract-dev libleptonica-dev
   # XML, archives, crypto, INI
