@@ -1,29 +1,20 @@
 #include "foundation/documentprobe.h"
 
+#include "foundation/engineopen.h"
+
 #include <docora.h>
 
-#include <cstring>
-
 namespace {
-constexpr uint32_t kOpenBlockFlags = 0x40101;
 constexpr int kErrorPasswordNeeded = 13;
-
-std::u16string toU16(const QString& path) {
-    return std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
-}
 
 // One engine open with its own context; the document, if any, belongs to the caller, the context
 // is released by the destructor whatever happened.
 class ProbeOpen {
 public:
-    explicit ProbeOpen(const QString& path) : m_context(docora_6()) {
-        DocoraOpenBlock block;
-        std::memset(&block, 0, sizeof(block));
-        block.size = sizeof(block);
-        block.flags = kOpenBlockFlags;
-        block.context = m_context;
-        const std::u16string widePath = toU16(path);
-        m_document = docora_274(widePath.c_str(), &block);
+    explicit ProbeOpen(const QString& path) {
+        const EngineOpen opened = openEngineDocument(path);
+        m_document = opened.document;
+        m_context = opened.context;
     }
     ~ProbeOpen() {
         if (m_document)
@@ -44,7 +35,7 @@ private:
 } // namespace
 
 int probeDocumentFile(const QString& path) {
-    const std::u16string widePath = toU16(path);
+    const std::u16string widePath = path.toStdU16String();
     return docora_122(widePath.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "pageviewhost.h"
 #include "singlepagelayout.h"
 
+#include "foundation/engineopen.h"
 #include "foundation/notepaths.h"
 
 #include <docora.h>
@@ -26,11 +27,6 @@ PageViewHost& defaultHost()
 {
     static PageViewHost host;
     return host;
-}
-
-std::u16string toU16(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 } // namespace
@@ -171,7 +167,7 @@ void PageRender::bindDocumentHandle(void* doc, void* openContext, bool restartCo
 {
     m_doc = doc;
     m_openContext = openContext;
-    const std::u16string folder = toU16(getToUnicodeDir(m_filePath));
+    const std::u16string folder = getToUnicodeDir(m_filePath).toStdU16String();
     docora_361(doc, "toUnicodeDir", folder.c_str());
     if (restartConsumer)
         startConsumer();
@@ -188,13 +184,9 @@ bool PageRender::closeForReopen()
 
 bool PageRender::openDocument()
 {
-    void* context = docora_6();
-    DocoraOpenBlock block{};
-    block.size = sizeof block;
-    block.flags = 0x40101;
-    block.context = context;
-    const std::u16string path = toU16(m_filePath);
-    void* doc = docora_274(path.c_str(), &block);
+    const EngineOpen opened = openEngineDocument(m_filePath);
+    void* doc = opened.document;
+    void* context = opened.context;
     if (!doc) {
         docora_8(context); // the old binding stays
         return false;

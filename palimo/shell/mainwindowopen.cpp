@@ -5,6 +5,7 @@
 
 #include "document/mdichild.h"
 #include "foundation/dialogseam.h"
+#include "foundation/engineopen.h"
 #include "foundation/fileidentity.h"
 #include "foundation/networkcalls.h"
 #include "foundation/notepaths.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
 constexpr int kReopenDelayMs = 1000;
-// The open flags; bit 0 is set just before the call.
-constexpr uint32_t kOpenFlags = 0x40100;
 
 // Absolute and canonical; the empty text for a path that does not exist.
 QString normalisedPath(const QString& fileName) {
@@ -148,13 +147,9 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
 QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
                                           int kind, const QString& packagePath) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    void* context = docora_6();
-    DocoraOpenBlock block{};
-    block.size = sizeof(DocoraOpenBlock);
-    block.flags = kOpenFlags | 1u;
-    block.context = context;
-    const std::u16string widePath = path.toStdU16String();
-    void* doc = docora_274(widePath.c_str(), &block);
+    const EngineOpen opened = openEngineDocument(path);
+    void* doc = opened.document;
+    void* context = opened.context;
     QApplication::restoreOverrideCursor();
     if (!doc) {
         reportOpenFailure(context);

@@ -2,6 +2,7 @@
 // sizes and the remembered width, the process-wide mode and hidden state reaching other
 // windows, the floating area's slides, which view answers getPageRender, engine events reaching
 // the right view, and the close order checked in the engine's recording file.
+#include "foundation/engineopen.h"
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichild.h"
@@ -117,14 +118,9 @@ protected:
     }
 
     std::pair<void*, void*> open() {
-        void* ctx = docora_6();
-        DocoraOpenBlock block{};
-        block.size = sizeof block;
-        block.flags = 0x40101;
-        block.context = ctx;
-        const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()),
-                               size_t(path.size()));
-        void* doc = docora_274(p.c_str(), &block);
+        const EngineOpen opened = openEngineDocument(path);
+        void* doc = opened.document;
+        void* ctx = opened.context;
         EXPECT_NE(doc, nullptr);
         return {doc, ctx};
     }

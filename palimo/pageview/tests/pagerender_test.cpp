@@ -1,6 +1,7 @@
 // The page view over the real engine and generated PDFs: rendering and painting, render
 // results and progress answers, buffer ownership, settings, geometry queries, re-opening,
 // releasing and the view state. Engine calls are checked in the engine's recording file.
+#include "foundation/engineopen.h"
 #include "enginerouter.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
@@ -104,13 +105,9 @@ protected:
 
     std::pair<void*, void*> open(const QString& path)
     {
-        void* ctx = docora_6();
-        DocoraOpenBlock block{};
-        block.size = sizeof block;
-        block.flags = 0x40101;
-        block.context = ctx;
-        const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
-        void* doc = docora_274(p.c_str(), &block);
+        const EngineOpen opened = openEngineDocument(path);
+        void* doc = opened.document;
+        void* ctx = opened.context;
         EXPECT_NE(doc, nullptr);
         return {doc, ctx};
     }

@@ -1,6 +1,7 @@
 // Tool modes, input, selection and copying, view commands, menus and the action state of a page
 // view over generated PDFs, driven by synthetic mouse, wheel and key events. Engine calls are
 // checked in the engine's recording file.
+#include "foundation/engineopen.h"
 #include "enginerouter.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
@@ -102,13 +103,9 @@ protected:
 
     PageRender* makeView(const QString& path)
     {
-        void* ctx = docora_6();
-        DocoraOpenBlock block{};
-        block.size = sizeof block;
-        block.flags = 0x40101;
-        block.context = ctx;
-        const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
-        void* doc = docora_274(p.c_str(), &block);
+        const EngineOpen opened = openEngineDocument(path);
+        void* doc = opened.document;
+        void* ctx = opened.context;
         EXPECT_NE(doc, nullptr);
         view = new PageRender(&host, nullptr, 0, &window, path, doc, ctx, QString());
         router->add(view, doc);
