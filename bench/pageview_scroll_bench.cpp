@@ -6,9 +6,9 @@
 //   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360).
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's.
-#include "pageview/documentrelease.h"
-#include "pageview/pagerender.h"
-#include "pageview/pageviewhost.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/shared/pageviewhost.h"
 #include "pageview/tests/enginerouter.h"
 
 #include <docora.h>

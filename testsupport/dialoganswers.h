@@ -1,9 +1,9 @@
 #pragma once
-// Test side of the dialog seam (foundation/dialogseam.h): while a ScopedDialogAnswers lives,
+// Test side of the dialog seam (foundation/dialogs/dialogseam.h): while a ScopedDialogAnswers lives,
 // every modal step of the program is answered from its queue instead of blocking in exec().
 // Answers are used in order; when the queue is empty a dialog is rejected (as Escape would),
 // a question gets NoButton and a chooser is cancelled. Every request is recorded.
-#include "foundation/dialogseam.h"
+#include "foundation/dialogs/dialogseam.h"
 
 #include <QDialog>
 #include <QQueue>

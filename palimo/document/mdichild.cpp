@@ -4,11 +4,11 @@
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
-#include "foundation/fileidentity.h"
-#include "pageview/documentwindowstate.h"
-#include "pageview/pagerender.h"
-#include "pageview/pageunits.h"
-#include "pageview/pageviewhost.h"
+#include "foundation/files/fileidentity.h"
+#include "pageview/shared/documentwindowstate.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/layout/pageunits.h"
+#include "pageview/shared/pageviewhost.h"
 #include "shell/mainwindow.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
-#include "pageview/pagerender.h"
+#include "pageview/view/pagerender.h"
 
 #include <QSplitter>
 

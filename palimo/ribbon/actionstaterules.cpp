@@ -1,7 +1,7 @@
 #include "ribbon/actionstaterules.h"
 
-#include "foundation/popupinstances.h"
-#include "pageview/pagerender.h"
+#include "foundation/dialogs/popupinstances.h"
+#include "pageview/view/pagerender.h"
 #include "qcefcontext.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"

@@ -2,8 +2,8 @@
 // count), the auto-scroll button with its speed menu, the reading-background button with its
 // colour menu, and the arrow-key shortcuts.
 #include "docora.h"
-#include "foundation/themehelper.h"
-#include "pageview/pagerender.h"
+#include "foundation/widgets/themehelper.h"
+#include "pageview/view/pagerender.h"
 #include "ribbon/actionids.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mdichildproxy.h"

@@ -1,7 +1,7 @@
 // MainRibbon: the bar, its categories and the placing of the actions.
 #include "ribbon/mainribbon.h"
 
-#include "foundation/themehelper.h"
+#include "foundation/widgets/themehelper.h"
 #include "qcefcontext.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/pagenumberbox.h"

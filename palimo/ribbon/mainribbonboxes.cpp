@@ -1,7 +1,7 @@
 // MainRibbon: the page-subset box, the boxes' command connections and the service page.
-#include "foundation/appenvironment.h"
-#include "foundation/pagerange.h"
-#include "pageview/pagerender.h"
+#include "foundation/process/appenvironment.h"
+#include "foundation/files/pagerange.h"
+#include "pageview/view/pagerender.h"
 #include "qcefcontext.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"

@@ -1,6 +1,6 @@
 #include "ribbon/pagesubsetbox.h"
 
-#include "foundation/pagerange.h"
+#include "foundation/files/pagerange.h"
 #include "saribbonwidgets.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "ribbon/settingscenter.h"
 
 #include "docora.h"
-#include "foundation/servicehosts.h"
-#include "foundation/toast.h"
+#include "foundation/services/servicehosts.h"
+#include "foundation/widgets/toast.h"
 #include "qcefcontext.h"
 #include "ribbon/mainactions.h"
 

@@ -1,6 +1,6 @@
 #include "ribbon/themedaction.h"
 
-#include "foundation/themehelper.h"
+#include "foundation/widgets/themehelper.h"
 
 #include <QAction>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "ribbon/themeswitch.h"
 
-#include "foundation/themehelper.h"
+#include "foundation/widgets/themehelper.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"
 #include "ribbon/themedaction.h"

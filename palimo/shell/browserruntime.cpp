@@ -1,6 +1,6 @@
 #include "shell/browserruntime.h"
 
-#include "foundation/safepaths.h"
+#include "foundation/files/safepaths.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/documentregistry.h"
 
 #include "document/mdichild.h"
-#include "pageview/pagerender.h"
+#include "pageview/view/pagerender.h"
 
 DocumentRegistry& DocumentRegistry::instance() {
     static DocumentRegistry registry;

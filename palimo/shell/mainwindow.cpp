@@ -1,8 +1,8 @@
 #include "shell/mainwindow.h"
 
-#include "foundation/dbmana.h"
-#include "foundation/shareddialogs.h"
-#include "foundation/stylemdiarea.h"
+#include "foundation/data/dbmana.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "shell/documentregistry.h"
 #include "shell/readerengine.h"
 

@@ -13,8 +13,8 @@
 // instance() answers it from the start of construction until destruction; it is read from
 // engine threads, so it is kept in an atomic. Everything else runs on the GUI thread. Nothing
 // throws.
-#include "foundation/publicdatabase.h"
-#include "pageview/pageviewhost.h"
+#include "foundation/data/publicdatabase.h"
+#include "pageview/shared/pageviewhost.h"
 #include "shell/windowpreferences.h"
 
 #include <QMainWindow>

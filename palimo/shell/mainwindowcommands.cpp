@@ -1,11 +1,11 @@
 // MainWindow: the commands that act on the active document, forwarded to its active view.
 #include "shell/mainwindow.h"
 
-#include "foundation/ownmessagebox.h"
-#include "foundation/pagerange.h"
-#include "foundation/stylemdiarea.h"
-#include "foundation/themehelper.h"
-#include "pageview/pagerender.h"
+#include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/files/pagerange.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/themehelper.h"
+#include "pageview/view/pagerender.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"
 #include "ribbon/mainwindowribbon.h"

@@ -3,7 +3,7 @@
 // full-screen bar's place, and documents dropped on the window.
 #include "shell/mainwindow.h"
 
-#include "foundation/shareddialogs.h"
+#include "foundation/dialogs/shareddialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

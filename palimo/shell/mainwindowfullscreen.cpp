@@ -2,8 +2,8 @@
 // 50 pixels from the bottom-right corner, and leaving restores the state the window had.
 #include "shell/mainwindow.h"
 
-#include "foundation/fullscreenbutton.h"
-#include "foundation/stylemdiarea.h"
+#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QMdiSubWindow>

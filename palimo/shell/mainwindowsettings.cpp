@@ -1,7 +1,7 @@
 // MainWindow's window state in the main settings store.
 #include "shell/mainwindow.h"
 
-#include "foundation/processstate.h"
+#include "foundation/process/processstate.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QCursor>

@@ -6,8 +6,8 @@
 // document area and tab p - 1 of the area's own (hidden) tab bar.
 #include "shell/mainwindow.h"
 
-#include "foundation/fullscreenbutton.h"
-#include "foundation/stylemdiarea.h"
+#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "shell/framelessresizer.h"
 #include "shell/nativeframefilter.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"

@@ -2,9 +2,9 @@
 // a plain path, and a document's attachments.
 #include "shell/mainwindow.h"
 
-#include "foundation/dialogseam.h"
-#include "foundation/notepaths.h"
-#include "foundation/webpageurls.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/services/webpageurls.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -7,12 +7,12 @@
 // inside the package folder.
 #include "shell/mainwindow.h"
 
-#include "foundation/fileoperations.h"
-#include "foundation/httprequest.h"
-#include "foundation/jsontext.h"
-#include "foundation/networkcalls.h"
-#include "foundation/safepaths.h"
-#include "foundation/toast.h"
+#include "foundation/files/fileoperations.h"
+#include "foundation/network/httprequest.h"
+#include "foundation/files/jsontext.h"
+#include "foundation/network/networkcalls.h"
+#include "foundation/files/safepaths.h"
+#include "foundation/widgets/toast.h"
 #include "markup.h"
 #include "shell/openerrors.h"
 

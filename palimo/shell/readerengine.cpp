@@ -1,6 +1,6 @@
 #include "shell/readerengine.h"
 
-#include "foundation/safepaths.h"
+#include "foundation/files/safepaths.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "shell/singleapplication.h"
 
-#include "foundation/safepaths.h"
+#include "foundation/files/safepaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "shell/urlscheme.h"
 
-#include "foundation/dialogseam.h"
+#include "foundation/dialogs/dialogseam.h"
 #include "shell/mainwindow.h"
 
 #include <QCoreApplication>

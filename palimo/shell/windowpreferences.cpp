@@ -1,6 +1,6 @@
 #include "shell/windowpreferences.h"
 
-#include "foundation/sqlitehelp.h"
+#include "foundation/data/sqlitehelp.h"
 
 #include <QSettings>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "web/memberrightsinfodialog.h"
 
-#include "foundation/dialogseam.h"
-#include "foundation/screenhelpers.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/widgets/screenhelpers.h"
 #include "web/bridgehost.h"
 #include "web/showurlform.h"
 #include "web/webresources.h"

@@ -1,6 +1,6 @@
 #include "web/qcefviewimpl.h"
 
-#include "foundation/servicehosts.h"
+#include "foundation/services/servicehosts.h"
 
 #include <QAction>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "web/showurlform.h"
 
-#include "foundation/themehelper.h"
-#include "foundation/toast.h"
-#include "foundation/webpageurls.h"
+#include "foundation/widgets/themehelper.h"
+#include "foundation/widgets/toast.h"
+#include "foundation/services/webpageurls.h"
 #include "web/pagescript.h"
 #include "web/qcefviewimpl.h"
 #include "web/webresources.h"

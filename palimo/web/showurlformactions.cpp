@@ -1,7 +1,7 @@
 // ShowUrlForm's bridge calls that act without answering (or answer after a modal step).
 #include "web/showurlform.h"
 
-#include "foundation/dialogseam.h"
+#include "foundation/dialogs/dialogseam.h"
 #include "web/bridgecall.h"
 #include "web/bridgehost.h"
 #include "web/memberrightsinfodialog.h"
@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "foundation/jsontext.h"
+#include "foundation/files/jsontext.h"
 
 namespace {
 // The ancestor levels parents above w (w itself for levels <= 0); null when the chain ends.

@@ -2,7 +2,7 @@
 // surface, and the events that keep the close button in place.
 #include "web/showurlform.h"
 
-#include "foundation/buttondialog.h"
+#include "foundation/dialogs/buttondialog.h"
 #include "web/qcefviewimpl.h"
 
 #include <QEvent>

@@ -2,16 +2,16 @@
 // sizes and the remembered width, the process-wide mode and hidden state reaching other
 // windows, the floating area's slides, which view answers getPageRender, engine events reaching
 // the right view, and the close order checked in the engine's recording file.
-#include "foundation/engineopen.h"
+#include "foundation/files/engineopen.h"
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
-#include "foundation/stylemdiarea.h"
-#include "pageview/documentrelease.h"
-#include "pageview/pagerender.h"
-#include "pageview/pageunits.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/layout/pageunits.h"
 #include "ribbon/actionids.h"
 #include "shell/mainwindow.h"
 

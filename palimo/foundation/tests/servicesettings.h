@@ -1,7 +1,7 @@
 // Test helper: sets values of the "Services" settings group and removes them again.
 #pragma once
 
-#include "foundation/servicehosts.h"
+#include "foundation/services/servicehosts.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // state so the next test starts unthemed.
 #pragma once
 
-#include "foundation/themehelper.h"
+#include "foundation/widgets/themehelper.h"
 
 #include <QApplication>
 #include <QSettings>

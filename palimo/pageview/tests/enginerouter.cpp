@@ -1,7 +1,7 @@
 #include "enginerouter.h"
 
-#include "pageview/pagerender.h"
-#include "pageview/renderqueue.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/render/renderqueue.h"
 
 #include <docora.h>
 

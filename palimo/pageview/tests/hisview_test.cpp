@@ -1,6 +1,6 @@
 // View states: the JSON form and the history rules.
-#include "pageview/hisview.h"
-#include "pageview/viewhistory.h"
+#include "pageview/navigation/hisview.h"
+#include "pageview/navigation/viewhistory.h"
 
 #include <QJsonDocument>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The four page layouts over a LayoutState: zoom, page geometry, visible pages, paint regions
 // and scrolling to a page. Numbers are worked out by hand at 72 dpi, where a page of w x h
 // points is w x h pixels at 100 %.
-#include "pageview/confacingpagelayout.h"
-#include "pageview/continuouspagelayout.h"
-#include "pageview/facingpagelayout.h"
-#include "pageview/singlepagelayout.h"
+#include "pageview/layout/confacingpagelayout.h"
+#include "pageview/layout/continuouspagelayout.h"
+#include "pageview/layout/facingpagelayout.h"
+#include "pageview/layout/singlepagelayout.h"
 
 #include <QRegion>
 

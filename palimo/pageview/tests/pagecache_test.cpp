@@ -1,5 +1,5 @@
 // The page cache: closest-zoom look-up, eviction order and limits, purging.
-#include "pageview/pagecache.h"
+#include "pageview/render/pagecache.h"
 
 #include <gtest/gtest.h>
 

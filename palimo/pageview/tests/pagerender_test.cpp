@@ -1,14 +1,14 @@
 // The page view over the real engine and generated PDFs: rendering and painting, render
 // results and progress answers, buffer ownership, settings, geometry queries, re-opening,
 // releasing and the view state. Engine calls are checked in the engine's recording file.
-#include "foundation/engineopen.h"
+#include "foundation/files/engineopen.h"
 #include "enginerouter.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
 
-#include "foundation/fileidentity.h"
-#include "pageview/documentrelease.h"
-#include "pageview/pagerender.h"
+#include "foundation/files/fileidentity.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
 
 #include <docora.h>
 #include <pdffixture.h>

@@ -1,7 +1,7 @@
 // Render requests: which engine calls a page request makes, with which flags, zoom and mode,
 // and the prefetch of the neighbour page in the direction of travel.
-#include "pageview/pagecache.h"
-#include "pageview/pagerequester.h"
+#include "pageview/render/pagecache.h"
+#include "pageview/render/pagerequester.h"
 
 #include <gtest/gtest.h>
 

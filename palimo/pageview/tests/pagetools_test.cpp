@@ -1,15 +1,15 @@
 // Tool modes, input, selection and copying, view commands, menus and the action state of a page
 // view over generated PDFs, driven by synthetic mouse, wheel and key events. Engine calls are
 // checked in the engine's recording file.
-#include "foundation/engineopen.h"
+#include "foundation/files/engineopen.h"
 #include "enginerouter.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
 
-#include "pageview/documentrelease.h"
-#include "pageview/linkpolicy.h"
-#include "pageview/pagerender.h"
-#include "pageview/toolmode.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/navigation/linkpolicy.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/shared/toolmode.h"
 #include "ribbon/actionids.h"
 
 #include <dialoganswers.h>

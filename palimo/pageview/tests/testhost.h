@@ -1,7 +1,7 @@
 // A stand-in for the main window: settings, colours and the current document window.
 #pragma once
 
-#include "pageview/pageviewhost.h"
+#include "pageview/shared/pageviewhost.h"
 
 #include <QStringList>
 #include <QWidget>

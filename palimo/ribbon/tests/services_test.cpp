@@ -1,6 +1,6 @@
 // Window services: the theme switch, the settings-centre commands, the home-button menu, the
 // maximise-button record and bringing the window back.
-#include "foundation/themehelper.h"
+#include "foundation/widgets/themehelper.h"
 #include "ribbon/settingscenter.h"
 #include "ribbon/snaplayoutbuttonhelper.h"
 #include "ribbon/themedaction.h"

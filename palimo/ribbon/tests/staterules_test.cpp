@@ -1,6 +1,6 @@
 // The action-state rules: which actions a window gets, the page-edit category by document
 // kind, the remembered tab, the gesture lock, and the page and zoom boxes' input handling.
-#include "pageview/pagerender.h"
+#include "pageview/view/pagerender.h"
 #include "ribbon/pagenumberbox.h"
 #include "ribbon/zoombox.h"
 #include "ribbonfixture.h"

@@ -1,6 +1,6 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
-#include "foundation/processstate.h"
+#include "foundation/process/processstate.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"

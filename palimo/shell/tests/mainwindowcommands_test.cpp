@@ -1,7 +1,7 @@
 // The main window's commands reach the active document window's active view, and nothing
 // happens while the active sub-window holds no document window.
-#include "pageview/pagerender.h"
-#include "pageview/toolmode.h"
+#include "pageview/view/pagerender.h"
+#include "pageview/shared/toolmode.h"
 #include "ribbon/mdichildproxy.h"
 #include "ribbon/mainribbon.h"
 #include "ribbon/pagesubsetbox.h"

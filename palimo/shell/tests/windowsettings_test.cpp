@@ -1,7 +1,7 @@
 // The main window's preferences in the settings store, the documents prepared for reopening, and
 // full screen with its bar.
-#include "foundation/fullscreenbutton.h"
-#include "foundation/publicdatabase.h"
+#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/data/publicdatabase.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/windowpreferences.h"

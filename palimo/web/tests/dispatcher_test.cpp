@@ -1,8 +1,8 @@
 // The bridge dispatcher over a fake view: every request signal with its arguments, the calls
 // the form answers, the actions it performs, and the modal calls whose form may vanish.
 #include "fakeview.h"
-#include "foundation/dialogseam.h"
-#include "foundation/processstate.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/process/processstate.h"
 #include "settle.h"
 #include "web/bridgehost.h"
 #include "web/memberrightsinfodialog.h"

@@ -1,6 +1,6 @@
 // The page host over a fake view: reply delivery, load states, the offline page and closing.
 #include "fakeview.h"
-#include "foundation/buttondialog.h"
+#include "foundation/dialogs/buttondialog.h"
 #include "settle.h"
 #include "web/showurlform.h"
 

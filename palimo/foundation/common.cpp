@@ -1,4 +1,0 @@
-// The logging category of the common module.
-#include "foundation/common.h"
-
-Q_LOGGING_CATEGORY(commonLogCategory, "common")

@@ -1,0 +1,206 @@
+#include "foundation/data/publicdatabase.h"
+
+#include "foundation/data/shortcutkeys.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+
+const QString kLocalUser = QStringLiteral("local_user");
+
+const char* const kTableStatements[] = {
+    "CREATE TABLE IF NOT EXISTS \"recent_files\" (\"id\" TEXT, \"pathname\" TEXT, \"timest\" "
+    "INTEGER, "
+    "\"filekind\" INTEGER, \"lastReadPosInfo\" TEXT, \"autofix\" INT DEFAULT 0, \"user_id\" TEXT "
+    "DEFAULT NULL, "
+    "\"isShow\" INTEGER, PRIMARY KEY (\"id\"))",
+    "CREATE TABLE IF NOT EXISTS \"favorite_files\" (\"title\" TEXT, \"pathname\" TEXT, \"folder\" "
+    "char(128), "
+    "\"atime\" INTEGER)",
+    "CREATE TABLE IF NOT EXISTS \"favorite_folder\" (\"name\" TEXT, \"code\" char(128), \"weight\" "
+    "INTEGER)",
+    "CREATE TABLE IF NOT EXISTS \"translate_files\" (\"id\" TEXT, \"filemd5\" TEXT, \"timest\" "
+    "INTEGER, "
+    "\"state\" INTEGER, \"progress\" INTEGER, \"isValid\" INTEGER, \"version\" INTEGER DEFAULT 1, "
+    "\"user_id\" INTEGER DEFAULT 1, PRIMARY KEY (\"id\", \"version\"))",
+    "CREATE TABLE IF NOT EXISTS \"download_record\" (\"id\" TEXT, \"name\" TEXT, \"save_name\" "
+    "TEXT, "
+    "\"path\" TEXT, \"url\" TEXT, \"date\" TEXT, \"size\" INTEGER, \"isDone\" INTEGER DEFAULT 0, "
+    "\"isDeleted\" INTEGER DEFAULT 0, \"isShow\" INTEGER DEFAULT 1, PRIMARY KEY (\"id\"))",
+    "CREATE TABLE IF NOT EXISTS \"user\" (\"uid\" INTEGER, \"username\" TEXT, \"token\" TEXT, "
+    "\"zektoken\" TEXT, \"timest\" INTEGER, \"isValid\" INTEGER, \"isLogin\" INTEGER, PRIMARY KEY "
+    "(\"uid\"))",
+};
+
+const char kSearchHistoryStatement[] =
+    "CREATE TABLE IF NOT EXISTS \"searchHistory\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "\"itemInfo\" TEXT, \"type\" INTEGER, \"timestamp\" INTEGER DEFAULT (strftime('%s', 'now')), "
+    "UNIQUE (\"itemInfo\", \"type\"))";
+
+// Scratch copies (package contents, downloads in progress) live in the temporary folder and
+// must not show up as recent documents. Compared as a folder prefix, so a document in, say,
+// "/home/u/tmpfiles" is not mistaken for one in "/tmp".
+bool isInsideTemporaryFolder(const QString& path) {
+    const QString temp =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    return !temp.isEmpty() && (clean == temp || clean.startsWith(temp + QLatin1Char('/')));
+}
+
+} // namespace
+
+PublicDatabase::PublicDatabase(QObject* parent) : QObject(parent) {}
+
+PublicDatabase::~PublicDatabase() = default;
+
+QString PublicDatabase::defaultFolder() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           QDir::separator() + QStringLiteral("Vosk") + QDir::separator() +
+                           QStringLiteral("palimo"));
+}
+
+bool PublicDatabase::open(const QString& folder, const QString& connectionName) {
+    QDir().mkpath(folder);
+    m_path = QDir::cleanPath(folder + QDir::separator() + QStringLiteral("public.db"));
+    auto db = std::make_unique<SqliteHelp>();
+    if (!db->openConnection(m_path, connectionName))
+        return false;
+    m_db = std::move(db);
+    createTables();
+    return true;
+}
+
+void PublicDatabase::createTables() {
+    for (const char* statement : kTableStatements)
+        m_db->exec(QString::fromLatin1(statement));
+    rebuildShortcutKeys(*m_db);
+    m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
+    m_db->exec(QString::fromLatin1(kSearchHistoryStatement));
+}
+
+SqliteHelp* PublicDatabase::sqliteHelp() const {
+    return m_db.get();
+}
+
+void PublicDatabase::addOrUpdateRecentFile(const QString& id, const QString& path, int kind,
+                                           const QString& cloudUserId) {
+    if (!m_db || isInsideTemporaryFolder(path))
+        return;
+    m_db->deleteRows(QStringLiteral("recent_files"), QStringLiteral("id=?"), {id});
+    m_db->insertOrUpdate(QStringLiteral("recent_files"),
+                         {QStringLiteral("id"), QStringLiteral("pathname"),
+                          QStringLiteral("timest"), QStringLiteral("filekind"),
+                          QStringLiteral("user_id"), QStringLiteral("isShow")},
+                         {id, path, QDateTime::currentSecsSinceEpoch(), kind,
+                          kind == 0 ? kLocalUser : cloudUserId, 1},
+                         QStringLiteral("id=?"), {id});
+    emit recentFilesChanged(id);
+}
+
+void PublicDatabase::getRecentFiles(QStringList& ids, QStringList& paths, QList<int>& timests,
+                                    QList<int>& kinds, bool cloudSignedIn,
+                                    const QString& cloudUserId) const {
+    if (!m_db)
+        return;
+    QString sql;
+    QVariantList binds;
+    if (!cloudSignedIn) {
+        sql = QStringLiteral("select id,pathname, timest,filekind from recent_files where "
+                             "filekind=0 and isShow=1 order by timest desc");
+    } else if (cloudUserId.isEmpty()) {
+        sql = QStringLiteral("select id,pathname, timest,filekind from recent_files where isShow=1 "
+                             "order by timest desc");
+    } else {
+        sql = QStringLiteral(
+            "select id,pathname,timest,filekind from recent_files where (user_id=? or "
+            "user_id='local_user' or user_id is NULL)  and isShow=1 order by timest desc");
+        binds << cloudUserId;
+    }
+    std::unique_ptr<QSqlQuery> query(m_db->getQuery(sql, binds));
+    while (query && query->next()) {
+        ids << query->value(0).toString();
+        paths << query->value(1).toString();
+        timests << query->value(2).toInt();
+        kinds << query->value(3).toInt();
+    }
+}
+
+QList<QPair<QString, QString>> PublicDatabase::recentMenuEntries(bool cloudSignedIn,
+                                                                 const QString& cloudUserId) const {
+    constexpr int kMenuSize = 5;
+    QStringList ids, paths;
+    QList<int> timests, kinds;
+    getRecentFiles(ids, paths, timests, kinds, cloudSignedIn, cloudUserId);
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < qMin(kMenuSize, paths.size()); ++i) {
+        const QString name = QFileInfo(paths.at(i).section(QLatin1Char('\n'), 0, 0)).fileName();
+        entries << qMakePair(QStringLiteral("&%1 %2").arg(i + 1).arg(name), paths.at(i));
+    }
+    return entries;
+}
+
+QStringList PublicDatabase::getRecentFileById(const QString& id) const {
+    if (!m_db)
+        return {};
+    std::unique_ptr<QSqlQuery> query(
+        m_db->getQuery(QStringLiteral("select * from recent_files where id = ?"), {id}));
+    if (!query || !query->next())
+        return {};
+    return {query->value(QStringLiteral("pathname")).toString(),
+            query->value(QStringLiteral("timest")).toString(),
+            query->value(QStringLiteral("filekind")).toString(),
+            query->value(QStringLiteral("lastReadPosInfo")).toString()};
+}
+
+QString PublicDatabase::getRecentFileIdByPath(const QString& path) const {
+    if (!m_db)
+        return QString();
+    std::unique_ptr<QSqlQuery> query(m_db->getQuery(
+        QStringLiteral("select id from recent_files where pathname = ? and filekind = 0"), {path}));
+    return query && query->next() ? query->value(0).toString() : QString();
+}
+
+QString PublicDatabase::getLastReadPos(const QString& path) const {
+    if (!m_db)
+        return QString();
+    const QString stored =
+        QDir::toNativeSeparators(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    std::unique_ptr<QSqlQuery> query(m_db->getQuery(
+        QStringLiteral("select lastReadPosInfo from recent_files where pathname = ?"), {stored}));
+    return query && query->next() ? query->value(0).toString() : QString();
+}
+
+void PublicDatabase::saveLastReadPos(const QString& viewState, const QString& id,
+                                     bool rememberPosition) {
+    if (!m_db || (rememberPosition && viewState.isEmpty()))
+        return;
+    m_db->exec(QStringLiteral("update recent_files set lastReadPosInfo=? where id=?"),
+               {viewState.isNull() ? QStringLiteral("") : viewState, id});
+}
+
+void PublicDatabase::removeRecentFiles(const QStringList& ids, bool deleteRows) {
+    if (!m_db)
+        return;
+    for (const QString& id : ids) {
+        if (deleteRows)
+            m_db->deleteRows(QStringLiteral("recent_files"), QStringLiteral("id=?"), {id});
+        else
+            m_db->update(QStringLiteral("recent_files"), {QStringLiteral("isShow")}, {0},
+                         QStringLiteral("id=?"), {id});
+    }
+    emit recentFilesChanged(QString());
+}
+
+void PublicDatabase::replaceRecentFile(const QString& oldPath, const QString& newPath,
+                                       const QString& id) {
+    if (!m_db)
+        return;
+    m_db->deleteRows(QStringLiteral("recent_files"), QStringLiteral("pathname=?"), {oldPath});
+    emit recentFilesChanged(QString());
+    addOrUpdateRecentFile(id, newPath, 0);
+}

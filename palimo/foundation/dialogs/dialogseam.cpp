@@ -1,0 +1,110 @@
+#include "foundation/dialogs/dialogseam.h"
+
+#include <QColorDialog>
+#include <QDialog>
+
+namespace {
+
+ModalAnswerer& answerer() {
+    static ModalAnswerer a;
+    return a;
+}
+
+QVariant ask(ModalRequest request) { return answerer()(request); }
+
+ModalRequest chooser(ModalRequest::Kind kind, QWidget* parent, const QString& caption,
+                     const QString& folder, const QString& filter) {
+    ModalRequest r;
+    r.kind = kind;
+    r.parent = parent;
+    r.title = caption;
+    r.folder = folder;
+    r.filter = filter;
+    return r;
+}
+
+}  // namespace
+
+namespace DialogSeam {
+
+void setAnswerer(ModalAnswerer a) { answerer() = std::move(a); }
+
+bool hasAnswerer() { return static_cast<bool>(answerer()); }
+
+int exec(QDialog* dialog) {
+    if (!dialog)
+        return QDialog::Rejected;
+    if (!hasAnswerer())
+        return dialog->exec();
+    ModalRequest r;
+    r.kind = ModalRequest::Dialog;
+    r.dialog = dialog;
+    r.parent = dialog->parentWidget();
+    r.title = dialog->windowTitle();
+    const QVariant a = ask(r);
+    if (!a.isValid())
+        return dialog->result();
+    // done() gives the dialog the same finished()/accepted() signals a real run would.
+    dialog->done(a.toInt());
+    return a.toInt();
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton) {
+    if (hasAnswerer()) {
+        ModalRequest r;
+        r.kind = ModalRequest::Question;
+        r.parent = parent;
+        r.title = title;
+        r.text = text;
+        return static_cast<QMessageBox::StandardButton>(ask(r).toInt());
+    }
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter, QString* selectedFilter,
+                        QFileDialog::Options options) {
+    if (hasAnswerer())
+        return ask(chooser(ModalRequest::OpenFile, parent, caption, folder, filter)).toString();
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter, options);
+}
+
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter, QString* selectedFilter,
+                             QFileDialog::Options options) {
+    if (hasAnswerer())
+        return ask(chooser(ModalRequest::OpenFiles, parent, caption, folder, filter)).toStringList();
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter, selectedFilter, options);
+}
+
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter, QString* selectedFilter,
+                        QFileDialog::Options options) {
+    if (hasAnswerer())
+        return ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter)).toString();
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter, options);
+}
+
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
+                             QFileDialog::Options options) {
+    if (hasAnswerer())
+        return ask(chooser(ModalRequest::Directory, parent, caption, folder, QString())).toString();
+    return QFileDialog::getExistingDirectory(parent, caption, folder, options);
+}
+
+QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
+                QColorDialog::ColorDialogOptions options) {
+    if (hasAnswerer()) {
+        ModalRequest r;
+        r.kind = ModalRequest::Color;
+        r.parent = parent;
+        r.title = title;
+        r.color = initial;
+        return ask(r).value<QColor>();
+    }
+    return QColorDialog::getColor(initial, parent, title, options);
+}
+
+}  // namespace DialogSeam

@@ -1,0 +1,413 @@
+#include "foundation/dialogs/ownmessagebox.h"
+
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/widgets/themehelper.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const char kTextStyle[] =
+    "font-family:'MicroSoft YaHei';font-size:14px;text-align:top;padding:0px 0px 0px 0px;";
+const char kTitleStyle[] = "font-family:'MicroSoft YaHei';font-size:14px;";
+const char kSmallStyle[] = "font-family:'MicroSoft YaHei';font-size:12px;";
+
+QString iconFileForKind(int kind) {
+    switch (kind) {
+    case 1: return QStringLiteral("msgbox_icon_AutoFixSucceedIcon.png");
+    case 2: return QStringLiteral("msgbox_icon_ExclamationPoint.png");
+    case 3: return QStringLiteral("msgbox_fail.png");
+    case 4: return QStringLiteral("msgbox_icon_AutoFixFailedIcon.png");
+    default: return QString();
+    }
+}
+
+QLabel* smallLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setStyleSheet(kSmallStyle);
+    label->setGeometry(geometry);
+    label->setText(text);
+    return label;
+}
+
+}  // namespace
+
+OwnMessageBox::OwnMessageBox(int kind, OwnMessageBoxLayout* layout, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_layout(layout) {
+    setObjectName(QStringLiteral("OwnMessageBox"));
+    setWindowTitle(QStringLiteral("Dialog"));
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("frame"));
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName(QStringLiteral("button_close"));
+    m_closeButton->setFixedSize(20, 20);
+
+    if (m_kind == 2 || m_layout->frameless) {
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        m_margin = 1;
+    } else {
+        Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (m_layout->showCloseButton)
+            flags |= Qt::WindowCloseButtonHint;
+        setWindowFlags(flags);
+        setWindowIcon(QIcon());
+    }
+    setAttribute(Qt::WA_StyledBackground);
+    m_closeButton->setProperty("order", -1);
+    connect(m_closeButton, &QPushButton::clicked, this, &OwnMessageBox::buttonClicked);
+
+    if (m_kind == 2)
+        buildProgress();
+    else
+        buildMessage();
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+OwnMessageBox::~OwnMessageBox() = default;
+
+void OwnMessageBox::buildMessage() {
+    QRect& box = m_layout->boxRect;
+    if (box.x() == 0 && box.y() == 0 && parentWidget()) {
+        const QRect pg = parentWidget()->geometry();
+        const QPoint c = pg.center();
+        box.moveTo(c.x() - box.width() / 2, c.y() - box.height() / 2);
+    }
+    setGeometry(box.x() - m_margin, box.y() - m_margin, box.width() + 2 * m_margin,
+                box.height() + 2 * m_margin);
+    m_frame->setGeometry(m_margin, m_margin, box.width(), box.height());
+    buildTitleArea();
+    if (m_layout->titleLine) {
+        m_titleLine = new QFrame(this);
+        m_titleLine->setFrameStyle(QFrame::HLine);
+        m_titleLine->setObjectName(QStringLiteral("titleHLine"));
+        m_titleLine->setGeometry(m_margin,
+                                 m_layout->frameless ? m_layout->titleHeight + m_margin : 0,
+                                 width() - 2 * m_margin, 1);
+    }
+    buildTextLabel();
+    applyAutoSize();
+    buildIconAndCheckBox();
+    QList<OwnMessageBoxButton*>* records = m_layout->buttons;
+    if (!records && (m_layout->buttonCount == 1 || m_layout->buttonCount == 2)) {
+        m_defaultButtons.resize(m_layout->buttonCount);
+        m_defaultButtons[0].geometry = QRect(318, 129, 90, 30);
+        m_defaultButtons[0].objectName = QStringLiteral("msgOkQPushButton");
+        m_defaultButtons[0].text =
+            m_layout->buttonCount == 2 ? QStringLiteral("确定翻译") : QStringLiteral("确定");
+        if (m_layout->buttonCount == 2) {
+            m_defaultButtons[1].geometry = QRect(425, 129, 90, 30);
+            m_defaultButtons[1].objectName = QStringLiteral("msgCancleQPushButton");
+            m_defaultButtons[1].text = QStringLiteral("取消");
+        }
+        for (auto& b : m_defaultButtons) {
+            if (b.geometry.top() > m_layout->textRect.top())
+                b.geometry.translate(0, m_extraHeight);
+            m_defaultButtonList.append(&b);
+        }
+        records = &m_defaultButtonList;
+    }
+    buildButtons(records, m_layout->buttonCount, true);
+}
+
+void OwnMessageBox::buildTitleArea() {
+    if (!m_layout->frameless) {
+        setFixedSize(m_layout->boxRect.size());
+        m_closeButton->hide();
+        setWindowTitle(m_layout->title);
+        return;
+    }
+    m_titleArea = new QWidget(this);
+    m_titleArea->setObjectName(QStringLiteral("msgFrmlessTitleWidget"));
+    m_titleArea->setAttribute(Qt::WA_StyledBackground);
+    m_titleArea->setGeometry(m_margin, m_margin, m_frame->width(), m_layout->titleHeight);
+    m_closeButton->setVisible(m_layout->showCloseButton);
+    m_closeButton->setGeometry(shifted(m_layout->closeButtonRect));
+    m_closeButton->raise();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("msgFramelessTitleQLabel"));
+    m_titleLabel->setStyleSheet(kTitleStyle);
+    m_titleLabel->setGeometry(shifted(m_layout->titleRect));
+    m_titleLabel->setText(m_layout->title);
+    m_titleLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
+}
+
+void OwnMessageBox::buildTextLabel() {
+    m_textLabel = new QLabel(this);
+    m_textLabel->setObjectName(QStringLiteral("msgTextQLabel"));
+    connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+        emit linkActivated(link);
+        QDesktopServices::openUrl(QUrl(link));
+    });
+    m_textLabel->setStyleSheet(kTextStyle);
+    m_textLabel->setAlignment(Qt::AlignTop);
+    m_textLabel->setWordWrap(m_layout->wordWrap);
+    m_textLabel->setGeometry(shifted(m_layout->textRect));
+    m_textLabel->setText(m_layout->text);
+    m_textLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
+}
+
+void OwnMessageBox::applyAutoSize() {
+    const QRect textRect = m_layout->textRect;
+    if (m_layout->autoHeight) {
+        m_textLabel->setFixedWidth(textRect.width());
+        m_textLabel->adjustSize();
+        const int extra = m_textLabel->height() - textRect.height();
+        const int oldHeight = height();
+        resize(width(), height() + extra);
+        m_frame->resize(m_frame->width(), m_frame->height() + extra);
+        if (!m_layout->frameless)
+            setFixedHeight(oldHeight + extra);
+        // Everything under the text moves with it, in the caller's records.
+        if (m_layout->checkBoxRect.top() > textRect.top())
+            m_layout->checkBoxRect.translate(0, extra);
+        if (m_layout->buttons) {
+            for (int i = 0; i < m_layout->buttons->size(); ++i) {
+                OwnMessageBoxButton* b = m_layout->buttons->at(i);
+                if (b && b->geometry.top() > textRect.top())
+                    b->geometry.translate(0, extra);
+            }
+        }
+        m_extraHeight = extra;
+    } else if (m_layout->autoWidth) {
+        m_textLabel->setFixedHeight(textRect.height());
+        m_textLabel->adjustSize();
+        const int extra = m_textLabel->width() - textRect.width();
+        const int oldWidth = width();
+        setGeometry(x() - extra / 2, y(), width() + extra, height());
+        m_frame->resize(m_frame->width() + extra, m_frame->height());
+        if (!m_layout->frameless)
+            setFixedWidth(oldWidth + extra);
+    }
+}
+
+void OwnMessageBox::buildIconAndCheckBox() {
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setGeometry(shifted(m_layout->iconRect));
+    const QString file = iconFileForKind(m_layout->iconKind);
+    if (!file.isEmpty()) {
+        const QPixmap pic(ThemeHelper::picPath() + file);
+        if (!pic.isNull())
+            m_iconLabel->setPixmap(pic.scaled(m_layout->iconRect.size(), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
+    }
+    m_checkBox = new QCheckBox(this);
+    if (m_layout->checkBox) {
+        m_checkBox->setObjectName(QStringLiteral("msgCheckBox"));
+        m_checkBox->setText(m_layout->checkBoxText);
+        m_checkBox->setGeometry(shifted(m_layout->checkBoxRect));
+    } else {
+        m_checkBox->setGeometry(0, 0, 0, 0);
+    }
+}
+
+void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count,
+                                 bool centreText) {
+    if (!records)
+        return;
+    const int n = qMin(count, records->size());
+    for (int i = 0; i < n; ++i) {
+        const OwnMessageBoxButton* rec = records->at(i);
+        if (!rec)
+            continue;
+        auto* button = new QPushButton(this);
+        button->setProperty("order", i);
+        if (!rec->secondName.isEmpty())
+            button->setObjectName(rec->secondName);
+        button->setObjectName(rec->objectName);
+        button->setGeometry(shifted(rec->geometry));
+        if (!rec->iconFile.isEmpty()) {
+            button->setIcon(QIcon(rec->iconFile));
+            if (rec->iconSize.isValid())
+                button->setIconSize(rec->iconSize);
+        }
+        button->setText(rec->text);
+        if (centreText)
+            button->setStyleSheet(QStringLiteral("QPushButton { text-align: center; }"));
+        connect(button, &QPushButton::clicked, this, &OwnMessageBox::buttonClicked);
+        m_buttons.append(button);
+    }
+}
+
+void OwnMessageBox::buildProgress() {
+    const QRect box = m_layout->progressBoxRect;
+    setGeometry(box.x() - m_margin, box.y() - m_margin, box.width() + 2 * m_margin,
+                box.height() + 2 * m_margin);
+    m_frame->setGeometry(m_margin, m_margin, box.width(), box.height());
+    m_closeButton->setGeometry(shifted(m_layout->progressCloseButtonRect));
+
+    auto* title = smallLabel(this, "progressTextQLabel", shifted(m_layout->progressTitleRect),
+                             QString());
+    QFont font = title->font();
+    font.setPixelSize(12);
+    title->setFont(font);
+    title->setText(QFontMetrics(font).elidedText(m_layout->progressTitle, Qt::ElideRight, 304));
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressProgressBar"));
+    m_progressBar->setGeometry(shifted(m_layout->progressBarRect));
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
+    m_progressValue = 0;
+
+    m_percentLabel = smallLabel(this, "progressShowQLabel", shifted(m_layout->percentageRect),
+                                QStringLiteral("0%"));
+    m_statusLabel = smallLabel(this, "progressLowQLabel", shifted(m_layout->statusRect),
+                               m_layout->statusText);
+    connect(this, &OwnMessageBox::updateProgressValue, this, &OwnMessageBox::setProgressValue);
+    buildButtons(m_layout->progressButtons, m_layout->progressButtonCount, false);
+}
+
+QPushButton* OwnMessageBox::button(int index) const {
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+QCheckBox* OwnMessageBox::checkBox() const {
+    return m_kind == 1 && m_layout->checkBox ? m_checkBox : nullptr;
+}
+
+void OwnMessageBox::setProgressValue(int value, int isChange, QString leftBtn, QString rightBtn) {
+    if (!m_progressBar)
+        return;
+    m_progressBar->setValue(value);
+    m_progressValue = value;
+    m_percentLabel->setText(QStringLiteral("%1%").arg(value));
+    if (isChange != 0) {
+        showResultView(value, leftBtn, rightBtn);
+        return;
+    }
+    if (!m_resultView)
+        return;
+    m_progressBar->show();
+    m_percentLabel->show();
+    m_statusLabel->show();
+    for (QPushButton* b : m_buttons)
+        b->show();
+    m_resultMark->hide();
+    if (m_leftLabel)
+        m_leftLabel->hide();
+    if (m_rightButton)
+        m_rightButton->hide();
+    m_resultView = false;
+}
+
+void OwnMessageBox::showResultView(int value, const QString& leftBtn, const QString& rightBtn) {
+    m_progressBar->hide();
+    m_percentLabel->hide();
+    m_statusLabel->hide();
+    for (QPushButton* b : m_buttons)
+        b->hide();
+    if (!m_resultMark) {
+        m_resultMark = new QLabel(this);
+        m_resultMark->setGeometry(20, 68, 16, 16);
+    }
+    const QString mark = value == -1 ? QStringLiteral("pgbIcon_false.png")
+                                     : QStringLiteral("pgbIcon_true.png");
+    m_resultMark->setPixmap(QPixmap(ThemeHelper::picPath() + mark)
+                                .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_resultMark->setProperty("mark", mark);
+    m_resultMark->show();
+    if (!leftBtn.isEmpty()) {
+        if (!m_leftLabel)
+            m_leftLabel = smallLabel(this, "progressLeftQPushButton", QRect(42, 70, 50, 15),
+                                     QString());
+        m_leftLabel->setText(leftBtn);
+        m_leftLabel->show();
+    }
+    if (!rightBtn.isEmpty()) {
+        if (!m_rightButton) {
+            m_rightButton = new QPushButton(this);
+            m_rightButton->setObjectName(QStringLiteral("progressRightQPushButton"));
+            m_rightButton->setStyleSheet(QStringLiteral(
+                "font-family:'MicroSoft YaHei';font-size:12px;padding:0px 0px 0px 0px;"));
+            m_rightButton->setGeometry(250, 70, 50, 15);
+            m_rightButton->setProperty("order", -2);
+            connect(m_rightButton, &QPushButton::clicked, this, &OwnMessageBox::buttonClicked);
+        }
+        m_rightButton->setText(rightBtn);
+        m_rightButton->show();
+    }
+    m_resultView = true;
+}
+
+void OwnMessageBox::buttonClicked() {
+    int value = sender() ? sender()->property("order").toInt() : 0;
+    if (m_kind == 1 && m_checkBox && m_checkBox->isChecked())
+        value += value >= 0 ? 10 : -10;
+    done(value);
+    emit ownBoxClicked(value);
+    emit ownBoxFinished(value);
+}
+
+void OwnMessageBox::reject() { done(-1); }
+
+void OwnMessageBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_autoCloseMs > 0)
+        QTimer::singleShot(m_autoCloseMs, this, &OwnMessageBox::reject);
+}
+
+void OwnMessageBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        (m_kind == 2 || event->pos().y() - m_margin < m_layout->titleHeight)) {
+        m_dragging = true;
+        m_pressPos = event->pos();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void OwnMessageBox::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging)
+        move(event->globalPos() - m_pressPos);
+    QDialog::mouseMoveEvent(event);
+}
+
+void OwnMessageBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void showWarningBox(QWidget* parent, const QString& text, int x, int y) {
+    OwnMessageBoxButton ok;
+    ok.text = QStringLiteral("确定");
+    ok.objectName = QStringLiteral("msgOkQPushButton");
+    ok.geometry = QRect(349, 104, 100, 34);
+    QList<OwnMessageBoxButton*> buttons{&ok};
+
+    OwnMessageBoxLayout layout;
+    layout.frameless = false;
+    layout.title.clear();
+    if (x == 0 && y == 0 && parent) {
+        const QPoint c = parent->geometry().center();
+        x = c.x() - 250;
+        y = c.y() - 100;
+    }
+    layout.boxRect = QRect(x, y, 500, 162);
+    layout.closeButtonRect = QRect(459, 5, 20, 20);
+    layout.titleRect = QRect(21, 5, 100, 20);
+    layout.titleHeight = 41;
+    layout.titleLine = true;
+    layout.iconKind = 2;
+    layout.iconRect = QRect(52, 27, 22, 22);
+    layout.textAlignment = Qt::AlignTop;
+    layout.textRect = QRect(86, 27, 367, 60);
+    layout.autoHeight = true;
+    layout.text = text;
+    layout.checkBox = false;
+    layout.checkBoxRect = QRect(0, 0, 0, 0);
+    layout.buttonCount = 1;
+    layout.buttons = &buttons;
+
+    OwnMessageBox box(1, &layout, parent);
+    DialogSeam::exec(&box);
+}

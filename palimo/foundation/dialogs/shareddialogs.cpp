@@ -1,0 +1,105 @@
+#include "foundation/dialogs/shareddialogs.h"
+
+#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/process/processstate.h"
+#include "foundation/widgets/themehelper.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <unistd.h>
+
+QPoint g_mainWindowCenter;
+
+void showMessageBox(QWidget* parent, const QString& title, const QString& text) {
+    OwnMessageBoxLayout layout;
+    layout.buttonCount = 1;
+    layout.showCloseButton = true;
+    layout.frameless = ThemeHelper::isDarkTheme();
+    layout.checkBoxRect = QRect(0, 0, 0, 0);
+    layout.title = title;
+    layout.text = text;
+    OwnMessageBox box(1, &layout, parent);
+    if (parent) {
+        const QRect pg = parent->geometry();
+        box.move(pg.x() + (pg.width() - box.width()) / 2, pg.y() + (pg.height() - box.height()) / 2);
+    } else if (g_mainWindowCenter.x() > 0 && g_mainWindowCenter.y() > 0) {
+        box.move(g_mainWindowCenter.x() - box.width() / 2,
+                 g_mainWindowCenter.y() - box.height() / 2);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A box without layout has no size hint; its own size stands in.
+        const QSize size = box.sizeHint().isValid() ? box.sizeHint() : box.size();
+        const QRect area = screen->availableGeometry();
+        box.move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+    }
+    DialogSeam::exec(&box);
+}
+
+void showOwnMessageBox(OwnMessageBoxLayout* layout, QWidget* parent, bool modal, int autoCloseMs,
+                       OwnMessageBox** box) {
+    auto* created = new OwnMessageBox(1, layout, parent);
+    created->setAutoCloseTime(autoCloseMs);
+    if (modal) {
+        DialogSeam::exec(created);
+        delete created;
+        return;
+    }
+    if (box)
+        *box = created;
+    created->show();
+}
+
+QColor getColorFromDialog(const QColor& initial, QWidget* parent, const QString& title,
+                          QColorDialog::ColorDialogOptions options) {
+    if (!ThemeHelper::isDarkTheme())
+        return DialogSeam::getColor(initial, parent, title, options);
+    QColorDialog dialog;
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("选择颜色"));
+    if (parent && !parent->windowIcon().isNull())
+        dialog.setWindowIcon(parent->windowIcon());
+    else if (!QApplication::windowIcon().isNull())
+        dialog.setWindowIcon(QApplication::windowIcon());
+    attachCustomTitleBarForDialog(dialog, false);
+    if (DialogSeam::exec(&dialog) == QDialog::Accepted)
+        return dialog.currentColor();
+    return initial;
+}
+
+QString getWritableDirectory(QWidget* parent, const QString& caption, const QString& startFolder,
+                             QFileDialog::Options options) {
+    for (;;) {
+        const QString folder =
+            DialogSeam::getExistingDirectory(parent, caption, startFolder, options);
+        if (folder.isEmpty())
+            return QString();
+        // access() asks the kernel, so access-control lists count, not just the mode bits.
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+            return folder;
+        showWarningBox(parent, QStringLiteral("<div>") +
+                                   QStringLiteral("您没有权限在“%1”中选择或保存文件。")
+                                       .arg(folder.toHtmlEscaped()) +
+                                   QStringLiteral("</div><div>") +
+                                   QStringLiteral("请选择其他路径或与管理员联系获得相应权限后再操作。") +
+                                   QStringLiteral("</div>"));
+    }
+}
+
+void initCloudStatusIcons() {
+    const char* names[] = {"localfile_cloud", "cloudfile_cloud", "cloudhavenew_cloud"};
+    const QString folder = ThemeHelper::picPath();
+    for (const char* name : names) {
+        auto* icon = new QIcon(folder + QLatin1String(name) + QStringLiteral(".png"));
+        const QPixmap grey(folder + QLatin1String(name) + QStringLiteral("_grey.png"));
+        icon->addPixmap(grey, QIcon::Disabled);
+        g_cloudStatusIcons.append(icon);
+    }
+}
+
+void releaseCloudStatusIcons() {
+    qDeleteAll(g_cloudStatusIcons);
+    g_cloudStatusIcons.clear();
+}

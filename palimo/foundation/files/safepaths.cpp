@@ -1,0 +1,101 @@
+#include "foundation/files/safepaths.h"
+#include "foundation/process/common.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+#ifdef Q_OS_UNIX
+// Creates or checks the folder: it must be a real folder (no link) owned by us, mode 0700.
+bool makePrivateFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+#endif
+
+// The canonical form of a path that may not exist yet: its deepest existing ancestor resolved,
+// the rest appended. Empty when no ancestor exists or the rest climbs out with "..".
+QString canonicalOrPending(const QString& path) {
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList pending;
+    while (!QFileInfo::exists(current)) {
+        const QFileInfo info(current);
+        const QString name = info.fileName();
+        if (name.isEmpty() || name == "..")
+            return QString();
+        pending.prepend(name);
+        const QString parent = info.path();
+        if (parent == current)
+            return QString();
+        current = parent;
+    }
+    QString canonical = QFileInfo(current).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    for (const QString& name : pending)
+        canonical += "/" + name;
+    return canonical;
+}
+} // namespace
+
+QString getPrivateTempDir() {
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+#ifdef Q_OS_UNIX
+    const QString path = QDir::cleanPath(temp + "/palimo-" + QString::number(::getuid()));
+    if (!makePrivateFolder(path)) {
+        qCWarning(commonLogCategory) << "the private temporary folder" << path
+                                     << "is not a folder of ours with mode 0700";
+        return QString();
+    }
+    return path;
+#else
+    const QString path = QDir::cleanPath(temp + "/palimo");
+    return QDir().mkpath(path) ? path : QString();
+#endif
+}
+
+QString toSafeFileName(const QString& name) {
+    QString base = name.mid(qMax(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+    base.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    if (base.trimmed().isEmpty() || base == "." || base == "..")
+        return QString();
+    return base;
+}
+
+bool isPathInsideFolder(const QString& path, const QString& folder) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || path.isEmpty())
+        return false;
+    const QString target = canonicalOrPending(path);
+    if (target.isEmpty())
+        return false;
+    if (target == root)
+        return true;
+    return target.startsWith(root.endsWith('/') ? root : root + "/");
+}
+
+QString resolvePathInFolder(const QString& folder, const QString& relativeName) {
+    QString name = relativeName;
+    name.replace('\\', '/');
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith('/') ||
+        name.contains(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]"))))
+        return QString();
+    const QString joined = QDir::cleanPath(folder + "/" + name);
+    return isPathInsideFolder(joined, folder) ? joined : QString();
+}

@@ -1,0 +1,63 @@
+#include "foundation/dialogs/dialogseam.h"
+
+#include "dialoganswers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogSeam, AnswersReachEveryKindOfStep) {
+    ScopedDialogAnswers answers;
+    answers.push(QVariant("/tmp/a.pdf"));
+    answers.push(QVariant(QStringList{"/tmp/a.pdf", "/tmp/b.pdf"}));
+    answers.push(QVariant("/tmp/out.pdf"));
+    answers.push(QVariant("/tmp"));
+    answers.push(QVariant(int(QMessageBox::Yes)));
+    answers.push(QVariant(QColor(Qt::blue)));
+    EXPECT_EQ(DialogSeam::getOpenFileName(nullptr, "打开", "/home", "PDF (*.pdf)"), "/tmp/a.pdf");
+    EXPECT_EQ(DialogSeam::getOpenFileNames(nullptr, "打开").size(), 2);
+    EXPECT_EQ(DialogSeam::getSaveFileName(nullptr, "保存"), "/tmp/out.pdf");
+    EXPECT_EQ(DialogSeam::getExistingDirectory(nullptr, "文件夹"), "/tmp");
+    EXPECT_EQ(DialogSeam::question(nullptr, "提示", "删除吗？"), QMessageBox::Yes);
+    EXPECT_EQ(DialogSeam::getColor(Qt::red, nullptr, "选择颜色"), QColor(Qt::blue));
+
+    const auto& r = answers.requests();
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(r[0].kind, ModalRequest::OpenFile);
+    EXPECT_EQ(r[0].folder, "/home");
+    EXPECT_EQ(r[0].filter, "PDF (*.pdf)");
+    EXPECT_EQ(r[4].text, "删除吗？");
+    EXPECT_EQ(r[5].color, QColor(Qt::red));
+}
+
+TEST(DialogSeam, WithoutAnswersDialogsAreRejectedAndChoosersCancelled) {
+    ScopedDialogAnswers answers;
+    QDialog dialog;
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    EXPECT_EQ(DialogSeam::exec(&dialog), QDialog::Rejected);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_TRUE(DialogSeam::getOpenFileName(nullptr, "打开").isEmpty());
+    EXPECT_TRUE(DialogSeam::getOpenFileNames(nullptr, "打开").isEmpty());
+    EXPECT_FALSE(DialogSeam::getColor(Qt::red, nullptr, "选择颜色").isValid());
+    EXPECT_EQ(DialogSeam::question(nullptr, "提示", "?"), QMessageBox::NoButton);
+}
+
+TEST(DialogSeam, AnAnswerCodeFinishesTheDialogLikeARealRun) {
+    ScopedDialogAnswers answers;
+    answers.push(QVariant(int(QDialog::Accepted)));
+    QDialog dialog;
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    EXPECT_EQ(DialogSeam::exec(&dialog), QDialog::Accepted);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(answers.requests().first().dialog, &dialog);
+}
+
+TEST(DialogSeam, RemovedWhenTheAnswersGo) {
+    { ScopedDialogAnswers answers; EXPECT_TRUE(DialogSeam::hasAnswerer()); }
+    EXPECT_FALSE(DialogSeam::hasAnswerer());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "foundation/files/fileidentity.h"
+#include "logcapture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray patternBytes(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + 7) % 251);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+QString md5Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+} // namespace
+
+TEST(FileDigest, SampledDigestCoversHeadAndTail) {
+    QTemporaryDir dir;
+    struct Case {
+        int size;
+        QByteArray expectedInput;
+    };
+    const QByteArray small = patternBytes(5000);
+    const QByteArray medium = patternBytes(10000);
+    const QByteArray large = patternBytes(100000);
+    const Case cases[] = {
+        {5000, small},                                  // shorter than the sample: whole file once
+        {10000, medium.left(8192) + medium.mid(1808)},  // the two blocks overlap
+        {100000, large.left(8192) + large.right(8192)}, // only head and tail are read
+        {0, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeFile(dir, QString("f%1").arg(c.size), patternBytes(c.size));
+        QString digest;
+        ASSERT_TRUE(calcFileMd5(path, digest, 8192)) << c.size;
+        EXPECT_EQ(digest, md5Hex(c.expectedInput)) << c.size;
+        ASSERT_TRUE(calcFileMd5(path, digest, -1));
+        EXPECT_EQ(digest, md5Hex(patternBytes(c.size))) << c.size;
+    }
+}
+
+TEST(FileDigest, MissingFileFailsAndLeavesDigest) {
+    QString digest = "unchanged";
+    EXPECT_FALSE(calcFileMd5("/nonexistent/file.pdf", digest, -1));
+    EXPECT_EQ(digest, "unchanged");
+    EXPECT_TRUE(getFileMd5("/nonexistent/file.pdf").isEmpty());
+}
+
+TEST(FileDigest, RepeatedPathIsAnsweredFromTheCache) {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "a.pdf", "first");
+    const QString other = writeFile(dir, "b.pdf", "other");
+    EXPECT_EQ(getFileMd5(path), md5Hex("first"));
+    writeFile(dir, "a.pdf", "second");
+    EXPECT_EQ(getFileMd5(path), md5Hex("first"));
+    EXPECT_EQ(getFileMd5(other), md5Hex("other"));
+    EXPECT_EQ(getFileMd5(path), md5Hex("second"));
+}
+
+TEST(FileId, DigestOfPathAndContentDigest) {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "doc.pdf", "content");
+    EXPECT_EQ(getFileID(path), md5Hex((path + md5Hex("content")).toUtf8()));
+    // Another text for the same file gives another id.
+    const QString detour = dir.path() + "/./doc.pdf";
+    EXPECT_NE(getFileID(detour), getFileID(path));
+    EXPECT_EQ(getFileID(detour).size(), 32);
+}
+
+TEST(FileId, MissingFileOrFolderGivesEmptyTextAndLogs) {
+    QTemporaryDir dir;
+    LogCapture log("common");
+    EXPECT_TRUE(getFileID(dir.path()).isEmpty());
+    EXPECT_TRUE(getFileID(dir.filePath("missing.pdf")).isEmpty());
+    EXPECT_TRUE(log.contains(dir.filePath("missing.pdf") + " not exists or not a file!"));
+}
+
+TEST(FileTypes, SuffixesMimeTypesAndFilters) {
+    EXPECT_EQ(normalizeZekSuffix("WEM"), "zek");
+    EXPECT_EQ(normalizeZekSuffix("zq"), "zek");
+    EXPECT_EQ(normalizeZekSuffix("pdf"), "pdf");
+
+    EXPECT_EQ(getCloudFileType("application/octet-stream", "paper.final.PDF"), "PDF");
+    EXPECT_EQ(getCloudFileType("application/pdf", "x.zek"), "pdf");
+    EXPECT_EQ(getCloudFileType("text/plain", "README"), "");
+    EXPECT_EQ(getCloudFileTypeByMime("application/vnd.vozari-apps.folder"), "folder");
+    EXPECT_EQ(getCloudFileTypeByMime("application/octet-stream"), "");
+
+    EXPECT_EQ(getFileFilterForMime(""), "All files (*.*)");
+    EXPECT_EQ(getFileFilterForMime("application/vri"), "VRI files (*.vri)");
+}
+
+TEST(Identity, UuidComputerNameAndTime) {
+    const QString uuid = createUuidString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                    .match(uuid)
+                    .hasMatch())
+        << uuid.toStdString();
+    EXPECT_NE(uuid, createUuidString());
+    EXPECT_FALSE(getComputerName().isEmpty());
+    const qint64 now = currentMSecsSinceEpoch();
+    EXPECT_GT(now, qint64(1700000000000));
+}

@@ -1,0 +1,128 @@
+#include "foundation/files/fileoperations.h"
+#include "logcapture.h"
+#include "writefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ageFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-10),
+                                 QFileDevice::FileModificationTime));
+}
+} // namespace
+
+TEST(FileOperations, ExistenceTests) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing");
+    EXPECT_FALSE(ensureDirExists(missing, false));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(ensureDirExists(missing + "/deeper", true));
+    EXPECT_TRUE(QFileInfo(missing + "/deeper").isDir());
+    EXPECT_FALSE(isFileExist(missing));
+    writeFile(dir.filePath("f.txt"), "x");
+    EXPECT_TRUE(isFileExist(dir.filePath("f.txt")));
+}
+
+TEST(FileOperations, ReadTextFileHonoursByteOrderMarks) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("utf8.txt"), "中文 text");
+    writeFile(dir.filePath("utf16.txt"), QByteArray("\xFF\xFE", 2) + QByteArray("A\0B\0", 4));
+    EXPECT_EQ(readTextFile(dir.filePath("utf8.txt")), QString("中文 text"));
+    EXPECT_EQ(readTextFile(dir.filePath("utf16.txt")), QString("AB"));
+    EXPECT_TRUE(readTextFile(dir.filePath("missing.txt")).isEmpty());
+}
+
+TEST(FileOperations, ClearDirectoryKeepsHiddenFilesAndWhatLinksPointAt) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("work");
+    writeFile(folder + "/a.txt", "a");
+    writeFile(folder + "/sub/b.txt", "b");
+    writeFile(folder + "/.hidden", "h");
+    writeFile(dir.filePath("outside/keep.txt"), "k");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), folder + "/link"));
+
+    clearDirectory(folder, true);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/.hidden"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/sub"));
+    EXPECT_FALSE(QFileInfo(folder + "/link").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/keep.txt")));
+
+    QFile::remove(folder + "/.hidden");
+    writeFile(folder + "/c.txt", "c");
+    EXPECT_TRUE(removeDirectory(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    clearDirectory(folder, true); // a missing folder is no error
+}
+
+TEST(FileOperations, DeleteDirContentsRemovesOnlyMatches) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("tounicode");
+    writeFile(folder + "/1.tounicode", "x");
+    writeFile(folder + "/keep.txt", "x");
+    writeFile(folder + "/deep.tounicode/2.tounicode", "x");
+    deleteDirContents(folder, {"*.tounicode"});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/1.tounicode"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/deep.tounicode"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/keep.txt"));
+}
+
+TEST(FileOperations, CopyFileToPath) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("s.txt");
+    const QString target = dir.filePath("t.txt");
+    writeFile(source, "new");
+    writeFile(target, "old");
+
+    QString backslashed = dir.filePath("missing.txt");
+    backslashed.replace('/', '\\');
+    EXPECT_TRUE(copyFileToPath(dir.filePath("missing.txt"), backslashed, false));
+    EXPECT_FALSE(copyFileToPath(dir.filePath("absent.txt"), target, true));
+    EXPECT_FALSE(copyFileToPath(source, target, false));
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_TRUE(copyFileToPath(source, target, true));
+    EXPECT_EQ(readFile(target), "new");
+}
+
+TEST(FileOperations, CopyFileAndTouchRenewsTheTimeExceptForOfd) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("x.pdf");
+    const QString ofd = dir.filePath("x.OFD");
+    writeFile(pdf, "p");
+    writeFile(ofd, "o");
+    ageFile(pdf);
+    ageFile(ofd);
+    const QDateTime old = QFileInfo(ofd).lastModified();
+
+    EXPECT_TRUE(copyFileAndTouch(pdf, dir.filePath("copy.pdf")));
+    EXPECT_GT(QFileInfo(dir.filePath("copy.pdf")).lastModified(),
+              QDateTime::currentDateTime().addSecs(-60));
+    EXPECT_TRUE(copyFileAndTouch(ofd, dir.filePath("copy.OFD")));
+    EXPECT_LT(QFileInfo(dir.filePath("copy.OFD")).lastModified(), old.addSecs(60));
+    EXPECT_FALSE(copyFileAndTouch(pdf, dir.filePath("copy.pdf"))); // target exists
+}
+
+TEST(FileOperations, CopyPathReplacesFilesAndLogsEachCopy) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("src/a.txt"), "a");
+    writeFile(dir.filePath("src/sub/b.txt"), "b");
+    writeFile(dir.filePath("dst/a.txt"), "old");
+    LogCapture log("common");
+    copyPath(dir.filePath("src"), dir.filePath("dst"));
+    EXPECT_EQ(readFile(dir.filePath("dst/a.txt")), "a");
+    EXPECT_EQ(readFile(dir.filePath("dst/sub/b.txt")), "b");
+    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.contains("Copy TranslateCommonn " + dir.filePath("dst") + "/a.txt 1"));
+}

@@ -1,0 +1,48 @@
+#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/stylewidget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool press(QWidget* w, int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &e);
+    return e.isAccepted();
+}
+
+TEST(StyleMdiArea, CloseKeysDoNothingAndCtrlTabIsReported) {
+    StyleMdiArea area;
+    area.addSubWindow(new QWidget)->show();
+    area.addSubWindow(new QWidget)->show();
+    area.show();
+    QSignalSpy switched(&area, &StyleMdiArea::switchActiveWinowWithTabShortCut);
+    press(&area, Qt::Key_W, Qt::ControlModifier);
+    press(&area, Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    QMdiSubWindow* active = area.activeSubWindow();
+
+    press(&area, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(switched.count(), 1);
+    EXPECT_EQ(area.activeSubWindow(), active);  // the tab bar decides, not the area
+    press(&area, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(switched.count(), 1);
+}
+
+TEST(StyleWidget, InvisibleUntilFirstPaint) {
+    StyleWidget w;
+    w.setStyleSheet("StyleWidget { background: rgb(10, 200, 30); }");
+    EXPECT_EQ(w.windowOpacity(), 0.0);
+    w.resize(40, 40);
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    w.render(&shot);
+    EXPECT_EQ(w.windowOpacity(), 1.0);
+    EXPECT_EQ(shot.pixel(20, 20), qRgb(10, 200, 30));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "foundation/widgets/themehelper.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kKey[] = "APPEARANCE/OVERALL_APPEARANCE";
+
+class ThemeHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ThemeHelper::resetForTest();
+        QSettings().remove(kKey);
+        savedPalette_ = QApplication::palette();
+    }
+    void TearDown() override {
+        QApplication::setPalette(savedPalette_);
+        qApp->setStyleSheet(QString());
+        ThemeHelper::resetForTest();
+        QSettings().remove(kKey);
+    }
+    static void pretendDesktopIsDark() {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        QApplication::setPalette(dark);
+    }
+    QPalette savedPalette_;
+};
+
+TEST_F(ThemeHelperTest, StoredValueSelectsSheetAndIsStoredResolved) {
+    struct Case { QVariant stored; int theme; } cases[] = {
+        {QVariant(), 1}, {0, 1}, {7, 1}, {-2, 1}, {1, 1}, {2, 2}, {3, 1}};
+    for (const Case& c : cases) {
+        ThemeHelper::resetForTest();
+        if (c.stored.isValid())
+            QSettings().setValue(kKey, c.stored);
+        else
+            QSettings().remove(kKey);
+        ThemeHelper::setStyleSheet(nullptr);
+        EXPECT_EQ(ThemeHelper::theme(), c.theme) << c.stored.toString().toStdString();
+        EXPECT_EQ(ThemeHelper::appearance(), c.theme);
+        EXPECT_EQ(QSettings().value(kKey).toInt(), c.theme);
+        EXPECT_EQ(ThemeHelper::isDarkTheme(), c.theme == 2);
+        const QString folder = c.theme == 2 ? ":/theme/dark" : ":/theme/light";
+        EXPECT_TRUE(qApp->styleSheet().contains(folder + "/"));
+        EXPECT_FALSE(qApp->styleSheet().contains(c.theme == 2 ? ":/theme/light" : ":/theme/dark"));
+    }
+}
+
+TEST_F(ThemeHelperTest, FirstStartFollowsDarkDesktopThenStaysFixed) {
+    pretendDesktopIsDark();
+    EXPECT_EQ(ThemeHelper::systemTheme(), 2);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(ThemeHelper::theme(), 2);
+    EXPECT_EQ(QSettings().value(kKey).toInt(), 2);
+
+    // The desktop turns light before the next start: the stored choice wins.
+    QApplication::setPalette(savedPalette_);
+    ThemeHelper::resetForTest();
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(ThemeHelper::theme(), 2);
+}
+
+TEST_F(ThemeHelperTest, FollowSystemIsNeverStored) {
+    ThemeHelper::setStyleSheet(nullptr);
+    ThemeHelper::setAppearance(3);
+    EXPECT_EQ(QSettings().value(kKey).toInt(), 3);
+    EXPECT_EQ(ThemeHelper::appearance(), 3);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(QSettings().value(kKey).toInt(), 1);
+
+    // The in-memory choice is used without reading the store again.
+    ThemeHelper::setAppearance(2);
+    QSettings().setValue(kKey, 1);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_TRUE(ThemeHelper::isDarkTheme());
+}
+
+TEST_F(ThemeHelperTest, PicPathBeforeResolutionIsLight) {
+    EXPECT_EQ(ThemeHelper::theme(), 0);
+    EXPECT_EQ(ThemeHelper::picPath(), ":/theme/light/");
+    QSettings().setValue(kKey, 2);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(ThemeHelper::picPath(), ":/theme/dark/");
+}
+
+TEST_F(ThemeHelperTest, AppliedSheetStartsWithBaseRuleAndHasNoPlaceholder) {
+    for (int theme : {1, 2}) {
+        ThemeHelper::resetForTest();
+        QSettings().setValue(kKey, theme);
+        ThemeHelper::setStyleSheet(nullptr);
+        const QString sheet = qApp->styleSheet();
+        EXPECT_TRUE(sheet.startsWith(
+            "QWidget {         font: 10pt \"Microsoft YaHei UI\";    }"));
+        EXPECT_FALSE(sheet.contains("$PIC_PATH"));
+    }
+}
+
+TEST(ThemeSheet, EveryPlaceholderIsReplaced) {
+    const QString sheet = ThemeHelper::composeSheet(
+        "a { image: url($PIC_PATH/x.png); } b { image: url($PIC_PATH/titlebar/y.png); }", "dark");
+    EXPECT_EQ(sheet.count(":/theme/dark/"), 2);
+    EXPECT_FALSE(sheet.contains("$PIC_PATH"));
+}
+
+TEST(ThemeSheet, EveryPictureTheSheetsNameExistsInBothThemes) {
+    ThemeHelper::initResources();
+    const QRegularExpression ref("\\$PIC_PATH/([^)]+)\\)");
+    for (const char* name : {"light", "dark"}) {
+        QFile f(QString(":/qss/theme_%1.qss").arg(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        auto it = ref.globalMatch(text);
+        int seen = 0;
+        while (it.hasNext()) {
+            const QString rel = it.next().captured(1);
+            for (const char* folder : {"light", "dark"})
+                EXPECT_TRUE(QFile::exists(QString(":/theme/%1/%2").arg(folder, rel))) << rel.toStdString();
+            ++seen;
+        }
+        EXPECT_GT(seen, 10);
+    }
+}
+
+TEST(ThemeNames, LowerCaseNames) {
+    EXPECT_EQ(themeToString(1), "light");
+    EXPECT_EQ(themeToString(2), "dark");
+    EXPECT_EQ(themeToString(3), "auto");
+    EXPECT_EQ(themeToString(9), "unknown");
+}
+
+}  // namespace

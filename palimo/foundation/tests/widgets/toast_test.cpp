@@ -1,0 +1,93 @@
+#include "foundation/widgets/toast.h"
+
+#include "eventspin.h"
+#include "foundation/widgets/themehelper.h"
+#include "themedtest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToastTest : public ThemedTest {
+protected:
+    void SetUp() override { useTheme(1); }
+    void TearDown() override {
+        Toast::instance().dialog()->hide();
+        ThemedTest::TearDown();
+    }
+};
+
+TEST_F(ToastTest, NewNoticeReplacesTheOldAndRestartsItsSecond) {
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    Toast& toast = Toast::instance();
+    toast.showTip(1, "已保存", &parent);
+    ToastDlg* dlg = toast.dialog();
+    EXPECT_TRUE(dlg->isVisible());
+    spin(600);
+    toast.showTip(1, "已复制");
+    EXPECT_EQ(dlg->text()->text(), "已复制");
+    spin(700);  // 1300 ms after the first call, 700 after the second
+    EXPECT_TRUE(dlg->isVisible());
+    spin(500);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(ToastTest, KindPictureAndWidth) {
+    QWidget parent;
+    parent.resize(600, 400);
+    struct Case { int kind; const char* name; } cases[] = {
+        {1, "info"}, {2, "warn"}, {0, "error"}, {3, "error"}, {5, "error"}};
+    for (const Case& c : cases) {
+        Toast::instance().showTip(c.kind, "提示文字", &parent);
+        ToastDlg* dlg = Toast::instance().dialog();
+        EXPECT_EQ(dlg->property("kind").toString(), c.name);
+        // The sheet fixes the icon at 18 px, which counts as 20.
+        EXPECT_EQ(dlg->icon()->maximumWidth(), 18);
+        EXPECT_EQ(dlg->maximumWidth(),
+                  80 + QFontMetrics(dlg->font()).horizontalAdvance("提示文字"));
+    }
+}
+
+TEST_F(ToastTest, CentredInTheParentAndHiddenByTheCloseArea) {
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    Toast::instance().showTip(2, "网络错误", &parent);
+    ToastDlg* dlg = Toast::instance().dialog();
+    EXPECT_EQ(dlg->parentWidget(), &parent);
+    EXPECT_EQ(dlg->pos(), QPoint((600 - dlg->width()) / 2, (400 - dlg->height()) / 2));
+
+    QLabel* close = dlg->findChild<QLabel*>("closeBtn");
+    ASSERT_NE(close, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(close, &release);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(ToastTest, SurvivesTheDestructionOfItsLastParent) {
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        Toast::instance().showTip(1, "一", &parent);
+    }
+    Toast::instance().showTip(1, "二");
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "二");
+    EXPECT_TRUE(Toast::instance().dialog()->isVisible());
+}
+
+TEST_F(ToastTest, WindowFlagsZeroIsIgnored) {
+    Toast& toast = Toast::instance();
+    const Qt::WindowFlags before = toast.windowFlags();
+    toast.setWindowFlags(Qt::WindowFlags());
+    EXPECT_EQ(toast.windowFlags(), before);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "foundation/widgets/decoratedtitlebar.h"
+
+#include "foundation/widgets/themehelper.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+const int kBarHeight = 32;
+const char kContentName[] = "decoratedContent";
+const char kWrapperName[] = "decoratedWrapper";
+
+QPushButton* titleButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFixedSize(28, 28);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+DecoratedTitleBar::DecoratedTitleBar(const QString& title, const QIcon& icon, bool showMinimize,
+                                     bool showMaximize, QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kBarHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    m_icon = new QLabel(this);
+    if (!icon.isNull())
+        m_icon->setPixmap(icon.pixmap(24, 24));
+    m_title = new QLabel(title, this);
+    m_min = titleButton("minBtn", this);
+    m_maxRestore = titleButton("maximizeRestoreBtn", this);
+    m_close = titleButton("closeBtn", this);
+    layout->addWidget(m_icon);
+    layout->addWidget(m_title);
+    layout->addStretch();
+    layout->addWidget(m_min);
+    layout->addWidget(m_maxRestore);
+    layout->addWidget(m_close);
+    m_min->setVisible(showMinimize);
+    m_maxRestore->setVisible(showMaximize);
+
+    connect(m_min, &QPushButton::clicked, this, [this] {
+        if (parentWidget())
+            parentWidget()->showMinimized();
+    });
+    connect(m_maxRestore, &QPushButton::clicked, this, &DecoratedTitleBar::toggleMaximized);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (parentWidget())
+            parentWidget()->close();
+    });
+    setTheme(QStringLiteral("light"));
+}
+
+void DecoratedTitleBar::repolish(QWidget* w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+
+bool DecoratedTitleBar::setTheme(const QString& themeName) {
+    setProperty("theme", themeName);
+    repolish(this);
+    if (m_maxRestore->isVisibleTo(this)) {
+        m_maxRestore->setProperty("maximized", parentWidget() && parentWidget()->isMaximized());
+        repolish(m_maxRestore);
+    }
+    return false;
+}
+
+void DecoratedTitleBar::toggleMaximized() {
+    QWidget* window = parentWidget();
+    if (!window)
+        return;
+    if (window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+    m_maxRestore->setProperty("maximized", window->isMaximized());
+    repolish(m_maxRestore);
+}
+
+void DecoratedTitleBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && parentWidget()) {
+        m_dragging = true;
+        m_dragOffset = event->globalPos() - parentWidget()->frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DecoratedTitleBar::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && parentWidget())
+        parentWidget()->move(event->globalPos() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+void DecoratedTitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+namespace {
+
+void attachDark(QWidget& dialog) {
+    QLayout* oldLayout = dialog.layout();
+    if (!oldLayout || (dialog.windowFlags() & Qt::FramelessWindowHint))
+        return;
+    const bool isGrid = qobject_cast<QGridLayout*>(oldLayout) != nullptr;
+    const bool isBox = qobject_cast<QBoxLayout*>(oldLayout) != nullptr;
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QSize fixedSize;
+    if (dialog.maximumSize() == dialog.minimumSize())
+        fixedSize = dialog.minimumSize() + QSize(0, kBarHeight);
+    QSize size = dialog.size();
+    if (!size.isEmpty())
+        size += QSize(0, kBarHeight);
+
+    auto* bar = new DecoratedTitleBar(dialog.windowTitle(), dialog.windowIcon(), false, false,
+                                      &dialog);
+    bar->setTheme(QStringLiteral("dark"));
+
+    auto* content = new QWidget;
+    content->setObjectName(kContentName);
+    // setLayout steals a layout from the widget that holds it, with every managed widget.
+    content->setLayout(oldLayout);
+    auto* wrapper = new QWidget;
+    wrapper->setObjectName(kWrapperName);
+    auto* wrapperLayout = new QVBoxLayout(wrapper);
+    wrapperLayout->setContentsMargins(5, 5, 5, 5);
+    wrapperLayout->addWidget(content);
+
+    if (isGrid) {
+        auto* grid = new QGridLayout(&dialog);
+        grid->setContentsMargins(1, 1, 1, 0);
+        grid->setSpacing(0);
+        grid->addWidget(bar, 0, 0);
+        grid->addWidget(wrapper, 1, 0);
+    } else if (isBox) {
+        auto* box = new QVBoxLayout(&dialog);
+        box->setContentsMargins(1, 1, 1, 0);
+        box->setSpacing(0);
+        box->addWidget(bar);
+        box->addWidget(wrapper);
+    } else {
+        qDebug() << "dlg 的布局是其他类型:" << oldLayout->metaObject()->className();
+    }
+    dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
+    if (fixedSize.isValid())
+        dialog.setFixedSize(fixedSize);
+    else if (!size.isEmpty())
+        dialog.resize(size);
+}
+
+void restoreLight(QWidget& dialog) {
+    if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
+        return;
+    auto* content = dialog.findChild<QWidget*>(kContentName, Qt::FindChildrenRecursively);
+    auto* wrapper = dialog.findChild<QWidget*>(kWrapperName, Qt::FindDirectChildrenOnly);
+    auto* bar = dialog.findChild<DecoratedTitleBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!content || !wrapper || !bar)
+        return;
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::FramelessWindowHint);
+    bar->deleteLater();
+    delete dialog.layout();
+    QLayout* inner = content->layout();
+    if (inner)
+        dialog.setLayout(inner);
+    wrapper->deleteLater();
+    dialog.setStyleSheet(QString());
+    dialog.setMinimumSize(0, 0);
+    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    dialog.adjustSize();
+}
+
+}  // namespace
+
+void attachCustomTitleBarForDialog(QWidget& dialog, bool restore) {
+    if (ThemeHelper::isDarkTheme())
+        attachDark(dialog);
+    else if (restore)
+        restoreLight(dialog);
+}

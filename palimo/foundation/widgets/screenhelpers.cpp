@@ -1,0 +1,78 @@
+#include "foundation/widgets/screenhelpers.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+QScreen* currentScreen(QWidget* reference) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        w = reference;
+    if (!w)
+        return nullptr;
+    return QGuiApplication::screenAt(w->mapToGlobal(QPoint(0, 0)));
+}
+
+}  // namespace
+
+QPoint adjustXForSecondaryScreen(QWidget* reference, QPoint position) {
+    QScreen* screen = currentScreen(reference);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!screen || !primary || screen == primary)
+        return position;
+    return QPoint(position.x() - primary->geometry().width(), position.y());
+}
+
+QRect getGlobalWidgetRect(QWidget* widget) {
+    if (!widget)
+        return QRect();
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+void getScreenPhysicalDpi(int& dpiX, int& dpiY) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    if (!screen) {
+        dpiX = dpiY = 96;
+        return;
+    }
+    dpiX = int(screen->physicalDotsPerInchX());
+    dpiY = int(screen->physicalDotsPerInchY());
+}
+
+int dpiScaled(QWidget* reference, int value) {
+    QScreen* screen = currentScreen(reference);
+    if (!screen)
+        return value;
+    return int(std::trunc(screen->logicalDotsPerInch() * value / 96.0));
+}
+
+bool getCurrentScreenSize(QWidget* reference, int& width, int& height) {
+    QScreen* screen = currentScreen(reference);
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    width = screen ? screen->geometry().width() : 0;
+    height = screen ? screen->geometry().height() : 0;
+    return width >= 1 && height >= 1;
+}
+
+void setFramelessNativeStyle(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+#ifdef Q_OS_WIN
+    HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG style = GetWindowLong(hwnd, GWL_STYLE);
+    SetWindowLong(hwnd, GWL_STYLE, style | 0xC70000);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+#endif
+}

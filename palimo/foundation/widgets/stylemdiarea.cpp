@@ -1,0 +1,31 @@
+#include "foundation/widgets/stylemdiarea.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+
+StyleMdiArea::StyleMdiArea(QWidget* parent) : QMdiArea(parent) {
+    // Window-wide shortcuts with nothing connected: they keep the keys from closing sub-windows.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL + Qt::Key_W),
+                                     QKeySequence(Qt::CTRL + Qt::Key_F4)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+    }
+    installEventFilter(this);
+}
+
+bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::ControlModifier) {
+            if (key->key() == Qt::Key_W || key->key() == Qt::Key_F4)
+                return true;
+            if (key->key() == Qt::Key_Tab) {
+                key->ignore();
+                emit switchActiveWinowWithTabShortCut();
+                return true;
+            }
+        }
+    }
+    return QMdiArea::eventFilter(watched, event);
+}

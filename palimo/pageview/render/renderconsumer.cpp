@@ -1,0 +1,69 @@
+#include "pageview/render/renderconsumer.h"
+
+#include <memory>
+#include <utility>
+
+RenderConsumer::RenderConsumer(RenderQueue& queue, PageCache& cache)
+    : m_queue(queue), m_cache(cache)
+{
+}
+
+RenderConsumer::~RenderConsumer()
+{
+    stop();
+}
+
+void RenderConsumer::start(Hooks hooks)
+{
+    stop();
+    m_hooks = std::move(hooks);
+    m_stopping = false;
+    m_queue.restart();
+    m_thread = std::thread([this] { run(); });
+}
+
+void RenderConsumer::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stopping = true;
+    m_queue.stop();
+    m_thread.join();
+}
+
+QImage RenderConsumer::toImage(const RenderResult& r, qreal devicePixelRatio)
+{
+    if (!r.data || r.sliceW <= 0 || r.sliceH <= 0)
+        return QImage();
+    const int stride = (r.sliceW * 3 + 3) & ~3;
+    if (r.dataSize > 0 && qint64(stride) * r.sliceH > r.dataSize)
+        return QImage(); // the buffer is shorter than its pixel size says
+    const QImage wrapped(static_cast<const uchar*>(r.data), r.sliceW, r.sliceH, stride,
+                         QImage::Format_RGB888);
+    // 32-bit pixels draw without a conversion per paint; the copy lets the engine buffer go.
+    QImage image = wrapped.convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+void RenderConsumer::run()
+{
+    RenderResult r;
+    while (!m_stopping && m_queue.take(r)) {
+        if (!m_hooks.wanted(r)) {
+            freeRenderBuffer(r.data);
+            continue;
+        }
+        auto entry = std::make_unique<PageCacheEntry>();
+        entry->image = toImage(r, m_hooks.devicePixelRatio);
+        freeRenderBuffer(r.data);
+        if (entry->image.isNull())
+            continue;
+        entry->zoom = r.scale;
+        entry->page = r.page;
+        entry->doc = m_hooks.document();
+        entry->owner = m_hooks.owner;
+        m_cache.insert(std::move(entry), m_hooks.needs());
+        m_hooks.cached(r.page);
+    }
+}

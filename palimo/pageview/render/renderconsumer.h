@@ -1,0 +1,50 @@
+// RenderConsumer: the page view's consumer thread. It takes finished renders from the view's
+// RenderQueue, newest first, drops those no longer wanted, converts the others into pictures
+// ready to draw, inserts them into the PageCache and reports each cached page.
+//
+// The engine buffer of every result taken is freed here exactly once (after conversion, or at
+// once when unwanted); results still queued when the thread stops stay for RenderQueue::drain.
+// start() and stop() are called from the GUI thread only; stop() joins. The callbacks run on the
+// consumer thread. Nothing throws except std::system_error when a thread cannot be started.
+#pragma once
+
+#include "pageview/render/pagecache.h"
+#include "pageview/render/renderqueue.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class RenderConsumer {
+public:
+    struct Hooks {
+        std::function<bool(const RenderResult&)> wanted; // consumer thread
+        std::function<CacheNeeds()> needs;               // snapshot for eviction
+        std::function<void(int page)> cached;            // after the insertion
+        std::function<void*()> document;                 // document of the pictures
+        const void* owner = nullptr;
+        qreal devicePixelRatio = 1;
+    };
+
+    RenderConsumer(RenderQueue& queue, PageCache& cache);
+    ~RenderConsumer(); // stops and joins
+
+    void start(Hooks hooks);
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+
+    // The picture of a result: the RGB buffer converted to a 32-bit image (a copy). A null image
+    // for a malformed result.
+    static QImage toImage(const RenderResult& r, qreal devicePixelRatio);
+
+private:
+    void run();
+
+    RenderQueue& m_queue;
+    PageCache& m_cache;
+    Hooks m_hooks;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+};

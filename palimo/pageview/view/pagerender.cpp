@@ -1,0 +1,382 @@
+// PageRender: construction, document binding, re-opening, closing and engine document events.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/layout/confacingpagelayout.h"
+#include "pageview/layout/continuouspagelayout.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/layout/facingpagelayout.h"
+#include "pageview/shared/pageviewhost.h"
+#include "pageview/layout/singlepagelayout.h"
+
+#include "foundation/files/engineopen.h"
+#include "foundation/files/notepaths.h"
+
+#include <docora.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// Default answers for a view without host.
+PageViewHost& defaultHost()
+{
+    static PageViewHost host;
+    return host;
+}
+
+} // namespace
+
+PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidget* documentWindow,
+                       const QString& path, void* doc, void* openContext,
+                       const QString& viewStateJson)
+    : QScrollArea(parent), m_host(host ? host : &defaultHost()), m_documentWindow(documentWindow),
+      m_viewIndex(viewIndex),
+      m_requester(m_pageCache,
+                  [this](void* d, int pageAndFlag, int* zoom, int mode) {
+                      return docora_363(d, pageAndFlag, 0, zoom, m_renderDpi, mode, m_viewIndex);
+                  }),
+      m_consumer(m_renderQueue, m_pageCache)
+{
+    qRegisterMetaType<PageRender*>();
+    updateScreenDpi();
+    m_layouts[SinglePage] = std::make_unique<SinglePageLayout>();
+    m_layouts[Continuous] = std::make_unique<ContinuousPageLayout>();
+    m_layouts[Facing] = std::make_unique<FacingPageLayout>();
+    m_layouts[ContinuousFacing] = std::make_unique<ConFacingPageLayout>();
+
+    if (objectName().isEmpty())
+        setObjectName("PageRender");
+    resize(400, 300);
+    setWindowTitle(tr("ScrollArea"));
+
+    m_repaintTimer = new QTimer(this);
+    m_repaintTimer->setSingleShot(true);
+    connect(m_repaintTimer, &QTimer::timeout, this, &PageRender::onRepaintTimeout);
+
+    viewport()->setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    startConsumer();
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    for (Qt::GestureType gesture : {Qt::PinchGesture, Qt::TapAndHoldGesture, Qt::PanGesture})
+        viewport()->grabGesture(gesture);
+    setFocusPolicy(Qt::StrongFocus);
+    buildContextMenus();
+
+    connect(this, &PageRender::updateViewSignal, this, &PageRender::updateView);
+    connect(this, &PageRender::readerMessageSignal, this,
+            qOverload<int, int>(&PageRender::readerMessage));
+    connect(this, &PageRender::readerMessageSignal1, this,
+            qOverload<int, int, int, int, int, int, int, int, int, void*>(&PageRender::readerMessage));
+    setAttribute(Qt::WA_StyledBackground);
+
+    setDocument(path, doc, openContext);
+    const HISView stored(viewStateJson);
+    PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
+}
+
+PageRender::~PageRender()
+{
+    // The consumer uses the queue and the cache: it is joined before either goes.
+    m_closing = true;
+    m_consumer.stop();
+    m_renderQueue.drain();
+    if (m_brotherView)
+        m_brotherView->m_brotherView = nullptr;
+    if (m_viewIndex == 0) {
+        releaseDocumentInBackground(m_doc);
+        if (m_openContext)
+            docora_8(m_openContext);
+    }
+}
+
+void PageRender::startConsumer()
+{
+    RenderConsumer::Hooks hooks;
+    hooks.wanted = [this](const RenderResult& r) {
+        if (m_closing)
+            return false;
+        if (m_firstResultPending.exchange(false))
+            return true;
+        return r.page >= m_sharedFirstVisible - 1 && r.page <= m_sharedLastVisible + 1
+            && isActiveDocumentWindow();
+    };
+    hooks.needs = [this] { return cacheNeeds(); };
+    hooks.cached = [this](int page) {
+        emit updateViewSignal(page);
+        emit updateActionsSignal(this);
+    };
+    hooks.document = [this] { return m_doc.load(); };
+    hooks.owner = this;
+    hooks.devicePixelRatio = m_devicePixelRatio;
+    m_consumer.start(std::move(hooks));
+}
+
+bool PageRender::stopConsumerIfBusy()
+{
+    if (m_renderQueue.isEmpty())
+        return false;
+    m_consumer.stop();
+    m_renderQueue.drain();
+    return true;
+}
+
+PageLayout* PageRender::layoutFor(int mode) const
+{
+    return m_layouts[size_t(mode >= SinglePage && mode <= ContinuousFacing ? mode : Continuous)].get();
+}
+
+void PageRender::setDocument(const QString& path, void* doc, void* openContext)
+{
+    const bool restart = stopConsumerIfBusy();
+    if (restart)
+        purgeDocument(m_doc);
+    m_host->stopFindSearch();
+    m_doc = doc;
+    m_openContext = openContext;
+    m_canonicalPath = QFileInfo(path).canonicalFilePath();
+    m_filePath = path;
+    if (m_viewIndex == 0) {
+        m_pageShowMode = int(m_host->continuousSetting()) + 2 * int(!m_host->singlePageSetting());
+    }
+    switch (const int s = m_host->scaleModeSetting()) {
+    case 0: m_state.scaleMode = LayoutState::Automatic; break;
+    case 1: m_state.scaleMode = LayoutState::ActualSize; break;
+    case 2: m_state.scaleMode = LayoutState::FitWidth; break;
+    case 3: m_state.scaleMode = LayoutState::FitHeight; break;
+    default:
+        m_state.scaleMode = LayoutState::StoredPercent;
+        setZoomPercent(s);
+        break;
+    }
+    if (restart)
+        startConsumer();
+    loadPageSizes();
+}
+
+void PageRender::bindDocumentHandle(void* doc, void* openContext, bool restartConsumer)
+{
+    m_doc = doc;
+    m_openContext = openContext;
+    const std::u16string folder = getToUnicodeDir(m_filePath).toStdU16String();
+    docora_361(doc, "toUnicodeDir", folder.c_str());
+    if (restartConsumer)
+        startConsumer();
+}
+
+bool PageRender::closeForReopen()
+{
+    const bool restart = stopConsumerIfBusy();
+    m_host->stopFindSearch();
+    if (m_viewIndex == 0)
+        docora_7(m_doc);
+    return restart;
+}
+
+bool PageRender::openDocument()
+{
+    const EngineOpen opened = openEngineDocument(m_filePath);
+    void* doc = opened.document;
+    void* context = opened.context;
+    if (!doc) {
+        docora_8(context); // the old binding stays
+        return false;
+    }
+    void* oldDoc = m_doc;
+    void* oldContext = m_openContext;
+    const bool restartThis = closeForReopen();
+    const bool restartBrother = m_brotherView && m_brotherView->closeForReopen();
+    purgeDocument(oldDoc);
+    bindDocumentHandle(doc, context, restartThis);
+    if (m_brotherView) {
+        m_brotherView->purgeDocument(oldDoc);
+        m_brotherView->bindDocumentHandle(doc, context, restartBrother);
+    }
+    if (m_viewIndex == 0 && oldContext)
+        docora_8(oldContext); // view 0 owns the contexts
+    return true;
+}
+
+void PageRender::closeDocument()
+{
+    m_closing = true;
+    m_host->closeReadAloudDialog();
+    m_consumer.stop();
+    m_renderQueue.drain();
+    saveReadPosition();
+    purgeDocument(m_doc);
+    m_host->stopFindSearch();
+}
+
+void PageRender::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing)
+        closeDocument();
+    QScrollArea::closeEvent(event);
+}
+
+QSize PageRender::engineSize(int page) const
+{
+    int wh[2] = {0, 0};
+    docora_36(m_doc, page, wh, 0);
+    if (wh[0] <= 0 || wh[1] <= 0)
+        return QSize(LayoutState::kPlaceholderWidth, LayoutState::kPlaceholderHeight);
+    return QSize(wh[0], wh[1]);
+}
+
+void PageRender::loadPageSizes()
+{
+    m_state.resetPages(docora_9(m_doc));
+    for (int page = 1; page <= m_state.pageCount; ++page) {
+        if (docora_135(m_doc, page, 0) == 3)
+            m_state.pageSizes[page - 1] = engineSize(page);
+    }
+    m_layout = layoutFor(m_pageShowMode);
+    updateMaxPageSize();
+    QTimer::singleShot(20, this, &PageRender::finishInitialisation);
+}
+
+void PageRender::finishInitialisation()
+{
+    if (m_closing)
+        return;
+    updateLayout();
+    emit initDoneSignal();
+    if (m_pageSizesFinal)
+        emit catalogDoneSignal();
+    setWindowModified(false);
+    setWindowTitle(QFileInfo(m_canonicalPath).completeBaseName());
+    loadNotes();
+    if (m_viewIndex == 1 && m_brotherView && m_brotherView->m_pageShowMode != m_pageShowMode) {
+        setPageShowMode(m_brotherView->m_pageShowMode);
+    }
+}
+
+void PageRender::setPageShowMode(int mode)
+{
+    if (mode == m_pageShowMode)
+        return;
+    m_pageShowMode = mode;
+    if (mode >= SinglePage && mode <= ContinuousFacing)
+        m_layout = layoutFor(mode); // another number is kept but changes no layout
+    if (!m_doc)
+        return;
+    updateLayout();
+    viewport()->update();
+}
+
+void PageRender::setBrotherView(PageRender* brother)
+{
+    m_brotherView = brother;
+}
+
+QByteArray PageRender::readEmbeddedNotes() const
+{
+    const int length = docora_24(m_doc);
+    if (length < 1)
+        return QByteArray();
+    QByteArray xml(length + 1, '\0');
+    docora_25(m_doc, xml.data(), length + 1);
+    xml.truncate(length);
+    return xml;
+}
+
+void PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped)
+{
+    if (!m_noteReader)
+        return;
+    const QMap<int, int> rotations = m_state.pageRotations;
+    if (m_noteReader(xml, redBlueSwapped, m_state.pageRotations) > 0)
+        emit haveNotes(true);
+    if (m_state.pageRotations != rotations) { // pages the notes keep turned
+        updateMaxPageSize();
+        updateLayout();
+        viewport()->update();
+    }
+}
+
+void PageRender::loadNotes()
+{
+    m_notesLoaded = true;
+    emit startLoadNewNotes();
+    const QByteArray xml = readEmbeddedNotes();
+    if (xml.isEmpty())
+        return;
+    m_notesTaken = true;
+    takeNotes(xml, true);
+    emit localObjectsAddFinished();
+}
+
+DocoraCatalogNode* PageRender::getCatalog() const
+{
+    if (m_closing || (!m_outlineReady && !m_pageSizesFinal))
+        return nullptr;
+    return docora_252(m_doc, nullptr, nullptr, nullptr);
+}
+
+void PageRender::readerMessage(int msg, int page)
+{
+    switch (msg) {
+    case 5:
+        if (page < 1 || page > m_state.pageCount)
+            return;
+        m_state.pageSizes[page - 1] = engineSize(page);
+        updateMaxPageSize();
+        updateLayout();
+        if (page >= m_state.firstVisiblePage && page <= m_state.lastVisiblePage)
+            updateView(page);
+        break;
+    case 6:
+        m_outlineReady = true;
+        emit catalogDoneSignal();
+        break;
+    case 7:
+        m_embeddedNotesRead = true;
+        // Notes that loadNotes already took (from the note file or the document) are not read
+        // a second time; before loadNotes ran, it will read them itself.
+        if (m_notesLoaded && !m_notesTaken) {
+            const QByteArray xml = readEmbeddedNotes();
+            if (!xml.isEmpty()) {
+                m_notesTaken = true;
+                takeNotes(xml, false);
+            }
+        }
+        break;
+    case 8:
+        m_pageSizesFinal = true;
+        for (int p = 1; p <= m_state.pageCount; ++p)
+            m_state.pageSizes[p - 1] = engineSize(p);
+        updateMaxPageSize();
+        updateLayout();
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void PageRender::refreshZekfile(bool isForceUpdateLayout)
+{
+    if (isForceUpdateLayout)
+        updateLayout();
+    viewport()->update();
+}
+
+void PageRender::updateScreenDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_state.dpi = int(screen->logicalDotsPerInch());
+    m_devicePixelRatio = screen->devicePixelRatio();
+    m_renderDpi = int(m_devicePixelRatio * screen->logicalDotsPerInch());
+}

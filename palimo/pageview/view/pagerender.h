@@ -1,0 +1,554 @@
+// PageRender: the page view of a document window. A scroll area whose viewport shows the pages
+// of one engine document in one of four layouts, rendered asynchronously by the engine.
+//
+// Ownership. The view keeps the engine document handle and open context it is given; view 0
+// (the main view) owns them: its destructor releases the document on a background thread
+// (joinDocumentCloseThreads joins it at exit) and the context at once. View 1 (the second view
+// of a split window) never releases them. The host, document window and brother view are not
+// owned and must outlive the view (the brother is cleared when either view goes).
+//
+// Threads. Everything runs on the GUI thread except onRenderProgress (engine threads) and the
+// consumer thread the view owns, which turns finished renders into cached pictures. Engine
+// events reach the view through its public slots: render results (event 15) through the
+// ten-argument readerMessage (queued to the GUI thread by the caller), document events 5 to 8
+// through readerMessageSignal, which may be emitted on any thread. The caller stops routing to
+// a view before deleting it. Render results and progress questions are answered for the view
+// only while the host reports its document window as the current one (the very first result
+// excepted), so a view without document window shows at most its first page.
+//
+// Failures. Engine failures give placeholders (page sizes), empty results or false; nothing
+// throws except std::system_error when a thread cannot be started.
+#pragma once
+
+#include "pageview/navigation/hisview.h"
+#include "pageview/layout/layoutstate.h"
+#include "pageview/render/pagecache.h"
+#include "pageview/render/pagerequester.h"
+#include "pageview/layout/paintregion.h"
+#include "pageview/render/renderconsumer.h"
+#include "pageview/render/renderqueue.h"
+#include "pageview/navigation/viewhistory.h"
+
+#include <QByteArray>
+#include <QCursor>
+#include <QIcon>
+#include <QJsonObject>
+#include <QRegion>
+#include <QScrollArea>
+#include <QVariantList>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "pageview/shared/documentwindowstate.h"
+#include "pageview/selection/regionselection.h"
+#include "pageview/selection/textselection.h"
+
+class PageLayout;
+class PageViewHost;
+class QAction;
+class QMenu;
+class QMouseEvent;
+class QRubberBand;
+class QTimer;
+class QTouchEvent;
+struct DocoraCatalogNode;
+
+class PageRender : public QScrollArea, private LayoutHost {
+    Q_OBJECT
+
+public:
+    enum ShowMode { SinglePage = 0, Continuous = 1, Facing = 2, ContinuousFacing = 3 };
+
+    // Takes in annotations from note XML (colours stored red/blue swapped when told), fills in
+    // the page rotations the notes keep (keyed by page - 1) and answers how many annotations it
+    // added; the annotation model installs it. Without one no notes are read.
+    using NoteXmlReader = std::function<int(const QByteArray& xml, bool redBlueSwapped,
+                                            QMap<int, int>& pageRotations)>;
+
+    // Binds doc (from engine entry 274; may be null) and asks for the stored page (or page 1).
+    PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidget* documentWindow,
+               const QString& path, void* doc, void* openContext, const QString& viewStateJson);
+    ~PageRender() override;
+
+    // ---- document binding ----
+    void setDocument(const QString& path, void* doc, void* openContext);
+    // Stores the handle and context, sets the engine's "toUnicodeDir" option.
+    void bindDocumentHandle(void* doc, void* openContext, bool restartConsumer);
+    // Re-opens the file as a new engine document for this view and its brother. The new
+    // document is opened first; when that fails both views keep the old one and false is
+    // returned.
+    bool openDocument();
+    // Stops the consumer when results were queued (true then: restart needed) and, on view 0,
+    // closes the engine document.
+    bool closeForReopen();
+    // Stops all rendering work for good and stores the reading position.
+    void closeDocument();
+    void loadPageSizes();
+    void finishInitialisation();
+    void loadNotes();
+    void setNoteXmlReader(NoteXmlReader reader) { m_noteReader = std::move(reader); }
+    // Outline root (engine-owned) or null while closing or before the outline is ready.
+    DocoraCatalogNode* getCatalog() const;
+    void setBrotherView(PageRender* brother);
+    PageRender* brotherView() const { return m_brotherView; }
+
+    // ---- layout and zoom ----
+    void updateLayout();
+    // Clamps into 25..300; false when the zoom does not change.
+    bool setZoomPercent(int percent);
+    void setPageShowMode(int mode);
+    // View rotation in degrees (multiples of 90). Pictures are rendered unrotated and turned
+    // when drawn, so the cache stays valid.
+    void setRotation(int degrees);
+    void setLayoutSuspended(bool suspended) { m_layoutSuspended = suspended; }
+    void updateScreenDpi();
+    void updateMaxPageSize();
+    void setScrollRange(const QSize& contentSize);
+    bool gotoPage(int page, double x, double y, int flag, bool percent);
+    QPoint getScrollOffset() const;
+    QRect viewportRect() const;
+    int pageRotation(int page) const { return m_state.pageRotation(page); }
+    void repaintView();
+
+    // ---- rendering ----
+    // The cached picture of page closest to zoom, marked in use, or null; queues missing renders.
+    PageCacheEntry* requestPage(int page, int zoom);
+    // Engine thread: 1 while a render of page is still wanted, 0 to abandon it.
+    int onRenderProgress(int page, int zoomAndFlags, int part);
+    void clearPageCache();
+    void purgeDocument(void* doc);
+    bool isPageNearVisible(int page, int margin) const;
+    bool isActiveDocumentWindow() const;
+    // Text of the document can be searched (the engine reported all page sizes final).
+    bool isTextReady() const { return m_pageSizesFinal; }
+
+    // ---- geometry queries (index = page - 1) ----
+    QRect getPageRect(int index) const;
+    QPoint getPagePosition(int index, bool relative) const;
+    QRect getVisiblePageRect(int index, bool relativeToPage, bool inPageUnits) const;
+    QRect clipToViewport(const QRect& contentRect) const;
+    int countPagesByOrientation(bool landscape) const;
+    QVariantList getPageOrientations() const;
+
+    // ---- view state and history ----
+    void captureViewState();
+    void recordHistory(const HISView& state) { m_history.record(state); }
+    void goBackward();
+    void goForward();
+    void gotoLastReadPosition(bool delayed);
+    QJsonObject getReadPositionJson() const;
+    void saveReadPosition();
+    void setLastReadJson(const QString& json) { m_lastReadJson = json; }
+    QString lastReadJson() const { return m_lastReadJson; }
+    void setOriginalPath(const QString& path) { m_originalPath = path; }
+    const ViewHistory& history() const { return m_history; }
+    HISView currentView() const { return m_currentView; }
+
+    // ---- state for peers ----
+    void* document() const { return m_doc; }
+    void* openContext() const { return m_openContext; }
+    int viewIndex() const { return m_viewIndex; }
+    QString filePath() const { return m_filePath; }
+    QString canonicalPath() const { return m_canonicalPath; }
+    const LayoutState& layoutState() const { return m_state; }
+    int pageCount() const { return m_state.pageCount; }
+    int currentPage() const { return m_state.currentPage; }
+    int firstVisiblePage() const { return m_state.firstVisiblePage; }
+    int lastVisiblePage() const { return m_state.lastVisiblePage; }
+    int zoomPercent() const { return m_state.zoomPercent; }
+    int scale() const { return m_scale; }
+    int scaleMode() const { return m_state.scaleMode; }
+    int pageShowMode() const { return m_pageShowMode; }
+    int renderDpi() const { return m_renderDpi; }
+    PageLayout* layout() const { return m_layout; }
+    const PageCache& pageCache() const { return m_pageCache; }
+    const QVector<PaintRegion>& paintRegions() const { return m_paintRegions; }
+    bool isClosing() const { return m_closing; }
+
+    // ---- tool modes (pagerendertools.cpp; numbers in toolmode.h) ----
+    int toolMode() const { return m_toolMode; }
+    int freeTextKind() const { return m_freeTextKind; }
+    int cursorShape() const { return m_cursorShape; }
+    void setHandMode();
+    void setSelectTextMode();
+    void setSelectImageMode();
+    void setOcrMode();
+    void setOcrFullFileMode();
+    void setLineMode();
+    void setCurveMode();
+    void setMarkerCurveMode();
+    void setAnnotationNoteMode();
+    void setRectangleMode();
+    void setEllipseMode();
+    void addNoteUnderLineText();
+    void addNoteHighlightText();
+    void addNoteCrossoutText();
+    void addNoteWavyLineText();
+    void setEraserMode();
+    void setWordTranslateMode();
+    // kind: 15 free text, 16 text box, 17 arrow text box.
+    void setFreeTextMode(int kind);
+    void setShowAIParagraphs(bool show) { m_showAIParagraphs = show; }
+
+    // ---- text and region selection (pagerenderselection.cpp) ----
+    // One engine selection on page between two content points.
+    void selectTextOnPage(int page, const QPoint& from, const QPoint& to);
+    // The drag selection from the press page to the page under the pointer (content points).
+    void selectTextRange(const QPoint& anchor, const QPoint& current);
+    void clearSelection();
+    bool hasTextSelection() const { return !m_textSelections.empty() || m_currentSelection; }
+    const std::map<int, std::unique_ptr<TextSelection>>& textSelections() const
+    {
+        return m_textSelections;
+    }
+    const TextSelection* currentSelection() const { return m_currentSelection.get(); }
+    const RegionSelection* regionSelection() const { return m_regionSelection.get(); }
+    const RegionSelection* regionHighlight() const { return m_regionHighlight.get(); }
+    const QList<int>& selectedPages() const { return m_selectedPages; }
+    // Text of every page through the engine, pages joined without separators.
+    QString getAllPagesText() const;
+    QString getExtractXmlFile() const { return m_extractXmlPath; }
+    // Reads the text of pages (0-based) from the full-text result file: one page's text for one
+    // page, the whole document's otherwise. Installed by the reading aids; without it enhanced
+    // copy of pages and saving page text do nothing.
+    using FullTextReader = std::function<QString(const QString& xmlPath, const QList<int>& pages)>;
+    void setFullTextReader(FullTextReader reader) { m_fullTextReader = std::move(reader); }
+    // Builds one region per page, the text areas of the analysis result mapped onto the page
+    // rectangles given (x from the page's left edge, y in content pixels). Installed by the
+    // reading aids; without it the text cursor never shows.
+    using TextRegionReader =
+        std::function<QList<QRegion>(const QString& xmlPath, const QVector<PageGeometry>& pages)>;
+    void setTextRegionReader(TextRegionReader reader) { m_textRegionReader = std::move(reader); }
+    // The hover test: whether the pointer is over text (modes that select text, no selection).
+    void updateOverText();
+    bool overText() const { return m_overText; }
+
+    // ---- navigation (pagerendernavigation.cpp) ----
+    void firstPage();
+    void lastPage();
+    void nextPage();
+    void prevPage();
+    // direction 1 scrolls up, anything else down, by count single steps.
+    void scrollPagePart(int direction, int count);
+    void nextResult();
+    void prevResult();
+    void actualSize();
+    void fitWidth();
+    void fitHeight();
+    // hit: [1] the page, from [3] on groups of left, top, right, bottom (page units).
+    void showSearchHit(const QVariantList& hit, bool flag);
+    void clearRegionHighlight();
+    void armTouchDragWatchdog();
+    void stopGestureRoll();
+    double rollSpeed() const { return m_rollSpeed; }
+    bool touchDragging() const { return m_touchDrag; }
+
+    // ---- view commands (pagerenderviewcommands.cpp) ----
+    void rotateAllPages(int degrees);
+    void rotateCurrentPage(int degrees);
+    void zoomIn();
+    void zoomOut();
+    void setNotesVisible(bool show);
+    bool notesVisible() const { return m_notesVisible; }
+    void setActiveView(bool active);
+    bool isActiveView() const { return m_activeView; }
+    void setWordCountAvailable(bool available);
+    bool wordCountAvailable() const { return m_wordCountAvailable; }
+    // The analysis result of the document: reads its common data and enables the menus.
+    void setExtractXmlFile(const QString& path);
+    const QStringList& commonDatas() const { return m_commonDatas; }
+    QString getFileBaseName() const;
+    QSize viewportSizeHint() const override { return QSize(0, 0); }
+
+    // ---- page selection (pagerenderpageselection.cpp) ----
+    // unit 1 word, 2 line, 3 page at a content point of the page under the pointer.
+    bool selectTextUnit(const QPoint& contentPoint, int unit);
+    void showRegionHighlight(int page, const QRectF& rect);
+
+    // ---- context menus (pagerendermenus.cpp) ----
+    QAction* createMenuAction(const QString& text, const QStringList& files,
+                              const QList<QIcon::Mode>& modes, const QList<QIcon::State>& states,
+                              QObject* parent);
+    void updateSelectionMenuActions(const QStringList& commonDatas);
+    void refreshMenuIcons();
+    QMenu* textMenu() const { return m_textMenu; }
+    QMenu* regionMenu() const { return m_regionMenu; }
+    QMenu* pageSelectionMenu() const { return m_pageSelectionMenu; }
+    QMenu* multiPageMenu() const { return m_multiPageMenu; }
+    QMenu* pageMenu() const { return m_pageMenu; }
+    QAction* enhancedCopyAction() const { return m_enhancedCopyAction; }
+    QAction* savePageTextAction() const { return m_savePageTextAction; }
+    QAction* leaveFullScreenAction() const { return m_leaveFullScreenAction; }
+
+    // ---- main-window action state (pagerenderactionstate.cpp) ----
+    // Enables, checks or labels action by its id (actionids.h); window is the state of the
+    // active document window, null when there is none.
+    void updateActionState(QAction* action, const DocumentWindowState* window);
+
+    // Links found in the document open through linkpolicy (web and mail at once, others asked).
+    bool openLink(const QString& url);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void updateViewSignal(int page);
+    void readerMessageSignal(int msg, int page);
+    void readerMessageSignal1(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
+                              int sliceW, int sliceH, int data_size, void* data);
+    void updateActionsSignal(PageRender* child);
+    void initDoneSignal();
+    void catalogDoneSignal();
+    void haveNotes(bool);
+    void startLoadNewNotes();
+    void localObjectsAddFinished();
+    void windowFocused(bool focused);
+    void needLockForGesture(PageRender* view, bool lock);
+    void questionToAI(QString action, QString text);
+
+public slots:
+    void updateView(int page);
+    // Engine document events: 5 a page size known, 6 outline ready, 7 embedded notes ready,
+    // 8 all page sizes final; others are ignored.
+    void readerMessage(int msg, int page);
+    // A finished render (engine event 15). The view takes the pixel buffer and frees it with
+    // engine entry 365 exactly once, also when the result is not wanted.
+    void readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
+                       int sliceW, int sliceH, int data_size, void* data);
+    // The sentence of the source page that the translation view points at (page -1: none).
+    void setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight);
+    // Relays out when asked, then repaints (a tab became current, preferences changed).
+    void refreshZekfile(bool isForceUpdateLayout);
+    void copy();
+    void enhancedCopy();
+    QString getEnhancedCopyTextFromSelect();
+    void copyTextToClipboard(const QString& text);
+    void responseCopyDataToClipboard(QString strCopy) { copyTextToClipboard(strCopy); }
+    void leaveFullscreen();
+    void setFullscreen();
+    void onKeyCtrlAPressed();
+    void onKeyPressTimerTimeout();
+    void onLeftMouseClicked();
+    void onLeftMouseClickedTimerTimeout();
+    void onGestureRollTimeout();
+    void selectAllPages(bool isShowMenu);
+    void selectCurrentPage(bool isShowMenu);
+    void selectPagesTextSaveAs();
+    void sendSelToAI(QString action);
+
+private slots:
+    void handleResizeAboutScroll() { updateLayout(); }
+    void onRepaintTimeout();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // LayoutHost
+    void setVerticalScroll(int y) override;
+    void repaintViewport() override;
+
+    void syncLayoutState();
+    void afterVisiblePagesChanged();
+    // The actual-size and fit commands: a new mode lays the pages out again (actual size also
+    // means a zoom of 100); the actions are brought up to date either way.
+    void switchScaleMode(int mode);
+    PageLayout* layoutFor(int mode) const;
+    void startConsumer();
+    bool stopConsumerIfBusy();
+    QSize engineSize(int page) const;
+    QByteArray readEmbeddedNotes() const;
+    void takeNotes(const QByteArray& xml, bool redBlueSwapped);
+    void paintPage(QPainter& painter, const PaintRegion& region);
+    void paintPageBorders(QPainter& painter) const;
+    void paintTranslationHighlight(QPainter& painter) const;
+    void applyHistoryStep(const HISView& target);
+    CacheNeeds cacheNeeds() const;
+    void paintSelections(QPainter& painter) const;
+
+    // tools and input
+    void switchToolMode(int mode, bool clearAlways);
+    void setModeQuietly(int mode);
+    void updateCursor();
+    Qt::CursorShape cursorFor(bool pressed, QCursor* picture);
+    QCursor pictureCursor(const QString& file, int size, bool bottomLeftHotSpot = false);
+    int pageAt(const QPoint& contentPoint) const;
+    void trackPointer(const QPoint& viewportPos);
+    bool handleViewEvent(QEvent* event);
+    void mousePress(QMouseEvent* event);
+    void mouseMove(QMouseEvent* event);
+    void mouseRelease(QMouseEvent* event);
+    void mouseDoubleClick(QMouseEvent* event);
+    void autoScrollForSelection(const QPoint& viewportPos);
+    bool handleTouch(QTouchEvent* event);
+    void handleGesture(QEvent* event);
+    void startRoll(double speed, int interval);
+    bool handleMenuEvent(QMenu* menu, QEvent* event);
+    void placeMenuInViewport(QMenu* menu);
+    void openMenu(QMenu* menu);
+    QMenu* selectionMenu() const;
+    void openSelectionMenuLater();
+    void loadTextRegions();
+
+    // selection
+    void startBand(const QPoint& viewportPos, bool onRegionHandle);
+    void dragBand(const QPoint& viewportPos);
+    void finishBand();
+    void updateRegionHandle(const QPoint& viewportPos);
+    QImage renderRegionImage(const RegionSelection& region, int dpi) const;
+    QRect regionToViewport(const RegionSelection& region) const;
+    QPoint toPageUnits(int page, const QPoint& contentPoint) const;
+    void repaintSelection(const TextSelection& selection);
+
+    // action state
+    bool applyViewRule(QAction* action, int id);
+    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window);
+
+    // menus
+    void buildContextMenus();
+    void buildTextMenu();
+    void buildPageMenu();
+    void disablePageSaveEntry(const QStringList& commonDatas);
+    bool isScannedDocument(const QStringList& commonDatas) const;
+
+    PageViewHost* m_host = nullptr;
+    QWidget* m_documentWindow = nullptr;
+    const int m_viewIndex;
+    PageRender* m_brotherView = nullptr;
+
+    std::atomic<void*> m_doc{nullptr};
+    void* m_openContext = nullptr;
+    QString m_filePath;
+    QString m_canonicalPath;
+    QString m_originalPath;
+
+    LayoutState m_state;
+    std::array<std::unique_ptr<PageLayout>, 4> m_layouts;
+    PageLayout* m_layout = nullptr;
+    int m_pageShowMode = Continuous;
+    int m_scale = 0;
+    int m_renderDpi = 96;
+    qreal m_devicePixelRatio = 1;
+    QVector<PaintRegion> m_paintRegions;
+    QSize m_lastContentSize{-1, -1};
+    QSize m_lastViewportSize{-1, -1};
+    bool m_adjustingScrollRange = false;
+    bool m_layoutSuspended = false;
+
+    // Read by the consumer and engine threads; written on the GUI thread.
+    std::atomic<int> m_sharedFirstVisible{0};
+    std::atomic<int> m_sharedLastVisible{0};
+    std::atomic<int> m_sharedZoom{0};
+    std::atomic<bool> m_firstResultPending{true};
+    std::atomic<bool> m_closing{false};
+
+    // Declared before the consumer, which uses them until it is joined.
+    RenderQueue m_renderQueue;
+    PageCache m_pageCache;
+    PageRequester m_requester;
+    RenderConsumer m_consumer;
+
+    bool m_outlineReady = false;
+    bool m_embeddedNotesRead = false;
+    bool m_pageSizesFinal = true;
+    bool m_notesLoaded = false; // loadNotes ran
+    bool m_notesTaken = false;  // loadNotes found note XML
+    NoteXmlReader m_noteReader;
+
+    QTimer* m_repaintTimer = nullptr;
+    bool m_paintedSinceTimer = false;
+    int m_lastPaintedCurrentPage = 0;
+    int m_translatedPage = -1;
+    QRect m_translatedRect;
+
+    ViewHistory m_history;
+    bool m_recordHistory = true;
+    HISView m_currentView;
+    QString m_lastReadJson;
+
+    // tool mode and input state
+    int m_toolMode = 0;
+    int m_freeTextKind = 15;
+    bool m_leftDown = false;
+    QPoint m_pressPos, m_lastPos, m_pressScroll, m_lastScroll;
+    int m_pointerPage = 0;
+    int m_previousPointerPage = 0;
+    int m_pressPage = 0;
+    bool m_overScrollBar = false;
+    bool m_panActive = false;
+    bool m_touchDrag = false;
+    int m_blockSelect = 1;
+    int m_cursorShape = -1;
+    bool m_overText = false;
+    bool m_showAIParagraphs = false;
+    int m_clickCount = 0;
+    QTimer* m_clickTimer = nullptr;
+    int m_ctrlACount = 0;
+    QTimer* m_ctrlATimer = nullptr;
+    QPoint m_touchStart{-1, -1}, m_touchCurrent{-1, -1};
+    qint64 m_touchStartTime = 0;
+    double m_rollSpeed = 0;
+    int m_rollDirection = 1;
+    int m_rollInterval = 16;
+    QTimer* m_rollTimer = nullptr;
+    QTimer* m_touchDragWatchdog = nullptr;
+    qreal m_lastPinchFactor = 1.0;
+    QMap<QString, QCursor> m_cursorPictures;
+
+    // selections
+    std::map<int, std::unique_ptr<TextSelection>> m_textSelections; // page -> selection
+    std::unique_ptr<TextSelection> m_currentSelection;
+    QList<int> m_selectedPages; // 0-based
+    QColor m_selectionColor{179, 215, 254, 255};
+    QColor m_hitColor{234, 237, 251, 255};
+    QRubberBand* m_rubberBand = nullptr;
+    QRect m_bandGeometry;
+    bool m_bandFromRegion = false;
+    std::unique_ptr<RegionSelection> m_regionSelection;
+    int m_regionHandle = -1;
+    std::unique_ptr<RegionSelection> m_regionHighlight;
+    FullTextReader m_fullTextReader;
+    TextRegionReader m_textRegionReader;
+    QList<QRegion> m_textRegions; // one per page, built once per analysis result
+    QSize m_textRegionPageSize;   // page 1's rectangle when the regions were built
+    bool m_textRegionsLoaded = false;
+
+    // view commands
+    bool m_notesVisible = true;
+    bool m_activeView = false;
+    bool m_wordCountAvailable = false;
+    QString m_extractXmlPath;
+    QStringList m_commonDatas;
+
+    // menus
+    QVector<QAction*> m_menuActions;
+    QMenu* m_textMenu = nullptr;
+    QMenu* m_aiMenu = nullptr;
+    QMenu* m_regionMenu = nullptr;
+    QMenu* m_pageSelectionMenu = nullptr;
+    QMenu* m_multiPageMenu = nullptr;
+    QMenu* m_pageMenu = nullptr;
+    QAction* m_enhancedCopyAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_selectionTranslateAction = nullptr;
+    QAction* m_selectPageAction = nullptr;
+    QAction* m_highlightAction = nullptr;
+    QAction* m_underlineAction = nullptr;
+    QAction* m_wavyLineAction = nullptr;
+    QAction* m_strikeAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QAction* m_leaveFullScreenAction = nullptr;
+    QAction* m_pinAction = nullptr;
+    QAction* m_savePageTextAction = nullptr;
+    QAction* m_savePagesTextAction = nullptr;
+    QAction* m_wordCountAction = nullptr;
+};

@@ -1,0 +1,91 @@
+// PageRender: the view-state snapshot after scrolling, back and forward, and the stored
+// reading position.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/layout/pagelayout.h"
+#include "pageview/shared/pageviewhost.h"
+
+#include "foundation/files/fileidentity.h"
+
+#include <QPointer>
+#include <QTimer>
+
+void PageRender::captureViewState()
+{
+    if (m_layoutSuspended || !m_recordHistory || !m_layout)
+        return;
+    QVector<PaintRegion> regions;
+    syncLayoutState();
+    m_layout->getPaintRegions(m_state, regions);
+    const auto page = std::find_if(regions.begin(), regions.end(),
+                                   [](const PaintRegion& r) { return r.kind == PaintRegion::Page; });
+    if (page == regions.end())
+        return;
+    const double x = page->x < 0 ? -page->x * 100.0 / page->width : 0;
+    const double y = page->y < 0 ? -page->y * 100.0 / page->height : 0;
+    const HISView state(page->page, int(page->zoomFactor), pageRotation(page->page),
+                        pageRotation(m_state.currentPage), m_state.scaleMode, m_pageShowMode,
+                        QPointF(x, y));
+    recordHistory(state);
+    // Single-page and facing layouts snap to a page's start: the stored position keeps no y.
+    HISView stored = state;
+    if (m_pageShowMode == SinglePage || m_pageShowMode == Facing)
+        stored.y = 0;
+    m_lastReadJson = stored.toJsonString();
+}
+
+void PageRender::applyHistoryStep(const HISView& target)
+{
+    m_recordHistory = false;
+    gotoPage(target.page, target.x, target.y, 0, true);
+    m_currentView = target;
+    m_recordHistory = true;
+}
+
+void PageRender::goBackward()
+{
+    if (const HISView* target = m_history.back())
+        applyHistoryStep(HISView(*target));
+}
+
+void PageRender::goForward()
+{
+    if (const HISView* target = m_history.forward())
+        applyHistoryStep(HISView(*target));
+}
+
+void PageRender::gotoLastReadPosition(bool delayed)
+{
+    if (m_layoutSuspended || HISView(m_lastReadJson).page == 0)
+        return;
+    const auto restore = [this] {
+        const HISView state(m_lastReadJson); // the newest value when delayed
+        gotoPage(state.page, state.x, state.y, 0, true);
+    };
+    if (delayed)
+        QTimer::singleShot(50, this, restore);
+    else
+        restore();
+}
+
+QJsonObject PageRender::getReadPositionJson() const
+{
+    if (m_currentView.page != 0)
+        return m_currentView.toJsonObject();
+    if (const HISView* top = m_history.top())
+        return top->toJsonObject();
+    return QJsonObject();
+}
+
+void PageRender::saveReadPosition()
+{
+    if (m_viewIndex != 0)
+        return;
+    QString json;
+    if (m_currentView.page != 0)
+        json = m_currentView.toJsonString();
+    else if (const HISView* top = m_history.top())
+        json = top->toJsonString();
+    const QString path = m_originalPath.isEmpty() ? m_canonicalPath : m_originalPath;
+    m_host->saveLastReadPos(getFileID(path), json);
+}

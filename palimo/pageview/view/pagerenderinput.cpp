@@ -1,0 +1,318 @@
+// PageRender: dispatch of mouse, menu, focus and context-menu events, the page under the
+// pointer, panning, text drag selection with auto-scroll and the counting of clicks.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/layout/pageunits.h"
+#include "pageview/shared/pageviewhost.h"
+#include "pageview/shared/toolmode.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+constexpr int kAutoScrollStep = 50;
+constexpr int kClickIntervalMs = 500;
+} // namespace
+
+bool PageRender::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events the viewport ignores travel on to the view; handling them there too would count
+    // every click twice.
+    if (watched == viewport()) {
+        if (handleViewEvent(event))
+            return true;
+    } else if (watched == horizontalScrollBar() || watched == verticalScrollBar()) {
+        if (event->type() == QEvent::Enter) {
+            m_overScrollBar = true;
+            updateCursor();
+        } else if (event->type() == QEvent::Leave) {
+            m_overScrollBar = false;
+        }
+    } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        if (handleMenuEvent(menu, event))
+            return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// True when the event was consumed; mouse events always go on to the base handling.
+bool PageRender::handleViewEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        if ((m_toolMode == ToolMode::Hand || m_touchDrag) && !m_overScrollBar)
+            return handleTouch(static_cast<QTouchEvent*>(event));
+        return false;
+    case QEvent::Gesture:
+        handleGesture(event);
+        return true;
+    default:
+        break;
+    }
+    if (m_panActive)
+        return false; // the pan gesture moves the view meanwhile
+    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        mousePress(mouse());
+        break;
+    case QEvent::MouseButtonRelease:
+        trackPointer(mouse()->pos());
+        if (mouse()->button() == Qt::LeftButton)
+            onLeftMouseClicked();
+        mouseRelease(mouse());
+        break;
+    case QEvent::MouseButtonDblClick:
+        mouseDoubleClick(mouse());
+        break;
+    case QEvent::MouseMove:
+        mouseMove(mouse());
+        updateOverText();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+int PageRender::pageAt(const QPoint& contentPoint) const
+{
+    const int last = std::min(m_state.lastVisiblePage, m_state.pageGeometry.size());
+    for (int page = std::max(m_state.firstVisiblePage, 1); page <= last; ++page) {
+        if (m_state.pageGeometry[page - 1].rect.contains(contentPoint))
+            return page;
+    }
+    return 0;
+}
+
+void PageRender::trackPointer(const QPoint& viewportPos)
+{
+    m_pointerPage = pageAt(viewportPos + getScrollOffset());
+}
+
+void PageRender::mousePress(QMouseEvent* event)
+{
+    trackPointer(event->pos());
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_overScrollBar) {
+        mouseRelease(event);
+        return;
+    }
+    m_selectedPages.clear();
+    m_leftDown = true;
+    m_pressPos = m_lastPos = event->pos();
+    m_pressScroll = m_lastScroll = getScrollOffset();
+    if (ToolMode::drawsRegion(m_toolMode))
+        updateRegionHandle(event->pos());
+    const bool onRegionHandle = m_regionSelection && m_regionHandle >= 0;
+    if (!onRegionHandle)
+        clearSelection();
+    m_pressPage = m_pointerPage;
+    if (m_touchDrag)
+        return;
+    if (m_pointerPage > 0) {
+        if (ToolMode::drawsRegion(m_toolMode)) {
+            startBand(event->pos(), onRegionHandle);
+        } else if (m_toolMode == ToolMode::StickyNote) {
+            m_toolMode = ToolMode::Hand; // one note per choice of the tool
+        }
+    }
+    updateCursor();
+}
+
+void PageRender::mouseMove(QMouseEvent* event)
+{
+    m_previousPointerPage = m_pointerPage;
+    trackPointer(event->pos());
+    m_blockSelect = event->modifiers() & Qt::AltModifier ? 2 : 1;
+    const QPoint pos = event->pos();
+    if (event->buttons() & Qt::LeftButton) {
+        if (m_touchDrag) {
+            const QPoint d = m_lastPos - pos;
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + d.x());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + d.y());
+            armTouchDragWatchdog();
+        } else if (m_leftDown && m_toolMode == ToolMode::Hand) {
+            const QPoint d = m_lastPos + m_lastScroll - getScrollOffset() - pos;
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + d.x());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + d.y());
+            emit updateActionsSignal(this);
+        } else if (m_leftDown && ToolMode::selectsText(m_toolMode)) {
+            autoScrollForSelection(pos);
+            selectTextRange(m_pressPos + m_pressScroll, pos + getScrollOffset());
+        } else if (m_leftDown && ToolMode::drawsRegion(m_toolMode)) {
+            if (m_pointerPage == m_pressPage) {
+                dragBand(pos);
+            } else if (pos.x() >= 0 && pos.y() >= 0) {
+                // Leaving the page ends the band where the page ended.
+                m_pointerPage = m_previousPointerPage;
+                m_leftDown = false;
+                finishBand();
+            }
+        }
+    } else {
+        if (ToolMode::drawsRegion(m_toolMode) && m_regionSelection)
+            updateRegionHandle(pos);
+        m_leftDown = false;
+    }
+    m_lastPos = pos;
+    m_lastScroll = getScrollOffset();
+    updateCursor();
+}
+
+void PageRender::mouseRelease(QMouseEvent* event)
+{
+    Q_UNUSED(event)
+    m_leftDown = false;
+    if (m_touchDrag || m_toolMode == ToolMode::WordTranslate)
+        return;
+    if (ToolMode::drawsRegion(m_toolMode))
+        finishBand();
+    if (ToolMode::selectsText(m_toolMode) && hasTextSelection())
+        openSelectionMenuLater();
+    updateCursor();
+    emit updateActionsSignal(this);
+}
+
+void PageRender::mouseDoubleClick(QMouseEvent* event)
+{
+    trackPointer(event->pos());
+    mouseRelease(event);
+}
+
+// Selecting past the top or bottom edge scrolls, but only inside the column of the pages, so
+// that a pointer resting beside the pages leaves the view where it is.
+void PageRender::autoScrollForSelection(const QPoint& viewportPos)
+{
+    const QRect view = viewportRect();
+    const int widest = pageunits::lengthToView(m_state.maxPageWidth, m_scale);
+    const int margin = m_state.pageMargin.width();
+    const int d = widest + 2 * margin < view.width() ? (view.width() - widest - 2 * margin) / 2 : 0;
+    if (viewportPos.x() < view.left() + d || viewportPos.x() > view.right() - d)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (viewportPos.y() < view.top())
+        bar->setValue(bar->value() - kAutoScrollStep);
+    else if (viewportPos.y() > view.bottom())
+        bar->setValue(bar->value() + kAutoScrollStep);
+}
+
+void PageRender::onLeftMouseClicked()
+{
+    ++m_clickCount;
+    if (!m_clickTimer) {
+        m_clickTimer = new QTimer(this);
+        m_clickTimer->setSingleShot(true);
+        connect(m_clickTimer, &QTimer::timeout, this, &PageRender::onLeftMouseClickedTimerTimeout);
+    }
+    m_clickTimer->start(kClickIntervalMs);
+}
+
+void PageRender::onLeftMouseClickedTimerTimeout()
+{
+    m_clickTimer->stop();
+    if (hasFocus() || viewport()->hasFocus()) {
+        const QPoint point = m_lastPos + getScrollOffset();
+        if (m_clickCount == 2 || m_clickCount == 3) {
+            if (selectTextUnit(point, m_clickCount - 1))
+                openMenu(m_textMenu);
+        } else if (m_clickCount >= 4) {
+            selectCurrentPage(true);
+        }
+    }
+    m_clickCount = 0;
+    m_clickTimer->deleteLater();
+    m_clickTimer = nullptr;
+}
+
+bool PageRender::handleMenuEvent(QMenu* menu, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() == Qt::ControlModifier;
+        if (ctrl && key->key() == Qt::Key_C && (menu == m_textMenu || menu == m_pageSelectionMenu)) {
+            enhancedCopy();
+            return true;
+        }
+        if (ctrl && key->key() == Qt::Key_A && menu == m_textMenu) {
+            onKeyCtrlAPressed();
+            return true;
+        }
+    } else if (event->type() == QEvent::Show && menu == m_textMenu) {
+        placeMenuInViewport(menu);
+    } else if (event->type() == QEvent::Wheel && (menu == m_pageMenu || menu == m_textMenu)) {
+        menu->hide();
+    }
+    return false;
+}
+
+void PageRender::placeMenuInViewport(QMenu* menu)
+{
+    const QRect view(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    QPoint p = menu->pos();
+    if (p.x() + menu->width() > view.right())
+        p.setX(std::max(view.right() - menu->width(), 0));
+    if (p.y() + menu->height() > view.bottom())
+        p.setY(std::max(view.bottom() - menu->height(), 0));
+    menu->move(p);
+}
+
+QMenu* PageRender::selectionMenu() const
+{
+    if (m_selectedPages.size() == 1)
+        return m_pageSelectionMenu;
+    return m_selectedPages.isEmpty() ? m_textMenu : m_multiPageMenu;
+}
+
+void PageRender::openMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        action->setVisible(true);
+    menu->menuAction()->setVisible(true);
+    m_leaveFullScreenAction->setVisible(m_host->isFullScreen());
+    menu->popup(QCursor::pos());
+    setFocus(Qt::OtherFocusReason);
+    if (menu == m_pageSelectionMenu)
+        updateSelectionMenuActions(m_commonDatas);
+    else
+        m_enhancedCopyAction->setEnabled(true);
+}
+
+void PageRender::openSelectionMenuLater()
+{
+    QTimer::singleShot(1, this, [this] {
+        if (hasTextSelection())
+            openMenu(selectionMenu());
+    });
+}
+
+void PageRender::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (m_closing)
+        return;
+    if (m_regionSelection) {
+        if (m_toolMode == ToolMode::SelectImage)
+            openMenu(m_regionMenu);
+        return;
+    }
+    openMenu(hasTextSelection() ? selectionMenu() : m_pageMenu);
+}
+
+void PageRender::focusInEvent(QFocusEvent* event)
+{
+    QScrollArea::focusInEvent(event);
+    emit windowFocused(true);
+    if (m_brotherView)
+        m_brotherView->m_activeView = false;
+    m_activeView = true;
+    emit updateActionsSignal(this);
+}
+

@@ -1,0 +1,224 @@
+// PageRender: relayout, zoom, scroll ranges, scrolling to pages and the page geometry queries.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/layout/pagelayout.h"
+#include "pageview/layout/pageunits.h"
+#include "pageview/shared/pageviewhost.h"
+
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kScrollBarReserve = 16; // a vertical scroll bar may take this much width
+
+} // namespace
+
+QRect PageRender::viewportRect() const
+{
+    const QSize max = maximumViewportSize();
+    return QRect(0, 0, std::max(max.width() - kScrollBarReserve, 0), max.height());
+}
+
+QPoint PageRender::getScrollOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void PageRender::repaintView()
+{
+    viewport()->update();
+}
+
+void PageRender::syncLayoutState()
+{
+    m_state.viewport = viewportRect().size();
+    m_state.scroll = getScrollOffset();
+    m_state.verticalMaximum = verticalScrollBar()->maximum();
+    m_state.showGap = m_host->doublePageShowGap();
+    m_state.startLeft = m_host->doublePageStartLeft();
+}
+
+void PageRender::setVerticalScroll(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+void PageRender::repaintViewport()
+{
+    viewport()->update();
+}
+
+void PageRender::afterVisiblePagesChanged()
+{
+    m_sharedFirstVisible = m_state.firstVisiblePage;
+    m_sharedLastVisible = m_state.lastVisiblePage;
+    m_pageCache.setCapacity(m_state.lastVisiblePage - m_state.firstVisiblePage + 3);
+}
+
+void PageRender::updateLayout()
+{
+    if (m_layout && !m_layoutSuspended && m_state.pageCount > 0) {
+        syncLayoutState();
+        m_layout->computeZoom(m_state);
+        m_scale = m_state.zoomPercent * m_state.dpi;
+        m_sharedZoom = m_state.zoomPercent;
+        setScrollRange(m_layout->contentSize());
+        syncLayoutState();
+        const int y = m_state.scroll.y();
+        m_layout->updateVisiblePages(m_state, *this, y, y);
+        afterVisiblePagesChanged();
+    }
+    emit updateActionsSignal(this);
+}
+
+bool PageRender::setZoomPercent(int percent)
+{
+    percent = std::clamp(percent, 25, 300);
+    if (percent == m_state.zoomPercent)
+        return false;
+    m_state.zoomPercent = percent;
+    m_state.scaleMode = LayoutState::Custom;
+    m_scale = percent * m_state.dpi;
+    m_sharedZoom = percent;
+    updateLayout();
+    viewport()->update();
+    return true;
+}
+
+void PageRender::setRotation(int degrees)
+{
+    m_state.rotation = ((degrees % 360) + 360) % 360;
+    updateMaxPageSize();
+    updateLayout();
+    viewport()->update();
+}
+
+void PageRender::updateMaxPageSize()
+{
+    m_state.updateMaxPageSize();
+}
+
+void PageRender::setScrollRange(const QSize& contentSize)
+{
+    const QSize view = viewportRect().size();
+    if (contentSize == m_lastContentSize && view == m_lastViewportSize)
+        return;
+    m_lastContentSize = contentSize;
+    m_lastViewportSize = view;
+    const auto apply = [this](QScrollBar* bar, int content, int extent) {
+        const double r = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0;
+        if (0 < (content - 1) - extent) {
+            m_adjustingScrollRange = true;
+            bar->setRange(0, content - 1 - extent);
+            bar->setPageStep(extent);
+            bar->setSingleStep(std::max(extent / 20, 1));
+            m_adjustingScrollRange = false;
+            bar->setValue(int(bar->maximum() * r));
+        } else {
+            m_adjustingScrollRange = true;
+            bar->setRange(0, 0);
+            m_adjustingScrollRange = false;
+            bar->setValue(0);
+        }
+    };
+    apply(horizontalScrollBar(), contentSize.width(), view.width());
+    apply(verticalScrollBar(), contentSize.height(), view.height());
+}
+
+void PageRender::scrollContentsBy(int dx, int dy)
+{
+    Q_UNUSED(dx)
+    if (m_adjustingScrollRange || !m_layout || m_state.zoomPercent < 1)
+        return;
+    syncLayoutState();
+    const int y = m_state.scroll.y();
+    m_layout->updateVisiblePages(m_state, *this, y, y + dy);
+    afterVisiblePagesChanged();
+    viewport()->update();
+    captureViewState();
+}
+
+void PageRender::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    handleResizeAboutScroll();
+    // An open selection menu would point at text that moved; it comes back at the next opening.
+    if (m_textMenu && m_textMenu->isVisible()) {
+        for (QAction* action : m_textMenu->actions())
+            action->setVisible(false);
+        m_textMenu->menuAction()->setVisible(false);
+    }
+    viewport()->update();
+}
+
+bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
+{
+    const bool ok = m_layout && page >= 1 && page <= m_state.pageCount;
+    if (ok) {
+        syncLayoutState();
+        m_layout->scrollToPage(m_state, *this, page, x, y, page < m_state.currentPage ? 1 : flag,
+                               percent);
+    }
+    emit updateActionsSignal(this);
+    viewport()->update();
+    return ok;
+}
+
+bool PageRender::isPageNearVisible(int page, int margin) const
+{
+    return page >= m_state.firstVisiblePage - margin && page <= m_state.lastVisiblePage + margin;
+}
+
+QRect PageRender::getPageRect(int index) const
+{
+    if (index < 0 || index >= m_state.pageGeometry.size())
+        return QRect(0, 0, 0, 0);
+    return m_state.pageGeometry[index].rect;
+}
+
+QPoint PageRender::getPagePosition(int index, bool relative) const
+{
+    if (index < 0 || index >= m_state.pageGeometry.size())
+        return QPoint(0, 0);
+    const QPoint topLeft = m_state.pageGeometry[index].rect.topLeft();
+    return relative ? topLeft - getScrollOffset() : topLeft;
+}
+
+QRect PageRender::getVisiblePageRect(int index, bool relativeToPage, bool inPageUnits) const
+{
+    const QRect page = getPageRect(index);
+    QRect visible = page.intersected(viewportRect().translated(getScrollOffset()));
+    if (relativeToPage)
+        visible.translate(-page.topLeft());
+    if (inPageUnits)
+        visible = pageunits::rectToPage(visible, m_scale);
+    return visible;
+}
+
+QRect PageRender::clipToViewport(const QRect& contentRect) const
+{
+    const QRect clipped = contentRect.translated(-getScrollOffset()).intersected(viewportRect());
+    return clipped.isEmpty() ? QRect(0, 0, 0, 0) : clipped;
+}
+
+int PageRender::countPagesByOrientation(bool landscape) const
+{
+    int count = 0;
+    for (const QVariant& v : getPageOrientations())
+        count += v.toBool() == landscape ? 1 : 0;
+    return count;
+}
+
+QVariantList PageRender::getPageOrientations() const
+{
+    QVariantList out;
+    for (int i = 0; i < m_state.pageCount; ++i) {
+        const QRect r = getPageRect(i);
+        out.append(i < m_state.pageGeometry.size() && r.height() < r.width());
+    }
+    return out;
+}

@@ -1,0 +1,151 @@
+// PageRender: painting the pages of the current paint regions, their borders and the
+// translation highlight. Painting never waits for a render: a picture of another zoom is drawn
+// scaled, a missing one leaves the reading background, and arriving renders repaint.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/layout/pagelayout.h"
+#include "pageview/shared/pageviewhost.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kRepaintIntervalMs = 500;
+
+} // namespace
+
+void PageRender::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    if (m_state.zoomPercent < 1 || !m_layout)
+        return;
+    syncLayoutState();
+    m_paintRegions.clear();
+    m_layout->getPaintRegions(m_state, m_paintRegions);
+    if (m_state.currentPage != m_lastPaintedCurrentPage) {
+        m_lastPaintedCurrentPage = m_state.currentPage;
+        emit updateActionsSignal(this);
+    }
+    QPainter painter(viewport());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    const QColor gap = m_host->gapBackground();
+    for (const PaintRegion& region : qAsConst(m_paintRegions)) {
+        if (region.kind == PaintRegion::Background)
+            painter.fillRect(region.rect, gap);
+        else
+            paintPage(painter, region);
+    }
+    paintPageBorders(painter);
+    paintSelections(painter);
+    paintTranslationHighlight(painter);
+    m_paintedSinceTimer = true;
+    if (!m_repaintTimer->isActive())
+        m_repaintTimer->start(kRepaintIntervalMs);
+}
+
+void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
+{
+    PageCacheEntry* entry = requestPage(region.page, m_state.zoomPercent);
+    if (!entry || entry->image.isNull()) {
+        painter.fillRect(QRect(region.clippedX, region.clippedY, region.rect.width(),
+                               region.rect.height()),
+                         m_host->readingBackground());
+        PageCache::release(entry);
+        return;
+    }
+    const QRect target(region.x, region.y, region.width, region.height);
+    const int r = pageRotation(region.page);
+    if (r >= 1) {
+        const QImage rotated = entry->image.transformed(QTransform().rotate(r), Qt::FastTransformation);
+        painter.drawImage(target, rotated);
+    } else if (entry->zoom == m_state.zoomPercent) {
+        // The picture may be a pixel short of the page rectangle; only then is the rest filled.
+        const QSize shown = entry->image.size() / entry->image.devicePixelRatio();
+        if (shown.width() < target.width() || shown.height() < target.height())
+            painter.fillRect(target, m_host->readingBackground());
+        painter.drawImage(target.topLeft(), entry->image);
+    } else {
+        painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
+    }
+    PageCache::release(entry);
+}
+
+void PageRender::paintPageBorders(QPainter& painter) const
+{
+    QPainterPath path;
+    const QPoint offset = getScrollOffset();
+    const int last = std::min(m_state.lastVisiblePage, m_state.pageGeometry.size());
+    int previousRight = INT_MIN;
+    for (int page = std::max(m_state.firstVisiblePage, 1); page <= last; ++page) {
+        const QRect r = m_state.pageGeometry[page - 1].rect.translated(-offset);
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.moveTo(r.bottomLeft());
+        path.lineTo(r.bottomRight());
+        // The two pages of a spread touch and share no border line.
+        if (r.left() != previousRight + 1) {
+            path.moveTo(r.topLeft());
+            path.lineTo(r.bottomLeft());
+        }
+        const bool touchesNext = page + 1 <= last
+            && r.right() + 1 == m_state.pageGeometry[page].rect.translated(-offset).left();
+        if (!touchesNext) {
+            path.moveTo(r.topRight());
+            path.lineTo(r.bottomRight());
+        }
+        previousRight = r.right();
+    }
+    if (path.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.strokePath(path, QPen(QColor(209, 209, 209, 255), 1, Qt::SolidLine));
+    painter.restore();
+}
+
+void PageRender::setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight)
+{
+    m_translatedPage = iPage;
+    m_translatedRect = QRect(ptTopLeft, ptBottomRight);
+    viewport()->update();
+}
+
+void PageRender::paintTranslationHighlight(QPainter& painter) const
+{
+    if (m_translatedPage < m_state.firstVisiblePage || m_translatedPage > m_state.lastVisiblePage
+        || m_translatedRect.width() <= 0 || m_translatedRect.height() <= 0)
+        return;
+    const QRect r = m_translatedRect.translated(getPagePosition(m_translatedPage - 1, true));
+    const QPainter::CompositionMode previous = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(r, Qt::yellow);
+    painter.setCompositionMode(previous);
+}
+
+void PageRender::paintSelections(QPainter& painter) const
+{
+    const auto topLeft = [this](int page) { return getPagePosition(page - 1, true); };
+    for (const auto& entry : m_textSelections)
+        entry.second->paint(painter, topLeft(entry.first), m_scale);
+    if (m_currentSelection)
+        m_currentSelection->paint(painter, topLeft(m_currentSelection->page()), m_scale);
+    for (const RegionSelection* region : {m_regionSelection.get(), m_regionHighlight.get()}) {
+        if (region)
+            region->paint(painter, topLeft(region->page()), m_scale);
+    }
+}
+
+void PageRender::onRepaintTimeout()
+{
+    if (!m_paintedSinceTimer)
+        return;
+    m_paintedSinceTimer = false;
+    viewport()->update();
+}

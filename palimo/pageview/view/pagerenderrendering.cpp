@@ -1,0 +1,87 @@
+// PageRender: render requests, render results, the engine's progress questions and the cache.
+#include "pageview/view/pagerender.h"
+
+#include "pageview/shared/pageviewhost.h"
+
+#include <QWidget>
+
+PageCacheEntry* PageRender::requestPage(int page, int zoom)
+{
+    return m_requester.requestPage(m_doc, page, zoom, m_state.pageCount);
+}
+
+void PageRender::readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
+                               int sliceW, int sliceH, int data_size, void* data)
+{
+    if (m_closing || page < 1 || page > m_state.pageCount) {
+        freeRenderBuffer(data);
+        return;
+    }
+    RenderResult r;
+    r.page = page;
+    r.scale = scale;
+    r.rotate = rotate;
+    r.dpi = dpi;
+    r.sliceX = sliceX;
+    r.sliceY = sliceY;
+    r.sliceW = sliceW;
+    r.sliceH = sliceH;
+    r.dataSize = data_size;
+    r.data = data;
+    m_renderQueue.push(r);
+}
+
+int PageRender::onRenderProgress(int page, int zoomAndFlags, int part)
+{
+    if (m_closing)
+        return 0; // nobody will look at the picture
+    if (m_firstResultPending)
+        return 1;
+    if (!isActiveDocumentWindow() || page < m_sharedFirstVisible - 1
+        || page > m_sharedLastVisible + 1)
+        return 0;
+    const int zoom = zoomAndFlags & 0xFFFF;
+    if (m_pageCache.contains(m_doc, page, part, zoom))
+        return 0;
+    // The engine renders unrotated (part 0) and the view rotates the picture itself, so the part
+    // is compared with 0, not with the view's rotation.
+    if (part != 0)
+        return 0;
+    if (zoomAndFlags & 0xF0000)
+        return 1;
+    return zoomAndFlags == m_sharedZoom ? 1 : 0;
+}
+
+bool PageRender::isActiveDocumentWindow() const
+{
+    return m_documentWindow && m_host->currentDocumentWindow() == m_documentWindow;
+}
+
+CacheNeeds PageRender::cacheNeeds() const
+{
+    CacheNeeds needs;
+    needs.firstVisiblePage = m_sharedFirstVisible;
+    needs.lastVisiblePage = m_sharedLastVisible;
+    needs.zoom = m_sharedZoom;
+    needs.active = isActiveDocumentWindow();
+    needs.doc = m_doc;
+    return needs;
+}
+
+void PageRender::clearPageCache()
+{
+    m_pageCache.clear();
+}
+
+void PageRender::purgeDocument(void* doc)
+{
+    m_pageCache.purgeDocument(doc);
+}
+
+void PageRender::updateView(int page)
+{
+    if (page < m_state.firstVisiblePage || page > m_state.lastVisiblePage)
+        return;
+    const QRect r = getPageRect(page - 1).translated(-getScrollOffset());
+    viewport()->update(r.adjusted(-50, -50, 50, 50));
+}
