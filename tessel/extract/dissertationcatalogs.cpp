@@ -1,11 +1,13 @@
 // Table of contents of a dissertation, in two passes.
 //
 // The first pass reads the printed contents: the lines after the 目录 head at one left edge,
-// each a first-level entry with the printed page number at its end, until the first entry's
-// heading stands again in the body (or a larger line after the contents). The printed numbers
-// are taken to count from that page. The second pass looks for each entry's heading on its
-// page, in a size above the entries', so that the entry carries the body's heading text and
-// place.
+// each a first-level entry with the printed page number at its end (or in a line of its own at
+// the right margin of the same row), until the first entry's heading stands again in the body
+// (or a larger line after the contents). The printed numbers are taken to count from that page.
+// The second pass looks for each entry's heading on its page, or in the body when the entry has
+// no usable page, in a size above the entries', so that the entry carries the body's heading
+// text and place. An entry found nowhere is left out; the next is searched from the last
+// heading found.
 #include "extract/extractlog.h"
 #include "extract/harrow.h"
 #include "extract/layoutaccess.h"
@@ -13,6 +15,7 @@
 #include "extract/textops.h"
 
 #include <cmath>
+#include <set>
 
 namespace EXTRACT_NS {
 
@@ -26,8 +29,70 @@ bool isKeepable(char16_t c) {
            isAsciiDigit(c);
 }
 
+// '.', '…', '·', full-width '．' and katakana middle dot '・'.
 bool isLeader(char16_t c) {
-    return c == u'.' || c == 0x2026 || c == 0x00B7;
+    return c == u'.' || c == 0x2026 || c == 0x00B7 || c == 0xFF0E || c == 0x30FB;
+}
+
+bool isGap(char16_t c) {
+    return isBlankUnit(c) || c == u'\t' || c == 0x00A0;
+}
+
+// A leader run starts at `i`: a leader character followed, after any blanks, by another one.
+// Templates print spaced leaders ("· · · ·") as often as packed ones ("……").
+bool leaderRunAt(std::u16string_view text, size_t i) {
+    if (!isLeader(text[i]))
+        return false;
+    size_t j = i + 1;
+    while (j < text.size() && isGap(text[j]))
+        ++j;
+    return j < text.size() && isLeader(text[j]);
+}
+
+bool hasLeaderRun(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (leaderRunAt(text, i))
+            return true;
+    return false;
+}
+
+std::u16string_view trimmed(std::u16string_view text) {
+    while (!text.empty() && isGap(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isGap(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isRomanLetter(char16_t c) {
+    switch (c) {
+    case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
+    case u'i': case u'v': case u'x': case u'l': case u'c': case u'd': case u'm':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A printed page number standing alone: 1 to 4 ASCII digits (its value) or a Roman numeral
+// of the front matter (0: front-matter pages are not counted with the body's). -1 otherwise.
+int32_t lonePageNumber(std::u16string_view text) {
+    text = trimmed(text);
+    if (text.empty() || text.size() > 8)
+        return -1;
+    bool digits = true;
+    bool roman = true;
+    for (char16_t c : text) {
+        digits = digits && isAsciiDigit(c);
+        roman = roman && isRomanLetter(c);
+    }
+    if (digits && text.size() <= 4) {
+        int32_t value = 0;
+        for (char16_t c : text)
+            value = value * 10 + (c - u'0');
+        return value;
+    }
+    return roman ? 0 : -1;
 }
 
 std::u16string keepable(std::u16string_view text, bool withDots) {
@@ -38,11 +103,11 @@ std::u16string keepable(std::u16string_view text, bool withDots) {
     return out;
 }
 
-// The entry title: keepable characters and dots up to the dotted leader.
+// The entry title: keepable characters and dots up to the leader run.
 std::u16string entryTitle(std::u16string_view text) {
     std::u16string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (isLeader(text[i]) && i + 1 < text.size() && isLeader(text[i + 1]))
+        if (leaderRunAt(text, i))
             break;
         if (isKeepable(text[i]) || text[i] == u'.')
             out += text[i];
@@ -75,6 +140,15 @@ struct Contents {
     bool stop = false;
     int32_t stopPage = 0;
     int32_t first = -1;
+    // Pages holding the head or lines that read as contents lines (with a leader or a page
+    // number line): the second pass does not look for headings there.
+    std::set<int32_t> contentsPages;
+    // The rows of this page's entry lines, for page numbers printed as lines of their own.
+    struct Row {
+        ExtractRect rect;
+        size_t entry;
+    };
+    std::vector<Row> rows;
 
     void computeFirst() {
         first = -1;
@@ -84,8 +158,28 @@ struct Contents {
     }
 };
 
+// A page number printed as a line of its own to the right of an entry line in the same row
+// gives that entry its page value. True when the line was such a number.
+bool readPageNumberLine(Contents& c, const LayoutItem& item) {
+    const int32_t value = lonePageNumber(item.text);
+    if (value < 0)
+        return false;
+    const double middle = (item.rect.yMin + item.rect.yMax) / 2;
+    for (const Contents::Row& row : c.rows) {
+        if (middle < row.rect.yMin || middle > row.rect.yMax || item.rect.xMin <= row.rect.xMax)
+            continue;
+        if (value > 0 && c.pages[row.entry] < 0)
+            c.pages[row.entry] = value;
+        c.contentsPages.insert(item.rect.pageNum);
+        return true;
+    }
+    return false;
+}
+
 void readEntryLine(Contents& c, const LayoutItem& item, float s) {
     if (c.size == 0.0f || (item.id == 0 && s != c.size))
+        return;
+    if (readPageNumberLine(c, item))
         return;
     if (c.left == 0.0)
         c.left = item.rect.xMin;
@@ -110,6 +204,9 @@ void readEntryLine(Contents& c, const LayoutItem& item, float s) {
         c.entries.push_back(std::move(title));
         c.pages.push_back(value);
     }
+    c.rows.push_back({item.rect, c.entries.size() - 1});
+    if (hasLeaderRun(item.text))
+        c.contentsPages.insert(item.rect.pageNum);
 }
 
 void readContentsLine(Contents& c, const LayoutItem& item, float s) {
@@ -117,6 +214,7 @@ void readContentsLine(Contents& c, const LayoutItem& item, float s) {
         const std::u16string f = keepable(item.text, false);
         if ((f == u"目录" || f == u"Contents" || f == u"CONTENTS") && s > c.size) {
             c.size = s;
+            c.contentsPages.insert(item.rect.pageNum);
             return;
         }
         if (c.first == -1 ? c.size > 0.0f && s > c.size + 1.0f
@@ -135,6 +233,7 @@ int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
             break;
         c.stopPage = page.pageNum;
         c.computeFirst();
+        c.rows.clear();
         for (const LayoutItem& item : page.items) {
             if (!item.isText())
                 continue;
@@ -148,6 +247,12 @@ int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
     return 0;
 }
 
+// Where the search goes on after a heading was stored: page and item index.
+struct Place {
+    size_t page = 0;
+    size_t item = 0;
+};
+
 struct Locator {
     Contents& c;
     std::vector<CatalogItem>& catalogs;
@@ -155,6 +260,7 @@ struct Locator {
     int state = 0; // 1: a heading is continuing on the next lines
     std::u16string text;
     CatalogItem pending;
+    Place resume;
 
     Locator(Contents& contents, std::vector<CatalogItem>& list) : c(contents), catalogs(list) {}
     bool allTried() const { return index >= c.entries.size(); }
@@ -164,7 +270,7 @@ struct Locator {
     void prepare(const ExtractRect& rect) {
         pending.clear();
         pending.rect = rect;
-        pending.nodeID = static_cast<int32_t>(index) + 1;
+        pending.nodeID = static_cast<int32_t>(catalogs.size()) + 1;
         ++index;
     }
     void store(float s) {
@@ -174,6 +280,14 @@ struct Locator {
         if (text.size() <= 256)
             pending.text.assign(text);
         catalogs.push_back(pending);
+        text.clear();
+    }
+    // The entry in hand matched nowhere up to the end: it is left out, and the next one is
+    // searched from the last stored heading on.
+    void leaveOut() {
+        if (state == 0)
+            ++index;
+        state = 0;
         text.clear();
     }
 };
@@ -208,14 +322,19 @@ void locateLine(Locator& l, const LayoutItem& item) {
     }
 }
 
-// Second pass; -1 for a line whose first word has no rect or fontInfo.
-int32_t locateHeadings(const std::vector<LayoutPage>& pages, Contents& c,
-                       std::vector<CatalogItem>& catalogs) {
-    Locator l(c, catalogs);
-    for (const LayoutPage& page : pages) {
+int32_t valueInHand(const Locator& l) {
+    return l.allTried() ? 0 : l.c.pages[l.index];
+}
+
+// One run over the pages from where the last heading was stored; -1 for a line whose first
+// word has no rect or fontInfo.
+int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
+    Contents& c = l.c;
+    for (size_t p = l.resume.page; p < pages.size(); ++p) {
+        const LayoutPage& page = pages[p];
         if (l.done())
             break;
-        const int32_t value = l.allTried() ? 0 : c.pages[l.index];
+        const int32_t value = valueInHand(l);
         if (value >= 1 && value != page.pageNum)
             continue;
         if (page.pageNum == c.stopPage && c.first != -1) {
@@ -224,17 +343,39 @@ int32_t locateHeadings(const std::vector<LayoutPage>& pages, Contents& c,
                 c.pages.erase(c.pages.begin() + static_cast<ptrdiff_t>(l.index));
             }
         }
+        // Entries without a page are looked for in the body; on the contents pages they would
+        // only meet their own contents lines.
+        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0)
+            continue;
         l.text.clear();
-        for (const LayoutItem& item : page.items) {
+        const size_t from = p == l.resume.page ? l.resume.item : 0;
+        for (size_t i = from; i < page.items.size(); ++i) {
             if (l.done())
                 break;
+            const LayoutItem& item = page.items[i];
             if (!item.isText())
                 continue;
             if (item.words.empty() || !item.words.front().hasRect ||
                 !item.words.front().hasFontInfo)
                 return -1;
+            const size_t stored = l.catalogs.size();
             locateLine(l, item);
+            if (l.catalogs.size() != stored)
+                l.resume = {p, i + 1};
         }
+    }
+    return 0;
+}
+
+// Second pass; -1 for a line whose first word has no rect or fontInfo.
+int32_t locateHeadings(const std::vector<LayoutPage>& pages, Contents& c,
+                       std::vector<CatalogItem>& catalogs) {
+    Locator l(c, catalogs);
+    while (!l.done()) {
+        if (locateFrom(pages, l) != 0)
+            return -1;
+        if (!l.done())
+            l.leaveOut();
     }
     return 0;
 }
@@ -259,9 +400,15 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
         consoleLine("can't find catalogs");
         return -1;
     }
+    // A printed number that leads past the last page is no page: the entry is looked for in
+    // the body like one without a number.
+    const int32_t lastPage = pages.empty() ? 0 : pages.back().pageNum;
     for (int32_t& value : contents.pages)
-        if (value > 0)
+        if (value > 0) {
             value += contents.stopPage - 1;
+            if (value > lastPage)
+                value = 0;
+        }
     contents.size += 0.1f;
     if (locateHeadings(pages, contents, catalogs) != 0)
         return -1;

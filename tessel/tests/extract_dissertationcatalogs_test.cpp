@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace EXTRACT_NS;
@@ -28,6 +30,17 @@ std::vector<Entry> entries(const Harrow& h) {
         out.push_back({Utf16ToUtf8(c.text.str()), c.rect.pageNum, c.nodeID});
     }
     return out;
+}
+
+// The catalog is exactly `want`: heading texts with their pages, numbered from 1.
+void expectCatalog(const Harrow& h, const std::vector<std::pair<std::string, int>>& want) {
+    const std::vector<Entry> got = entries(h);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].text, want[i].first) << i;
+        EXPECT_EQ(got[i].page, want[i].second) << want[i].first;
+        EXPECT_EQ(got[i].nodeID, static_cast<int>(i) + 1);
+    }
 }
 
 void runningHead(TextLineXml& x, int page) {
@@ -63,7 +76,114 @@ TextLineXml thesis(double headingSize) {
     return x;
 }
 
+// A 30-page thesis as a university template lays it out: 摘要 and Abstract before the contents,
+// spaced middle-dot leaders with Roman numbers for the front matter, the body's printed page
+// numbers as lines of their own at the right margin, a notation table after the contents, one
+// contents line worded unlike its heading, a printed number past the end and a reference list
+// in a smaller size at the end. The body counts from page 7.
+TextLineXml templateThesis() {
+    TextLineXml x;
+    x.page(1).text("某某大学博士学位论文", {150, 200, 445, 226}, 22);
+    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+    x.text("本文研究了文本分类方法的若干问题", {72, 100, 520, 112}, 12);
+    x.page(3).text("Abstract", {250, 60, 345, 76}, 16);
+    x.text("This thesis studies text classification.", {72, 100, 520, 112}, 12);
+
+    const char* dots = " · · · · · · · · · · · · · · · ·";
+    x.page(4).text("目录", {270, 60, 325, 76}, 16);
+    x.text(std::string("摘要") + dots + " I", {72, 100, 520, 112}, 12);
+    x.text(std::string("Abstract") + dots + " III", {72, 116, 520, 128}, 12);
+    x.text(std::string("本论文专用术语的注释表") + dots + " VII", {72, 132, 520, 144}, 12);
+    double y = 148;
+    struct Line {
+        const char* text;
+        const char* page;
+        double left;
+    };
+    const Line body[] = {
+        {"第一章 绪论", "1", 72},          {"1.1 研究背景", "1", 84},
+        {"第二 相关工作", "4", 72},        {"第三章 文本表示方法", "8", 72},
+        {"第四章 基于深度学习的分类模型", "11", 72}, {"4.1 模型结构", "11", 84},
+        {"第五章 实验与分析", "14", 72},    {"第六章 总结与展望", "17", 72},
+        {"参考文献", "19", 72},            {"附录 A 数据集说明", "22", 72},
+        {"致谢", "40", 72},                {"攻读博士学位期间发表的论文", "24", 72},
+    };
+    for (const Line& line : body) {
+        if (y > 760) {
+            x.text("V", {290, 800, 300, 810}, 9);
+            x.page(5);
+            y = 100;
+        }
+        x.text(std::string(line.text) + dots, {line.left, y, 500, y + 12}, 12);
+        x.text(line.page, {505, y, 520, y + 12}, 12);
+        y += 16 * 4;
+    }
+    x.page(6).text("本论文专用术语的注释表", {210, 60, 385, 76}, 16);
+    x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
+    x.text("RNN 循环神经网络", {72, 116, 520, 128}, 12);
+
+    const std::pair<int, const char*> headings[] = {
+        {7, "第一章 绪论"},          {10, "第二章 相关工作"},   {14, "第三章 文本表示方法"},
+        {17, "第四章 基于深度学习的分类模型"}, {20, "第五章 实验与分析"}, {23, "第六章 总结与展望"},
+        {25, "参考文献"},            {28, "附录 A 数据集说明"}, {29, "致谢"},
+        {30, "攻读博士学位期间发表的论文"},
+    };
+    size_t next = 0;
+    for (int p = 7; p <= 30; ++p) {
+        runningHead(x, p);
+        if (next < std::size(headings) && headings[next].first == p)
+            x.text(headings[next++].second, {72, 60, 400, 76}, 16);
+        if (p >= 25 && p <= 27) {
+            for (int r = 0; r < 4; ++r)
+                x.text("[" + std::to_string(r + 1) + "] 作者. 文献题名[J]. 期刊, 2020.",
+                       {72, 100.0 + 14 * r, 520, 110.5 + 14 * r}, 10.5);
+        } else {
+            x.text("正文内容的一行文字", {72, 100, 520, 112}, 12);
+        }
+        x.text(std::to_string(p - 6), {290, 800, 300, 810}, 9);
+    }
+    return x;
+}
+
 } // namespace
+
+TEST(DissertationCatalogs, TemplateThesisWithSpacedLeadersAndMarginNumbers) {
+    CMarkup doc = templateThesis().document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    // 第二章 is worded 第二 in the contents and is left out; every other heading stands on its
+    // own page, 致谢 (printed 40, past the end) found by searching the body.
+    expectCatalog(h, {
+        {"摘要", 2},
+        {"Abstract", 3},
+        {"本论文专用术语的注释表", 6},
+        {"第一章 绪论", 7},
+        {"第三章 文本表示方法", 14},
+        {"第四章 基于深度学习的分类模型", 17},
+        {"第五章 实验与分析", 20},
+        {"第六章 总结与展望", 23},
+        {"参考文献", 25},
+        {"附录 A 数据集说明", 28},
+        {"致谢", 29},
+        {"攻读博士学位期间发表的论文", 30},
+    });
+}
+
+TEST(DissertationCatalogs, LeaderFormsAndLowerCaseRomanNumbers) {
+    TextLineXml x;
+    x.page(1).text("目录", {270, 60, 325, 76}, 16);
+    x.text("前言 … … … … … … … … ii", {72, 100, 520, 112}, 12);
+    x.text("第一章 绪论．．．．．．．．．．1", {72, 116, 520, 128}, 12);
+    x.text("第二章 方法・・・・・・・・・・3", {72, 132, 520, 144}, 12);
+    x.page(2).text("前言", {72, 60, 300, 76}, 16);
+    x.page(3).text("第一章 绪论", {72, 60, 300, 76}, 16);
+    x.page(4).text("正文内容的一行文字", {72, 100, 520, 112}, 12);
+    x.page(5).text("第二章 方法", {72, 60, 300, 76}, 16);
+    CMarkup doc = x.document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    expectCatalog(h, {{"前言", 2}, {"第一章 绪论", 3}, {"第二章 方法", 5}});
+}
 
 TEST(DissertationCatalogs, ContentsThenBodyHeadings) {
     CMarkup doc = thesis(16).document();
