@@ -87,7 +87,7 @@ std::string encodeJpeg(const fz_pixmap* pix)
     return bytes;
 }
 
-struct Image { std::string name; int pw, ph; bool jpeg; };
+struct Image { std::string name; int pw, ph; bool jpeg; std::string file; };
 struct Link { double x, y, w, h; int page; double targetY; std::string uri; };
 struct Page {
     double w, h;
@@ -191,7 +191,16 @@ void PdfFixture::image(double x, double y, double w, double h, int pixelWidth, i
 {
     Page& p = d->page();
     std::string name = "Im" + std::to_string(++d->imageCount);
-    p.images.push_back(Image{name, pixelWidth, pixelHeight, jpeg});
+    p.images.push_back(Image{name, pixelWidth, pixelHeight, jpeg, {}});
+    p.content += "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(p.h - y - h) +
+                 " cm /" + name + " Do Q\n";
+}
+
+void PdfFixture::imageFile(double x, double y, double w, double h, const std::string& path)
+{
+    Page& p = d->page();
+    std::string name = "Im" + std::to_string(++d->imageCount);
+    p.images.push_back(Image{name, 0, 0, false, path});
     p.content += "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(p.h - y - h) +
                  " cm /" + name + " Do Q\n";
 }
@@ -218,6 +227,14 @@ void PdfFixture::attach(const std::string& name, const std::string& bytes)
 
 pdf_obj* PdfFixture::Impl::addImage(pdf_document* doc, const Image& image) const
 {
+    if (!image.file.empty()) {
+        fz_image* img = call(ctx, [&] { return fz_new_image_from_file(ctx, image.file.c_str()); });
+        pdf_obj* ref = nullptr;
+        fz_try(ctx) ref = pdf_add_image(ctx, doc, img);
+        fz_always(ctx) fz_drop_image(ctx, img);
+        fz_catch(ctx) fail(ctx);
+        return ref;
+    }
     fz_pixmap* pix = call(ctx, [&] {
         return fz_new_pixmap(ctx, fz_device_rgb(ctx), image.pw, image.ph, nullptr, 0);
     });

@@ -7,6 +7,7 @@
 //   f.text(72, 100, 12, "Hello 世界");      // baseline starts at (72, 100)
 //   f.line(72, 110, 300, 110); f.rect(72, 120, 100, 50);
 //   f.image(72, 200, 100, 80);              // a generated 64 x 48 picture
+//   f.imageFile(0, 0, 595, 842, "scan.png"); // a picture read from a file
 //   f.outline("Chapter 1", 1, 100);         // level 0 entry pointing at page 1, y = 100
 //   f.link(72, 90, 60, 14, 2);              // to page 2
 //   f.attach("data.txt", "bytes");
@@ -38,6 +39,9 @@ public:
     // deflated, or as a JPEG stream (DCTDecode) when jpeg is true.
     void image(double x, double y, double w, double h, int pixelWidth = 64, int pixelHeight = 48,
                bool jpeg = false);
+    // A picture read from an image file (PNG, JPEG, ...) drawn into the box, for scanned pages
+    // that carry real text.
+    void imageFile(double x, double y, double w, double h, const std::string& path);
     // Outline entry; level 1 entries nest under the last level 0 entry.
     void outline(const std::string& title, int page, double y = 0, int level = 0);
     void link(double x, double y, double w, double h, int targetPage, double targetY = 0);

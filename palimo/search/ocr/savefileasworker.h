@@ -1,0 +1,37 @@
+// SaveFileAsWorker: writes the text of every page of an open document into a UTF-8 text file,
+// one page after the other without separator (see exportPageText for what a page gives).
+//
+// process() runs on the caller's thread (the GUI thread, which owns the engine document) while
+// the worker itself lives on an export thread whose event loop delivers finished(true) 200 ms
+// after the last page. finished(false) comes at once when the target cannot be replaced or
+// opened, or when writing it fails. progress(100 * i / count) follows every page.
+#pragma once
+
+#include "search/ocr/pagetextexport.h"
+
+#include <QFile>
+#include <QObject>
+
+class SaveFileAsWorker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFinishDelayMs = 200;
+
+    SaveFileAsWorker(void* doc, const QString& targetPath, QObject* parent = nullptr,
+                     const OcrLimits& limits = OcrLimits());
+
+    bool savePage(int page);
+
+signals:
+    void progress(int iPercent);
+    void finished(bool bFinished);
+
+public slots:
+    void process();
+
+private:
+    void* m_doc;
+    const QString m_target;
+    const OcrLimits m_limits;
+    QFile m_file;
+};

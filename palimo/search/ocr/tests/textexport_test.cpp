@@ -1,0 +1,219 @@
+#include "search/ocr/filesaveasdlg.h"
+#include "search/ocr/pagetextexport.h"
+#include "search/ocr/savefileasworker.h"
+
+#include "docora.h"
+#include "fakeocr.h"
+#include "foundation/files/engineopen.h"
+#include "foundation/files/safepaths.h"
+#include "pdffixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextExport : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (doc)
+            docora_7(doc);
+        if (context)
+            docora_8(context);
+    }
+
+    // Builds a document with build() and opens it through the engine.
+    void open(const std::function<void(testsupport::PdfFixture&)>& build) {
+        testsupport::PdfFixture f;
+        build(f);
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        f.save(path.toStdString());
+        const EngineOpen opened = openEngineDocument(path);
+        doc = opened.document;
+        context = opened.context;
+        ASSERT_TRUE(doc);
+    }
+    static void textPage(testsupport::PdfFixture& f, const std::string& text) {
+        f.addPage(595, 842);
+        f.text(72, 100, 12, text);
+    }
+    static void picturePage(testsupport::PdfFixture& f) {
+        f.addPage(595, 842);
+        f.image(0, 0, 595, 842, 64, 48);
+    }
+    QString target() const { return dir.filePath(QStringLiteral("out.txt")); }
+    QString readTarget() const {
+        QFile file(target());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Runs the worker as the dialog does: its thread hosts the event loop, process() runs here.
+    QList<int> runWorker(bool* succeeded, const OcrLimits& limits = OcrLimits()) {
+        QThread thread;
+        auto* worker = new SaveFileAsWorker(doc, target(), nullptr, limits);
+        worker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        QSignalSpy progress(worker, &SaveFileAsWorker::progress);
+        QSignalSpy finished(worker, &SaveFileAsWorker::finished);
+        thread.start();
+        worker->process();
+        const bool done = finished.count() > 0 || finished.wait(5000);
+        thread.quit();
+        thread.wait();
+        *succeeded = done && finished.value(0).value(0).toBool();
+        QList<int> values;
+        for (const QList<QVariant>& p : progress)
+            values << p.value(0).toInt();
+        return values;
+    }
+    static QStringList leftoverPictures() {
+        return QDir(getPrivateTempDir()).entryList({QStringLiteral("tempFile_*")}, QDir::Files);
+    }
+
+    QTemporaryDir dir;
+    void* doc = nullptr;
+    void* context = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextExport, FourTextPagesGiveQuarterProgressAndTheTextsInOrder) {
+    open([](testsupport::PdfFixture& f) {
+        for (const char* t : {"First page", "Second page", "Third page", "Fourth page"})
+            textPage(f, t);
+    });
+    bool ok = false;
+    EXPECT_EQ(runWorker(&ok), (QList<int>{25, 50, 75, 100}));
+    EXPECT_TRUE(ok);
+    const QString text = readTarget();
+    int at = 0;
+    for (const char* t : {"First page", "Second page", "Third page", "Fourth page"}) {
+        const int found = text.indexOf(QLatin1String(t), at);
+        EXPECT_GE(found, at) << t << " in " << text.toStdString();
+        at = found + 1;
+    }
+}
+
+TEST_F(TextExport, LongPageIsCutAndBlankPageDoesNotStopTheExport) {
+    open([](testsupport::PdfFixture& f) {
+        f.addPage(595, 842);
+        const std::string row(300, 'x');
+        for (int i = 0; i < 200; ++i)
+            f.text(10, 10 + i * 4, 1.5, row);
+        f.addPage(595, 842); // blank: no text, no picture
+        textPage(f, "After the blank");
+    });
+    EXPECT_EQ(exportPageText(doc, 1).size(), kExportPageUnits);
+    EXPECT_TRUE(exportPageText(doc, 2).isEmpty());
+    bool ok = false;
+    EXPECT_EQ(runWorker(&ok), (QList<int>{33, 66, 100}));
+    EXPECT_TRUE(ok);
+    const QString text = readTarget();
+    EXPECT_EQ(text.size(), kExportPageUnits + readTarget().mid(kExportPageUnits).size());
+    EXPECT_TRUE(text.endsWith(QStringLiteral("After the blank"))) << text.right(40).toStdString();
+}
+
+TEST_F(TextExport, PicturePageGetsTheOcrTextOrOcrFailedOnTimeOut) {
+    ScopedFakeOcr fake;
+    open([](testsupport::PdfFixture& f) {
+        textPage(f, "Text page");
+        picturePage(f);
+    });
+    fake.setStdout(QStringLiteral("识别出的文字"));
+    bool ok = false;
+    runWorker(&ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(readTarget().endsWith(QStringLiteral("识别出的文字"))) << readTarget().toStdString();
+    // The page's picture went to the program as a unique BMP in the private folder, now gone.
+    ASSERT_EQ(fake.calls().size(), 1);
+    const QString image = fake.calls().value(0).section(QLatin1Char(' '), 1);
+    EXPECT_TRUE(image.startsWith(getPrivateTempDir() + QStringLiteral("/tempFile_")));
+    EXPECT_TRUE(image.endsWith(QStringLiteral(".bmp")));
+    EXPECT_TRUE(leftoverPictures().isEmpty());
+
+    fake.setSleepMs(5000);
+    runWorker(&ok, OcrLimits{300, 200});
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(readTarget().endsWith(QStringLiteral("OCR失败"))) << readTarget().toStdString();
+    EXPECT_TRUE(leftoverPictures().isEmpty());
+}
+
+TEST_F(TextExport, DialogAcceptsOnSuccessAndRejectsAnUnwritableTarget) {
+    open([](testsupport::PdfFixture& f) { textPage(f, "Only page"); });
+    for (const bool writable : {true, false}) {
+        const QString path = writable ? target() : dir.filePath(QStringLiteral("missing/out.txt"));
+        FileSaveAsDlg dlg;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("文件另存"));
+        QSignalSpy finished(&dlg, &QDialog::finished);
+        dlg.startSave(doc, path);
+        dlg.show();
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(finished.value(0).value(0).toInt(),
+                  writable ? QDialog::Accepted : QDialog::Rejected);
+        if (writable) {
+            EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 100);
+            EXPECT_TRUE(readTarget().contains(QStringLiteral("Only page")));
+        }
+    }
+}
+
+TEST_F(TextExport, CancelBeforeTheStartWritesAndDeletesNothing) {
+    open([](testsupport::PdfFixture& f) { textPage(f, "Never written"); });
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    FileSaveAsDlg dlg;
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    dlg.startSave(doc, target());
+    dlg.show();
+    dlg.findChild<QPushButton*>(QStringLiteral("pbt_cancle"))->click();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.value(0).value(0).toInt(), QDialog::Rejected);
+    QTest::qWait(2 * FileSaveAsDlg::kStartDelayMs);
+    EXPECT_EQ(readTarget(), QStringLiteral("old content"));
+}
+
+// End to end: a scanned page whose picture carries real text is read by Tesseract.
+TEST_F(TextExport, ScannedPageIsRecognisedByTheRealOcrProgram) {
+    const QByteArray oldAppDir = AppEnvironment::instance().appDir();
+    AppEnvironment::instance().setAppDir(PALIMO_BINARY_DIR "/bin");
+    QImage scan(1240, 400, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    {
+        QPainter p(&scan);
+        QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+        font.setPixelSize(60);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(60, 60, 1100, 100), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("扫描页面文字"));
+        p.drawText(QRect(60, 220, 1100, 100), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Scanned English words"));
+    }
+    const QString scanPath = dir.filePath(QStringLiteral("scan.png"));
+    ASSERT_TRUE(scan.save(scanPath));
+    open([&](testsupport::PdfFixture& f) {
+        textPage(f, "Cover page");
+        f.addPage(595, 192);
+        f.imageFile(0, 0, 595, 192, scanPath.toStdString());
+    });
+    bool ok = false;
+    runWorker(&ok);
+    AppEnvironment::instance().setAppDir(oldAppDir.constData());
+    EXPECT_TRUE(ok);
+    const QString text = readTarget();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cover page"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("扫描页面文字"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Scanned English words"))) << text.toStdString();
+}

@@ -1,0 +1,3 @@
+#include <QString>
+
+QString fakeOcrProgramBinary() { return QStringLiteral(TESTSUPPORT_FAKEOCR_PROGRAM); }
