@@ -2,6 +2,7 @@
 // loop, and the connections between the parts.
 #include "shell/mainwindow.h"
 
+#include "annotations/attributes/noteattributes.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/widgets/fullscreenbutton.h"
@@ -67,6 +68,8 @@ void MainWindow::onInit() {
         return;
     clearReadAloudFolder();
     loadInstallationId();
+    // Before any document window exists: new annotations take their colours from it.
+    loadNoteAttributeMap();
     setAcceptDrops(true);
 
     m_titleBar = new TitleBarWithTab(

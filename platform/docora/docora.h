@@ -368,6 +368,21 @@ DOCORA_API int docora_24(void* doc);
 // 25: copy the note XML (UTF-8) into buf; copies at most size - 1 bytes and terminates.
 DOCORA_API int docora_25(void* doc, char* buf, int size);
 
+// ---- note text coding (text fields of note files) ----
+// Both coding entries use a two-call length protocol: with out NULL the byte length of the
+// result is stored in *len and returned; then out must hold *len bytes (96: plus a NUL, which
+// it writes) and the result's length is stored in *len and returned. -1 on failure (bad
+// arguments, a buffer too small), nothing written then.
+// 96: encode byteCount bytes of UTF-16 text as ASCII-safe text (a marker plus base64 of the
+// UTF-16LE bytes).
+DOCORA_API int docora_96(const void* utf16, int byteCount, char* out, int* len);
+// 97: decode NUL-terminated text of 96 into UTF-16 bytes (not terminated); text without the
+// marker is read as UTF-8 (bad bytes become U+FFFD). 97(96(x)) == x.
+DOCORA_API int docora_97(const char* text, char* out, int* len);
+// 100: decipher length bytes of decoded text in place with a note file's password (UTF-8).
+// Nothing here writes protected text, so the bytes stay as they are. 1 ok, 0 bad arguments.
+DOCORA_API int docora_100(void* buffer, const char* password, int length);
+
 // ---- outline, links, attachments, images ----
 // 252: outline root (first top-level node), engine-owned until the document is closed; NULL
 // when the document has none. The three pointers are unused.

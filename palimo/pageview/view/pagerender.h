@@ -291,6 +291,11 @@ public:
 
     // Links found in the document open through linkpolicy (web and mail at once, others asked).
     bool openLink(const QString& url);
+    // ---- link annotations (pagerendernotes.cpp) ----
+    // An attachment a link names: emits SIG_OpenAttachFile.
+    void requestOpenAttachFile(int page, const QString& name);
+    // A link annotation's address, taken as user input, opened through the same link policy.
+    void openExternalUrl(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -308,6 +313,7 @@ signals:
     void windowFocused(bool focused);
     void needLockForGesture(PageRender* view, bool lock);
     void questionToAI(QString action, QString text);
+    void SIG_OpenAttachFile(QString name, int page);
 
 public slots:
     void updateView(int page);

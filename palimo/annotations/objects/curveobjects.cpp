@@ -1,0 +1,6 @@
+#include "annotations/objects/curveobjects.h"
+
+CurveBaseObject::~CurveBaseObject()
+{
+    delete viewPath;
+}
