@@ -47,6 +47,7 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_renderSplitter->setObjectName(QStringLiteral("renderSplitter"));
     m_pageRender =
         new PageRender(m_host, m_renderSplitter, 0, this, path, doc, openContext, lastRead);
+    installAnalysisReaders(m_pageRender);
 
     m_leftArea = new PageLeftArea();
     initLeftAreaTabs();
@@ -249,6 +250,9 @@ void MdiChild::setSplitView(bool on, Qt::Orientation orientation) {
 void MdiChild::createSplitView() {
     auto* split = new PageRender(m_host, m_renderSplitter, 1, this, m_pageRender->filePath(),
                                  m_pageRender->document(), m_pageRender->openContext(), QString());
+    installAnalysisReaders(split);
+    if (!m_commonDatasPath.isEmpty())
+        split->setExtractXmlFile(m_commonDatasPath);
     m_pageRender->setBrotherView(split);
     split->setBrotherView(m_pageRender);
     m_renderSplitter->insertWidget(1, split);

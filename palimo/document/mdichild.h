@@ -126,6 +126,19 @@ public slots:
     // attachment panel jump with it.
     void onJumpToSelectedItem(int page, int x, int y);
 
+    // ---- background analysis results (mdichildreadingaids.cpp) ----
+    // Each gets the cache folder, the result file (which may not exist when the analysis
+    // failed) and the document path. The common data and full-text paragraphs go to both page
+    // views; the other two results are kept for the panels that show them.
+    void onCommonDatasFinished(QString cacheFolder, QString resultPath, QString documentPath);
+    void onAuxReadingFinished(QString cacheFolder, QString resultPath, QString documentPath);
+    void onCreateImageFinished(QString cacheFolder, QString resultPath, QString documentPath);
+
+public:
+    QString commonDatasPath() const { return m_commonDatasPath; }
+    QString auxReadingPath() const { return m_auxReadingPath; }
+    QString createImagePath() const { return m_createImagePath; }
+
 protected slots:
     void CatalogReady();
     void checkHaveNotes(bool);
@@ -158,6 +171,8 @@ private:
     void initConnections();
     void initialLayout();
     void createSplitView();
+    // Gives view the readers of the analysis results (page text, text regions).
+    static void installAnalysisReaders(PageRender* view);
     PageRender* viewFor(int viewSelector) const;
     PageRender* splitView() const { return m_splitPageRender.load(); }
     void closeViews();
@@ -197,4 +212,7 @@ private:
     bool m_splitViewActive = false;
     bool m_hasCatalog = false;
     bool m_hasNotes = false;
+    QString m_commonDatasPath;
+    QString m_auxReadingPath;
+    QString m_createImagePath;
 };

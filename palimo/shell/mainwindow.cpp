@@ -40,6 +40,9 @@ MainWindow::~MainWindow() {
     // Engine threads stop finding document windows before any of them goes, and the document
     // area's last activation reports (while its windows go) find no main window any more.
     DocumentRegistry::instance().clear();
+    // A window destroyed without the closing sequence (tests, a failed start) must not leave
+    // the analysis worker running into the application's teardown.
+    stopBackgroundAnalysis();
     if (m_mdiArea)
         m_mdiArea->disconnect(this);
     if (m_ready)
@@ -131,6 +134,7 @@ void MainWindow::maximizedWindow() {
 }
 
 void MainWindow::closeWindow() {
+    stopBackgroundAnalysis();
     close();
 }
 

@@ -31,6 +31,7 @@ class FullscreenButton;
 class MdiChild;
 class MdiChildProxy;
 class PageRender;
+class BackGroundTask;
 class MainWindowRibbon;
 class QMdiSubWindow;
 class QStackedWidget;
@@ -124,6 +125,13 @@ public:
     static void onReaderEvent(int code, void* doc, int a, int b);
     static void onReaderRenderEvent(const void* pictureRecord);
     static int onRenderCheck(void* doc, int i1, int i2, int i3, intptr_t selector);
+
+    // Background analysis (mainwindowreadingaids.cpp). The one task of the process, created by
+    // the initialisation step; null before it.
+    BackGroundTask* backgroundTask() const { return m_backgroundTask; }
+    // Stops the analysis worker (a running runnel is killed) and waits for it without a time
+    // limit; the closing sequence runs it before it stops the other workers. Safe to repeat.
+    void stopBackgroundAnalysis();
 
     // ---- PageViewHost (mainwindowhost.cpp) ----
     bool singlePageSetting() const override;
@@ -332,6 +340,10 @@ private:
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);
     void deliverRenderResult(const QByteArray& pictureRecord);
+    // Background analysis (mainwindowreadingaids.cpp): the task and its forwarding, and the
+    // three analyses of an opened document, queued 2000 ms after the open.
+    void initBackgroundAnalysis();
+    void queueDocumentAnalysis(const QString& path, int pageCount);
     // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.
     int resolveYktPackage(const QString& packagePath, QString* localPath);
@@ -351,6 +363,7 @@ private:
     bool m_ready = false;
     TitleBarWithTab* m_titleBar = nullptr;
     MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit
+    BackGroundTask* m_backgroundTask = nullptr; // child; built by onInit
     StyleMdiArea* m_mdiArea = nullptr;
     QTabBar* m_mdiTabBar = nullptr;
     QStackedWidget* m_pageStack = nullptr;

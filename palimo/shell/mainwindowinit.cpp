@@ -99,6 +99,7 @@ void MainWindow::onInit() {
             [this](QPoint at) { homeBtnContextMenu(at, this, this); });
     setAttribute(Qt::WA_StyledBackground);
     initOpening();
+    initBackgroundAnalysis();
 
     m_ready = true;
     qInfo("palimo: ready");

@@ -171,6 +171,7 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     child->setSourcePackagePath(packagePath);
     child->setFilePath(path);
     view->gotoLastReadPosition(true);
+    queueDocumentAnalysis(path, docora_9(doc));
     return window;
 }
 

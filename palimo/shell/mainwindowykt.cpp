@@ -14,6 +14,7 @@
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/toast.h"
 #include "markup.h"
+#include "readingaids/info/xmlutils.h"
 #include "shell/openerrors.h"
 
 #include <QDir>
@@ -37,35 +38,6 @@ bool isWebAddress(const QString& address) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-struct Descriptor {
-    QString fileName;
-    QString length;
-    QString address;
-};
-
-// root/document/filename and length, root/server/cluster/url. False without a root, or with a
-// server that has no cluster.
-bool readDescriptor(CMarkup& xml, Descriptor* descriptor) {
-    xml.ResetPos();
-    if (!xml.FindElem("root") || !xml.IntoElem())
-        return false;
-    if (xml.FindElem("document")) {
-        if (xml.FindChildElem("filename"))
-            descriptor->fileName = QString::fromStdString(xml.GetChildData());
-        xml.ResetChildPos();
-        if (xml.FindChildElem("length"))
-            descriptor->length = QString::fromStdString(xml.GetChildData());
-    }
-    xml.ResetMainPos();
-    if (xml.FindElem("server")) {
-        if (!xml.IntoElem() || !xml.FindElem("cluster"))
-            return false;
-        if (xml.FindChildElem("url"))
-            descriptor->address = QString::fromStdString(xml.GetChildData());
-    }
-    return true;
 }
 
 // folder/name for a name from outside; empty unless it is a plain base name inside folder.
@@ -110,17 +82,17 @@ QString MainWindow::prepareYktPackage(const QString& packagePath, QString* lengt
         Toast::instance().showTip(kWarningTip, kServerError, this);
         return QString();
     }
-    Descriptor descriptor;
-    if (!readDescriptor(xml, &descriptor) || descriptor.fileName.isEmpty() ||
-        descriptor.length.isEmpty() || !isWebAddress(descriptor.address))
+    QString fileName, fileLength, fileAddress;
+    if (!readYktDocumentXml(xml, fileName, fileLength, fileAddress) || fileName.isEmpty() ||
+        fileLength.isEmpty() || !isWebAddress(fileAddress))
         return QString();
-    const QString local = confinedPath(folder, descriptor.fileName);
+    const QString local = confinedPath(folder, fileName);
     if (local.isEmpty()) {
-        qWarning().noquote() << "ykt: refused document name" << descriptor.fileName;
+        qWarning().noquote() << "ykt: refused document name" << fileName;
         return QString();
     }
-    *length = descriptor.length;
-    *address = descriptor.address;
+    *length = fileLength;
+    *address = fileAddress;
     return local;
 }
 

@@ -2,7 +2,7 @@
 // the word-count flag and the document's analysis result.
 #include "pageview/view/pagerender.h"
 
-#include "pageview/shared/commondatas.h"
+#include "readingaids/info/xmlutils.h"
 #include "pageview/shared/toolmode.h"
 
 #include <QFileInfo>

@@ -1,0 +1,216 @@
+#include "readingaids/background/backgroundthread.h"
+
+#include "foundation/files/engineopen.h"
+#include "foundation/files/fileidentity.h"
+#include "foundation/files/notepaths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <docora.h>
+
+namespace {
+std::mutex g_programMutex;
+QString g_program; // guarded by g_programMutex; empty: the default
+
+QString base64Utf8(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+// The engine's open flags for a page count after a repair: bit 0 plus the text-repair bit.
+constexpr uint32_t kRepairOpenFlags = 0x101;
+} // namespace
+
+BackGroundThread::BackGroundThread() = default;
+
+BackGroundThread::~BackGroundThread() = default;
+
+void BackGroundThread::setFolders(const QString& commonFolder, const QString& auxReadingFolder) {
+    m_stop = false;
+    m_commonFolder = commonFolder;
+    m_auxReadingFolder = auxReadingFolder;
+}
+
+QString BackGroundThread::runnelProgram() {
+    std::lock_guard<std::mutex> lock(g_programMutex);
+    return g_program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/runnel")
+                               : g_program;
+}
+
+void BackGroundThread::setRunnelProgram(const QString& program) {
+    std::lock_guard<std::mutex> lock(g_programMutex);
+    g_program = program;
+}
+
+void BackGroundThread::joinbackGroundQueue(QString fileName, int operation, int pageCount) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(FileOperationTask{operation, pageCount, fileName});
+    }
+    m_condition.notify_one();
+}
+
+void BackGroundThread::stop() {
+    m_stop.exchange(true);
+    joinbackGroundQueue(QString(), 5, 0);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiting = false;
+    }
+    m_condition.notify_one();
+}
+
+void BackGroundThread::run() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_waiting = true;
+            m_condition.wait(lock, [this] { return !m_queue.empty() || !m_waiting; });
+        }
+        if (m_stop.load())
+            return;
+        FileOperationTask task;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_queue.empty())
+                continue;
+            task = m_queue.front();
+        }
+        switch (task.type) {
+        case 1:
+            onChildProcessOfCommonDatas(task);
+            break;
+        case 2:
+            onChildProcessOfImages(task);
+            break;
+        case 3:
+            onChildProcessOfAuxReading(task);
+            break;
+        case 4:
+            purgeFolder(m_auxReadingFolder, 15);
+            purgeFolder(m_commonFolder, 15);
+            break;
+        case 5:
+            return;
+        default:
+            break;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.pop_front();
+    }
+}
+
+// An unreadable document has no digest; its results would be named "_datas.xml" and ".xml"
+// and one unreadable document's cached result would be served for the next. Such a task
+// sends nothing, as the image task always did.
+void BackGroundThread::onChildProcessOfCommonDatas(FileOperationTask task) {
+    if (m_stop.load())
+        return;
+    const QString id = getFileMd5(task.path);
+    if (id.isEmpty())
+        return;
+    const QString result = m_commonFolder + QLatin1Char('/') + id + QStringLiteral("_datas.xml");
+    if (!QFileInfo::exists(result))
+        runAnalysis(task.path, result, QStringLiteral("1"), getToUnicodeDir(task.path));
+    emit SigCommonDatasFinished(m_commonFolder, result, task.path);
+}
+
+void BackGroundThread::onChildProcessOfImages(FileOperationTask task) {
+    if (m_stop.load())
+        return;
+    const QString id = getFileMd5(task.path);
+    if (id.isEmpty())
+        return;
+    const QString result = m_commonFolder + QLatin1Char('/') + id + QStringLiteral(".xml");
+    // The engine cannot save the images of an OFD document.
+    const bool skip = QFileInfo(task.path).suffix() == QLatin1String("ofd");
+    if (!skip && !QFileInfo::exists(result))
+        runAnalysis(task.path, result, QStringLiteral("2"), QString());
+    emit SigCreateImageFinished(m_commonFolder, result, task.path);
+}
+
+void BackGroundThread::onChildProcessOfAuxReading(FileOperationTask task) {
+    if (m_stop.load())
+        return;
+    const QString id = getFileMd5(task.path);
+    if (id.isEmpty())
+        return;
+    const QString result = m_auxReadingFolder + QLatin1Char('/') + id + QStringLiteral(".xml");
+    if (!QFileInfo::exists(result))
+        runAnalysis(task.path, result, QStringLiteral("3"), QString());
+    emit SigCreateAuxReadFinished(m_auxReadingFolder, result, task.path);
+}
+
+void BackGroundThread::runAnalysis(const QString& document, const QString& result,
+                                   const QString& mode, const QString& repairFolder) {
+    QProcess process;
+    process.start(runnelProgram(),
+                  {base64Utf8(document), base64Utf8(result), mode, repairFolder},
+                  QIODevice::ReadWrite);
+    m_childPid = process.processId();
+    if (waitForChild(process, 50)) {
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0)
+            qWarning().noquote() << "process.exitCode : " << process.exitCode();
+    } else {
+        qWarning().noquote() << "Child Process Error: " << process.errorString();
+    }
+    m_childPid = -1;
+}
+
+bool BackGroundThread::waitForChild(QProcess& process, int pollMs) {
+    while (process.state() != QProcess::NotRunning) {
+        if (m_stop.load()) {
+            process.kill();
+            process.waitForFinished(5000);
+            m_childPid = -1;
+            return false;
+        }
+        if (process.waitForFinished(pollMs))
+            break;
+    }
+    m_childPid = -1;
+    return process.state() == QProcess::NotRunning;
+}
+
+void BackGroundThread::purgeFolder(const QString& folder, int days) {
+    if (m_stop.load())
+        return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QDate today = QDateTime::currentDateTime().date();
+    for (const QFileInfo& entry : entries) {
+        if (m_stop.load())
+            return;
+        if (entry.lastModified().date().daysTo(today) < days)
+            continue;
+        // A link is removed itself, never the folder it points to.
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void BackGroundThread::clearAllCache() {
+    if (!m_auxReadingFolder.isEmpty())
+        purgeFolder(m_auxReadingFolder, 0);
+    purgeFolder(m_commonFolder, 0);
+}
+
+void BackGroundThread::onFixGarbledCodeSuccessed(QString fileName) {
+    const QString id = getFileMd5(fileName);
+    if (!id.isEmpty())
+        QFile::remove(m_commonFolder + QLatin1Char('/') + id + QStringLiteral("_datas.xml"));
+    int pages = 0;
+    const EngineOpen opened = openEngineDocument(fileName, kRepairOpenFlags);
+    if (opened.document) {
+        pages = docora_9(opened.document);
+        docora_7(opened.document);
+    }
+    docora_8(opened.context);
+    joinbackGroundQueue(fileName, 1, pages);
+}

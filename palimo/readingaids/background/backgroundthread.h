@@ -1,0 +1,94 @@
+// BackGroundThread: the worker of the background analysis. Its run loop takes FileOperationTasks
+// from a queue, first in first out, and for each runs runnel once (or purges the cache), then
+// announces the result file with a finished signal.
+//
+// Cache folders: <GenericData>/Vosk/ZekFileTemp holds the results of modes 1 and 2
+// ("<md5>_datas.xml", "<md5>.xml"), <GenericData>/Vosk/Assistinfo those of mode 3
+// ("<md5>.xml"); md5 is the lower-case MD5 of the document's content. A result that exists is
+// used as it is; only the 15-day purge, clearAllCache and a garbled-text repair remove one.
+//
+// Threads. The object lives in the thread that created it (the GUI thread): its slots
+// (joinbackGroundQueue, onFixGarbledCodeSuccessed, clearAllCache, stop) run there. run and the
+// three handlers run on the worker thread and emit the finished signals from it. The queue and
+// its waiting flag are guarded by one mutex, never held while a task runs; the stop flag is an
+// atomic. A running runnel is killed within about 50 ms of stop; the handler still sends its
+// finished signal. Nothing throws except std::system_error from a mutex that cannot be locked.
+//
+// Ownership. Created without a parent by BackGroundTask; deletes itself (deleteLater) once its
+// thread has finished.
+#pragma once
+
+#include "readingaids/background/fileoperationtask.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+class QProcess;
+
+class BackGroundThread : public QThread {
+    Q_OBJECT
+public:
+    BackGroundThread();
+    ~BackGroundThread() override;
+
+    // The two cache folders (set by BackGroundTask before the thread starts).
+    QString commonFolder() const { return m_commonFolder; }
+    QString auxReadingFolder() const { return m_auxReadingFolder; }
+    void setFolders(const QString& commonFolder, const QString& auxReadingFolder);
+
+    // The program run for each analysis: the application folder + "/runnel" unless a test set
+    // another (process-wide; an empty text restores the default).
+    static QString runnelProgram();
+    static void setRunnelProgram(const QString& program);
+
+    // Ends the loop after the current task: sets the stop flag, queues type 5 and wakes the
+    // loop. Any thread. Does not wait.
+    void stop();
+
+    // Deletes the folder's visible entries whose last modification is days calendar days ago or
+    // more; nothing while the stop flag is set, and it stops between two entries once it is set.
+    void purgeFolder(const QString& folder, int days);
+
+signals:
+    void SigCommonDatasFinished(QString dirPath, QString xmlPath, QString fileName);
+    void SigCreateImageFinished(QString dirPath, QString xmlPath, QString fileName);
+    void SigCreateAuxReadFinished(QString dirPath, QString xmlPath, QString fileName);
+
+public slots:
+    // Appends {operation, pageCount, fileName} and wakes the loop.
+    void joinbackGroundQueue(QString fileName, int operation, int pageCount);
+    void onChildProcessOfCommonDatas(FileOperationTask task);
+    void onChildProcessOfImages(FileOperationTask task);
+    void onChildProcessOfAuxReading(FileOperationTask task);
+    // A garbled-text repair of the document finished: its common-data result is dropped and
+    // made again (type 1 with the page count the engine now reports).
+    void onFixGarbledCodeSuccessed(QString fileName);
+    // Deletes every entry of both cache folders not modified in the future.
+    void clearAllCache();
+
+protected:
+    void run() override;
+
+private:
+    // Runs runnel with the four arguments and waits; the exit is only logged.
+    void runAnalysis(const QString& document, const QString& result, const QString& mode,
+                     const QString& repairFolder);
+    // Polls the child every pollMs until it ends; kills it and returns false once stop is set.
+    bool waitForChild(QProcess& process, int pollMs);
+
+    QString m_commonFolder;
+    QString m_auxReadingFolder;
+    std::atomic<bool> m_stop{false};
+    qint64 m_childPid = -1; // worker thread only
+
+    // The queue: used first in first out; the front task stays queued while it runs.
+    std::deque<FileOperationTask> m_queue;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_waiting = false; // the loop may sleep; stop clears it
+};

@@ -1,0 +1,231 @@
+// The background analysis queue with a fake runnel that records its calls: cached results
+// without a run, the arguments of a run, OFD and unreadable documents, the start-up purge and
+// the cache clearing, a stop that kills a running child, and the requeue after a repair.
+#include "readingaidstest.h"
+#include "foundation/files/notepaths.h"
+#include "readingaids/background/backgroundtask.h"
+#include "readingaids/background/backgroundthread.h"
+
+#include <pdffixture.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+using namespace readingaidstest;
+
+namespace {
+
+QString dataFolder(const char* name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Vosk/") + QLatin1String(name);
+}
+
+// Sets the modification time of a file or folder to days calendar days ago.
+void age(const QString& path, int days) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(path.toStdString(), now - std::chrono::hours(24 * days));
+}
+
+class BackgroundTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        common = dataFolder("ZekFileTemp");
+        auxReading = dataFolder("Assistinfo");
+        QDir(common).removeRecursively();
+        QDir(auxReading).removeRecursively();
+        calls = dir.filePath("calls.txt");
+        pidFile = dir.filePath("pid.txt");
+    }
+    void TearDown() override {
+        stopTask();
+        BackGroundThread::setRunnelProgram(QString());
+    }
+
+    // A runnel that records "mode|document|result|folder" and then sleeps seconds.
+    void fakeRunnel(int sleepSeconds = 0) {
+        const QString script = dir.filePath("runnel");
+        writeFile(script, QStringLiteral("#!/bin/sh\n"
+                                         "echo \"$3|$(echo $1 | base64 -d)|$(echo $2 | base64 -d)|$4\" >> '%1'\n"
+                                         "echo $$ > '%2'\n"
+                                         "exec sleep %3\n")
+                              .arg(calls, pidFile)
+                              .arg(sleepSeconds)
+                              .toUtf8());
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        BackGroundThread::setRunnelProgram(script);
+    }
+    void startTask() {
+        task = std::make_unique<BackGroundTask>();
+        commonSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCommonDatasFinished);
+        auxSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCreateAuxReadFinished);
+        imageSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCreateImageFinished);
+    }
+    void stopTask() {
+        if (!task)
+            return;
+        if (QThread* worker = task->backgroundThread()) {
+            task->stop();
+            worker->wait();
+        }
+        task.reset();
+    }
+    QStringList callLines() const {
+        return QString::fromUtf8(readFile(calls)).split('\n', Qt::SkipEmptyParts);
+    }
+    QString document(const QString& name, const QByteArray& content = "%PDF-1.4 test") {
+        const QString path = dir.filePath(name);
+        writeFile(path, content);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QString common, auxReading, calls, pidFile;
+    std::unique_ptr<BackGroundTask> task;
+    std::unique_ptr<QSignalSpy> commonSpy, auxSpy, imageSpy;
+};
+
+TEST_F(BackgroundTaskTest, CachedResultsAreAnnouncedWithoutARun) {
+    fakeRunnel();
+    startTask();
+    const QString path = document("cached.pdf");
+    const QString id = md5Of(path);
+    writeFile(common + "/" + id + "_datas.xml", "<Extract/>");
+    writeFile(common + "/" + id + ".xml", "<root/>");
+    writeFile(auxReading + "/" + id + ".xml", "<Extract/>");
+    task->joinQueue(path, 1, 2);
+    task->joinQueue(path, 3, 2);
+    task->joinQueue(path, 2, 2);
+    ASSERT_TRUE(waitUntil([&] { return imageSpy->size() == 1; }));
+    ASSERT_EQ(commonSpy->size(), 1);
+    ASSERT_EQ(auxSpy->size(), 1);
+    EXPECT_EQ(commonSpy->at(0), (QVariantList{common, common + "/" + id + "_datas.xml", path}));
+    EXPECT_EQ(auxSpy->at(0), (QVariantList{auxReading, auxReading + "/" + id + ".xml", path}));
+    EXPECT_EQ(imageSpy->at(0), (QVariantList{common, common + "/" + id + ".xml", path}));
+    EXPECT_TRUE(callLines().isEmpty());
+}
+
+TEST_F(BackgroundTaskTest, RunsRunnelPerModeSkipsOfdImagesAndUnreadableDocuments) {
+    fakeRunnel();
+    startTask();
+    const QString path = document("paper.ofd");
+    const QString id = md5Of(path);
+    task->joinQueue(path, 1, 3);
+    task->joinQueue(path, 3, 3);
+    task->joinQueue(path, 2, 3);
+    ASSERT_TRUE(waitUntil([&] { return imageSpy->size() == 1; }));
+    EXPECT_EQ(commonSpy->size(), 1);
+    EXPECT_EQ(auxSpy->size(), 1);
+    const QStringList lines = callLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringList({"1", path, common + "/" + id + "_datas.xml",
+                                     getToUnicodeDir(path)})
+                            .join('|'));
+    EXPECT_EQ(lines[1], QStringList({"3", path, auxReading + "/" + id + ".xml", ""}).join('|'));
+
+    // A document that cannot be read gets no run and no signal; the task behind it still runs.
+    commonSpy->clear();
+    auxSpy->clear();
+    imageSpy->clear();
+    const QString missing = dir.filePath("gone.pdf");
+    for (int type : {1, 3, 2})
+        task->joinQueue(missing, type, 1);
+    task->joinQueue(path, 2, 3);
+    ASSERT_TRUE(waitUntil([&] { return imageSpy->size() == 1; }));
+    spin(100);
+    EXPECT_EQ(imageSpy->at(0).at(2).toString(), path);
+    EXPECT_EQ(commonSpy->size(), 0);
+    EXPECT_EQ(auxSpy->size(), 0);
+    EXPECT_EQ(callLines().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(common + "/_datas.xml"));
+}
+
+TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakesAll) {
+    QDir().mkpath(common + "/oldimages");
+    writeFile(common + "/oldimages/p1.png", "x");
+    writeFile(common + "/young_datas.xml", "x");
+    writeFile(auxReading + "/old.xml", "x");
+    writeFile(auxReading + "/young.xml", "x");
+    writeFile(auxReading + "/.hidden", "x");
+    age(common + "/oldimages", 15);
+    age(common + "/young_datas.xml", 14);
+    age(auxReading + "/old.xml", 15);
+    age(auxReading + "/young.xml", 14);
+    age(auxReading + "/.hidden", 30);
+    startTask();
+    ASSERT_TRUE(waitUntil([&] {
+        return !QFileInfo::exists(common + "/oldimages") &&
+               !QFileInfo::exists(auxReading + "/old.xml");
+    }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(common + "/young_datas.xml"));
+    EXPECT_TRUE(QFileInfo::exists(auxReading + "/young.xml"));
+
+    emit task->SigClearAllCache();
+    ASSERT_TRUE(waitUntil([&] {
+        return !QFileInfo::exists(common + "/young_datas.xml") &&
+               !QFileInfo::exists(auxReading + "/young.xml");
+    }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(auxReading + "/.hidden"));
+    EXPECT_TRUE(QFileInfo(common).isDir());
+}
+
+TEST_F(BackgroundTaskTest, StopKillsTheRunningChildAndStillAnnouncesTheResult) {
+    fakeRunnel(30);
+    startTask();
+    const QString path = document("slow.pdf");
+    task->joinQueue(path, 1, 1);
+    task->joinQueue(path, 3, 1); // never runs
+    ASSERT_TRUE(waitUntil([&] { return !readFile(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = readFile(pidFile).trimmed().toInt();
+    ASSERT_GT(child, 0);
+    QThread* worker = task->backgroundThread();
+    QElapsedTimer timer;
+    timer.start();
+    task->stop();
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_NE(::kill(child, 0), 0); // gone
+    ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return task->backgroundThread() == nullptr; }));
+    EXPECT_EQ(auxSpy->size(), 0);
+    EXPECT_EQ(callLines().size(), 1);
+}
+
+TEST_F(BackgroundTaskTest, RepairDropsTheCommonDataAndQueuesItAgainWithThePageCount) {
+    fakeRunnel();
+    const QString trace = dir.filePath("trace.txt");
+    qputenv("DOCORA_TRACE", trace.toUtf8());
+    const QString path = dir.filePath("repaired.pdf");
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 400);
+    pdf.text(40, 60, 12, "Repaired");
+    pdf.addPage(300, 400);
+    pdf.save(path.toStdString());
+    const QString id = md5Of(path);
+    const QString cached = common + "/" + id + "_datas.xml";
+    writeFile(cached, "<Extract/>");
+    startTask();
+    task->fixGarbledCodeSuccessed(path);
+    ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 1; }));
+    qunsetenv("DOCORA_TRACE");
+    const QStringList lines = callLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("1|" + path + "|" + cached)) << lines[0].toStdString();
+    const QStringList engine = QString::fromUtf8(readFile(trace)).split('\n');
+    EXPECT_EQ(engine.filter(QRegularExpression("^9 0x[0-9a-f]+ -> 2$")).size(), 1)
+        << engine.join('\n').toStdString();
+    EXPECT_EQ(engine.filter(QRegularExpression("^7 0x")).size(), 1);
+}
+
+} // namespace

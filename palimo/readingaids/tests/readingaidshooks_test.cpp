@@ -1,0 +1,189 @@
+// The reading aids in the running main window: the analyses queued after an open, results
+// reaching the window that shows the document (and only it), the page views' readers of the
+// full-text result, the cache clearing command and the worker's stop when the window closes;
+// last, the real runnel's results arriving in the window.
+#include "readingaidstest.h"
+#include "document/mdichild.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "readingaids/background/backgroundtask.h"
+#include "readingaids/background/backgroundthread.h"
+#include "ribbon/mainactions.h"
+#include "ribbon/mainwindowribbon.h"
+#include "shell/mainwindow.h"
+
+#include <pdffixture.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace readingaidstest;
+
+namespace {
+
+const char kFullText[] = R"(<Extract><CommonDatas><fileType isScanFile="false"/>
+<language isChinese="false"/><translate IsTranslationAllowed="true"/><pages pageCount="2"/>
+<fileContent charCount="20"/></CommonDatas>
+<FullTextParagraphs>
+ <Paragraphs pageNum="1" OriWidth="300" OriHeight="400">
+  <Paragraph connectPara="false"><text>First page.</text><rect xMin="0" yMin="0" xMax="300" yMax="400"/></Paragraph></Paragraphs>
+ <Paragraphs pageNum="2" OriWidth="300" OriHeight="400">
+  <Paragraph connectPara="false"><text>Second page.</text><rect xMin="0" yMin="0" xMax="1" yMax="1"/></Paragraph></Paragraphs>
+</FullTextParagraphs></Extract>)";
+
+QString cacheFolder(const char* name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Vosk/") + QLatin1String(name);
+}
+
+class ReadingAidsHooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QSettings().clear();
+        QDir(cacheFolder("ZekFileTemp")).removeRecursively();
+        QDir(cacheFolder("Assistinfo")).removeRecursively();
+        calls = dir.filePath("calls.txt");
+        const QString script = dir.filePath("runnel");
+        writeFile(script, QStringLiteral("#!/bin/sh\necho \"$3\" >> '%1'\n").arg(calls).toUtf8());
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        BackGroundThread::setRunnelProgram(script);
+        window = std::make_unique<MainWindow>();
+        QSignalSpy initialised(window.get(), &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        joinDocumentCloseThreads();
+        BackGroundThread::setRunnelProgram(QString());
+    }
+
+    QString makePdf(const QString& name) {
+        const QString path = dir.filePath(name);
+        testsupport::PdfFixture f;
+        f.addPage(300, 400);
+        f.text(40, 60, 14, "First page of the paper");
+        f.addPage(300, 400);
+        f.text(40, 60, 14, "Second page of the paper");
+        f.save(path.toStdString());
+        return path;
+    }
+    MdiChild* open(const QString& path) {
+        if (window->openFile(path) != 1)
+            return nullptr;
+        QMdiSubWindow* sub = window->findMdiChild(path);
+        return sub ? qobject_cast<MdiChild*>(sub->widget()) : nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString calls;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ReadingAidsHooks, OpeningQueuesTheThreeAnalysesTwoSecondsLater) {
+    ASSERT_NE(window->backgroundTask(), nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    MdiChild* child = open(makePdf("queued.pdf"));
+    ASSERT_NE(child, nullptr);
+    QSignalSpy images(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }, 15000));
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_EQ(QString::fromUtf8(readFile(calls)), "1\n3\n2\n");
+    // Each result reached the window, missing files included (the fake wrote none).
+    ASSERT_TRUE(waitUntil([&] { return !child->createImagePath().isEmpty(); }));
+    const QString id = md5Of(child->filePath());
+    EXPECT_EQ(child->commonDatasPath(), cacheFolder("ZekFileTemp") + "/" + id + "_datas.xml");
+    EXPECT_EQ(child->auxReadingPath(), cacheFolder("Assistinfo") + "/" + id + ".xml");
+    EXPECT_EQ(child->createImagePath(), cacheFolder("ZekFileTemp") + "/" + id + ".xml");
+    EXPECT_EQ(child->getPageRender(0)->getExtractXmlFile(), child->commonDatasPath());
+}
+
+TEST_F(ReadingAidsHooks, ResultsReachOnlyTheWindowOfTheirDocumentAndFeedItsViews) {
+    const QString path = makePdf("hooks.pdf");
+    MdiChild* child = open(path);
+    ASSERT_NE(child, nullptr);
+    PageRender* view = child->getPageRender(0);
+    const QString xml = dir.filePath("datas.xml");
+    writeFile(xml, kFullText);
+    BackGroundTask* task = window->backgroundTask();
+
+    emit task->SigCommonDatasFinished(dir.path(), dir.filePath("other.xml"), dir.filePath("no.pdf"));
+    emit task->SigCreateAuxReadFinished(dir.path(), dir.filePath("other.xml"), dir.filePath("no.pdf"));
+    spin(50);
+    EXPECT_TRUE(view->getExtractXmlFile().isEmpty());
+    EXPECT_TRUE(child->auxReadingPath().isEmpty());
+
+    emit task->SigCommonDatasFinished(dir.path(), xml, path);
+    ASSERT_TRUE(waitUntil([&] { return view->getExtractXmlFile() == xml; }));
+    EXPECT_EQ(view->commonDatas(), (QStringList{"false", "false", "true", "2", "20"}));
+
+    // Enhanced copy of pages reads the full-text result.
+    view->selectAllPages(false);
+    view->enhancedCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "\nFirst page.\nSecond page.");
+
+    // The text regions: page 1 is all text, so the select tool is over text there.
+    view->setSelectTextMode();
+    spin(400);
+    QCursor::setPos(view->viewport()->mapToGlobal(view->getPagePosition(0, true) + QPoint(30, 30)));
+    view->updateOverText();
+    EXPECT_TRUE(view->overText());
+
+    // A split view made later gets the same result and readers.
+    child->setSplitView(true, Qt::Vertical);
+    PageRender* split = child->getPageRender(1);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->getExtractXmlFile(), xml);
+}
+
+TEST_F(ReadingAidsHooks, ClearingTheCacheEmptiesBothFolders) {
+    writeFile(cacheFolder("ZekFileTemp") + "/a_datas.xml", "x");
+    writeFile(cacheFolder("ZekFileTemp") + "/a/p1.png", "x");
+    writeFile(cacheFolder("Assistinfo") + "/a.xml", "x");
+    auto* ribbon = window->findChild<MainWindowRibbon*>();
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->actions().settingsCenterActs.at(3)->trigger();
+    EXPECT_TRUE(waitUntil([] {
+        return QDir(cacheFolder("ZekFileTemp")).isEmpty() &&
+               QDir(cacheFolder("Assistinfo")).isEmpty();
+    }));
+}
+
+TEST_F(ReadingAidsHooks, ClosingStopsTheWorkerFirst) {
+    QPointer<BackGroundThread> worker = window->backgroundTask()->backgroundThread();
+    ASSERT_FALSE(worker.isNull());
+    window->closeWindow();
+    EXPECT_TRUE(worker.isNull() || worker->isFinished());
+}
+
+// The real runnel beside the test program analyses the document; the window gets all three
+// results and its main view reads the common data.
+TEST_F(ReadingAidsHooks, RealRunnelResultsReachTheDocumentWindow) {
+    BackGroundThread::setRunnelProgram(QString());
+    const QString path = makePdf("real.pdf");
+    MdiChild* child = open(path);
+    ASSERT_NE(child, nullptr);
+    const QString id = md5Of(path);
+    const QString common = cacheFolder("ZekFileTemp") + "/" + id + "_datas.xml";
+    ASSERT_TRUE(waitUntil([&] { return !child->createImagePath().isEmpty(); }, 60000));
+    EXPECT_TRUE(QFileInfo::exists(common));
+    EXPECT_TRUE(QFileInfo::exists(child->auxReadingPath()));
+    EXPECT_TRUE(QFileInfo::exists(child->createImagePath()));
+    EXPECT_EQ(child->getPageRender(0)->getExtractXmlFile(), common);
+    EXPECT_EQ(child->getPageRender(0)->commonDatas().value(3), "2");
+}
+
+} // namespace
