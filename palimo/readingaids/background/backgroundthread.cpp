@@ -104,28 +104,31 @@ void BackGroundThread::run() {
     }
 }
 
-// An unreadable document has no digest; its results would be named "_datas.xml" and ".xml"
-// and one unreadable document's cached result would be served for the next. Such a task
-// sends nothing, as the image task always did.
-void BackGroundThread::onChildProcessOfCommonDatas(FileOperationTask task) {
+// The result file of task in folder; empty when the task sends nothing: after stop, or for a
+// document that cannot be read. Such a document has no digest, its results would be named
+// "_datas.xml" and ".xml", and one unreadable document's cached result would be served for the
+// next.
+QString BackGroundThread::resultPath(const FileOperationTask& task, const QString& folder,
+                                     const QString& suffix) const {
     if (m_stop.load())
-        return;
+        return QString();
     const QString id = getFileMd5(task.path);
-    if (id.isEmpty())
+    return id.isEmpty() ? QString() : folder + QLatin1Char('/') + id + suffix;
+}
+
+void BackGroundThread::onChildProcessOfCommonDatas(FileOperationTask task) {
+    const QString result = resultPath(task, m_commonFolder, QStringLiteral("_datas.xml"));
+    if (result.isEmpty())
         return;
-    const QString result = m_commonFolder + QLatin1Char('/') + id + QStringLiteral("_datas.xml");
     if (!QFileInfo::exists(result))
         runAnalysis(task.path, result, QStringLiteral("1"), getToUnicodeDir(task.path));
     emit SigCommonDatasFinished(m_commonFolder, result, task.path);
 }
 
 void BackGroundThread::onChildProcessOfImages(FileOperationTask task) {
-    if (m_stop.load())
+    const QString result = resultPath(task, m_commonFolder, QStringLiteral(".xml"));
+    if (result.isEmpty())
         return;
-    const QString id = getFileMd5(task.path);
-    if (id.isEmpty())
-        return;
-    const QString result = m_commonFolder + QLatin1Char('/') + id + QStringLiteral(".xml");
     // The engine cannot save the images of an OFD document.
     const bool skip = QFileInfo(task.path).suffix() == QLatin1String("ofd");
     if (!skip && !QFileInfo::exists(result))
@@ -134,12 +137,9 @@ void BackGroundThread::onChildProcessOfImages(FileOperationTask task) {
 }
 
 void BackGroundThread::onChildProcessOfAuxReading(FileOperationTask task) {
-    if (m_stop.load())
+    const QString result = resultPath(task, m_auxReadingFolder, QStringLiteral(".xml"));
+    if (result.isEmpty())
         return;
-    const QString id = getFileMd5(task.path);
-    if (id.isEmpty())
-        return;
-    const QString result = m_auxReadingFolder + QLatin1Char('/') + id + QStringLiteral(".xml");
     if (!QFileInfo::exists(result))
         runAnalysis(task.path, result, QStringLiteral("3"), QString());
     emit SigCreateAuxReadFinished(m_auxReadingFolder, result, task.path);

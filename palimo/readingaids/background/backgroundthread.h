@@ -75,6 +75,8 @@ protected:
     void run() override;
 
 private:
+    QString resultPath(const FileOperationTask& task, const QString& folder,
+                       const QString& suffix) const;
     // Runs runnel with the four arguments and waits; the exit is only logged.
     void runAnalysis(const QString& document, const QString& result, const QString& mode,
                      const QString& repairFolder);
