@@ -461,6 +461,18 @@ void PdfFixture::saveBroken(const std::string& path)
     std::fclose(f);
 }
 
+void PdfFixture::savePaper(const std::string& path, int pages)
+{
+    PdfFixture f;
+    for (int p = 1; p <= pages; ++p) {
+        f.addPage(595, 842);
+        f.text(72, 100, 12, "Page " + std::to_string(p) + " of a short paper");
+        f.text(72, 120, 12, "Reading on paper keeps the eye on one line at a time.");
+        f.text(72, 140, 12, "The last line of the page ends here.");
+    }
+    f.save(path);
+}
+
 void PdfFixture::savePng(const std::string& path, int width, int height)
 {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);

@@ -54,6 +54,10 @@ public:
     // A file that starts like a PDF but holds no readable objects.
     static void saveBroken(const std::string& path);
 
+    // A plain paper of `pages` A4 pages, each with three lines of English text; page n's first
+    // line reads "Page <n> of a short paper".
+    static void savePaper(const std::string& path, int pages);
+
     // A PNG picture file of width x height pixels (for the engine's image formats).
     static void savePng(const std::string& path, int width, int height);
 

@@ -2,6 +2,7 @@
 
 #include "catalog.h"
 #include "filekind.h"
+#include "pagetree.h"
 
 #include <cstring>
 
@@ -52,14 +53,13 @@ std::shared_ptr<Document> Document::open(const std::string& path)
         if (muCall([&](fz_context* c) { return fz_needs_password(c, d); }) &&
             !muCall([&](fz_context* c) { return fz_authenticate_password(c, d, ""); }))
             throw OpenFailure(13, "password needed");
-        doc->m_pageCount = muCall([&](fz_context* c) { return fz_count_pages(c, d); });
+        const int claimed = muCall([&](fz_context* c) { return fz_count_pages(c, d); });
+        doc->m_pageCount = checkedPageCount(d, claimed);
     } catch (const MuError& e) {
         throw OpenFailure(openErrorCode(e, kind), e.what());
     }
     if (doc->m_pageCount <= 0)
         throw OpenFailure(8, "document has no readable pages");
-    doc->m_bounds.resize(doc->m_pageCount);
-    doc->m_boundsKnown.assign(doc->m_pageCount, false);
     return doc;
 }
 
@@ -83,12 +83,13 @@ fz_rect Document::bounds(int page)
     Access access(*this);
     if (!validPage(page))
         throw std::out_of_range("page out of range");
-    if (!m_boundsKnown[page - 1]) {
-        PagePtr p = loadPage(access, page);
-        m_bounds[page - 1] = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
-        m_boundsKnown[page - 1] = true;
-    }
-    return m_bounds[page - 1];
+    auto known = m_bounds.find(page);
+    if (known != m_bounds.end())
+        return known->second;
+    PagePtr p = loadPage(access, page);
+    fz_rect b = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
+    m_bounds.emplace(page, b);
+    return b;
 }
 
 void Document::runPage(int page, fz_device* dev, fz_matrix ctm)

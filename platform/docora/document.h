@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 struct DocoraCatalogNode;
 
@@ -60,8 +60,8 @@ private:
     DocumentPtr m_doc;
     bool m_closed = false;
     int m_pageCount = 0;
-    std::vector<fz_rect> m_bounds;
-    std::vector<bool> m_boundsKnown;
+    // Only the pages asked for: the page count may still run to millions in a valid file.
+    std::unordered_map<int, fz_rect> m_bounds;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
 

@@ -4,6 +4,8 @@
 #include "api/pagelayout.h"
 #include "api/tesselexports.h"
 #include "exportfixture.h"
+#include "pdfedit.h"
+#include "resourcelimits.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -190,6 +192,38 @@ TEST_F(TextLineExports, FormulaSwitchStaysOn) {
     EXPECT_TRUE(g_formulaFlag);
     ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0), 0);
     EXPECT_TRUE(g_formulaFlag);
+}
+
+// The text-line XML of a document under a memory and time limit, in a child process; exits 0
+// when it holds exactly `expected` pages numbered from 1.
+[[noreturn]] void ExportUnderLimits(const std::string& folder, const std::string& pdfPath,
+                                    int expected) {
+    testsupport::limitThisProcess(size_t(1) << 30, 60);
+    const std::string xmlPath = folder + "/out.xml";
+    CMarkup xml;
+    bool ok = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0) == 0 &&
+              xml.Load(xmlPath);
+    std::vector<std::string> numbers;
+    for (int page = 1; page <= expected; ++page)
+        numbers.push_back(std::to_string(page));
+    ok = ok && Attributes(xml, "Pages/Page", "pageNum") == numbers;
+    std::filesystem::remove_all(folder); // the child's own folder
+    std::exit(ok ? 0 : 1);
+}
+
+// A page tree root claiming far more pages than it holds once kept the export busy for minutes
+// on missing pages; the pages that exist are exported as usual.
+TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const std::string paper = dir / "paper.pdf";
+    testsupport::PdfFixture::savePaper(paper, 7);
+    for (long long claim : {100000000LL, 2147483647LL}) {
+        SCOPED_TRACE(claim);
+        const std::string lying = dir / ("claims-" + std::to_string(claim) + ".pdf");
+        testsupport::copyWithPageCount(paper, lying, claim);
+        EXPECT_EXIT(ExportUnderLimits(dir.path(), lying, 7), testing::ExitedWithCode(0), "");
+    }
 }
 
 // Counts of engine entries in the engine's call record ("<entry> <arguments> -> <result>").

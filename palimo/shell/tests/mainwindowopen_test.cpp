@@ -14,6 +14,7 @@
 #include "dialoganswers.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
+#include "pdfedit.h"
 #include "pdffixture.h"
 #include "ribbon/mainactions.h"
 #include "shell/mainwindow.h"
@@ -167,6 +168,17 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
     EXPECT_EQ(row.value(2).toInt(), 0);
     EXPECT_EQ(row.value(3).toString(), "local_user");
     EXPECT_GE(row.value(4).toLongLong(), before);
+}
+
+// A paper whose page tree claims a hundred million pages opens with the 7 it holds.
+TEST_F(MainWindowOpen, ClaimedPageCountBeyondThePageTreeOpensWithTheRealPages) {
+    const QString paper = dir.filePath("paper.pdf");
+    const QString lying = dir.filePath("claims.pdf");
+    testsupport::PdfFixture::savePaper(paper.toStdString(), 7);
+    testsupport::copyWithPageCount(paper.toStdString(), lying.toStdString(), 100000000);
+    ASSERT_EQ(window->openFile(lying), 1);
+    ASSERT_NE(viewOf(0), nullptr);
+    EXPECT_EQ(viewOf(0)->pageCount(), 7);
 }
 
 TEST_F(MainWindowOpen, SameFileTwiceGivesOneTabAndBringsItToTheFront) {

@@ -1,0 +1,21 @@
+// The number of pages a PDF's page tree really holds, checked against the /Count it claims.
+//
+// /Count is a claim of the file: one changed number (/Count 100000000 in a 7-page paper) made
+// every caller look up a hundred million missing pages and size arrays by them. The count is
+// taken only as far as the tree backs it with page objects.
+#pragma once
+
+#include <mupdf/fitz.h>
+
+namespace docora {
+
+// For a PDF: claimed when the page tree reaches at least that many distinct page objects,
+// otherwise the number it reaches (0 for a tree without pages). Inner nodes and leaves are told
+// apart the way MuPDF's page lookup does; each object is visited once, so shared or cyclic
+// nodes end the walk instead of repeating it, and the walk stops once claimed pages are found.
+// A node that cannot be loaded ends the walk with what was reached before it.
+// Other formats count their pages from their content: claimed is returned unchanged. Never
+// throws a MuPDF error (std::bad_alloc only).
+int checkedPageCount(fz_document* doc, int claimed);
+
+} // namespace docora
