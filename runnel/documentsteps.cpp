@@ -3,9 +3,6 @@
 #include "api/tesselexports.h"
 #include "docora.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 namespace runnel {
 
 int getPageCounts(const std::string& documentPath) {
@@ -20,13 +17,6 @@ int getPageCounts(const std::string& documentPath) {
 int readDocumentClass(const std::string& documentPath) {
     const int result = IsTranslationAllowed(documentPath.c_str(), kTranslationMaxPages, 0, 0);
     return result == 7 ? kClassScanned : result;
-}
-
-std::string makeTempXmlPath(const QString& resultPath) {
-    const qint64 stamp = QDateTime::currentSecsSinceEpoch() * 1000;
-    const QString path =
-        QFileInfo(resultPath).absolutePath() + "/" + QString::number(stamp) + "_temp.xml";
-    return path.toUtf8().toStdString();
 }
 
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,

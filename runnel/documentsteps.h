@@ -1,9 +1,7 @@
-// The document steps of a run: page count and class through the engine and tessel, the
-// temporary text-line XML path, and the layout step that has tessel write the text-line XML.
+// The document steps of a run: page count and class through the engine and tessel, and the
+// layout step that has tessel write the text-line XML.
 // The engine must be started (entry 204) before any of them.
 #pragma once
-
-#include <QString>
 
 #include <string>
 
@@ -25,9 +23,6 @@ int getPageCounts(const std::string& documentPath);
 
 // tessel's translation test over the whole document; its "no text" (7) reads as scanned (1).
 int readDocumentClass(const std::string& documentPath);
-
-// <absolute folder of the result>/<seconds since 1970 x 1000>_temp.xml, in UTF-8.
-std::string makeTempXmlPath(const QString& resultPath);
 
 // Has tessel write the text-line XML to tempXmlPath: the whole document in modes 1 and 3, page
 // 1 in mode 2; above the page limit pages 1-20 in mode 1 and no call at all in mode 3. False

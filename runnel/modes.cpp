@@ -6,6 +6,7 @@
 #include "documentsteps.h"
 #include "markup.h"
 #include "pageimages.h"
+#include "tempxml.h"
 #include "xmlfiles.h"
 
 #include <cstdio>
@@ -14,7 +15,9 @@ namespace runnel {
 
 namespace {
 
-bool layoutStep(const RunContext& c) {
+// The temporary file is claimed here, so runs that never reach the layout step leave none.
+bool layoutStep(RunContext& c) {
+    c.tempXmlPath = claimTempXmlPath(c.resultPath);
     return getLayoutAnalysisXmlFile(c.mode, c.pageCount, c.documentPathNarrow, c.tempXmlPath,
                                     c.toUnicodeDir);
 }
@@ -32,6 +35,7 @@ int runCommonDatas(RunContext& c) {
     }
     if (!layoutStep(c)) {
         writeShortCommonDatasResult(c.resultPath, c.pageCount, false);
+        releaseUnusedTempXml(c.tempXmlPath);
         return -1;
     }
     CMarkup textLines;
@@ -70,7 +74,6 @@ int runAnalysis(RunContext& c) {
         return 0;
     }
     c.pageCount = getPageCounts(c.documentPathNarrow);
-    c.tempXmlPath = makeTempXmlPath(c.resultPath);
     c.documentClass = readDocumentClass(c.documentPathNarrow);
     switch (c.mode) {
     case 1:

@@ -1,6 +1,7 @@
 #include "runnelrun.h"
 
 #include "pdffixture.h"
+#include "resourcelimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,40 @@ QStringList Folder::entries() const {
     return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-RunResult runRaw(const QStringList& arguments, const QString& tracePath) {
-    QProcess process;
+namespace {
+
+// A runnel process whose child applies the resource limits before the program starts.
+class LimitedProcess : public QProcess {
+public:
+    LimitedProcess(size_t memoryBytes, unsigned seconds)
+        : m_memoryBytes(memoryBytes), m_seconds(seconds) {}
+
+protected:
+    void setupChildProcess() override {
+        testsupport::limitThisProcess(m_memoryBytes, m_seconds);
+    }
+
+private:
+    size_t m_memoryBytes;
+    unsigned m_seconds;
+};
+
+QStringList palimoArguments(const QString& document, const QString& result, const QString& mode,
+                            const QString& toUnicode = QString()) {
+    return {QString::fromLatin1(document.toUtf8().toBase64()),
+            QString::fromLatin1(result.toUtf8().toBase64()), mode, toUnicode};
+}
+
+void startRunnel(QProcess& process, const QStringList& arguments, const QString& tracePath) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DOCORA_TRACE"));
     if (!tracePath.isEmpty())
         env.insert(QStringLiteral("DOCORA_TRACE"), tracePath);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(RUNNEL_PROGRAM), arguments);
+}
+
+RunResult finishRun(QProcess& process) {
     RunResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -37,11 +64,31 @@ RunResult runRaw(const QStringList& arguments, const QString& tracePath) {
     return result;
 }
 
+} // namespace
+
+RunResult runRaw(const QStringList& arguments, const QString& tracePath) {
+    QProcess process;
+    startRunnel(process, arguments, tracePath);
+    return finishRun(process);
+}
+
 RunResult run(const QString& document, const QString& result, const QString& mode,
               const QString& toUnicode, const QString& tracePath) {
-    return runRaw({QString::fromLatin1(document.toUtf8().toBase64()),
-                   QString::fromLatin1(result.toUtf8().toBase64()), mode, toUnicode},
-                  tracePath);
+    return runRaw(palimoArguments(document, result, mode, toUnicode), tracePath);
+}
+
+RunResult runLimited(const QString& document, const QString& result, const QString& mode,
+                     size_t memoryBytes, unsigned seconds) {
+    LimitedProcess process(memoryBytes, seconds);
+    startRunnel(process, palimoArguments(document, result, mode), QString());
+    return finishRun(process);
+}
+
+std::unique_ptr<QProcess> startRun(const QString& document, const QString& result,
+                                   const QString& mode) {
+    auto process = std::make_unique<QProcess>();
+    startRunnel(*process, palimoArguments(document, result, mode), QString());
+    return process;
 }
 
 std::vector<std::string> traceEntries(const QString& tracePath) {

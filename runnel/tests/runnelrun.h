@@ -4,11 +4,13 @@
 #include "markup.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ RunResult runRaw(const QStringList& arguments, const QString& tracePath = QStrin
 // Runs runnel as palimo does: both paths as Base64 of UTF-8.
 RunResult run(const QString& document, const QString& result, const QString& mode,
               const QString& toUnicode = QString(), const QString& tracePath = QString());
+
+// run() with the program's address space and wall time limited (resourcelimits.h); a run that
+// breaks a limit comes back with status -1.
+RunResult runLimited(const QString& document, const QString& result, const QString& mode,
+                     size_t memoryBytes, unsigned seconds);
+
+// Starts runnel as run() does and returns at once; the caller waits for the process.
+std::unique_ptr<QProcess> startRun(const QString& document, const QString& result,
+                                   const QString& mode);
 
 // The entries of a trace file in call order ("204", "4", ...).
 std::vector<std::string> traceEntries(const QString& tracePath);
