@@ -29,10 +29,10 @@ bool CDecodeFile::decode(FILE* in, FILE* out) const {
     std::array<uint8_t, 16> chain = m_key.iv;
     uint8_t input[kChunkSize];
     uint8_t output[kChunkSize + 16];
-    for (;;) {
+    for (bool first = true;; first = false) {
         const size_t n = std::fread(input, 1, kChunkSize, in);
         if (n == 0)
-            return !std::ferror(in);
+            return !first && !std::ferror(in);
         if (n % 16 != 0)
             return false; // a truncated chunk can never decipher
         int written = 0;

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,13 +26,28 @@ std::string tempTemplate() {
     return name;
 }
 
-bool decodeInto(const char* inPath, char* outBuf) {
-    KeelanKey key;
-    if (!inPath || !loadKeelanKey(key))
-        return false;
-    FILE* in = std::fopen(inPath, "rb");
+// Opens inPath for reading only when it is a regular file that can hold at least one
+// enciphered block. The check is made on the opened descriptor, and the open does not wait: a
+// FIFO without a writer, a device or a folder fails at once instead of blocking the caller (and,
+// through the lock, every other caller).
+FILE* openInput(const char* inPath) {
+    const int fd = open(inPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < CDecodeFile::kBlockSize ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* in = fdopen(fd, "rb");
     if (!in)
-        return false;
+        close(fd);
+    return in;
+}
+
+// Deciphers `in` into a new temporary file whose name goes to outBuf; false leaves no file.
+bool decodeInto(const KeelanKey& key, FILE* in, char* outBuf) {
     std::string name = tempTemplate();
     const int fd = mkstemp(name.data()); // exclusive: no name-then-open race
     FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -39,11 +56,9 @@ bool decodeInto(const char* inPath, char* outBuf) {
             close(fd);
             unlink(name.c_str());
         }
-        std::fclose(in);
         return false;
     }
     const bool ok = CDecodeFile(key).decode(in, out);
-    std::fclose(in);
     if (std::fclose(out) != 0 || !ok) {
         unlink(name.c_str()); // never hand out a partial or garbled file
         return false;
@@ -57,8 +72,17 @@ bool decodeInto(const char* inPath, char* outBuf) {
 char* DTF(const char* inPath, char* outBuf) {
     if (!outBuf)
         return nullptr;
-    std::lock_guard<std::mutex> lock(g_decodeMutex);
     outBuf[0] = '\0';
-    decodeInto(inPath, outBuf);
+    KeelanKey key;
+    if (!inPath || !loadKeelanKey(key))
+        return outBuf;
+    FILE* in = openInput(inPath);
+    if (!in)
+        return outBuf;
+    {
+        std::lock_guard<std::mutex> lock(g_decodeMutex);
+        decodeInto(key, in, outBuf);
+    }
+    std::fclose(in);
     return outBuf;
 }

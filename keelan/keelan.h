@@ -18,7 +18,10 @@
 
 // Deciphers inPath into a new temporary file (created exclusively, mode 0600) and writes its
 // name into outBuf, a caller-owned buffer of at least 260 characters. Returns outBuf.
-// On failure (no key material, unreadable input, a chunk that does not decipher, a write error)
-// no file is left behind and outBuf holds the empty string. The caller owns and deletes the
-// temporary file. Calls from several threads are serialised. outBuf == nullptr returns nullptr.
+// On failure (no key material, an input that is missing, not a regular file or shorter than
+// one enciphered block, a chunk that does not decipher, a write error) no file is left behind
+// and outBuf holds the empty string; a FIFO, a device or a folder fails at once, never waiting
+// for input. The caller owns and deletes the temporary file. Deciphering is serialised across
+// threads; the input is opened and checked before the lock is taken. outBuf == nullptr returns
+// nullptr.
 KEELAN_EXPORT char* DTF(const char* inPath, char* outBuf);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -81,9 +85,9 @@ protected:
 } // namespace
 
 TEST_F(Keelan, RoundTripsEveryChunkShape) {
-    // Whole pieces, the 272 + 48 case, a short single piece, an exact block, an empty file.
+    // Whole pieces, the 272 + 48 case, a short single piece, an exact block.
     for (size_t n : {size_t(256), size_t(512), size_t(768), size_t(296), size_t(40), size_t(16),
-                     size_t(0), size_t(1000)}) {
+                     size_t(1000)}) {
         const std::string plain = plaintext(n);
         const std::string cipher = encipher(plain);
         if (n == 296) {
@@ -115,6 +119,42 @@ TEST_F(Keelan, FailuresLeaveNoFileAndAnEmptyName) {
     EXPECT_EQ(decode(write("shortkey", good)), "");
 
     EXPECT_EQ(DTF("whatever", nullptr), nullptr);
+}
+
+// Inputs that hold no enciphered data, or are no file at all, fail at once and leave nothing.
+TEST_F(Keelan, NonFilesAndTooShortInputsFailAtOnce) {
+    const std::string outDir = m_dir + "/out";
+    ASSERT_EQ(mkdir(outDir.c_str(), 0700), 0);
+    setenv("TMPDIR", outDir.c_str(), 1);
+    const std::string fifo = m_dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = m_dir + "/folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string inputs[] = {fifo, folder, "/dev/null", write("empty", ""),
+                                  write("short", std::string(15, 'x'))};
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        // A call that blocks is released by a writer on the FIFO, so the test ends either way.
+        auto done = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> result = done->get_future();
+        std::thread([input, done] {
+            char out[260] = "unchanged";
+            DTF(input.c_str(), out);
+            done->set_value(out);
+        }).detach();
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "DTF waited for input";
+            close(open(fifo.c_str(), O_WRONLY));
+        }
+        EXPECT_EQ(result.get(), "");
+    }
+    // An ordinary input still deciphers into the same folder, and nothing else is left there.
+    const std::string plain = plaintext(300);
+    const std::string name = decode(write("good", encipher(plain)));
+    EXPECT_EQ(readAll(name), plain);
+    unlink(name.c_str());
+    EXPECT_EQ(rmdir(outDir.c_str()), 0) << "a temporary file was left behind";
+    unsetenv("TMPDIR");
 }
 
 TEST_F(Keelan, KeyFileTakesPrecedence) {
