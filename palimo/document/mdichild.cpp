@@ -1,5 +1,9 @@
 #include "document/mdichild.h"
 
+#include "ribbon/actionids.h"
+
+#include <QAction>
+
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
@@ -109,6 +113,9 @@ void MdiChild::updateAction(QAction* action) {
     // The translation and recognition services fill in their state once the window has them.
     const DocumentWindowState state;
     view->updateActionState(action, &state);
+    // "左侧边栏" toggles: its check follows the left area, so the next press does the opposite.
+    if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())
+        action->setChecked(m_leftArea->isVisible());
 }
 
 PageRender* MdiChild::getPageRender(int kind) const {
@@ -264,6 +271,7 @@ void MdiChild::createSplitView() {
         m_splitViewActive = true;
         emit updateViewActions();
     });
+    connectViewToMainWindow(split);
     m_splitPageRender = split;
 }
 

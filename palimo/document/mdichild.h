@@ -173,6 +173,7 @@ private:
     void createSplitView();
     // Gives view the readers of the analysis results (page text, text regions).
     static void installAnalysisReaders(PageRender* view);
+    void connectViewToMainWindow(PageRender* view);
     PageRender* viewFor(int viewSelector) const;
     PageRender* splitView() const { return m_splitPageRender.load(); }
     void closeViews();

@@ -35,4 +35,15 @@ void MdiChild::initConnections() {
     });
     connect(m_pageRender, &PageRender::catalogDoneSignal, this, &MdiChild::CatalogReady);
     connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
+    connectViewToMainWindow(m_pageRender);
+}
+
+// Every state change of a view refreshes the main window's actions, and a touch gesture locks
+// them while it lasts (by name: the main window may be any widget, or none, in tests).
+void MdiChild::connectViewToMainWindow(PageRender* view) {
+    connect(view, &PageRender::updateActionsSignal, this, &MdiChild::updateViewActions);
+    if (m_mainWindow && m_mainWindow->metaObject()->indexOfSlot(
+                            "lockAllActionsForLockGesture(PageRender*,bool)") >= 0)
+        connect(view, SIGNAL(needLockForGesture(PageRender*, bool)), m_mainWindow,
+                SLOT(lockAllActionsForLockGesture(PageRender*, bool)));
 }

@@ -48,7 +48,11 @@ void MainActions::createViewActions() {
     createZoomActions();
     fullScreenAct = make(QStringLiteral("全屏模式"), iconPair("fullscreen"), ActionId::FullScreen);
     fullScreenAct->setCheckable(true);
-    fullScreenAct->setShortcut(QKeySequence::FullScreen);
+    // The platform's full-screen key is empty on a plain X11 desktop; F11 always counts.
+    QList<QKeySequence> fullScreenKeys = QKeySequence::keyBindings(QKeySequence::FullScreen);
+    if (!fullScreenKeys.contains(QKeySequence(Qt::Key_F11)))
+        fullScreenKeys.prepend(QKeySequence(Qt::Key_F11));
+    fullScreenAct->setShortcuts(fullScreenKeys);
     fullScreenAct->setToolTip(QStringLiteral("全屏模式(F11)"));
     splitHorizonAct =
         make(QStringLiteral("纵向拆分"), iconPair("split_horizon"), ActionId::SplitHorizon);

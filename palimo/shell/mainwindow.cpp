@@ -5,6 +5,7 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "shell/documentregistry.h"
 #include "shell/readerengine.h"
+#include "shell/urlscheme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,6 +89,12 @@ QString MainWindow::lastReadPosition(const QString& path) const {
 
 void MainWindow::openSecondryAppFile(QString fileName) {
     qInfo().noquote() << "openSecondryAppFile:" << fileName;
+    // A link clicked in a browser while the program runs arrives here; it is taken apart as on
+    // the command line.
+    if (handleUrlSchemeLink(this, fileName)) {
+        showAndActivate();
+        return;
+    }
     const QFileInfo info(fileName);
     if (!fileName.isEmpty() && info.exists() && info.isFile())
         openFileWhenReady(fileName);

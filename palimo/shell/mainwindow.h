@@ -290,8 +290,15 @@ public slots:
     void onKeyCtrlAPressed();
     void copy();
     void enhancedCopy();
+    // The active document window's left area (左侧边栏) and its second view beside or below
+    // the first.
+    void OnShowLeftSideControl(bool bShow);
+    void splitHorizon(bool checked = false);
+    void splitVertical(bool checked = false);
     // Shows annotations when bShow is set, else toggles them (main view and split view).
     void OnDisplayNoteControl(bool bShow);
+    // A touch gesture on a page view locks the document actions until it ends.
+    void lockAllActionsForLockGesture(PageRender* view, bool lock);
     // The ribbon's page box and zoom box were confirmed (the sender is the box's edit).
     void turnToPage();
     void zoomTo();
@@ -329,6 +336,8 @@ private:
     void createStatusBar();
     void createCentralArea();
     void initConnect();
+    // The ribbon's connections to the title bar, the settings centre and the theme switch.
+    void connectRibbon();
     void layoutCentralWidget(QWidget* centralArea);
     QString lastReadPosition(const QString& path) const;
     // Opening (mainwindowopen.cpp).

@@ -1,11 +1,13 @@
 // MainWindow: the commands that act on the active document, forwarded to its active view.
 #include "shell/mainwindow.h"
 
+#include "document/mdichild.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/pagerange.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
+#include "ribbon/actionstaterules.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"
 #include "ribbon/mainwindowribbon.h"
@@ -85,6 +87,30 @@ void MainWindow::selectAllPages() { onView(activeView(), [](PageRender& v) { v.s
 void MainWindow::onKeyCtrlAPressed() { onView(activeView(), [](PageRender& v) { v.onKeyCtrlAPressed(); }); }
 void MainWindow::copy() { onView(activeView(), [](PageRender& v) { v.copy(); }); }
 void MainWindow::enhancedCopy() { onView(activeView(), [](PageRender& v) { v.enhancedCopy(); }); }
+
+void MainWindow::OnShowLeftSideControl(bool bShow)
+{
+    if (MdiChild* window = activeMdiChild())
+        window->ShowLeftSideCtrl(bShow);
+}
+
+void MainWindow::splitHorizon(bool checked)
+{
+    if (MdiChild* window = activeMdiChild())
+        window->setSplitView(checked, Qt::Horizontal);
+}
+
+void MainWindow::splitVertical(bool checked)
+{
+    if (MdiChild* window = activeMdiChild())
+        window->setSplitView(checked, Qt::Vertical);
+}
+
+void MainWindow::lockAllActionsForLockGesture(PageRender* view, bool lock)
+{
+    if (m_ribbon)
+        m_ribbon->stateRules().lockAllActionsForLockGesture(view, lock);
+}
 
 void MainWindow::setPageShowMode(int pagemode)
 {

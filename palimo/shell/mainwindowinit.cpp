@@ -13,7 +13,10 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/services/webpageurls.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/mainactions.h"
 #include "ribbon/mainribbon.h"
+#include "ribbon/mdichildproxy.h"
 #include "ribbon/mainwindowribbon.h"
 #include "ribbon/settingscenter.h"
 #include "ribbon/themeswitch.h"
@@ -24,6 +27,8 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -88,12 +93,11 @@ void MainWindow::onInit() {
 
     createCentralArea();
     initConnect();
-    m_ribbon->connectCommands(this);
+    // A command slot the main window lacks leaves its action doing nothing: say which.
+    for (const QString& slot : m_ribbon->connectCommands(this))
+        qInfo().noquote() << "palimo: no command slot" << slot;
+    connectRibbon();
     m_ribbon->holdToolTips(m_titleBar);
-    connect(&m_ribbon->themeSwitch(), &ThemeSwitch::themeApplied, m_titleBar,
-            &TitleBarWithTab::setTheme);
-    connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
-            &MainWindow::openFileWhenReady);
     connect(this, &MainWindow::sizeChange, &m_ribbon->ribbon(), &MainRibbon::applyServiceWebSize);
     connect(m_titleBar, &TitleBarWithTab::homeBtnContextMenu, this,
             [this](QPoint at) { homeBtnContextMenu(at, this, this); });
@@ -182,4 +186,25 @@ void MainWindow::initConnect() {
             resize(now.boundedTo(limit));
         });
     }
+}
+
+void MainWindow::connectRibbon() {
+    ThemeSwitch* theme = &m_ribbon->themeSwitch();
+    connect(theme, &ThemeSwitch::themeApplied, m_titleBar, &TitleBarWithTab::setTheme);
+    // The page views' menus draw pictures of the theme in force.
+    connect(theme, &ThemeSwitch::themeApplied, this, [this] {
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+            auto* window = qobject_cast<MdiChildProxy*>(sub->widget());
+            for (int kind : {0, 1})
+                if (PageRender* view = window ? window->getPageRender(kind) : nullptr)
+                    view->refreshMenuIcons();
+        }
+    });
+    connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
+            &MainWindow::openFileWhenReady);
+    connect(m_titleBar, &TitleBarWithTab::clickSysSet, this, [this] {
+        QMenu* menu = m_ribbon->actions().settingsCenterMenu;
+        if (menu && menu->isEnabled())
+            menu->popup(m_titleBar->setBtnMenuPos() + QPoint(-5, 1));
+    });
 }

@@ -13,6 +13,7 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
+#include "ribbon/actionstaterules.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
 #include "shell/documentregistry.h"
@@ -202,6 +203,11 @@ QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, 
     window->setStatusTip(displayPath);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(child, &MdiChild::requestClose, this, [this, window] { closeSubWindowTab(window); });
+    // The actions follow the view the user works in, so only the active window's count.
+    connect(child, &MdiChildProxy::updateViewActions, this, [this, child] {
+        if (m_ribbon && activeDocumentWindow() == child)
+            m_ribbon->stateRules().updateViewActions(child);
+    });
     connect(child, &QWidget::windowTitleChanged, this, [this, window](const QString& title) {
         const int index = m_mdiArea->subWindowList().indexOf(window);
         if (index >= 0)

@@ -58,6 +58,8 @@ void MainWindow::connectTitleBar() {
             [this](int x, int y) { window()->move(window()->pos() + QPoint(x, y)); });
     connect(m_fullscreenButton, &FullscreenButton::clickOnFBtn, this,
             [this] { setFullscreen(false); });
+    connect(m_fullscreenButton, &FullscreenButton::preNextPagePart, this,
+            &MainWindow::scrollToPreOrNextPagePart, Qt::UniqueConnection);
     connect(m_mdiArea, &StyleMdiArea::switchActiveWinowWithTabShortCut, this, [this] {
         if (!window()->isFullScreen())
             m_titleBar->switchActiveWinowWithTabShortCut();

@@ -1,6 +1,7 @@
 #include "shell/startuparguments.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 StartupArguments parseStartupArguments(const QStringList& arguments) {
@@ -20,4 +21,14 @@ StartupArguments parseStartupArguments(const QStringList& arguments) {
         result.file = m.captured(3);
     }
     return result;
+}
+
+QString secondInstanceMessage(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return QStringLiteral("activePreApp");
+    const QString argument = arguments.at(1);
+    const QFileInfo info(argument);
+    if (!argument.isEmpty() && info.isRelative() && info.exists())
+        return info.absoluteFilePath();
+    return argument;
 }

@@ -16,3 +16,9 @@ struct StartupArguments {
 // arguments as QCoreApplication::arguments() gives them (program first). Unknown options are
 // ignored rather than ending the program.
 StartupArguments parseStartupArguments(const QStringList& arguments);
+
+// What a second instance sends the first: "activePreApp" without an argument, else the first
+// argument, where a relative path of an existing file becomes absolute against this process's
+// working folder (the first instance runs in another one). Links and other texts pass as they
+// are.
+QString secondInstanceMessage(const QStringList& arguments);

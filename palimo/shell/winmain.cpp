@@ -154,7 +154,7 @@ int win_main(int argc, char** argv) {
     SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
     const QStringList args = app.arguments();
     if (app.isRunning()) {
-        app.sendMessage(argc < 2 || args.size() < 2 ? QStringLiteral("activePreApp") : args.at(1));
+        app.sendMessage(secondInstanceMessage(argc < 2 ? QStringList() : args));
         return 0;
     }
     registerUrlScheme(QStringLiteral("palimo9"));

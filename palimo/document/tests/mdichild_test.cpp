@@ -358,12 +358,14 @@ TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     // A click into a view's pages gives it the focus and refreshes the main window's actions.
     QTest::qWait(150); // the split view's first layout
     actions.clear();
+    // (Every state change of a view, such as the click's release, refreshes them as well.)
     QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(w->getPageRender(2), main);
-    EXPECT_EQ(actions.count(), 1);
+    const int afterMain = actions.count();
+    EXPECT_GE(afterMain, 1);
     QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(w->getPageRender(2), split);
-    EXPECT_EQ(actions.count(), 2);
+    EXPECT_GT(actions.count(), afterMain);
 
     // Off: the main view again, although the split view had the focus.
     w->setSplitView(false, Qt::Horizontal);

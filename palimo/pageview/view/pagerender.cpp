@@ -142,6 +142,7 @@ void PageRender::setDocument(const QString& path, void* doc, void* openContext)
         purgeDocument(m_doc);
     m_host->stopFindSearch();
     m_doc = doc;
+    m_pageLinks.clear();
     m_openContext = openContext;
     m_canonicalPath = QFileInfo(path).canonicalFilePath();
     m_filePath = path;
@@ -166,6 +167,7 @@ void PageRender::setDocument(const QString& path, void* doc, void* openContext)
 void PageRender::bindDocumentHandle(void* doc, void* openContext, bool restartConsumer)
 {
     m_doc = doc;
+    m_pageLinks.clear();
     m_openContext = openContext;
     const std::u16string folder = getToUnicodeDir(m_filePath).toStdU16String();
     docora_361(doc, "toUnicodeDir", folder.c_str());

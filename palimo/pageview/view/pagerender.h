@@ -31,6 +31,8 @@
 
 #include <QByteArray>
 #include <QCursor>
+#include <QHash>
+#include <QVector>
 #include <QIcon>
 #include <QJsonObject>
 #include <QRegion>
@@ -226,6 +228,7 @@ public:
     // The hover test: whether the pointer is over text (modes that select text, no selection).
     void updateOverText();
     bool overText() const { return m_overText; }
+    bool overLink() const { return m_overLink; }
 
     // ---- navigation (pagerendernavigation.cpp) ----
     void firstPage();
@@ -296,6 +299,19 @@ public:
     void requestOpenAttachFile(int page, const QString& name);
     // A link annotation's address, taken as user input, opened through the same link policy.
     void openExternalUrl(const QString& text);
+    // A link of the document (pagerenderlinks.cpp): its areas in top-down page units and either
+    // an address or a target page with a point on it (page units, y up from the page's bottom).
+    struct PageLink {
+        QVector<QRect> areas;
+        QString url;
+        int targetPage = 0;
+        double targetX = 0;
+        double targetY = 0;
+    };
+    // The link under a content point, or null; the page's links are read once.
+    const PageLink* linkAt(const QPoint& contentPoint);
+    // Goes to an internal link's target, or opens an address through openLink.
+    bool followLink(const PageLink& link);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -432,6 +448,7 @@ private:
     PageRender* m_brotherView = nullptr;
 
     std::atomic<void*> m_doc{nullptr};
+    QHash<int, QVector<PageLink>> m_pageLinks; // page -> its links, read on first use
     void* m_openContext = nullptr;
     QString m_filePath;
     QString m_canonicalPath;
@@ -495,6 +512,7 @@ private:
     int m_blockSelect = 1;
     int m_cursorShape = -1;
     bool m_overText = false;
+    bool m_overLink = false; // the hand tool's pointer rests on a link
     bool m_showAIParagraphs = false;
     int m_clickCount = 0;
     QTimer* m_clickTimer = nullptr;

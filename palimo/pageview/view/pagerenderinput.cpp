@@ -117,6 +117,16 @@ void PageRender::mousePress(QMouseEvent* event)
     m_pressPage = m_pointerPage;
     if (m_touchDrag)
         return;
+    // The hand tool follows the document's own links; the press then pans nothing.
+    if (m_toolMode == ToolMode::Hand && m_pointerPage > 0) {
+        if (const PageLink* link = linkAt(event->pos() + getScrollOffset())) {
+            const PageLink target = *link;
+            m_leftDown = false;
+            followLink(target);
+            updateCursor();
+            return;
+        }
+    }
     if (m_pointerPage > 0) {
         if (ToolMode::drawsRegion(m_toolMode)) {
             startBand(event->pos(), onRegionHandle);
@@ -164,6 +174,8 @@ void PageRender::mouseMove(QMouseEvent* event)
     }
     m_lastPos = pos;
     m_lastScroll = getScrollOffset();
+    m_overLink = m_toolMode == ToolMode::Hand && !(event->buttons() & Qt::LeftButton) &&
+                 m_pointerPage > 0 && linkAt(pos + m_lastScroll);
     updateCursor();
 }
 

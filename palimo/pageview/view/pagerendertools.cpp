@@ -77,6 +77,8 @@ Qt::CursorShape PageRender::cursorFor(bool pressed, QCursor* picture)
     };
     switch (m_toolMode) {
     case Hand:
+        if (!pressed && m_overLink)
+            return Qt::PointingHandCursor;
         return pictureOf(pressed ? QStringLiteral("hand_inPage_close.png")
                                  : QStringLiteral("hand_inPage.png"), 30);
     case SelectText: case Underline: case Highlight: case CrossOut: case WordTranslate:

@@ -12,6 +12,8 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/toast.h"
 #include "dialoganswers.h"
+#include "documentwindowfixture.h"
+#include "urlcatcher.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pdfedit.h"
@@ -55,27 +57,13 @@ QString boxText(const ModalRequest& request) {
     return texts.join("|");
 }
 
-// Receives the desktop opener's calls instead of the desktop.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class MainWindowOpen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         tracePath = dir.filePath("trace.txt");
         qputenv("DOCORA_TRACE", tracePath.toUtf8());
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
-        settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
-        services.route("GET", "/", FakeReply::text("ok"));
-        services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+        startServices(services);
         window = std::make_unique<MainWindow>();
         // The tests share one database: no recent file of an earlier test.
         QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
@@ -118,13 +106,7 @@ protected:
         return child ? child->getPageRender(0) : nullptr;
     }
 
-    // Documents in the temporary folder are never recorded as recent files, and the test's
-    // home lies in it: the temporary folder moves below the home for these tests.
-    const bool tempMovedBelowHome = [] {
-        const QString temp = QDir::homePath() + "/tmp";
-        QDir().mkpath(temp);
-        return qputenv("TMPDIR", temp.toUtf8());
-    }();
+    const bool tempMovedBelowHome = moveTempFolderBelowHome();
     QTemporaryDir dir{QDir::homePath() + "/open-XXXXXX"};
     QString tracePath;
     FakeServices services;
@@ -293,7 +275,7 @@ TEST_F(MainWindowOpen, DialogRecentActionSecondInstanceAndDropAllEndInTheRoad) {
 }
 
 TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms) {
-    UrlRecorder recorder;
+    UrlCatcher recorder;
     QDesktopServices::setUrlHandler("file", &recorder, "open");
     const QString document = makePdf("attached.pdf");
     const QString sheet = dir.filePath("table.docx");
@@ -466,4 +448,3 @@ TEST_F(PackageOpen, EmptyOrFailedDownloadAndOfflineEachShowTheirNotice) {
 }
 } // namespace
 
-#include "mainwindowopen_test.moc"

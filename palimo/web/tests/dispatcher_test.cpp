@@ -4,6 +4,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/process/processstate.h"
 #include "settle.h"
+#include "urlcatcher.h"
 #include "web/bridgehost.h"
 #include "web/memberrightsinfodialog.h"
 #include "web/showurlform.h"
@@ -47,15 +48,6 @@ public:
     QStringList calls;
     std::function<void()> onSignIn;
     MemberRightsInfoDialog* dialog = nullptr;
-};
-
-// Receives the addresses that would leave the program.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
 };
 
 class DispatcherTest : public ::testing::Test {
@@ -337,4 +329,3 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAndIsRetargetedWhileOpen) {
 
 } // namespace
 
-#include "dispatcher_test.moc"

@@ -1,0 +1,113 @@
+// A test fixture: the real main window, shown and active, with the services stand-in, opening
+// PDF documents the test builds, for the tests that work the program as a user does (mouse,
+// keys, the title bar, the ribbon).
+#pragma once
+
+#include "document/mdichild.h"
+#include "fakeservices.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "pdffixture.h"
+#include "ribbon/mainactions.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Documents in the temporary folder are never recorded as recent files, and a test's home lies
+// in it: the temporary folder moves below the home for the tests that open documents.
+inline bool moveTempFolderBelowHome() {
+    const QString temp = QDir::homePath() + "/tmp";
+    QDir().mkpath(temp);
+    return qputenv("TMPDIR", temp.toUtf8());
+}
+
+// Fresh settings whose service addresses lead to the stand-in, which answers the probe and the
+// usage events an open sends.
+inline void startServices(FakeServices& services) {
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
+    settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
+    services.route("GET", "/", FakeReply::text("ok"));
+    services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+}
+
+class DocumentWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        startServices(services);
+        startWindow();
+    }
+    void TearDown() override {
+        window.reset();
+        joinDocumentCloseThreads();
+    }
+
+    // A new main window, past its initialisation step, shown active at a fixed size that fits
+    // the offscreen screen (800 x 600), so menus open where they are asked to.
+    void startWindow() {
+        window = std::make_unique<MainWindow>();
+        QSignalSpy initialised(window.get(), &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        window->resize(780, 560);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A PDF of pages 300 x 400 points, each with a line of text; extra draws on them.
+    QString makePdf(const QString& name, int pages,
+                    const std::function<void(testsupport::PdfFixture&, int page)>& extra = {}) {
+        const QString path = dir.filePath(name);
+        testsupport::PdfFixture f;
+        for (int page = 1; page <= pages; ++page) {
+            f.addPage(300, 400);
+            f.text(40, 60, 14, "Page " + std::to_string(page) + " of the paper");
+            if (extra)
+                extra(f, page);
+        }
+        f.save(path.toStdString());
+        return path;
+    }
+
+    // Opens path through the opening road and waits until its main view has laid out its pages.
+    PageRender* open(const QString& path) {
+        EXPECT_EQ(window->openFile(path), 1);
+        MdiChild* child = window->activeMdiChild();
+        PageRender* view = child ? child->getPageRender(0) : nullptr;
+        EXPECT_TRUE(view && QTest::qWaitFor([view] {
+                        return view->pageCount() > 0 && view->getPageRect(0).height() > 0 &&
+                               view->currentPage() >= 1;
+                    }, 5000));
+        return view;
+    }
+
+    PageRender* activeView() const {
+        MdiChild* child = window->activeMdiChild();
+        return child ? child->getPageRender(2) : nullptr;
+    }
+    MainActions& actions() const { return *window->findChild<MainActions*>(); }
+
+    // The viewport point of (x, y) points on page (1-based) of view.
+    static QPoint viewportPoint(const PageRender* view, int page, double x, double y) {
+        const QPoint topLeft = view->getPagePosition(page - 1, true);
+        const auto px = [view](double points) {
+            return int(points * 100 * view->scale() / 720000.0 + 0.5);
+        };
+        return topLeft + QPoint(px(x), px(y));
+    }
+
+    const bool tempMovedBelowHome = moveTempFolderBelowHome();
+    QTemporaryDir dir{QDir::homePath() + "/docs-XXXXXX"};
+    FakeServices services;
+    std::unique_ptr<MainWindow> window;
+};

@@ -1,0 +1,262 @@
+// The reader's controls as a user works them in the real main window: links inside documents,
+// the settings button, shortcut keys, the full-screen bar, second instances, gesture locks, the
+// theme switch and the list of command slots that no part provides yet.
+#include "documentwindowfixture.h"
+
+#include "dialoganswers.h"
+#include "foundation/widgets/themehelper.h"
+#include "pageview/shared/toolmode.h"
+#include "programrun.h"
+#include "ribbon/commandtable.h"
+#include "ribbon/settingscenter.h"
+#include "ribbon/themeswitch.h"
+#include "saribbonbar.h"
+#include "urlcatcher.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <csignal>
+
+namespace {
+
+class ReaderControls : public DocumentWindowTest {};
+
+TEST_F(ReaderControls, ClickingLinksJumpsOrOpensThroughThePolicyAndTheCursorPoints) {
+    PageRender* view = open(makePdf("links.pdf", 5, [](testsupport::PdfFixture& f, int page) {
+        if (page != 1)
+            return;
+        f.link(40, 90, 120, 20, 3, 200);
+        f.linkUri(40, 150, 120, 20, "https://example.org/paper");
+        f.linkUri(40, 210, 120, 20, "file:///tmp/run.sh");
+    }));
+    ASSERT_NE(view, nullptr);
+    UrlCatcher catcher({"https", "file"});
+    QWidget* viewport = view->viewport();
+    const auto at = [view](double x, double y) { return viewportPoint(view, 1, x, y); };
+
+    const auto hover = [viewport](const QPoint& point) {
+        QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(hover(at(100, 100)), Qt::PointingHandCursor);
+    EXPECT_NE(hover(at(250, 300)), Qt::PointingHandCursor);
+
+    // An internal link: page 3, 200 points down.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at(100, 100));
+    EXPECT_EQ(view->currentPage(), 3);
+    EXPECT_GT(view->getScrollOffset().y(), view->getPageRect(2).top());
+
+    ScopedDialogAnswers answers;
+    view->firstPage();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at(100, 160));
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://example.org/paper")});
+    EXPECT_TRUE(answers.requests().isEmpty());
+    answers.push(int(QMessageBox::No));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at(100, 220));
+    EXPECT_EQ(answers.requests().size(), 1); // the file link was asked about, and refused
+    EXPECT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(view->currentPage(), 1);
+
+    // Other tools do not follow links.
+    window->selectText();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at(100, 100));
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+TEST_F(ReaderControls, SettingsButtonShowsTheSettingsCentreMenuBelowIt) {
+    auto* button = window->titleBar()->findChild<QAbstractButton*>("btnSet");
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = actions().settingsCenterMenu;
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    // Below the button, moved (-5, +1), and kept on the screen like any menu.
+    QPoint expected = window->titleBar()->setBtnMenuPos() + QPoint(-5, 1);
+    expected.setX(qMin(expected.x(), button->screen()->geometry().right() + 1 - menu->width()));
+    EXPECT_EQ(menu->pos(), expected);
+    menu->hide();
+
+    // Its entries work from there: the help manual is opened as a document.
+    ScopedDialogAnswers answers; // no manual beside the test program: its message is answered
+    QSignalSpy opened(window.get(), &MainWindow::openRequested);
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    menu->actions().at(1)->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_TRUE(opened.wait(3000));
+    EXPECT_EQ(opened.first().first().toString(), SettingsCenter::helpManualPath());
+
+    // A disabled menu (a cache clearing in progress) stays closed.
+    menu->setEnabled(false);
+    button->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
+    menu->setEnabled(true);
+}
+
+TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled) {
+    PageRender* view = open(makePdf("keys.pdf", 5));
+    ASSERT_NE(view, nullptr);
+    // The keys do not depend on the ribbon tab in front.
+    window->findChild<SARibbonBar*>()->setCurrentIndex(3);
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }, 2000));
+    const struct {
+        const char* name;
+        QKeySequence key;
+        std::function<bool()> done;
+    } cases[] = {
+        {"last page", QKeySequence(Qt::CTRL | Qt::Key_End), [&] { return view->currentPage() == 5; }},
+        {"first page", QKeySequence(Qt::CTRL | Qt::Key_Home), [&] { return view->currentPage() == 1; }},
+        // The bare arrows scroll sideways while the page is wider than the view, else step.
+        {"right", QKeySequence(Qt::Key_Right),
+         [&] { return view->currentPage() == 2 || view->horizontalScrollBar()->value() > 0; }},
+        {"left", QKeySequence(Qt::Key_Left),
+         [&] { return view->currentPage() == 1 && view->horizontalScrollBar()->value() == 0; }},
+        {"ctrl right", QKeySequence(Qt::CTRL | Qt::Key_Right), [&] { return view->currentPage() == 2; }},
+        {"ctrl left", QKeySequence(Qt::CTRL | Qt::Key_Left), [&] { return view->currentPage() == 1; }},
+        {"zoom in", QKeySequence(Qt::CTRL | Qt::Key_Equal), [&] { return view->zoomPercent() == 125; }},
+        {"zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [&] { return view->zoomPercent() == 100; }},
+        {"fit width", QKeySequence(Qt::CTRL | Qt::Key_1),
+         [&] { return view->scaleMode() == LayoutState::FitWidth; }},
+        {"fit height", QKeySequence(Qt::CTRL | Qt::Key_2),
+         [&] { return view->scaleMode() == LayoutState::FitHeight; }},
+        {"actual size", QKeySequence(Qt::CTRL | Qt::Key_0),
+         [&] { return view->scaleMode() == LayoutState::ActualSize; }},
+        {"select", QKeySequence(Qt::CTRL | Qt::Key_R),
+         [&] { return view->toolMode() == ToolMode::SelectText; }},
+        {"hand", QKeySequence(Qt::CTRL | Qt::Key_H), [&] { return view->toolMode() == ToolMode::Hand; }},
+        {"highlight", QKeySequence(Qt::SHIFT | Qt::Key_H),
+         [&] { return view->toolMode() == ToolMode::Highlight; }},
+        {"back to select", QKeySequence(Qt::Key_Escape),
+         [&] { return view->toolMode() == ToolMode::SelectText; }},
+        {"full screen", QKeySequence(Qt::Key_F11), [&] { return window->isFullScreenI(); }},
+        {"full screen again leaves", QKeySequence(Qt::Key_F11),
+         [&] { return !window->isFullScreenI(); }},
+    };
+    for (const auto& c : cases) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+        QTest::keySequence(focus, c.key);
+        EXPECT_TRUE(QTest::qWaitFor(c.done, 2000)) << c.name;
+    }
+    // A disabled action's key does nothing: on page 1 the first-page action is off.
+    view->firstPage();
+    ASSERT_FALSE(actions().firstPageAct->isEnabled());
+    EXPECT_TRUE(actions().lastPageAct->isEnabled());
+}
+
+TEST_F(ReaderControls, FullScreenBarStepsThroughPageParts) {
+    PageRender* view = open(makePdf("bar.pdf", 4));
+    ASSERT_NE(view, nullptr);
+    window->setFullscreen(true);
+    auto* bar = window->findChild<QWidget*>("FullscreenButton");
+    ASSERT_NE(bar, nullptr);
+    auto* next = bar->findChild<QPushButton*>("pushButton_next");
+    auto* previous = bar->findChild<QPushButton*>("pushButton_pre");
+    ASSERT_TRUE(next && previous);
+    const int start = view->verticalScrollBar()->value();
+    next->click();
+    const int afterNext = view->verticalScrollBar()->value();
+    EXPECT_EQ(afterNext - start, 10 * view->verticalScrollBar()->singleStep());
+    previous->click();
+    EXPECT_EQ(view->verticalScrollBar()->value(), start);
+    window->setFullscreen(false);
+}
+
+TEST_F(ReaderControls, GestureOnAViewLocksTheActionsUntilItEnds) {
+    PageRender* view = open(makePdf("gesture.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(actions().nextPageAct->isEnabled());
+    emit view->needLockForGesture(view, true);
+    EXPECT_FALSE(actions().nextPageAct->isEnabled());
+    view->nextPage(); // a state change meanwhile does not unlock them
+    EXPECT_FALSE(actions().prevPageAct->isEnabled());
+    emit view->needLockForGesture(view, false);
+    EXPECT_TRUE(actions().nextPageAct->isEnabled());
+    EXPECT_TRUE(actions().prevPageAct->isEnabled());
+}
+
+TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
+    PageRender* view = open(makePdf("theme.pdf", 1));
+    ASSERT_NE(view, nullptr);
+    const auto menuIconKey = [view] {
+        for (QAction* action : view->pageMenu()->actions())
+            if (!action->icon().isNull())
+                return action->icon().cacheKey();
+        return qint64(0);
+    };
+    const qint64 before = menuIconKey();
+    ASSERT_NE(before, 0);
+    const int appearance = ThemeHelper::appearance();
+    window->findChild<ThemeSwitch*>()->switchTheme(ThemeHelper::theme() == 2 ? 1 : 2);
+    EXPECT_NE(menuIconKey(), before);
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
+}
+
+// The ribbon's commands whose slots belong to parts not built yet. A slot that a built part
+// should provide and does not is missing here and fails the test; when a part arrives, its
+// names leave this list.
+TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
+    const QStringList notBuiltYet = {
+        "print",        "reDo",          "unDo",          "saveWithNote",
+        "uploadFileOrUpdateToHwcloud",   "saveAs",        "search",
+        "addNoteBookMark",
+        "callWordCountDlg",              "extractPage",   "mergeDocument",
+        "splitDocument",                 "translateClick",
+        "clearFixPDFEmbededFontData",    "callMireloAI",  "onConvertTriggered",
+    };
+    QStringList missing;
+    for (const CommandEntry& entry : commandTable(actions())) {
+        const QByteArray signature =
+            QByteArray(entry.slot) + (entry.withChecked ? "(bool)" : "()");
+        if (window->metaObject()->indexOfSlot(signature.constData()) < 0 &&
+            !missing.contains(entry.slot))
+            missing << entry.slot;
+    }
+    missing.sort();
+    QStringList expected = notBuiltYet;
+    expected.sort();
+    EXPECT_EQ(missing.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+TEST_F(ReaderControls, LinkOfTheProgramsSchemeOpensItsDocument) {
+    const QString path = makePdf("linked paper.pdf", 2);
+    ScopedDialogAnswers answers; // the "Received Link" box
+    window->openSecondryAppFile("palimo9://open?link=" + QUrl::toPercentEncoding(path));
+    EXPECT_EQ(answers.requests().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() != nullptr; }, 5000));
+    EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), path);
+}
+
+} // namespace
+
+// A second instance started in another folder with a relative path: the first instance gets
+// the path made absolute against the second one's folder.
+TEST(SecondInstance, RelativePathIsMadeAbsoluteAgainstItsOwnFolder) {
+    QTemporaryDir root;
+    ProgramRun first(root.path());
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForOutput(QStringLiteral("palimo: ready"))) << first.output().toStdString();
+    const QString folder = root.path() + QStringLiteral("/elsewhere");
+    QDir().mkpath(folder);
+    QFile(folder + QStringLiteral("/doc.pdf")).open(QIODevice::WriteOnly);
+    ProgramRun second(root.path());
+    second.process().setWorkingDirectory(folder);
+    ASSERT_TRUE(second.start({QStringLiteral("doc.pdf")}));
+    ASSERT_TRUE(second.waitForFinished(25000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + folder +
+                                    QStringLiteral("/doc.pdf"), 10000))
+        << first.output().toStdString();
+    EXPECT_TRUE(first.signalAndWait(SIGTERM));
+}
