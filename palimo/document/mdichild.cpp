@@ -13,6 +13,7 @@
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
+#include "readingaids/info/auxreadwidget.h"
 #include "shell/mainwindow.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QMoveEvent>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, void* doc,
                    void* openContext, const QString& lastRead)
@@ -87,6 +89,10 @@ void MdiChild::initLeftAreaTabs() {
                                                                  "文档信息"};
     for (int i = 0; i < PageLeftArea::kPageCount; ++i)
         m_leftArea->widget(i)->setWindowTitle(QString::fromUtf8(titles[i]));
+    m_auxReadWidget = new AuxReadWidget();
+    auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->addWidget(m_auxReadWidget);
 }
 
 void MdiChild::initialLayout() {

@@ -27,6 +27,7 @@
 
 #include <atomic>
 
+class AuxReadWidget;
 class FloatingButton;
 class MdiChildLeftSideWidget;
 class PageLeftArea;
@@ -98,6 +99,8 @@ public:
     QSplitter* mainSplitter() const { return m_mainSplitter; }
     QSplitter* renderSplitter() const { return m_renderSplitter; }
     PageLeftArea* leftArea() const { return m_leftArea; }
+    // The document-information panel, page "tab_4" of the left area.
+    AuxReadWidget* auxReadWidget() const { return m_auxReadWidget; }
     MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }
     FloatingButton* floatingButton() const { return m_floatingButton; }
     QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
@@ -154,6 +157,9 @@ protected:
 private slots:
     // ---- left side bar and left area (mdichildleftarea.cpp) ----
     void PageleftAreaRequestClose();
+    // A left-area page became current: the information panel shows its close button in the
+    // fixed mode only and loads its page.
+    void PageleftAreaTabActived(int index);
     void onMainSplitterMoved(int pos, int index);
     void leftSideWidgetButtonChecked(int idx, bool checked);
     // Opens a collapsed fixed area to the remembered width, or collapses an open one.
@@ -197,6 +203,7 @@ private:
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_renderSplitter = nullptr;
     PageLeftArea* m_leftArea = nullptr;
+    AuxReadWidget* m_auxReadWidget = nullptr;
     MdiChildLeftSideWidget* m_leftSideWidget = nullptr;
     bool m_splitterMovedByCode = false;
     QPropertyAnimation* m_leftAreaAnimation = nullptr;

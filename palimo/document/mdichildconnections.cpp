@@ -6,6 +6,7 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
 #include "pageview/view/pagerender.h"
+#include "readingaids/info/auxreadwidget.h"
 
 #include <QSplitter>
 
@@ -25,6 +26,9 @@ void MdiChild::initConnections() {
             &MdiChild::hideLeftSideWidget);
     connect(m_floatingButton, &FloatingButton::clicked, this, &MdiChild::hideFloatButton);
     connect(m_leftArea, &PageLeftArea::requestClose, this, &MdiChild::PageleftAreaRequestClose);
+    connect(m_leftArea, &PageLeftArea::tabActived, this, &MdiChild::PageleftAreaTabActived);
+    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
+            &MdiChild::PageleftAreaRequestClose);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MdiChild::onMainSplitterMoved);
     connect(m_pageRender, &PageRender::windowFocused, this, [this](bool focused) {

@@ -4,6 +4,9 @@
 
 #include "pageview/layout/pagegeometry.h"
 #include "pageview/view/pagerender.h"
+#include "document/leftareastate.h"
+#include "document/pageleftarea.h"
+#include "readingaids/info/auxreadwidget.h"
 #include "readingaids/info/xmlutils.h"
 
 #include <QRegion>
@@ -30,6 +33,7 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
                                      QString documentPath) {
     Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_commonDatasPath = resultPath;
+    m_auxReadWidget->setCommonDatasPath(resultPath);
     m_pageRender->setExtractXmlFile(resultPath);
     if (PageRender* split = splitView())
         split->setExtractXmlFile(resultPath);
@@ -37,8 +41,19 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
 
 void MdiChild::onAuxReadingFinished(QString cacheFolder, QString resultPath,
                                     QString documentPath) {
-    Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_auxReadingPath = resultPath;
+    // The panel may look the document up online and wait for the answer: last.
+    m_auxReadWidget->setAuxReadingData(cacheFolder, resultPath, documentPath);
+}
+
+void MdiChild::PageleftAreaTabActived(int index) {
+    if (index != PageLeftArea::DocumentInfo)
+        return;
+    m_auxReadWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+    // Activation may look the document up and wait for the answer in a nested event loop, in
+    // which this window can be closed; the code that changed the tab must not find it gone.
+    QMetaObject::invokeMethod(m_auxReadWidget, &AuxReadWidget::activateInfoPage,
+                              Qt::QueuedConnection);
 }
 
 void MdiChild::onCreateImageFinished(QString cacheFolder, QString resultPath,

@@ -144,6 +144,13 @@ def icons(theme):
     chevron_down = union(seg(0.25, 0.38, 0.5, 0.63, 0.1), seg(0.5, 0.63, 0.75, 0.38, 0.1))
     yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]
     yield "fullscreen/page_next.png", 20, [(white, chevron_down)]
+    # The information panel: fold and unfold, and an author row's delete and confirm.
+    yield "full_page_pre_grey.png", 16, [(grey, chevron_up)]
+    yield "full_page_next_grey.png", 16, [(grey, chevron_down)]
+    yield "delete3.png", 20, [(grey, union(rect(0.3, 0.3, 0.7, 0.82), rect(0.22, 0.22, 0.78, 0.28),
+                                          rect(0.42, 0.14, 0.58, 0.22)))]
+    yield "confirm.png", 20, [(orange, union(seg(0.25, 0.52, 0.43, 0.7, 0.09),
+                                              seg(0.43, 0.7, 0.77, 0.32, 0.09)))]
 
 
 def banner(path, w, h):

@@ -136,6 +136,12 @@ QString literatureQueryForId(const QString& fileName) {
     return QStringLiteral("id=%1").arg(quoted(fileName));
 }
 
+QString literatureQueryForTitle(const QString& title, const QString& creator) {
+    if (creator.isEmpty())
+        return QStringLiteral("Title=%1").arg(quoted(title));
+    return QStringLiteral("Title=%1 and Creator=%2").arg(quoted(title), quoted(creator));
+}
+
 void JsonParsingOfField(const QByteArray& json, Field& record) {
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject()) {

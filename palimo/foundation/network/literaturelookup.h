@@ -20,6 +20,8 @@ QString getFilePropertyFileName(const QString& documentPath);
 // The search query for a DOI or a file-name id, quotes in the value escaped.
 QString literatureQueryForDoi(const QString& doi);
 QString literatureQueryForId(const QString& fileName);
+// The title query: "Title='…' and Creator='…'", or "Title='…'" without a creator.
+QString literatureQueryForTitle(const QString& title, const QString& creator);
 
 // Fills the record from a search reply: count, then the first entry of "datas"; the DOI only
 // when the record has none yet; authors and keywords appended. Invalid JSON changes nothing.

@@ -47,7 +47,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 QStringList serviceHostKeys() {
     return {ServiceHost::AppService,  ServiceHost::AccountHost, ServiceHost::WebPageHost,
-            ServiceHost::LiteratureHost, ServiceHost::ProductSite, ServiceHost::ProbeSite};
+            ServiceHost::LiteratureHost, ServiceHost::ProductSite, ServiceHost::SpeechHost,
+            ServiceHost::ProbeSite};
 }
 
 QString serviceBaseUrl(const QString& key) {

@@ -27,6 +27,8 @@ inline constexpr char WebPageHost[] = "webPageHost";
 inline constexpr char LiteratureHost[] = "literatureHost";
 // The maker's product web site (its redirect page leads to the quick-entry services).
 inline constexpr char ProductSite[] = "productSite";
+// The maker's text-to-speech service (read aloud); gets no token.
+inline constexpr char SpeechHost[] = "speechHost";
 // A well-known public web site whose home page the connectivity probe fetches. Not trusted.
 inline constexpr char ProbeSite[] = "probeSite";
 } // namespace ServiceHost

@@ -2,7 +2,7 @@
 // reaching the window that shows the document (and only it), the page views' readers of the
 // full-text result, the cache clearing command and the worker's stop when the window closes;
 // last, the real runnel's results arriving in the window.
-#include "readingaidstest.h"
+#include "analysedmainwindow.h"
 #include "document/mdichild.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
@@ -55,19 +55,8 @@ protected:
         QDir(cacheFolder("ZekFileTemp")).removeRecursively();
         QDir(cacheFolder("Assistinfo")).removeRecursively();
         calls = dir.filePath("calls.txt");
-        const QString script = dir.filePath("runnel");
-        writeFile(script, QStringLiteral("#!/bin/sh\necho \"$3\" >> '%1'\n").arg(calls).toUtf8());
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        BackGroundThread::setRunnelProgram(script);
-        window = std::make_unique<MainWindow>();
-        QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        joinDocumentCloseThreads();
-        BackGroundThread::setRunnelProgram(QString());
+        ASSERT_TRUE(window.start(dir.filePath("runnel"),
+                                 QStringLiteral("#!/bin/sh\necho \"$3\" >> '%1'\n").arg(calls).toUtf8()));
     }
 
     QString makePdf(const QString& name) {
@@ -89,7 +78,7 @@ protected:
 
     QTemporaryDir dir;
     QString calls;
-    std::unique_ptr<MainWindow> window;
+    AnalysedMainWindow window;
 };
 
 TEST_F(ReadingAidsHooks, OpeningQueuesTheThreeAnalysesTwoSecondsLater) {
