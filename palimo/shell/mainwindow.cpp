@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "web/epub/epubhelper.h"
+
 #include "foundation/data/dbmana.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
@@ -48,6 +50,9 @@ MainWindow::~MainWindow() {
         m_mdiArea->disconnect(this);
     if (m_ready)
         releaseCloudStatusIcons();
+    if (m_epubHelper)
+        m_epubHelper->stopServer();
+    m_epubHelper.reset();
     MainWindow* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
 }

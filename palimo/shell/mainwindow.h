@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 
+class EpubHelper;
 class FullscreenButton;
 class MdiChild;
 class MdiChildProxy;
@@ -57,6 +58,8 @@ public:
     static QString systemDataDbPath();
 
     PublicDatabase* publicDatabase() const { return m_publicDatabase.get(); }
+    // The EPUB books' helper and local server, made by onInit; null before.
+    EpubHelper* epubHelper() const { return m_epubHelper.get(); }
     // ".zek", ".pdf", ".epub", ".vri", ".zq", ".wem", ".ykt", ".ofd", in this order.
     const QStringList& supportedSuffixes() const { return m_supportedSuffixes; }
     // True once onInit has finished; never goes back.
@@ -368,6 +371,7 @@ private:
 
     QWidget* m_centralWidget = nullptr;
     std::unique_ptr<PublicDatabase> m_publicDatabase;
+    std::unique_ptr<EpubHelper> m_epubHelper;
     QStringList m_supportedSuffixes;
     bool m_ready = false;
     TitleBarWithTab* m_titleBar = nullptr;

@@ -22,6 +22,7 @@
 #include "ribbon/themeswitch.h"
 #include "ribbon/windowservices.h"
 #include "saribbonbar.h"
+#include "web/epub/epubhelper.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/winmain.h"
 
@@ -104,6 +105,9 @@ void MainWindow::onInit() {
     setAttribute(Qt::WA_StyledBackground);
     initOpening();
     initBackgroundAnalysis();
+    // Books are read through the local server; without a free port EPUB pages stay blank.
+    m_epubHelper = std::make_unique<EpubHelper>();
+    m_epubHelper->startServer();
 
     m_ready = true;
     qInfo("palimo: ready");

@@ -4,12 +4,15 @@
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"
+#include "rawhttp.h"
+#include "web/epub/epubhelper.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QCursor>
 #include <QGuiApplication>
@@ -58,6 +61,25 @@ TEST(MainWindow, InitialisationStepBuildsTheWindowOnTheFirstLoopTurnAndSetsReady
     window.onInit();
     EXPECT_EQ(g_installationId, id);
     EXPECT_EQ(initialised.count(), 1);
+}
+
+TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
+    quint16 port = 0;
+    {
+        MainWindow window;
+        EXPECT_EQ(window.epubHelper(), nullptr);
+        QSignalSpy initialised(&window, &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_NE(window.epubHelper(), nullptr);
+        const QUrl base(window.epubHelper()->baseUrl);
+        EXPECT_EQ(base.host(), "127.0.0.1");
+        port = static_cast<quint16>(base.port());
+        const QByteArray answer = rawhttp::exchange(
+            port, "GET /KEY/nothing.html HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                      "\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+    }
+    EXPECT_EQ(rawhttp::exchange(port, "GET / HTTP/1.1\r\n\r\n", 300), QByteArray());
 }
 
 TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {

@@ -1,0 +1,142 @@
+#include "web/epub/epubhelper.h"
+
+#include "web/epub/epubhttprequesthandler.h"
+
+#include "epub3.h"
+#include "httplistener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(epubLog, "palimo.epub")
+
+namespace {
+constexpr int kFirstPort = 9510;
+constexpr int kLastPort = 10001;
+
+// Announces the reading system inside each content document; the reading page calls the
+// function once and it removes itself.
+const char kReadingSystemScript[] =
+    "<script id=\"readium_epubReadingSystem_inject1\" type=\"text/javascript\">\n"
+    "//<![CDATA[\n"
+    "window.readium_set_epubReadingSystem = function (obj) {\n"
+    "    window.navigator.epubReadingSystem = obj;\n"
+    "    window.readium_set_epubReadingSystem = undefined;\n"
+    "    [\"readium_epubReadingSystem_inject1\", \"readium_epubReadingSystem_inject2\"]\n"
+    "        .forEach(function (id) {\n"
+    "            var el = document.getElementById(id);\n"
+    "            if (el && el.parentNode) el.parentNode.removeChild(el);\n"
+    "        });\n"
+    "};\n"
+    "//]]>\n"
+    "</script>";
+
+std::u16string toUtf16(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<size_t>(text.size()));
+}
+
+bool isHtml(const QString& mime) {
+    return mime == QLatin1String("text/html") || mime == QLatin1String("application/xhtml+xml");
+}
+} // namespace
+
+EpubHelper::EpubHelper(const QString& folder) : appFolder(folder) {
+    const std::u16string app = toUtf16(appFolder);
+    const std::u16string exe = toUtf16(QCoreApplication::applicationFilePath());
+    EPUB3_Init(app.c_str(), exe.c_str(), 0);
+}
+
+EpubHelper::~EpubHelper() {
+    EPUB3_Shutdown();
+    delete listener;
+    delete settings;
+    delete handler;
+}
+
+bool EpubHelper::startServer() {
+    settings = new QSettings();
+    settings->setValue(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    settings->setValue(QStringLiteral("port"), kFirstPort);
+    handler = new EpubHttpRequestHandler(nullptr);
+    handler->epubHelper = this;
+    listener = new httpserver::HttpListener(settings, handler, nullptr);
+    int port = kFirstPort;
+    while (!listener->listen()) {
+        if (port >= kLastPort)
+            return false;
+        settings->setValue(QStringLiteral("port"), ++port);
+    }
+    baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(listener->serverPort());
+    return true;
+}
+
+void EpubHelper::stopServer() {
+    if (listener && listener->isListening())
+        listener->close();
+}
+
+void EpubHelper::addHandle(const QString& key, void* handle) {
+    QMutexLocker guard(&lock);
+    handles[key].append(handle);
+}
+
+void EpubHelper::removeHandle(const QString& key, void* handle) {
+    QMutexLocker guard(&lock);
+    auto it = handles.find(key);
+    if (it == handles.end())
+        return;
+    it->removeOne(handle);
+    if (it->isEmpty())
+        handles.erase(it);
+}
+
+QByteArray EpubHelper::getResource(const QString& key, const QString& path, QString& mime) {
+    QMutexLocker guard(&lock);
+    const auto it = handles.constFind(key);
+    if (it == handles.constEnd() || it->isEmpty())
+        return {};
+    int length = 0;
+    char type[128] = {};
+    const std::u16string relative = toUtf16(path);
+    const char* data =
+        EPUB3_ResourceAtRelativePath(it->last(), relative.c_str(), &length, type, sizeof type);
+    if (data) {
+        mime = QString::fromUtf8(type);
+        qCDebug(epubLog) << "epub resource:" << mime << path;
+        QByteArray bytes(data, length);
+        EPUB3_Release(data);
+        if (isHtml(mime)) {
+            QString text = QString::fromUtf8(bytes);
+            prepareHtml(text, mime);
+            bytes = text.toUtf8();
+        }
+        return bytes;
+    }
+    qCDebug(epubLog) << "local resource:" << path;
+    QFile file(QDir::cleanPath(appFolder + QDir::separator() + path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    mime = QMimeDatabase().mimeTypeForFile(file.fileName()).name();
+    return file.readAll();
+}
+
+void EpubHelper::prepareHtml(QString& text, const QString& mime) {
+    if (!isHtml(mime))
+        return;
+    text.replace(QLatin1String("<HTML"), QLatin1String("<html"));
+    text.replace(QLatin1String("<BODY"), QLatin1String("<body"));
+    text.replace(QLatin1String("/BODY>"), QLatin1String("/body>"));
+    text.replace(QLatin1String("/HTML>"), QLatin1String("/html>"));
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression head(QStringLiteral("<head[^>]*>"));
+    const QRegularExpressionMatch match = head.match(text);
+    if (match.hasMatch())
+        text.insert(match.capturedEnd(), QLatin1String(kReadingSystemScript));
+}

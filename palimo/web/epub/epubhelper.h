@@ -1,0 +1,67 @@
+// EpubHelper: the reader's EPUB machinery. One instance for the process, owned by the main
+// window: it initialises and finishes the EPUB layer, keeps the table of open books by document
+// key, answers resource lookups for the local book server (first from the book, then from the
+// application folder, where the reading page's own files live) and starts and stops that server
+// on 127.0.0.1.
+//
+// A document key (the hex MD5 of a local file's content, or a cloud file id) names one book in
+// the server's URLs: baseUrl + "/" + key + "/" + path inside the book.
+//
+// Threads: getResource runs on the server's worker threads and holds the lock for its whole
+// run, so the EPUB layer is never entered by two of them at once; everything else runs on the
+// GUI thread. Not copied.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+class QSettings;
+class EpubHttpRequestHandler;
+namespace httpserver {
+class HttpListener;
+}
+
+class EpubHelper {
+public:
+    // appFolder: where the reading page's files are found (the program's own folder).
+    explicit EpubHelper(const QString& appFolder = QCoreApplication::applicationDirPath());
+    ~EpubHelper();
+    EpubHelper(const EpubHelper&) = delete;
+    EpubHelper& operator=(const EpubHelper&) = delete;
+
+    // Listens on 127.0.0.1 from port 9510 upward (to 10001), writing "host" and "port" to the
+    // main settings store as it tries; true when it listens, and baseUrl is then set.
+    bool startServer();
+    // Closes the server when it listens; otherwise nothing.
+    void stopServer();
+
+    // Registers a window's open book under key. Two windows showing one book register their own
+    // handles; a lookup uses the one registered last that is still registered.
+    void addHandle(const QString& key, void* handle);
+    // Unregisters that window's handle; the key stays while another window holds it.
+    void removeHandle(const QString& key, void* handle);
+
+    // The bytes of one resource and its MIME type (mime is left as it was when nothing is
+    // found). Book HTML is passed through prepareHtml.
+    QByteArray getResource(const QString& key, const QString& path, QString& mime);
+    // Lower-cases the html and body tags and adds the reading-system script after the first
+    // <head ...> tag, for "text/html" and "application/xhtml+xml" only.
+    static void prepareHtml(QString& text, const QString& mime);
+
+    const QString& applicationFolder() const { return appFolder; }
+
+    // "http://127.0.0.1:<port>" once the server listens; empty before and after a failed start.
+    QString baseUrl;
+
+private:
+    httpserver::HttpListener* listener = nullptr;
+    QMap<QString, QList<void*>> handles;
+    QString appFolder;
+    QSettings* settings = nullptr;
+    EpubHttpRequestHandler* handler = nullptr;
+    QMutex lock;
+};

@@ -1,0 +1,196 @@
+#include "web/epub/epubhelper.h"
+
+#include "epub3.h"
+#include "epubfixture.h"
+#include "rawhttp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+std::u16string u16(const QString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+class EpubServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_app.isValid());
+        QDir(m_app.path()).mkpath("epub");
+        QFile page(m_app.filePath("epub/epubReader_cef.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body>reader</body></html>");
+        page.close();
+        m_book = m_app.filePath("book.epub");
+        ASSERT_TRUE(epubfixture::writeEpub3(m_book.toStdString()));
+        m_helper = std::make_unique<EpubHelper>(m_app.path());
+        ASSERT_TRUE(m_helper->startServer());
+        m_port = static_cast<quint16>(QUrl(m_helper->baseUrl).port());
+        m_handle = openBook();
+        ASSERT_NE(m_handle, nullptr);
+        m_helper->addHandle("KEY", m_handle);
+    }
+    void TearDown() override {
+        m_helper->removeHandle("KEY", m_handle);
+        EPUB3_Close(m_handle);
+        m_helper->stopServer();
+    }
+    void* openBook() {
+        return EPUB3_Open(u16(m_book).c_str(), (m_helper->baseUrl + "/KEY").toUtf8().constData());
+    }
+    QByteArray get(const QByteArray& path, const QByteArray& extra = {}) {
+        return rawhttp::exchange(m_port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                             QByteArray::number(m_port) + "\r\n" + extra +
+                                             "Connection: close\r\n\r\n");
+    }
+    QTemporaryDir m_app;
+    QString m_book;
+    std::unique_ptr<EpubHelper> m_helper;
+    quint16 m_port = 0;
+    void* m_handle = nullptr;
+};
+
+TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
+    struct Case {
+        QByteArray path;
+        QByteArray status;
+        QByteArray type; // the Content-Type line
+        QByteArray body; // contained in the body ("" with exactBody: empty)
+        bool exactBody;
+    } cases[] = {
+        {"/KEY/OEBPS/text/ch1.xhtml", "200", "Content-Type: application/xhtml+xml",
+         "<head><script id=\"readium_epubReadingSystem_inject1\"", false},
+        {"/KEY/OEBPS/images/dot.png", "200", "Content-Type: image/png", "PNG", false},
+        {"/KEY/epub/epubReader_cef.html", "200", "Content-Type: text/html",
+         "<html><body>reader</body></html>", true},
+        {"/KEY/text/a..b.xhtml", "403", "", "403 Forbidden - Path traversal attempt detected", true},
+        {"/KEY/%2e%2e/book.epub", "403", "", "403 Forbidden - Path traversal attempt detected", true},
+        {"/abc", "403", "", "403 Forbidden - Access outside root directory", true},
+        {"/KEY/", "200", "Content-Type: \r\n", "", true},
+        {"/NOKEY/OEBPS/text/ch1.xhtml", "200", "Content-Type: \r\n", "", true},
+        {"/KEY/OEBPS/missing.css", "200", "Content-Type: \r\n", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        const QByteArray answer = get(c.path);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.status)) << answer.left(200).constData();
+        EXPECT_NE(answer.indexOf(c.type), -1);
+        const QByteArray body = rawhttp::bodyOf(answer);
+        if (c.exactBody)
+            EXPECT_EQ(body, c.body);
+        else
+            EXPECT_NE(body.indexOf(c.body), -1);
+        EXPECT_EQ(body.indexOf(m_app.path().toUtf8()), -1); // no folder names leak
+    }
+    // Foreign targets, Referers and Host names never reach the book.
+    const QByteArray bad = "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
+    EXPECT_EQ(get("http://evil.example/KEY/OEBPS/text/ch1.xhtml"), bad);
+    EXPECT_EQ(get("/KEY/OEBPS/text/ch1.xhtml", "Referer: https://evil.example/\r\n"), bad);
+    EXPECT_EQ(rawhttp::exchange(m_port, "GET /KEY/OEBPS/text/ch1.xhtml HTTP/1.1\r\nHost: evil.example:" +
+                                            QByteArray::number(m_port) + "\r\n\r\n"),
+              bad);
+    EXPECT_TRUE(get("/KEY/OEBPS/text/ch1.xhtml", "Referer: http://localhost:9/r\r\n").startsWith("HTTP/1.1 200"));
+}
+
+TEST_F(EpubServerTest, RegistrationsAreCountedPerWindow) {
+    void* second = openBook();
+    m_helper->addHandle("KEY", second);
+    m_helper->removeHandle("KEY", second); // the second window closes first
+    EPUB3_Close(second);
+    EXPECT_NE(rawhttp::bodyOf(get("/KEY/OEBPS/text/ch2.xhtml")).indexOf("Chapter Two"), -1);
+    m_helper->removeHandle("KEY", m_handle);
+    EXPECT_EQ(rawhttp::bodyOf(get("/KEY/OEBPS/text/ch2.xhtml")), QByteArray());
+    m_helper->addHandle("KEY", m_handle);
+}
+
+TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
+    std::atomic<int> ok{0}, failed{0};
+    std::vector<std::future<void>> clients;
+    const QByteArray request = "GET /KEY/OEBPS/styles/book.css HTTP/1.1\r\nHost: 127.0.0.1:" +
+                               QByteArray::number(m_port) + "\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 6; ++i)
+        clients.push_back(std::async(std::launch::async, [&, request] {
+            for (int n = 0; n < 15; ++n) {
+                // rawhttp spins the event loop only on the GUI thread; here the server is
+                // already accepting, so a blocking exchange through QTcpSocket is enough.
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, m_port);
+                if (!socket.waitForConnected(2000)) {
+                    ++failed;
+                    continue;
+                }
+                socket.write(request);
+                QByteArray answer;
+                while (socket.waitForReadyRead(2000))
+                    answer += socket.readAll();
+                answer.startsWith("HTTP/1.1 200") ? ++ok : ++failed;
+            }
+        }));
+    void* other = openBook();
+    int turns = 0;
+    for (auto& c : clients) {
+        while (c.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+            if (++turns % 2)
+                m_helper->addHandle("OTHER", other);
+            else
+                m_helper->removeHandle("OTHER", other);
+        }
+    }
+    m_helper->removeHandle("OTHER", other);
+    EPUB3_Close(other);
+    EXPECT_EQ(ok.load(), 90);
+    EXPECT_EQ(failed.load(), 0);
+}
+
+TEST(EpubHelperTest, TakesTheNextPortWhenTheFirstIsBusy) {
+    QTcpServer occupier;
+    int busy = 9510;
+    while (!occupier.listen(QHostAddress("127.0.0.1"), static_cast<quint16>(busy)) && busy < 9600)
+        ++busy;
+    ASSERT_TRUE(occupier.isListening());
+    QTemporaryDir app;
+    EpubHelper helper(app.path());
+    ASSERT_TRUE(helper.startServer());
+    const int port = QUrl(helper.baseUrl).port();
+    EXPECT_GT(port, busy);
+    EXPECT_EQ(helper.baseUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    QSettings settings;
+    EXPECT_EQ(settings.value("host").toString(), "127.0.0.1");
+    EXPECT_EQ(settings.value("port").toInt(), port);
+}
+
+TEST(EpubHelperTest, PrepareHtml) {
+    const QString script = "<script id=\"readium_epubReadingSystem_inject1\"";
+    struct Case {
+        QString in, mime;
+        QString startsWith;
+        bool scripted;
+    } cases[] = {
+        {"<html><head><title>t</title></head><body/></html>", "application/xhtml+xml",
+         "<html><head>" + script, true},
+        {"<HTML><HEAD></HEAD><BODY>x</BODY></HTML>", "text/html", "<html><HEAD></HEAD><body>x</body></html>", false},
+        {"<html><head lang=\"zh\">", "text/html", "<html><head lang=\"zh\">" + script, true},
+        {"<HTML><head>", "text/css", "<HTML><head>", false},
+        {"", "text/html", "", false},
+    };
+    for (const Case& c : cases) {
+        QString text = c.in;
+        EpubHelper::prepareHtml(text, c.mime);
+        EXPECT_TRUE(text.startsWith(c.startsWith)) << text.toStdString();
+        EXPECT_EQ(text.contains("readium_set_epubReadingSystem"), c.scripted) << c.in.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// HttpListener: the server socket and its pool of worker threads (see httpserver.h).
+#pragma once
+
+#include <QTcpServer>
+
+#include <atomic>
+#include <memory>
+
+class QSettings;
+class QThreadPool;
+
+namespace httpserver {
+
+class HttpRequestHandler;
+
+class HttpListener : public QTcpServer {
+    Q_OBJECT
+public:
+    // Does not listen yet. settings and handler are not owned and must outlive the listener.
+    HttpListener(QSettings* settings, HttpRequestHandler* handler, QObject* parent = nullptr);
+    // Closes the socket and waits for the connections being served.
+    ~HttpListener() override;
+
+    // Binds to "host" (empty: any address) and "port" of the settings; false when the bind
+    // fails (logged as "HttpListener: Cannot bind on port %i: %s"). A listening listener
+    // is closed first.
+    bool listen();
+    // Stops accepting, ends open connections (each at its next wait) and waits for them.
+    void close();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    QSettings* m_settings;
+    HttpRequestHandler* m_handler;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::shared_ptr<std::atomic<bool>> m_stopping;
+    int m_readTimeout = 10000;
+    int m_maxRequestSize = 16000;
+};
+
+} // namespace httpserver
