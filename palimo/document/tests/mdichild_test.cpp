@@ -176,8 +176,9 @@ TEST_F(MdiChildTest, BuildsTheWindowAroundTheMainViewAndSplitsOneToThreeWithoutA
     const QList<int> s = sizes(w);
     ASSERT_EQ(s.size(), 2);
     EXPECT_NEAR(s[0] * 3, s[1], 3);
-    // The document has a catalog: the area opened on it.
-    EXPECT_FALSE(w->leftArea()->isHidden());
+    // The document has a catalog: the area opened on it (once the view reported it, which a
+    // loaded machine may delay).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->leftArea()->isHidden(); }, 5000));
     EXPECT_EQ(w->leftArea()->currentIndex(), PageLeftArea::Catalog);
     EXPECT_EQ(w->leftSideWidget()->checkedButton(), w->leftSideWidget()->tabButton(0));
 }

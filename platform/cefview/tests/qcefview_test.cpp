@@ -189,6 +189,9 @@ TEST_F(QCefViewTest, HooksDecideNavigationsAndNewWindows) {
     view.show();
     view.refuse = "qrc:/t/page.html";
     view.navigateToUrl("qrc:/t/page.html");
+    // A loaded machine starts the browser process late: wait for the question, then give a
+    // refused load time to show up if it wrongly went on.
+    ASSERT_TRUE(waitFor([&] { return !view.navigations.isEmpty(); }));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(view.navigations, QStringList({"qrc:/t/page.html"}));
     EXPECT_EQ(ends.count(), 0);
