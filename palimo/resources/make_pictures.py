@@ -62,6 +62,28 @@ def frame(x0, y0, x1, y1, w):
     return lambda x, y: outer(x, y) and not inner(x, y)
 
 
+def polygon(*points):
+    """Even-odd inside test of a closed polygon."""
+    def inside(x, y):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                hit = not hit
+        return hit
+    return inside
+
+
+def turned(shape, quarter_turns):
+    """The shape turned clockwise about the centre by quarter_turns x 90 degrees."""
+    def inside(x, y):
+        for _ in range(quarter_turns % 4):
+            x, y = y, 1 - x
+        return shape(x, y)
+    return inside
+
+
 def union(*shapes):
     return lambda x, y: any(s(x, y) for s in shapes)
 
@@ -153,6 +175,52 @@ def icons(theme):
                                               seg(0.43, 0.7, 0.77, 0.32, 0.09)))]
 
 
+def note_icons():
+    """The sticky-note pictures, one per shape type: a white sign drawn over the note's colour."""
+    ink = rgba("#FFFFFF")
+    w = 0.11
+    arrow = union(seg(0.2, 0.5, 0.78, 0.5, w), seg(0.78, 0.5, 0.56, 0.28, w),
+                  seg(0.78, 0.5, 0.56, 0.72, w))
+    pointer = polygon((0.3, 0.22), (0.78, 0.5), (0.3, 0.78))
+    star = polygon(*[(0.5 + (0.42 if k % 2 == 0 else 0.18) * math.sin(k * math.pi / 5),
+                      0.54 - (0.42 if k % 2 == 0 else 0.18) * math.cos(k * math.pi / 5))
+                     for k in range(10)])
+    question = union(minus(ring(0.5, 0.36, 0.17, w), rect(0.2, 0.4, 0.5, 0.7)),
+                     seg(0.6, 0.5, 0.5, 0.58, w), seg(0.5, 0.58, 0.5, 0.64, w),
+                     disc(0.5, 0.8, 0.065))
+    bubble = union(minus(rect(0.18, 0.22, 0.82, 0.64), rect(0.26, 0.3, 0.74, 0.56)),
+                   polygon((0.3, 0.62), (0.46, 0.62), (0.28, 0.82)),
+                   seg(0.34, 0.4, 0.66, 0.4, 0.07), seg(0.34, 0.48, 0.58, 0.48, 0.07))
+    signs = [
+        ("circle", ring(0.5, 0.5, 0.3, w)),
+        ("hook", union(seg(0.22, 0.52, 0.42, 0.72, w), seg(0.42, 0.72, 0.8, 0.3, w))),
+        ("annotation", bubble),
+        ("fork", union(seg(0.26, 0.26, 0.74, 0.74, w), seg(0.74, 0.26, 0.26, 0.74, w))),
+        ("question_mark", question),
+        ("insert", union(seg(0.22, 0.72, 0.5, 0.28, w), seg(0.5, 0.28, 0.78, 0.72, w))),
+        ("key", union(ring(0.32, 0.5, 0.14, 0.09), seg(0.46, 0.5, 0.82, 0.5, w),
+                      seg(0.72, 0.5, 0.72, 0.66, w), seg(0.62, 0.5, 0.62, 0.62, w))),
+        ("new_section", union(frame(0.26, 0.2, 0.74, 0.8, 0.08), seg(0.5, 0.36, 0.5, 0.64, w),
+                              seg(0.36, 0.5, 0.64, 0.5, w))),
+        ("remark", union(seg(0.22, 0.3, 0.78, 0.3, w), seg(0.22, 0.5, 0.78, 0.5, w),
+                         seg(0.22, 0.7, 0.6, 0.7, w))),
+        ("section", union(minus(ring(0.5, 0.36, 0.14, 0.09), rect(0.5, 0.36, 0.7, 0.5)),
+                          minus(ring(0.5, 0.64, 0.14, 0.09), rect(0.3, 0.5, 0.5, 0.64)),
+                          ring(0.5, 0.5, 0.08, 0.07))),
+        ("star", star),
+        ("right_arrow", arrow),
+        ("right_pointer", pointer),
+        ("left_arrow", turned(arrow, 2)),
+        ("left_pointer", turned(pointer, 2)),
+        ("up_arrow", turned(arrow, 3)),
+        ("up_pointer", turned(pointer, 3)),
+        ("down_arrow", turned(arrow, 1)),
+        ("down_pointer", turned(pointer, 1)),
+    ]
+    for name, shape in signs:
+        yield "note/" + name + ".png", 36, [(ink, shape)]
+
+
 def banner(path, w, h):
     """A soft orange-to-cream gradient with two translucent circles."""
     top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
@@ -171,7 +239,9 @@ def banner(path, w, h):
 
 def main():
     for theme in ("light", "dark"):
-        for name, size, layers in icons(theme):
+        # The page view loads the sticky-note pictures from the light folder only.
+        notes = list(note_icons()) if theme == "light" else []
+        for name, size, layers in list(icons(theme)) + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)

@@ -368,6 +368,16 @@ DOCORA_API int docora_24(void* doc);
 // 25: copy the note XML (UTF-8) into buf; copies at most size - 1 bytes and terminates.
 DOCORA_API int docora_25(void* doc, char* buf, int size);
 
+// ---- note icons ----
+// 76: the vector icon id (32 a bookmark, any other id a note) of the icon set name (only
+// "ZekNote"; NULL for others) as a command stream: opcode byte, then points of two
+// little-endian int32 relative to the caller's origin; 1 move to, 2 line to, 3 quadratic
+// (control, end), 4 cubic (three points), 0 end. Each point (u, v) of the unit square (y up) is
+// mapped by matrix to (m[0] u + m[2] v, m[1] u + m[3] v); size is the icon's edge. Free with 77.
+DOCORA_API unsigned char* docora_76(const char* name, int id, int size, const int matrix[4]);
+// 77: free a stream of 76 (NULL accepted).
+DOCORA_API void docora_77(unsigned char* stream);
+
 // ---- note text coding (text fields of note files) ----
 // Both coding entries use a two-call length protocol: with out NULL the byte length of the
 // result is stored in *len and returned; then out must hold *len bytes (96: plus a NUL, which

@@ -12,6 +12,10 @@ public:
     bool canOpenPopup() const override { return true; }
     bool isDraggable() const override { return true; }
     void moveBy(const QRect& newRect, const QRect& oldRect) override;
+    // The coloured icon box with the shape's picture (from the page view), the hover frame and
+    // the connector to an open pop-up.
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     void readXml(CMarkup& xml) override;
     void writeXml(CMarkup& xml) override;
 

@@ -6,4 +6,7 @@
 class BookMarkObject : public NoteObject {
 public:
     explicit BookMarkObject(uint32_t color) : NoteObject(0, color) {}
+    // The engine's bookmark picture at the page's top-left corner.
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
 };

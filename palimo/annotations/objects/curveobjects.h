@@ -6,11 +6,26 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 class CurveBaseObject : public NoteObject {
 public:
     CurveBaseObject(int type, uint32_t color) : NoteObject(type, color) {}
     ~CurveBaseObject() override;
     void writeAttributes(CMarkup& xml) override; // adds "Width"
+    void buildOutline() override;
+    void beginGroupPaint(QPainter* painter, int scale) override;
+    void endGroupPaint(QPainter* painter) override;
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
+    // The first call keeps a copy of path as drawn at offset and scale; later calls are ignored.
+    void setPath(const QPainterPath& path, const QPoint& offset, int scale);
+    // One band per pair of consecutive points, w page units wide.
+    void buildStrokeOutline(int w);
+    // Pen width in page units: curves store hundredths of it, marker curves the width itself.
+    virtual int strokeUnits() const = 0;
+    // Width of the hit band in page units.
+    virtual int outlineWidth() const = 0;
 
     int penStyle = 1;
     int width = 0;
@@ -24,9 +39,13 @@ public:
 class CurveObject : public CurveBaseObject {
 public:
     explicit CurveObject(uint32_t color) : CurveBaseObject(7, color) {}
+    int strokeUnits() const override { return width * 100; }
+    int outlineWidth() const override { return std::max(width, 200); }
 };
 
 class MarkerCurveObject : public CurveBaseObject {
 public:
     explicit MarkerCurveObject(uint32_t color) : CurveBaseObject(8, color) {}
+    int strokeUnits() const override { return width; }
+    int outlineWidth() const override { return width; }
 };

@@ -26,6 +26,9 @@ public:
 
     // With exactly one target runs it; with none or several does nothing.
     void activate(PageRender* view) override;
+    // By show type: 1 an underline, 2 the areas inverted, 3 a frame; others nothing.
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     void readXml(CMarkup& xml) override;
     void writeXml(CMarkup& xml) override;
     void writeAttributes(CMarkup& xml) override;

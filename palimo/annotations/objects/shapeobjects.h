@@ -16,16 +16,29 @@ public:
 class LineObject : public PenShapeObject {
 public:
     explicit LineObject(uint32_t color) : PenShapeObject(4, color) {}
+    // A band around the segment (or the rectangle's diagonal) is hit.
+    void buildOutline() override;
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
 };
 
 class RectangleObject : public PenShapeObject {
 public:
     explicit RectangleObject(uint32_t color) : PenShapeObject(10, color) {}
+    // Only a band around the frame is hit.
+    void buildOutline() override;
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
 };
 
 class EllipseObject : public PenShapeObject {
 public:
     explicit EllipseObject(uint32_t color) : PenShapeObject(11, color) {}
+    void buildOutline() override;
+    // 1 on the ring between the outline and innerPath, else 0.
+    int containsPoint(const QPoint& p) override;
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     // The hole of the ring that hit tests accept.
     QPainterPath innerPath;
 };

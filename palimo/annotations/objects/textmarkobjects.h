@@ -7,12 +7,16 @@
 class HighlightObject : public NoteObject {
 public:
     explicit HighlightObject(uint32_t color) : NoteObject(1, color) {}
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     bool cornerMarks = false;
 };
 
 class UnderlineObject : public NoteObject {
 public:
     explicit UnderlineObject(uint32_t color) : NoteObject(3, color) {}
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     void writeAttributes(CMarkup& xml) override; // adds "LineWidth"
     int width = 1;
 };
@@ -21,12 +25,16 @@ public:
 class StrikethroughObject : public NoteObject {
 public:
     explicit StrikethroughObject(uint32_t color) : NoteObject(2, color) {}
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     int width = 1;
 };
 
 class WavyUnderlineObject : public NoteObject {
 public:
     explicit WavyUnderlineObject(uint32_t color) : NoteObject(18, color) {}
+    void paint(QWidget* view, QPainter* painter, const QPoint& offset, int scale,
+               int rotation) override;
     void writeAttributes(CMarkup& xml) override; // adds "Width"
     int width = 1;
 };

@@ -1,5 +1,7 @@
 #include "pageview/selection/regionselection.h"
 
+#include "annotations/painting/notedrawing.h"
+
 #include "pageview/layout/pageunits.h"
 
 #include <QPainter>
@@ -37,12 +39,6 @@ void RegionSelection::paint(QPainter& painter, const QPoint& pageTopLeft, int sc
         return;
     const QRect view = pageunits::rectToView(m_rect, scale).translated(pageTopLeft);
     painter.fillRect(view, m_color);
-    if (!m_handles)
-        return;
-    painter.save();
-    painter.setPen(QColor(49, 123, 245));
-    painter.setBrush(Qt::white);
-    for (int h = 0; h < 8; ++h)
-        painter.drawRect(handleRect(view, h));
-    painter.restore();
+    if (m_handles)
+        drawSelectionHandles(&painter, view, 4);
 }

@@ -8,6 +8,7 @@
 
 #include "pageview/render/documentrelease.h"
 #include "pageview/navigation/linkpolicy.h"
+#include "pageview/shared/quadcurvepath.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/toolmode.h"
 #include "ribbon/actionids.h"
@@ -688,3 +689,39 @@ TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
 }
 
 } // namespace
+
+TEST(QuadCurvePath, SegmentsAndTails)
+{
+    auto elementsOf = [](const QPainterPath& p) {
+        QString s;
+        for (int i = 0; i < p.elementCount(); ++i) {
+            const QPainterPath::Element e = p.elementAt(i);
+            s += QStringLiteral("%1(%2,%3)").arg(int(e.type)).arg(e.x).arg(e.y);
+        }
+        return s;
+    };
+    // Element types: 0 move, 1 line, 2 curve, 3 curve data. A line to the point itself is
+    // dropped by Qt, leaving the point.
+    EXPECT_EQ(elementsOf(buildQuadCurvePath(std::vector<QPointF>{})), "0(0,0)");
+    EXPECT_EQ(elementsOf(buildQuadCurvePath(std::vector<QPointF>{{1.4, 2.6}})), "0(1,3)");
+    EXPECT_EQ(elementsOf(buildQuadCurvePath(std::vector<QPointF>{{1, 2}, {5.5, 6}})),
+              "0(1,2)1(6,6)");
+    QHash<int, QPainterPath> segments;
+    const std::vector<QPointF> five{{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}};
+    for (int n = 3; n <= 5; ++n) {
+        segments.clear();
+        buildQuadCurvePath(std::vector<QPointF>(five.begin(), five.begin() + n), &segments);
+        // 3 and 4 points: one curve and a tail; 5: two curves and a one-point tail.
+        EXPECT_EQ(segments.size(), n == 5 ? 3 : 2) << n;
+        EXPECT_EQ(segments[0].elementAt(0).type, QPainterPath::MoveToElement);
+        EXPECT_EQ(segments[0].elementAt(1).type, QPainterPath::CurveToElement);
+        EXPECT_EQ(segments[0].currentPosition(), QPointF(10, 10));
+    }
+    EXPECT_EQ(segments[1].elementAt(0), five[2]);
+    EXPECT_EQ(segments[1].currentPosition(), QPointF(20, 20));
+    EXPECT_EQ(segments[2].elementCount(), 1); // the one-point tail at point 4
+    EXPECT_EQ(QPointF(segments[2].elementAt(0)), five[4]);
+    segments.clear();
+    buildQuadCurvePath(std::vector<QPointF>(five.begin(), five.begin() + 4), &segments);
+    EXPECT_EQ(segments[1].elementCount(), 2); // the two-point tail (2, 3)
+}

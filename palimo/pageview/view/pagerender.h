@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QVector>
 #include <QIcon>
+#include <QPixmap>
 #include <QJsonObject>
 #include <QRegion>
 #include <QScrollArea>
@@ -54,7 +55,9 @@ class PageViewHost;
 class QAction;
 class QMenu;
 class QMouseEvent;
+class NoteObject;
 class QRubberBand;
+class QTextEdit;
 class QTimer;
 class QTouchEvent;
 struct DocoraCatalogNode;
@@ -313,6 +316,23 @@ public:
     // Goes to an internal link's target, or opens an address through openLink.
     bool followLink(const PageLink& link);
 
+    // ---- annotations on the pages (pagerendernotes.cpp) ----
+    // The annotations of a page in painting order (created on first need; the view does not
+    // own them).
+    std::vector<NoteObject*>& pageObjects(int page) { return m_pageObjects[page]; }
+    // Paints a page's annotations while notesVisible(): curves and marker curves after the
+    // others, turned with the page. offset is the page's top-left in the viewport, target its
+    // rectangle there.
+    void paintPageNotes(QPainter& painter, int page, const QPoint& offset, const QRect& target);
+    // The in-place editor of free text ("freetext_edit"), made hidden on first use.
+    QTextEdit* getFreeTextEdit();
+    bool hasFreeTextEdit() const { return m_freeTextEdit != nullptr; }
+    // The sticky-note pictures, index = shape type; a null pixmap for an index outside them or
+    // before loadNoteIcons.
+    void loadNoteIcons();
+    bool noteIconsLoaded() const { return !m_noteIcons.isEmpty(); }
+    QPixmap getNoteIcon(int index) const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
@@ -548,6 +568,9 @@ private:
 
     // view commands
     bool m_notesVisible = true;
+    std::map<int, std::vector<NoteObject*>> m_pageObjects;
+    QTextEdit* m_freeTextEdit = nullptr;
+    QList<QPixmap> m_noteIcons;
     bool m_activeView = false;
     bool m_wordCountAvailable = false;
     QString m_extractXmlPath;
@@ -576,3 +599,9 @@ private:
     QAction* m_savePagesTextAction = nullptr;
     QAction* m_wordCountAction = nullptr;
 };
+
+// Paints objects (one page's annotations) at offset and scale: curves, then marker curves, each
+// group between its first member's beginGroupPaint and endGroupPaint, after all the others.
+// Each object keeps scale as its paint scale.
+void paintNoteObjects(const std::vector<NoteObject*>& objects, QWidget* view, QPainter* painter,
+                      const QPoint& offset, int scale, int rotation);

@@ -74,6 +74,7 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }
+    paintPageNotes(painter, region.page, target.topLeft(), target);
     PageCache::release(entry);
 }
 
