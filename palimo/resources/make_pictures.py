@@ -162,6 +162,31 @@ def icons(theme):
             grey_layers.append((grey, dot))
         yield name + "_cloud.png", 24, layers
         yield name + "_cloud_grey.png", 24, grey_layers
+    # The sticky-note pop-up's close button and the quick annotation bar.
+    yield "delete2.png", 16, [(grey, close)]
+    for name, colour in (("noteset_fixColor1.png", "#FF0000"), ("noteset_fixColor2.png", "#3AE83A"),
+                         ("noteset_fixColor3.png", "#00B0F0"), ("noteset_fixColor4.png", "#FFFF00")):
+        yield name, 16, [(rgba(colour), disc(0.5, 0.5, 0.38)), (grey, ring(0.5, 0.5, 0.38, 0.05))]
+    yield "noteset_copytext.png", 16, [(ink, frame(0.2, 0.3, 0.62, 0.84, 0.07)),
+                                       (ink, minus(frame(0.38, 0.16, 0.8, 0.7, 0.07),
+                                                   rect(0.16, 0.26, 0.66, 0.88)))]
+    letter_a = union(seg(0.14, 0.84, 0.36, 0.2, 0.09), seg(0.36, 0.2, 0.58, 0.84, 0.09),
+                     seg(0.24, 0.6, 0.48, 0.6, 0.08))
+    yield "noteset_enlargefont.png", 16, [(ink, letter_a), (ink, seg(0.66, 0.36, 0.94, 0.36, 0.08)),
+                                          (ink, seg(0.8, 0.22, 0.8, 0.5, 0.08))]
+    yield "noteset_reducefont.png", 16, [(ink, letter_a), (ink, seg(0.66, 0.36, 0.94, 0.36, 0.08))]
+    yield "noteset_delete.png", 16, [(ink, union(frame(0.3, 0.32, 0.7, 0.86, 0.07),
+                                                 seg(0.2, 0.24, 0.8, 0.24, 0.08),
+                                                 seg(0.42, 0.14, 0.58, 0.14, 0.08)))]
+    yield "noteset_edit.png", 16, [(ink, union(seg(0.22, 0.78, 0.74, 0.26, 0.14),
+                                               seg(0.16, 0.86, 0.26, 0.76, 0.06)))]
+    yield "noteset_attr.png", 16, [(ink, union(seg(0.16, 0.3, 0.84, 0.3, 0.07), disc(0.36, 0.3, 0.1),
+                                               seg(0.16, 0.7, 0.84, 0.7, 0.07), disc(0.64, 0.7, 0.1)))]
+    wheel = [(rgba(c), polygon((0.3, 0.5), (0.3 + 0.26 * math.cos(a), 0.5 + 0.26 * math.sin(a)),
+                               (0.3 + 0.26 * math.cos(a + 1.1), 0.5 + 0.26 * math.sin(a + 1.1))))
+             for c, a in (("#FF0000", 0.0), ("#FFFF00", 1.05), ("#3AE83A", 2.1), ("#00B0F0", 3.15),
+                          ("#3172F5", 4.2), ("#E040E0", 5.25))]
+    yield "noteset_selcolor.png", 27, wheel + [(ink, polygon((0.68, 0.42), (0.9, 0.42), (0.79, 0.58)))]
     chevron_up = union(seg(0.25, 0.62, 0.5, 0.37, 0.1), seg(0.5, 0.37, 0.75, 0.62, 0.1))
     chevron_down = union(seg(0.25, 0.38, 0.5, 0.63, 0.1), seg(0.5, 0.63, 0.75, 0.38, 0.1))
     yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
@@ -127,3 +128,6 @@ public:
     // A press selects the object; links are activated instead.
     bool selectable = true;
 };
+
+// Signals carry annotations as plain pointers.
+Q_DECLARE_METATYPE(NoteObject*)
