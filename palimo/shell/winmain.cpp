@@ -3,6 +3,7 @@
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
 #include "foundation/data/dbdeclaration.h"
+#include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/themehelper.h"
@@ -59,6 +60,7 @@ void setProcessAttributes() {
     CrashHandler::instance().init(getPrivateTempDir());
     QCoreApplication::setOrganizationName(QStringLiteral("Vosk"));
     QCoreApplication::setApplicationName(QStringLiteral("palimo"));
+    makeSettingsFilePrivate(); // before anything is stored: it holds service settings
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -2,6 +2,7 @@
 // through its recording mode, the link-scheme entry, clean ends, and the single-instance guard.
 #include "programrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +21,11 @@ QStringList readLines(const QString& path) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
 // Runs a second instance in root and returns its exit code (-1 when it hangs or crashes).
@@ -74,6 +81,7 @@ TEST(Startup, ReachesReadyStartsEngineInOrderAndStopsItLastOnSigterm) {
                      QSettings::IniFormat);
     EXPECT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
     EXPECT_FALSE(stored.value(QStringLiteral("IDForUser")).toString().isEmpty());
+    EXPECT_EQ(modeOf(stored.fileName()), 0600u); // it holds service settings
     // The link scheme is registered for this user.
     const QStringList entry =
         readLines(ProgramRun::homeFolder(root.path()) +
@@ -115,6 +123,30 @@ TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
     }
     EXPECT_EQ(first.output().count(kReady), 1);
     EXPECT_TRUE(first.signalAndWait(SIGTERM));
+}
+
+TEST(Startup, ASettingsFileReadableByOthersIsNarrowedToItsOwner) {
+    QTemporaryDir root;
+    const QString folder = ProgramRun::homeFolder(root.path()) + QStringLiteral("/.config/Vosk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString path = folder + QStringLiteral("/palimo.conf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nIDForUser=user-from-before\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(folder), 0755u);
+    const QSettings stored(path, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("IDForUser")).toString(),
+              QStringLiteral("user-from-before"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
 }
 
 TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
