@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 
 namespace testsupport {
@@ -15,15 +16,27 @@ size_t skipSpace(const std::string& s, size_t at) {
     return at;
 }
 
+// The value of the n decimal digits at `at`; anything else (or a number beyond 18 digits)
+// throws std::runtime_error.
+long long digitsAt(const std::string& s, size_t at, size_t n) {
+    if (n == 0 || n > 18 || at + n > s.size())
+        throw std::runtime_error("pdfedit: number expected at " + std::to_string(at));
+    long long value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            throw std::runtime_error("pdfedit: number expected at " + std::to_string(at));
+        value = value * 10 + (s[i] - '0');
+    }
+    return value;
+}
+
 // The decimal number at `at` (after blanks); `at` ends behind it.
 long long readNumber(const std::string& s, size_t& at) {
     at = skipSpace(s, at);
     const size_t begin = at;
     while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])))
         ++at;
-    if (at == begin)
-        throw std::runtime_error("pdfedit: number expected at " + std::to_string(begin));
-    return std::stoll(s.substr(begin, at - begin));
+    return digitsAt(s, begin, at - begin);
 }
 
 // Adds delta to every in-use entry of the classic table at `xref` that points behind `changed`.
@@ -39,7 +52,7 @@ void moveTableEntries(std::string& pdf, size_t xref, size_t changed, long long d
         for (long long i = 0; i < count; ++i, at += 20) {
             if (at + 18 > pdf.size())
                 throw std::runtime_error("pdfedit: cross-reference table cut short");
-            const long long offset = std::stoll(pdf.substr(at, 10));
+            const long long offset = digitsAt(pdf, at, 10);
             if (pdf[at + 17] == 'n' && offset > static_cast<long long>(changed)) {
                 char moved[11];
                 std::snprintf(moved, sizeof moved, "%010lld", offset + delta);
@@ -49,8 +62,12 @@ void moveTableEntries(std::string& pdf, size_t xref, size_t changed, long long d
     }
 }
 
-// Replaces length bytes at `changed` with `to`, keeping the table right.
-std::string replaceAt(const std::string& pdf, size_t changed, size_t length, const std::string& to) {
+} // namespace
+
+std::string replaceAtKeepingXref(const std::string& pdf, size_t changed, size_t length,
+                                 const std::string& to) {
+    if (changed > pdf.size() || length > pdf.size() - changed)
+        throw std::runtime_error("pdfedit: change beyond the end of the file");
     const long long delta = static_cast<long long>(to.size()) - static_cast<long long>(length);
     std::string out = pdf;
     out.replace(changed, length, to);
@@ -69,14 +86,12 @@ std::string replaceAt(const std::string& pdf, size_t changed, size_t length, con
     return out;
 }
 
-} // namespace
-
 std::string replaceKeepingXref(const std::string& pdf, const std::string& from,
                                const std::string& to) {
     const size_t changed = pdf.find(from);
     if (changed == std::string::npos)
         throw std::runtime_error("pdfedit: text not found: " + from);
-    return replaceAt(pdf, changed, from.size(), to);
+    return replaceAtKeepingXref(pdf, changed, from.size(), to);
 }
 
 std::string withPageCount(const std::string& pdf, long long count) {
@@ -87,7 +102,7 @@ std::string withPageCount(const std::string& pdf, long long count) {
         throw std::runtime_error("pdfedit: no page tree root with /Count");
     size_t numberEnd = key + 6;
     readNumber(pdf, numberEnd);
-    return replaceAt(pdf, key, numberEnd - key, "/Count " + std::to_string(count));
+    return replaceAtKeepingXref(pdf, key, numberEnd - key, "/Count " + std::to_string(count));
 }
 
 void copyWithPageCount(const std::string& source, const std::string& target, long long count) {
@@ -99,6 +114,57 @@ void copyWithPageCount(const std::string& source, const std::string& target, lon
     out << withPageCount(bytes, count);
     if (!out.flush())
         throw std::runtime_error("pdfedit: cannot write " + target);
+}
+
+std::string withXrefStream(const std::string& pdf) {
+    const size_t startxref = pdf.rfind("startxref");
+    const size_t table = startxref == std::string::npos ? startxref : pdf.rfind("xref", startxref - 1);
+    const size_t trailer = pdf.find("trailer", table);
+    if (table == std::string::npos || trailer == std::string::npos || trailer > startxref)
+        throw std::runtime_error("no classic cross-reference table");
+    // Entries: "<first> <count>" headers, then 20-byte lines.
+    std::string entries;
+    size_t size = 0;
+    size_t at = table + 4;
+    std::smatch m;
+    const std::regex header(R"(^\s*(\d+) (\d+)\s*\n)");
+    std::string rest = pdf.substr(at, trailer - at);
+    size_t pos = 0;
+    while (std::regex_search(rest.cbegin() + long(pos), rest.cend(), m, header)) {
+        const size_t first = size_t(digitsAt(m[1], 0, m[1].length()));
+        const size_t count = size_t(digitsAt(m[2], 0, m[2].length()));
+        pos += size_t(m.length(0));
+        if (first != size)
+            throw std::runtime_error("sections with gaps are not written here");
+        for (size_t i = 0; i < count; ++i, pos += 20) {
+            const unsigned long offset = static_cast<unsigned long>(digitsAt(rest, pos, 10));
+            const unsigned gen = unsigned(digitsAt(rest, pos + 11, 5));
+            const bool used = rest[pos + 17] == 'n';
+            entries += char(used ? 1 : 0);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                entries += char((offset >> shift) & 0xFF);
+            entries += char((gen >> 8) & 0xFF);
+            entries += char(gen & 0xFF);
+        }
+        size = first + count;
+    }
+    // The stream object takes the next number and the table's place.
+    const size_t self = table;
+    entries += char(1);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        entries += char((self >> shift) & 0xFF);
+    entries += std::string(2, '\0');
+    std::string dict = pdf.substr(trailer + 7, startxref - trailer - 7);
+    dict = std::regex_replace(dict, std::regex(R"(/Size\s*\d+)"), "");
+    const size_t open = dict.find("<<");
+    if (open == std::string::npos)
+        throw std::runtime_error("no trailer dictionary");
+    dict.insert(open + 2, "/Type/XRef/Size " + std::to_string(size + 1) + "/W[1 4 2]/Length " +
+                              std::to_string(entries.size()));
+    while (!dict.empty() && std::isspace(static_cast<unsigned char>(dict.back())))
+        dict.pop_back();
+    return pdf.substr(0, table) + std::to_string(size) + " 0 obj\n" + dict + "\nstream\n" +
+           entries + "\nendstream\nendobj\nstartxref\n" + std::to_string(self) + "\n%%EOF\n";
 }
 
 } // namespace testsupport

@@ -4,12 +4,17 @@
 // writes them; anything else throws std::runtime_error.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace testsupport {
 
-// Replaces the first occurrence of `from` with `to` and moves the table's offsets (and the
-// startxref offset) behind the change by the difference in length.
+// Replaces length bytes at offset with `to` and moves the table's offsets (and the startxref
+// offset) behind the change by the difference in length.
+std::string replaceAtKeepingXref(const std::string& pdf, size_t offset, size_t length,
+                                 const std::string& to);
+
+// replaceAtKeepingXref at the first occurrence of `from`.
 std::string replaceKeepingXref(const std::string& pdf, const std::string& from,
                                const std::string& to);
 
@@ -19,5 +24,10 @@ std::string withPageCount(const std::string& pdf, long long count);
 
 // withPageCount on the file at source, written to target.
 void copyWithPageCount(const std::string& source, const std::string& target, long long count);
+
+// The same file with its classic table and trailer replaced by an uncompressed
+// cross-reference stream (/W[1 4 2]), as newer writers make them. The file must have one
+// classic table without gaps, as PdfFixture writes it unlinearised.
+std::string withXrefStream(const std::string& pdf);
 
 } // namespace testsupport

@@ -119,7 +119,8 @@ struct PdfFixture::Impl {
             cjk = call(ctx, [&] { return fz_new_font_from_file(ctx, nullptr, chineseFontPath(), 0, 0); });
         return cjk;
     }
-    void build(pdf_document* doc, const std::string& path, const std::string& password) const;
+    void write(const std::string& path, const pdf_write_options& opts) const;
+    void build(pdf_document* doc, const std::string& path, const pdf_write_options& opts) const;
     pdf_obj* addImage(pdf_document* doc, const Image& image) const;
     void addLinks(pdf_document* doc) const;
     void addOutline(pdf_document* doc) const;
@@ -279,10 +280,30 @@ pdf_obj* PdfFixture::Impl::addImage(pdf_document* doc, const Image& image) const
 
 void PdfFixture::save(const std::string& path, const std::string& password) const
 {
-    fz_context* ctx = d->ctx;
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_compress = 1;
+    if (!password.empty()) {
+        opts.do_encrypt = PDF_ENCRYPT_AES_256;
+        opts.permissions = -1;
+        std::strncpy(opts.opwd_utf8, password.c_str(), sizeof opts.opwd_utf8 - 1);
+        std::strncpy(opts.upwd_utf8, password.c_str(), sizeof opts.upwd_utf8 - 1);
+    }
+    d->write(path, opts);
+}
+
+void PdfFixture::save(const std::string& path, Layout layout) const
+{
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_compress = layout == Layout::Plain ? 0 : 1;
+    opts.do_linear = layout == Layout::Linearised ? 1 : 0;
+    d->write(path, opts);
+}
+
+void PdfFixture::Impl::write(const std::string& path, const pdf_write_options& opts) const
+{
     pdf_document* doc = call(ctx, [&] { return pdf_create_document(ctx); });
     try {
-        d->build(doc, path, password);
+        build(doc, path, opts);
     } catch (...) {
         pdf_drop_document(ctx, doc);
         throw;
@@ -291,7 +312,7 @@ void PdfFixture::save(const std::string& path, const std::string& password) cons
 }
 
 void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
-                             const std::string& password) const
+                             const pdf_write_options& opts) const
 {
     fz_font* helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
     pdf_obj* latin = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, helvetica, PDF_SIMPLE_ENCODING_LATIN); });
@@ -336,15 +357,8 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
     addOutline(doc);
     addAttachments(doc);
 
-    pdf_write_options opts = pdf_default_write_options;
-    opts.do_compress = 1;
-    if (!password.empty()) {
-        opts.do_encrypt = PDF_ENCRYPT_AES_256;
-        opts.permissions = -1;
-        std::strncpy(opts.opwd_utf8, password.c_str(), sizeof opts.opwd_utf8 - 1);
-        std::strncpy(opts.upwd_utf8, password.c_str(), sizeof opts.upwd_utf8 - 1);
-    }
-    call(ctx, [&] { pdf_save_document(ctx, doc, path.c_str(), &opts); });
+    pdf_write_options written = opts;
+    call(ctx, [&] { pdf_save_document(ctx, doc, path.c_str(), &written); });
 }
 
 void PdfFixture::Impl::addLinks(pdf_document* doc) const
@@ -459,6 +473,27 @@ void PdfFixture::saveBroken(const std::string& path)
     static const char bytes[] = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Cat";
     std::fwrite(bytes, 1, sizeof bytes - 1, f);
     std::fclose(f);
+}
+
+void PdfFixture::addSample(const std::string& secondLine)
+{
+    addPage(595, 842);
+    text(72, 100, 12, "Hello World");
+    text(72, 140, 12, secondLine);
+    line(72, 160, 300, 160);
+    rect(100, 200, 50, 40, true);
+    image(300, 200, 100, 80, 64, 48);
+    link(72, 88, 60, 14, 2, 50);
+    linkUri(72, 128, 40, 14, "https://example.org/a");
+    addPage(400, 300);
+    text(50, 50, 10, "Second page");
+    addPage(300, 300);
+    image(0, 0, 300, 300, 32, 32);
+    outline("Chapter 1", 1, 100);
+    outline("Section 1.1", 2, 50, 1);
+    outline("Chapter 2", 3, 0);
+    attach("notes.txt", "attached bytes");
+    attach("docora-notes.xml", "<Package/>");
 }
 
 void PdfFixture::savePaper(const std::string& path, int pages)

@@ -51,8 +51,22 @@ public:
     // Writes the document; with a password it is AES-256 encrypted (user and owner password).
     void save(const std::string& path, const std::string& password = "") const;
 
+    // How a file is written: streams deflated (as save does), left plain, or linearised.
+    enum class Layout { Compressed, Plain, Linearised };
+    void save(const std::string& path, Layout layout) const;
+
     // A file that starts like a PDF but holds no readable objects.
     static void saveBroken(const std::string& path);
+
+    // The engine tests' sample, appended as three pages: page 1 (595 x 842) "Hello World" at
+    // (72, 100) 12 pt and secondLine at (72, 140) 12 pt, a 1 pt rule from (72, 160) to
+    // (300, 160), a filled rectangle (100, 200) 50 x 40, a 64 x 48 picture in (300, 200) 100 x 80,
+    // a link (72, 88, 60, 14) to page 2 y 50 and a URL link (72, 128, 40, 14) to
+    // "https://example.org/a"; page 2 (400 x 300) "Second page" at (50, 50) 10 pt; page 3
+    // (300 x 300) a 32 x 32 picture covering the page. Outline "Chapter 1" -> page 1 y 100 with
+    // child "Section 1.1" -> page 2 y 50, "Chapter 2" -> page 3. Attachments "notes.txt" =
+    // "attached bytes" and the engine's note store "docora-notes.xml" = "<Package/>".
+    void addSample(const std::string& secondLine);
 
     // A plain paper of `pages` A4 pages, each with three lines of English text; page n's first
     // line reads "Page <n> of a short paper".

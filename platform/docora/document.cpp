@@ -3,6 +3,7 @@
 #include "catalog.h"
 #include "filekind.h"
 #include "pagetree.h"
+#include "xrefwidths.h"
 
 #include <cstring>
 
@@ -25,11 +26,26 @@ int openErrorCode(const MuError& e, FileKind kind)
     return 12;
 }
 
+// The file as a stream; with implausible cross-reference widths a copy in memory that hides
+// them, so MuPDF rebuilds the table instead of reading billions of bytes per entry.
+StreamPtr openPdfStream(const std::string& path)
+{
+    const std::vector<uint64_t> hidden = implausibleXrefWidths(path);
+    if (hidden.empty())
+        return StreamPtr(muCall([&](fz_context* c) { return fz_open_file(c, path.c_str()); }));
+    const std::string bytes = readWithXrefWidthsHidden(path, hidden);
+    BufferPtr buffer(muCall([&](fz_context* c) {
+        return fz_new_buffer_from_copied_data(
+            c, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }));
+    return StreamPtr(muCall([&](fz_context* c) { return fz_open_buffer(c, buffer.get()); }));
+}
+
 DocumentPtr openMuDocument(const std::string& path, FileKind kind)
 {
     if (kind == FileKind::Pdf || kind == FileKind::MakerPdf) {
         // By content: maker-format names that hold PDF bytes open as PDF.
-        StreamPtr stm(muCall([&](fz_context* c) { return fz_open_file(c, path.c_str()); }));
+        StreamPtr stm = openPdfStream(path);
         return DocumentPtr(muCall([&](fz_context* c) {
             return fz_open_document_with_stream(c, "application/pdf", stm.get());
         }));

@@ -1,6 +1,7 @@
-// A page count the file only claims: the page tree decides how many pages a document has. Each
-// case runs in a child process with a memory and time limit, so a runaway open fails the test
-// instead of stalling the suite.
+// Sizes a file only claims: the page tree decides how many pages a document has, and
+// cross-reference field widths no writer uses send the table to MuPDF's repair. Each case runs
+// in a child process with a memory and time limit, so a runaway open fails the test instead of
+// stalling the suite.
 #include "testdocs.h"
 
 #include "pdfedit.h"
@@ -73,7 +74,7 @@ std::string claimingPages(long long count)
 
 } // namespace
 
-TEST(DocoraPageCount, AClaimBeyondThePageTreeOpensAsTheRealPages)
+TEST(DocoraSizeClaims, APageCountBeyondThePageTreeOpensAsTheRealPages)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // 8 is one page too many; the two large claims once meant minutes of lookups of missing
@@ -85,10 +86,30 @@ TEST(DocoraPageCount, AClaimBeyondThePageTreeOpensAsTheRealPages)
     }
 }
 
-TEST(DocoraPageCount, AClaimOfFewerPagesStands)
+TEST(DocoraSizeClaims, APageCountOfFewerPagesStands)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = claimingPages(3);
     EXPECT_EXIT(readEveryPage(path, 3), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(readEveryPage(sevenPagePaper(), 7), testing::ExitedWithCode(0), "");
+}
+
+// /W[1 2147483647 2] once had MuPDF read two billion bytes for each entry of the table.
+TEST(DocoraSizeClaims, ImplausibleCrossReferenceWidthsAreRepaired)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string xrefStream = testsupport::withXrefStream(readFile(sevenPagePaper()));
+    const struct {
+        const char* name;
+        std::string widths;
+    } cases[] = {{"sound", "/W[1 4 2]"}, {"wide", "/W[1 2147483647 2]"}, {"negative", "/W[1 -4 2]"},
+                 {"long", "/W [9 4 2]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempPath(std::string("xref-") + c.name + ".pdf");
+        std::string bytes = xrefStream; // the table comes last: no offset moves
+        bytes.replace(bytes.find("/W[1 4 2]"), 9, c.widths);
+        writeFile(path, bytes);
+        EXPECT_EXIT(readEveryPage(path, 7), testing::ExitedWithCode(0), "");
+    }
 }

@@ -40,23 +40,7 @@ const std::string& samplePdf()
 {
     static const std::string path = [] {
         PdfFixture f;
-        f.addPage(595, 842);
-        f.text(72, 100, 12, "Hello World");
-        f.text(72, 140, 12, "你好世界");
-        f.line(72, 160, 300, 160);
-        f.rect(100, 200, 50, 40, true);
-        f.image(300, 200, 100, 80, 64, 48);
-        f.link(72, 88, 60, 14, 2, 50);
-        f.linkUri(72, 128, 40, 14, "https://example.org/a");
-        f.addPage(400, 300);
-        f.text(50, 50, 10, "Second page");
-        f.addPage(300, 300);
-        f.image(0, 0, 300, 300, 32, 32);
-        f.outline("Chapter 1", 1, 100);
-        f.outline("Section 1.1", 2, 50, 1);
-        f.outline("Chapter 2", 3, 0);
-        f.attach("notes.txt", "attached bytes");
-        f.attach("docora-notes.xml", "<Package/>");
+        f.addSample("你好世界");
         std::string p = tempPath("sample.pdf");
         f.save(p);
         return p;
