@@ -1,0 +1,240 @@
+#include "mutations.h"
+
+#include "pdfedit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <vector>
+
+namespace fuzz {
+namespace {
+
+// Offsets of every occurrence of text.
+std::vector<size_t> occurrences(const std::string& s, const std::string& text)
+{
+    std::vector<size_t> found;
+    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1))
+        found.push_back(at);
+    return found;
+}
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Replaces length bytes at `at`, keeping the cross-reference table right when the file has a
+// classic one (so the change is read as written, not repaired away), else as it falls.
+void replace(std::string& pdf, size_t at, size_t length, const std::string& with, Random& random)
+{
+    if (random.chance(75)) {
+        try {
+            pdf = testsupport::replaceAtKeepingXref(pdf, at, length, with);
+            return;
+        } catch (const std::exception&) { // no classic table, or one the damage has broken
+        }
+    }
+    pdf.replace(at, length, with);
+}
+
+std::string flip(std::string& pdf, Random& random)
+{
+    if (pdf.empty())
+        return "flip 0";
+    const size_t n = 1 + random.below(16);
+    for (size_t i = 0; i < n; ++i)
+        pdf[random.below(pdf.size())] ^= char(1 + random.below(255));
+    return "flip " + std::to_string(n);
+}
+
+std::string truncate(std::string& pdf, Random& random)
+{
+    const size_t keep = pdf.empty() ? 0 : random.below(pdf.size());
+    pdf.resize(keep);
+    return "truncate " + std::to_string(keep);
+}
+
+std::string damageXref(std::string& pdf, Random& random)
+{
+    const size_t table = pdf.rfind("\nxref");
+    const size_t startxref = pdf.rfind("startxref");
+    switch (random.below(4)) {
+    case 0: { // one entry's offset points elsewhere
+        if (table == std::string::npos)
+            break;
+        const std::vector<size_t> entries = occurrences(pdf.substr(table), " n");
+        if (entries.empty())
+            break;
+        const size_t entry = table + entries[random.below(entries.size())];
+        if (entry < 16 + table)
+            break;
+        const size_t digits = entry - 16;
+        for (size_t i = 0; i < 10; ++i)
+            pdf[digits + i] = char('0' + random.below(10));
+        return "xref entry";
+    }
+    case 1: { // startxref points elsewhere
+        if (startxref == std::string::npos)
+            break;
+        size_t begin = startxref + 9;
+        while (begin < pdf.size() && !isDigit(pdf[begin]))
+            ++begin;
+        size_t end = begin;
+        while (end < pdf.size() && isDigit(pdf[end]))
+            ++end;
+        const char* values[] = {"0", "1", "99999999999", "-5", "4294967296"};
+        pdf.replace(begin, end - begin, values[random.below(5)]);
+        return "xref start";
+    }
+    case 2: // the table is gone: MuPDF has to rebuild it
+        if (table != std::string::npos && startxref != std::string::npos && startxref > table) {
+            pdf.erase(table, startxref - table);
+            return "xref removed";
+        }
+        break;
+    default: { // objects lose their ends
+        const std::vector<size_t> ends = occurrences(pdf, random.chance(50) ? "endobj" : "endstream");
+        if (ends.empty())
+            break;
+        pdf.erase(ends[random.below(ends.size())], 6);
+        return "object end removed";
+    }
+    }
+    return flip(pdf, random);
+}
+
+// The keys whose numbers size allocations or loops.
+const char* const kSizeKeys[] = {"/Count", "/Length", "/W", "/Width", "/Height", "/Size",
+                                 "/N", "/First", "/BitsPerComponent", "/Columns", "/Colors",
+                                 "/Predictor", "/Rotate", "/Index", "/MediaBox", "/Prev",
+                                 "/Length1", "/K", "/Rows"};
+const char* const kHugeValues[] = {"2147483647", "2147483648", "4294967295", "100000000",
+                                   "-1", "0", "-2147483648", "99999999999999999999", "1e38",
+                                   "65536"};
+
+std::string hugeNumber(std::string& pdf, Random& random)
+{
+    const std::string key = kSizeKeys[random.below(sizeof kSizeKeys / sizeof kSizeKeys[0])];
+    std::vector<size_t> found;
+    for (size_t at : occurrences(pdf, key)) {
+        const char next = at + key.size() < pdf.size() ? pdf[at + key.size()] : '\0';
+        if (!std::isalpha(static_cast<unsigned char>(next))) // "/Width", not "/WidthX"
+            found.push_back(at);
+    }
+    if (found.empty())
+        return flip(pdf, random);
+    const size_t at = found[random.below(found.size())] + key.size();
+    size_t begin = at;
+    while (begin < pdf.size() && (pdf[begin] == ' ' || pdf[begin] == '\n'))
+        ++begin;
+    size_t end = begin;
+    const std::string value = kHugeValues[random.below(sizeof kHugeValues / sizeof kHugeValues[0])];
+    if (begin < pdf.size() && pdf[begin] == '[') { // an array: one of its numbers
+        end = pdf.find(']', begin);
+        if (end == std::string::npos)
+            return flip(pdf, random);
+        std::vector<size_t> numbers;
+        for (size_t i = begin + 1; i < end; ++i)
+            if (isDigit(pdf[i]) && !isDigit(pdf[i - 1]) && pdf[i - 1] != '.')
+                numbers.push_back(i);
+        if (numbers.empty())
+            return flip(pdf, random);
+        begin = numbers[random.below(numbers.size())];
+        end = begin;
+    }
+    while (end < pdf.size() && (isDigit(pdf[end]) || pdf[end] == '-' || pdf[end] == '.'))
+        ++end;
+    if (end == begin)
+        return flip(pdf, random);
+    replace(pdf, begin, end - begin, value, random);
+    return "number " + key + "=" + value;
+}
+
+// The first /Type/Pages object's number, or -1.
+long long pageTreeRoot(const std::string& pdf)
+{
+    const size_t pages = pdf.find("/Type/Pages");
+    const size_t obj = pages == std::string::npos ? pages : pdf.rfind(" 0 obj", pages);
+    if (obj == std::string::npos)
+        return -1;
+    size_t begin = obj;
+    while (begin > 0 && isDigit(pdf[begin - 1]))
+        --begin;
+    if (begin == obj || obj - begin > 9)
+        return -1;
+    return std::stoll(pdf.substr(begin, obj - begin));
+}
+
+std::string nesting(std::string& pdf, Random& random)
+{
+    const std::vector<size_t> dicts = occurrences(pdf, "<<");
+    const long long root = pageTreeRoot(pdf);
+    switch (random.below(4)) {
+    case 0:
+    case 1: { // deep arrays or dictionaries inside an object
+        if (dicts.empty())
+            break;
+        const size_t depth = size_t(1) << (4 + random.below(14)); // 16 .. 128 Ki levels
+        const bool arrays = random.chance(50);
+        std::string deep = "/Deep ";
+        for (size_t i = 0; i < depth; ++i)
+            deep += arrays ? "[" : "<</A ";
+        for (size_t i = 0; i < depth; ++i)
+            deep += arrays ? "]" : ">>";
+        replace(pdf, dicts[random.below(dicts.size())] + 2, 0, deep, random);
+        return std::string("nesting ") + (arrays ? "arrays " : "dicts ") + std::to_string(depth);
+    }
+    case 2: { // the page tree holds itself
+        const size_t kids = pdf.find("/Kids[");
+        if (kids == std::string::npos || root < 0)
+            break;
+        replace(pdf, kids + 6, 0, std::to_string(root) + " 0 R ", random);
+        return "page tree cycle";
+    }
+    default: { // a page claims to be a node whose kids lead back to the root
+        std::vector<size_t> pages;
+        for (size_t at : occurrences(pdf, "/Type/Page"))
+            if (at + 10 < pdf.size() && pdf[at + 10] != 's')
+                pages.push_back(at);
+        if (pages.empty() || root < 0)
+            break;
+        replace(pdf, pages[random.below(pages.size())], 10,
+                "/Type/Pages/Count 1000000/Kids[" + std::to_string(root) + " 0 R]", random);
+        return "page as node";
+    }
+    }
+    return flip(pdf, random);
+}
+
+std::string splice(std::string& pdf, Random& random)
+{
+    if (pdf.size() < 2)
+        return flip(pdf, random);
+    const size_t from = random.below(pdf.size());
+    const size_t length = std::min(pdf.size() - from, 1 + random.below(512));
+    const std::string piece = pdf.substr(from, length);
+    const size_t to = random.below(pdf.size());
+    if (random.chance(50))
+        pdf.insert(to, piece);
+    else
+        pdf.replace(to, std::min(length, pdf.size() - to), piece);
+    return "splice " + std::to_string(length);
+}
+
+} // namespace
+
+std::string mutate(std::string& pdf, Random& random)
+{
+    using Mutation = std::string (*)(std::string&, Random&);
+    // Weighted: the structured damage finds more than blind flips.
+    static const Mutation kinds[] = {flip,       flip,    truncate, damageXref, hugeNumber,
+                                     hugeNumber, hugeNumber, nesting, splice};
+    const size_t count = 1 + random.below(3);
+    std::string names;
+    for (size_t i = 0; i < count; ++i) {
+        if (!names.empty())
+            names += " + ";
+        names += kinds[random.below(sizeof kinds / sizeof kinds[0])](pdf, random);
+    }
+    return names;
+}
+
+} // namespace fuzz

@@ -1,0 +1,83 @@
+#include "seeds.h"
+
+#include "pdfedit.h"
+#include "pdffixture.h"
+
+#include <fstream>
+#include <iterator>
+
+using testsupport::PdfFixture;
+
+namespace fuzz {
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The engine tests' sample and a JPEG picture on its last page. Latin text only: the Chinese
+// font is embedded whole (9 MB), which would make every input a font file.
+void sample(PdfFixture& f)
+{
+    f.addSample("Hello again, second line");
+    f.image(20, 20, 100, 80, 32, 24, true);
+}
+
+// A short paper: title, two columns of body text, a table rule, references.
+void paper(PdfFixture& f)
+{
+    for (int p = 1; p <= 4; ++p) {
+        f.addPage(595, 842);
+        if (p == 1)
+            f.text(150, 80, 16, "On Reading Damaged Files");
+        for (int i = 0; i < 20; ++i) {
+            f.text(60, 120 + 18 * i, 9, "Column one line " + std::to_string(i) + " of page " +
+                                            std::to_string(p));
+            f.text(310, 120 + 18 * i, 9, "Column two line " + std::to_string(i + 1));
+        }
+        f.line(60, 520, 540, 520, 0.5);
+        f.text(60, 560, 8, "[1] A. Author. A reference. Journal 12 (2020) 1-9.");
+    }
+}
+
+void scanned(PdfFixture& f)
+{
+    for (int p = 0; p < 2; ++p) {
+        f.addPage(595, 842);
+        f.image(0, 0, 595, 842, 120, 170, p == 1);
+    }
+}
+
+} // namespace
+
+std::vector<Seed> makeSeeds(const std::string& folder)
+{
+    std::vector<Seed> seeds;
+    const struct {
+        const char* name;
+        void (*build)(PdfFixture&);
+    } documents[] = {{"sample", sample}, {"paper", paper}, {"scanned", scanned}};
+    const struct {
+        const char* name;
+        PdfFixture::Layout layout;
+    } layouts[] = {{"deflated", PdfFixture::Layout::Compressed},
+                   {"plain", PdfFixture::Layout::Plain},
+                   {"linearised", PdfFixture::Layout::Linearised}};
+    for (const auto& d : documents) {
+        PdfFixture f;
+        d.build(f);
+        for (const auto& l : layouts) {
+            const std::string path = folder + "/" + d.name + "-" + l.name + ".pdf";
+            f.save(path, l.layout);
+            seeds.push_back({std::string(d.name) + "-" + l.name, readFile(path)});
+            if (l.layout == PdfFixture::Layout::Plain)
+                seeds.push_back({std::string(d.name) + "-xrefstream",
+                                 testsupport::withXrefStream(seeds.back().bytes)});
+        }
+    }
+    return seeds;
+}
+
+} // namespace fuzz

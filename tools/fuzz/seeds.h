@@ -1,0 +1,20 @@
+// The documents inputs are made from: PDFs built with the test suite's own fixture builder
+// (Latin text, vector drawing, deflated and JPEG images, links, an outline, an attachment,
+// image-only pages), each written in the layouts the reader meets: deflated streams, plain streams, linearised, and with a cross-reference stream in place
+// of the classic table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+struct Seed {
+    std::string name;
+    std::string bytes;
+};
+
+// Builds the seeds, using folder for the files the builder writes. Always the same bytes.
+std::vector<Seed> makeSeeds(const std::string& folder);
+
+} // namespace fuzz
