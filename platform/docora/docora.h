@@ -213,6 +213,34 @@ typedef struct DocoraAttachRec {
     docora_u16 path[260];
 } DocoraAttachRec;
 
+// Save record of 278 (144 bytes). The low byte of operation chooses the work: 2 copies the pages
+// of range in the source's own format (PDF bytes here, whatever the target's name), 6 writes a
+// PDF copy of the whole document (range NULL). Other bits are the engine's and not read; an
+// unknown operation fails. size is 144 (the split writes 8; the field is not checked).
+typedef struct DocoraSaveRec {
+    uint32_t size;
+    const char* range; // UTF-8 "N", "A-B" or "a,b,c" (items may mix); NULL or "" = all pages
+    uint32_t operation;
+    const docora_u16* source;       // UTF-16 path
+    const docora_u16* sourceSuffix; // "." + suffix, or NULL; not read
+    uint8_t reserved1[48];
+    const docora_u16* target; // UTF-16 path
+    uint8_t reserved2[32];
+    int (*progress)(int total, int done); // may be NULL; 0 stops the save
+    uint8_t reserved3[8];
+    void* noteStream; // NULL for operations 2 and 6
+} DocoraSaveRec;
+
+// Creation record of 281 (124 bytes).
+typedef struct DocoraMergeCreate {
+    uint32_t size;  // 124
+    uint32_t flags; // 2; with bit 32 each added file gets a first-level outline entry
+    uint32_t type;  // output type: 1 Zek (written as PDF bytes), 3 PDF
+    uint8_t reserved1[48];
+    const char* path; // narrow output path (UTF-8, else GBK), alive until 284
+    uint8_t reserved2[56];
+} DocoraMergeCreate;
+
 #pragma pack(pop)
 
 #if defined(__cplusplus)
@@ -250,6 +278,12 @@ DOCORA_CHECK(sizeof(DocoraLinkRec) == 40 && offsetof(DocoraLinkRec, action) == 8
 DOCORA_CHECK(sizeof(DocoraLinkBuf) == 16 && offsetof(DocoraLinkBuf, links) == 8);
 DOCORA_CHECK(sizeof(DocoraAttachRec) == 792 && offsetof(DocoraAttachRec, name) == 16 &&
              offsetof(DocoraAttachRec, path) == 272);
+DOCORA_CHECK(sizeof(DocoraSaveRec) == 144 && offsetof(DocoraSaveRec, range) == 4 &&
+             offsetof(DocoraSaveRec, operation) == 12 && offsetof(DocoraSaveRec, source) == 16 &&
+             offsetof(DocoraSaveRec, sourceSuffix) == 24 && offsetof(DocoraSaveRec, target) == 80 &&
+             offsetof(DocoraSaveRec, progress) == 120 && offsetof(DocoraSaveRec, noteStream) == 136);
+DOCORA_CHECK(sizeof(DocoraMergeCreate) == 124 && offsetof(DocoraMergeCreate, type) == 8 &&
+             offsetof(DocoraMergeCreate, path) == 60);
 #undef DOCORA_CHECK
 #endif
 
@@ -430,3 +464,24 @@ DOCORA_API void docora_93(unsigned char out[16], const void* bytes, int len);
 // 339: service token for identity ("appId|appKey|orgKey") at timeMs: writes n bytes of UTF-8
 // (unterminated, 0 < n < cap) and returns n; 0 on failure (bad identity, small buffer).
 DOCORA_API int docora_339(const char* identity, long long timeMs, char* buf, int cap);
+
+// ---- saving pages and merging ----
+// 278: save a page range, or a PDF copy, of the document at rec->source as a new file at
+// rec->target (see DocoraSaveRec). The progress call comes after each page copied, with the
+// page total and the pages done; an answer of 0 stops. Non-zero when the target was written;
+// 0 on failure or stop (also for a page outside the document), and then no target is left and
+// an earlier file of that name is untouched. The strings stay the caller's.
+DOCORA_API int docora_278(DocoraSaveRec* rec);
+// 281: a new merger writing to rec->path; NULL on failure. Release with 284.
+DOCORA_API void* docora_281(const DocoraMergeCreate* rec);
+// 282: append the pages range ("A-B", or any 278 range text) of the file at path (narrow:
+// UTF-8, else GBK) to the merger; suffix ("." + suffix, UTF-8) is not read, reserved is not
+// touched. The number of pages added, or 0 on failure (unknown merger, unopenable file, page
+// outside the file), when the merger is unchanged. The source is fully read on return.
+DOCORA_API int docora_282(void* merger, const char* path, const char* suffix, const char* range,
+                          int* reserved);
+// 283: write the merged document to the merger's path, once. 1 written; 0 when nothing was
+// added, it was written already, or writing failed (then no file is left).
+DOCORA_API int docora_283(void* merger);
+// 284: release a merger (NULL and unknown handles are ignored); written or not.
+DOCORA_API void docora_284(void* merger);

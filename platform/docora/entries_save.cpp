@@ -1,0 +1,44 @@
+// Entry 278: saving a page range or a PDF copy of a document as a new file.
+#include "docora.h"
+
+#include "guard.h"
+#include "pdfcopy.h"
+#include "trace.h"
+#include "utf.h"
+
+using namespace docora;
+
+namespace {
+
+enum SaveOperation { CopyRange = 2, ConvertToPdf = 6 };
+
+int saveCopy(const DocoraSaveRec& rec)
+{
+    const int operation = int(rec.operation & 0xff);
+    if (operation != CopyRange && operation != ConvertToPdf)
+        return 0; // other operations (a copy with notes) are not built into this frame
+    if (!rec.source || !rec.target || !*rec.target)
+        return 0;
+    PdfDocumentPtr source = openAsPdf(utf16ToUtf8(rec.source));
+    const int pageCount = muCall([&](fz_context* c) { return pdf_count_pages(c, source.get()); });
+    const std::vector<int> pages =
+        parsePageList(operation == CopyRange ? rec.range : nullptr, pageCount);
+    PdfDocumentPtr target(muCall([](fz_context* c) { return pdf_create_document(c); }));
+    const int total = int(pages.size());
+    appendPages(target.get(), source.get(), pages, [&](int done) {
+        return !rec.progress || rec.progress(total, done) != 0;
+    });
+    savePdfAtomically(target.get(), utf16ToUtf8(rec.target));
+    return 1;
+}
+
+} // namespace
+
+DOCORA_API int docora_278(DocoraSaveRec* rec)
+{
+    Trace t(278);
+    t.bytes(rec, sizeof(DocoraSaveRec));
+    if (rec)
+        t.str(rec->range).str16(rec->source).str16(rec->sourceSuffix).str16(rec->target);
+    return t.result(guarded(278, 0, [&] { return rec ? saveCopy(*rec) : 0; }));
+}
