@@ -198,6 +198,30 @@ def icons(theme):
                                           rect(0.42, 0.14, 0.58, 0.22)))]
     yield "confirm.png", 20, [(orange, union(seg(0.25, 0.52, 0.43, 0.7, 0.09),
                                               seg(0.43, 0.7, 0.77, 0.32, 0.09)))]
+    # Document tools: row moves, the empty list and the outline hint.
+    arrow_up = union(seg(0.5, 0.25, 0.5, 0.78, 0.09), chevron_up)
+    arrow_down = union(seg(0.5, 0.22, 0.5, 0.75, 0.09), chevron_down)
+    yield "doc_movetop_normal.png", 16, [(ink, arrow_up)]
+    yield "doc_movetop_dis.png", 16, [(grey, arrow_up)]
+    yield "doc_movebottom_nornal.png", 16, [(ink, arrow_down)]
+    yield "doc_movebottom_dis.png", 16, [(grey, arrow_down)]
+    page = frame(0.22, 0.1, 0.78, 0.9, 0.04)
+    yield "doc_selectfile.png", 96, [(grey, page), (grey, seg(0.34, 0.35, 0.66, 0.35, 0.04)),
+                                     (grey, seg(0.34, 0.5, 0.66, 0.5, 0.04)),
+                                     (orange, disc(0.72, 0.78, 0.14)),
+                                     (white, seg(0.72, 0.71, 0.72, 0.85, 0.035)),
+                                     (white, seg(0.65, 0.78, 0.79, 0.78, 0.035))]
+    yield "doc_draggeFile.png", 96, [(grey, page), (orange, arrow_down)]
+    yield "about.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
+                            (grey, disc(0.5, 0.3, 0.06))]
+
+
+def settings_icon():
+    ink = rgba("#666666")
+    teeth = union(*[seg(0.5 + 0.28 * math.cos(a), 0.5 + 0.28 * math.sin(a),
+                        0.5 + 0.42 * math.cos(a), 0.5 + 0.42 * math.sin(a), 0.12)
+                    for a in [k * math.pi / 4 for k in range(8)]])
+    return [(ink, union(ring(0.5, 0.5, 0.24, 0.12), teeth))]
 
 
 def note_icons():
@@ -268,6 +292,7 @@ def main():
         notes = list(note_icons()) if theme == "light" else []
         for name, size, layers in list(icons(theme)) + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
+    write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)
 

@@ -29,6 +29,7 @@
 
 class EpubHelper;
 class FullscreenButton;
+class QDialog;
 class MdiChild;
 class MdiChildProxy;
 class PageRender;
@@ -317,6 +318,12 @@ public slots:
     // The document area's geometry; (0, 0, 0, 0) without one.
     QRect mdiAreaGeometry() const;
 
+    // Document tools (mainwindowtools.cpp). The one merge dialog, shown without modality and
+    // raised when it is open already; it starts with the active document.
+    void mergeDocument();
+    // Shows path in the desktop's file manager: a folder itself, a file's folder.
+    void openFilePos(QString path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -405,6 +412,7 @@ private:
     int m_siblingAnswers = 0;
     // Package path to the local document it was unpacked to, for the life of the process.
     QMap<QString, QString> m_yktPackages;
+    QPointer<QDialog> m_mergeDialog;
     // The document window of the active sub-window; read by page views on any thread.
     std::atomic<QWidget*> m_currentDocumentWindow{nullptr};
 };

@@ -81,7 +81,7 @@ void MainWindow::OpenAttachFile(QString szPathName) {
     // in its folder, never started, and anything else opens with the desktop's program only
     // when the user agrees.
     if (isProgramFile(info)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        openFilePos(info.absoluteFilePath());
         return;
     }
     const QString question =

@@ -70,6 +70,14 @@ QString getPrivateTempDir() {
 #endif
 }
 
+QString zekCacheDir() {
+    const QString temp = getPrivateTempDir();
+    if (temp.isEmpty())
+        return QString();
+    const QString path = temp + QStringLiteral("/ZekCache");
+    return QDir().mkpath(path) ? path : QString();
+}
+
 QString toSafeFileName(const QString& name) {
     QString base = name.mid(qMax(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
     base.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));

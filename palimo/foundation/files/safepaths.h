@@ -13,6 +13,11 @@
 // is then the empty text and a warning is logged. On Windows "<temporary location>/palimo".
 QString getPrivateTempDir();
 
+// "ZekCache" inside the private temporary folder, created when missing: the converted copies of
+// maker-format documents (merging) and extracted attachments live there until the program's
+// clean-up at exit removes the folder. The empty text when it is unavailable.
+QString zekCacheDir();
+
 // Reduces a name from outside to a safe base name: everything up to the last "/" or "\" is
 // dropped, and control characters are removed. Gives the empty text when nothing usable remains
 // ("", ".", "..").
