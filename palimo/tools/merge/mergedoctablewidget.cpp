@@ -285,18 +285,18 @@ void MergeDocTableWidget::on_button_statusText_clicked() {
 }
 
 void MergeDocTableWidget::on_startSpinBox_valueChanged(int value) {
-    const int row = rowOfSender();
-    if (row < 0)
-        return;
-    m_records[row].startPage = value;
-    emit SigTablePageRangeChanged(row);
+    setRangeEnd(&MergeFileRecord::startPage, value);
 }
 
 void MergeDocTableWidget::on_endSpinBox_valueChanged(int value) {
+    setRangeEnd(&MergeFileRecord::endPage, value);
+}
+
+void MergeDocTableWidget::setRangeEnd(int MergeFileRecord::*end, int value) {
     const int row = rowOfSender();
     if (row < 0)
         return;
-    m_records[row].endPage = value;
+    m_records[row].*end = value;
     emit SigTablePageRangeChanged(row);
 }
 
@@ -317,22 +317,22 @@ void MergeDocTableWidget::headerCheckboxClicked(bool checked) {
 }
 
 void MergeDocTableWidget::tableRowMergeSucceed(int row) {
-    if (row < 0 || row >= m_records.size())
-        return;
-    if (auto* box = qobject_cast<QCheckBox*>(rowPart(row, "rowCheckbox")))
-        box->setChecked(false);
-    m_records[row].checked = false;
-    m_records[row].status = MergeSucceeded;
-    showStatus(row);
+    markRunResult(row, MergeSucceeded, QString());
 }
 
 void MergeDocTableWidget::tableRowMergeFailed(int row, QString statusTip) {
+    markRunResult(row, MergeFailed, statusTip);
+}
+
+// A handled row leaves the next run unless checked again; its box stays as enabled as it was.
+void MergeDocTableWidget::markRunResult(int row, int status, const QString& statusTip) {
     if (row < 0 || row >= m_records.size())
         return;
     if (auto* box = qobject_cast<QCheckBox*>(rowPart(row, "rowCheckbox")))
         box->setChecked(false);
     m_records[row].checked = false;
-    m_records[row].status = MergeFailed;
-    m_records[row].statusTip = statusTip;
+    m_records[row].status = status;
+    if (status == MergeFailed)
+        m_records[row].statusTip = statusTip;
     showStatus(row);
 }

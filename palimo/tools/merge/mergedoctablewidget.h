@@ -66,6 +66,8 @@ private:
     void swapRows(int row, int other);
     void applyMoveRule();
     void showStatus(int row);
+    void setRangeEnd(int MergeFileRecord::*end, int value);
+    void markRunResult(int row, int status, const QString& statusTip);
 
     QList<MergeFileRecord> m_records;
 };

@@ -9,6 +9,7 @@
 
 #include "dialoganswers.h"
 #include "toolsfixture.h"
+#include "urlcatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,24 +26,14 @@ using namespace toolstest;
 
 namespace {
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class MergeFromMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDesktopServices::setUrlHandler("file", &recorder, "open");
         QSignalSpy initialised(&window, &MainWindow::initialised);
         ASSERT_TRUE(initialised.wait(5000));
         window.show();
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler("file");
         joinDocumentCloseThreads();
     }
     QAction* mergeAction() {
@@ -56,7 +47,7 @@ protected:
     }
 
     QTemporaryDir dir{QDir::homePath() + "/merge-XXXXXX"};
-    UrlRecorder recorder;
+    UrlCatcher recorder{{"file"}};
     MainWindow window;
 };
 
@@ -130,5 +121,3 @@ TEST_F(MergeFromMainWindow, FileLocationOpensTheFolderOrTheFilesFolder) {
 }
 
 } // namespace
-
-#include "mergemainwindow_test.moc"

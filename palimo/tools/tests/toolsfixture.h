@@ -27,14 +27,19 @@ inline QString makePdf(const QString& path, int pages, const QString& tag,
     return path;
 }
 
-// The first text line of every page; empty when the document does not open.
-inline QStringList pageTexts(const QString& path) {
-    QStringList texts;
+// The document opened by the engine (close with entry 7), or null.
+inline void* openDocument(const QString& path) {
     const std::u16string p = path.toStdU16String();
     DocoraOpenBlock block{};
     block.size = sizeof block;
     block.flags = 0x40101;
-    void* doc = docora_274(p.c_str(), &block);
+    return docora_274(p.c_str(), &block);
+}
+
+// The first text line of every page; empty when the document does not open.
+inline QStringList pageTexts(const QString& path) {
+    QStringList texts;
+    void* doc = openDocument(path);
     if (!doc)
         return texts;
     for (int page = 1; page <= docora_9(doc); ++page) {
@@ -49,11 +54,7 @@ inline QStringList pageTexts(const QString& path) {
 // The first-level outline titles and pages of the document.
 inline QStringList outlineOf(const QString& path) {
     QStringList items;
-    const std::u16string p = path.toStdU16String();
-    DocoraOpenBlock block{};
-    block.size = sizeof block;
-    block.flags = 0x40101;
-    void* doc = docora_274(p.c_str(), &block);
+    void* doc = openDocument(path);
     for (DocoraCatalogNode* n = doc ? docora_252(doc, nullptr, nullptr, nullptr) : nullptr; n; n = n->next)
         items << QString::fromStdU16String(std::u16string(n->title, size_t(n->titleLength))) + "@" +
                      QString::number(n->page);
