@@ -21,7 +21,8 @@ void MainWindow::mergeDocument() {
         PageRender* view = child->getPageRender(0);
         dialog->addOpenedDocument(view ? view->canonicalPath() : QString(), child->sourcePackagePath());
     }
-    connect(dialog, &MergeDocumentDialog::openLocalFile, this, [this](const QString& path) { openFile(path); });
+    connect(dialog, &MergeDocumentDialog::openLocalFile, this,
+            [this](const QString& path) { openFile(path, QString(), false); });
     connect(dialog, &MergeDocumentDialog::openFilePos, this, &MainWindow::openFilePos);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         dialog->deleteLater();
