@@ -211,7 +211,7 @@ TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
         "print",        "reDo",          "unDo",          "saveWithNote",
         "uploadFileOrUpdateToHwcloud",   "saveAs",        "search",
         "addNoteBookMark",
-        "callWordCountDlg",              "extractPage",   "mergeDocument",
+        "callWordCountDlg",              "extractPage",
         "splitDocument",                 "translateClick",
         "clearFixPDFEmbededFontData",    "callMireloAI",  "onConvertTriggered",
     };
