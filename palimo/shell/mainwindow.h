@@ -25,11 +25,15 @@
 #include <QVariantList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class EpubHelper;
 class FullscreenButton;
 class QDialog;
+class LoginZekForm;
+class QTimer;
+struct StoredLoginCheck;
 class MdiChild;
 class MdiChildProxy;
 class PageRender;
@@ -175,10 +179,32 @@ signals:
     void checkFileOpenedResult(QString strPath, bool bOpened);
     void openLocalFileResult(bool bResult, QString strPartName, QString strCallBack);
     void openHWCFileResult(bool bResult, int iErrorNo, QString strCallBack);
+    // The service token and the signed-in account (mainwindowaccount.cpp).
+    void getServerTimeFinish();
+    void cloudAuthAvailable();
+    void uidValid(bool isLogin);
+    void refreshLoginInfoFinish(QString strCallBackName, bool bResult);
 
 public slots:
     // The initialisation step; runs once, from a zero-delay timer started by the constructor.
     void onInit();
+
+    // The service token (mainwindowaccount.cpp): learns the service's clock once, then computes
+    // the token and renews it every three minutes; retries a failed clock request unless
+    // bTryOnce. Does nothing once the window is closing.
+    void handleTimeout_getAuth(bool bTryOnce = false);
+    // The signed-in account: the stored row restored and checked once (on the first token), and
+    // a check of the current record; both end in uidValid on the GUI thread.
+    void loadLoginUserFromDb();
+    void refreshLoginInfo(QString callbackName);
+    // Login forms by key (0 the login pop-up, 1 the user card): at most one per key, re-parented
+    // to parent; created when missing and create is set.
+    QWidget* getLoginForm(int key, QWidget* parent, bool create);
+    void closeLoginForm(int key);
+    void onClickUserBtn();
+    QPoint getTitleBarUserBtnPos();
+    // The user card below the user button (the hover timer's end).
+    void showUserCard();
     // The message of a second instance or a decoded link: an existing regular file is opened
     // once the window is ready; anything else ("activePreApp") only brings the window forward.
     void openSecondryAppFile(QString fileName);
@@ -338,7 +364,22 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 #endif
 
+public:
+    // Seams for the token's timers and clock: production uses single-shot timers on the window
+    // calling the slot by name, and the system clock in milliseconds since the epoch.
+    using TimerSeam = std::function<void(int delayMs, const char* slot)>;
+    using ClockSeam = std::function<qint64()>;
+    void setTimerSeam(TimerSeam seam);
+    void setClockSeam(ClockSeam seam);
+
 private:
+    void schedule(int delayMs, const char* slot);
+    qint64 clockNow() const;
+    void requestServerTime(bool bTryOnce);
+    void computeServiceToken();
+    void runLoginCheck(const QString& callbackName, std::function<StoredLoginCheck()> check);
+    QString userCardUrl() const;
+    void initAccount();
     void setupUi();
     // The active sub-window's page document window and its active view, or null.
     MdiChildProxy* activeDocumentWindow() const;
@@ -378,6 +419,13 @@ private:
 
     QWidget* m_centralWidget = nullptr;
     std::unique_ptr<PublicDatabase> m_publicDatabase;
+    QList<LoginZekForm*> m_loginForms;
+    QString m_sysTimeUrl;
+    bool m_serverTimeReady = false;
+    bool m_loginLoadStarted = false;
+    QTimer* m_userCardTimer = nullptr;
+    TimerSeam m_timerSeam;
+    ClockSeam m_clockSeam;
     std::unique_ptr<EpubHelper> m_epubHelper;
     QStringList m_supportedSuffixes;
     bool m_ready = false;

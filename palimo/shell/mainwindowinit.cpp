@@ -104,6 +104,7 @@ void MainWindow::onInit() {
             [this](QPoint at) { homeBtnContextMenu(at, this, this); });
     setAttribute(Qt::WA_StyledBackground);
     initOpening();
+    initAccount();
     initBackgroundAnalysis();
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();

@@ -4,6 +4,7 @@
 
 LoginInfo g_loginInfo;
 QString g_strCloudAuth;
+qint64 g_serverTimeOffset = 0;
 QString g_installationId;
 bool g_aiFeaturesEnabled = true;
 

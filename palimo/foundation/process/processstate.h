@@ -19,6 +19,7 @@
 // Account and identity (GUI thread).
 extern LoginInfo g_loginInfo;         // the signed-in account; empty at load
 extern QString g_strCloudAuth;        // the service token sent as "CloudAuth"; empty at load
+extern qint64 g_serverTimeOffset;     // service clock minus local clock in ms; 0 at load
 extern QString g_installationId;      // settings key "IDForUser"; empty until the main window loads it
 extern bool g_aiFeaturesEnabled;      // true; nothing changes it at run time
 

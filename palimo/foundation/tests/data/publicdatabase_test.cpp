@@ -1,6 +1,7 @@
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/shortcutkeys.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -184,4 +185,19 @@ TEST_F(PublicDatabaseTest, MenuShowsTheFiveNewest) {
     ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries.first(), qMakePair(QString("&1 doc6.pdf"), QString("/data/doc6.pdf")));
     EXPECT_EQ(entries.last().first, "&5 doc2.pdf");
+}
+
+// The file holds login tokens: owner-only when made, narrowed when an older file was wider; the
+// folder keeps its own mode.
+TEST_F(PublicDatabaseTest, FileIsOwnerOnly) {
+    const QString path = m_public->path();
+    const auto mode = [](const QString& p) { return QFile::permissions(p) & 0x7777; };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                         QFile::WriteUser;
+    EXPECT_EQ(mode(path), ownerOnly);
+    const QFile::Permissions folderBefore = QFile::permissions(m_folder);
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+    reopen();
+    EXPECT_EQ(mode(path), ownerOnly);
+    EXPECT_EQ(QFile::permissions(m_folder), folderBefore);
 }

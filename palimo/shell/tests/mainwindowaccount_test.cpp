@@ -1,0 +1,246 @@
+// The service token and the signed-in account through the real main window, against the
+// services stand-in; the token's timers and clock go through the window's seams.
+#include "accounts/loginzekform.h"
+#include "foundation/data/sqlitehelp.h"
+#include "foundation/process/processstate.h"
+#include "foundation/services/serviceurlmap.h"
+#include "foundation/tests/servicesettings.h"
+#include "shell/mainwindow.h"
+#include "shell/readerengine.h"
+#include "web/tests/fakeview.h"
+
+#include "fakeservices.h"
+
+#include <docora.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kNow = 1700000000000;
+const QString kAppKey = "AB12CD34EF56GH78";
+
+QString expectedToken(qint64 time) {
+    const QByteArray identity = ("pqhvaw_xpgqlz_yn|" + kAppKey + "|KMOO.IGVOYN.ECRMFN").toUtf8();
+    char buffer[500];
+    const int n = docora_339(identity.constData(), time, buffer, 500);
+    return n > 0 ? QString::fromUtf8(buffer, n) : QString();
+}
+
+class AccountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_strCloudAuth.clear();
+        g_serverTimeOffset = 0;
+        g_loginInfo = LoginInfo();
+        g_mainWindowClosing = false;
+        settings.set("appService", services.baseUrl());
+        settings.set("appKey", kAppKey);
+        settings.set("accountHost", services.baseUrl());
+    }
+    void TearDown() override {
+        g_strCloudAuth.clear();
+        g_loginInfo = LoginInfo();
+    }
+    // A main window past its initialisation step, its timers recorded instead of started.
+    std::unique_ptr<MainWindow> start() {
+        auto window = std::make_unique<MainWindow>();
+        window->setTimerSeam([this](int ms, const char* slot) { timers << qMakePair(ms, QString(slot)); });
+        window->setClockSeam([] { return kNow; });
+        QSignalSpy initialised(window.get(), &MainWindow::initialised);
+        EXPECT_TRUE(initialised.wait(5000));
+        return window;
+    }
+    void routeTime(const FakeReply& reply) { services.route("GET", "/vozod/conf/systime", reply); }
+
+    FakeServices services;
+    ScopedServiceSettings settings;
+    QList<QPair<int, QString>> timers;
+    FakeViews views;
+};
+
+TEST_F(AccountTest, TokenFollowsTheServiceClockAndIsRenewedEveryThreeMinutes) {
+    routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow + 10000) + "\"}"));
+    auto window = start();
+    ASSERT_EQ(services.requests().size(), 1);
+    const FakeRequest request = services.requests().first();
+    EXPECT_EQ(request.path, "/vozod/conf/systime");
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const auto& item : QUrlQuery(request.query).queryItems())
+            k << item.first;
+        return k;
+    }();
+    EXPECT_EQ(keys, QStringList({"clientid", "platform", "version", "ostype"}));
+    EXPECT_EQ(g_serverTimeOffset, 10000);
+    EXPECT_FALSE(g_strCloudAuth.isEmpty());
+    EXPECT_EQ(g_strCloudAuth, expectedToken(kNow + 10000));
+    EXPECT_EQ(timers, (QList<QPair<int, QString>>{{180000, "handleTimeout_getAuth"}}));
+
+    // The renewal computes again without asking the clock again.
+    QSignalSpy available(window.get(), &MainWindow::cloudAuthAvailable);
+    window->handleTimeout_getAuth();
+    EXPECT_EQ(available.count(), 1);
+    EXPECT_EQ(services.requests().size(), 1);
+    EXPECT_EQ(timers.size(), 2);
+
+    // Once the window is closing nothing happens.
+    g_mainWindowClosing = true;
+    window->handleTimeout_getAuth();
+    g_mainWindowClosing = false;
+    EXPECT_EQ(timers.size(), 2);
+    EXPECT_EQ(available.count(), 1);
+}
+
+TEST_F(AccountTest, FailedClockRequestsAreRetriedAndAnUnreadableTimeStillGivesAToken) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        int retryMs;         // 0: none; the token is then computed
+        qint64 offset;
+    } cases[] = {
+        {"code 500", FakeReply::json("{\"code\":500}"), 5000, 0},
+        {"not JSON", FakeReply::text("<html>"), 5000, 0},
+        {"refused", FakeReply::refuse(), 3000, 0},
+        {"stalled", FakeReply::stall(), 3000, 0},
+        {"data not decimal", FakeReply::json("{\"code\":200,\"data\":\"soon\"}"), 0, -kNow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_strCloudAuth.clear();
+        g_serverTimeOffset = 0;
+        timers.clear();
+        routeTime(c.reply);
+        auto window = start();
+        if (c.retryMs) {
+            EXPECT_EQ(timers, (QList<QPair<int, QString>>{{c.retryMs, "handleTimeout_getAuth"}}));
+            EXPECT_TRUE(g_strCloudAuth.isEmpty());
+        } else {
+            EXPECT_EQ(g_serverTimeOffset, c.offset);
+            EXPECT_EQ(g_strCloudAuth, expectedToken(0));
+        }
+    }
+}
+
+TEST_F(AccountTest, WithoutAnApplicationKeyNoTokenIsMadeButTheRenewalGoesOn) {
+    settings.set("appKey", "");
+    routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow) + "\"}"));
+    auto window = start();
+    EXPECT_TRUE(g_strCloudAuth.isEmpty());
+    EXPECT_EQ(timers, (QList<QPair<int, QString>>{{180000, "handleTimeout_getAuth"}}));
+}
+
+class StoredAccountTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        routeTime(FakeReply::stall()); // the token flow stays out of the way
+        window = start();
+        db = window->publicDatabase()->sqliteHelp();
+    }
+    void storeRow(int isLogin, const QString& zektoken) {
+        db->exec("DELETE FROM user");
+        db->exec("INSERT INTO user (uid, username, token, zektoken, isValid, isLogin) VALUES "
+                 "(7, 'reader', 't', ?, 1, ?)",
+                 {zektoken, isLogin});
+    }
+    QPair<int, int> row() {
+        std::unique_ptr<QSqlQuery> q(db->getQuery("SELECT isValid, isLogin FROM user WHERE uid=7"));
+        return q && q->next() ? qMakePair(q->value(0).toInt(), q->value(1).toInt()) : qMakePair(-1, -1);
+    }
+    std::unique_ptr<MainWindow> window;
+    SqliteHelp* db = nullptr;
+};
+
+TEST_F(StoredAccountTest, TheFirstTokenRestoresAndChecksTheStoredAccount) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool valid;
+        QPair<int, int> row;     // isValid, isLogin afterwards
+        int recordLogin;
+        bool answered;
+    } cases[] = {
+        {"200", FakeReply::json("{\"code\":200}"), true, {1, 1}, 1, true},
+        {"401", FakeReply::json("{\"code\":401}"), false, {0, 0}, 0, true},
+        {"empty body", FakeReply::text(""), false, {0, 0}, 0, true},
+        // Unreachable: the row is marked unchecked, the record keeps its stored validity.
+        {"refused", FakeReply::refuse(), true, {0, 1}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeRow(1, "zek-1");
+        g_strCloudAuth = "service-token";
+        services.route("POST", "/vozod/user/uidverify", c.reply);
+        services.clearRequests();
+        g_loginInfo = LoginInfo();
+        QSignalSpy valid(window.get(), &MainWindow::uidValid);
+        QSignalSpy finished(window.get(), &MainWindow::refreshLoginInfoFinish);
+        g_loginInfo.uid = 7;
+        g_loginInfo.zektoken = "zek-1";
+        g_loginInfo.isValid = g_loginInfo.isLogin = 1;
+        window->refreshLoginInfo("cb");
+        ASSERT_TRUE(finished.wait(6000));
+        EXPECT_EQ(valid.count(), 1);
+        EXPECT_EQ(valid.first().first().toBool(), c.valid);
+        EXPECT_EQ(finished.first(), (QVariantList{"cb", c.answered}));
+        EXPECT_EQ(row(), c.row);
+        EXPECT_TRUE(g_loginInfo.checkDone);
+        EXPECT_EQ(g_loginInfo.isLogin, c.recordLogin);
+        const FakeRequest sent = services.requests().last();
+        EXPECT_EQ(sent.header("cloudAuth"), "service-token");
+        EXPECT_EQ(sent.body, "{\"zektoken\":\"zek-1\"}");
+    }
+}
+
+TEST_F(StoredAccountTest, OnlyTheFirstTokenLoadsTheRowAndNoRowMeansSignedOut) {
+    storeRow(0, "zek-1");
+    QSignalSpy valid(window.get(), &MainWindow::uidValid);
+    emit window->cloudAuthAvailable();
+    ASSERT_TRUE(valid.wait(3000));
+    EXPECT_EQ(valid.first(), QVariantList{false});
+    EXPECT_TRUE(g_loginInfo.checkDone);
+    EXPECT_TRUE(services.requests().isEmpty() ||
+                services.requests().last().path != "/vozod/user/uidverify");
+    storeRow(1, "zek-1");
+    emit window->cloudAuthAvailable();
+    EXPECT_FALSE(valid.wait(500));
+    EXPECT_EQ(valid.count(), 1);
+}
+
+TEST_F(StoredAccountTest, UserButtonAndCard) {
+    auto* button = window->findChild<QPushButton*>("userBtn");
+    ASSERT_NE(button, nullptr);
+    // Before the check the button opens the login pop-up on the login page.
+    button->click();
+    auto* popup = static_cast<LoginZekForm*>(window->getLoginForm(0, window.get(), false));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->isUrlLoaded(g_serviceUrlMap.value("LoginPopupForm")));
+    window->closeLoginForm(0);
+    EXPECT_EQ(window->getLoginForm(0, nullptr, false), nullptr);
+    // Signed in and valid after the check: the click does nothing.
+    g_loginInfo.checkDone = true;
+    g_loginInfo.isLogin = g_loginInfo.isValid = 1;
+    button->click();
+    EXPECT_EQ(window->getLoginForm(0, nullptr, false), nullptr);
+
+    // Two hovers: the card loads its page once, then only asks it to re-read the user.
+    window->showUserCard();
+    auto* card = static_cast<LoginZekForm*>(window->getLoginForm(1, window.get(), false));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isUrlLoaded(g_serviceUrlMap.value("HoveringForm")));
+    QSignalSpy messages(card, &LoginZekForm::sigSendMessageToJS);
+    window->showUserCard();
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.first(), (QVariantList{"toZekfetchUserinfo", QString()}));
+    EXPECT_EQ(card->pos(), window->getTitleBarUserBtnPos() + QPoint(-299, 17));
+    EXPECT_EQ(window->getLoginForm(1, window.get(), true), card); // one form per key
+}
+
+} // namespace
