@@ -135,8 +135,15 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
     EXPECT_TRUE(options[0].contains("\"toUnicodeDir\" \"" + getToUnicodeDir(path) + "\""))
         << options[0].toStdString();
 
-    ASSERT_TRUE(services.waitForRequests(1));
-    const QJsonObject event = QJsonDocument::fromJson(services.requests().last().body).object();
+    // The usage event (the service token's clock request may come first).
+    QByteArray usage;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const FakeRequest& r : services.requests())
+            if (r.path == "/vozod/embeddingpoint/collect")
+                usage = r.body;
+        return !usage.isEmpty();
+    }, 5000));
+    const QJsonObject event = QJsonDocument::fromJson(usage).object();
     EXPECT_EQ(event.value("pointtype").toString(), "read");
     EXPECT_EQ(event.value("filetype").toString(), "pdf");
 
