@@ -349,6 +349,14 @@ public slots:
     void mergeDocument();
     // Shows path in the desktop's file manager: a folder itself, a file's folder.
     void openFilePos(QString path);
+    // The split and page-extraction dialogs for the active document, run modally; nothing
+    // without a document window.
+    void splitDocument();
+    void extractPage();
+    // A page-edit selection as a page-range text: a page-subset name becomes its pages joined
+    // by "," (landscape pages are those whose orientation is true); any other text is returned
+    // as it is, the empty text stays empty.
+    static QString expandPageSubset(const QString& text, int pageCount, const QVariantList& orientations);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

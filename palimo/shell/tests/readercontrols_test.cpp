@@ -211,8 +211,8 @@ TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
         "print",        "reDo",          "unDo",          "saveWithNote",
         "uploadFileOrUpdateToHwcloud",   "saveAs",        "search",
         "addNoteBookMark",
-        "callWordCountDlg",              "extractPage",
-        "splitDocument",                 "translateClick",
+        "callWordCountDlg",
+        "translateClick",
         "clearFixPDFEmbededFontData",    "callMireloAI",  "onConvertTriggered",
     };
     QStringList missing;

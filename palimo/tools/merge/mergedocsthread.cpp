@@ -1,6 +1,7 @@
 #include "tools/merge/mergedocsthread.h"
 
 #include "foundation/files/safepaths.h"
+#include "tools/shared/savepages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,17 +55,13 @@ QString MergeDocsThread::convertToTempPdf(const QString& source, int row) {
         return QString();
     const QFileInfo info(source);
     const QString target = folder + "/" + info.baseName() + QStringLiteral(".pdf");
-    const std::u16string sourceText = source.toStdU16String();
-    const std::u16string suffixText = ("." + info.suffix()).toStdU16String();
-    const std::u16string targetText = target.toStdU16String();
-    DocoraSaveRec rec{};
-    rec.size = sizeof rec;
-    rec.operation = 0x40000006;
-    rec.source = sourceText.c_str();
-    rec.sourceSuffix = suffixText.c_str();
-    rec.target = targetText.c_str();
-    rec.progress = g_mergeConversionCallback;
-    return docora_278(&rec) ? target : QString();
+    SavePagesRequest request;
+    request.source = source;
+    request.sourceSuffix = "." + info.suffix();
+    request.target = target;
+    request.operation = 0x40000006;
+    request.progress = g_mergeConversionCallback;
+    return saveDocumentPages(request) ? target : QString();
 }
 
 void MergeDocsThread::run() {

@@ -1,15 +1,12 @@
 // Merging from the running program: the ribbon's "合并文档" opens one dialog with the active
 // document; files, a folder, a moved row and a range go into a run whose output the main
 // window opens, and the result's folder reaches the desktop's file manager.
-#include "pageview/render/documentrelease.h"
-#include "shell/mainwindow.h"
 #include "tools/merge/mergedocumentdialog.h"
 #include "tools/merge/mergedoctablewidget.h"
 #include "tools/merge/mergeprogressdialog.h"
 
 #include "dialoganswers.h"
-#include "toolsfixture.h"
-#include "urlcatcher.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,29 +23,12 @@ using namespace toolstest;
 
 namespace {
 
-class MergeFromMainWindow : public ::testing::Test {
+class MergeFromMainWindow : public ToolsMainWindow {
 protected:
-    void SetUp() override {
-        QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window.show();
-    }
-    void TearDown() override {
-        joinDocumentCloseThreads();
-    }
-    QAction* mergeAction() {
-        for (QAction* action : window.findChildren<QAction*>())
-            if (action->text() == QStringLiteral("合并文档"))
-                return action;
-        return nullptr;
-    }
+    QAction* mergeAction() { return ribbonAction(QStringLiteral("合并文档")); }
     QPushButton* rowButton(MergeDocumentDialog* d, int row, const char* name) {
         return qobject_cast<QPushButton*>(d->table()->rowPart(row, name));
     }
-
-    QTemporaryDir dir{QDir::homePath() + "/merge-XXXXXX"};
-    UrlCatcher recorder{{"file"}};
-    MainWindow window;
 };
 
 TEST_F(MergeFromMainWindow, RibbonCommandMergesChosenFilesAndOpensTheResult) {
