@@ -370,9 +370,13 @@ DOCORA_API int docora_37(void* doc, int page);
 
 // ---- rendering ----
 // 363: asynchronous render request. Mode 0 ("try") returns 1 when the page exists; mode 1
-// queues the render (duplicates coalesced, newest first) and returns 1. The picture arrives as
-// event 15 on a worker thread after the view callback answered 1. *zoomPercent may be lowered
-// when the picture would be too large. 0 on failure.
+// queues the render (duplicates coalesced, newest first, prefetches flagged 0x20000 after the
+// others) and returns 1. The picture arrives as event 15 on a worker thread after the view
+// callback answered 1. *zoomPercent may be lowered when the picture would be too large. 0 on
+// failure. With kDocoraRender32 OR-ed into the page
+// argument the picture comes as 32-bit words 0xFFRRGGBB (stride = width x 4), which a view can
+// draw as they are; without it, RGB888 as for 360.
+#define kDocoraRender32 0x100000
 DOCORA_API int docora_363(void* doc, int pageAndFlag, int zero, int* zoomPercent, int dpi,
                           int mode, int viewIndex);
 // 365: free a pixel buffer the engine returned (event 15, 360, 321). Returns 0.

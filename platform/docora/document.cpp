@@ -5,6 +5,8 @@
 #include "pagetree.h"
 #include "xrefwidths.h"
 
+#include <mupdf/pdf.h>
+
 #include <cstring>
 
 namespace docora {
@@ -102,8 +104,22 @@ fz_rect Document::bounds(int page)
     auto known = m_bounds.find(page);
     if (known != m_bounds.end())
         return known->second;
-    PagePtr p = loadPage(access, page);
-    fz_rect b = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
+    // A PDF page's box comes from its dictionary; loading the page would also read its
+    // resources, annotations and links, which a view asking for every page's size does not need.
+    fz_document* d = access.fz();
+    pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, d); });
+    fz_rect b;
+    if (pdf) {
+        b = muCall([&](fz_context* c) {
+            fz_rect box;
+            fz_matrix ctm;
+            pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
+            return fz_transform_rect(box, ctm);
+        });
+    } else {
+        PagePtr p = loadPage(access, page);
+        b = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
+    }
     m_bounds.emplace(page, b);
     return b;
 }

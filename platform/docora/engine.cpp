@@ -2,6 +2,7 @@
 
 #include "enginelog.h"
 #include "mucontext.h"
+#include "pixelpool.h"
 #include "renderqueue.h"
 
 #include <atomic>
@@ -36,6 +37,7 @@ void Engine::shutdown()
     if (--g_startCount == 0) {
         RenderQueue::instance().stop();
         muEmptyStore();
+        dropSparePixels();
         logLine(5, "engine shut down");
     }
 }

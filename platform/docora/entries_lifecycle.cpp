@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "enginelog.h"
 #include "guard.h"
+#include "pixelpool.h"
 #include "trace.h"
 
 #include <cstdlib>
@@ -82,6 +83,6 @@ DOCORA_API int docora_365(int zero, void* buffer)
 {
     Trace t(365);
     t.num(zero).ptr(buffer);
-    std::free(buffer);
+    givePixels(buffer); // a render buffer is kept for the next render, any other freed
     return t.result(0);
 }

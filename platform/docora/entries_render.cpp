@@ -27,6 +27,7 @@ int requestRender(void* handle, int pageAndFlag, int* zoomPercent, int dpi, int 
 {
     int page = pageAndFlag & 0xFFFF;
     int flag = pageAndFlag & 0xF0000;
+    Pixels pixels = (pageAndFlag & kDocoraRender32) != 0 ? Pixels::Xrgb32 : Pixels::Rgb24;
     std::shared_ptr<Document> doc = findDocument(handle);
     if (!doc || !doc->validPage(page) || !zoomPercent || *zoomPercent <= 0 || dpi <= 0)
         return 0;
@@ -43,6 +44,7 @@ int requestRender(void* handle, int pageAndFlag, int* zoomPercent, int dpi, int 
     job.dpi = dpi;
     job.flag = flag;
     job.view = view;
+    job.pixels = pixels;
     RenderQueue::instance().submit(std::move(job));
     return 1;
 }

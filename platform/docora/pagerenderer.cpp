@@ -1,6 +1,7 @@
 #include "pagerenderer.h"
 
 #include "engine.h"
+#include "pixelpool.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,40 +18,48 @@ fz_matrix pageMatrix(const fz_rect& bounds, double zoomPercent, int dpi)
     return fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale(s, s));
 }
 
-void fillPaper(unsigned char* data, int w, int h, int stride, const unsigned char rgb[3])
+// Pixel bytes in buffer order: R, G, B for RGB888; B, G, R, 255 for 32-bit words.
+struct PaperPixel {
+    unsigned char bytes[4];
+    int size;
+};
+
+PaperPixel paperPixel(const unsigned char rgb[3], Pixels pixels)
 {
-    if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) {
-        std::memset(data, rgb[0], size_t(stride) * h);
+    if (pixels == Pixels::Xrgb32)
+        return {{rgb[2], rgb[1], rgb[0], 255}, 4};
+    return {{rgb[0], rgb[1], rgb[2], 0}, 3};
+}
+
+void fillPaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper)
+{
+    const unsigned char* b = paper.bytes;
+    if (b[0] == b[1] && b[1] == b[2] && (paper.size == 3 || b[3] == b[0])) {
+        std::memset(data, b[0], size_t(stride) * h);
         return;
     }
     for (int y = 0; y < h; ++y) {
         unsigned char* p = data + size_t(y) * stride;
-        for (int x = 0; x < w; ++x, p += 3) {
-            p[0] = rgb[0];
-            p[1] = rgb[1];
-            p[2] = rgb[2];
-        }
+        for (int x = 0; x < w; ++x, p += paper.size)
+            std::memcpy(p, b, size_t(paper.size));
     }
 }
 
-// "ForceBackground": paper-coloured pixels (every channel at or above the minimum) take the
-// reading background, so white page fills do not hide it.
-void forcePaper(unsigned char* data, int w, int h, int stride, const unsigned char rgb[3], int min)
+// "ForceBackground": paper-coloured pixels (every colour channel at or above the minimum) take
+// the reading background, so white page fills do not hide it.
+void forcePaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper, int min)
 {
     for (int y = 0; y < h; ++y) {
         unsigned char* p = data + size_t(y) * stride;
-        for (int x = 0; x < w; ++x, p += 3)
-            if (p[0] >= min && p[1] >= min && p[2] >= min) {
-                p[0] = rgb[0];
-                p[1] = rgb[1];
-                p[2] = rgb[2];
-            }
+        for (int x = 0; x < w; ++x, p += paper.size)
+            if (p[0] >= min && p[1] >= min && p[2] >= min)
+                std::memcpy(p, paper.bytes, size_t(paper.size));
     }
 }
 
 struct MallocBuffer {
     unsigned char* p = nullptr;
-    ~MallocBuffer() { std::free(p); }
+    ~MallocBuffer() { givePixels(p); }
     unsigned char* release() { return std::exchange(p, nullptr); }
 };
 
@@ -65,7 +74,7 @@ fz_irect pagePixelBox(Document& doc, int page, double zoomPercent, int dpi)
 }
 
 Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper paper,
-                   const fz_irect* region)
+                   const fz_irect* region, Pixels pixels)
 {
     if (zoomPercent <= 0 || dpi <= 0)
         throw std::invalid_argument("zoom and dpi must be positive");
@@ -78,20 +87,25 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     pic.height = box.y1 - box.y0;
     if (pic.width <= 0 || pic.height <= 0 || (long long)pic.width * pic.height > kMaxPixels)
         throw std::length_error("picture size out of range");
-    pic.stride = (pic.width * 3 + 3) & ~3;
+    const bool words = pixels == Pixels::Xrgb32;
+    if (words && pic.width > (1 << 28))
+        throw std::length_error("picture size out of range");
+    pic.stride = words ? pic.width * 4 : (pic.width * 3 + 3) & ~3;
     MallocBuffer buf;
-    buf.p = static_cast<unsigned char*>(std::malloc(size_t(pic.stride) * pic.height));
+    buf.p = takePixels(size_t(pic.stride) * pic.height);
     if (!buf.p)
         throw std::bad_alloc();
 
     unsigned char rgb[3] = {255, 255, 255};
     if (paper == Paper::Reading)
         Engine::background(rgb);
-    fillPaper(buf.p, pic.width, pic.height, pic.stride, rgb);
+    const PaperPixel paperPx = paperPixel(rgb, pixels);
+    fillPaper(buf.p, pic.width, pic.height, pic.stride, paperPx);
 
+    // 32-bit words are a BGR pixmap with an alpha byte; on the opaque paper it stays 255.
     PixmapPtr pix(muCall([&](fz_context* c) {
-        return fz_new_pixmap_with_data(c, fz_device_rgb(c), pic.width, pic.height, nullptr, 0,
-                                       pic.stride, buf.p);
+        return fz_new_pixmap_with_data(c, words ? fz_device_bgr(c) : fz_device_rgb(c), pic.width,
+                                       pic.height, nullptr, words ? 1 : 0, pic.stride, buf.p);
     }));
     pix->x = box.x0;
     pix->y = box.y0;
@@ -99,7 +113,7 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     doc.runPage(page, dev.get(), ctm);
     bool white = rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
     if (paper == Paper::Reading && !white && Engine::forceBackground())
-        forcePaper(buf.p, pic.width, pic.height, pic.stride, rgb, Engine::forceBackgroundMin());
+        forcePaper(buf.p, pic.width, pic.height, pic.stride, paperPx, Engine::forceBackgroundMin());
     pic.data = buf.release();
     return pic;
 }

@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "enginelog.h"
 #include "pagerenderer.h"
+#include "pixelpool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,16 +67,24 @@ void RenderQueue::stop()
 
 // The newest pending job of a document no other worker is rendering: renders of one document
 // run one at a time under its lock anyway, and a waiting worker would only add contention.
+// Prefetches (flag 0x20000 alone) wait behind requests for pages on screen, which a view asks
+// for first and would otherwise see rendered after the neighbour it asked for next.
 std::deque<RenderJob>::iterator RenderQueue::nextJob()
 {
+    constexpr int kPrefetch = 0x20000;
+    auto chosen = m_pending.end();
     for (auto it = m_pending.end(); it != m_pending.begin();) {
         --it;
         bool busy = std::any_of(m_running.begin(), m_running.end(),
                                 [&](const RenderJob& j) { return j.handle == it->handle; });
-        if (!busy)
+        if (busy)
+            continue;
+        if (it->flag != kPrefetch)
             return it;
+        if (chosen == m_pending.end())
+            chosen = it;
     }
-    return m_pending.end();
+    return chosen;
 }
 
 void RenderQueue::workerLoop(unsigned epoch)
@@ -117,7 +126,8 @@ Picture RenderQueue::render(const RenderJob& job)
         return Picture();
     Picture pic;
     try {
-        pic = renderPage(*job.doc, job.page, job.zoom, job.dpi, Paper::Reading);
+        pic = renderPage(*job.doc, job.page, job.zoom, job.dpi, Paper::Reading, nullptr,
+                         job.pixels);
     } catch (const std::exception& e) {
         logLine(3, "render of page %d failed: %s", job.page, e.what());
     }
@@ -131,7 +141,7 @@ void RenderQueue::deliver(const RenderJob& job, const Picture& pic)
         return;
     DocoraEventCallback event = Engine::eventCallback();
     if (!event) {
-        std::free(pic.data); // nobody to receive it
+        givePixels(pic.data); // nobody to receive it
         return;
     }
     DocoraPictureRec rec{};

@@ -1,5 +1,5 @@
 // The asynchronous render queue of entry 363: worker threads (up to "MaxPredrawThread", started
-// on demand) take the newest job first, one job per document at a time, ask the view callback whether it is still wanted,
+// on demand) take the newest job first (prefetches after the others), one job per document at a time, ask the view callback whether it is still wanted,
 // render with the reading background and fire event 15 with a buffer the receiver frees with
 // 365. A job equal to one pending or running (document, page, zoom, view) is coalesced; a newer
 // zoom of the same document, page and view replaces the older pending one.
@@ -25,6 +25,7 @@ struct RenderJob {
     int dpi = 0;
     int flag = 0; // request flag bits 16-19 of 363's page argument
     int view = 0;
+    Pixels pixels = Pixels::Rgb24;
 };
 
 class RenderQueue {

@@ -31,10 +31,33 @@ void RenderConsumer::stop()
     m_thread.join();
 }
 
-QImage RenderConsumer::toImage(const RenderResult& r, qreal devicePixelRatio)
+namespace {
+
+void freeImageBuffer(void* data)
+{
+    freeRenderBuffer(data);
+}
+
+} // namespace
+
+bool RenderConsumer::isWordPicture(const RenderResult& r)
+{
+    return r.data && r.sliceW > 0 && r.sliceH > 0 && r.sliceW < (1 << 28)
+        && qint64(r.dataSize) == qint64(r.sliceW) * 4 * r.sliceH;
+}
+
+QImage RenderConsumer::toImage(RenderResult& r, qreal devicePixelRatio)
 {
     if (!r.data || r.sliceW <= 0 || r.sliceH <= 0)
         return QImage();
+    if (isWordPicture(r)) {
+        // Engine words 0xFFRRGGBB draw as they are: the image takes the buffer over.
+        QImage image(static_cast<uchar*>(r.data), r.sliceW, r.sliceH, r.sliceW * 4,
+                     QImage::Format_RGB32, freeImageBuffer, r.data);
+        r.data = nullptr;
+        image.setDevicePixelRatio(devicePixelRatio);
+        return image;
+    }
     const int stride = (r.sliceW * 3 + 3) & ~3;
     if (r.dataSize > 0 && qint64(stride) * r.sliceH > r.dataSize)
         return QImage(); // the buffer is shorter than its pixel size says
@@ -46,24 +69,28 @@ QImage RenderConsumer::toImage(const RenderResult& r, qreal devicePixelRatio)
     return image;
 }
 
+void RenderConsumer::deliver(RenderResult& r)
+{
+    if (!m_hooks.wanted || !m_hooks.wanted(r)) {
+        freeRenderBuffer(r.data);
+        return;
+    }
+    auto entry = std::make_unique<PageCacheEntry>();
+    entry->image = toImage(r, m_hooks.devicePixelRatio);
+    freeRenderBuffer(r.data); // null when the image took the buffer
+    if (entry->image.isNull())
+        return;
+    entry->zoom = r.scale;
+    entry->page = r.page;
+    entry->doc = m_hooks.document();
+    entry->owner = m_hooks.owner;
+    m_cache.insert(std::move(entry), m_hooks.needs());
+    m_hooks.cached(r.page);
+}
+
 void RenderConsumer::run()
 {
     RenderResult r;
-    while (!m_stopping && m_queue.take(r)) {
-        if (!m_hooks.wanted(r)) {
-            freeRenderBuffer(r.data);
-            continue;
-        }
-        auto entry = std::make_unique<PageCacheEntry>();
-        entry->image = toImage(r, m_hooks.devicePixelRatio);
-        freeRenderBuffer(r.data);
-        if (entry->image.isNull())
-            continue;
-        entry->zoom = r.scale;
-        entry->page = r.page;
-        entry->doc = m_hooks.document();
-        entry->owner = m_hooks.owner;
-        m_cache.insert(std::move(entry), m_hooks.needs());
-        m_hooks.cached(r.page);
-    }
+    while (!m_stopping && m_queue.take(r))
+        deliver(r);
 }

@@ -2,8 +2,10 @@
 // RenderQueue, newest first, drops those no longer wanted, converts the others into pictures
 // ready to draw, inserts them into the PageCache and reports each cached page.
 //
-// The engine buffer of every result taken is freed here exactly once (after conversion, or at
-// once when unwanted); results still queued when the thread stops stay for RenderQueue::drain.
+// The engine buffer of every result taken is freed exactly once: at once when unwanted, after
+// conversion for RGB888, and for 32-bit pictures (which are drawn from the engine's buffer
+// without a copy) when the last copy of the picture goes. Results still queued when the thread
+// stops stay for RenderQueue::drain.
 // start() and stop() are called from the GUI thread only; stop() joins. The callbacks run on the
 // consumer thread. Nothing throws except std::system_error when a thread cannot be started.
 #pragma once
@@ -35,9 +37,18 @@ public:
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
 
-    // The picture of a result: the RGB buffer converted to a 32-bit image (a copy). A null image
-    // for a malformed result.
-    static QImage toImage(const RenderResult& r, qreal devicePixelRatio);
+    // A 32-bit result needs no conversion: the thread that receives it caches it at once with
+    // deliver(), which saves the hand-over to the consumer thread. RGB888 results are queued.
+    static bool isWordPicture(const RenderResult& r);
+    // One result as the thread does it: dropped (and freed) when unwanted, else cached and
+    // reported. Needs the hooks of start(); frees the buffer exactly once.
+    void deliver(RenderResult& r);
+
+    // The picture of a result. A 32-bit buffer (stride = width x 4) becomes the image's own:
+    // r.data is then null, and the buffer is freed with the last copy of the image. An RGB888
+    // buffer is converted to a 32-bit image (a copy) and stays the caller's. A null image for a
+    // malformed result.
+    static QImage toImage(RenderResult& r, qreal devicePixelRatio);
 
 private:
     void run();

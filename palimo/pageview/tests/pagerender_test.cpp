@@ -169,9 +169,9 @@ TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
     const QStringList requests = linesOf(lines, 363);
     ASSERT_GE(requests.size(), 2);
     // First request for page 1: try, then render, at the render dpi and view index 0.
-    EXPECT_TRUE(requests[0].contains(QString(" %1 0 100 ").arg(1 | 0x30000))) << requests[0];
+    EXPECT_TRUE(requests[0].contains(QString(" %1 0 100 ").arg(1 | 0x30000 | kDocoraRender32))) << requests[0];
     EXPECT_TRUE(requests[0].contains(QString(" %1 0 0 -> 1").arg(view->renderDpi()))) << requests[0];
-    EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000)).size() >= 1)
+    EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000 | kDocoraRender32)).size() >= 1)
         << requests.join('\n'); // prefetch
     // The frame never waited for a synchronous render on the GUI thread.
     EXPECT_TRUE(linesOf(lines, 360).isEmpty());

@@ -38,7 +38,9 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
       m_viewIndex(viewIndex),
       m_requester(m_pageCache,
                   [this](void* d, int pageAndFlag, int* zoom, int mode) {
-                      return docora_363(d, pageAndFlag, 0, zoom, m_renderDpi, mode, m_viewIndex);
+                      // 32-bit pictures: the view draws the engine's buffer without converting.
+                      return docora_363(d, pageAndFlag | kDocoraRender32, 0, zoom, m_renderDpi,
+                                        mode, m_viewIndex);
                   }),
       m_consumer(m_renderQueue, m_pageCache)
 {

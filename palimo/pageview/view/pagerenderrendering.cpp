@@ -28,7 +28,10 @@ void PageRender::readerMessage(int page, int scale, int rotate, int dpi, int sli
     r.sliceH = sliceH;
     r.dataSize = data_size;
     r.data = data;
-    m_renderQueue.push(r);
+    if (RenderConsumer::isWordPicture(r))
+        m_consumer.deliver(r);
+    else
+        m_renderQueue.push(r);
 }
 
 int PageRender::onRenderProgress(int page, int zoomAndFlags, int part)

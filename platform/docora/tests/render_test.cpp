@@ -252,6 +252,21 @@ TEST_F(DocoraAsync, CoalescesDuplicatesAndRendersNewestFirst)
     EXPECT_EQ(g_events.pictures[2].page, 2);
 }
 
+TEST_F(DocoraAsync, PrefetchesWaitBehindPagesOnScreen)
+{
+    docora_81("MaxPredrawThread", 1);
+    closeGate();
+    ASSERT_EQ(request(1 | 0x30000, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    request(3 | 0x30000, 100, 1);
+    request(2 | 0x20000, 100, 1); // the neighbour, asked for after the page on screen
+    openGate();
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 3; }));
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    EXPECT_EQ(g_events.pictures[1].page, 3);
+    EXPECT_EQ(g_events.pictures[2].page, 2);
+}
+
 TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
 {
     g_events.rerequest = doc; // the page cache evicted the picture at once and asks again
@@ -300,3 +315,35 @@ TEST_F(DocoraAsync, OversizeZoomIsLoweredByTheTry)
 }
 
 } // namespace
+
+TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
+{
+    docora_21(0x00C0B0A0); // R A0, G B0, B C0: every channel tells its place
+    ASSERT_EQ(request(1, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
+    ASSERT_EQ(request(1 | kDocoraRender32, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
+    docora_21(0x00FFFFFF);
+    docora_126(0, 7);
+    const Picture& rgb = g_events.pictures[0];
+    const Picture& words = g_events.pictures[1];
+    ASSERT_EQ(words.w, rgb.w);
+    ASSERT_EQ(words.h, rgb.h);
+    EXPECT_EQ(words.stride, words.w * 4);
+    EXPECT_EQ(words.size, words.stride * words.h);
+    EXPECT_EQ(words.data[0], 0xC0);
+    EXPECT_EQ(words.data[1], 0xB0);
+    EXPECT_EQ(words.data[2], 0xA0);
+    int differing = 0;
+    bool opaque = true;
+    for (int y = 0; y < rgb.h; ++y)
+        for (int x = 0; x < rgb.w; ++x) {
+            const unsigned char* a = rgb.data + y * rgb.stride + 3 * x;
+            const unsigned char* b = words.data + y * words.stride + 4 * x;
+            opaque = opaque && b[3] == 255;
+            for (int c = 0; c < 3; ++c)
+                differing += std::abs(int(a[c]) - int(b[2 - c])) > 1;
+        }
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(differing, 0);
+}

@@ -1,0 +1,25 @@
+// Pixel buffers of the render entries, kept for reuse. A page picture is megabytes that the
+// allocator would hand back to the system when it is freed and fault in page by page on the
+// next render; a view scrolling through a document renders one such picture after the other.
+//
+// takePixels() hands out a buffer of at least the size asked (malloc'ed when no spare one
+// fits); givePixels() takes back one it handed out and keeps a few as spares (at most
+// kSpareBuffers, kSpareBytes in all, the oldest freed first); any other pointer is freed with
+// free(), so entry 365 still frees buffers of any origin. Thread-safe; never throws.
+#pragma once
+
+#include <cstddef>
+
+namespace docora {
+
+constexpr size_t kSpareBuffers = 4;
+constexpr size_t kSpareBytes = size_t(64) << 20;
+
+// Null when the memory is not there.
+unsigned char* takePixels(size_t bytes);
+// Null is ignored.
+void givePixels(void* buffer);
+// Frees the spares (engine shut-down).
+void dropSparePixels();
+
+} // namespace docora
