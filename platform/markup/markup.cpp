@@ -1,5 +1,7 @@
 #include "markup.h"
 
+#include "markupfile.h"
+
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -163,31 +165,8 @@ bool CMarkup::Load(const std::string& path) {
 }
 
 bool CMarkup::Save(const std::string& path) const {
-    const std::string text = GetDoc();
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(name.data());
-            return false;
-        }
-        done += size_t(n);
-    }
-    // mkstemp creates the file 0600: keep the mode of the file we replace, else an ordinary 0644.
-    struct stat old {};
-    fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    if (::close(fd) != 0 || std::rename(name.data(), path.c_str()) != 0) {
-        ::unlink(name.data());
-        return false;
-    }
-    return true;
+    MarkupFile file(path);
+    return file.append(GetDoc()) && file.commit();
 }
 
 bool CMarkup::IsWellFormed() const { return bool(d->doc.document_element()); }

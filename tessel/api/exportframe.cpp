@@ -24,18 +24,25 @@ void ApplyFormulaFlag(int formulaFlag) {
         g_formulaFlag = true;
 }
 
-bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
-                       std::vector<CPDFPage*>& pages, const char16_t* toUnicodeDir) {
-    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "LoadDocumentPages", __LINE__, startPage,
-             endPage);
+void* OpenExportDocument(const char* pdfPath, const char16_t* toUnicodeDir) {
     void* doc = pdfPath != nullptr ? docora_4(pdfPath) : nullptr;
     if (doc == nullptr) {
         LogError("[E] [%s]#%d - open failed: %s", "LoadDocumentPages", __LINE__,
                  pdfPath != nullptr ? pdfPath : "(null)");
-        return false;
+        return nullptr;
     }
     if (toUnicodeDir != nullptr)
         docora_361(doc, "toUnicodeDir", toUnicodeDir);
+    return doc;
+}
+
+bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
+                       std::vector<CPDFPage*>& pages, const char16_t* toUnicodeDir) {
+    LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "LoadDocumentPages", __LINE__, startPage,
+             endPage);
+    void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
+    if (doc == nullptr)
+        return false;
     ZGetRawPagesWithHandle(doc, pages, startPage, endPage);
     docora_7(doc);
     LogDebug("[D] [%s]#%d - pages size:%d", "LoadDocumentPages", __LINE__,

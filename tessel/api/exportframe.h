@@ -33,6 +33,10 @@ struct PageList {
 // A non-zero formulaFlag switches g_formulaFlag on for good; zero leaves it as it is.
 void ApplyFormulaFlag(int formulaFlag);
 
+// Opens pdfPath (entry 4) and sets toUnicodeDir on it when not null (entry 361); null (logged)
+// when the document does not open. The caller closes it with entry 7.
+void* OpenExportDocument(const char* pdfPath, const char16_t* toUnicodeDir);
+
 // Opens pdfPath (entry 4), sets toUnicodeDir on it when not null (entry 361), loads
 // startPage..endPage into pages (range normalised as ZGetRawPagesWithHandle does) and closes it.
 // False, with nothing loaded, when the document does not open.

@@ -3,17 +3,22 @@
 #include "api/logger.h"
 #include "api/tesselexports.h"
 #include "api/textlinewriter.h"
+#include "docora.h"
 
 TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
                                   int endPage, const char16_t* toUnicodeDir, int formulaFlag) {
     LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
     EngineStart engine;
     ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages, toUnicodeDir))
+    // No scanned test: runnel wants the lines of whatever text a scanned document has. The
+    // pages are written as they are laid out, so a long document costs no more memory than a
+    // short one.
+    void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
+    if (doc == nullptr)
         return -1;
-    // No scanned test: runnel wants the lines of whatever text a scanned document has.
-    return SaveTextLineXml(list.pages, outXmlPath);
+    const int code = StreamTextLineXml(doc, startPage, endPage, outXmlPath);
+    docora_7(doc);
+    return code;
 }
 
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

@@ -3,9 +3,12 @@
 #include "api/exportframe.h"
 #include "api/logger.h"
 #include "api/pagelayout.h"
+#include "api/streaming/pagestream.h"
 #include "markup.h"
+#include "markupfile.h"
 #include "model/pdfpage.h"
 #include "model/pdftext.h"
+#include "model/rawpageloader.h"
 #include "model/xmlwrite.h"
 
 #include <cstdio>
@@ -33,9 +36,15 @@ void AddPageElements(CMarkup& xml, CPDFPage& page) {
     }
 }
 
+constexpr int kLayoutFlags = 4;
+
+void PrintSize(const CPDFPage& page) {
+    std::printf(" basesWithTextLine.size():%d\n", static_cast<int>(page.m_basesWithTextLine.size()));
+}
+
 // Lays the pages out and adds "Pages" with every page; "Pages" stays the current element.
 void AddPages(std::vector<CPDFPage*>& pages, CMarkup& xml, bool printSizes) {
-    RunPageLayout(pages, 4);
+    RunPageLayout(pages, kLayoutFlags);
     xml.AddElem("Pages");
     xml.IntoElem();
     for (CPDFPage* page : pages) {
@@ -43,11 +52,33 @@ void AddPages(std::vector<CPDFPage*>& pages, CMarkup& xml, bool printSizes) {
             continue;
         AddPageElement(xml, *page);
         if (printSizes)
-            std::printf(" basesWithTextLine.size():%d\n",
-                        static_cast<int>(page->m_basesWithTextLine.size()));
+            PrintSize(*page);
         AddPageElements(xml, *page);
     }
     xml.OutOfElem();
+}
+
+// One laid-out page as the whole file holds it: the "Page" element at the depth "Pages" gives
+// it, cut out of a document with that page alone (the writer indents by depth only).
+std::string PageText(CPDFPage& page) {
+    static const std::string open = "<Pages>\n";
+    static const std::string close = "</Pages>\n";
+    CMarkup xml;
+    xml.AddElem("Pages");
+    xml.IntoElem();
+    AddPageElement(xml, page);
+    AddPageElements(xml, page);
+    xml.OutOfElem();
+    const std::string doc = xml.GetDoc();
+    if (doc.size() < open.size() + close.size() || doc.compare(0, open.size(), open) != 0 ||
+        doc.compare(doc.size() - close.size(), close.size(), close) != 0)
+        return std::string(); // never: "Pages" holds the page
+    return doc.substr(open.size(), doc.size() - open.size() - close.size());
+}
+
+void LogSaveFailure(const char* path) {
+    LogError("[E] [%s]#%d - save failed: %s", "SaveTextLineXml", __LINE__,
+             path != nullptr ? path : "(null)");
 }
 
 } // namespace
@@ -64,8 +95,43 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
     std::fflush(stdout);
     DestroyPages(pages);
     if (path == nullptr || !xml.Save(path)) {
-        LogError("[E] [%s]#%d - save failed: %s", "SaveTextLineXml", __LINE__,
-                 path != nullptr ? path : "(null)");
+        LogSaveFailure(path);
+        return -1;
+    }
+    return 0;
+}
+
+int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path) {
+    if (g_formulaFlag) {
+        PageList list;
+        ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+        return SaveTextLineXml(list.pages, path);
+    }
+    if (path == nullptr) {
+        LogSaveFailure(path);
+        return -1;
+    }
+    MarkupFile file(path);
+    size_t written = 0;
+    PageLayoutStream stream(kLayoutFlags, [&](CPDFPage& page) {
+        PrintSize(page);
+        if (written++ == 0)
+            file.append("<Pages>\n");
+        file.append(PageText(page));
+    });
+    const PageRange range = NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage,
+                                                endPage);
+    for (int p = range.first; p <= range.last && file.ok(); ++p) {
+        std::vector<CPDFPage*> one;
+        ZGetRawPagesWithHandle(doc, one, p, p);
+        for (CPDFPage* page : one)
+            stream.add(page);
+    }
+    stream.finish();
+    std::fflush(stdout);
+    // An empty "Pages" is written as the document writer writes it.
+    if (!file.append(written != 0 ? "</Pages>\n" : "<Pages />\n") || !file.commit()) {
+        LogSaveFailure(path);
         return -1;
     }
     return 0;

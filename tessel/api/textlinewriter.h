@@ -19,6 +19,13 @@ int WriteTextLineXml(std::vector<CPDFPage*>& pages, CMarkup& xml);
 // file is left then).
 int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path);
 
+// The same file from an open document, one page at a time: each page is loaded, laid out,
+// written and destroyed as soon as the cross-page steps allow, so memory stays flat in the
+// number of pages. startPage..endPage are normalised as ZGetRawPagesWithHandle does. While
+// formula recognition is switched on (it looks at all pages at once) the whole-document pass
+// is used instead. 0, or -1 when the file cannot be written (no file is left then).
+int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path);
+
 // The in-memory layout step of the extraction exports: loads startPage..endPage of pdfPath and
 // adds its text-line XML to xml. 0; -1 when the document does not open; -2 for a scanned
 // document, tested only when formulaFlag is exactly 1 (any non-zero flag turns formula

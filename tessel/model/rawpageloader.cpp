@@ -156,12 +156,17 @@ const EnginePageSource& DocoraPageSource() {
     return source;
 }
 
+PageRange NormalisedPageRange(int n, int startPage, int endPage) {
+    PageRange range;
+    range.first = startPage >= 1 && startPage <= n ? startPage : 1;
+    range.last = endPage >= 1 && endPage <= n ? endPage : n;
+    return range;
+}
+
 bool ZGetRawPagesWithHandle(void* doc, std::vector<CPDFPage*>& pages, int startPage, int endPage,
                             const EnginePageSource& engine) {
-    const int n = engine.pageCount(doc);
-    const int first = startPage >= 1 && startPage <= n ? startPage : 1;
-    const int last = endPage >= 1 && endPage <= n ? endPage : n;
-    for (int p = first; p <= last; ++p) {
+    const PageRange range = NormalisedPageRange(engine.pageCount(doc), startPage, endPage);
+    for (int p = range.first; p <= range.last; ++p) {
         DocoraPageRec* record = engine.loadPage(doc, p);
         if (record == nullptr)
             continue;

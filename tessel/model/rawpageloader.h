@@ -21,6 +21,14 @@ struct EnginePageSource {
 // docora's entries 9, 334 and 335.
 const EnginePageSource& DocoraPageSource();
 
+// startPage..endPage of an n-page document as loading reads it: a start outside 1..n becomes 1
+// and an end outside 1..n becomes n.
+struct PageRange {
+    int first = 1;
+    int last = 0;
+};
+PageRange NormalisedPageRange(int pageCount, int startPage, int endPage);
+
 // Appends one new page per loaded page of startPage..endPage (1-based, both included) to pages;
 // the caller owns them and destroys them with DestroyPages. A start outside 1..n becomes 1 and
 // an end outside 1..n becomes n; a start beyond the end loads nothing. Always true.

@@ -27,6 +27,10 @@ CPDFTable* NewTable(int32_t id, const TableInfo& info) {
 void MakeTable(std::vector<CPDFPage*>& pages) {
     CTableDetector detector(pages);
     detector.Detect();
+    HandTablesToPages(detector, pages);
+}
+
+void HandTablesToPages(const CTableDetector& detector, const std::vector<CPDFPage*>& pages) {
     for (const HeaderLimit& limit : detector.headerLimits) {
         for (CPDFPage* page : pages) {
             if (page != nullptr && page->m_pageNumber == limit.pageNumber) {

@@ -9,3 +9,8 @@
 class CPDFPage;
 
 void MakeTable(std::vector<CPDFPage*>& pages);
+
+class CTableDetector;
+// The detector's header limits and tables handed to the pages of the same page numbers (the
+// last step of MakeTable, for callers that run the detector themselves).
+void HandTablesToPages(const CTableDetector& detector, const std::vector<CPDFPage*>& pages);

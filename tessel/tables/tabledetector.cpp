@@ -135,6 +135,12 @@ void CTableDetector::Build(const std::vector<CPDFPage*>& pageVector) {
 }
 
 void CTableDetector::Detect() {
+    PreparePages();
+    FindHeaderLimits();
+    FinishTables();
+}
+
+void CTableDetector::PreparePages() {
     MergeRulingLines();
     for (TablePage& page : workPages) {
         BoundedSort(page.hLines, [](const CPDFRect& a, const CPDFRect& b) { return a.y1 < b.y1; });
@@ -142,7 +148,9 @@ void CTableDetector::Detect() {
     }
     ComputeContentBoxes();
     DropShortLines(0.25);
-    FindHeaderLimits();
+}
+
+void CTableDetector::FinishTables() {
     DropLinesAboveHeader();
     AssembleTables();
 }

@@ -53,6 +53,14 @@ struct TablePage {
     std::vector<TableCaption> imageRegions; // only tableRect is used
 };
 
+// The topmost phrase of a page, for the test of repeated running heads, and whether the page's
+// header limit is only a fallback.
+struct TopPhrase {
+    std::unique_ptr<CPDFWord> phrase;
+    size_t pageIndex = 0;
+    bool fallback = false;
+};
+
 struct PageContentBox {
     int32_t pageNumber = 0;
     CPDFRect box;
@@ -91,6 +99,10 @@ public:
     // All passes in order: merge, sort, content boxes, short lines, header limits, lines above
     // the header, table assembly.
     void Detect();
+    // Detect() without the header limits: the passes before them and those after them, for a
+    // caller that works out the limits one page at a time (headerLimits filled in between).
+    void PreparePages();
+    void FinishTables();
 
     void MergeRulingLines();
     void ComputeContentBoxes();
@@ -104,6 +116,10 @@ public:
     // The topmost whole-line phrase within the top 15 % of the page at a 1-based position.
     std::unique_ptr<CPDFWord> GetTopPhrase(int pagePosition) const;
     double FallbackLimit(int32_t pageNumber) const;
+    // Whether the limit of the page of tops[k] moves below its top phrase when the top phrases
+    // of n pages are known: a fallback limit whose phrase repeats on nearby pages (for two or
+    // three phrases, by their own rules). With n >= 4 the answer needs tops up to k + 2 only.
+    static bool MovesBelowTopPhrase(std::vector<TopPhrase>& tops, size_t k, size_t n);
     static void GetRulesAbove(const std::vector<CPDFRect>& rules, double limit,
                               std::vector<CPDFRect>& out);
     static void GetPhrasesAbove(const std::vector<CPDFWord*>& words, double limit, PhraseList& out);

@@ -67,12 +67,6 @@ double FindTitle(const std::vector<CPDFWord*>& words, double headerBottom, doubl
     return maxSize;
 }
 
-struct TopPhrase {
-    std::unique_ptr<CPDFWord> phrase;
-    size_t pageIndex = 0;
-    bool fallback = false;
-};
-
 } // namespace
 
 double CTableDetector::FallbackLimit(int32_t pageNumber) const {
@@ -124,32 +118,32 @@ void CTableDetector::FindHeaderLimits() {
         if (auto phrase = GetTopPhrase(static_cast<int>(i) + 1))
             tops.push_back(TopPhrase{std::move(phrase), i, fallback});
     }
-    const auto setBelow = [&](const TopPhrase& p) {
-        headerLimits[p.pageIndex].y = p.phrase->rect.y2;
-    };
-    const auto text = [&](size_t k) { return tops[k].phrase->m_text; };
     const size_t n = tops.size();
-    if (n == 2 && tops[1].fallback) {
+    for (size_t k = 0; k < n; ++k)
+        if (MovesBelowTopPhrase(tops, k, n))
+            headerLimits[tops[k].pageIndex].y = tops[k].phrase->rect.y2;
+}
+
+bool CTableDetector::MovesBelowTopPhrase(std::vector<TopPhrase>& tops, size_t k, size_t n) {
+    if (k >= n || k >= tops.size() || !tops[k].fallback)
+        return false;
+    const auto text = [&](size_t i) { return tops[i].phrase->m_text; };
+    if (n == 2) {
+        if (k != 1)
+            return false;
         PhraseList single;
         single.push_back(std::move(tops[1].phrase));
         const bool runningHead = IsRunningHeader(single) && !IsCaptionLines(single);
         tops[1].phrase = std::move(single.front());
-        if (runningHead || IsSimilarText(text(0), text(1)))
-            setBelow(tops[1]);
-    } else if (n == 3 && IsSimilarText(text(1), text(2))) {
-        for (size_t k = 1; k <= 2; ++k)
-            if (tops[k].fallback)
-                setBelow(tops[k]);
-    } else if (n >= 4) {
-        for (size_t k = 0; k + 1 < n; ++k) {
-            if (!tops[k].fallback)
-                continue;
-            const std::u16string own = NoBlanks(text(k));
-            const std::u16string partner = NoBlanks(text(k + 2 < n ? k + 2 : k - 2));
-            if (IsSimilarText(own, partner) || IsSimilarText(NoBlanks(text(k + 1)), own))
-                setBelow(tops[k]);
-        }
+        return runningHead || IsSimilarText(text(0), text(1));
     }
+    if (n == 3)
+        return k >= 1 && IsSimilarText(text(1), text(2));
+    if (n < 4 || k + 1 >= n)
+        return false;
+    const std::u16string own = NoBlanks(text(k));
+    const std::u16string partner = NoBlanks(text(k + 2 < n ? k + 2 : k - 2));
+    return IsSimilarText(own, partner) || IsSimilarText(NoBlanks(text(k + 1)), own);
 }
 
 void CTableDetector::FirstPageHeaderLimit() {

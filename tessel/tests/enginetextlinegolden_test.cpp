@@ -1,0 +1,68 @@
+// The text-line file of a generated multi-page document, byte for byte against a stored copy:
+// running heads over rules, two columns, ruled tables with captions, a picture and page
+// numbers, so that the writer's page-by-page work has to give what the whole-document pass gave.
+#include "api/tesselexports.h"
+#include "exportfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void AddGoldenPages(testsupport::PdfFixture& pdf) {
+    for (int p = 1; p <= 6; ++p) {
+        pdf.addPage(595, 842);
+        if (p == 1) {
+            pdf.text(140, 90, 20, "Generated Layouts");
+        } else {
+            pdf.text(56, 40, 8, "Journal of Tests 2026");
+            pdf.line(56, 48, 539, 48, 0.5);
+        }
+        for (int line = 0; line < 4; ++line) {
+            const double y = 130 + 15 * line;
+            const std::string n = std::to_string(line + 1);
+            pdf.text(56, y, 9, "Left " + n + " p" + std::to_string(p));
+            pdf.text(310, y, 9, "Right " + n);
+        }
+        if (p % 3 == 2) {
+            pdf.text(200, 222, 9, "Table " + std::to_string(p / 3 + 1));
+            for (int r = 0; r <= 3; ++r)
+                pdf.line(80, 232 + 30 * r, 515, 232 + 30 * r, 0.6);
+            for (int c = 0; c <= 2; ++c)
+                pdf.line(80 + 217 * c, 232, 80 + 217 * c, 322, 0.6);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 2; ++c)
+                    pdf.text(90 + 217 * c, 250 + 30 * r, 9, std::to_string(r) + "." + std::to_string(c));
+        }
+        if (p == 4)
+            pdf.image(330, 500, 200, 120);
+        pdf.text(292, 810, 8, std::to_string(p));
+    }
+}
+
+} // namespace
+
+TEST(TextLineGolden, GeneratedDocumentGivesTheStoredFile) {
+    exporttest::TempFolder dir;
+    const std::string pdfPath = dir / "golden.pdf";
+    const std::string xmlPath = dir / "golden.xml";
+    testsupport::PdfFixture pdf;
+    AddGoldenPages(pdf);
+    pdf.save(pdfPath);
+    testing::internal::CaptureStdout();
+    const int code = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    const std::string golden =
+        exporttest::ReadBytes(std::string(PALIMO_SOURCE_DIR) + "/tessel/tests/golden/textline.xml");
+    const std::string got = exporttest::ReadBytes(xmlPath);
+    if (got != golden) {
+        // Kept for a look at the difference.
+        const std::string kept = std::string(PALIMO_BINARY_DIR) + "/textline-golden-actual.xml";
+        std::filesystem::copy_file(xmlPath, kept,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << "text-line file differs from the stored copy; written to " << kept;
+    }
+    EXPECT_GT(golden.size(), 1000u);
+}
