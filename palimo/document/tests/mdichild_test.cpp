@@ -173,6 +173,8 @@ TEST_F(MdiChildTest, BuildsTheWindowAroundTheMainViewAndSplitsOneToThreeWithoutA
               QStringLiteral("一键读图"));
     EXPECT_TRUE(w->floatingButton()->isHidden());
     // No main window, so no document area: the main splitter is split 1 : 3.
+    // The split is applied once the window has its size, which a loaded machine may delay.
+    QTest::qWaitFor([&] { const QList<int> s = sizes(w); return std::abs(s[0] * 3 - s[1]) <= 3; }, 5000);
     const QList<int> s = sizes(w);
     ASSERT_EQ(s.size(), 2);
     EXPECT_NEAR(s[0] * 3, s[1], 3);
@@ -505,7 +507,7 @@ TEST_F(MdiChildTest, InTheMainWindowTheAreaOpensAtTheRememberedWidth) {
     const auto handles = open();
     auto* w = new MdiChild(&main, &main, path, handles.first, handles.second, QString());
     main.addDocumentWindow(w, QIcon(), QStringLiteral("doc"));
-    QTest::qWait(150);
+    QTest::qWaitFor([&] { return std::abs(sizes(w)[0] - 300) <= 3; }, 5000);
     const QList<int> s = sizes(w);
     // Sized against the whole document area, so the splitter scales the pair down a little.
     EXPECT_NEAR(s[0], 300, 3);

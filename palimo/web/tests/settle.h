@@ -12,3 +12,13 @@ inline void settle(int ms = 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     while (timer.elapsed() < ms);
 }
+
+// Runs the event loop until done() holds or ms milliseconds have passed; returns done().
+template <typename Done>
+inline bool settleUntil(Done done, int ms = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}

@@ -86,7 +86,7 @@ TEST_F(ShowUrlFormTest, CallbackNamesAndTextsCannotBreakOutOfTheScript) {
 TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
     form.openUrl("https://maker.example/page");
     view->mainFrameLoaded(404);
-    settle(30);
+    settleUntil([&] { return !view->scripts.isEmpty(); });
     ASSERT_EQ(view->scripts.size(), 1);
     EXPECT_TRUE(view->scripts[0].startsWith("document.body.innerHTML = \""));
     EXPECT_TRUE(view->scripts[0].contains("zekOfflineRetry"));
@@ -94,7 +94,7 @@ TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
 
     view->executeSucceeds = false;
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settle(30);
+    settleUntil([&] { return view->navigations.last() == "qrc:/html/html/noline/noline.html"; });
     EXPECT_EQ(form.offlineReturnUrl(), "https://maker.example/page");
     EXPECT_EQ(view->navigations.last(), "qrc:/html/html/noline/noline.html");
 }
@@ -105,7 +105,7 @@ TEST_F(ShowUrlFormTest, FallbackIsTriedOnceThenTheOfflinePage) {
     settle(30);
     EXPECT_EQ(view->navigations.last(), "qrc:/html/html/start/index.html");
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settle(30);
+    settleUntil([&] { return !view->scripts.isEmpty(); });
     EXPECT_EQ(view->navigations.size(), 2);
     ASSERT_EQ(view->scripts.size(), 1);
     EXPECT_TRUE(view->scripts[0].startsWith("document.body.innerHTML"));
@@ -129,7 +129,7 @@ TEST(ShowUrlFormClose, ClosingTwiceFinishesOnceAndDropsLaterReplies) {
     form->closeCefView();
     form->closeCefView();
     ShowUrlForm::sendMessageToJS(form, "late", "1");
-    settle(20);
+    settleUntil([&] { return alive.isNull(); });
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(alive.isNull()); // the form deletes itself after closeFinished
 }
