@@ -10,6 +10,8 @@ PACKAGES=(
   qtbase5-dev libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good libqt5websockets5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5webchannel5-dev
+  # Qt's own dialogs in Chinese (qt_zh_CN.qm, qtbase_zh_CN.qm)
+  qttranslations5-l10n
   # document engine backing (MuPDF and what its static archives need)
   libmupdf-dev mupdf-tools libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev libpng-dev libbrotli-dev

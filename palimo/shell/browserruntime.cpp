@@ -24,8 +24,13 @@ const QCefConfig& browserConfig() {
     return sharedConfig();
 }
 
-QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv) {
+QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
+                                const QColor& background) {
     QCefConfig& config = sharedConfig();
+    // The browser runtime logs nothing but fatal errors.
+    config.addCommandLineSwitchWithValue(QStringLiteral("log-level"), QStringLiteral("3"));
+    if (background.isValid())
+        config.setBackgroundColor(background);
     config.setBridgeObjectName(QStringLiteral("CallBridge"));
     config.setLocale(QStringLiteral("zh-CN"));
     config.setAcceptLanguageList(QStringLiteral("zh-CN"));

@@ -4,12 +4,16 @@
 // for built-in pages ("qrc:" and "file:///spec" addresses).
 //
 // GUI thread only; nothing fails. The context is a child of the application.
+#include <QColor>
+
 class QCoreApplication;
 class QCefConfig;
 class QCefContext;
 
 // Builds the configuration and the context, registers the "qrc" and "file" scheme handlers and
-// installs the factory of QRCResourceHandler. Returns the context.
-QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv);
+// installs the factory of QRCResourceHandler. background, when valid, is the page background of
+// views that name none. Returns the context.
+QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
+                                const QColor& background = QColor());
 // The configuration initBrowserRuntime built (the context keeps its own copy).
 const QCefConfig& browserConfig();

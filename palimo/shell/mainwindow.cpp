@@ -5,6 +5,8 @@
 #include "foundation/data/dbmana.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/mdichildproxy.h"
 #include "shell/documentregistry.h"
 #include "shell/readerengine.h"
 #include "shell/urlscheme.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMdiSubWindow>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
@@ -151,7 +155,37 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closeAllDocuments()) {
+        event->ignore();
+        return;
+    }
     writeSettings();
     g_mainWindowClosing.store(true);
     event->accept();
+}
+
+// The documents open now are the ones to reopen; then each closes, which stores its reading
+// position. False when one of them stays open.
+bool MainWindow::closeAllDocuments() {
+    if (!m_mdiArea)
+        return true;
+    if (m_preferences.openLastFiles) {
+        QString paths;
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+            auto* document = qobject_cast<MdiChildProxy*>(sub->widget());
+            PageRender* view = document ? document->getPageRender(2) : nullptr;
+            if (!view)
+                continue;
+            view->setActiveView(false);
+            QString path = view->filePath();
+            for (auto it = m_yktPackages.cbegin(); it != m_yktPackages.cend(); ++it)
+                if (it.value() == path)
+                    path = it.key();
+            paths += path + QLatin1Char(';');
+        }
+        m_preferences.openLastFilePaths = paths;
+        QSettings().setValue(QStringLiteral("APP/OPEN_LAST_FILE_PATH"), paths);
+    }
+    m_mdiArea->closeAllSubWindows();
+    return m_mdiArea->subWindowList().isEmpty();
 }

@@ -235,6 +235,9 @@ public slots:
     // close through the tab's own close road. Nothing for (0, 0) or an index without a document.
     void tabBarContextMenu(int index, QPoint point);
     void setActiveSubWindow(QMdiSubWindow* window);
+    // Receivers of documentActivated and documentClosing (mainwindowtabs.cpp).
+    void followActivatedDocument(QMdiSubWindow* window);
+    void markDocumentClosing(QMdiSubWindow* window);
 
     // Full screen (mainwindowfullscreen.cpp): entering needs a document; leaving restores the
     // state the window had before. Also the page views' way to full screen.
@@ -360,6 +363,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool closeAllDocuments();
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Frameless window events (mainwindowevents.cpp, mainwindownative.cpp).

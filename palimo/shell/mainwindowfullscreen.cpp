@@ -2,10 +2,16 @@
 // 50 pixels from the bottom-right corner, and leaving restores the state the window had.
 #include "shell/mainwindow.h"
 
+#include "document/mdichild.h"
 #include "foundation/widgets/fullscreenbutton.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/mainactions.h"
+#include "ribbon/mainwindowribbon.h"
+#include "saribbonbar.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
@@ -28,20 +34,36 @@ void MainWindow::setFullscreen(bool bFull) {
     QWidget* top = window();
     if (bFull && top->isFullScreen())
         return;
+    QAction* action = m_ribbon ? m_ribbon->actions().fullScreenAct : nullptr;
     if (!bFull) {
         if (m_stateBeforeFullscreen & Qt::WindowMaximized)
             top->showMaximized();
         else
             top->showNormal();
+        if (action)
+            action->setChecked(false);
         if (m_fullscreenButton)
             m_fullscreenButton->move(-m_fullscreenButton->width(), 0);
+    } else if (PageRender* view = activeView()) {
+        view->setHandMode(); // reading: the pages move under the hand
     }
+    if (m_ribbon)
+        m_ribbon->actions().prevPageAct->setEnabled(true);
     QMdiSubWindow* active = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
     // Full screen is a reading mode: without a document there is nothing to enter it for.
     if (bFull && !(active && active->widget()))
         return;
-    if (active)
+    // Entered from a page menu too, the action shows the state, so its key leaves at once.
+    if (bFull && action)
+        action->setChecked(true);
+    if (m_ribbon)
+        m_ribbon->bar()->setVisible(!bFull);
+    if (active) {
         m_mdiArea->setActiveSubWindow(active);
+        auto* document = qobject_cast<MdiChildProxy*>(active->widget());
+        if (PageRender* view = document ? document->getPageRender(2) : nullptr)
+            view->setActiveView(true);
+    }
     if (bFull) {
         m_stateBeforeFullscreen = top->windowState();
         top->showFullScreen();
@@ -53,5 +75,7 @@ void MainWindow::setFullscreen(bool bFull) {
         m_statusBar->setVisible(!bFull);
     if (m_titleBar)
         m_titleBar->setVisible(!bFull);
+    if (MdiChild* child = activeMdiChild())
+        child->setFullscreen(bFull);
     emit fullscreenChanged(bFull);
 }

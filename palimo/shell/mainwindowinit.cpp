@@ -3,6 +3,7 @@
 #include "shell/mainwindow.h"
 
 #include "annotations/attributes/noteattributes.h"
+#include "document/mdichild.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/widgets/fullscreenbutton.h"
@@ -26,6 +27,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/winmain.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFrame>
 #include <QMdiSubWindow>
@@ -134,6 +136,12 @@ void MainWindow::initMdiArea() {
     m_mdiTabBar = m_mdiArea->findChild<QTabBar*>();
     if (m_mdiTabBar)
         m_mdiTabBar->hide();
+    // The current sub-window, not the activated one: the area reports no active window while
+    // the main window itself is inactive, and pages must still render then. Connected before
+    // the ribbon's state rules, which ask the new window's view, and the view answers only
+    // once it is the current one.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this] { m_currentDocumentWindow.store(currentMdiChild()); });
 }
 
 void MainWindow::initFullscreenButton() {
@@ -207,6 +215,17 @@ void MainWindow::connectRibbon() {
     });
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
             &MainWindow::openFileWhenReady);
+    // The application button "文件" opens the file menu below itself.
+    MainActions& a = m_ribbon->actions();
+    auto* fileMenu = new QMenu(this);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    fileMenu->addActions({a.openAct, a.saveAct, a.saveAsAct});
+    if (g_platformIndex != 0)
+        fileMenu->addAction(a.printAct);
+    QAbstractButton* fileButton = m_ribbon->bar()->applicationButton();
+    connect(fileButton, &QAbstractButton::toggled, this, [fileMenu, fileButton] {
+        fileMenu->popup(fileButton->mapToGlobal(fileButton->rect().bottomLeft()));
+    });
     connect(m_titleBar, &TitleBarWithTab::clickSysSet, this, [this] {
         QMenu* menu = m_ribbon->actions().settingsCenterMenu;
         if (menu && menu->isEnabled())

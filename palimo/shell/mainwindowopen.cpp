@@ -87,10 +87,6 @@ private:
 void MainWindow::initOpening() {
     new CloseWatcher(this, &m_currentDocumentWindow);
     DocumentRegistry::instance().setOwner(this);
-    // The current sub-window, not the activated one: the area reports no active window
-    // while the main window itself is inactive, and pages must still render then.
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
-            [this] { m_currentDocumentWindow.store(currentMdiChild()); });
     connect(this, &MainWindow::openRequested, this,
             [this](const QString& path, const QString& position) { openFile(path, position); });
     updateRecentFileMenu();

@@ -1,7 +1,10 @@
 // MainWindow's window state in the main settings store.
 #include "shell/mainwindow.h"
 
+#include "document/leftareastate.h"
 #include "foundation/process/processstate.h"
+#include "ribbon/mainwindowribbon.h"
+#include "saribbonbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QCursor>
@@ -18,6 +21,12 @@ const QRect kDefaultGeometry(200, 200, 850, 530);
 void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
     QSettings settings;
     m_preferences.load(settings);
+    // The document windows read the process-wide width; a stored zero keeps the default.
+    if (m_preferences.leftAreaWidthInMdiWindow > 0)
+        g_leftAreaWidth = m_preferences.leftAreaWidthInMdiWindow;
+    if (m_ribbon)
+        m_ribbon->bar()->setRibbonTabAlignment(m_preferences.ribbonTabAlignCenter ? Qt::AlignCenter
+                                                                                  : Qt::AlignLeft);
     m_lastOpenFiles = lastOpenFiles(reopenPaths(m_preferences.openLastFilePaths),
                                     m_preferences.rememberReadPosition, getSqliteHelp(this));
     QRect g = settings.value(kGeometryKey, kDefaultGeometry).toRect();
@@ -72,5 +81,10 @@ void MainWindow::writeSettings() {
     }
     if (!g_installationId.isEmpty())
         settings.setValue(QStringLiteral("IDForUser"), g_installationId);
+    // What the user changed since the start: the alignment picked in the ribbon's menu and the
+    // width dragged in a document window, not the values read then.
+    if (m_ribbon)
+        m_preferences.ribbonTabAlignCenter = m_ribbon->bar()->ribbonTabAlignment() & Qt::AlignCenter;
+    m_preferences.leftAreaWidthInMdiWindow = g_leftAreaWidth;
     m_preferences.save(settings);
 }

@@ -7,7 +7,11 @@
 #include "shell/mainwindow.h"
 
 #include "foundation/widgets/fullscreenbutton.h"
+#include "document/mdichild.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/mainwindowribbon.h"
+#include "saribbonbar.h"
 #include "shell/framelessresizer.h"
 #include "shell/nativeframefilter.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -60,6 +64,9 @@ void MainWindow::connectTitleBar() {
             [this] { setFullscreen(false); });
     connect(m_fullscreenButton, &FullscreenButton::preNextPagePart, this,
             &MainWindow::scrollToPreOrNextPagePart, Qt::UniqueConnection);
+    connect(this, &MainWindow::documentActivated, this, &MainWindow::followActivatedDocument);
+    connect(this, &MainWindow::documentClosing, this, &MainWindow::markDocumentClosing,
+            Qt::DirectConnection);
     connect(m_mdiArea, &StyleMdiArea::switchActiveWinowWithTabShortCut, this, [this] {
         if (!window()->isFullScreen())
             m_titleBar->switchActiveWinowWithTabShortCut();
@@ -172,9 +179,46 @@ void MainWindow::onTitleTabChanged(int position) {
     if (index < 0 || !m_mdiTabBar || index >= m_mdiTabBar->count() || index >= subs.size())
         return;
     QMdiSubWindow* target = subs.at(index);
+    QMdiSubWindow* previous = m_mdiArea->activeSubWindow();
+    if (previous && previous != target) {
+        auto* left = qobject_cast<MdiChildProxy*>(previous->widget());
+        if (PageRender* view = left ? left->getPageRender(2) : nullptr)
+            view->setActiveView(false);
+    }
     if (m_mdiArea->activeSubWindow() != target)
         m_mdiArea->setActiveSubWindow(target);
     emit documentActivated(target);
+}
+
+// The document whose tab became current picks up what changed while it was behind: layout,
+// the left area's shared state, its reading position; the ribbon serves only documents.
+void MainWindow::followActivatedDocument(QMdiSubWindow* window) {
+    auto* proxy = window ? qobject_cast<MdiChildProxy*>(window->widget()) : nullptr;
+    if (m_ribbon)
+        m_ribbon->bar()->setEnabled(proxy && proxy->isPageDocument());
+    auto* child = qobject_cast<MdiChild*>(proxy);
+    if (!child)
+        return;
+    if (PageRender* view = child->getPageRender(2))
+        view->setActiveView(true);
+    emit child->refreshZekfile(true);
+    child->checkModeWhenChangeTab();
+    if (PageRender* view = child->getPageRender(2))
+        view->gotoLastReadPosition(true);
+}
+
+// A document closing from its tab is marked, so late events leave it alone, and the packages
+// unpacked to it are forgotten.
+void MainWindow::markDocumentClosing(QMdiSubWindow* window) {
+    auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr;
+    if (!child)
+        return;
+    child->markClosing();
+    const QString path = child->filePath();
+    if (path.isEmpty())
+        return;
+    for (auto it = m_yktPackages.begin(); it != m_yktPackages.end();)
+        it = it.value() == path ? m_yktPackages.erase(it) : std::next(it);
 }
 
 void MainWindow::checkCloseMdiChild(int position) {

@@ -63,8 +63,10 @@ int MainWindow::open() {
 }
 
 void MainWindow::openRecentFile() {
+    // The recent list is where a reader goes back to a document: it opens where they stopped
+    // (when reading positions are remembered; the open road checks that).
     if (auto* action = qobject_cast<QAction*>(sender()))
-        openFile(action->data().toString());
+        openFile(action->data().toString(), lastReadPosition(action->data().toString()));
 }
 
 int MainWindow::openFileByPath(const QString& path) {

@@ -5,6 +5,7 @@
 #include "foundation/data/dbdeclaration.h"
 #include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/services/servicehosts.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
@@ -25,6 +26,7 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,6 +63,12 @@ void setProcessAttributes() {
     QCoreApplication::setOrganizationName(QStringLiteral("Vosk"));
     QCoreApplication::setApplicationName(QStringLiteral("palimo"));
     makeSettingsFilePrivate(); // before anything is stored: it holds service settings
+    // The maker's domain, from the configured product site (the settings store is named above).
+    QCoreApplication::setOrganizationDomain(
+        QUrl(serviceBaseUrl(QLatin1String(ServiceHost::ProductSite))).host());
+    // The embedded browser shares OpenGL contexts with the widgets; Qt needs to know before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -87,11 +95,14 @@ std::vector<std::unique_ptr<QTranslator>> installTranslations() {
 void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     registerShellResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo.ico")));
-    initBrowserRuntime(&app, argc, argv);
+    // The theme is resolved first: in the dark theme the browser's pages start on black, which
+    // the browser context takes when it is built.
+    ThemeHelper::setStyleSheet();
+    const bool dark = ThemeHelper::theme() == 2;
+    initBrowserRuntime(&app, argc, argv, dark ? QColor(Qt::black) : QColor());
     checkAndUpdateDb();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
-    ThemeHelper::setStyleSheet();
-    changeCefTheme(ThemeHelper::theme() == 2, false);
+    changeCefTheme(dark, false);
     char folder[512];
     AppEnvironment::instance().setAppDir(getModuleDirectory(folder, sizeof folder));
     const QTime now = QTime::currentTime();

@@ -141,6 +141,9 @@ void PageRender::enhancedCopy()
             copyTextToClipboard(getEnhancedCopyTextFromSelect());
     } else if (!m_extractXmlPath.isEmpty() && m_fullTextReader) {
         copyTextToClipboard(m_fullTextReader(m_extractXmlPath, m_selectedPages));
+    } else if (hasTextSelection()) {
+        // Before the analysis result exists, the selected page's own text.
+        copyTextToClipboard(getEnhancedCopyTextFromSelect());
     }
 }
 

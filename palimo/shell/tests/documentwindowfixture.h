@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/mdichild.h"
+#include "foundation/data/sqlitehelp.h"
 #include "fakeservices.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -46,6 +48,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         startServices(services);
         startWindow();
+        // The tests share one database: no recent file of an earlier test.
+        QSqlQuery(window->publicDatabase()->sqliteHelp()->database())
+            .exec("delete from recent_files");
+        window->updateRecentFileMenu();
     }
     void TearDown() override {
         window.reset();
@@ -54,11 +60,15 @@ protected:
 
     // A new main window, past its initialisation step, shown active at a fixed size that fits
     // the offscreen screen (800 x 600), so menus open where they are asked to.
-    void startWindow() {
+    // With restoreSettings the window takes its geometry from the settings, as at start-up.
+    void startWindow(bool restoreSettings = false) {
         window = std::make_unique<MainWindow>();
+        if (restoreSettings)
+            window->readSettings(false);
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
         ASSERT_TRUE(initialised.wait(5000));
-        window->resize(780, 560);
+        if (!restoreSettings)
+            window->resize(780, 560);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

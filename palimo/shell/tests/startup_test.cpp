@@ -165,3 +165,13 @@ TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
     EXPECT_TRUE(next.signalAndWait(SIGTERM));
     EXPECT_EQ(next.process().exitCode(), 0);
 }
+
+TEST(Startup, BrowserEngineIsSetUpBeforeTheApplicationObject) {
+    QTemporaryDir root;
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    EXPECT_FALSE(run.output().contains(QStringLiteral("QtWebEngine::initialize()")))
+        << run.output().toStdString();
+}

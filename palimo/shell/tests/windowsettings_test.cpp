@@ -2,6 +2,7 @@
 // full screen with its bar.
 #include "foundation/widgets/fullscreenbutton.h"
 #include "foundation/data/publicdatabase.h"
+#include "document/leftareastate.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/windowpreferences.h"
@@ -100,9 +101,12 @@ TEST(WindowPreferences, MainWindowReadsPreparesAndWritesThem) {
     ASSERT_EQ(window.lastOpenFilesToReopen().size(), 2);
     EXPECT_EQ(window.lastOpenFilesToReopen()[1].path, "/x/two.pdf");
     EXPECT_FALSE(window.preferences().doublePageShowGap);
-    window.preferences().leftAreaWidthInMdiWindow = 500;
+    // The width written is the one the document windows use now (a user's drag changes it).
+    const int width = g_leftAreaWidth;
+    g_leftAreaWidth = 500;
     window.writeSettings();
     EXPECT_EQ(QSettings().value("LeftAreaWidthInMdiWindow").toInt(), 500);
+    g_leftAreaWidth = width;
 }
 
 TEST(MainWindowFullscreen, NeedsADocumentActsOnceAndRestoresTheWindow) {
