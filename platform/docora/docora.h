@@ -241,6 +241,63 @@ typedef struct DocoraMergeCreate {
     uint8_t reserved2[56];
 } DocoraMergeCreate;
 
+// Searchable-PDF writer records (107, 114, 115). Every byte not named is 0.
+// Open record of 107: the stream is a std::ostream* (binary), the caller's; the engine writes to
+// it only inside 108, and the caller destroys it after 108.
+typedef struct DocoraPdfWriterOpen {
+    uint32_t size; // 52
+    uint8_t reserved1[8];
+    uint32_t three; // 3
+    uint32_t four;  // 4
+    void* stream;   // std::ostream*
+    uint8_t reserved2[12];
+    uint32_t k512; // 512
+    uint8_t reserved3[8];
+} DocoraPdfWriterOpen;
+
+// Font record of 114 op 6. The family is a narrow name ("SimSun"); the engine draws every run in
+// its built-in CJK font, which stands in for it.
+typedef struct DocoraPdfFontRec {
+    uint32_t size; // 52
+    const char* family;
+    double fontSize; // page units of the writer (points)
+    uint32_t charset; // 134
+    uint8_t reserved[20];
+    const char* family2;
+} DocoraPdfFontRec;
+
+// Text run of 114 op 13: invisible text (render mode 3) from origin (x, y), y up from the page
+// bottom, in the size of the last op 6; spacing[k] is extra room after unit k (length - 1 values,
+// may be NULL).
+typedef struct DocoraPdfTextRunRec {
+    uint32_t size; // 88
+    double x;
+    double y;
+    uint32_t one; // 1
+    const docora_u16* text; // UTF-16, NUL-terminated
+    uint32_t length;        // UTF-16 units
+    const double* spacing;
+    uint8_t reserved[44];
+} DocoraPdfTextRunRec;
+
+// Page picture of 115 op 36: a JPEG drawn into dest (x, y, w, h; y up from the page bottom).
+typedef struct DocoraPdfImageRec {
+    uint32_t size; // 180
+    uint32_t k75;  // 75
+    uint32_t width;
+    uint32_t height;
+    uint32_t bitsPerPixel; // 24
+    uint32_t jpegLength;
+    uint8_t reserved1[8];
+    uint32_t one; // 1
+    uint8_t reserved2[8];
+    const unsigned char* jpeg; // the caller's until 115 returns
+    uint8_t reserved3[8];
+    int32_t src[4];  // 0, 0, width, height
+    double dest[4];  // 0, 0, page width, page height
+    uint8_t reserved4[72];
+} DocoraPdfImageRec;
+
 #pragma pack(pop)
 
 #if defined(__cplusplus)
@@ -284,6 +341,16 @@ DOCORA_CHECK(sizeof(DocoraSaveRec) == 144 && offsetof(DocoraSaveRec, range) == 4
              offsetof(DocoraSaveRec, progress) == 120 && offsetof(DocoraSaveRec, noteStream) == 136);
 DOCORA_CHECK(sizeof(DocoraMergeCreate) == 124 && offsetof(DocoraMergeCreate, type) == 8 &&
              offsetof(DocoraMergeCreate, path) == 60);
+DOCORA_CHECK(sizeof(DocoraPdfWriterOpen) == 52 && offsetof(DocoraPdfWriterOpen, three) == 12 &&
+             offsetof(DocoraPdfWriterOpen, stream) == 20 && offsetof(DocoraPdfWriterOpen, k512) == 40);
+DOCORA_CHECK(sizeof(DocoraPdfFontRec) == 52 && offsetof(DocoraPdfFontRec, fontSize) == 12 &&
+             offsetof(DocoraPdfFontRec, charset) == 20 && offsetof(DocoraPdfFontRec, family2) == 44);
+DOCORA_CHECK(sizeof(DocoraPdfTextRunRec) == 88 && offsetof(DocoraPdfTextRunRec, y) == 12 &&
+             offsetof(DocoraPdfTextRunRec, one) == 20 && offsetof(DocoraPdfTextRunRec, text) == 24 &&
+             offsetof(DocoraPdfTextRunRec, length) == 32 && offsetof(DocoraPdfTextRunRec, spacing) == 36);
+DOCORA_CHECK(sizeof(DocoraPdfImageRec) == 180 && offsetof(DocoraPdfImageRec, jpegLength) == 20 &&
+             offsetof(DocoraPdfImageRec, one) == 32 && offsetof(DocoraPdfImageRec, jpeg) == 44 &&
+             offsetof(DocoraPdfImageRec, src) == 60 && offsetof(DocoraPdfImageRec, dest) == 76);
 #undef DOCORA_CHECK
 #endif
 
@@ -489,3 +556,25 @@ DOCORA_API int docora_282(void* merger, const char* path, const char* suffix, co
 DOCORA_API int docora_283(void* merger);
 // 284: release a merger (NULL and unknown handles are ignored); written or not.
 DOCORA_API void docora_284(void* merger);
+// ---- searchable-PDF writer ----
+// A new PDF written page by page: per page 113 (size), 109, then per text run 114 op 9, 6, 13,
+// then 115 op 36 (the picture, drawn over the runs), then 110; 108 at the end. Writer and page
+// handles are opaque and never reused; a NULL, finished or unknown handle does nothing.
+// 107: new writer on the record's stream; NULL on failure.
+DOCORA_API void* docora_107(const DocoraPdfWriterOpen* rec);
+// 108: ends an open page, writes the document to the stream (the only write) and frees the
+// writer; 1 written, 0 failure (also a stream that reports an error).
+DOCORA_API int docora_108(void* writer);
+// 109: adds a page of the pending size (113; 595 x 842 before any) and returns it; NULL on
+// failure. An open page is ended first.
+DOCORA_API void* docora_109(void* writer);
+// 110: ends the writer's open page (page must be it).
+DOCORA_API void docora_110(void* writer, void* page);
+// 113: sets the pending page size rect = {0, 0, width, height} (points) for the next 109; page
+// is ignored (callers pass the previous page or NULL).
+DOCORA_API void docora_113(void* writer, void* page, const double rect[4], int zero);
+// 114: drawing on the open page: op 9 + six doubles (text matrix a b c d e f), op 6 +
+// const DocoraPdfFontRec*, op 13 + const DocoraPdfTextRunRec*. Other ops are ignored.
+DOCORA_API void docora_114(void* writer, void* page, int op, ...);
+// 115: op 36 + const DocoraPdfImageRec*: the JPEG drawn into the record's destination.
+DOCORA_API void docora_115(void* writer, void* page, int op, const DocoraPdfImageRec* rec);

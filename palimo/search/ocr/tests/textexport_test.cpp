@@ -6,13 +6,12 @@
 #include "fakeocr.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
+#include "ocrtestsupport.h"
 #include "pdffixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -186,21 +185,9 @@ TEST_F(TextExport, CancelBeforeTheStartWritesAndDeletesNothing) {
 
 // End to end: a scanned page whose picture carries real text is read by Tesseract.
 TEST_F(TextExport, ScannedPageIsRecognisedByTheRealOcrProgram) {
-    const QByteArray oldAppDir = AppEnvironment::instance().appDir();
-    AppEnvironment::instance().setAppDir(PALIMO_BINARY_DIR "/bin");
-    QImage scan(1240, 400, QImage::Format_RGB32);
-    scan.fill(Qt::white);
-    {
-        QPainter p(&scan);
-        QFont font(QStringLiteral("WenQuanYi Zen Hei"));
-        font.setPixelSize(60);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(QRect(60, 60, 1100, 100), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("扫描页面文字"));
-        p.drawText(QRect(60, 220, 1100, 100), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Scanned English words"));
-    }
+    ScopedRealOcr realOcr;
+    const QImage scan = drawScan(QSize(1240, 400), {QStringLiteral("扫描页面文字"),
+                                                    QStringLiteral("Scanned English words")});
     const QString scanPath = dir.filePath(QStringLiteral("scan.png"));
     ASSERT_TRUE(scan.save(scanPath));
     open([&](testsupport::PdfFixture& f) {
@@ -210,7 +197,6 @@ TEST_F(TextExport, ScannedPageIsRecognisedByTheRealOcrProgram) {
     });
     bool ok = false;
     runWorker(&ok);
-    AppEnvironment::instance().setAppDir(oldAppDir.constData());
     EXPECT_TRUE(ok);
     const QString text = readTarget();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Cover page"))) << text.toStdString();

@@ -1,0 +1,34 @@
+// OcrController: starts and cancels whole-document OCR runs (OcrWorker) on a thread of its own
+// and forwards their progress and end. One run at a time: startOcr during a run only cancels it
+// (its finished(false, "") follows); the owner starts again after finished. The owner reads
+// the current worker to pause and resume it. Destruction cancels the run and waits for the
+// thread. GUI thread only.
+#pragma once
+
+#include "search/ocr/pagetextexport.h"
+
+#include <QObject>
+#include <QPointer>
+
+class OcrWorker;
+class QThread;
+
+class OcrController : public QObject {
+    Q_OBJECT
+public:
+    explicit OcrController(QObject* parent = nullptr, const OcrLimits& limits = OcrLimits());
+    ~OcrController() override;
+
+    void startOcr(const QString& inputPath, const QString& outputPath);
+    void cancel();
+    OcrWorker* worker() const { return m_worker; }
+
+signals:
+    void progress(int value);
+    void finished(bool success, const QString& filePath);
+
+private:
+    QThread* m_thread;
+    QPointer<OcrWorker> m_worker;
+    const OcrLimits m_limits;
+};

@@ -1,0 +1,68 @@
+// OcrWorker: one whole-document OCR run. Every page of the source is rendered (engine 360), its
+// picture recognised by the OCR helper program with the result file, and written to a new PDF
+// as invisible text runs under the page picture (PdfPageWriter). Lives on the controller's
+// thread; doOcr runs there, pause, resume and cancel are called from the GUI thread.
+//
+// The run ends with finished(true, outputPath) only when every page was written; any failure
+// (no output path, an input the engine cannot open, an output that cannot be made, a page that
+// does not render or is not recognised, a document the engine cannot write) and a cancel end
+// with finished(false, "") and remove the partial output. Pause, resume and cancel are noticed
+// within about 100 ms, before each page and while a page is being recognised; a cancel stops
+// the OCR program at once.
+#pragma once
+
+#include "search/ocr/pagetextexport.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class PdfPageWriter;
+class ProcessOcrThread;
+class QImage;
+
+class OcrWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit OcrWorker(const OcrLimits& limits = OcrLimits());
+    ~OcrWorker() override;
+
+    QString inputPath;
+    QString outputPath;
+
+    void pause();
+    // Returns whether the worker was paused.
+    bool resume();
+    void cancel();
+    bool isPaused() const { return m_paused; }
+
+    // Draws the runs of one result file (the OCR helper program's JSON) on the writer's page:
+    // box (x, y, w, h) in picture pixels of a picture H pixels high becomes the rectangle
+    // left s·x, top s·(H − y − h − 0.8·h), width s·w, height s·h. False for bytes that are not
+    // an object with an "ocr" array.
+    static bool applyOcrResult(const QByteArray& json, PdfPageWriter& writer, float scale);
+
+signals:
+    void progress(int value);
+    void finished(bool success, const QString& filePath);
+
+public slots:
+    void doOcr();
+
+private:
+    bool runPages(void* doc, PdfPageWriter& writer);
+    bool recognizePage(const QImage& image, PdfPageWriter& writer, int page, float scale);
+    void waitWhilePaused();
+    void stopRunner();
+
+    const OcrLimits m_limits;
+    std::atomic_bool m_cancelled{false};
+    std::atomic_bool m_paused{false};
+    QMutex m_gate;
+    QWaitCondition m_wake;
+    QMutex m_runnerLock;
+    ProcessOcrThread* m_runner = nullptr;
+};

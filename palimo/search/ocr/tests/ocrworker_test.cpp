@@ -1,0 +1,291 @@
+#include "search/ocr/ocrcontroller.h"
+#include "search/ocr/ocrworker.h"
+#include "search/ocr/pdfpagewriter.h"
+#include "search/ocr/savefullocrfiledialog.h"
+
+#include "dialoganswers.h"
+#include "docora.h"
+#include "fakeocr.h"
+#include "foundation/files/engineopen.h"
+#include "ocrtestsupport.h"
+#include "pdffixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray result(const QString& text, const char* extra = "") {
+    return QStringLiteral("{\"image_hight\": 1000, \"ocr\": [{\"context\": \"%1\", "
+                          "\"position\": [100, 100, 300, 40]}%2]}")
+        .arg(text, QLatin1String(extra))
+        .toUtf8();
+}
+
+class OcrRun : public ::testing::Test {
+protected:
+    void SetUp() override { fake.setStdout(QStringLiteral("ok\n")); }
+    void TearDown() override {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+             QStringLiteral("/ocrFile"))
+            .removeRecursively();
+    }
+
+    QString makeDocument(int pages) {
+        testsupport::PdfFixture f;
+        for (int i = 1; i <= pages; ++i) {
+            f.addPage(i == 2 ? 400 : 595, i == 2 ? 300 : 842);
+            f.rect(20, 20, 100, 50, true);
+        }
+        const QString path = dir.filePath(QStringLiteral("in.pdf"));
+        f.save(path.toStdString());
+        return path;
+    }
+    QString output() const { return dir.filePath(QStringLiteral("out.pdf")); }
+
+    struct Outcome {
+        QList<int> progress;
+        bool success = false;
+        QString path;
+        int finishedCount = 0;
+    };
+    Outcome wait(OcrController& c, QSignalSpy& progress, QSignalSpy& finished, int ms = 20000) {
+        Outcome o;
+        if (finished.isEmpty())
+            finished.wait(ms);
+        QTest::qWait(20);
+        for (const QList<QVariant>& p : progress)
+            o.progress << p.value(0).toInt();
+        o.finishedCount = finished.count();
+        if (!finished.isEmpty()) {
+            o.success = finished.value(0).value(0).toBool();
+            o.path = finished.value(0).value(1).toString();
+        }
+        Q_UNUSED(c);
+        return o;
+    }
+    Outcome run(const QString& input, const QString& out) {
+        OcrController c(nullptr, OcrLimits{5000, 500});
+        QSignalSpy progress(&c, &OcrController::progress);
+        QSignalSpy finished(&c, &OcrController::finished);
+        c.startOcr(input, out);
+        return wait(c, progress, finished);
+    }
+    static QString pageText(void* doc, int page) {
+        char16_t buf[4096];
+        const int n = docora_17(doc, page, buf, 4096);
+        return QString::fromUtf16(buf, qMax(n, 0));
+    }
+
+    QTemporaryDir dir;
+    ScopedFakeOcr fake;
+};
+
+} // namespace
+
+TEST_F(OcrRun, ThreePagesGiveThirdsThenASearchableCopyWithTheSourceSizes) {
+    for (int i = 1; i <= 3; ++i)
+        fake.cannedResult(i, result(QStringLiteral("页面 %1 text").arg(i)));
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    qputenv("DOCORA_TRACE", trace.toLocal8Bit());
+    const Outcome o = run(makeDocument(3), output());
+    qunsetenv("DOCORA_TRACE");
+    EXPECT_EQ(o.progress, (QList<int>{33, 66, 100}));
+    EXPECT_TRUE(o.success);
+    EXPECT_EQ(o.path, output());
+    EXPECT_EQ(fake.calls().size(), 3);
+    for (const QString& call : fake.calls())
+        EXPECT_TRUE(call.endsWith(QStringLiteral(" 1"))) << call.toStdString();
+
+    // Every rendered buffer went back to the engine exactly once.
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList rendered, freed;
+    const QRegularExpression render(QStringLiteral("^360 .* -> (0x[0-9a-f]+)"));
+    const QRegularExpression release(QStringLiteral("^365 0 (0x[0-9a-f]+)"));
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const auto r = render.match(line);
+        if (r.hasMatch() && r.captured(1) != QLatin1String("0x0"))
+            rendered << r.captured(1);
+        const auto d = release.match(line);
+        if (d.hasMatch())
+            freed << d.captured(1);
+    }
+    EXPECT_EQ(rendered.size(), 3);
+    std::sort(rendered.begin(), rendered.end());
+    std::sort(freed.begin(), freed.end());
+    EXPECT_EQ(freed, rendered);
+
+    const EngineOpen opened = openEngineDocument(output());
+    ASSERT_TRUE(opened.document);
+    EXPECT_EQ(docora_9(opened.document), 3);
+    EXPECT_EQ(pageUnits(opened.document, 2), QSize(40000, 30000));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(pageText(opened.document, i).contains(QStringLiteral("页面 %1 text").arg(i)))
+            << pageText(opened.document, i).toStdString();
+    docora_7(opened.document);
+    docora_8(opened.context);
+    EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                     QStringLiteral("/ocrFile"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
+}
+
+TEST_F(OcrRun, OnePageSkipsBadPositionsAndAnEmptyResultGivesThePictureAlone) {
+    fake.cannedResult(1, result(QStringLiteral("kept"),
+                                ", {\"context\": \"dropped\", \"position\": [1, 2, 3]}, 7"));
+    Outcome o = run(makeDocument(1), output());
+    EXPECT_EQ(o.progress, QList<int>{100});
+    EXPECT_TRUE(o.success);
+    EngineOpen opened = openEngineDocument(output());
+    ASSERT_TRUE(opened.document);
+    EXPECT_TRUE(pageText(opened.document, 1).contains(QStringLiteral("kept")));
+    EXPECT_FALSE(pageText(opened.document, 1).contains(QStringLiteral("dropped")));
+    docora_7(opened.document);
+    docora_8(opened.context);
+
+    fake.cannedResult(2, "{\"image_hight\": 10, \"ocr\": []}");
+    o = run(makeDocument(1), output());
+    EXPECT_TRUE(o.success);
+    opened = openEngineDocument(output());
+    ASSERT_TRUE(opened.document);
+    EXPECT_EQ(docora_9(opened.document), 1);
+    EXPECT_TRUE(pageText(opened.document, 1).trimmed().isEmpty());
+    docora_7(opened.document);
+    docora_8(opened.context);
+}
+
+TEST_F(OcrRun, FailuresEndWithoutOutput) {
+    fake.cannedResult(1, result(QStringLiteral("one")));
+    fake.cannedError(2, "recognition failed\n");
+    fake.cannedResult(2, result(QStringLiteral("two")));
+    const QString input = makeDocument(3);
+    Outcome o = run(input, output());
+    EXPECT_EQ(o.progress, QList<int>{33});
+    EXPECT_FALSE(o.success);
+    EXPECT_TRUE(o.path.isEmpty());
+    EXPECT_FALSE(QFile::exists(output()));
+
+    o = run(dir.filePath(QStringLiteral("missing.pdf")), output());
+    EXPECT_EQ(o.finishedCount, 1);
+    EXPECT_FALSE(o.success);
+    EXPECT_FALSE(QFile::exists(output()));
+
+    o = run(input, QString());
+    EXPECT_EQ(o.finishedCount, 1);
+    EXPECT_FALSE(o.success);
+}
+
+TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
+    for (int i = 1; i <= 6; ++i)
+        fake.cannedResult(i, result(QStringLiteral("p%1").arg(i)));
+    fake.setSleepMs(150);
+    const QString input = makeDocument(3);
+    for (const bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "resume" : "cancel");
+        OcrController c(nullptr, OcrLimits{5000, 500});
+        QSignalSpy progress(&c, &OcrController::progress);
+        QSignalSpy finished(&c, &OcrController::finished);
+        c.startOcr(input, output());
+        ASSERT_TRUE(progress.wait(10000));
+        ASSERT_TRUE(c.worker());
+        c.worker()->pause();
+        QTest::qWait(600);
+        const int held = progress.count();
+        EXPECT_LE(held, 2);
+        QTest::qWait(400);
+        EXPECT_EQ(progress.count(), held);
+        EXPECT_TRUE(finished.isEmpty());
+        if (resume) {
+            EXPECT_TRUE(c.worker()->resume());
+            const Outcome o = wait(c, progress, finished);
+            EXPECT_TRUE(o.success);
+            EXPECT_EQ(o.progress, (QList<int>{33, 66, 100}));
+        } else {
+            c.cancel();
+            ASSERT_TRUE(finished.wait(2000));
+            EXPECT_FALSE(finished.value(0).value(0).toBool());
+            EXPECT_FALSE(QFile::exists(output()));
+        }
+    }
+}
+
+TEST_F(OcrRun, StartDuringARunOnlyCancelsItAndStopsTheProgram) {
+    fake.setSleepMs(10000);
+    OcrController c(nullptr);
+    QSignalSpy finished(&c, &OcrController::finished);
+    c.startOcr(makeDocument(2), output());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls().size() == 1; }, 10000));
+    c.startOcr(makeDocument(2), output());
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_FALSE(finished.value(0).value(0).toBool());
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(fake.calls().size(), 1);
+    EXPECT_EQ(c.worker(), nullptr);
+    const qint64 pid = fake.calls().value(0).section(QLatin1Char(' '), 0, 0).toLongLong();
+    EXPECT_NE(::kill(pid_t(pid), 0), 0);
+}
+
+// End to end with the real OCR program: scanned pages become a searchable copy that the saving
+// dialog puts where the user chose.
+TEST(OcrEndToEnd, ScannedPagesBecomeSearchableAndAreSaved) {
+    QTemporaryDir dir;
+    ScopedRealOcr realOcr;
+    testsupport::PdfFixture f;
+    const struct {
+        const char* name;
+        QString text;
+    } scans[] = {{"cn.png", QStringLiteral("扫描文字识别")}, {"en.png", QStringLiteral("Searchable words")}};
+    for (const auto& scan : scans) {
+        const QString path = dir.filePath(QString::fromLatin1(scan.name));
+        ASSERT_TRUE(drawScan(QSize(1240, 620), {scan.text}).save(path));
+        f.addPage(595, 297.5);
+        f.imageFile(0, 0, 595, 297.5, path.toStdString());
+    }
+    const QString input = dir.filePath(QStringLiteral("scan.pdf"));
+    f.save(input.toStdString());
+
+    OcrController c;
+    QSignalSpy finished(&c, &OcrController::finished);
+    const QString output = dir.filePath(QStringLiteral("result.pdf"));
+    c.startOcr(input, output);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(finished.value(0).value(0).toBool());
+
+    const EngineOpen opened = openEngineDocument(output);
+    ASSERT_TRUE(opened.document);
+    EXPECT_EQ(docora_9(opened.document), 2);
+    EXPECT_EQ(pageUnits(opened.document, 2), QSize(59500, 29750));
+    char16_t buf[1024];
+    int n = docora_17(opened.document, 1, buf, 1024);
+    EXPECT_TRUE(QString::fromUtf16(buf, qMax(n, 0)).contains(QStringLiteral("扫描文字")))
+        << QString::fromUtf16(buf, qMax(n, 0)).toStdString();
+    // The word lies where the picture shows it: 60 px of 1240 from the left, centred 110 px of
+    // 620 from the top.
+    const int x = int(80.0 / 1240 * 59500), y = int(110.0 / 620 * 29750);
+    DocoraRunRecord* line = docora_13(opened.document, x, y, x, y, 8, 2);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(QString::fromUtf16(line->text).contains(QStringLiteral("Searchable")))
+        << QString::fromUtf16(line->text).toStdString();
+    docora_15(line);
+    docora_7(opened.document);
+    docora_8(opened.context);
+
+    ScopedDialogAnswers answers;
+    const QString target = dir.filePath(QStringLiteral("saved.pdf"));
+    answers.push(target);
+    saveFullOcrFileDialog d(output, QStringLiteral("scan.pdf"));
+    d.onSave();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(output));
+}

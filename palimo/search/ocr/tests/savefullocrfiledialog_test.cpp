@@ -1,0 +1,139 @@
+#include "search/ocr/savefullocrfiledialog.h"
+
+#include "dialoganswers.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SaveOcrResult : public ::testing::Test {
+protected:
+    void SetUp() override { write(result(), "result bytes"); }
+
+    QString result() const { return dir.filePath(QStringLiteral("tmp-result.pdf")); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QPushButton* button(QDialog& d, const QString& text) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ScopedDialogAnswers answers;
+};
+
+} // namespace
+
+TEST_F(SaveOcrResult, SuggestionsAndLayout) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"paper.zek", "paper.pdf"}, {"paper.PDF", "paper.PDF"}, {"", "ocr_output.pdf"},
+                 {"a.b.ofd", "a.b.pdf"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(saveFullOcrFileDialog::suggestedName(QString::fromUtf8(c.in)),
+                  QString::fromUtf8(c.out));
+
+    saveFullOcrFileDialog d(result(), QStringLiteral("paper.zek"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("OCR 完成"));
+    EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(d.findChild<QLabel*>()->text(),
+              QStringLiteral("对文件 “paper.zek” 的全文 OCR 已完成，请保存。"));
+    EXPECT_EQ(button(d, QStringLiteral("保存"))->width(), 70);
+    EXPECT_EQ(button(d, QStringLiteral("保存并打开"))->width(), 110);
+    EXPECT_EQ(button(d, QStringLiteral("取消"))->width(), 70);
+
+    answers.push(QString());
+    button(d, QStringLiteral("保存"))->click();
+    ASSERT_EQ(answers.requests().size(), 1);
+    const ModalRequest r = answers.requests().value(0);
+    EXPECT_EQ(r.kind, ModalRequest::SaveFile);
+    EXPECT_EQ(r.title, QStringLiteral("选择保存路径"));
+    EXPECT_EQ(r.folder, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                            .filePath(QStringLiteral("paper.pdf")));
+    EXPECT_EQ(r.filter, QStringLiteral("PDF 文件 (*.pdf);;所有文件 (*.*)"));
+    EXPECT_EQ(d.result(), 0); // cancelled chooser: still open
+    EXPECT_TRUE(QFile::exists(result()));
+}
+
+TEST_F(SaveOcrResult, SaveOverwritesAndSaveAndOpenEmitsThePath) {
+    write(path(QStringLiteral("a.pdf")), "old");
+    saveFullOcrFileDialog d(result(), QStringLiteral("a.pdf"));
+    QSignalSpy open(&d, &saveFullOcrFileDialog::openFileRequested);
+    answers.push(path(QStringLiteral("a.pdf")));
+    button(d, QStringLiteral("保存并打开"))->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.value(0).value(0).toString(), path(QStringLiteral("a.pdf")));
+    EXPECT_EQ(read(path(QStringLiteral("a.pdf"))), QByteArray("result bytes"));
+    EXPECT_FALSE(QFile::exists(result()));
+    // Nothing stays behind in the folder but the saved file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdf"});
+}
+
+TEST_F(SaveOcrResult, TargetThatCannotBeReplacedGetsTheNextFreeNumber) {
+    const struct {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {{"a.pdf", "a_2.pdf"}, {"b", "b_1"}};
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a.pdf")));
+    write(path(QStringLiteral("a.pdf/inside")), "x");
+    write(path(QStringLiteral("a_1.pdf")), "taken");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("b")));
+    write(path(QStringLiteral("b/inside")), "x");
+    for (const auto& c : cases) {
+        write(result(), "result bytes");
+        saveFullOcrFileDialog d(result(), QString());
+        answers.push(path(QString::fromUtf8(c.chosen)));
+        button(d, QStringLiteral("保存"))->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.chosen;
+        EXPECT_EQ(d.savedPath(), path(QString::fromUtf8(c.saved)));
+        EXPECT_EQ(read(path(QString::fromUtf8(c.saved))), QByteArray("result bytes"));
+    }
+    EXPECT_EQ(read(path(QStringLiteral("a_1.pdf"))), QByteArray("taken"));
+}
+
+TEST_F(SaveOcrResult, FailedMoveKeepsBothFiles) {
+    // A name so long that the staged copy beside it cannot be made.
+    const QString chosen = path(QString(245, QLatin1Char('n')) + QStringLiteral(".pdf"));
+    write(chosen, "old");
+    saveFullOcrFileDialog d(result(), QString());
+    answers.push(chosen);
+    button(d, QStringLiteral("保存"))->click();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(read(chosen), QByteArray("old"));
+    EXPECT_EQ(read(result()), QByteArray("result bytes"));
+}
+
+TEST_F(SaveOcrResult, CancelAndTheCloseButtonDeleteTheResult) {
+    {
+        saveFullOcrFileDialog d(result(), QString());
+        button(d, QStringLiteral("取消"))->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_FALSE(QFile::exists(result()));
+    }
+    write(result(), "again");
+    saveFullOcrFileDialog d(result(), QString());
+    d.show();
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(QFile::exists(result()));
+}
