@@ -2,7 +2,22 @@
 
 #include "search/ocr/ocrworker.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
+
+namespace {
+
+// The pictures are rendered as the screen would show them at 100 %.
+int screenDpi() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return 96;
+    const int dpi = int(screens.first()->devicePixelRatio() * screens.first()->logicalDotsPerInch());
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
 
 OcrController::OcrController(QObject* parent, const OcrLimits& limits)
     : QObject(parent), m_thread(new QThread(this)), m_limits(limits) {}
@@ -21,6 +36,7 @@ void OcrController::startOcr(const QString& inputPath, const QString& outputPath
     auto* worker = new OcrWorker(m_limits);
     worker->inputPath = inputPath;
     worker->outputPath = outputPath;
+    worker->dpi = screenDpi();
     worker->moveToThread(m_thread);
     m_worker = worker;
     connect(worker, &OcrWorker::progress, this, &OcrController::progress);

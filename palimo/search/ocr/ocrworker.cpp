@@ -9,13 +9,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <cstring>
@@ -27,15 +25,6 @@ constexpr int kSliceMs = 50;
 constexpr int kPauseStepMs = 100;
 // Open flags of the source document (no open context).
 constexpr uint32_t kOpenFlags = 0x30101;
-
-int screenDpi() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return 96;
-    QScreen* s = screens.first();
-    const int dpi = int(s->devicePixelRatio() * s->logicalDotsPerInch());
-    return dpi > 0 ? dpi : 96;
-}
 
 } // namespace
 
@@ -114,7 +103,6 @@ void OcrWorker::doOcr() {
 
 bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
     const int count = docora_9(doc);
-    const int dpi = screenDpi();
     for (int i = 1; i <= count; ++i) {
         waitWhilePaused();
         if (m_cancelled)
@@ -126,7 +114,7 @@ bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
         writer.addPage();
 
         int w = 0, h = 0, stride = 0;
-        unsigned char* pixels = docora_360(doc, i, 100.0f, dpi, 200, &w, &h, &stride);
+        unsigned char* pixels = docora_360(doc, i, 100.0f, dpi > 0 ? dpi : 96, 200, &w, &h, &stride);
         if (!pixels || stride <= 0) {
             if (pixels)
                 docora_365(0, pixels);

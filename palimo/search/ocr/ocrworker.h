@@ -32,6 +32,8 @@ public:
 
     QString inputPath;
     QString outputPath;
+    // Resolution of the page pictures: the screen's, read by the owner on the GUI thread.
+    int dpi = 96;
 
     void pause();
     // Returns whether the worker was paused.
