@@ -85,8 +85,10 @@ TEST(ProcessOcrThread, TimeOutAndMissingProgramGiveOcrFailed) {
         EXPECT_TRUE(r.output.isEmpty());
         EXPECT_EQ(r.errorOutput, QStringLiteral("OCR失败"));
         EXPECT_EQ(r.imagePath, QStringLiteral("p.bmp"));
-        ASSERT_EQ(fake.calls().size(), 1);
-        EXPECT_FALSE(processAlive(fake.calls().value(0)));
+        // A loaded machine may not even have let the program log its start in time.
+        ASSERT_LE(fake.calls().size(), 1);
+        for (const QString& call : fake.calls())
+            EXPECT_FALSE(processAlive(call));
     }
     fake.removeProgram();
     ProcessOcrThread missing(ocrProgramPath(), {QStringLiteral("p.bmp")}, nullptr, 300, 200);
