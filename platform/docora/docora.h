@@ -203,6 +203,24 @@ typedef struct DocoraLinkBuf {
     DocoraLinkRec* links[1];
 } DocoraLinkBuf;
 
+// Search record of 340 (274 bytes, zero-filled by the caller).
+typedef struct DocoraSearchRec {
+    uint16_t size;            // 274
+    docora_u16 keyword[128];  // at most 127 units, NUL-terminated
+    uint32_t options;         // 0x20 always; 0x02 match case; 0x01 full-width = half-width
+    uint32_t reserved1;       // 0x30000 (not read)
+    uint32_t reserved2;       // 0
+    uint32_t contextChars;    // characters of context either side of a hit (1..100, else 10)
+} DocoraSearchRec;
+
+// Hit record of 340's callback: this header, then count rectangles {left, top, right, bottom}
+// (page units, y down; one per line the hit covers). Valid during the callback only.
+typedef struct DocoraHitRec {
+    int32_t page;          // 1-based
+    docora_u16* context;   // NUL-terminated; the hit itself is wrapped in "<H>" and "</H>"
+    int32_t count;
+} DocoraHitRec;
+
 // Attachment record of 268 op 8.
 typedef struct DocoraAttachRec {
     uint32_t indexOrSize; // in: index; out: size in bytes
@@ -333,6 +351,10 @@ DOCORA_CHECK(sizeof(DocoraLinkRec) == 40 && offsetof(DocoraLinkRec, action) == 8
              offsetof(DocoraLinkRec, red) == 16 && offsetof(DocoraLinkRec, areas) == 24 &&
              offsetof(DocoraLinkRec, title) == 32);
 DOCORA_CHECK(sizeof(DocoraLinkBuf) == 16 && offsetof(DocoraLinkBuf, links) == 8);
+DOCORA_CHECK(sizeof(DocoraSearchRec) == 274 && offsetof(DocoraSearchRec, options) == 258 &&
+             offsetof(DocoraSearchRec, contextChars) == 270);
+DOCORA_CHECK(sizeof(DocoraHitRec) == 16 && offsetof(DocoraHitRec, context) == 4 &&
+             offsetof(DocoraHitRec, count) == 12);
 DOCORA_CHECK(sizeof(DocoraAttachRec) == 792 && offsetof(DocoraAttachRec, name) == 16 &&
              offsetof(DocoraAttachRec, path) == 272);
 DOCORA_CHECK(sizeof(DocoraSaveRec) == 144 && offsetof(DocoraSaveRec, range) == 4 &&
@@ -360,6 +382,12 @@ static inline const int32_t* docora_run_rect(const DocoraRunRecord* r, int k)
     return (const int32_t*)((const unsigned char*)r + sizeof(DocoraRunRecord)) + 4 * k;
 }
 
+// Rectangle k (left, top, right, bottom) of a hit record of 340.
+static inline const int32_t* docora_hit_rect(const DocoraHitRec* h, int k)
+{
+    return (const int32_t*)((const unsigned char*)h + sizeof(DocoraHitRec)) + 4 * k;
+}
+
 // Destination text of a kind-2 outline node (the pointer stored at offset 4).
 static inline docora_u16* docora_node_kind2_text(const DocoraCatalogNode* n)
 {
@@ -372,6 +400,10 @@ typedef int (*DocoraEventCallback)(int code, void* record);
 typedef int (*DocoraViewCallback)(void* doc, int i1, int i2, int i3, int i4, int i5, int i6, int i7,
                                   int i8, intptr_t selector);
 typedef int (*DocoraWriteCallback)(void* sink, const void* data, int len);
+// Page callback of 340: hits NULL and count 0 for a page without hits; setting *stop to 1 ends
+// the search after this call.
+typedef void (*DocoraSearchCallback)(void* context, int pageIndex0, int* stop,
+                                     DocoraHitRec** hits, int count);
 
 // ---- lifecycle, options and callbacks ----
 // 344: engine log file (UTF-8 path) and level; lines at or below the level are written.
@@ -466,6 +498,18 @@ DOCORA_API void docora_15(DocoraRunRecord* rec);
 // 17: page text, lines joined by CR LF; writes at most capacity units (no NUL), returns the
 // number written; 0 when the page has no text, -1 on failure.
 DOCORA_API int docora_17(void* doc, int page, docora_u16* buf, int capacity);
+
+// ---- text search ----
+// 340: synchronous search of the whole document: cb is called once per page, in page order,
+// on the calling thread, with context as its first argument; every call is done when 340
+// returns. Case is folded unless option 0x02; with 0x01 the full-width forms U+FF01-U+FF5E and
+// U+3000 match their half-width forms. A hit may run over a line end: a space of the keyword
+// matches the line break, and a line break inside a word is skipped. Returns a handle to free
+// with 54, or NULL (bad document or record, empty keyword, no callback: no calls are made).
+DOCORA_API void* docora_340(void* doc, const DocoraSearchRec* rec, DocoraSearchCallback cb,
+                            void* context);
+// 54: free a handle of 340 (NULL and unknown handles are ignored).
+DOCORA_API void docora_54(void* searchHandle);
 
 // ---- embedded notes (read side) ----
 // 24: byte length of the note XML stored in the document; 0 when none.
