@@ -189,6 +189,11 @@ def icons(theme):
     yield "noteset_selcolor.png", 27, wheel + [(ink, polygon((0.68, 0.42), (0.9, 0.42), (0.79, 0.58)))]
     chevron_up = union(seg(0.25, 0.62, 0.5, 0.37, 0.1), seg(0.5, 0.37, 0.75, 0.62, 0.1))
     chevron_down = union(seg(0.25, 0.38, 0.5, 0.63, 0.1), seg(0.5, 0.63, 0.75, 0.38, 0.1))
+    # The find dialog: its close button, the keyword's clear button and "nothing found".
+    yield "print_close.png", 16, [(ink, close)]
+    yield "clear_search.png", 16, [(grey, disc(0.5, 0.5, 0.42)), (white, CROSS)]
+    lens = union(ring(0.42, 0.42, 0.24, 0.07), seg(0.59, 0.59, 0.8, 0.8, 0.09))
+    yield "search_noresult.png", 80, [(grey, lens), (grey, seg(0.32, 0.42, 0.52, 0.42, 0.05))]
     yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]
     yield "fullscreen/page_next.png", 20, [(white, chevron_down)]
     # The information panel: fold and unfold, and an author row's delete and confirm.
@@ -270,6 +275,58 @@ def note_icons():
         yield "note/" + name + ".png", 36, [(ink, shape)]
 
 
+def write_gif(path, w, h, palette, frames, delay_cs):
+    """An endless animated GIF; frames are lists of palette indices (at most 4 colours).
+
+    The LZW stream sends a clear code before every second pixel, so the code width never grows:
+    large, but trivially correct for pictures this small.
+    """
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    palette = (palette + [(0, 0, 0)] * 4)[:4]
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF1, 0, 0))
+    for r, g, b in palette:
+        out += bytes((r, g, b))
+    out += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for frame in frames:
+        out += b"\x21\xF9\x04\x00" + struct.pack("<H", delay_cs) + b"\x00\x00"
+        out += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0) + b"\x02"
+        codes = []
+        for i, index in enumerate(frame):
+            if i % 2 == 0:
+                codes.append(4)
+            codes.append(index)
+        codes.append(5)
+        bits, nbits, data = 0, 0, bytearray()
+        for code in codes:
+            bits |= code << nbits
+            nbits += 3
+            while nbits >= 8:
+                data.append(bits & 0xFF)
+                bits >>= 8
+                nbits -= 8
+        if nbits:
+            data.append(bits & 0xFF)
+        for i in range(0, len(data), 255):
+            block = data[i:i + 255]
+            out += bytes((len(block),)) + block
+        out += b"\x00"
+    out += b"\x3B"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def progress_flow(theme):
+    """A thin track with a blue run sliding along it: the find dialog's "searching" sign."""
+    w, h, run, count = 80, 4, 20, 10
+    track = (0xDD, 0xDD, 0xDD) if theme == "light" else (0x55, 0x55, 0x55)
+    frames = []
+    for k in range(count):
+        start = k * (w + run) // count - run
+        frames.append([1 if start <= x < start + run else 0 for y in range(h) for x in range(w)])
+    write_gif(os.path.join(HERE, "theme", theme, "progress_flow.gif"), w, h,
+              [track, (0x31, 0x72, 0xF5)], frames, 8)
+
+
 def banner(path, w, h):
     """A soft orange-to-cream gradient with two translucent circles."""
     top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
@@ -292,6 +349,7 @@ def main():
         notes = list(note_icons()) if theme == "light" else []
         for name, size, layers in list(icons(theme)) + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
+        progress_flow(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)

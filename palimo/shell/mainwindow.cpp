@@ -1,6 +1,8 @@
 #include "shell/mainwindow.h"
 
 #include "web/epub/epubhelper.h"
+#include "search/find/contentfinder.h"
+#include "search/find/searchdialog.h"
 
 #include "foundation/data/dbmana.h"
 #include "foundation/dialogs/shareddialogs.h"
@@ -44,6 +46,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+    // A running find ends while every window it may report to still stands.
+    if (m_searchDialog) {
+        m_searchDialog->stopSearch();
+        m_searchDialog->finder()->waitForWorker();
+    }
     // Engine threads stop finding document windows before any of them goes, and the document
     // area's last activation reports (while its windows go) find no main window any more.
     DocumentRegistry::instance().clear();

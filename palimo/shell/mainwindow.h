@@ -15,6 +15,7 @@
 // throws.
 #include "foundation/data/publicdatabase.h"
 #include "pageview/shared/pageviewhost.h"
+#include "search/find/findhost.h"
 #include "shell/windowpreferences.h"
 
 #include <QMainWindow>
@@ -43,11 +44,12 @@ class QMdiSubWindow;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
+class SearchDialog;
 class SqliteHelp;
 class StyleMdiArea;
 class TitleBarWithTab;
 
-class MainWindow : public QMainWindow, public PageViewHost {
+class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -150,7 +152,25 @@ public:
     QWidget* currentDocumentWindow() const override;
     void saveLastReadPos(const QString& id, const QString& json) override;
     bool isFullScreen() const override;
+    // "search" first inverts the find action, as if the ribbon's find button had been pressed.
     void runCommand(const char* name) override;
+    void stopFindSearch() override;
+    bool findDialogExists() const override;
+    bool findDialogVisible() const override;
+    int findResultCount() const override;
+    int findCurrentRow() const override;
+    void gotoFindResult(const QString& path, int row) override;
+
+    // ---- FindHost and the find dialog (mainwindowfind.cpp) ----
+    PageRender* findActiveView() const override;
+    PageRender* findCurrentView() const override;
+    QVector<QString> findOpenedPaths() const override { return getOpenedFilePaths(); }
+    void findOpenFile(const QString& path) override { emit openFileSignal(path, QString()); }
+    void findActivateTab(const QString& path) override { activateDocumentTab(path); }
+    // The find dialog beside the page stack; null before onInit built the central area.
+    SearchDialog* searchDialog() const { return m_searchDialog; }
+    // The file paths of every open document window's active view, in window order.
+    QVector<QString> getOpenedFilePaths() const;
 
 signals:
     // A document should be opened now (the ready flag is set): path and its stored reading
@@ -172,6 +192,11 @@ signals:
     // A document tab was torn out of the title bar (tab position); the moved-out road starts.
     void tabMoveOut(int position);
     void fullscreenChanged(bool full);
+    // Opens the document, or brings it forward when it is open (the second argument is the
+    // stored reading position, empty for none).
+    void openFileSignal(QString path, QString lastReadPosInfo);
+    // The find dialog asked for a local-folder search; the start page takes the JSON request.
+    void onReceiveRequestLocalSearchOnSearchDlg(QString searchPathJson);
     // The sibling-request protocol between instances (mainwindowsiblings.cpp); nothing inside
     // the program listens to these.
     void requestOpenFileForMultiInsApp(QString strPath);
@@ -346,6 +371,9 @@ public slots:
     void activateDocumentTab(const QString& path);
     // The document area's geometry; (0, 0, 0, 0) without one.
     QRect mdiAreaGeometry() const;
+    // The find button changed: the find dialog shows or hides to follow it, remembers that,
+    // and takes the keyword focus when shown.
+    void search();
 
     // Document tools (mainwindowtools.cpp). The one merge dialog, shown without modality and
     // raised when it is open already; it starts with the active document.
@@ -424,6 +452,10 @@ private:
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
     void closeSubWindowTab(QMdiSubWindow* window);
     void placeFullscreenButton();
+    void createSearchDialog(QWidget* splitter);
+    // Full screen hides the find dialog; leaving gives it back its visibility from before.
+    void followFullscreenWithSearchDialog(bool full);
+    void refreshActions();
     void storeWindowCenter();
 #ifdef Q_OS_WIN
     bool cursorInWindow(QPoint* local) const;
@@ -450,6 +482,7 @@ private:
     QWidget* m_documentContainer = nullptr;
     QStatusBar* m_statusBar = nullptr;
     FullscreenButton* m_fullscreenButton = nullptr;
+    SearchDialog* m_searchDialog = nullptr;
     WindowPreferences m_preferences;
     QList<LastOpenFile> m_lastOpenFiles;
     QPointer<QWidget> m_homePage;

@@ -77,5 +77,6 @@ void MainWindow::setFullscreen(bool bFull) {
         m_titleBar->setVisible(!bFull);
     if (MdiChild* child = activeMdiChild())
         child->setFullscreen(bFull);
+    followFullscreenWithSearchDialog(bFull);
     emit fullscreenChanged(bFull);
 }

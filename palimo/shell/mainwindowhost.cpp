@@ -2,6 +2,11 @@
 // window, the reading position store, full screen and the commands of the page menus.
 #include "shell/mainwindow.h"
 
+#include "ribbon/mainactions.h"
+#include "ribbon/mainwindowribbon.h"
+
+#include <QAction>
+
 #include <QMetaObject>
 
 bool MainWindow::singlePageSetting() const {
@@ -40,6 +45,10 @@ bool MainWindow::isFullScreen() const {
 void MainWindow::runCommand(const char* name) {
     // Commands arrive as their parts of the main window are built; a missing one does nothing.
     const QByteArray signature = QByteArray(name) + "()";
+    if (signature == "search()" && m_ribbon) {
+        QAction* find = m_ribbon->actions().searchAct;
+        find->setChecked(!find->isChecked());
+    }
     if (metaObject()->indexOfSlot(signature.constData()) >= 0)
         QMetaObject::invokeMethod(this, name);
 }

@@ -176,6 +176,7 @@ void MainWindow::createCentralArea() {
     containerLayout->addWidget(m_mdiArea);
     m_pageStack->addWidget(m_documentContainer);
     splitter->addWidget(m_pageStack);
+    createSearchDialog(splitter);
     layoutCentralWidget(splitter);
 }
 

@@ -12,6 +12,8 @@
 #include "pageview/view/pagerender.h"
 #include "ribbon/mainwindowribbon.h"
 #include "saribbonbar.h"
+#include "ribbon/mdichildproxy.h"
+#include "search/find/searchdialog.h"
 #include "shell/framelessresizer.h"
 #include "shell/nativeframefilter.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -129,6 +131,8 @@ void MainWindow::showStackPage(QWidget* page, bool hideTranslatePopup) {
     Q_UNUSED(hideTranslatePopup) // the word-translation pop-up joins with the reading aids
     if (page)
         m_pageStack->setCurrentWidget(page);
+    if (m_searchDialog)
+        m_searchDialog->hide();
     emit stackPageShown(page);
 }
 
@@ -238,8 +242,14 @@ void MainWindow::onCloseMdiChild(int position) {
 
 void MainWindow::closeTab(int position) {
     const int index = position - 1;
-    if (index < 0 || index >= m_mdiArea->subWindowList().size() || !m_mdiTabBar)
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (index < 0 || index >= subs.size() || !m_mdiTabBar)
         return;
+    // The find results of a closing document would point into nothing.
+    auto* window = qobject_cast<MdiChildProxy*>(subs.at(index)->widget());
+    PageRender* view = window ? window->getPageRender(2) : nullptr;
+    if (m_searchDialog && view && view->filePath() == m_searchDialog->currentFilePath())
+        m_searchDialog->clearResults();
     emit m_mdiTabBar->tabCloseRequested(index);
 }
 

@@ -22,6 +22,8 @@ public:
     // ":/theme/dark/" in the dark theme, else ":/theme/light/" (closing slash included).
     static QString picPath();
     static int theme();
+    // The one dark test of the program's dialogs: the theme resolved at start-up is dark (for
+    // "follow the system" that is the system's scheme at start-up).
     static bool isDarkTheme();
     static int appearance();
 
