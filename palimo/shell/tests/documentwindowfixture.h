@@ -9,6 +9,7 @@
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"
+#include "servedmainwindow.h"
 #include "ribbon/mainactions.h"
 #include "shell/mainwindow.h"
 
@@ -31,22 +32,11 @@ inline bool moveTempFolderBelowHome() {
     return qputenv("TMPDIR", temp.toUtf8());
 }
 
-// Fresh settings whose service addresses lead to the stand-in, which answers the probe and the
-// usage events an open sends.
-inline void startServices(FakeServices& services) {
-    QSettings settings;
-    settings.clear();
-    settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
-    settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
-    services.route("GET", "/", FakeReply::text("ok"));
-    services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
-}
-
 class DocumentWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        startServices(services);
+        testsupport::startServices(services);
         startWindow();
         // The tests share one database: no recent file of an earlier test.
         QSqlQuery(window->publicDatabase()->sqliteHelp()->database())

@@ -23,6 +23,7 @@
 #include "shell/openerrors.h"
 #include "shell/readerengine.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "servedmainwindow.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -63,13 +64,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         tracePath = dir.filePath("trace.txt");
         qputenv("DOCORA_TRACE", tracePath.toUtf8());
-        startServices(services);
-        window = std::make_unique<MainWindow>();
-        // The tests share one database: no recent file of an earlier test.
-        QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
-        QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window->show();
+        window = testsupport::startServedMainWindow(services);
+        ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
         window.reset();

@@ -74,6 +74,15 @@ protected:
         for (void* d : docs)
             docora_7(d);
     }
+    // A one-page document of two lines.
+    void* twoLines(const std::string& name, const std::string& first, const std::string& second)
+    {
+        testsupport::PdfFixture f;
+        f.addPage(500, 300);
+        f.text(40, 60, 12, first);
+        f.text(40, 100, 12, second);
+        return open(f, name);
+    }
     void* open(testsupport::PdfFixture& f, const std::string& name)
     {
         const std::string path = tempPath(name);
@@ -105,11 +114,7 @@ protected:
 
 TEST_F(DocoraSearch, FoldsCaseUnlessAskedAndWidthOnlyWhenAsked)
 {
-    testsupport::PdfFixture f;
-    f.addPage(400, 300);
-    f.text(40, 60, 12, "Hello World");
-    f.text(40, 100, 12, "ｆｕｌｌ width");
-    void* doc = open(f, "fold.pdf");
+    void* doc = twoLines("fold.pdf", "Hello World", "ｆｕｌｌ width");
     const struct {
         const char* keyword;
         uint32_t options;
@@ -127,11 +132,7 @@ TEST_F(DocoraSearch, FoldsCaseUnlessAskedAndWidthOnlyWhenAsked)
 
 TEST_F(DocoraSearch, HitOverALineEndHasOneRectanglePerLine)
 {
-    testsupport::PdfFixture f;
-    f.addPage(400, 300);
-    f.text(40, 60, 12, "the first Hello");
-    f.text(40, 100, 12, "World and more");
-    void* doc = open(f, "twolines.pdf");
+    void* doc = twoLines("twolines.pdf", "the first Hello", "World and more");
     Recorder rec = search(doc, "hello world");
     ASSERT_EQ(hitCount(rec), 1);
     const auto& rects = rec.calls[0].rects[0];
@@ -147,11 +148,7 @@ TEST_F(DocoraSearch, HitOverALineEndHasOneRectanglePerLine)
 
 TEST_F(DocoraSearch, ContextHasTenCharactersEitherSideAndTheTaggedHit)
 {
-    testsupport::PdfFixture f;
-    f.addPage(500, 300);
-    f.text(40, 60, 12, "The quick brown fox jumps over the lazy dog");
-    f.text(40, 100, 12, "fox");
-    void* doc = open(f, "context.pdf");
+    void* doc = twoLines("context.pdf", "The quick brown fox jumps over the lazy dog", "fox");
     Recorder rec = search(doc, "FOX");
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].contexts,

@@ -1,7 +1,7 @@
 // The find dialog in a real main window (offscreen): the find, previous and next actions, the
 // hit list and its rich text, the scopes, the option rules, the local-folder request, the
 // summary colour per theme, full screen, and closing the window while a search runs.
-#include "fakeservices.h"
+#include "servedmainwindow.h"
 #include "findtestsupport.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
@@ -32,8 +32,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "foundation/data/sqlitehelp.h"
-#include "foundation/widgets/stylemdiarea.h"
 
 using findtest::makePdf;
 
@@ -51,17 +49,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
-        settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
-        services.route("GET", "/", FakeReply::text("ok"));
-        services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
-        window = std::make_unique<MainWindow>();
-        QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
-        QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        window->show();
+        window = testsupport::startServedMainWindow(services);
+        ASSERT_NE(window, nullptr);
         dialog = window->searchDialog();
         ASSERT_NE(dialog, nullptr);
         actions = &window->findChild<MainWindowRibbon*>()->actions();
