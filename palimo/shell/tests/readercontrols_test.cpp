@@ -209,7 +209,7 @@ TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
 TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
     const QStringList notBuiltYet = {
         "print",        "reDo",          "unDo",          "saveWithNote",
-        "uploadFileOrUpdateToHwcloud",   "saveAs",        "search",
+        "uploadFileOrUpdateToHwcloud",   "saveAs",
         "addNoteBookMark",
         "callWordCountDlg",
         "translateClick",
