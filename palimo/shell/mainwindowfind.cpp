@@ -22,13 +22,16 @@ void MainWindow::createSearchDialog(QWidget* splitterWidget)
     auto* splitter = static_cast<QSplitter*>(splitterWidget);
     m_searchDialog = new SearchDialog(this, this);
     m_searchDialog->moveToThread(QApplication::instance()->thread());
+    // Hidden before it joins the splitter, so the first layout of the window already gives the
+    // document area the whole width (the splitter would otherwise count it until its next pass).
+    m_searchDialog->hide();
     splitter->addWidget(m_searchDialog);
     for (QWidget* w : {static_cast<QWidget*>(splitter), static_cast<QWidget*>(m_searchDialog),
                        static_cast<QWidget*>(m_pageStack)})
         w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitter->setStretchFactor(0, 10);
     splitter->setStretchFactor(1, 3);
-    m_searchDialog->hide();
+    splitter->refresh();
     connect(this, &MainWindow::openFileSignal, this,
             [this](const QString& path, const QString& position) { openFile(path, position); });
     connect(m_searchDialog, &SearchDialog::requestHideDlg, this, [this] {
