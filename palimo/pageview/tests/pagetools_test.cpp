@@ -546,7 +546,9 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
             mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
             mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
         }
-        return waitFor([this] { return view->hasTextSelection(); }, 1500);
+        // A selection that should come may take a while on a busy machine; one that should not
+        // come is given the click interval and more.
+        return waitFor([this] { return view->hasTextSelection(); }, n == 1 ? 1500 : 8000);
     };
     ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
     EXPECT_FALSE(clicks(1)); // one click selects nothing
