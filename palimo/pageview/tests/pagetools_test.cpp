@@ -546,21 +546,26 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
             mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
             mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
         }
-        // A selection that should come may take a while on a busy machine; one that should not
-        // come is given the click interval and more.
-        return waitFor([this] { return view->hasTextSelection(); }, n == 1 ? 1500 : 8000);
+    };
+    // Each step waits for its own result: the previous step's selection is still there until
+    // the click interval has passed, and a busy machine may take a while.
+    const auto selected = [&](const QString& text) {
+        return waitFor([&] {
+            return view->hasTextSelection() && view->currentSelection()->text().trimmed() == text;
+        }, 8000);
     };
     ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
-    EXPECT_FALSE(clicks(1)); // one click selects nothing
-    ASSERT_TRUE(clicks(2));
-    EXPECT_EQ(view->currentSelection()->text().trimmed(), QStringLiteral("Page"));
+    clicks(1);
+    EXPECT_FALSE(waitFor([this] { return view->hasTextSelection(); }, 1500)); // selects nothing
+    clicks(2);
+    ASSERT_TRUE(selected(QStringLiteral("Page")));
     view->textMenu()->hide();
-    ASSERT_TRUE(clicks(3));
-    EXPECT_EQ(view->currentSelection()->text().trimmed(), QStringLiteral("Page 1 alpha"));
+    clicks(3);
+    ASSERT_TRUE(selected(QStringLiteral("Page 1 alpha")));
     view->textMenu()->hide();
-    ASSERT_TRUE(clicks(4));
+    clicks(4);
+    ASSERT_TRUE(waitFor([this] { return view->selectedPages() == QList<int>{0}; }, 8000));
     EXPECT_TRUE(view->currentSelection()->text().contains(QLatin1String("more text 1")));
-    EXPECT_EQ(view->selectedPages(), QList<int>{0});
     EXPECT_TRUE(view->pageSelectionMenu()->isVisible());
     view->pageSelectionMenu()->hide();
 }
