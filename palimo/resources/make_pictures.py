@@ -327,6 +327,66 @@ def progress_flow(theme):
               [track, (0x31, 0x72, 0xF5)], frames, 8)
 
 
+def notelist_icons(theme):
+    """The note list: its buttons, the empty-state picture and one picture per annotation type."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    grey = rgba("#AAAAAA") if theme == "light" else rgba("#6A6A6A")
+    orange, yellow, red = rgba("#FD6018"), rgba("#F5C518"), rgba("#E5484D")
+    blue, green = rgba("#3172F5"), rgba("#3BB46E")
+    w = 0.09
+    tray = union(seg(0.16, 0.62, 0.16, 0.84, w), seg(0.16, 0.84, 0.84, 0.84, w),
+                 seg(0.84, 0.84, 0.84, 0.62, w))
+    yield "notelist/notes_import.png", 20, [(ink, union(tray, seg(0.5, 0.14, 0.5, 0.64, w),
+                                                        seg(0.5, 0.64, 0.32, 0.46, w),
+                                                        seg(0.5, 0.64, 0.68, 0.46, w)))]
+    yield "notelist/notes_export.png", 20, [(ink, union(tray, seg(0.5, 0.14, 0.5, 0.64, w),
+                                                        seg(0.5, 0.14, 0.32, 0.32, w),
+                                                        seg(0.5, 0.14, 0.68, 0.32, w)))]
+    yield "notelist/no_notes.png", 80, [
+        (grey, frame(0.24, 0.14, 0.76, 0.86, 0.03)),
+        (grey, union(seg(0.34, 0.34, 0.66, 0.34, 0.03), seg(0.34, 0.48, 0.66, 0.48, 0.03),
+                     seg(0.34, 0.62, 0.54, 0.62, 0.03))),
+        (orange, seg(0.58, 0.78, 0.82, 0.54, 0.06))]
+    yield "notelist/full_page_pre.png", 16, [(ink, union(seg(0.25, 0.62, 0.5, 0.37, 0.1),
+                                                         seg(0.5, 0.37, 0.75, 0.62, 0.1)))]
+    yield "notelist/full_page_next.png", 16, [(ink, union(seg(0.25, 0.38, 0.5, 0.63, 0.1),
+                                                          seg(0.5, 0.63, 0.75, 0.38, 0.1)))]
+    lines = union(seg(0.2, 0.3, 0.8, 0.3, 0.07), seg(0.2, 0.5, 0.8, 0.5, 0.07))
+    wave = lambda x, y: abs(y - (0.72 + 0.08 * math.sin(x * 4 * math.pi))) < 0.05 and 0.12 < x < 0.88
+    types = [
+        ("bookmark", [(orange, polygon((0.28, 0.12), (0.72, 0.12), (0.72, 0.88), (0.5, 0.68),
+                                       (0.28, 0.88)))]),
+        ("mark_highlight", [(yellow, rect(0.12, 0.42, 0.88, 0.8)), (ink, lines)]),
+        ("mark_strike", [(ink, lines), (red, seg(0.12, 0.4, 0.88, 0.4, 0.07))]),
+        ("mark_underline", [(ink, lines), (blue, seg(0.12, 0.74, 0.88, 0.74, 0.07))]),
+        ("mark_straight", [(ink, seg(0.18, 0.82, 0.82, 0.18, w))]),
+        ("mark_circular", [(ink, ring(0.5, 0.5, 0.34, w))]),
+        ("mark_curve", [(ink, lambda x, y: abs(y - (0.5 - 0.25 * math.sin((x - 0.15) * 2.6 * math.pi)))
+                         < 0.06 and 0.12 < x < 0.88)]),
+        ("mark_marker", [(yellow, seg(0.22, 0.78, 0.72, 0.28, 0.22)), (ink, seg(0.7, 0.3, 0.82, 0.18, w))]),
+        ("sub_tab_attach_normal", [(ink, union(minus(ring(0.5, 0.34, 0.16, w), rect(0.3, 0.34, 0.7, 0.6)),
+                                               seg(0.34, 0.34, 0.34, 0.7, w), seg(0.66, 0.34, 0.66, 0.7, w),
+                                               minus(ring(0.5, 0.7, 0.16, w), rect(0.3, 0.4, 0.7, 0.7))))]),
+        ("mark_rectangle", [(ink, frame(0.18, 0.24, 0.82, 0.76, w))]),
+        ("typewriter", [(ink, union(seg(0.2, 0.22, 0.8, 0.22, 0.1), seg(0.5, 0.22, 0.5, 0.82, 0.1)))]),
+        ("text_box", [(ink, frame(0.12, 0.18, 0.88, 0.82, 0.07)),
+                      (ink, union(seg(0.32, 0.36, 0.68, 0.36, 0.08), seg(0.5, 0.36, 0.5, 0.68, 0.08)))]),
+        ("indication_box", [(ink, frame(0.3, 0.12, 0.9, 0.56, 0.07)),
+                            (ink, seg(0.3, 0.5, 0.12, 0.86, 0.07))]),
+        ("mark_wavyline", [(ink, lines), (green, wave)]),
+    ]
+    for name, layers in types:
+        yield "notelist/" + name + ".png", 20, layers
+    # The pictures of embedded files in the note list's attachment rows.
+    for suffix, colour in (("zek", "#FD6018"), ("pdf", "#E5484D"), ("vri", "#7B61FF"),
+                           ("zq", "#3BB46E"), ("wem", "#3172F5"), ("epub", "#F5A623"),
+                           ("ofd", "#14A3A3")):
+        page = minus(polygon((0.2, 0.08), (0.64, 0.08), (0.8, 0.26), (0.8, 0.92), (0.2, 0.92)),
+                     polygon((0.64, 0.08), (0.8, 0.26), (0.64, 0.26)))
+        yield "filetype/file_type_" + suffix + ".png", 20, [(rgba(colour), page),
+                                                            (rgba("#FFFFFF"), rect(0.3, 0.56, 0.7, 0.64))]
+
+
 def banner(path, w, h):
     """A soft orange-to-cream gradient with two translucent circles."""
     top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
@@ -347,7 +407,7 @@ def main():
     for theme in ("light", "dark"):
         # The page view loads the sticky-note pictures from the light folder only.
         notes = list(note_icons()) if theme == "light" else []
-        for name, size, layers in list(icons(theme)) + notes:
+        for name, size, layers in list(icons(theme)) + list(notelist_icons(theme)) + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
