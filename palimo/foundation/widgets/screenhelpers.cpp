@@ -48,6 +48,14 @@ void getScreenPhysicalDpi(int& dpiX, int& dpiY) {
     dpiY = int(screen->physicalDotsPerInchY());
 }
 
+int firstScreenRenderDpi() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return 96;
+    const int dpi = int(screens.first()->devicePixelRatio() * screens.first()->logicalDotsPerInch());
+    return dpi > 0 ? dpi : 96;
+}
+
 int dpiScaled(QWidget* reference, int value) {
     QScreen* screen = currentScreen(reference);
     if (!screen)

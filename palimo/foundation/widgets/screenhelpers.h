@@ -14,6 +14,10 @@ QRect getGlobalWidgetRect(QWidget* widget);
 // Physical DPI of the primary screen (else the first screen), whole numbers; 96 and 96 without
 // any screen.
 void getScreenPhysicalDpi(int& dpiX, int& dpiY);
+// The resolution that shows a page at 100 % on the first screen: its logical DPI times its
+// device pixel ratio, truncated; 96 without any screen. Read it on the GUI thread and hand it to
+// workers that render.
+int firstScreenRenderDpi();
 // trunc(logical DPI of the current screen * value / 96); value when no screen holds the spot.
 int dpiScaled(QWidget* reference, int value);
 // The current screen's size (else the first screen's; 0 x 0 without any); true when both >= 1.

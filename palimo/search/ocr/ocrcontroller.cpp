@@ -1,23 +1,11 @@
 #include "search/ocr/ocrcontroller.h"
 
+#include "foundation/widgets/screenhelpers.h"
 #include "search/ocr/ocrworker.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
-
-namespace {
-
-// The pictures are rendered as the screen would show them at 100 %.
-int screenDpi() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return 96;
-    const int dpi = int(screens.first()->devicePixelRatio() * screens.first()->logicalDotsPerInch());
-    return dpi > 0 ? dpi : 96;
-}
-
-} // namespace
 
 OcrController::OcrController(QObject* parent, const OcrLimits& limits)
     : QObject(parent), m_thread(new QThread(this)), m_limits(limits) {}
@@ -36,7 +24,8 @@ void OcrController::startOcr(const QString& inputPath, const QString& outputPath
     auto* worker = new OcrWorker(m_limits);
     worker->inputPath = inputPath;
     worker->outputPath = outputPath;
-    worker->dpi = screenDpi();
+    // The pictures are rendered as the screen would show them at 100 %.
+    worker->dpi = firstScreenRenderDpi();
     worker->moveToThread(m_thread);
     m_worker = worker;
     connect(worker, &OcrWorker::progress, this, &OcrController::progress);
