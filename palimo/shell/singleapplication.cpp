@@ -2,12 +2,14 @@
 
 #include "foundation/files/safepaths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -15,6 +17,9 @@
 
 namespace {
 constexpr int kTimeoutMs = 10000;
+// How long a later process keeps trying to reach the holder of the guard: a first instance
+// that has just taken the segment may not be listening yet.
+constexpr int kReachMs = 3000;
 
 QString currentUserId() {
 #ifdef Q_OS_UNIX
@@ -41,8 +46,30 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
             &SingleApplication::setMessageSignalBound);
     if (!probeGuard())
         return;
+    // The segment alone can mislead: a killed instance's segment may outlive it for a moment,
+    // and key files in different temporary folders can map to one key. Only a listening first
+    // instance counts; without one this process takes over instead of exiting unseen.
+    if (m_running && !reachFirstInstance()) {
+        qInfo() << "SingleApplication: the guard is taken but no instance answers; taking over";
+        m_running = false;
+    }
     if (!m_running)
         startServer();
+}
+
+bool SingleApplication::reachFirstInstance() {
+    QDeadlineTimer deadline(kReachMs);
+    for (;;) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(m_key, QIODevice::ReadWrite);
+        if (socket->waitForConnected(500)) {
+            m_peer = std::move(socket);
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
 }
 
 SingleApplication::~SingleApplication() {
@@ -92,17 +119,21 @@ void SingleApplication::startServer() {
 bool SingleApplication::sendMessage(const QString& message) {
     if (!m_running)
         return false;
-    QLocalSocket socket(this);
-    socket.connectToServer(m_key, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kTimeoutMs))
-        return false;
-    socket.write(message.toUtf8());
+    // One connection carries one message: the one made at start-up serves the first.
+    std::unique_ptr<QLocalSocket> socket = std::move(m_peer);
+    if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+        socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(m_key, QIODevice::ReadWrite);
+        if (!socket->waitForConnected(kTimeoutMs))
+            return false;
+    }
+    socket->write(message.toUtf8());
     bool written = true;
-    while (written && socket.bytesToWrite() > 0)
-        written = socket.waitForBytesWritten(kTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kTimeoutMs);
+    while (written && socket->bytesToWrite() > 0)
+        written = socket->waitForBytesWritten(kTimeoutMs);
+    socket->disconnectFromServer();
+    if (socket->state() != QLocalSocket::UnconnectedState)
+        socket->waitForDisconnected(kTimeoutMs);
     return written;
 }
 

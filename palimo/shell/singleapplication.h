@@ -3,7 +3,8 @@
 //
 // The first process of a user holds a one-byte shared-memory segment and listens on a local
 // socket; a later process of the same user finds the segment taken, sends one message over the
-// socket (sendMessage) and exits. Key, socket and lock file are per user: the key given to the
+// socket (sendMessage) and exits. A taken segment counts only when the first instance's socket
+// accepts within 3000 ms; otherwise the later process takes over as the first. Key, socket and lock file are per user: the key given to the
 // constructor gets "-<uid>" appended, the lock file lives in the user's private temporary folder,
 // and the socket admits only its own user, so two users on one machine never reach each other.
 //
@@ -23,6 +24,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 class SingleApplication : public QApplication {
     Q_OBJECT
@@ -57,6 +59,7 @@ protected:
 
 private:
     bool probeGuard();
+    bool reachFirstInstance();
     void startServer();
 
     QString m_pendingFile;
@@ -65,5 +68,6 @@ private:
     QString m_key;
     QSharedMemory m_sharedMemory;
     QLocalServer* m_server = nullptr;
+    std::unique_ptr<QLocalSocket> m_peer; // connected to the first instance, for the first message
     std::unique_ptr<QLockFile> m_lockFile;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -164,6 +165,25 @@ TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
     EXPECT_TRUE(next.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp"), 10000));
     EXPECT_TRUE(next.signalAndWait(SIGTERM));
     EXPECT_EQ(next.process().exitCode(), 0);
+}
+
+// A segment can be taken without an instance behind it (a killed instance's for a moment, or a
+// key shared with another temporary folder): the program must still start, not exit unseen.
+TEST(Startup, GuardTakenWithoutAListeningInstanceIsTakenOver) {
+    QTemporaryDir root;
+    ProgramRun run(root.path());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ProgramRun::tempFolder(root.path())));
+    QSharedMemory held(QStringLiteral("singlePalimo-") + QString::number(::getuid()));
+    const bool created = held.create(1);
+    qputenv("TMPDIR", savedTemp);
+    ASSERT_TRUE(created) << held.errorString().toStdString();
+
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    EXPECT_EQ(runSecondInstance(root.path(), {}), 0);
+    EXPECT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp"), 10000));
+    EXPECT_TRUE(run.signalAndWait(SIGTERM));
 }
 
 TEST(Startup, BrowserEngineIsSetUpBeforeTheApplicationObject) {
