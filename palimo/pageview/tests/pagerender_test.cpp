@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -119,11 +120,13 @@ protected:
             handles = open(path);
         auto* view = new PageRender(&host, nullptr, viewIndex, &window, path, handles.first,
                                     handles.second, json);
+        // Initialisation ends on a later loop turn; tests count the events that follow it.
+        QSignalSpy initialised(view, &PageRender::initDoneSignal);
         router->add(view, handles.first);
         views.push_back(view);
         view->resize(600, 500);
         view->show();
-        EXPECT_TRUE(waitFor([view] { return view->zoomPercent() > 0; }));
+        EXPECT_TRUE(waitFor([&] { return view->zoomPercent() > 0 && initialised.count() > 0; }));
         return view;
     }
 
