@@ -198,9 +198,9 @@ void MainWindow::showUserCard() {
         form->loadUrl(url);
     form->move(getTitleBarUserBtnPos() + QPoint(-299, 17));
     form->show();
-    static bool reloadConnected = false;
-    if (!reloadConnected) {
-        reloadConnected = true;
+    // Once per card (a process-wide flag would leave a later card without the reload).
+    if (!form->property("reloadsOnAccountChange").toBool()) {
+        form->setProperty("reloadsOnAccountChange", true);
         // A sign-in or sign-out changes what the card shows: reload it and bring the window up.
         connect(this, &MainWindow::uidValid, form, [this, url](bool) {
             static_cast<LoginZekForm*>(getLoginForm(1, this, true))->loadUrl(url);

@@ -13,8 +13,10 @@
 
 #include <docora.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QSqlQuery>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -241,6 +243,28 @@ TEST_F(StoredAccountTest, UserButtonAndCard) {
     EXPECT_EQ(messages.first(), (QVariantList{"toZekfetchUserinfo", QString()}));
     EXPECT_EQ(card->pos(), window->getTitleBarUserBtnPos() + QPoint(-299, 17));
     EXPECT_EQ(window->getLoginForm(1, window.get(), true), card); // one form per key
+}
+
+TEST_F(StoredAccountTest, HoveringTheUserButtonShowsTheCardAfterAPauseAndLeavingClosesIt) {
+    auto* button = window->findChild<QPushButton*>("userBtn");
+    ASSERT_NE(button, nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    QWidget* form = window->getLoginForm(1, window.get(), false);
+    EXPECT_TRUE(!form || !form->isVisible()); // not before the pause
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* shown = window->getLoginForm(1, window.get(), false);
+            return shown && shown->isVisible();
+        },
+        10000));
+    auto* card = static_cast<LoginZekForm*>(window->getLoginForm(1, window.get(), false));
+    EXPECT_TRUE(card->isUrlLoaded(g_serviceUrlMap.value("HoveringForm")));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(card->isVisible()); // the card stays a moment for the pointer to reach it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10000));
 }
 
 } // namespace
