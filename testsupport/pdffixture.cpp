@@ -180,11 +180,17 @@ void PdfFixture::line(double x1, double y1, double x2, double y2, double width)
                  num(p.h - y2) + " l S\n";
 }
 
-void PdfFixture::rect(double x, double y, double w, double h, bool fill)
+void PdfFixture::rect(double x, double y, double w, double h, bool fill, unsigned fillRgb)
 {
     Page& p = d->page();
-    p.content += num(x) + " " + num(p.h - y - h) + " " + num(w) + " " + num(h) + " re " +
-                 (fill ? "f\n" : "S\n");
+    const std::string box =
+        num(x) + " " + num(p.h - y - h) + " " + num(w) + " " + num(h) + " re ";
+    if (fill && fillRgb != 0) {
+        const auto part = [fillRgb](int shift) { return num(((fillRgb >> shift) & 0xff) / 255.0); };
+        p.content += "q " + part(16) + " " + part(8) + " " + part(0) + " rg " + box + "f Q\n";
+        return;
+    }
+    p.content += box + (fill ? "f\n" : "S\n");
 }
 
 void PdfFixture::image(double x, double y, double w, double h, int pixelWidth, int pixelHeight,

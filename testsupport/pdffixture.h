@@ -34,7 +34,8 @@ public:
     int addPage(double width = 595, double height = 842); // returns the 1-based page number
     void text(double x, double y, double size, const std::string& utf8);
     void line(double x1, double y1, double x2, double y2, double width = 1);
-    void rect(double x, double y, double w, double h, bool fill = false);
+    // A filled rectangle takes its colour from fillRgb (0xRRGGBB; black by default).
+    void rect(double x, double y, double w, double h, bool fill = false, unsigned fillRgb = 0);
     // A generated picture of pixelWidth x pixelHeight pixels drawn into the box, stored
     // deflated, or as a JPEG stream (DCTDecode) when jpeg is true.
     void image(double x, double y, double w, double h, int pixelWidth = 64, int pixelHeight = 48,

@@ -8,6 +8,8 @@
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
+#include "print/printengine.h"
+#include "foundation/dialogs/dialogseam.h"
 #include "ribbon/mdichildproxy.h"
 #include "shell/documentregistry.h"
 #include "shell/readerengine.h"
@@ -57,6 +59,8 @@ MainWindow::~MainWindow() {
     // A window destroyed without the closing sequence (tests, a failed start) must not leave
     // the analysis worker running into the application's teardown.
     stopBackgroundAnalysis();
+    // The print worker reports to this window; it stops before the window goes.
+    PrintEngine::stopPrint();
     if (m_mdiArea)
         m_mdiArea->disconnect(this);
     if (m_ready)
@@ -162,6 +166,15 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (PrintEngine::isPrinting() &&
+        DialogSeam::question(this, QStringLiteral("注意"),
+                             QStringLiteral("当前打印任务未完成，是否要停止？"),
+                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    PrintEngine::stopPrint();
+    PrintEngine::clearJobs(true);
     if (!closeAllDocuments()) {
         event->ignore();
         return;

@@ -192,6 +192,9 @@ signals:
     // A document tab was torn out of the title bar (tab position); the moved-out road starts.
     void tabMoveOut(int position);
     void fullscreenChanged(bool full);
+    // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
+    // (progress, or why a job could not print).
+    void printMessage(int what, QString message, QVariant value);
     // Opens the document, or brings it forward when it is open (the second argument is the
     // stored reading position, empty for none).
     void openFileSignal(QString path, QString lastReadPosInfo);
