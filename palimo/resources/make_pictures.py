@@ -219,6 +219,14 @@ def icons(theme):
     yield "doc_draggeFile.png", 96, [(grey, page), (orange, arrow_down)]
     yield "about.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
                             (grey, disc(0.5, 0.3, 0.06))]
+    # The print preview's sheet steps, and the paper setup's blank window icon.
+    chevron_left = union(seg(0.6, 0.25, 0.35, 0.5, 0.1), seg(0.35, 0.5, 0.6, 0.75, 0.1))
+    chevron_right = union(seg(0.4, 0.25, 0.65, 0.5, 0.1), seg(0.65, 0.5, 0.4, 0.75, 0.1))
+    yield "first_grey.png", 16, [(grey, chevron_left), (grey, seg(0.25, 0.25, 0.25, 0.75, 0.1))]
+    yield "previous_grey.png", 16, [(grey, chevron_left)]
+    yield "next_grey.png", 16, [(grey, chevron_right)]
+    yield "last_grey.png", 16, [(grey, chevron_right), (grey, seg(0.75, 0.25, 0.75, 0.75, 0.1))]
+    yield "empty.png", 16, []
 
 
 def settings_icon():
