@@ -4,6 +4,7 @@
 #include "dialoganswers.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/widgets/themehelper.h"
 #include "foundation/process/pagerequestqueue.h"
 #include "print/dialog/intvalidatorex.h"
 #include "print/dialog/papersetupdialog.h"
@@ -88,6 +89,21 @@ TEST_F(PrintDialogTest, PrintersAndPapersComeFromTheSeam)
     dialog = open();
     EXPECT_EQ(dialog->form()->printers->count(), 0);
     EXPECT_FALSE(ok(*dialog)->isEnabled());
+}
+
+TEST_F(PrintDialogTest, TheFrameFollowsTheThemeResolvedAtStart)
+{
+    for (int appearance : {2, 1}) {
+        ThemeHelper::resetForTest();
+        ThemeHelper::setAppearance(appearance);
+        ThemeHelper::setStyleSheet();
+        auto dialog = open();
+        const bool dark = appearance == 2;
+        EXPECT_EQ(dialog->windowFlags().testFlag(Qt::FramelessWindowHint), dark);
+        EXPECT_EQ(dialog->styleSheet().contains(QStringLiteral("border: 1px solid grey")), dark);
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    }
+    ThemeHelper::resetForTest();
 }
 
 TEST_F(PrintDialogTest, OkSavesEverySettingAndTheNextDialogRestoresIt)
@@ -370,4 +386,16 @@ TEST_F(PrintDialogTest, PaperSetupReadsAndWritesTheJob)
     EXPECT_EQ(dialog->job()->options().m_marginRight, 0);
     ASSERT_GE(answers.requests().size(), 4);
     EXPECT_TRUE(answers.requests().back().kind == ModalRequest::Dialog);
+}
+
+TEST_F(PrintDialogTest, ClosingWhileSheetsAreComposedWaitsForThem)
+{
+    auto dialog = open();
+    for (int i = 0; i < 5; ++i)
+        dialog->form()->page_next->click();
+    dialog->form()->print_close->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog->isHidden());
+    PrintEngine::clearJobs(false); // as the main window does for a rejected dialog
+    dialog.reset();
 }
