@@ -395,6 +395,39 @@ def notelist_icons(theme):
                                                             (rgba("#FFFFFF"), rect(0.3, 0.56, 0.7, 0.64))]
 
 
+def browser_icons(theme):
+    """The built-in browser's tool-bar buttons, the download rows' buttons and file pictures."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    red = rgba("#E5484D")
+    w = 0.09
+    yield "images/browser/go-previous.png", 32, [(ink, union(
+        seg(0.22, 0.5, 0.8, 0.5, w), seg(0.22, 0.5, 0.46, 0.26, w), seg(0.22, 0.5, 0.46, 0.74, w)))]
+    yield "images/browser/go-next.png", 32, [(ink, union(
+        seg(0.2, 0.5, 0.78, 0.5, w), seg(0.78, 0.5, 0.54, 0.26, w), seg(0.78, 0.5, 0.54, 0.74, w)))]
+    yield "images/browser/view-refresh.png", 32, [(ink, minus(ring(0.5, 0.52, 0.28, w),
+                                                              rect(0.5, 0.1, 0.9, 0.45))),
+                                                  (ink, polygon((0.5, 0.12), (0.7, 0.24), (0.5, 0.36)))]
+    cross = union(seg(0.28, 0.28, 0.72, 0.72, w), seg(0.72, 0.28, 0.28, 0.72, w))
+    yield "images/browser/process-stop.png", 32, [(red, cross)]
+    yield "images/browser/go-bottom.png", 32, [(ink, union(
+        seg(0.5, 0.18, 0.5, 0.66, w), seg(0.5, 0.66, 0.3, 0.46, w), seg(0.5, 0.66, 0.7, 0.46, w),
+        seg(0.24, 0.82, 0.76, 0.82, w)))]
+    yield "images/browser/open.png", 32, [(ink, frame(0.22, 0.14, 0.78, 0.86, 0.07)),
+                                          (ink, seg(0.34, 0.5, 0.66, 0.5, 0.07))]
+    yield "images/browser/opendir.png", 32, [(ink, union(frame(0.14, 0.3, 0.86, 0.8, 0.07),
+                                                         seg(0.14, 0.24, 0.44, 0.24, 0.08)))]
+    yield "images/browser/edit-clear.png", 32, [(ink, cross)]
+    yield "images/browser/close.png", 32, [(ink, ring(0.5, 0.5, 0.36, 0.07)),
+                                           (ink, rect(0.4, 0.4, 0.6, 0.6))]
+    page = minus(polygon((0.2, 0.08), (0.64, 0.08), (0.8, 0.26), (0.8, 0.92), (0.2, 0.92)),
+                 polygon((0.64, 0.08), (0.8, 0.26), (0.64, 0.26)))
+    # The rows' file pictures keep their historical names; the data is PNG.
+    for number, colour in ((1, "#3BB46E"), (2, "#E5484D"), (3, "#3172F5"), (4, "#7B61FF"),
+                           (5, "#FD6018"), (6, "#F5A623"), (7, "#14A3A3")):
+        yield "images/ico0000%d.ico" % number, 32, [(rgba(colour), page),
+                                                     (rgba("#FFFFFF"), rect(0.3, 0.56, 0.7, 0.64))]
+
+
 def banner(path, w, h):
     """A soft orange-to-cream gradient with two translucent circles."""
     top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
@@ -415,7 +448,8 @@ def main():
     for theme in ("light", "dark"):
         # The page view loads the sticky-note pictures from the light folder only.
         notes = list(note_icons()) if theme == "light" else []
-        for name, size, layers in list(icons(theme)) + list(notelist_icons(theme)) + notes:
+        for name, size, layers in (list(icons(theme)) + list(notelist_icons(theme)) + notes +
+                                   list(browser_icons(theme))):
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))

@@ -1,8 +1,16 @@
 #include "web/qcefviewimpl.h"
 
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileidentity.h"
 #include "foundation/services/servicehosts.h"
+#include "web/browser/browsermanager.h"
+#include "web/browser/browserwindow.h"
+#include "web/browser/tabwidget.h"
+#include "web/downloads/downloadmanagerwidget.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
 #include <QDebug>
 #include <QUrl>
 #include <qcefdownloaditem.h>
@@ -68,6 +76,8 @@ QCefView* QCefViewImpl::onNewBrowser(qint64 sourceFrameId, const QString& url, c
         emit ownOperNewInstanceOpen(url);
         return nullptr;
     }
+    if (auto* window = qobject_cast<BrowserWindow*>(m_tabHost.data()))
+        return window->tabWidget()->createTabWithSetting(url, &settings, this);
     return QCefView::onNewBrowser(sourceFrameId, url, name, disposition, rect, settings);
 }
 
@@ -77,10 +87,27 @@ bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, Window
     return false;
 }
 
-// Downloads go to the browser's download panel; a view outside the browser has none, so the
-// download is declined instead of asking for a file name that nothing would use.
-void QCefViewImpl::onNewDownloadItem(const QSharedPointer<QCefDownloadItem>&, const QString&) {
-    emit onDownLoadCancel();
+// A browser tab asks where to save and hands the download to the browser's panel. The browser
+// decides while this hook runs, so the save dialog is asked here. A view outside the browser has
+// no panel: its downloads are declined instead of asking for a name that nothing would use.
+void QCefViewImpl::onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
+                                     const QString&) {
+    auto* window = qobject_cast<BrowserWindow*>(m_tabHost.data());
+    if (!window || !window->browser()) {
+        emit onDownLoadCancel();
+        return;
+    }
+    const QString start = item->fullPath().isEmpty() ? item->suggestedFileName()
+                                                     : item->fullPath();
+    auto* parent = qobject_cast<QMainWindow*>(
+        qvariant_cast<QObject*>(QCoreApplication::instance()->property("mainWindow")));
+    const QString file = DialogSeam::getSaveFileName(parent, tr("另存为"), start,
+                                                     getFileFilterForMime(item->mimeType()));
+    if (file.isEmpty()) {
+        emit onDownLoadCancel();
+        return;
+    }
+    window->browser()->downloadManagerWidget()->downloadRequested(item, file);
 }
 
 void QCefViewImpl::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) {
@@ -96,8 +123,11 @@ void QCefViewImpl::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& 
 }
 
 // Built-in pages and the maker's configured hosts; a view kept to the local machine (the EPUB
-// reader) also hears its own local pages.
+// reader) also hears its own local pages. A browser tab hears every page: the tab widget acts on the reload call alone and the
+// downloads panel only on its own built-in page.
 bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
+    if (m_tabHost)
+        return true;
     if (isTrustedServiceUrl(url))
         return true;
     return !m_allowExternalLinks && url.scheme() == QLatin1String("http") &&

@@ -65,19 +65,9 @@ QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* c
                                                   ? QWebEngineProfile::ForcePersistentCookies
                                                   : QWebEngineProfile::AllowPersistentCookies);
     }
-    if (!m_config.userAgent().isEmpty())
-        m_profile->setHttpUserAgent(m_config.userAgent());
-    const QString languages =
-        m_config.acceptLanguageList().isEmpty() ? m_config.locale() : m_config.acceptLanguageList();
-    if (!languages.isEmpty())
-        m_profile->setHttpAcceptLanguage(languages);
     m_schemeHandler = new CefSchemeHandler(this);
-    m_profile->installUrlSchemeHandler(cefaddress::kInternalScheme, m_schemeHandler);
     m_interceptor = new CefRequestInterceptor(this);
-    m_profile->setUrlRequestInterceptor(m_interceptor);
-    installBridgeScript();
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            &QCefContext::onDownloadRequested);
+    setUpProfile(m_profile);
     if (!g_instance)
         g_instance = this;
 }
@@ -91,13 +81,37 @@ QCefContext* QCefContext::instance() {
     return g_instance;
 }
 
+QWebEngineProfile* QCefContext::offTheRecordProfile() {
+    if (m_profile->isOffTheRecord())
+        return m_profile;
+    if (!m_offTheRecord) {
+        m_offTheRecord = new QWebEngineProfile(this); // no storage name: off the record
+        setUpProfile(m_offTheRecord);
+    }
+    return m_offTheRecord;
+}
+
+void QCefContext::setUpProfile(QWebEngineProfile* profile) {
+    if (!m_config.userAgent().isEmpty())
+        profile->setHttpUserAgent(m_config.userAgent());
+    const QString languages =
+        m_config.acceptLanguageList().isEmpty() ? m_config.locale() : m_config.acceptLanguageList();
+    if (!languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
+    profile->installUrlSchemeHandler(cefaddress::kInternalScheme, m_schemeHandler);
+    profile->setUrlRequestInterceptor(m_interceptor);
+    installBridgeScript(profile);
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            &QCefContext::onDownloadRequested);
+}
+
 void QCefContext::clearCache() {
     m_profile->clearHttpCache();
 }
 
 // The page object is qwebchannel.js plus our adapter, in every main frame; which pages the
 // program answers is decided per call by the view (QCefView::isBridgeOriginAllowed).
-void QCefContext::installBridgeScript() {
+void QCefContext::installBridgeScript(QWebEngineProfile* profile) {
     const QString channel = readText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QString adapter = readText(QStringLiteral(":/cefview/cefbridge.js"));
     const QByteArray name =
@@ -110,7 +124,7 @@ void QCefContext::installBridgeScript() {
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     script.setSourceCode(channel + QLatin1Char('\n') + adapter);
-    m_profile->scripts()->insert(script);
+    profile->scripts()->insert(script);
 }
 
 void QCefContext::onDownloadRequested(QWebEngineDownloadItem* item) {

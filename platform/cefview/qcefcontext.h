@@ -36,15 +36,20 @@ public:
     const QCefConfig* cefConfig() const { return &m_config; }
     // The profile every view uses; owned by the context.
     QWebEngineProfile* profile() const { return m_profile; }
+    // A profile that keeps no cache, cookies or storage on disk, with the same built-in pages,
+    // request redirection, page bridge and download hand-off; made on first use, owned here.
+    QWebEngineProfile* offTheRecordProfile();
     // Empties the HTTP cache through the browser's own API; the profile stays usable.
     void clearCache();
 
 private:
-    void installBridgeScript();
+    void setUpProfile(QWebEngineProfile* profile);
+    void installBridgeScript(QWebEngineProfile* profile);
     void onDownloadRequested(QWebEngineDownloadItem* item);
 
     QCefConfig m_config;
     QWebEngineProfile* m_profile = nullptr;
+    QWebEngineProfile* m_offTheRecord = nullptr;
     CefSchemeHandler* m_schemeHandler = nullptr;
     CefRequestInterceptor* m_interceptor = nullptr;
 };

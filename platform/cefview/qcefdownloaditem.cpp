@@ -1,6 +1,7 @@
 #include "qcefdownloaditem.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QWebEngineDownloadItem>
 
@@ -9,6 +10,8 @@ using Item = QWebEngineDownloadItem;
 QCefDownloadItem::QCefDownloadItem(QWebEngineDownloadItem* item)
     : m_item(item), m_id(item->id()), m_url(item->url()), m_mimeType(item->mimeType()),
       m_suggestedName(item->downloadFileName()), m_lastState(item->state()) {}
+
+QCefDownloadItem::~QCefDownloadItem() = default;
 
 quint32 QCefDownloadItem::id() const {
     return m_id;
@@ -71,6 +74,14 @@ bool QCefDownloadItem::start(const QString& fullPath) {
     m_fullPath = target.absoluteFilePath();
     m_started = true;
     return true;
+}
+
+bool QCefDownloadItem::start(const QString& fullPath, bool useOwnDialog) {
+    if (!useOwnDialog || !fullPath.isEmpty())
+        return start(fullPath);
+    if (!m_item || m_item->state() != Item::DownloadRequested)
+        return false;
+    return start(QFileDialog::getSaveFileName(nullptr, QString(), m_suggestedName));
 }
 
 void QCefDownloadItem::cancel() {

@@ -4,6 +4,8 @@
 //
 // The browser decides about a download while QCefView::onNewDownloadItem runs: call start()
 // there to save it, or let the hook return to decline it. start() later has no effect.
+//
+// The reading and acting members are virtual so that tests can stand in for a transfer.
 #pragma once
 
 #include <QObject>
@@ -16,26 +18,33 @@ class QWebEngineDownloadItem;
 class QCefDownloadItem {
 public:
     explicit QCefDownloadItem(QWebEngineDownloadItem* item);
+    virtual ~QCefDownloadItem();
 
     quint32 id() const;
-    QUrl url() const;
+    virtual QUrl url() const;
     QString mimeType() const;
-    QString fullPath() const; // the path it is saved to; empty before start()
-    QString suggestedFileName() const;
-    qint64 totalBytes() const; // -1 when unknown
-    qint64 receivedBytes() const;
-    int percentComplete() const; // -1 when the total is unknown
-    bool isInProgress() const;
+    virtual QString fullPath() const; // the path it is saved to; empty before start()
+    virtual QString suggestedFileName() const;
+    virtual qint64 totalBytes() const; // -1 when unknown
+    virtual qint64 receivedBytes() const;
+    virtual int percentComplete() const; // -1 when the total is unknown
+    virtual bool isInProgress() const;
     bool isStarted() const;
-    bool isComplete() const;
-    bool isCanceled() const;
+    virtual bool isComplete() const;
+    virtual bool isCanceled() const;
 
     // Saves the download to fullPath (folders are not created). False when the download is no
     // longer waiting for a decision or the path is empty.
     bool start(const QString& fullPath);
-    void cancel();
+    // As start(fullPath); with useOwnDialog and an empty path the layer first asks for the
+    // target in a save dialog of its own (suggested name first); a cancelled dialog declines.
+    virtual bool start(const QString& fullPath, bool useOwnDialog);
+    virtual void cancel();
     void pause();
     void resume();
+
+protected:
+    QCefDownloadItem() = default; // a stand-in without a browser download behind it
 
 private:
     int state() const; // the download object's state, or the last one seen

@@ -1,8 +1,11 @@
 // QCefSetting: per-view browser settings, a plain value. Defaults leave Qt WebEngine's own
-// defaults in force; an invalid background colour means "the configuration's colour".
+// defaults in force; an invalid background colour means "the configuration's colour", an
+// invalid initial size leaves the view its layout's size, and off the record selects the
+// context's profile that keeps nothing on disk.
 #pragma once
 
 #include <QColor>
+#include <QSize>
 
 class QCefSetting {
 public:
@@ -12,9 +15,15 @@ public:
     bool javascriptEnabled() const { return m_javascript; }
     void setLocalStorageEnabled(bool on) { m_localStorage = on; }
     bool localStorageEnabled() const { return m_localStorage; }
+    void setInitialSize(const QSize& size) { m_initialSize = size; }
+    QSize initialSize() const { return m_initialSize; }
+    void setOffTheRecord(bool on) { m_offTheRecord = on; }
+    bool offTheRecord() const { return m_offTheRecord; }
 
 private:
     QColor m_backgroundColor;
     bool m_javascript = true;
     bool m_localStorage = true;
+    QSize m_initialSize;
+    bool m_offTheRecord = false;
 };

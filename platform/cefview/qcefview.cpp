@@ -61,7 +61,10 @@ bool QCefView::ensureBrowser() {
         return false;
     }
     m_web = new QWebEngineView(this);
-    m_page = new CefPage(context->profile(), this);
+    if (m_setting.initialSize().isValid())
+        m_web->resize(m_setting.initialSize());
+    m_page = new CefPage(
+        m_setting.offTheRecord() ? context->offTheRecordProfile() : context->profile(), this);
     m_pageAlive = std::make_shared<bool>(true);
     m_page->setParent(m_web);
     const QColor background = m_setting.backgroundColor().isValid()
@@ -89,12 +92,19 @@ void QCefView::connectPage() {
         emit loadingStateChanged(m_browserId, true, browserCanGoBack(), browserCanGoForward());
     });
     connect(m_page, &QWebEnginePage::loadProgress, this,
-            [this](int p) { emit loadingProgressChanged(p / 100.0); });
+            [this](int p) {
+                m_loadProgress = p / 100.0;
+                emit loadingProgressChanged(m_loadProgress);
+            });
     connect(m_page, &QWebEnginePage::loadFinished, this, &QCefView::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& u) { emit addressChanged(0, cefaddress::toPublic(u).toString()); });
     connect(m_page, &QWebEnginePage::titleChanged, this, &QCefView::titleChanged);
     connect(m_page, &QWebEnginePage::iconChanged, this, &QCefView::faviconChanged);
+    connect(m_page, &QWebEnginePage::iconUrlChanged, this, [this](const QUrl& u) {
+        if (!u.isEmpty())
+            emit faviconURLChanged(QStringList(u.toString()));
+    });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QCefView::onRequestCloseFromWeb);
     connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) { emit printToPdfResult(ok, url(), path); });

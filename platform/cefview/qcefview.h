@@ -20,6 +20,8 @@
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer).
 //
+// Profile: the context's own, or its off-the-record one when the settings ask for it.
+//
 // Closing: close() releases the page and emits cefViewClosed from the event loop; the widget
 // itself belongs to its parent as usual.
 #pragma once
@@ -59,8 +61,8 @@ public:
     virtual void navigateToUrl(const QString& url);
     // The main frame's address ("qrc:/..." for built-in pages), empty before the first load.
     virtual QString url() const;
-    QString title() const;
-    QIcon favIcon() const;
+    virtual QString title() const;
+    virtual QIcon favIcon() const;
 
     // Runs code in the frame (0 = main frame); false when there is no page or the frame is not
     // the main frame. url only names the script's source. No result is reported.
@@ -69,13 +71,15 @@ public:
     virtual bool executeJavascriptWithResult(qint64 frameId, const QString& code,
                                              const QString& url, const QString& context);
 
-    void browserGoBack();
-    void browserGoForward();
+    virtual void browserGoBack();
+    virtual void browserGoForward();
     virtual void browserReload();
-    void browserStopLoad();
-    bool browserIsLoading() const;
-    bool browserCanGoBack() const;
-    bool browserCanGoForward() const;
+    virtual void browserStopLoad();
+    virtual bool browserIsLoading() const;
+    // The last progress the page reported, 0.0 to 1.0 (0 before the first load).
+    virtual double loadingProgress() const { return m_loadProgress; }
+    virtual bool browserCanGoBack() const;
+    virtual bool browserCanGoForward() const;
 
     void setEnableDragAndDrop(bool enable);
     // Opens the developer tools of this page in a window of their own (no debugging port).
@@ -96,6 +100,9 @@ signals:
     void addressChanged(qint64 frameId, const QString& url);
     void titleChanged(const QString& title);
     void faviconChanged(const QIcon& icon);
+    // The addresses of the page's icon (Qt WebEngine names one); sent when it changes to a
+    // non-empty address.
+    void faviconURLChanged(const QStringList& urls);
     void invokeMethod(int browserId, qint64 frameId, const QString& method,
                       const QVariantList& arguments);
     void reportJavascriptResult(int browserId, qint64 frameId, const QString& context,
@@ -151,4 +158,5 @@ private:
     // script calls, and those answers must not reach a view that is going away.
     std::shared_ptr<bool> m_pageAlive;
     bool m_dragAndDrop = true;
+    double m_loadProgress = 0.0;
 };

@@ -1,0 +1,136 @@
+// End to end in the real browser, offscreen: a page of the services stand-in offers an
+// attachment in a browser tab, the save dialog answers a temporary path, the panel's row
+// finishes, public.db holds the record, and the downloads list page lists the file.
+#include "dialoganswers.h"
+#include "fakeservices.h"
+#include "foundation/data/publicdatabase.h"
+#include "foundation/data/sqlitehelp.h"
+#include "web/browser/browsermanager.h"
+#include "web/browser/browserwindow.h"
+#include "web/browser/tabwidget.h"
+#include "web/downloads/downloadmanagerwidget.h"
+#include "web/downloads/downloadwidget.h"
+#include "web/qrcresourcehandler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <qcefcontext.h>
+#include <qcefresourcehandler.h>
+#include <qcefview.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The number the page's script gives back, or -1 before it answers.
+int pageNumber(QCefView* view, const QString& script) {
+    int result = -1;
+    auto connection = QObject::connect(
+        view, &QCefView::reportJavascriptResult,
+        [&](int, qint64, const QString& context, const QVariant& value) {
+            if (context == "probe")
+                result = value.toInt();
+        });
+    view->executeJavascriptWithResult(0, script, QString(), "probe");
+    waitFor([&] { return result >= 0; }, 5000);
+    QObject::disconnect(connection);
+    return result;
+}
+
+TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            "--disable-background-networking --disable-component-update --no-pings "
+            "--disable-domain-reliability --disable-sync");
+    QCefConfig config;
+    auto* context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
+    QCefResourceHandler::RegisterSchemeHandler("qrc");
+    QCefResourceHandler::SetNewInstanceFun(newQrcResourceHandler);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        PublicDatabase database;
+        ASSERT_TRUE(database.open(dir.filePath("db"), "browser-download-test"));
+        FakeServices services;
+        FakeReply attachment;
+        attachment.headers = {{"Content-Type", "application/octet-stream"},
+                              {"Content-Disposition", "attachment; filename=\"paper.pdf\""}};
+        attachment.body = QByteArray("%PDF-1.4 stand-in\n").repeated(40);
+        services.route("GET", "/paper.pdf", attachment);
+        FakeReply offer;
+        offer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        offer.body = "<html><body><a id='a' href='/paper.pdf'>paper</a>"
+                     "<script>document.getElementById('a').click();</script></body></html>";
+        services.route("GET", "/page.html", offer);
+
+        const QString target = dir.filePath("saved paper.pdf");
+        ScopedDialogAnswers answers;
+        answers.push(target);
+
+        QWidget host;
+        host.resize(900, 600);
+        BrowserManager browser(&host, database.sqliteHelp());
+        BrowserWindow* window = browser.createWindow(&host);
+        window->resize(900, 600);
+        host.show();
+        TabWidget* tabs = window->tabWidget();
+        tabs->setUrl(services.baseUrl() + "/page.html");
+        QCefView* page = tabs->currentWebView();
+
+        DownloadManagerWidget* panel = browser.downloadManagerWidget();
+        ASSERT_TRUE(waitFor([&] { return !panel->rows().isEmpty() && panel->rows()[0]->isDone(); }))
+            << "the row finishes; asked " << answers.requests().size() << ", rows "
+            << panel->rows().size() << ", requests " << services.requests().size() << ", url "
+            << page->url().toStdString();
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_EQ(answers.requests()[0].kind, ModalRequest::SaveFile);
+        EXPECT_EQ(answers.requests()[0].folder, "paper.pdf");
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), attachment.body);
+
+        std::unique_ptr<QSqlQuery> q(database.sqliteHelp()->getQuery(
+            "SELECT id, isDone, path, save_name, isShow FROM download_record"));
+        ASSERT_TRUE(q && q->next());
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(q->value(0).toString()).hasMatch());
+        EXPECT_EQ(q->value(1).toInt(), 1);
+        EXPECT_EQ(q->value(2).toString(), target);
+        EXPECT_EQ(q->value(3).toString(), "saved paper.pdf");
+        EXPECT_EQ(q->value(4).toInt(), 1);
+        EXPECT_FALSE(q->next());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->height(), 152);
+
+        // The downloads list page, registered as the main window does it.
+        QCefView* list = tabs->createTab();
+        panel->getQCEFViewFromMainwindow(list, window);
+        tabs->setUrl(DownloadManagerWidget::kListPage);
+        EXPECT_TRUE(waitFor([&] {
+            return pageNumber(list, "document.querySelectorAll('.zek_item').length") == 1;
+        })) << "the page lists the file";
+        EXPECT_EQ(pageNumber(list, "document.body.innerText.indexOf('saved paper.pdf') >= 0 ? 1 : 0"),
+                  1);
+        tabs->closeTab(tabs->indexOf(list));
+        waitFor([&] { return !panel->registeredView(); }, 5000);
+        EXPECT_EQ(panel->registeredView(), nullptr);
+    }
+    // Ending the browser before the process lets Chromium stop its renderers in time.
+    QCefResourceHandler::SetNewInstanceFun(nullptr);
+    delete context;
+    waitFor([] { return false; }, 100);
+}
+
+} // namespace
