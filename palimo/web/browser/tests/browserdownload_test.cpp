@@ -98,6 +98,8 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         ASSERT_EQ(answers.requests().size(), 1);
         EXPECT_EQ(answers.requests()[0].kind, ModalRequest::SaveFile);
         EXPECT_EQ(answers.requests()[0].folder, "paper.pdf");
+        // The engine renames its partial file once the last byte is in.
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(target); }, 10000));
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), attachment.body);
@@ -111,7 +113,7 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_EQ(q->value(3).toString(), "saved paper.pdf");
         EXPECT_EQ(q->value(4).toInt(), 1);
         EXPECT_FALSE(q->next());
-        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(waitFor([&] { return panel->isVisible(); }, 5000)); // every download shows it
         EXPECT_EQ(panel->height(), 152);
 
         // The downloads list page, registered as the main window does it.
