@@ -12,6 +12,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "ribbon/mdichildproxy.h"
 #include "shell/documentregistry.h"
+#include "shell/mainwindowbridgehost.h"
 #include "shell/readerengine.h"
 #include "shell/urlscheme.h"
 
@@ -68,6 +69,7 @@ MainWindow::~MainWindow() {
     if (m_epubHelper)
         m_epubHelper->stopServer();
     m_epubHelper.reset();
+    m_bridgeHost.reset(); // uninstalls itself
     MainWindow* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
 }

@@ -30,6 +30,7 @@
 #include <memory>
 
 class EpubHelper;
+class MainWindowBridgeHost;
 class FullscreenButton;
 class QDialog;
 class LoginZekForm;
@@ -423,6 +424,9 @@ private:
     void runLoginCheck(const QString& callbackName, std::function<StoredLoginCheck()> check);
     QString userCardUrl() const;
     void initAccount();
+    // The cloud drive's local paths and token table, and the page bridge's host
+    // (mainwindowcloud.cpp).
+    void initCloudDrive();
     void setupUi();
     // The active sub-window's page document window and its active view, or null.
     MdiChildProxy* activeDocumentWindow() const;
@@ -474,6 +478,7 @@ private:
     TimerSeam m_timerSeam;
     ClockSeam m_clockSeam;
     std::unique_ptr<EpubHelper> m_epubHelper;
+    std::unique_ptr<MainWindowBridgeHost> m_bridgeHost; // installed by onInit
     QStringList m_supportedSuffixes;
     bool m_ready = false;
     TitleBarWithTab* m_titleBar = nullptr;

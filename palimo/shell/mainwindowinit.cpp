@@ -107,6 +107,7 @@ void MainWindow::onInit() {
     setAttribute(Qt::WA_StyledBackground);
     initOpening();
     initAccount();
+    initCloudDrive();
     initBackgroundAnalysis();
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();

@@ -48,7 +48,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 QStringList serviceHostKeys() {
     return {ServiceHost::AppService,  ServiceHost::AccountHost, ServiceHost::WebPageHost,
             ServiceHost::LiteratureHost, ServiceHost::ProductSite, ServiceHost::SpeechHost,
-            ServiceHost::ProbeSite};
+            ServiceHost::ProbeSite,  ServiceHost::DriveHost,   ServiceHost::DriveAccountHost,
+            ServiceHost::DriveOAuthHost};
 }
 
 QString serviceBaseUrl(const QString& key) {
@@ -81,7 +82,8 @@ bool isTrustedServiceUrl(const QUrl& url) {
     if (scheme == "file")
         return url.host().isEmpty() && QUrl(url).adjusted(QUrl::NormalizePathSegments).path().startsWith("/spec/");
     for (const QString& key : serviceHostKeys()) {
-        if (key == ServiceHost::ProbeSite)
+        if (key == ServiceHost::ProbeSite || key == ServiceHost::DriveHost ||
+            key == ServiceHost::DriveAccountHost || key == ServiceHost::DriveOAuthHost)
             continue;
         const QUrl base = configuredBase(key);
         if (base.isValid() && sameOrigin(url, base))

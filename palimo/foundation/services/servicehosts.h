@@ -31,6 +31,11 @@ inline constexpr char ProductSite[] = "productSite";
 inline constexpr char SpeechHost[] = "speechHost";
 // A well-known public web site whose home page the connectivity probe fetches. Not trusted.
 inline constexpr char ProbeSite[] = "probeSite";
+// The cloud-drive vendor's hosts: the Drive API, its account service (user id) and its OAuth
+// service. Only the cloud-drive client sends there; they are not the maker's, so not trusted.
+inline constexpr char DriveHost[] = "driveHost";
+inline constexpr char DriveAccountHost[] = "driveAccountHost";
+inline constexpr char DriveOAuthHost[] = "driveOAuthHost";
 } // namespace ServiceHost
 
 // The settings group that holds the service addresses and the other service settings.
@@ -53,5 +58,5 @@ QString serviceSetting(const QString& name, const QString& defaultValue = QStrin
 // The trusted-origin check used wherever tokens are added to a request or a page may call the
 // program: true for the program's built-in pages ("qrc:" and "file:///spec/..."), and for an
 // address whose scheme, host and port equal those of a configured base address of the maker
-// (every key but the probe site). Host names compare case-insensitively; nothing else matches.
+// (every key but the probe site and the drive vendor's hosts). Host names compare case-insensitively; nothing else matches.
 bool isTrustedServiceUrl(const QUrl& url);

@@ -52,6 +52,9 @@ TEST(ServiceHosts, TrustedOrigins) {
     settings.set(ServiceHost::AppService, "https://api.example.org");
     settings.set(ServiceHost::AccountHost, "http://127.0.0.1:4000");
     settings.set(ServiceHost::ProbeSite, "https://public.example.com");
+    settings.set(ServiceHost::DriveHost, "https://drive.example.net");
+    settings.set(ServiceHost::DriveAccountHost, "https://account.example.net");
+    settings.set(ServiceHost::DriveOAuthHost, "https://oauth.example.net");
     struct Case {
         const char* url;
         bool trusted;
@@ -66,6 +69,10 @@ TEST(ServiceHosts, TrustedOrigins) {
         {"http://127.0.0.1:4000/passport", true},
         {"http://127.0.0.1:4001/passport", false},
         {"https://public.example.com/", false}, // the probe site gets no tokens
+        // the drive vendor's hosts get the drive's own token, never the maker's
+        {"https://drive.example.net/drive/v1/files", false},
+        {"https://account.example.net/rest.php", false},
+        {"https://oauth.example.net/oauth2/v3/token", false},
         {"qrc:/html/html/start/index.html", true},
         {"file:///spec/html/html/start/index.html", true},
         {"file:///spec/../etc/passwd", false},

@@ -1,0 +1,43 @@
+// The cloud drive as the main window sets it up: the local paths and the token table, and the
+// page bridge's host answering whether the drive is signed in.
+#include "accounts/hwcloudstate.h"
+#include "foundation/data/dbmana.h"
+#include "shownmainwindow.h"
+#include "web/bridgehost.h"
+#include "web/tests/fakeview.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+class MainWindowCloudTest : public ShownMainWindow {
+protected:
+    void TearDown() override { HWCloudState::reset(); }
+    // The script a page gets back for one bridge call.
+    QString pageCall(const QString& method) {
+        FakeViews views;
+        ShowUrlForm form;
+        FakeView* view = FakeViews::of(form);
+        view->currentUrl = "qrc:/html/html/hwcloud/index.html";
+        view->mainFrameLoaded();
+        form.onInvokeMethod(1, 0, method, {"cb"});
+        QCoreApplication::processEvents();
+        return view->scripts.join('\n').simplified();
+    }
+};
+
+TEST_F(MainWindowCloudTest, InitialisationSetsUpTheDriveAndAnswersItsSignInState) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    EXPECT_EQ(HWCloudState::localRoot(), data + "/HWCloud");
+    EXPECT_EQ(HWCloudState::systemDbPath(), MainWindow::systemDataDbPath());
+    const QFileInfo root(data + "/HWCloud");
+    EXPECT_TRUE(root.isDir());
+    EXPECT_EQ(root.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(DBMana::tableNames(MainWindow::systemDataDbPath()).contains("UserTokenTemp"));
+
+    ASSERT_NE(BridgeHost::instance(), nullptr);
+    HWCloudState::setAccessToken(QString());
+    EXPECT_EQ(pageCall("getLoginHWCloudState"), "cb( { \"state\" : 0 } )");
+    HWCloudState::setAccessToken("tok");
+    EXPECT_EQ(pageCall("getLoginHWCloudState"), "cb( { \"state\" : 1 } )");
+}
