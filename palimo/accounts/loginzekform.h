@@ -1,54 +1,121 @@
-// LoginZekForm: the window around the maker's account pages. The main window keeps at most one
-// per key: key 0 is the login pop-up, key 1 the user card shown while the pointer rests on the
-// title bar's user button. The page runs in a ShowUrlForm inside the dialog.
-//
-// This is the surface the main window uses; the sign-in, sign-out and account pages' own
-// messages are handled by the account code that fills it in. GUI thread only.
+// LoginZekForm: the window around the maker's account pages, one per mode, kept by the main
+// window (MainWindow::getLoginForm):
+//   mode 0  the login window (login page, other providers' login pages, registration);
+//   mode 1  the account pop-up under the title bar's user button (no title bar);
+//   mode 2  the account centre (profile and account cancellation).
+// The page runs in a ShowUrlForm child; a ZekTitleWidget sits above it. The window owns the
+// sign-in, sign-out and cancellation flows (loginzekformsignin.cpp) and answers the account
+// pages' bridge messages (loginzekformbridge.cpp). Close requests from the window system hide
+// it. GUI thread only; every request waits synchronously in a nested event loop.
 #pragma once
 
-#include <QDialog>
+#include "web/qbaseshowdialog.h"
+
+#include <QJsonObject>
+#include <QRect>
 #include <QString>
+#include <QVariantList>
 
 class QTimer;
+class QVBoxLayout;
 class ShowUrlForm;
+class ZekTitleWidget;
 
-class LoginZekForm : public QDialog {
+class LoginZekForm : public QBaseShowDialog {
     Q_OBJECT
 public:
-    LoginZekForm(int key, QWidget* parent = nullptr);
+    enum PageMode {
+        NotLogin = 0,
+        Logined = 1,
+        VipLogined = 2,
+        ZekLogin = 3,
+        QqLogin = 4,
+        WeixinLogin = 5,
+        SinaLogin = 6,
+        VozariLogin = 7,
+        Register = 8,
+        LogoffForm = 9,
+    };
+
+    LoginZekForm(int mode, QWidget* parent = nullptr);
     ~LoginZekForm() override;
 
-    int key() const { return m_key; }
-    // Loads url into the page.
-    void loadUrl(const QString& url);
-    // Whether url is the address the page was last told to load.
+    int key() const { return m_mode; }
+    // The current page mode (an index of g_loginStateNames); the main window sets it directly.
+    int page = NotLogin;
+    // Retries left for the sign-in request; 3 between sign-ins.
+    int loginRetriesLeft = 3;
+    // An account-cancellation request was sent from this showing of the account centre.
+    bool logoffPending = false;
+
+    // Loads url into the page; returns the page's answer.
+    bool loadUrl(const QString& url);
+    // Whether url is non-empty and the address the page was last told to load.
     bool isUrlLoaded(const QString& url) const;
-    // Brings the form to the front, centred on its parent window (or the screen).
+    // The maker's login page in this window, framed again; neither resizes nor shows.
+    void loadLoginPage();
+    // Lays out the title bar for the current page mode.
+    void applyPageMode();
+    // Resizes the window to the current page mode's size when apply is true.
+    void resizeToPageMode(bool apply);
+    void centerOnParent();
     void raiseAndCenter();
-    // The card's own close timer: started when the pointer leaves the user button, stopped when
-    // it comes back; when it fires the form hides.
+    // The page message "thirdLogin": another provider's login page or the registration page.
+    void openThirdLoginPage(const QString& json);
+    // The pop-up's hide timer (the main window starts it when the pointer leaves its button).
     void startCloseTimer(int ms);
     void stopCloseTimer();
-    ShowUrlForm* page() const { return m_page; }
+    ShowUrlForm* webPage() const { return m_page; }
+    ZekTitleWidget* titleBar() const { return m_titleBar; }
+    // The delay before a failed sign-in is sent again (2,000 ms; tests shorten it).
+    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+
+    // ---- sign-in, sign-out, cancellation (loginzekformsignin.cpp) ----
+    void onDeliverLoginInfo(const QString& json);
+    void requestUidLogin();
+    void onUidLoginReply(const QByteArray& bytes);
+    void retryOrReportLoginFailure(const QString& failureJson);
+    void logoutFromPopup(const QString& callbackName);
+    void handleLogoffCommand(const QString& json, const QString& callbackName);
+
+    // ---- the account pages' bridge (loginzekformbridge.cpp) ----
+    void onInvokeMethod(const QString& name, const QVariantList& args);
+    // The page's request proxy; answers callbackName with the reply (and "url") or an error.
+    void requestToServer(const QString& json, const QString& callbackName);
+    // The page's SQL service over the application database, restricted to plain statements on
+    // its own tables; refused requests answer {"status": 300, "sets": []}.
+    QJsonObject executeSql(const QString& json);
 
 public slots:
-    // An account command from the program as JSON text ({"op": "login" | "logout" | "show" |
-    // "profile"}); kept for the page (see lastAccountCommand).
+    // An account command ({"op": "login" | "logout" | "show" | "profile"}).
     void handleAccountCommand(const QString& json);
-
-public:
-    QString lastAccountCommand() const { return m_lastCommand; }
+    void verifyUser(const QString& json);
 
 signals:
-    // A message for the page: its callback name and JSON text.
+    // A message for the page: its function name and JSON text.
     void sigSendMessageToJS(QString method, QString text);
     void closeLoginZekForm();
     void logoutSucceed();
     void loginZekSucceed();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    int m_key;
+    void buildContent();
+    void wire();
+    void applyZekLoginSteps();
+    // The sign-out request shared by the pop-up and the account command; true on code 200.
+    enum class LogoutOutcome { Succeeded, Refused, Failed };
+    LogoutOutcome sendLogout();
+    void markSignedOut();
+    void answer(const QString& callbackName, const QJsonObject& object);
+
+    int m_mode;
     ShowUrlForm* m_page = nullptr;
+    ZekTitleWidget* m_titleBar = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     QTimer* m_closeTimer = nullptr;
-    QString m_lastCommand;
+    int m_retryDelayMs = 2000;
 };

@@ -14,6 +14,7 @@ public:
     explicit MainWindowBridgeHost(MainWindow* window);
 
     void openUrlInBrowser(const QString& url) override;
+    // Runs the login window modally on the login page; true when signed in afterwards.
     bool signInModally() override;
     void perCenterSetCurrentMainTab(const QString& page, const QString& tab) override;
     void closePerCenter() override;
