@@ -335,6 +335,28 @@ def progress_flow(theme):
               [track, (0x31, 0x72, 0xF5)], frames, 8)
 
 
+def loading_spinner(theme):
+    """Eight dots on a ring, one lit at a time: a page that is still loading."""
+    size, count = 32, 8
+    back = (0xFF, 0xFF, 0xFF) if theme == "light" else (0x2B, 0x2D, 0x31)
+    dim = (0xDD, 0xDD, 0xDD) if theme == "light" else (0x55, 0x55, 0x55)
+    centres = [(16 + 11 * math.cos(2 * math.pi * k / count), 16 + 11 * math.sin(2 * math.pi * k / count))
+               for k in range(count)]
+    frames = []
+    for lit in range(count):
+        frame = []
+        for y in range(size):
+            for x in range(size):
+                index = 0
+                for k, (cx, cy) in enumerate(centres):
+                    if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= 9:
+                        index = 2 if k == lit else 1
+                frame.append(index)
+        frames.append(frame)
+    write_gif(os.path.join(HERE, "theme", theme, "autofixLoading.gif"), size, size,
+              [back, dim, (0xFD, 0x60, 0x18)], frames, 10)
+
+
 def notelist_icons(theme):
     """The note list: its buttons, the empty-state picture and one picture per annotation type."""
     ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
@@ -452,6 +474,7 @@ def main():
                                    list(browser_icons(theme))):
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
+        loading_spinner(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)
