@@ -7,6 +7,7 @@
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
+#include "annotations/notelist/notelistwidget.h"
 #include "document/pageleftarea.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/shared/documentwindowstate.h"
@@ -57,6 +58,7 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
 
     m_leftArea = new PageLeftArea();
     initLeftAreaTabs();
+    m_notelistWidget->setDocumentPath(path);
     m_mainSplitter->insertWidget(0, m_leftArea);
     m_renderSplitter->addWidget(m_pageRender);
     m_renderSplitter->setStretchFactor(0, 1);
@@ -89,6 +91,11 @@ void MdiChild::initLeftAreaTabs() {
                                                                  "文档信息"};
     for (int i = 0; i < PageLeftArea::kPageCount; ++i)
         m_leftArea->widget(i)->setWindowTitle(QString::fromUtf8(titles[i]));
+    m_notelistWidget = new NotelistWidget();
+    m_notelistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Notes]));
+    auto* notesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Notes));
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(m_notelistWidget);
     m_auxReadWidget = new AuxReadWidget();
     auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
     infoLayout->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +144,7 @@ void MdiChild::setFilePath(const QString& path) {
     m_fileMd5 = getFileMd5(path);
     m_fileId = getFileID(path);
     m_filePath = path;
+    m_notelistWidget->setDocumentPath(path);
 }
 
 QJsonObject MdiChild::getReadPositionJson() const {

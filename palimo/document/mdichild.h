@@ -30,6 +30,7 @@
 class AuxReadWidget;
 class FloatingButton;
 class MdiChildLeftSideWidget;
+class NotelistWidget;
 class PageLeftArea;
 class PageRender;
 class PageViewHost;
@@ -101,6 +102,7 @@ public:
     PageLeftArea* leftArea() const { return m_leftArea; }
     // The document-information panel, page "tab_4" of the left area.
     AuxReadWidget* auxReadWidget() const { return m_auxReadWidget; }
+    NotelistWidget* notelistWidget() const { return m_notelistWidget; }
     MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }
     FloatingButton* floatingButton() const { return m_floatingButton; }
     QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
@@ -204,6 +206,7 @@ private:
     QSplitter* m_renderSplitter = nullptr;
     PageLeftArea* m_leftArea = nullptr;
     AuxReadWidget* m_auxReadWidget = nullptr;
+    NotelistWidget* m_notelistWidget = nullptr;
     MdiChildLeftSideWidget* m_leftSideWidget = nullptr;
     bool m_splitterMovedByCode = false;
     QPropertyAnimation* m_leftAreaAnimation = nullptr;

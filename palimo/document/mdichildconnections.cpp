@@ -1,6 +1,7 @@
 // The document window's wiring: the connections it makes once, at the end of its construction,
 // between the strip, the left area, the floating button, the main splitter and the main view.
 // Rows for the panels, the annotation model and the services join as those parts arrive.
+#include "annotations/notelist/notelistwidget.h"
 #include "document/floatingbutton.h"
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
@@ -27,6 +28,12 @@ void MdiChild::initConnections() {
     connect(m_floatingButton, &FloatingButton::clicked, this, &MdiChild::hideFloatButton);
     connect(m_leftArea, &PageLeftArea::requestClose, this, &MdiChild::PageleftAreaRequestClose);
     connect(m_leftArea, &PageLeftArea::tabActived, this, &MdiChild::PageleftAreaTabActived);
+    connect(m_notelistWidget, &NotelistWidget::requestClose, this,
+            &MdiChild::PageleftAreaRequestClose);
+    connect(m_pageRender, &PageRender::startLoadNewNotes, m_notelistWidget,
+            &NotelistWidget::onStartLoadNewNotes);
+    connect(m_pageRender, &PageRender::localObjectsAddFinished, m_notelistWidget,
+            &NotelistWidget::enableLoading);
     connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);

@@ -1,6 +1,7 @@
 // The document window's left side: opening, collapsing and remembering the fixed left area,
 // sliding the floating one, hiding both behind the floating button, and applying the
 // process-wide mode and hidden state.
+#include "annotations/notelist/notelistwidget.h"
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichild.h"
@@ -109,7 +110,7 @@ void MdiChild::showCatalogItem(int index) {
 }
 
 void MdiChild::showNoteItem(int index) {
-    Q_UNUSED(index)
+    m_notelistWidget->selectItemAt(index);
     m_hasCatalog = false;
     m_hasNotes = true;
     if (g_leftAreaMode == 0 && !g_leftSideHidden)

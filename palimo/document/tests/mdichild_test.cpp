@@ -2,6 +2,9 @@
 // sizes and the remembered width, the process-wide mode and hidden state reaching other
 // windows, the floating area's slides, which view answers getPageRender, engine events reaching
 // the right view, and the close order checked in the engine's recording file.
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
+#include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/engineopen.h"
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
@@ -24,6 +27,9 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -540,4 +546,45 @@ TEST(MdiChildAttachmentChoice, TellsChoiceRefusalAndEveryOtherShapeApart) {
         const QJsonObject message = QJsonDocument::fromJson(c.json).object();
         EXPECT_EQ(MdiChild::parseAttachmentChoice(message), c.expected) << c.json;
     }
+}
+
+TEST_F(MdiChildTest, TheNoteListIsTheNotesPageAndFollowsTheViewsLoading) {
+    MdiChild* w = makeWindow();
+    NotelistWidget* list = w->notelistWidget();
+    ASSERT_NE(list, nullptr);
+    QWidget* page = w->leftArea()->widget(PageLeftArea::Notes);
+    EXPECT_EQ(page->objectName(), QStringLiteral("tab_2"));
+    EXPECT_TRUE(page->isAncestorOf(list));
+    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("label_nl_title"))->text(),
+              QStringLiteral("标注"));
+    // The document's suffix decides the export menu.
+    EXPECT_NE(list->findChild<QPushButton*>(QStringLiteral("pbt_nl_export"))->menu(), nullptr);
+
+    PageRender* view = w->getPageRender(0);
+    emit view->startLoadNewNotes();
+    std::vector<std::unique_ptr<NoteObject>> notes;
+    for (int i = 0; i < 10; ++i) {
+        notes.emplace_back(createNoteObject(1));
+        notes.back()->page = 1 + i % 3;
+        notes.back()->id = "n" + std::to_string(i);
+        list->AddItemToList(notes.back().get());
+    }
+    EXPECT_EQ(list->listWidget()->count(), 0);
+    emit view->localObjectsAddFinished();
+    EXPECT_EQ(list->shownCount(), 8);
+
+    qRegisterMetaType<NoteObject*>("NoteObject*");
+    QSignalSpy selected(list, &NotelistWidget::rowitemSelectionChanged);
+    w->showNoteItem(9);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected[0][0].value<NoteObject*>(), list->entries()[9]);
+    EXPECT_EQ(w->leftArea()->currentIndex(), PageLeftArea::Notes);
+
+    emit view->startLoadNewNotes(); // a reload forgets every entry
+    EXPECT_TRUE(list->entries().isEmpty());
+    EXPECT_EQ(list->listWidget()->count(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sizes(w)[0] > 0; }, 5000));
+    list->findChild<QPushButton*>(QStringLiteral("pbt_nl_close"))->click();
+    EXPECT_EQ(sizes(w)[0], 0);
 }
