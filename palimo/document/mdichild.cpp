@@ -64,6 +64,7 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_renderSplitter->setStretchFactor(0, 1);
     m_mainSplitter->insertWidget(1, m_renderSplitter);
     m_mainSplitter->handle(1)->installEventFilter(this);
+    ++m_pendingLayouts;
     QTimer::singleShot(100, this, &MdiChild::initialLayout);
     m_mainSplitter->setHandleWidth(6);
 
@@ -103,6 +104,7 @@ void MdiChild::initLeftAreaTabs() {
 }
 
 void MdiChild::initialLayout() {
+    --m_pendingLayouts;
     const int width = g_leftAreaWidth;
     auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
     const QRect area = mainWindow ? mainWindow->mdiAreaGeometry() : QRect();
@@ -256,7 +258,9 @@ void MdiChild::setSplitView(bool on, Qt::Orientation orientation) {
         m_pageRender->setActiveView(false);
         split->setActiveView(true);
         split->show();
+        ++m_pendingLayouts;
         QTimer::singleShot(100, this, [this] {
+            --m_pendingLayouts;
             m_pageRender->updateLayout();
             splitView()->setPageShowMode(m_pageRender->pageShowMode());
         });

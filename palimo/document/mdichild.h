@@ -107,6 +107,10 @@ public:
     FloatingButton* floatingButton() const { return m_floatingButton; }
     QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
     int appliedMode() const { return m_appliedMode; }
+    // True once the delayed first layouts (the window's and a new split view's) have run.
+    bool layoutSettled() const { return m_pendingLayouts == 0; }
+    // True once the main view reported an outline.
+    bool hasCatalog() const { return m_hasCatalog; }
 
 signals:
     // Re-read and re-lay out the document; connected to the main view's slot of that name.
@@ -222,6 +226,7 @@ private:
     QString m_sourcePackagePath;
     bool m_splitViewActive = false;
     bool m_hasCatalog = false;
+    int m_pendingLayouts = 0;
     bool m_hasNotes = false;
     QString m_commonDatasPath;
     QString m_auxReadingPath;

@@ -106,14 +106,18 @@ protected:
         path = makePdf("catalog.pdf", true);
     }
 
-    QString makePdf(const QString& name, bool withOutline, int pages = 3) {
+    // Whether the document at path has an outline, which the window opens its area on.
+    bool withOutline = false;
+
+    QString makePdf(const QString& name, bool withOutline_, int pages = 3) {
         testsupport::PdfFixture f;
         for (int i = 0; i < pages; ++i)
             f.addPage(200, 300);
-        if (withOutline)
+        if (withOutline_)
             f.outline("Introduction", 2);
         const QString file = dir.filePath(name);
         f.save(file.toStdString());
+        withOutline = withOutline_;
         return file;
     }
 
@@ -131,16 +135,21 @@ protected:
         return {doc, ctx};
     }
 
-    // A shown window after its first layout (100 ms after construction).
+    // A shown window after its first layout, its view's start and, for a document with an
+    // outline, the catalog's report, so nothing arriving later moves the splitter under a test.
     MdiChild* makeWindow() {
         const auto handles = open();
         auto window = std::make_unique<MdiChild>(nullptr, nullptr, path, handles.first,
                                                  handles.second, QString());
+        QSignalSpy started(window->getPageRender(0), &PageRender::initDoneSignal);
         window->resize(1200, 800);
         window->show();
-        QTest::qWait(150);
+        MdiChild* w = window.get();
         windows.push_back(std::move(window));
-        return windows.back().get();
+        EXPECT_TRUE(waitFor([&] {
+            return started.count() > 0 && w->layoutSettled() && (!withOutline || w->hasCatalog());
+        }, 20000));
+        return w;
     }
 
     static QList<int> sizes(MdiChild* w) { return w->mainSplitter()->sizes(); }
@@ -365,7 +374,7 @@ TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     EXPECT_GE(actions.count(), 1);
 
     // A click into a view's pages gives it the focus and refreshes the main window's actions.
-    QTest::qWait(150); // the split view's first layout
+    ASSERT_TRUE(waitFor([w] { return w->layoutSettled(); })); // the split view's first layout
     actions.clear();
     // (Every state change of a view, such as the click's release, refreshes them as well.)
     QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -396,7 +405,7 @@ TEST_F(MdiChildTest, ActionsTakeTheirStateFromTheViewTheUserWorksIn) {
     ASSERT_TRUE(waitFor([main] { return main->pageCount() == 10; }));
     main->gotoPage(5, 0, 0, 0, false);
     w->setSplitView(true, Qt::Horizontal); // the split view starts on page 1 and has the focus
-    QTest::qWait(150);
+    ASSERT_TRUE(waitFor([w] { return w->layoutSettled(); }));
     QAction firstPage;
     firstPage.setData(ActionId::FirstPage);
     w->updateAction(&firstPage);
