@@ -290,6 +290,16 @@ void MdiChild::createSplitView() {
         emit updateViewActions();
     });
     connectViewToMainWindow(split);
+    // A cloud document's second view starts current; it names its copy by the window's id.
+    split->setFileKind(m_pageRender->fileKind());
+    split->setFileId(m_pageRender->getFileID());
+    if (m_pageRender->fileKind() != 0) {
+        split->setCloudNoteState(3);
+        split->setCloudFileId(m_fileId);
+    } else {
+        split->setCloudNoteState(0);
+    }
+    connectSplitNoteRows(split);
     m_splitPageRender = split;
 }
 

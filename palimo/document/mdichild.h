@@ -134,6 +134,9 @@ public slots:
     // Shows the main view at (x, y), in page units, of page; the picture list and the
     // attachment panel jump with it.
     void onJumpToSelectedItem(int page, int x, int y);
+    // 0 a local document, 1 one opened from the cloud drive: kept as the main view's cloud note
+    // state.
+    void setFileKind(int kind) override;
 
     // ---- background analysis results (mdichildreadingaids.cpp) ----
     // Each gets the cache folder, the result file (which may not exist when the analysis
@@ -186,6 +189,9 @@ private:
     // Gives view the readers of the analysis results (page text, text regions).
     static void installAnalysisReaders(PageRender* view);
     void connectViewToMainWindow(PageRender* view);
+    // The annotation rows: the note list and the repeat of each change in the other view.
+    void connectNoteRows();
+    void connectSplitNoteRows(PageRender* split);
     PageRender* viewFor(int viewSelector) const;
     PageRender* splitView() const { return m_splitPageRender.load(); }
     void closeViews();

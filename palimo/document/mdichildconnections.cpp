@@ -30,10 +30,7 @@ void MdiChild::initConnections() {
     connect(m_leftArea, &PageLeftArea::tabActived, this, &MdiChild::PageleftAreaTabActived);
     connect(m_notelistWidget, &NotelistWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
-    connect(m_pageRender, &PageRender::startLoadNewNotes, m_notelistWidget,
-            &NotelistWidget::onStartLoadNewNotes);
-    connect(m_pageRender, &PageRender::localObjectsAddFinished, m_notelistWidget,
-            &NotelistWidget::enableLoading);
+    connectNoteRows();
     connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);

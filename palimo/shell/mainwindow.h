@@ -153,6 +153,7 @@ public:
     QWidget* currentDocumentWindow() const override;
     void saveLastReadPos(const QString& id, const QString& json) override;
     bool isFullScreen() const override;
+    bool showAnnotationToolbar() const override { return m_preferences.showAnnotationToolbar; }
     // "search" first inverts the find action, as if the ribbon's find button had been pressed.
     void runCommand(const char* name) override;
     void stopFindSearch() override;
@@ -348,6 +349,9 @@ public slots:
     void addNoteEllipse();
     void addAnnotationNote();
     void CallEraser();
+    void addNoteBookMark();
+    void unDo();
+    void reDo();
     void selectAllPages();
     void onKeyCtrlAPressed();
     void copy();

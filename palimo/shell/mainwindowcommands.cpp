@@ -83,6 +83,9 @@ void MainWindow::addNoteMarkerCurve() { onView(activeView(), [](PageRender& v) {
 void MainWindow::addNoteEllipse() { onView(activeView(), [](PageRender& v) { v.setEllipseMode(); }); }
 void MainWindow::addAnnotationNote() { onView(activeView(), [](PageRender& v) { v.setAnnotationNoteMode(); }); }
 void MainWindow::CallEraser() { onView(activeView(), [](PageRender& v) { v.setEraserMode(); }); }
+void MainWindow::addNoteBookMark() { onView(activeView(), [](PageRender& v) { v.addPageBookmark(); }); }
+void MainWindow::unDo() { onView(activeView(), [](PageRender& v) { v.undo(1); }); }
+void MainWindow::reDo() { onView(activeView(), [](PageRender& v) { v.redo(1); }); }
 void MainWindow::selectAllPages() { onView(activeView(), [](PageRender& v) { v.selectAllPages(true); }); }
 void MainWindow::onKeyCtrlAPressed() { onView(activeView(), [](PageRender& v) { v.onKeyCtrlAPressed(); }); }
 void MainWindow::copy() { onView(activeView(), [](PageRender& v) { v.copy(); }); }

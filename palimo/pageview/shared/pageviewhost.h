@@ -40,6 +40,9 @@ public:
     virtual void closeReadAloudDialog() {}
     virtual void stopFindSearch() {}
 
+    // TAG/TAG_SHOW_TOOLSBAR: a new annotation shows its quick bar.
+    virtual bool showAnnotationToolbar() const { return true; }
+
     // Full screen of the main window; the view's menus show their leave entry only then.
     virtual bool isFullScreen() const { return false; }
     virtual void setFullscreen(bool full) { Q_UNUSED(full) }

@@ -15,6 +15,7 @@ public:
     int scaleMode = 1;
     bool showGap = true;
     bool startLeft = true;
+    bool annotationToolbar = true;
     std::atomic<QWidget*> current{nullptr};
     QStringList savedPositions; // "id json"
 
@@ -26,6 +27,7 @@ public:
     QColor readingBackground() const override { return QColor(0, 0, 255); }
     QColor gapBackground() const override { return QColor(0, 255, 0); }
     QWidget* currentDocumentWindow() const override { return current; }
+    bool showAnnotationToolbar() const override { return annotationToolbar; }
     void saveLastReadPos(const QString& id, const QString& json) override
     {
         savedPositions << id + " " + json;

@@ -8,6 +8,11 @@
 #include "pageview/shared/pageviewhost.h"
 #include "pageview/layout/singlepagelayout.h"
 
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notestore.h"
+#include "annotations/widgets/noteinfowidget.h"
+#include "annotations/widgets/notesetupsimple.h"
+#include "pageview/undo/undostack.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
 
@@ -45,6 +50,9 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
       m_consumer(m_renderQueue, m_pageCache)
 {
     qRegisterMetaType<PageRender*>();
+    qRegisterMetaType<NoteObject*>("NoteObject*");
+    m_noteStore = std::make_shared<NoteStore>();
+    m_undoStack = std::make_unique<UndoStack>();
     updateScreenDpi();
     m_layouts[SinglePage] = std::make_unique<SinglePageLayout>();
     m_layouts[Continuous] = std::make_unique<ContinuousPageLayout>();
@@ -94,6 +102,16 @@ PageRender::~PageRender()
     m_renderQueue.drain();
     if (m_brotherView)
         m_brotherView->m_brotherView = nullptr;
+    // The annotation widgets point at annotations the store and the undo records delete.
+    if (m_quickBar)
+        m_quickBar->setNoteObject(nullptr);
+    if (m_notePopup) {
+        m_notePopup->disconnect(this);
+        m_notePopup->setNoteObject(nullptr);
+    }
+    delete m_quickBar;
+    delete m_notePopup;
+    m_selectedObject = nullptr;
     if (m_viewIndex == 0) {
         releaseDocumentInBackground(m_doc);
         if (m_openContext)
@@ -292,32 +310,6 @@ QByteArray PageRender::readEmbeddedNotes() const
     docora_25(m_doc, xml.data(), length + 1);
     xml.truncate(length);
     return xml;
-}
-
-void PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped)
-{
-    if (!m_noteReader)
-        return;
-    const QMap<int, int> rotations = m_state.pageRotations;
-    if (m_noteReader(xml, redBlueSwapped, m_state.pageRotations) > 0)
-        emit haveNotes(true);
-    if (m_state.pageRotations != rotations) { // pages the notes keep turned
-        updateMaxPageSize();
-        updateLayout();
-        viewport()->update();
-    }
-}
-
-void PageRender::loadNotes()
-{
-    m_notesLoaded = true;
-    emit startLoadNewNotes();
-    const QByteArray xml = readEmbeddedNotes();
-    if (xml.isEmpty())
-        return;
-    m_notesTaken = true;
-    takeNotes(xml, true);
-    emit localObjectsAddFinished();
 }
 
 DocoraCatalogNode* PageRender::getCatalog() const

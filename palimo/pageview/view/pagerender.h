@@ -30,6 +30,7 @@
 #include "pageview/navigation/viewhistory.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QCursor>
 #include <QHash>
 #include <QVector>
@@ -56,7 +57,11 @@ class QAction;
 class QMenu;
 class QMouseEvent;
 class NoteObject;
+class NoteInfoWidget;
+class NoteSetupSimple;
+class NoteStore;
 class QRubberBand;
+class UndoStack;
 class QTextEdit;
 class QTimer;
 class QTouchEvent;
@@ -333,9 +338,86 @@ public:
     bool noteIconsLoaded() const { return !m_noteIcons.isEmpty(); }
     QPixmap getNoteIcon(int index) const;
 
+    // ---- annotation editing (pagerenderediting.cpp, pagerendermarkups.cpp) ----
+    // Appends object to the document (its page list, the note store, which then owns it), with
+    // an addition record when pushUndo and objectAdd(object, true) when emitSignal, and saves
+    // the note file. An object already in the document is not added twice.
+    void addObject(NoteObject* object, bool pushUndo, bool emitSignal);
+    // Objects that arrive with background results: listed and owned by the store, no record,
+    // no signal, no save.
+    void addObjectList(const QList<NoteObject*>& objects);
+    // Writes every annotation to the note file (the cloud copy when asked and known) through a
+    // save file, so a failed write leaves the old file; view 1 never writes. Returns the path
+    // (empty from view 1).
+    QString saveNoteFile(bool useCloudCopy);
+    // Takes object out of the document. With pushUndo a removal record owns it from then on;
+    // without, the caller does. An object not in the document only leaves its page list.
+    void removeObject(NoteObject* object, bool pushUndo, bool emitSignal);
+    // removeObject(object, pushUndo, true) for each; answers the list's length.
+    int removeObjects(const QList<NoteObject*>& objects, bool pushUndo);
+    void setNoteStore(std::shared_ptr<NoteStore> store);
+    const std::shared_ptr<NoteStore>& noteStore() const { return m_noteStore; }
+    // The document's annotations in the order they were added.
+    const std::vector<NoteObject*>& objects() const { return m_objects; }
+    void undo(int count);
+    void redo(int count);
+    bool canUndo() const;
+    bool canRedo() const;
+    // A bookmark on the current page unless it has one.
+    void addPageBookmark();
+    // A free-text box of type (15, 16, 17) at a viewport point, edited in place; it joins the
+    // document when its editing ends with text.
+    void addFreeTextNote(const QPoint& pt, int type);
+    NoteObject* editObject() const { return m_editObject.get(); }
+    void selectObject(NoteObject* object);
+    NoteObject* selectedObject() const { return m_selectedObject; }
+    // The quick bar placed next to object (hidden without one), made on first need.
+    NoteSetupSimple* getNoteSetupSimple(NoteObject* object);
+    void showNoteQuickBar(NoteObject* object);
+    NoteSetupSimple* quickBar() const { return m_quickBar; }
+    void createNotePopup();
+    void openNotePopup(NoteObject* object);
+    NoteInfoWidget* notePopup() const { return m_notePopup; }
+    // The eraser (viewport points): a trace from press to release that removes what it meets.
+    void startEraser(const QPoint& pt);
+    void extendEraser(const QPoint& pt);
+    void eraseUnderTrace();
+    void dropEraser();
+    // The annotation under a viewport point on the page under it, topmost first; null if none.
+    NoteObject* objectAt(const QPoint& viewportPos);
+
+    // ---- note files (pagerendernotefiles.cpp) ----
+    bool prepareNotePaths();
+    QStringList findLegacyNoteFiles() const;
+    // Adds the annotations of a note file and saves; answers how many were added.
+    int importNoteFromXmlFile(const QString& path);
+    QString getLocalFilePath() const;
+    QString getFileID() const { return m_fileId; }
+    QString noteFilePath() const { return m_noteFilePath; }
+    QString cloudNoteFilePath() const { return m_cloudNoteFilePath; }
+    // 0 a local document, 1 one opened from the cloud drive; id names its note file and
+    // cloudFileId the folder of its temporary note copy.
+    void setFileKind(int kind) { m_fileKind = kind; }
+    int fileKind() const { return m_fileKind; }
+    void setFileId(const QString& id) { m_fileId = id; }
+    void setCloudFileId(const QString& id) { m_cloudFileId = id; }
+    QString cloudFileId() const { return m_cloudFileId; }
+
+    // ---- cloud note state (pagerendercloud.cpp) ----
+    // 0 not in the cloud, 1 the document uploading, 3 current, 6 notes changed, 7 notes uploading.
+    int cloudNoteState() const { return m_cloudNoteState; }
+    void setCloudNoteState(int state) { m_cloudNoteState = state; }
+    bool notesChanged() const { return m_notesChanged; }
+    QDateTime noteUploadTime() const { return m_noteUploadTime; }
+    QDateTime notesSavedAt() const { return m_notesSavedAt; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    void objectAdd(NoteObject* object, bool needAddToBrother);
+    void objectRemove(NoteObject* object);
+    void objectModify(NoteObject* oldObject, NoteObject* newObject);
+    void objectSelect(NoteObject* object);
     void updateViewSignal(int page);
     void readerMessageSignal(int msg, int page);
     void readerMessageSignal1(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
@@ -352,6 +434,17 @@ signals:
     void SIG_OpenAttachFile(QString name, int page);
 
 public slots:
+    // Markups of the text selection, one per selected page.
+    void addHighlight();
+    void addUnderline();
+    void addUnderWavyline();
+    void addCrossout();
+    // A sticky note at a viewport point, its pop-up opened for typing.
+    void addAnnotationNote(const QPoint& pt);
+    void onDeleteObject(NoteObject* object);
+    void JumpToXObject(NoteObject* object);
+    void uploadFileNoteToHWCloudResult(bool result, bool cancelled = false);
+    void startUploadFileNoteToHWCloud() {}
     void updateView(int page);
     // Engine document events: 5 a page size known, 6 outline ready, 7 embedded notes ready,
     // 8 all page sizes final; others are ignored.
@@ -409,7 +502,17 @@ private:
     bool stopConsumerIfBusy();
     QSize engineSize(int page) const;
     QByteArray readEmbeddedNotes() const;
-    void takeNotes(const QByteArray& xml, bool redBlueSwapped);
+    // Reads note XML into the document (appended to objects()); answers how many came.
+    int takeNotes(const QByteArray& xml, bool redBlueSwapped);
+    int readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
+                              QMap<int, int>& rotations);
+    void addMarkups(int type);
+    void markupCommand(int mode);
+    // The markup type a text tool makes (-1 for other modes).
+    static int markupTypeOf(int mode);
+    void afterNotesSaved();
+    void updateObjectArea(NoteObject* object);
+    QRect objectViewRect(NoteObject* object);
     void paintPage(QPainter& painter, const PaintRegion& region);
     void paintPageBorders(QPainter& painter) const;
     void paintTranslationHighlight(QPainter& painter) const;
@@ -454,6 +557,7 @@ private:
     // action state
     bool applyViewRule(QAction* action, int id);
     void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window);
+    void applyCloudUploadRule(QAction* action);
 
     // menus
     void buildContextMenus();
@@ -569,6 +673,23 @@ private:
     // view commands
     bool m_notesVisible = true;
     std::map<int, std::vector<NoteObject*>> m_pageObjects;
+    std::vector<NoteObject*> m_objects;
+    std::shared_ptr<NoteStore> m_noteStore;
+    std::unique_ptr<UndoStack> m_undoStack;
+    std::unique_ptr<NoteObject> m_editObject;
+    std::unique_ptr<NoteObject> m_eraserTrace;
+    NoteObject* m_selectedObject = nullptr;
+    NoteInfoWidget* m_notePopup = nullptr; // cleared when it deletes itself on close
+    NoteSetupSimple* m_quickBar = nullptr;
+    int m_fileKind = 0;
+    QString m_fileId;
+    QString m_cloudFileId;
+    QString m_noteFilePath;
+    QString m_cloudNoteFilePath;
+    bool m_notesChanged = false;
+    int m_cloudNoteState = 0;
+    QDateTime m_noteUploadTime;
+    QDateTime m_notesSavedAt;
     QTextEdit* m_freeTextEdit = nullptr;
     QList<QPixmap> m_noteIcons;
     bool m_activeView = false;

@@ -123,9 +123,9 @@ bool PageRender::applyViewRule(QAction* action, int id)
             setDefaultWidgetTitle(action, QStringLiteral("%1%").arg(m_state.zoomPercent));
         break;
     case ActionId::ShowNote: setChecked(action, m_notesVisible); break;
-    case ActionId::Undo: case ActionId::Redo:
-        action->setEnabled(false); // no undo records are kept by this view yet
-        break;
+    case ActionId::Undo: action->setEnabled(canUndo()); break;
+    case ActionId::Redo: action->setEnabled(canRedo()); break;
+    case ActionId::UploadCloud: applyCloudUploadRule(action); break;
     case ActionId::FreeText: case ActionId::TextBox: case ActionId::IndicationBox:
         // 52, 53, 54 stand for the kinds 15, 16, 17.
         setChecked(action, m_toolMode == ToolMode::FreeText && m_freeTextKind == id - 37);
@@ -177,7 +177,6 @@ void PageRender::applyDocumentRule(QAction* action, int id, const DocumentWindow
         if (window)
             action->setEnabled(window->isNotScanned);
         break;
-    case ActionId::UploadCloud: // the view's cloud state decides
     case 21: case 34: case 35: case 60: case 61: case 62: case 63: case ActionId::Save:
         break;
     default: // print, bookmark, side bar, saving, page editing, conversions, ...

@@ -87,5 +87,5 @@ void PageRender::saveReadPosition()
     else if (const HISView* top = m_history.top())
         json = top->toJsonString();
     const QString path = m_originalPath.isEmpty() ? m_canonicalPath : m_originalPath;
-    m_host->saveLastReadPos(getFileID(path), json);
+    m_host->saveLastReadPos(::getFileID(path), json);
 }

@@ -2,6 +2,8 @@
 // pointer, panning, text drag selection with auto-scroll and the counting of clicks.
 #include "pageview/view/pagerender.h"
 
+#include "annotations/model/noteobject.h"
+
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
 #include "pageview/shared/toolmode.h"
@@ -127,11 +129,22 @@ void PageRender::mousePress(QMouseEvent* event)
             return;
         }
     }
+    if (m_toolMode == ToolMode::Hand) {
+        NoteObject* hit = m_pointerPage > 0 ? objectAt(event->pos()) : nullptr;
+        if (hit || m_selectedObject)
+            selectObject(hit);
+    }
     if (m_pointerPage > 0) {
         if (ToolMode::drawsRegion(m_toolMode)) {
             startBand(event->pos(), onRegionHandle);
         } else if (m_toolMode == ToolMode::StickyNote) {
             m_toolMode = ToolMode::Hand; // one note per choice of the tool
+            addAnnotationNote(event->pos());
+            emit updateActionsSignal(this);
+        } else if (m_toolMode == ToolMode::Eraser) {
+            startEraser(event->pos());
+        } else if (m_toolMode == ToolMode::FreeText && !m_editObject) {
+            addFreeTextNote(event->pos(), m_freeTextKind);
         }
     }
     updateCursor();
@@ -157,6 +170,8 @@ void PageRender::mouseMove(QMouseEvent* event)
         } else if (m_leftDown && ToolMode::selectsText(m_toolMode)) {
             autoScrollForSelection(pos);
             selectTextRange(m_pressPos + m_pressScroll, pos + getScrollOffset());
+        } else if (m_leftDown && m_toolMode == ToolMode::Eraser) {
+            extendEraser(pos);
         } else if (m_leftDown && ToolMode::drawsRegion(m_toolMode)) {
             if (m_pointerPage == m_pressPage) {
                 dragBand(pos);
@@ -187,7 +202,11 @@ void PageRender::mouseRelease(QMouseEvent* event)
         return;
     if (ToolMode::drawsRegion(m_toolMode))
         finishBand();
-    if (ToolMode::selectsText(m_toolMode) && hasTextSelection())
+    if (m_toolMode == ToolMode::Eraser)
+        dropEraser();
+    if (markupTypeOf(m_toolMode) >= 0 && hasTextSelection())
+        addMarkups(markupTypeOf(m_toolMode)); // the markup tools mark what was selected
+    else if (ToolMode::selectsText(m_toolMode) && hasTextSelection())
         openSelectionMenuLater();
     updateCursor();
     emit updateActionsSignal(this);
@@ -196,6 +215,11 @@ void PageRender::mouseRelease(QMouseEvent* event)
 void PageRender::mouseDoubleClick(QMouseEvent* event)
 {
     trackPointer(event->pos());
+    if (m_toolMode == ToolMode::Hand && m_pointerPage > 0) {
+        NoteObject* hit = objectAt(event->pos());
+        if (hit && hit->canOpenPopup())
+            openNotePopup(hit);
+    }
     mouseRelease(event);
 }
 

@@ -113,11 +113,12 @@ void PageRender::buildTextMenu()
     m_fullScreenAction->setShortcut(QKeySequence::FullScreen);
     connect(m_fullScreenAction, &QAction::triggered, this, [this] { m_host->setFullscreen(true); });
 
-    // Translation of a selection and the markup tools come with their own parts, which connect
-    // and enable these entries.
-    for (QAction* action : {m_selectionTranslateAction, m_highlightAction, m_underlineAction,
-                            m_wavyLineAction, m_strikeAction})
-        action->setEnabled(false);
+    connect(m_highlightAction, &QAction::triggered, this, &PageRender::addHighlight);
+    connect(m_underlineAction, &QAction::triggered, this, &PageRender::addUnderline);
+    connect(m_wavyLineAction, &QAction::triggered, this, &PageRender::addUnderWavyline);
+    connect(m_strikeAction, &QAction::triggered, this, &PageRender::addCrossout);
+    // Translation of a selection comes with its own part, which connects and enables it.
+    m_selectionTranslateAction->setEnabled(false);
 
     m_textMenu->addActions({m_enhancedCopyAction, m_copyAction});
     m_textMenu->addSeparator();

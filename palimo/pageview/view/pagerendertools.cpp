@@ -37,10 +37,31 @@ void PageRender::setMarkerCurveMode() { switchToolMode(ToolMode::Marker, false);
 void PageRender::setAnnotationNoteMode() { switchToolMode(ToolMode::StickyNote, false); }
 void PageRender::setRectangleMode() { switchToolMode(ToolMode::Rectangle, false); }
 void PageRender::setEllipseMode() { switchToolMode(ToolMode::Ellipse, false); }
-void PageRender::addNoteUnderLineText() { switchToolMode(ToolMode::Underline, false); }
-void PageRender::addNoteHighlightText() { switchToolMode(ToolMode::Highlight, false); }
-void PageRender::addNoteCrossoutText() { switchToolMode(ToolMode::CrossOut, false); }
-void PageRender::addNoteWavyLineText() { switchToolMode(ToolMode::WavyLine, false); }
+// With a text selection the markup is made at once; otherwise the tool waits for one.
+void PageRender::addNoteUnderLineText() { markupCommand(ToolMode::Underline); }
+void PageRender::addNoteHighlightText() { markupCommand(ToolMode::Highlight); }
+void PageRender::addNoteCrossoutText() { markupCommand(ToolMode::CrossOut); }
+void PageRender::addNoteWavyLineText() { markupCommand(ToolMode::WavyLine); }
+
+void PageRender::markupCommand(int mode)
+{
+    if (hasTextSelection()) {
+        addMarkups(markupTypeOf(mode));
+        return; // addMarkups refreshes the actions
+    }
+    switchToolMode(mode, false);
+}
+
+int PageRender::markupTypeOf(int mode)
+{
+    switch (mode) {
+    case ToolMode::Underline: return 3;
+    case ToolMode::Highlight: return 1;
+    case ToolMode::CrossOut: return 2;
+    case ToolMode::WavyLine: return 18;
+    default: return -1;
+    }
+}
 void PageRender::setEraserMode() { switchToolMode(ToolMode::Eraser, false); }
 void PageRender::setWordTranslateMode() { switchToolMode(ToolMode::WordTranslate, false); }
 

@@ -208,9 +208,8 @@ TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
 // names leave this list.
 TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
     const QStringList notBuiltYet = {
-        "print",        "reDo",          "unDo",          "saveWithNote",
+        "print",        "saveWithNote",
         "uploadFileOrUpdateToHwcloud",   "saveAs",
-        "addNoteBookMark",
         "callWordCountDlg",
         "translateClick",
         "clearFixPDFEmbededFontData",    "callMireloAI",  "onConvertTriggered",

@@ -1,0 +1,205 @@
+// PageRender: where a document's notes come from and go to: the note file, the temporary note
+// copy of a cloud document, note files of older versions, the notes stored in the document and
+// the import of any note file.
+#include "pageview/view/pagerender.h"
+
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notestore.h"
+#include "annotations/model/notetypes.h"
+#include "annotations/xml/notexml.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
+
+#include <docora.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unordered_set>
+
+namespace {
+
+constexpr int kLegacyDigestBytes = 4096;
+
+QString documentsFolder()
+{
+    return QString::fromStdString(getPersonalFolderPath());
+}
+
+} // namespace
+
+int PageRender::readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
+                                      QMap<int, int>& rotations)
+{
+    std::vector<NoteObject*> all;
+    std::map<int, PageNotes> byPage;
+    std::map<int, int> turned;
+    for (int i = 0; i < m_state.pageCount; ++i)
+        turned[i] = rotations.value(i, 0);
+    readNotesXml(xml.constData(), xml.size(), all, byPage, turned, redBlueSwapped);
+    for (const auto& [index, degrees] : turned) {
+        if (degrees != 0 || rotations.contains(index))
+            rotations[index] = degrees;
+    }
+    std::unordered_set<std::string> used;
+    for (const NoteObject* o : m_objects)
+        used.insert(o->id);
+    assignUniqueNoteIds(all, used);
+    for (NoteObject* o : all) {
+        m_objects.push_back(o);
+        m_pageObjects[o->page].push_back(o);
+        m_noteStore->insert(o);
+    }
+    return int(all.size());
+}
+
+bool PageRender::prepareNotePaths()
+{
+    const bool cloud = m_fileKind == 1;
+    m_noteFilePath = getNoteXmlPath(m_filePath, cloud, m_fileId);
+    if (!cloud)
+        return true;
+    // The cloud file id names a folder: one that is not a plain name is refused like a folder
+    // that cannot be made.
+    const QString temp = getPrivateTempDir();
+    const QString name = toSafeFileName(m_cloudFileId);
+    const QString folder = temp + "/" + name;
+    if (temp.isEmpty() || name.isEmpty() || name != m_cloudFileId || !QDir().mkpath(folder)) {
+        showMessageBox(this, tr("错误"), tr("创建目录失败，请确定是否权限不足。"));
+        return false;
+    }
+    m_cloudNoteFilePath = folder + "/" + QFileInfo(m_noteFilePath).fileName();
+    return true;
+}
+
+QStringList PageRender::findLegacyNoteFiles() const
+{
+    QStringList found;
+    auto take = [&found](const QString& candidate) {
+        const QString path = QDir::cleanPath(candidate);
+        if (QFileInfo(path).isFile() && !found.contains(path))
+            found << path;
+    };
+    QFile document(m_filePath);
+    if (document.open(QIODevice::ReadOnly)) {
+        const QByteArray head = document.read(kLegacyDigestBytes);
+        unsigned char digest[16] = {};
+        docora_93(digest, head.constData(), head.size());
+        const QString name =
+            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex()) +
+            ".xml";
+        // The older versions' registry settings do not exist here; only the default folder.
+        const QString documents = documentsFolder();
+        if (!documents.isEmpty())
+            take(documents + "/My eBooks/My Notes/" + name);
+    }
+    const QFileInfo info(m_filePath);
+    take(info.path() + "/" + info.fileName().section('.', 0, 0) + ".xml");
+    return found;
+}
+
+QString PageRender::getLocalFilePath() const
+{
+    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() && QFileInfo(m_cloudNoteFilePath).isFile())
+        return m_cloudNoteFilePath;
+    return m_noteFilePath;
+}
+
+int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped)
+{
+    const QMap<int, int> rotations = m_state.pageRotations;
+    const int added = m_noteReader
+        ? m_noteReader(xml, redBlueSwapped, m_state.pageRotations)
+        : readNotesIntoDocument(xml, redBlueSwapped, m_state.pageRotations);
+    if (m_state.pageRotations != rotations) { // pages the notes keep turned
+        updateMaxPageSize();
+        updateLayout();
+        viewport()->update();
+    }
+    return added;
+}
+
+void PageRender::loadNotes()
+{
+    m_notesLoaded = true;
+    if (m_viewIndex == 1 && m_brotherView) {
+        // The second view of a window shows the annotations of the first, from its store.
+        m_noteStore = m_brotherView->m_noteStore;
+        m_objects = m_brotherView->m_objects;
+        m_pageObjects = m_brotherView->m_pageObjects;
+        m_notesTaken = true;
+        viewport()->update();
+        return;
+    }
+    prepareNotePaths();
+    QString candidate = m_noteFilePath;
+    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() && QFileInfo(m_cloudNoteFilePath).isFile())
+        candidate = m_cloudNoteFilePath;
+    emit startLoadNewNotes();
+    bool resave = false;
+    if (m_fileKind != 1 && !QFileInfo(candidate).isFile()) {
+        const QStringList legacy = findLegacyNoteFiles();
+        if (!legacy.isEmpty()) {
+            candidate = legacy.first();
+            resave = true;
+        }
+    }
+    QByteArray xml;
+    QFile file(candidate);
+    if (QFileInfo(candidate).isFile() && file.open(QIODevice::ReadOnly)) {
+        xml = file.readAll();
+    } else {
+        xml = readEmbeddedNotes();
+        if (xml.isEmpty())
+            return;
+        resave = true;
+    }
+    m_notesTaken = true;
+    const size_t before = m_objects.size();
+    const int added = takeNotes(xml, resave);
+    if (added > 0)
+        emit haveNotes(true);
+    bool link = false;
+    for (size_t i = before; i < m_objects.size(); ++i) {
+        link = link || m_objects[i]->type == XOB_LINK;
+        emit objectAdd(m_objects[i], false);
+    }
+    emit localObjectsAddFinished();
+    if (resave || link)
+        saveNoteFile(false);
+}
+
+int PageRender::importNoteFromXmlFile(const QString& path)
+{
+    if (m_fileKind == 1 && path == m_noteFilePath)
+        return 0;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray xml = file.readAll();
+    const size_t before = m_objects.size();
+    takeNotes(xml, false);
+    for (size_t i = before; i < m_objects.size(); ++i)
+        emit objectAdd(m_objects[i], false);
+    emit localObjectsAddFinished();
+    const int added = int(m_objects.size() - before);
+    viewport()->update();
+    if (m_objects.empty())
+        return added;
+    if (m_fileKind == 0) {
+        saveNoteFile(false);
+    } else if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty()) {
+        QFile copy(m_cloudNoteFilePath);
+        if (!copy.exists() && !copy.open(QIODevice::WriteOnly)) {
+            qWarning() << "Error: Could not create strNotePathTemp file" << m_cloudNoteFilePath;
+            return added;
+        }
+        copy.close();
+        saveNoteFile(true);
+        afterNotesSaved();
+    }
+    return added;
+}
