@@ -4,6 +4,7 @@
 // the right view, and the close order checked in the engine's recording file.
 #include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
+#include "annotations/model/notestore.h"
 #include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/engineopen.h"
 #include "document/floatingbutton.h"
@@ -596,4 +597,47 @@ TEST_F(MdiChildTest, TheNoteListIsTheNotesPageAndFollowsTheViewsLoading) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sizes(w)[0] > 0; }, 5000));
     list->findChild<QPushButton*>(QStringLiteral("pbt_nl_close"))->click();
     EXPECT_EQ(sizes(w)[0], 0);
+}
+
+TEST_F(MdiChildTest, AnnotationChangesInEitherViewReachTheOtherAndTheListOnce) {
+    MdiChild* w = makeWindow();
+    PageRender* main = w->getPageRender(0);
+    ASSERT_TRUE(waitFor([main] { return !main->noteFilePath().isEmpty(); }));
+    w->setSplitView(true, Qt::Horizontal);
+    PageRender* split = w->getPageRender(1);
+    ASSERT_TRUE(waitFor([&] { return w->layoutSettled() && split->noteStore() == main->noteStore(); }));
+    NotelistWidget* list = w->notelistWidget();
+
+    NoteObject* line = createNoteObject(4);
+    line->page = 1;
+    line->rects = {QRect(500, 500, 3000, 100)};
+    split->addObject(line, true, true);
+    EXPECT_EQ(main->objects(), std::vector<NoteObject*>{line});
+    EXPECT_EQ(list->entries().size(), 1);
+    EXPECT_FALSE(main->canUndo()); // the repeat owns nothing
+
+    main->onDeleteObject(line); // a record in the main view
+    EXPECT_TRUE(split->objects().empty());
+    EXPECT_TRUE(list->entries().isEmpty());
+    main->undo(1);
+    EXPECT_EQ(split->objects(), std::vector<NoteObject*>{line});
+    EXPECT_EQ(main->pageObjects(1).size(), 1u);
+    EXPECT_EQ(list->entries().size(), 1);
+
+    split->undo(1); // the split view's own addition
+    EXPECT_TRUE(main->objects().empty());
+    split->redo(1);
+    EXPECT_EQ(main->objects(), std::vector<NoteObject*>{line});
+    EXPECT_EQ(main->noteStore()->count(), 1);
+
+    // A second object whose addition stays undone at close: its record deletes it, the store
+    // the first (each once; AddressSanitizer checks).
+    NoteObject* rect = createNoteObject(10);
+    rect->page = 2;
+    rect->rects = {QRect(500, 500, 3000, 3000)};
+    main->addObject(rect, true, true);
+    EXPECT_EQ(split->objects().size(), 2u);
+    main->undo(1);
+    EXPECT_EQ(split->objects().size(), 1u);
+    EXPECT_EQ(list->entries().size(), 1);
 }

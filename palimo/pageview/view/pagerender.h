@@ -338,7 +338,7 @@ public:
     bool noteIconsLoaded() const { return !m_noteIcons.isEmpty(); }
     QPixmap getNoteIcon(int index) const;
 
-    // ---- annotation editing (pagerenderediting.cpp, pagerendermarkups.cpp) ----
+    // ---- annotation editing (pagerenderediting.cpp, pagerendermaking.cpp) ----
     // Appends object to the document (its page list, the note store, which then owns it), with
     // an addition record when pushUndo and objectAdd(object, true) when emitSignal, and saves
     // the note file. An object already in the document is not added twice.

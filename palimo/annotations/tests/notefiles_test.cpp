@@ -1,0 +1,264 @@
+// Where a page view takes its notes from and puts them: the order of the sources, older
+// versions' files, imports with fresh ids, the temporary copy of a cloud document, its upload
+// state and the upload command's look.
+#include "noteviewfixture.h"
+
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notetypes.h"
+#include "annotations/xml/notexml.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
+#include "ribbon/actionids.h"
+
+#include <dialoganswers.h>
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// Note XML with one highlight per colour given, on page 1.
+QByteArray notesXml(const std::vector<uint32_t>& colours)
+{
+    std::vector<NoteObject*> objects;
+    for (uint32_t c : colours) {
+        NoteObject* o = createNoteObject(XOB_HIGHLIGHT);
+        o->page = 1;
+        o->rects = {QRect(1000, 1000, 3000, 500)};
+        o->setColor(c);
+        o->id = "SAMEID";
+        objects.push_back(o);
+    }
+    int length = 0;
+    char* data = writeNotesXml(objects, &length);
+    QByteArray xml(data, length);
+    std::free(data);
+    qDeleteAll(objects);
+    return xml;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+int itemsIn(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().count("<Item ") : -1;
+}
+
+class NoteFilesTest : public NoteViewFixture {
+protected:
+    void SetUp() override
+    {
+        NoteViewFixture::SetUp();
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(documents + "/Vosk/palimo/note").removeRecursively();
+        QDir(documents + "/My eBooks").removeRecursively();
+    }
+
+    // A PDF named name in the test folder with a page whose size makes its content unique.
+    QString makePdf(const QString& name, int width = 595)
+    {
+        testsupport::PdfFixture f;
+        f.addPage(width, 842);
+        const QString path = dir.filePath(name);
+        f.save(path.toStdString());
+        return path;
+    }
+
+    // A view over path; before its notes load, prepare (kind, ids) runs on it.
+    PageRender* openAt(const QString& path, const std::function<void(PageRender*)>& prepare = {})
+    {
+        const EngineOpen opened = openEngineDocument(path);
+        view = new PageRender(&host, nullptr, 0, &window, path, opened.document, opened.context,
+                              QString());
+        router->add(view, opened.document);
+        if (prepare)
+            prepare(view);
+        view->resize(600, 500);
+        view->show();
+        EXPECT_TRUE(viewtest::waitUntil([this] { return !view->noteFilePath().isEmpty(); }, 10000));
+        return view;
+    }
+
+    QString documents;
+};
+
+} // namespace
+
+TEST_F(NoteFilesTest, AnOlderVersionsFileBesideTheDocumentIsReadSwappedAndSavedAtOnce)
+{
+    const QString path = makePdf("paper.final.pdf");
+    ASSERT_TRUE(writeFile(dir.filePath("paper.xml"), notesXml({0xFFFF0000u}))); // red as written
+    PageRender* v = openAt(path);
+    ASSERT_EQ(v->objects().size(), 1u);
+    EXPECT_EQ(v->objects()[0]->getColor(), 0xFF0000FFu); // stored with red and blue exchanged
+    EXPECT_EQ(v->noteFilePath(), getNoteXmlPath(path, false, QString()));
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 1);
+}
+
+TEST_F(NoteFilesTest, TheNoteFileComesBeforeOlderFilesAndTheCloudCopyBeforeTheNoteFile)
+{
+    // Local: the note file (two notes) wins over the file beside the document (one).
+    const QString local = makePdf("local.pdf", 500);
+    ASSERT_TRUE(writeFile(dir.filePath("local.xml"), notesXml({0xFF00FF00u})));
+    ASSERT_TRUE(writeFile(getNoteXmlPath(local, false, QString()),
+                          notesXml({0xFF00FF00u, 0xFF00FF00u})));
+    EXPECT_EQ(openAt(local)->objects().size(), 2u);
+    EXPECT_EQ(view->findLegacyNoteFiles(), QStringList{dir.filePath("local.xml")});
+    router->remove(view);
+    delete view;
+    view = nullptr;
+
+    // Cloud: the temporary copy (three) wins over the note file beside the document (one).
+    const QString cloud = makePdf("cloud.pdf", 510);
+    ASSERT_TRUE(writeFile(dir.filePath("doc7.xml"), notesXml({1u})));
+    ASSERT_TRUE(writeFile(getPrivateTempDir() + "/c7/doc7.xml", notesXml({1u, 2u, 3u})));
+    PageRender* v = openAt(cloud, [](PageRender* p) {
+        p->setFileKind(1);
+        p->setFileId("doc7");
+        p->setCloudFileId("c7");
+    });
+    EXPECT_EQ(v->objects().size(), 3u);
+    EXPECT_EQ(v->noteFilePath(), dir.filePath("doc7.xml"));
+    EXPECT_EQ(v->cloudNoteFilePath(), getPrivateTempDir() + "/c7/doc7.xml");
+    EXPECT_EQ(v->getLocalFilePath(), v->cloudNoteFilePath());
+    QDir(getPrivateTempDir() + "/c7").removeRecursively();
+}
+
+TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
+{
+    const QString path = dir.filePath("tiny.pdf");
+    QByteArray bytes(100, 'x');
+    ASSERT_TRUE(writeFile(path, bytes));
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    const QString legacy = documents + "/My eBooks/My Notes/" + name + ".xml";
+    ASSERT_TRUE(writeFile(legacy, notesXml({1u})));
+    PageRender v(&host, nullptr, 0, &window, path, nullptr, nullptr, QString());
+    EXPECT_EQ(v.findLegacyNoteFiles(), QStringList{QDir::cleanPath(legacy)});
+}
+
+TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo)
+{
+    PageRender* v = openAt(makePdf("import.pdf", 520));
+    const QString file = dir.filePath("shared.xml");
+    ASSERT_TRUE(writeFile(file, notesXml({1u, 2u}))); // both with the id "SAMEID"
+    QSignalSpy added(v, &PageRender::objectAdd);
+    QSignalSpy finished(v, &PageRender::localObjectsAddFinished);
+    EXPECT_EQ(v->importNoteFromXmlFile(file), 2);
+    EXPECT_EQ(v->importNoteFromXmlFile(file), 2);
+    EXPECT_EQ(v->importNoteFromXmlFile(dir.filePath("missing.xml")), 0);
+    EXPECT_EQ(added.count(), 4);
+    EXPECT_EQ(added[0][1].toBool(), false);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(v->canUndo()); // imports make no records
+    std::set<std::string> ids;
+    for (NoteObject* o : v->objects())
+        ids.insert(o->id);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 4);
+
+    NoteObject* second = v->objects()[2];
+    v->onDeleteObject(second);
+    ASSERT_EQ(v->objects().size(), 3u);
+    EXPECT_EQ(std::count(v->objects().begin(), v->objects().end(), second), 0);
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 3);
+}
+
+TEST_F(NoteFilesTest, ACloudDocumentsImportMakesItsCopyAndTheUploadResultSetsTheState)
+{
+    PageRender* v = openAt(makePdf("drive.pdf", 530), [](PageRender* p) {
+        p->setFileKind(1);
+        p->setFileId("doc9");
+        p->setCloudFileId("c9");
+        p->setCloudNoteState(3);
+    });
+    const QString copy = getPrivateTempDir() + "/c9/doc9.xml";
+    QFile::remove(copy);
+    const QString file = dir.filePath("in.xml");
+    ASSERT_TRUE(writeFile(file, notesXml({1u})));
+    EXPECT_EQ(v->importNoteFromXmlFile(v->noteFilePath()), 0); // its own note file
+    EXPECT_EQ(v->importNoteFromXmlFile(file), 1);
+    EXPECT_EQ(itemsIn(copy), 1);
+    EXPECT_EQ(v->cloudNoteState(), 6);
+    EXPECT_TRUE(v->notesChanged());
+
+    ScopedDialogAnswers answers;
+    v->uploadFileNoteToHWCloudResult(true);
+    EXPECT_EQ(v->cloudNoteState(), 3);
+    EXPECT_FALSE(v->notesChanged());
+    EXPECT_TRUE(v->noteUploadTime().isValid());
+    v->uploadFileNoteToHWCloudResult(false, true); // cancelled: no box
+    EXPECT_EQ(v->cloudNoteState(), 6);
+    EXPECT_TRUE(answers.requests().isEmpty());
+    v->uploadFileNoteToHWCloudResult(false);
+    EXPECT_EQ(v->cloudNoteState(), 6);
+    EXPECT_EQ(answers.requests().size(), 1);
+
+    // A close that waited for the upload finishes when the result arrives.
+    v->closeDocument();
+    const int stored = host.savedPositions.size();
+    v->uploadFileNoteToHWCloudResult(true);
+    EXPECT_GT(host.savedPositions.size(), stored);
+    QDir(getPrivateTempDir() + "/c9").removeRecursively();
+}
+
+TEST_F(NoteFilesTest, ACloudIdThatIsNoPlainNameIsRefusedAsAFolder)
+{
+    ScopedDialogAnswers answers;
+    PageRender* v = openAt(makePdf("odd.pdf", 540), [](PageRender* p) {
+        p->setFileKind(1);
+        p->setFileId("doc");
+        p->setCloudFileId("../x");
+    });
+    EXPECT_TRUE(v->cloudNoteFilePath().isEmpty());
+    EXPECT_FALSE(v->prepareNotePaths());
+    EXPECT_GE(answers.requests().size(), 1);
+    EXPECT_FALSE(QDir(QFileInfo(getPrivateTempDir()).path() + "/x").exists());
+}
+
+TEST_F(NoteFilesTest, TheUploadCommandShowsTheCloudState)
+{
+    struct Case {
+        int state;
+        bool enabled;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, true, "上传到云"},
+        {1, false, "上传到云"},
+        {3, false, "已更新最新版本到云"},
+        {6, true, "文档有修改，点击立即更新最新版本到云"},
+        {7, false, "文档有修改，正在上传到云"},
+    };
+    PageRender* v = openAt(makePdf("state.pdf", 550));
+    QAction upload;
+    upload.setData(ActionId::UploadCloud);
+    for (const Case& c : cases) {
+        v->setCloudNoteState(c.state);
+        upload.setEnabled(!c.enabled);
+        v->updateActionState(&upload, nullptr);
+        EXPECT_EQ(upload.isEnabled(), c.enabled) << c.state;
+        EXPECT_EQ(upload.toolTip(), QString::fromUtf8(c.tip)) << c.state;
+    }
+    const QString ofd = dir.filePath("paper.OFD");
+    ASSERT_TRUE(writeFile(ofd, "x"));
+    PageRender other(&host, nullptr, 0, &window, ofd, nullptr, nullptr, QString());
+    other.setCloudNoteState(6);
+    upload.setEnabled(true);
+    other.updateActionState(&upload, nullptr);
+    EXPECT_FALSE(upload.isEnabled());
+}
