@@ -45,6 +45,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
                     QStringLiteral(".vri"), QStringLiteral(".zq"),  QStringLiteral(".wem"),
                     QStringLiteral(".ykt"), QStringLiteral(".ofd")};
+    connect(this, &MainWindow::openLocalFileOnSearch, this,
+            [this](const QString& path, const QString& position) {
+                const int result = openFile(path, position, false, 0, QString(), QString(), false,
+                                            false);
+                emit openLocalFileOnSearchResult(result != 0);
+            });
     QTimer::singleShot(0, this, &MainWindow::onInit);
 }
 

@@ -200,6 +200,10 @@ signals:
     // Opens the document, or brings it forward when it is open (the second argument is the
     // stored reading position, empty for none).
     void openFileSignal(QString path, QString lastReadPosInfo);
+    // The local search asks for a found document (path, stored reading position); the answer
+    // is openLocalFileOnSearchResult, false only when the open was refused (openFile gave 0).
+    void openLocalFileOnSearch(QString strFilePath, QString strLastOpenPosInfo);
+    void openLocalFileOnSearchResult(bool bResult);
     // The find dialog asked for a local-folder search; the start page takes the JSON request.
     void onReceiveRequestLocalSearchOnSearchDlg(QString searchPathJson);
     // The sibling-request protocol between instances (mainwindowsiblings.cpp); nothing inside
