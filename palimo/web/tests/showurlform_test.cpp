@@ -102,10 +102,10 @@ TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
 TEST_F(ShowUrlFormTest, FallbackIsTriedOnceThenTheOfflinePage) {
     form.openUrl("https://maker.example/a", false, "qrc:/html/html/start/index.html");
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settle(30);
+    ASSERT_TRUE(settleUntil([&] { return view->navigations.size() >= 2; }, 10000));
     EXPECT_EQ(view->navigations.last(), "qrc:/html/html/start/index.html");
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settleUntil([&] { return !view->scripts.isEmpty(); });
+    settleUntil([&] { return !view->scripts.isEmpty(); }, 10000);
     EXPECT_EQ(view->navigations.size(), 2);
     ASSERT_EQ(view->scripts.size(), 1);
     EXPECT_TRUE(view->scripts[0].startsWith("document.body.innerHTML"));
