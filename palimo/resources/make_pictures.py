@@ -450,6 +450,37 @@ def browser_icons(theme):
                                                      (rgba("#FFFFFF"), rect(0.3, 0.56, 0.7, 0.64))]
 
 
+def home_icons(theme):
+    """The home tab's pictures: its common folders and the local file browser's buttons."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    orange = rgba("#FF5F19")
+    folder = union(polygon((0.1, 0.22), (0.4, 0.22), (0.48, 0.32), (0.9, 0.32), (0.9, 0.82),
+                           (0.1, 0.82)))
+    yield "home_open.png", 16, [(rgba("#F5A623"), folder)]
+    yield "myFolder/expandArrow.png", 10, [(ink, polygon((0.15, 0.3), (0.85, 0.3), (0.5, 0.75)))]
+    yield "myFolder/collapse.png", 10, [(ink, polygon((0.3, 0.15), (0.75, 0.5), (0.3, 0.85)))]
+    yield "myFolder/folderMenu.png", 16, [(ink, union(disc(0.2, 0.5, 0.09), disc(0.5, 0.5, 0.09),
+                                                      disc(0.8, 0.5, 0.09)))]
+    yield "myFolder/addFolder.png", 16, [(ink, minus(folder, rect(0.16, 0.38, 0.84, 0.76))),
+                                         (ink, union(seg(0.5, 0.44, 0.5, 0.7, 0.09),
+                                                     seg(0.37, 0.57, 0.63, 0.57, 0.09)))]
+    yield "myFolder/cancelFolder.png", 16, [(ink, minus(folder, rect(0.16, 0.38, 0.84, 0.76))),
+                                            (ink, seg(0.37, 0.57, 0.63, 0.57, 0.09))]
+    yield "pc_previous.png", 24, [(ink, union(seg(0.62, 0.25, 0.37, 0.5, 0.08),
+                                              seg(0.37, 0.5, 0.62, 0.75, 0.08)))]
+    yield "pc_next.png", 24, [(ink, union(seg(0.38, 0.25, 0.63, 0.5, 0.08),
+                                          seg(0.63, 0.5, 0.38, 0.75, 0.08)))]
+    yield "pc_up.png", 24, [(ink, union(seg(0.25, 0.55, 0.5, 0.3, 0.08),
+                                        seg(0.5, 0.3, 0.75, 0.55, 0.08),
+                                        seg(0.5, 0.3, 0.5, 0.78, 0.08)))]
+    # The download side button's pictures exist in the light theme only.
+    if theme == "light":
+        arrow = union(seg(0.5, 0.15, 0.5, 0.65, 0.1), seg(0.28, 0.45, 0.5, 0.67, 0.1),
+                      seg(0.72, 0.45, 0.5, 0.67, 0.1), seg(0.2, 0.85, 0.8, 0.85, 0.1))
+        yield "homepage/zhuye_download.png", 24, [(ink, arrow)]
+        yield "homepage/zhuye_download_sel.png", 24, [(orange, arrow)]
+
+
 def banner(path, w, h):
     """A soft orange-to-cream gradient with two translucent circles."""
     top, bottom = rgba("#FF7A3D"), rgba("#FFE3D2")
@@ -470,8 +501,9 @@ def main():
     for theme in ("light", "dark"):
         # The page view loads the sticky-note pictures from the light folder only.
         notes = list(note_icons()) if theme == "light" else []
-        for name, size, layers in (list(icons(theme)) + list(notelist_icons(theme)) + notes +
-                                   list(browser_icons(theme))):
+        pictures = (list(icons(theme)) + list(notelist_icons(theme)) + list(browser_icons(theme)) +
+                    list(home_icons(theme)))
+        for name, size, layers in pictures + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
         loading_spinner(theme)

@@ -32,6 +32,7 @@
 class EpubHelper;
 class MainWindowBridgeHost;
 class FullscreenButton;
+class HomeTab;
 class QDialog;
 class LoginZekForm;
 class QTimer;
@@ -108,7 +109,12 @@ public:
     // document; the document area owns the sub-window, which owns widget.
     QMdiSubWindow* addDocumentWindow(QWidget* widget, const QIcon& icon, const QString& title);
     void showStackPage(QWidget* page, bool hideTranslatePopup);
-    // Forgets the home page (the home page calls it when it goes away).
+    // Builds the home tab into the stack when there is none, then shows it (mainwindowhome.cpp).
+    void showHome();
+    // The home tab; null before showHome and after it was closed.
+    HomeTab* homeTab() const;
+    // Forgets the home page (the home page calls it when it is closed): it leaves the stack and
+    // is deleted by the event loop, so the next showHome builds a new one in its place.
     void clearHomeTab();
     void perCenterSetCurrentMainTab(const QString& page, const QString& tab);
 

@@ -109,6 +109,7 @@ void MainWindow::onInit() {
     initAccount();
     initCloudDrive();
     initBackgroundAnalysis();
+    showHome();
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
     m_epubHelper->startServer();

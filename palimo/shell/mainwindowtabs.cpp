@@ -77,6 +77,8 @@ void MainWindow::connectTitleBar() {
 
 QMdiSubWindow* MainWindow::addDocumentWindow(QWidget* widget, const QIcon& icon,
                                              const QString& title) {
+    // The document area must be showing (not the home tab) for the new window to become active.
+    m_pageStack->setCurrentWidget(m_documentContainer);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
     sub->setWindowTitle(title);
     sub->showMaximized();
@@ -108,6 +110,11 @@ QPointer<QWidget>* MainWindow::pageSlot(int pageKind) {
 }
 
 void MainWindow::clearHomeTab() {
+    if (!m_homePage)
+        return;
+    // A closed home tab left in the stack would stand before the new one built in its place.
+    m_pageStack->removeWidget(m_homePage);
+    m_homePage->deleteLater();
     m_homePage = nullptr;
 }
 
@@ -116,7 +123,10 @@ bool MainWindow::homeIsVisible() const {
 }
 
 void MainWindow::onClickHome() {
-    showStackPage(m_homePage, true);
+    if (!m_homePage)
+        showHome();
+    else
+        showStackPage(m_homePage, true);
 }
 
 void MainWindow::onClickWeb() {

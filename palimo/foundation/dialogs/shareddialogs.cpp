@@ -1,5 +1,6 @@
 #include "foundation/dialogs/shareddialogs.h"
 
+#include "foundation/services/accounttables.h"
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
@@ -36,6 +37,23 @@ void showMessageBox(QWidget* parent, const QString& title, const QString& text) 
                  area.y() + (area.height() - size.height()) / 2);
     }
     DialogSeam::exec(&box);
+}
+
+int showTipMessageBox(int kind, QWidget* parent) {
+    if (!parent)
+        return -2;
+    const QStringList& tips = g_currentMessages.isEmpty() ? g_guestMessages : g_currentMessages;
+    OwnMessageBoxLayout layout;
+    layout.buttonCount = 1;
+    layout.checkBox = false;
+    layout.checkBoxRect = QRect(0, 0, 0, 0);
+    layout.frameless = ThemeHelper::isDarkTheme();
+    layout.title = QStringLiteral("提示");
+    layout.text = tips.value(kind);
+    OwnMessageBox box(1, &layout, parent);
+    const QRect pg = parent->geometry();
+    box.move(pg.x() + (pg.width() - box.width()) / 2, pg.y() + (pg.height() - box.height()) / 2);
+    return DialogSeam::exec(&box);
 }
 
 void showOwnMessageBox(OwnMessageBoxLayout* layout, QWidget* parent, bool modal, int autoCloseMs,

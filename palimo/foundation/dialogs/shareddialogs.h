@@ -20,6 +20,11 @@ extern QPoint g_mainWindowCenter;
 // in the light one. Centred on the parent, else on the main window, else on the primary screen.
 void showMessageBox(QWidget* parent, const QString& title, const QString& text);
 
+// A modal one-button box ("确定") over parent with the tip text at index kind of the current
+// tip list (the guest list before the account is settled). Returns the box's result, or -2 and
+// shows nothing for a null parent.
+int showTipMessageBox(int kind, QWidget* parent);
+
 // A kind-1 box from the caller's layout record (which must outlive the box). Modal: runs it and
 // destroys it, *box untouched. Not modal: the box is shown and handed over in *box (the caller
 // owns it then; box must not be null). autoCloseMs 0 means never.

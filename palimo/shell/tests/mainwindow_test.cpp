@@ -1,6 +1,7 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
 #include "foundation/process/processstate.h"
+#include "home/hometab.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"
@@ -52,7 +53,10 @@ TEST(MainWindow, InitialisationStepBuildsTheWindowOnTheFirstLoopTurnAndSetsReady
     ASSERT_NE(window.titleBar(), nullptr);
     EXPECT_EQ(window.titleBar()->height(), 35);
     ASSERT_NE(window.pageStack(), nullptr);
-    EXPECT_EQ(window.pageStack()->count(), 1); // the document container is the last page
+    // The home tab first, the document container last; the home tab shows.
+    EXPECT_EQ(window.pageStack()->count(), 2);
+    EXPECT_NE(window.homeTab(), nullptr);
+    EXPECT_EQ(window.pageStack()->currentWidget(), window.homeTab());
     EXPECT_TRUE(window.pageStack()->isAncestorOf(reinterpret_cast<QWidget*>(window.mdiArea())));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     // The installation id is made once and kept for the run.

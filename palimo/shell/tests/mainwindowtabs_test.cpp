@@ -2,6 +2,7 @@
 // through opens, switches, moves and closes, with plain labels standing in for documents and
 // pages.
 #include "foundation/widgets/stylemdiarea.h"
+#include "home/hometab.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -105,9 +106,14 @@ TEST_F(MainWindowTabs, DocumentThatRefusesToCloseKeepsItsTabAndSubWindow) {
 
 TEST_F(MainWindowTabs, HomeAndOpenedPagesSwitchTheStackAndClosingAPageReturnsToTheDocument) {
     QStackedWidget* stack = window.pageStack();
-    auto* home = new QLabel("home");
+    // The init step built the home tab; a second home page is refused.
+    QWidget* home = window.homeTab();
+    ASSERT_NE(home, nullptr);
     auto* settings = new QLabel("settings");
-    window.insertNotMdiPage(MainWindow::HomePage, home);
+    auto* otherHome = new QLabel("home");
+    window.insertNotMdiPage(MainWindow::HomePage, otherHome);
+    EXPECT_EQ(stack->indexOf(otherHome), -1);
+    delete otherHome;
     EXPECT_TRUE(window.homeIsVisible());
     // Closing the settings page with no document open shows home and selects its button.
     window.insertNotMdiPage(MainWindow::SettingPage, settings);

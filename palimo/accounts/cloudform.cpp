@@ -1,0 +1,3 @@
+#include "accounts/cloudform.h"
+
+CloudForm::CloudForm(QWidget* parent) : QWidget(parent) {}

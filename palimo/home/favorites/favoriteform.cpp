@@ -1,0 +1,5 @@
+#include "home/favorites/favoriteform.h"
+
+FavoriteForm::FavoriteForm(QWidget* parent) : QWidget(parent) {}
+
+void FavoriteForm::refresh() {}

@@ -1,0 +1,59 @@
+#pragma once
+// HomeTab: the home page of the main window: five side buttons (开始, 最近, 我的下载, 翻译,
+// 云文档), the advertisement panel and the common folders (MyFolders) on the left, and one page
+// at a time on the right. A side button shows its own page; a common-folder button shows the
+// folder route in the page view "showURLForm". The favourites page and the two local browser
+// pages are built hidden and stay hidden.
+//
+// Ownership: the main window builds it (MainWindow::showHome) into its page stack and keeps a
+// guarded pointer; closing it makes the main window forget it (MainWindow::clearHomeTab). Its
+// pages, the panel and MyFolders are its children. GUI thread only; nothing throws.
+#include "home/hometabform.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class MainWindow;
+class MyFolders;
+class QPushButton;
+
+class HomeTab : public QWidget {
+    Q_OBJECT
+public:
+    HomeTab(MainWindow* mainWindow, QWidget* parent = nullptr);
+    ~HomeTab() override;
+
+    // "my_start", "my_recent", "my_cloud", "my_translate", "my_download": shows that page. Any
+    // other name only marks the common folder of that name checked.
+    void switchToPage(const QString& name);
+    void refreshFavorites();
+
+    const HomeTabForm& form() const { return m_ui; }
+    MyFolders* myFolders() const { return m_folders; }
+    // The button whose page shows: a side button or a common-folder button; null once removed.
+    QPushButton* currentButton() const;
+    // The page of a button, by its object name; null for a null button.
+    QWidget* pageOf(QPushButton* button) const;
+    // A page of the page area by its object name ("start_form", "showURLForm", ...).
+    QWidget* page(const char* objectName) const;
+
+signals:
+    void jumptoStartForm();
+    void checkedButtonChanged(QPushButton* button);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void switchTo(QPushButton* buttonSender);
+    void switchTo();
+
+private:
+    void connectPages();
+
+    HomeTabForm m_ui;
+    MainWindow* m_mainWindow = nullptr;
+    MyFolders* m_folders = nullptr;
+    QPointer<QPushButton> m_currentButton;
+};

@@ -1,0 +1,120 @@
+#include "home/hometabform.h"
+
+#include "accounts/cloudform.h"
+#include "foundation/dialogs/aboutform.h"
+#include "home/browser/computerform.h"
+#include "home/favorites/favoriteform.h"
+#include "home/recentform.h"
+#include "home/startform.h"
+#include "readingaids/translate/hometranslateform.h"
+#include "web/homepanels/advform.h"
+#include "web/home/mydownloadform.h"
+#include "web/showurlform.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("hometab", text);
+}
+
+QPushButton* sideButton(QWidget* parent, const char* name, bool plainFont) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumHeight(35);
+    button->setCheckable(true);
+    if (plainFont) {
+        QFont font;
+        font.setFamily(QStringLiteral("黑体"));
+        font.setStyleStrategy(QFont::PreferAntialias);
+        button->setFont(font);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    return button;
+}
+
+template <typename Page>
+Page* addPage(QVBoxLayout* layout, const char* name, Page* page) {
+    page->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(page);
+    return page;
+}
+} // namespace
+
+void HomeTabForm::setupUi(QWidget* hometab) {
+    if (hometab->objectName().isEmpty())
+        hometab->setObjectName(QStringLiteral("hometab"));
+    hometab->resize(784, 479);
+    hometab->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    hometab->setMinimumSize(624, 300);
+
+    horizontalLayout = new QHBoxLayout(hometab);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    horizontalLayout->setContentsMargins(2, 2, 2, 2);
+
+    widget = new QWidget(hometab);
+    widget->setObjectName(QStringLiteral("widget"));
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    widget->setMinimumWidth(140);
+    widget->setMaximumWidth(300);
+    verticalLayout = new QVBoxLayout(widget);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(12);
+    my_start = sideButton(widget, "my_start", false);
+    my_recent = sideButton(widget, "my_recent", true);
+    my_download = sideButton(widget, "my_download", true);
+    my_translate = sideButton(widget, "my_translate", false);
+    my_cloud = sideButton(widget, "my_cloud", false);
+    for (QPushButton* button : {my_start, my_recent, my_download, my_translate, my_cloud})
+        verticalLayout->addWidget(button);
+    line_2 = new QFrame(widget);
+    line_2->setObjectName(QStringLiteral("line_2"));
+    line_2->setFrameShape(QFrame::HLine);
+    line_2->setFrameShadow(QFrame::Sunken);
+    line_2->setFixedHeight(1);
+    verticalLayout->addWidget(line_2);
+    advWidget = new ADVForm(widget);
+    advWidget->setObjectName(QStringLiteral("advWidget"));
+    advWidget->setMinimumHeight(100);
+    verticalLayout->addWidget(advWidget);
+    horizontalLayout->addWidget(widget);
+
+    line = new QWidget(hometab);
+    line->setObjectName(QStringLiteral("line"));
+    line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    line->setFixedWidth(1);
+    horizontalLayout->addWidget(line);
+
+    content = new QWidget(hometab);
+    content->setObjectName(QStringLiteral("content"));
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    verticalLayout_2 = new QVBoxLayout(content);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    QVBoxLayout* pages = verticalLayout_2;
+    translate_form = addPage(pages, "translate_form", new HomeTranslateForm(content));
+    cloud_form = addPage(pages, "cloud_form", new CloudForm(content));
+    about_form = addPage(pages, "about_form", new AboutForm(content));
+    showURLForm = addPage(pages, "showURLForm",
+                          new ShowUrlForm(content, false, false, QSize(10, 10), true));
+    computer_form = addPage(pages, "computer_form", new ComputerForm(content));
+    mydownload_form = addPage(pages, "mydownload_form", new MyDownloadForm(content));
+    favorite_form = addPage(pages, "favorite_form", new FavoriteForm(content));
+    favorite_form->setSizePolicy(content->sizePolicy());
+    recent_form = addPage(pages, "recent_form", new RecentForm(content));
+    download_form = addPage(pages, "download_form", new ComputerForm(content));
+    start_form = addPage(pages, "start_form", new StartForm(content));
+    horizontalLayout->addWidget(content);
+
+    // Texts last, as a designer form sets them.
+    hometab->setWindowTitle(tr("Frame"));
+    my_start->setText(tr("开始"));
+    my_recent->setText(tr("最近"));
+    my_download->setText(tr("我的下载"));
+    my_translate->setText(tr("翻译"));
+    my_cloud->setText(tr("云文档"));
+}

@@ -1,0 +1,3 @@
+#include "home/recentform.h"
+
+RecentForm::RecentForm(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "home/startform.h"
+
+StartForm::StartForm(QWidget* parent) : QWidget(parent) {}

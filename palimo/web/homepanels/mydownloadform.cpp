@@ -1,0 +1,3 @@
+#include "web/homepanels/mydownloadform.h"
+
+MyDownloadForm::MyDownloadForm(QWidget* parent) : QWidget(parent) {}
