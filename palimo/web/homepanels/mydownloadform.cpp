@@ -1,3 +1,0 @@
-#include "web/homepanels/mydownloadform.h"
-
-MyDownloadForm::MyDownloadForm(QWidget* parent) : QWidget(parent) {}
