@@ -120,6 +120,12 @@ signals:
     void requestClose();
     // A side web view opens a link; the main window shows it in the built-in browser.
     void openUrlInBrowser(QString strUrl);
+    // Ends this document's running translation job (queued to the job's thread).
+    void terminateTranslate();
+    // A translation job of this document reported progress (state 2 running, 1 finished, 0
+    // failed with progress -1), or its result page is ready; sent by the main window.
+    void translateProgressUpdated(QString id, int state, int progress);
+    void translateResultReady(QString page);
 
 public slots:
     // Applies the process-wide left-area mode and hidden state when they changed since this

@@ -15,6 +15,7 @@
 #include "shell/mainwindowbridgehost.h"
 #include "shell/readerengine.h"
 #include "shell/urlscheme.h"
+#include "readingaids/translation/translate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,6 +52,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                             false);
                 emit openLocalFileOnSearchResult(result != 0);
             });
+    // The user's copy of the translation pages' shared resources follows the shipped one.
+    Translate::initTranslate();
     QTimer::singleShot(0, this, &MainWindow::onInit);
 }
 
@@ -64,7 +67,8 @@ MainWindow::~MainWindow() {
     // area's last activation reports (while its windows go) find no main window any more.
     DocumentRegistry::instance().clear();
     // A window destroyed without the closing sequence (tests, a failed start) must not leave
-    // the analysis worker running into the application's teardown.
+    // the analysis worker or translation jobs running into the application's teardown.
+    stopTranslations();
     stopBackgroundAnalysis();
     // The print worker reports to this window; it stops before the window goes.
     PrintEngine::stopPrint();
@@ -169,6 +173,7 @@ void MainWindow::maximizedWindow() {
 }
 
 void MainWindow::closeWindow() {
+    stopTranslations();
     stopBackgroundAnalysis();
     close();
 }

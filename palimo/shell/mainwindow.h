@@ -149,6 +149,8 @@ public:
     // Stops the analysis worker (a running runnel is killed) and waits for it without a time
     // limit; the closing sequence runs it before it stops the other workers. Safe to repeat.
     void stopBackgroundAnalysis();
+    // Stops every translation job and waits for them (program close).
+    void stopTranslations();
 
     // ---- PageViewHost (mainwindowhost.cpp) ----
     bool singlePageSetting() const override;
@@ -224,8 +226,18 @@ signals:
     void cloudAuthAvailable();
     void uidValid(bool isLogin);
     void refreshLoginInfoFinish(QString strCallBackName, bool bResult);
+    // Whole-document translation, for the home page's translation list: a job's progress
+    // (id, state, progress) and a new row as JSON text, from jobs of documents that have no
+    // finished translation.
+    void onReceiveTranslateProgressChanged(QString id, int state, int progress);
+    void onReceiveAddTranslateSig(QString json);
 
 public slots:
+    // Whole-document translation jobs report here (mainwindowreadingaids.cpp); each finds the
+    // document window of the path, when one is open, and passes the news on to it.
+    void onReceiveTranslateUpdateProgress(QString id, int state, int progress, QString filename);
+    void onReceiveTranslateDecompressDone(QString filename, QString renderUrl);
+
     // The initialisation step; runs once, from a zero-delay timer started by the constructor.
     void onInit();
 

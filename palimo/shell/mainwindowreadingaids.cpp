@@ -6,6 +6,7 @@
 #include "document/mdichild.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
+#include "readingaids/translation/translatethreadpool.h"
 #include "ribbon/mainwindowribbon.h"
 #include "ribbon/settingscenter.h"
 
@@ -54,4 +55,23 @@ void MainWindow::stopBackgroundAnalysis() {
         return;
     m_backgroundTask->stop();
     worker->wait();
+}
+
+void MainWindow::stopTranslations() {
+    MyTranslateThreadPool* pool = MyTranslateThreadPool::instance();
+    if (pool->hasRunningTask())
+        pool->terminateAll();
+}
+
+void MainWindow::onReceiveTranslateUpdateProgress(QString id, int state, int progress,
+                                                  QString filename) {
+    QMdiSubWindow* window = findMdiChild(filename);
+    if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
+        emit child->translateProgressUpdated(id, state, progress);
+}
+
+void MainWindow::onReceiveTranslateDecompressDone(QString filename, QString renderUrl) {
+    QMdiSubWindow* window = findMdiChild(filename);
+    if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
+        emit child->translateResultReady(renderUrl);
 }

@@ -131,3 +131,9 @@ QMap<QString, QString> parseKeyValueText(const QString& text) {
 QString getYktSourceUrl(const QString& path) {
     return parseKeyValueText(readTextFile(path)).value(QStringLiteral("E"));
 }
+
+QString jsonStringLiteral(const QString& text) {
+    // The compact array form is ["..."]; its element is the literal.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}

@@ -36,3 +36,7 @@ void saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& val
 QMap<QString, QString> parseKeyValueText(const QString& text);
 // The "E" value of a ".ykt" package's key-value text; empty when missing or unreadable.
 QString getYktSourceUrl(const QString& path);
+
+// text as one JSON string literal, quotes included ("a\"b" for a"b), for JSON and script texts
+// written by hand.
+QString jsonStringLiteral(const QString& text);
