@@ -419,6 +419,15 @@ public slots:
     // as it is, the empty text stays empty.
     static QString expandPageSubset(const QString& text, int pageCount, const QVariantList& orientations);
 
+    // Online conversion (mainwindowconvert.cpp). A convert action of the ribbon: its
+    // "typeName" opens the conversion dialog on that type.
+    void onConvertTriggered(bool checked = false);
+    // The one conversion dialog, made or reused for the current document, on typeName's page.
+    void showConvertDialog(QString typeName);
+    // A path the conversion page asked to open: a document opens here, a folder shows in the
+    // file manager, and any other file only shows its folder (never run).
+    void openFileWithDefaultOrCustom(QString path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool closeAllDocuments();

@@ -20,10 +20,6 @@ std::function<bool(const QString&)>& supportedFileTest() {
     static std::function<bool(const QString&)> test;
     return test;
 }
-
-bool isLoopbackHost(const QString& host) {
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
-}
 } // namespace
 
 QCefViewImpl::QCefViewImpl(QWidget* tabHost, const QString& url, const QCefSetting* setting,

@@ -159,6 +159,8 @@ bool ShowUrlForm::openUrl(const QString& urlArgument, bool, QString fallbackUrl,
     return true;
 }
 
+QString ShowUrlForm::offlinePageUrl() { return QString::fromLatin1(kOfflinePage); }
+
 void ShowUrlForm::sendMessageToJS(ShowUrlForm* form, const QString& callbackName,
                                   const QString& json) {
     if (form)

@@ -65,6 +65,8 @@ public:
     static void sendMessageToJS(ShowUrlForm* form, const QString& callbackName,
                                 const QString& json);
     static QSet<ShowUrlForm*>& liveInstances();
+    // The built-in page shown when a page cannot be reached.
+    static QString offlinePageUrl();
     static void setViewFactory(ViewFactory factory); // empty: the real view
 
     QCefViewImpl* view() const { return m_view; }

@@ -5,13 +5,21 @@
 #include <QSettings>
 #include <QUrl>
 
-namespace {
 bool isLoopbackHost(const QString& host) {
     if (host.compare("localhost", Qt::CaseInsensitive) == 0)
         return true;
     QHostAddress address;
     return address.setAddress(host) && address.isLoopback();
 }
+
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    const int defaultPort = a.scheme().toLower() == "https" ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+namespace {
 
 QString readServiceValue(const QString& name) {
     QSettings settings;
@@ -35,13 +43,6 @@ QUrl configuredBase(const QString& key) {
         return QUrl();
     }
     return url;
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    const int defaultPort = a.scheme().toLower() == "https" ? 443 : 80;
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultPort) == b.port(defaultPort);
 }
 } // namespace
 
@@ -86,7 +87,7 @@ bool isTrustedServiceUrl(const QUrl& url) {
             key == ServiceHost::DriveAccountHost || key == ServiceHost::DriveOAuthHost)
             continue;
         const QUrl base = configuredBase(key);
-        if (base.isValid() && sameOrigin(url, base))
+        if (base.isValid() && isSameOrigin(url, base))
             return true;
     }
     return false;

@@ -60,3 +60,8 @@ QString serviceSetting(const QString& name, const QString& defaultValue = QStrin
 // address whose scheme, host and port equal those of a configured base address of the maker
 // (every key but the probe site and the drive vendor's hosts). Host names compare case-insensitively; nothing else matches.
 bool isTrustedServiceUrl(const QUrl& url);
+
+// "localhost" or a loopback address (127.0.0.0/8, ::1).
+bool isLoopbackHost(const QString& host);
+// Same scheme, host (case ignored) and port (the scheme's default when absent).
+bool isSameOrigin(const QUrl& a, const QUrl& b);

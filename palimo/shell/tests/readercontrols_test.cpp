@@ -212,7 +212,7 @@ TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
         "uploadFileOrUpdateToHwcloud",   "saveAs",
         "callWordCountDlg",
         "translateClick",
-        "clearFixPDFEmbededFontData",    "callMireloAI",  "onConvertTriggered",
+        "clearFixPDFEmbededFontData",    "callMireloAI",
     };
     QStringList missing;
     for (const CommandEntry& entry : commandTable(actions())) {

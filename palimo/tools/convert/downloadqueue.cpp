@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QThread>
 
-DownloadQueue::DownloadQueue(QObject* parent) : QObject(parent) {}
+DownloadQueue::DownloadQueue(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<DownloadTask*>();
+}
 
 DownloadQueue::~DownloadQueue() {
     for (DownloadTask* task : qAsConst(m_active))

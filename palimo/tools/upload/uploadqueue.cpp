@@ -5,7 +5,9 @@
 
 #include <QThread>
 
-UploadQueue::UploadQueue(QObject* parent) : QObject(parent) {}
+UploadQueue::UploadQueue(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<UploadTask*>();
+}
 
 UploadQueue::~UploadQueue() {
     qDeleteAll(m_pending);
