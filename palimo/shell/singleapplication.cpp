@@ -92,10 +92,18 @@ bool SingleApplication::probeGuard() {
         return true;
     switch (m_sharedMemory.error()) {
     case QSharedMemory::AlreadyExists:
-        // A segment left by a crashed instance goes away once nobody is attached to it.
-        if (m_sharedMemory.attach(QSharedMemory::ReadWrite))
-            m_sharedMemory.detach();
-        m_running = !m_sharedMemory.create(1, QSharedMemory::ReadWrite);
+        // A segment nobody is attached to (a crashed instance's, or another folder's whose key
+        // file maps to the same key) goes away on detach, and the next create uses a new key
+        // file; a segment a live instance holds stays and keeps the create failing.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (m_sharedMemory.attach(QSharedMemory::ReadWrite))
+                m_sharedMemory.detach();
+            if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
+                return true;
+            if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
+                break;
+        }
+        m_running = true;
         return true;
     case QSharedMemory::UnknownError:
         m_running = !m_lockFile->tryLock(10);

@@ -32,8 +32,10 @@ unsigned modeOf(const QString& path) {
 // Runs a second instance in root and returns its exit code (-1 when it hangs or crashes).
 int runSecondInstance(const QString& root, const QStringList& arguments) {
     ProgramRun second(root);
-    if (!second.start(arguments) || !second.waitForFinished(25000))
+    if (!second.start(arguments) || !second.waitForFinished(60000)) {
+        ADD_FAILURE() << "the second instance did not end: " << second.output().toStdString();
         return -1;
+    }
     return second.process().exitStatus() == QProcess::NormalExit ? second.process().exitCode() : -1;
 }
 } // namespace
@@ -175,7 +177,13 @@ TEST(Startup, GuardTakenWithoutAListeningInstanceIsTakenOver) {
     const QByteArray savedTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(ProgramRun::tempFolder(root.path())));
     QSharedMemory held(QStringLiteral("singlePalimo-") + QString::number(::getuid()));
-    const bool created = held.create(1);
+    bool created = held.create(1);
+    if (!created && held.error() == QSharedMemory::AlreadyExists) {
+        // Another test's unattached segment under the same key: clear it as the program would.
+        if (held.attach())
+            held.detach();
+        created = held.create(1);
+    }
     qputenv("TMPDIR", savedTemp);
     ASSERT_TRUE(created) << held.errorString().toStdString();
 
