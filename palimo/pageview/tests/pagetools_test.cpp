@@ -3,6 +3,7 @@
 // checked in the engine's recording file.
 #include "foundation/files/engineopen.h"
 #include "enginerouter.h"
+#include "singleviewfixture.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
 
@@ -67,25 +68,12 @@ qint64 traceSize()
     return viewtest::traceSize(tracePath());
 }
 
-class PageToolsTest : public ::testing::Test {
+class PageToolsTest : public SingleViewFixture {
 protected:
     void SetUp() override
     {
         tracePath();
-        ASSERT_TRUE(dir.isValid());
-        router = std::make_unique<EngineRouter>();
-        host.current = &window;
-    }
-
-    void TearDown() override
-    {
-        if (view) {
-            router->remove(view);
-            delete view;
-        }
-        QCoreApplication::processEvents();
-        router.reset();
-        joinDocumentCloseThreads();
+        SingleViewFixture::SetUp();
     }
 
     // pages of 300 x 200 points with two lines of text each, "Page K alpha" and "more text K".
@@ -104,17 +92,9 @@ protected:
 
     PageRender* makeView(const QString& path)
     {
-        const EngineOpen opened = openEngineDocument(path);
-        void* doc = opened.document;
-        void* ctx = opened.context;
-        EXPECT_NE(doc, nullptr);
-        view = new PageRender(&host, nullptr, 0, &window, path, doc, ctx, QString());
-        router->add(view, doc);
-        view->resize(700, 600);
-        view->show();
+        showView(path, QSize(700, 600));
         QApplication::setActiveWindow(view);
         view->setFocus();
-        EXPECT_TRUE(waitFor([this] { return view->zoomPercent() > 0; }));
         return view;
     }
 
@@ -148,11 +128,6 @@ protected:
         QApplication::sendEvent(view->viewport(), &e);
     }
 
-    QTemporaryDir dir;
-    TestHost host;
-    QWidget window;
-    std::unique_ptr<EngineRouter> router;
-    PageRender* view = nullptr;
 };
 
 TEST_F(PageToolsTest, DragAcrossPagesCopiesTheTextOfEachPageInOrder)

@@ -1,0 +1,60 @@
+// A test fixture holding one real page view over a PDF, offscreen: the temporary folder, the
+// host, the parent window, the engine's event router, and the view's clean-up after each test.
+#pragma once
+
+#include "enginerouter.h"
+#include "testhost.h"
+#include "viewtestsupport.h"
+
+#include "foundation/files/engineopen.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SingleViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        router = std::make_unique<EngineRouter>();
+        host.current = &window;
+    }
+
+    void TearDown() override
+    {
+        if (view) {
+            router->remove(view);
+            delete view;
+        }
+        QCoreApplication::processEvents();
+        router.reset();
+        joinDocumentCloseThreads();
+    }
+
+    // Opens path in the engine and shows it as the fixture's view, once it has its scale.
+    PageRender* showView(const QString& path, QSize size)
+    {
+        const EngineOpen opened = openEngineDocument(path);
+        EXPECT_NE(opened.document, nullptr);
+        view = new PageRender(&host, nullptr, 0, &window, path, opened.document, opened.context,
+                              QString());
+        router->add(view, opened.document);
+        view->resize(size);
+        view->show();
+        EXPECT_TRUE(viewtest::waitUntil([this] { return view->zoomPercent() > 0; }, 10000));
+        return view;
+    }
+
+    QTemporaryDir dir;
+    TestHost host;
+    QWidget window;
+    std::unique_ptr<EngineRouter> router;
+    PageRender* view = nullptr;
+};
