@@ -1,5 +1,7 @@
 #include "tools/convertdialog/filemd5cache.h"
 
+#include "foundation/files/fileidentity.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -11,7 +13,7 @@
 namespace {
 
 struct Md5Entry {
-    QByteArray digest;
+    QString digest;
     qint64 size = -1;
     QDateTime modified;
     QByteArray headDigest;
@@ -39,22 +41,17 @@ QString cachedFileMd5(const QString& path) {
     const QByteArray headDigest =
         QCryptographicHash::hash(file.read(1024), QCryptographicHash::Md5);
 
-    QMutexLocker lock(&cacheMutex());
-    const auto found = cache().constFind(path);
-    if (found != cache().constEnd() && found->size == size && found->modified == modified &&
-        found->headDigest == headDigest)
-        return QString::fromLatin1(found->digest.toHex());
-
-    if (!file.seek(0))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    while (!file.atEnd()) {
-        const QByteArray block = file.read(8192);
-        if (block.isEmpty() && file.error() != QFileDevice::NoError)
-            return QString();
-        hash.addData(block);
+    {
+        QMutexLocker lock(&cacheMutex());
+        const auto found = cache().constFind(path);
+        if (found != cache().constEnd() && found->size == size && found->modified == modified &&
+            found->headDigest == headDigest)
+            return found->digest;
     }
-    const QByteArray digest = hash.result();
+    QString digest;
+    if (!calcFileMd5(path, digest, -1))
+        return QString();
+    QMutexLocker lock(&cacheMutex());
     cache().insert(path, {digest, size, modified, headDigest});
-    return QString::fromLatin1(digest.toHex());
+    return digest;
 }
