@@ -21,6 +21,8 @@ PACKAGES=(
   libpugixml-dev libzip-dev zipcmp zipmerge ziptool libssl-dev libinih-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the word processor the picture reader sends to (LibreOffice Writer over UNO)
+  libreoffice-writer python3-uno
   # headless GUI and fonts for the Chinese interface
   xvfb xauth fonts-wqy-zenhei fonts-noto-cjk
 )

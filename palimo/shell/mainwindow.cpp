@@ -16,6 +16,7 @@
 #include "shell/readerengine.h"
 #include "shell/urlscheme.h"
 #include "readingaids/translation/translate.h"
+#include "tools/word/qword.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +81,10 @@ MainWindow::~MainWindow() {
         m_epubHelper->stopServer();
     m_epubHelper.reset();
     m_bridgeHost.reset(); // uninstalls itself
+    if (m_ownsWordAutomation) {
+        delete g_qword;
+        g_qword = nullptr;
+    }
     MainWindow* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
 }

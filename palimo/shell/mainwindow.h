@@ -516,6 +516,7 @@ private:
     std::unique_ptr<MainWindowBridgeHost> m_bridgeHost; // installed by onInit
     QStringList m_supportedSuffixes;
     bool m_ready = false;
+    bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
     MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit
     BackGroundTask* m_backgroundTask = nullptr; // child; built by onInit

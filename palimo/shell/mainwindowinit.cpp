@@ -26,6 +26,7 @@
 #include "web/epub/epubhelper.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/winmain.h"
+#include "tools/word/qword.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -113,6 +114,11 @@ void MainWindow::onInit() {
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
     m_epubHelper->startServer();
+    // The one word-processor automation object, process-wide (the picture reader sends to it).
+    if (!g_qword) {
+        g_qword = new QWord();
+        m_ownsWordAutomation = true;
+    }
 
     m_ready = true;
     qInfo("palimo: ready");
