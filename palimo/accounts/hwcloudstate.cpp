@@ -13,6 +13,9 @@ struct Values {
     QString systemDbPath;
     QString userReadInfoDbPath;
     QString localFilesRoot;
+    QDateTime lastRenewal;
+    bool renewing = false;
+    bool startupCheckFinished = false;
 };
 
 QMutex& guard() {
@@ -23,6 +26,12 @@ QMutex& guard() {
 Values& values() {
     static Values v;
     return v;
+}
+
+// A test's clock; kept apart from the values, so reset() leaves it installed.
+std::function<QDateTime()>& testClock() {
+    static std::function<QDateTime()> clock;
+    return clock;
 }
 
 QString read(QString Values::*member) {
@@ -53,6 +62,46 @@ QString userReadInfoDbPath() { return read(&Values::userReadInfoDbPath); }
 void setUserReadInfoDbPath(const QString& path) { write(&Values::userReadInfoDbPath, path); }
 QString localFilesRoot() { return read(&Values::localFilesRoot); }
 void setLocalFilesRoot(const QString& path) { write(&Values::localFilesRoot, path); }
+
+QDateTime lastRenewal() {
+    QMutexLocker lock(&guard());
+    return values().lastRenewal;
+}
+void setLastRenewal(const QDateTime& time) {
+    QMutexLocker lock(&guard());
+    values().lastRenewal = time;
+}
+bool beginRenewal() {
+    QMutexLocker lock(&guard());
+    if (values().renewing)
+        return false;
+    values().renewing = true;
+    return true;
+}
+void endRenewal() {
+    QMutexLocker lock(&guard());
+    values().renewing = false;
+}
+QDateTime now() {
+    std::function<QDateTime()> clock;
+    {
+        QMutexLocker lock(&guard());
+        clock = testClock();
+    }
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+void setClock(std::function<QDateTime()> clock) {
+    QMutexLocker lock(&guard());
+    testClock() = std::move(clock);
+}
+bool startupCheckFinished() {
+    QMutexLocker lock(&guard());
+    return values().startupCheckFinished;
+}
+void setStartupCheckFinished() {
+    QMutexLocker lock(&guard());
+    values().startupCheckFinished = true;
+}
 
 void reset() {
     QMutexLocker lock(&guard());

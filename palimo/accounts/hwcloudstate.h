@@ -8,7 +8,9 @@
 // The OAuth client id is not kept here: it is configuration (cloudClientId()).
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace HWCloudState {
 // The current access token; empty while the drive is signed out.
@@ -35,6 +37,22 @@ void setUserReadInfoDbPath(const QString& path);
 // "<local root>/<user id>/files": the user's local copies.
 QString localFilesRoot();
 void setLocalFilesRoot(const QString& path);
+
+// The token renewal's clock: the time of the last renewal point, null before the first
+// renewal of the process.
+QDateTime lastRenewal();
+void setLastRenewal(const QDateTime& time);
+// Claims the one renewal that may run at a time; false while another (on any thread, or an outer
+// call on this one waiting in a nested loop) holds it. endRenewal gives it back.
+bool beginRenewal();
+void endRenewal();
+// "Now" for the sign-in's time rules: the system clock unless a test installed its own (an
+// empty function restores the system clock). reset() leaves it as it is.
+QDateTime now();
+void setClock(std::function<QDateTime()> clock);
+// Whether the token thread's first check has finished; set once, never cleared (reset aside).
+bool startupCheckFinished();
+void setStartupCheckFinished();
 
 // Every value back to empty (tests, and a fresh start of the cloud features).
 void reset();

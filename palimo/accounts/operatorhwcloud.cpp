@@ -103,6 +103,8 @@ void OperatorHWCloud::on_response(RequestPersonInfo rInfo, QByteArray bytArrayDa
                                                                : objectOf(bytArrayDatassss);
     switch (rInfo.type) {
     case KindUserInfo: onUserInfoReply(rInfo, reply); break;
+    case KindUserId: doWithGetUserIDFromHWCloudResult(reply); break;
+    case KindRevoke: doWithDisableTockenResult(rInfo.tag4); break;
     case KindAppFolderCheck: onAppFolderCheckReply(reply); break;
     case KindAppFolderCreate: onAppFolderCreateReply(reply); break;
     case KindUpload: emit uploadFileToHWCloudResult(1, reply, rInfo.tag4); break;

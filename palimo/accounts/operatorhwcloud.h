@@ -24,10 +24,13 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
+class ShowUrlForm;
 class SynchCloudInfoToLocalDB;
+class QWidget;
 
 class OperatorHWCloud : public QObject {
     Q_OBJECT
@@ -107,6 +110,31 @@ public:
                      const QByteArray& body = QByteArray());
     void sendJsonRequest(const QString& url, const RequestPersonInfo& info, int method,
                          const QJsonObject& body);
+
+    // ---- sign-in and tokens (operatorhwcloudsignin.cpp) ----
+    // The authorization page's address: the OAuth host's authorize path with its query items.
+    static QString authorizeUrl();
+    // The maker's redirect page, the one page allowed to hand the tokens over.
+    static QString redirectUrl();
+    // Opens the authorization page in loginPage over host (nothing when host is null): stores
+    // callbackName under "callbackName", limits the token hand-over to the redirect page and
+    // connects the page's results to this client (added on every call).
+    void showLoginPage(ShowUrlForm* loginPage, QWidget* host, const QString& callbackName,
+                       bool fillHost);
+    // The user-id request (kind 1): the access token in a form body, no Authorization header.
+    void getUserIDFromHWCloud();
+    // Stores the sign-in of a user-id reply ("unionID") and reports loginResult.
+    void doWithGetUserIDFromHWCloudResult(const QJsonObject& reply);
+    // Reuses the access token within 60 s of the last renewal point, else renews it from the
+    // stored refresh token (one renewal at a time; a call meanwhile returns at once). The old
+    // token stays readable until the renewal ends; failure leaves the drive signed out.
+    static void getAndRefreshAccessToken();
+    // Time limits of the renewal: the token request (5,000 ms) inside the outer wait (6,000 ms).
+    static void setRenewalWaits(int requestMs, int outerMs);
+    void logOut(const QString& attach);
+    // The revoke request (kind 15); its reply forgets the sign-in.
+    void disableTocken(const QString& attach);
+    void doWithDisableTockenResult(const QString& attach);
 
     // ---- drive operations (operatorhwcloudfiles.cpp) ----
     void getUserInfoFromHWCloud(const QString& attach);
@@ -194,6 +222,10 @@ signals:
     void requestClearLocalHWCFolder();
 
 public slots:
+    // A result text of the login page: its first JSON object (first "{" through first "}").
+    void responseFromLogIn(QString strUrl, QString strResult);
+    // The token reply of the redirect page; always ends with loginResult(1, false, "").
+    void responseFromLogInWithJson(bool bSuccess, QString strJsonResult);
     void on_response(RequestPersonInfo rInfo, QByteArray bytArrayDatassss);
     void on_response_error(RequestPersonInfo rInfo, QJsonObject jsError);
     void on_response_progress(RequestPersonInfo rInfo, qint64 iHaveFinish, qint64 iTotal);
@@ -207,6 +239,7 @@ private:
     void onFolderCheckReply(const RequestPersonInfo& info, const QJsonObject& reply);
 
     Endpoints m_endpoints;
+    QPointer<ShowUrlForm> m_loginPage;
     QMap<QString, QString> m_mimeTypes;
     QDateTime m_lastSync;
     QString m_refreshToken;

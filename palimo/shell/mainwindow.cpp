@@ -1,5 +1,8 @@
 #include "shell/mainwindow.h"
 
+#include "accounts/workgetaccesstocken.h"
+#include "foundation/files/safepaths.h"
+
 #include "web/epub/epubhelper.h"
 #include "search/find/contentfinder.h"
 #include "search/find/searchdialog.h"
@@ -42,6 +45,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (!m_publicDatabase->open())
         qWarning() << "MainWindow: the application database cannot be opened";
     QDir().mkpath(QFileInfo(systemDataDbPath()).absolutePath());
+    // It holds the drive's refresh tokens.
+    keepFileOwnerOnly(systemDataDbPath());
     DBMana::init(systemDataDbPath());
     m_supportedSuffixes =
         QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
@@ -198,6 +203,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     writeSettings();
+    // The thread leaves its loop; its object joins it when the window is destroyed.
+    if (m_tokenThread)
+        m_tokenThread->quit();
     g_mainWindowClosing.store(true);
     event->accept();
 }

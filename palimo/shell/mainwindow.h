@@ -50,6 +50,7 @@ class SearchDialog;
 class SqliteHelp;
 class StyleMdiArea;
 class TitleBarWithTab;
+class WorkGetAccessTocken;
 
 class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
     Q_OBJECT
@@ -226,6 +227,10 @@ signals:
     void cloudAuthAvailable();
     void uidValid(bool isLogin);
     void refreshLoginInfoFinish(QString strCallBackName, bool bResult);
+    // The cloud drive's token thread, forwarded: the signed-in state changed; the first check
+    // after start-up has finished (with the state after it).
+    void onLoginStateChange(bool isLogin);
+    void onCheckLoginFinishedForInit(bool isLogin);
     // Whole-document translation, for the home page's translation list: a job's progress
     // (id, state, progress) and a new row as JSON text, from jobs of documents that have no
     // finished translation.
@@ -514,6 +519,7 @@ private:
     ClockSeam m_clockSeam;
     std::unique_ptr<EpubHelper> m_epubHelper;
     std::unique_ptr<MainWindowBridgeHost> m_bridgeHost; // installed by onInit
+    WorkGetAccessTocken* m_tokenThread = nullptr;       // child; started by onInit
     QStringList m_supportedSuffixes;
     bool m_ready = false;
     bool m_ownsWordAutomation = false; // this window made g_qword

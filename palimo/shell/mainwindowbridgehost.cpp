@@ -1,5 +1,6 @@
 #include "shell/mainwindowbridgehost.h"
 
+#include "accounts/hwcloudstate.h"
 #include "accounts/loginzekform.h"
 #include "accounts/operatorhwcloud.h"
 #include "foundation/dialogs/dialogseam.h"
@@ -38,7 +39,7 @@ bool MainWindowBridgeHost::cloudDriveHasAccessToken() {
 }
 
 bool MainWindowBridgeHost::cloudStartupCheckFinished() {
-    return false;
+    return HWCloudState::startupCheckFinished();
 }
 
 MemberRightsInfoDialog* MainWindowBridgeHost::popupDialog() {

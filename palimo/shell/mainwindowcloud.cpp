@@ -1,7 +1,9 @@
-// MainWindow: the cloud drive's process-wide paths and token table, and the page bridge's host.
+// MainWindow: the cloud drive's process-wide paths and token table, the token thread, and the
+// page bridge's host.
 #include "shell/mainwindow.h"
 
 #include "accounts/operatorhwcloud.h"
+#include "accounts/workgetaccesstocken.h"
 #include "shell/mainwindowbridgehost.h"
 
 #include <QDir>
@@ -20,4 +22,11 @@ void MainWindow::initCloudDrive() {
 
     m_bridgeHost = std::make_unique<MainWindowBridgeHost>(this);
     BridgeHost::install(m_bridgeHost.get());
+
+    m_tokenThread = new WorkGetAccessTocken(this);
+    connect(m_tokenThread, &WorkGetAccessTocken::onLoginStateChange, this,
+            &MainWindow::onLoginStateChange);
+    connect(m_tokenThread, &WorkGetAccessTocken::onCheckLoginFinishedForInit, this,
+            &MainWindow::onCheckLoginFinishedForInit);
+    m_tokenThread->start(QThread::InheritPriority);
 }

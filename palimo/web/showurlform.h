@@ -56,7 +56,14 @@ public:
     void setTitle(const QString& text);
     void setTitleBarVisible(bool visible);
     void setShowCloseButton(bool show);
+    // The pages allowed to hand tokens to the program ("zekLogInResultFromServer"); empty: any.
     void setUrlList(const QStringList& urls) { m_urlList = urls; }
+    // True when the list is empty or the page shown now has the scheme, host, port and path of
+    // one of its entries (query and fragment not compared: a redirect page carries its own).
+    bool pageMatchesUrlList() const;
+    // A small map of named texts that owners keep on the form (a sign-in page's callback name).
+    void setNamedValue(const QString& name, const QString& value) { m_namedValues[name] = value; }
+    QString namedValue(const QString& name) const { return m_namedValues.value(name); }
     // Loads url with "?isShowAllPage=1" (for a form in printMode) and prints it to pdfPath when
     // the page reports it has laid out all its pages.
     void exportPageToPdf(const QString& url, const QString& pdfPath);
@@ -232,6 +239,7 @@ private:
     QStringList m_pendingScripts;
     QMap<QString, QString> m_methodSignatures;
     QStringList m_urlList;
+    QMap<QString, QString> m_namedValues;
     bool m_showCloseButton = false;
     ButtonDialog* m_closeButton = nullptr;
     bool m_drawBorder = false;

@@ -3,8 +3,11 @@
 #include "web/showurlform.h"
 
 #include "web/bridgecall.h"
+#include "foundation/services/servicehosts.h"
+#include "web/qcefviewimpl.h"
 
 #include <QHash>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -89,7 +92,13 @@ const QHash<QString, Emitter>& requestTable() {
         {"zekHWCOpenDir",
          [](F* f, const BridgeCall& c) { emit f->requestHWCOpenDir(c.str(0), c.str(1)); }},
         {"zekLogInResultFromServer",
-         [](F* f, const BridgeCall& c) { emit f->responseZekLogInResult(c.toBool(0), c.str(1)); }},
+         [](F* f, const BridgeCall& c) {
+             // Tokens are taken only from the pages the owner named (the redirect page).
+             if (f->pageMatchesUrlList())
+                 emit f->responseZekLogInResult(c.toBool(0), c.str(1));
+             else
+                 qWarning("bridge: a token hand-over from a page outside the form's list ignored");
+         }},
         // Translation.
         {"getTranslatedItemsByNum",
          [](F* f, const BridgeCall& c) {
@@ -174,4 +183,19 @@ bool ShowUrlForm::emitRequestSignal(const BridgeCall& call) {
         return false;
     it.value()(this, call);
     return true;
+}
+
+bool ShowUrlForm::pageMatchesUrlList() const {
+    if (m_urlList.isEmpty())
+        return true;
+    if (!m_view)
+        return false;
+    const QUrl page(m_view->url());
+    for (const QString& entry : m_urlList) {
+        const QUrl allowed(entry);
+        if (allowed.isValid() && isSameOrigin(page, allowed) &&
+            QUrl(page).path() == allowed.path())
+            return true;
+    }
+    return false;
 }

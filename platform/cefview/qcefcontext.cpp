@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -107,6 +108,12 @@ void QCefContext::setUpProfile(QWebEngineProfile* profile) {
 
 void QCefContext::clearCache() {
     m_profile->clearHttpCache();
+}
+
+void QCefContext::deleteAllCookies() {
+    for (QWebEngineProfile* profile : {m_profile, m_offTheRecord})
+        if (profile)
+            profile->cookieStore()->deleteAllCookies();
 }
 
 // The page object is qwebchannel.js plus our adapter, in every main frame; which pages the

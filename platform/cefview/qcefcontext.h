@@ -41,6 +41,9 @@ public:
     QWebEngineProfile* offTheRecordProfile();
     // Empties the HTTP cache through the browser's own API; the profile stays usable.
     void clearCache();
+    // Removes every cookie of the profile (both profiles when the off-the-record one exists), so
+    // the sites the pages signed in to no longer know the user.
+    void deleteAllCookies();
 
 private:
     void setUpProfile(QWebEngineProfile* profile);

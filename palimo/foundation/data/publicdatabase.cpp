@@ -1,6 +1,7 @@
 #include "foundation/data/publicdatabase.h"
 
 #include "foundation/data/shortcutkeys.h"
+#include "foundation/files/safepaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,11 +11,6 @@
 #include <QStandardPaths>
 #include <QVariant>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -61,22 +57,6 @@ bool isInsideTemporaryFolder(const QString& path) {
 
 } // namespace
 
-namespace {
-// The file holds the account's login tokens: created owner-only, and an older file's wider mode
-// narrowed (SQLite gives its journal files the same mode). The folder is left as it is.
-void keepOwnerOnly(const QString& path) {
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    ::close(fd);
-#else
-    Q_UNUSED(path);
-#endif
-}
-} // namespace
 
 PublicDatabase::PublicDatabase(QObject* parent) : QObject(parent) {}
 
@@ -91,7 +71,8 @@ QString PublicDatabase::defaultFolder() {
 bool PublicDatabase::open(const QString& folder, const QString& connectionName) {
     QDir().mkpath(folder);
     m_path = QDir::cleanPath(folder + QDir::separator() + QStringLiteral("public.db"));
-    keepOwnerOnly(m_path);
+    // The file holds the account's login tokens.
+    keepFileOwnerOnly(m_path);
     auto db = std::make_unique<SqliteHelp>();
     if (!db->openConnection(m_path, connectionName))
         return false;

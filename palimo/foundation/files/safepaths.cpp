@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -106,4 +107,17 @@ QString resolvePathInFolder(const QString& folder, const QString& relativeName) 
         return QString();
     const QString joined = QDir::cleanPath(folder + "/" + name);
     return isPathInsideFolder(joined, folder) ? joined : QString();
+}
+
+void keepFileOwnerOnly(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
 }

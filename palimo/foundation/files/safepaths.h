@@ -31,3 +31,8 @@ bool isPathInsideFolder(const QString& path, const QString& folder);
 // folder joined with a relative name from outside (which may hold sub-folders, as archive entries
 // do), cleaned. The empty text when the name is absolute or the result would leave folder.
 QString resolvePathInFolder(const QString& folder, const QString& relativeName);
+
+// Creates path when missing, owner-only (0600), and narrows an existing file's wider mode; for
+// files that hold tokens (SQLite gives a database's journal files the database's mode). A
+// symbolic link is not followed. Nothing on Windows.
+void keepFileOwnerOnly(const QString& path);

@@ -1,6 +1,7 @@
 // The cloud drive as the main window sets it up: the local paths and the token table, and the
 // page bridge's host answering whether the drive is signed in.
 #include "accounts/hwcloudstate.h"
+#include "accounts/workgetaccesstocken.h"
 #include "foundation/data/dbmana.h"
 #include "shownmainwindow.h"
 #include "web/bridgehost.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 
 class MainWindowCloudTest : public ShownMainWindow {
 protected:
@@ -40,4 +42,24 @@ TEST_F(MainWindowCloudTest, InitialisationSetsUpTheDriveAndAnswersItsSignInState
     EXPECT_EQ(pageCall("getLoginHWCloudState"), "cb( { \"state\" : 0 } )");
     HWCloudState::setAccessToken("tok");
     EXPECT_EQ(pageCall("getLoginHWCloudState"), "cb( { \"state\" : 1 } )");
+}
+
+TEST_F(MainWindowCloudTest, TheTokenThreadRunsForwardsItsSignalsAndStopsWithTheWindow) {
+    auto* thread = window.findChild<WorkGetAccessTocken*>();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return HWCloudState::startupCheckFinished(); }, 10000));
+    EXPECT_EQ(pageCall("zekHWCCheckLoginFinishedForInit"), QString("cb({ \"result\": true } )"));
+
+    QSignalSpy changed(&window, &MainWindow::onLoginStateChange);
+    QSignalSpy checked(&window, &MainWindow::onCheckLoginFinishedForInit);
+    emit thread->onLoginStateChange(true);
+    emit thread->onCheckLoginFinishedForInit(false);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0), QVariantList{true});
+    ASSERT_EQ(checked.count(), 1);
+    EXPECT_EQ(checked.at(0), QVariantList{false});
+
+    EXPECT_TRUE(thread->isRunning());
+    window.close();
+    EXPECT_TRUE(QTest::qWaitFor([thread] { return thread->isFinished(); }, 10000));
 }

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -256,3 +259,25 @@ TEST_F(QCefViewTest, CloseReleasesThePageAndReportsOnce) {
 }
 
 } // namespace
+
+TEST_F(QCefViewTest, DeleteAllCookiesEmptiesTheProfilesCookieStore) {
+    // The store reports its changes once the browser runs a page.
+    QCefView view;
+    QVariantList calls;
+    answerEcho(view, &calls);
+    view.resize(400, 300);
+    view.show();
+    view.navigateToUrl("qrc:/t/page.html");
+    ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
+    QWebEngineCookieStore* store = context->profile()->cookieStore();
+    int stored = 0;
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, [&] { ++stored; });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, [&] { --stored; });
+    QNetworkCookie cookie("session", "secret");
+    cookie.setDomain("account.example.org");
+    cookie.setPath("/");
+    store->setCookie(cookie, QUrl("https://account.example.org/"));
+    ASSERT_TRUE(waitFor([&] { return stored == 1; }, 10000));
+    context->deleteAllCookies();
+    EXPECT_TRUE(waitFor([&] { return stored == 0; }, 10000));
+}
