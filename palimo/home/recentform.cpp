@@ -1,3 +1,365 @@
 #include "home/recentform.h"
 
-RecentForm::RecentForm(QWidget* parent) : QWidget(parent) {}
+#include "accounts/hwcloudstate.h"
+#include "accounts/operatorhwcloud.h"
+#include "foundation/data/publicdatabase.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileidentity.h"
+#include "foundation/files/jsontext.h"
+#include "foundation/network/literaturelookup.h"
+#include "foundation/process/appenvironment.h"
+#include "shell/mainwindow.h"
+#include "web/showurlform.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QResizeEvent>
+#include <QSqlQuery>
+#include <QThread>
+#include <memory>
+
+namespace {
+const QString kSucceeded = QStringLiteral("成功");
+const QString kFailed = QStringLiteral("失败");
+
+QString renameRuleMessage() {
+    const QString characters = QStringLiteral("/ \\") + QChar(0x00A0) + QStringLiteral(":*") +
+                               QChar(0x00A0) + QStringLiteral("?\"<>|");
+    return QStringLiteral("重命名失败，文件名长度不可超过200字符，不能包含 ") + characters +
+           QStringLiteral(" 中的任意一个字符");
+}
+
+QJsonObject entryOf(const QString& id, const QString& path, qint64 timest, int kind, bool withSize) {
+    const QFileInfo info(path);
+    QJsonObject entry{{QStringLiteral("id"), id},
+                      {QStringLiteral("name"), info.completeBaseName()},
+                      {QStringLiteral("path"), path},
+                      {QStringLiteral("editDate"), QDateTime::fromSecsSinceEpoch(timest).toString(
+                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                      {QStringLiteral("level"), QString()},
+                      {QStringLiteral("type"), info.suffix().toUpper()},
+                      {QStringLiteral("isCloud"), kind != 0}};
+    entry.insert(QStringLiteral("size"),
+                 withSize ? QJsonValue(double(info.exists() ? info.size() : 0)) : QJsonValue(QString()));
+    return entry;
+}
+} // namespace
+
+RecentForm::RecentForm(QWidget* parent) : QWidget(parent) {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("RecentForm"));
+    resize(593, 444);
+    setWindowTitle(QStringLiteral("Form"));
+    QMetaObject::connectSlotsByName(this);
+    setAttribute(Qt::WA_StyledBackground);
+    m_page = new ShowUrlForm(this, false, false, QSize(10, 10), true);
+    initConnections();
+    m_page->openUrl(AppEnvironment::instance().startPageUrl() + QStringLiteral("#/recent/"), false,
+                    QString(), false);
+}
+
+MainWindow* RecentForm::mainWindow() const {
+    return qobject_cast<MainWindow*>(MainWindow::instance());
+}
+
+void RecentForm::initConnections() {
+    connect(m_page, &ShowUrlForm::requestUpdateRecentFiles, this, &RecentForm::onUpdateRecentFiles);
+    connect(m_page, &ShowUrlForm::requestClearRecentFiles, this, &RecentForm::clearRecentFiles);
+    connect(m_page, &ShowUrlForm::requestZekOpenLocalFile, this, &RecentForm::onZekOpenLocalFile);
+    connect(m_page, &ShowUrlForm::requestRemoveRecentFile, this, &RecentForm::onZekRemoveRecentFile);
+    connect(m_page, &ShowUrlForm::requestChangeFileName, this, &RecentForm::onZekChangeFileName);
+    connect(m_page, &ShowUrlForm::requestAutoChangeFileName, this,
+            &RecentForm::onZekAutoChangeFileName);
+    connect(m_page, &ShowUrlForm::requestOpenLocalDir, this, &RecentForm::onZekOpenLocalDir);
+    connect(m_page, &ShowUrlForm::requestZekHWCOpenFile, this, &RecentForm::onZekHWCOpenFile);
+    connect(m_page, &ShowUrlForm::requestZekHWCUploadfileToCloud, this,
+            &RecentForm::onZekHWCUploadfileToCloud);
+    connect(m_page, &ShowUrlForm::requestHWCOpenDir, this, &RecentForm::onZekHWCOpenDir);
+    connect(m_page, &ShowUrlForm::requestRemoveCloudRecentFile, this,
+            &RecentForm::onZekRemoveCloudRecentFile);
+    connect(m_page, &ShowUrlForm::requestZekHWCGetSaveFilePath, this,
+            &RecentForm::onZekHWCGetSaveFilePath);
+    connect(m_page, &ShowUrlForm::requestZekHWCSaveFileToLocal, this,
+            &RecentForm::onZekHWCSaveFileToLocal);
+    connect(this, &RecentForm::zekOpenFileInHWCloudResult, this, &RecentForm::onZekHWCOpenFileResult);
+    connect(this, &RecentForm::openHWCDirOnRecentResult, this, &RecentForm::onZekHWCOpenDirResult);
+    connect(this, &RecentForm::returnResultToJs, m_page, &ShowUrlForm::sigSendMessageToJS);
+    connect(m_page, &ShowUrlForm::openDragInFileInWeb, this, &RecentForm::openDragInFileInWeb);
+    connect(this, &RecentForm::zekOpenFileResult, this, &RecentForm::onZekOpenLocalFileResult);
+}
+
+void RecentForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_page->resize(event->size());
+}
+
+void RecentForm::reply(const QString& callbackName, const QJsonObject& answer) {
+    emit returnResultToJs(callbackName, getStringFromJsonObject(answer));
+}
+
+QJsonObject RecentForm::buildRecentFilesJson() {
+    QStringList ids, paths;
+    QList<int> timests, kinds;
+    if (MainWindow* window = mainWindow(); window && window->publicDatabase())
+        window->publicDatabase()->getRecentFiles(ids, paths, timests, kinds,
+                                                 OperatorHWCloud::hasAccessToken(),
+                                                 HWCloudState::userId());
+    if (ids.isEmpty())
+        return {{QStringLiteral("result"), false}, {QStringLiteral("message"), kFailed}};
+    QJsonArray list;
+    for (int i = 0; i < ids.size(); ++i)
+        list.append(entryOf(ids[i], paths[i], timests[i], kinds[i], true));
+    return {{QStringLiteral("result"), true},
+            {QStringLiteral("message"), kSucceeded},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("counts"), QString::number(ids.size())},
+                                                 {QStringLiteral("recentList"), list}}}};
+}
+
+void RecentForm::sendRecentFileItem(QString id, QString name) {
+    MainWindow* window = mainWindow();
+    if (!window || !window->publicDatabase())
+        return;
+    const QStringList row = window->publicDatabase()->getRecentFileById(id);
+    if (row.size() < 3)
+        return;
+    reply(name, {{QStringLiteral("result"), true},
+                 {QStringLiteral("message"), kSucceeded},
+                 {QStringLiteral("data"),
+                  entryOf(id, row[0], row[1].toLongLong(), row[2].toInt(), false)}});
+}
+
+void RecentForm::removeCloudRecentEntry(QString id) {
+    if (MainWindow* window = mainWindow())
+        window->removeRecentFiles({id}, true);
+    emit removeFileAtRecentList(id);
+}
+
+bool RecentForm::isCloudRecentFile(const QString& id, QString& path) {
+    SqliteHelp* db = MainWindow::getSqliteHelp(MainWindow::instance());
+    if (!db)
+        return false;
+    std::unique_ptr<QSqlQuery> query(
+        db->getQuery(QStringLiteral("select pathname,filekind from recent_files where id = ?"), {id}));
+    if (!query || !query->next() || query->value(1).toInt() != 1)
+        return false;
+    path = query->value(0).toString();
+    return true;
+}
+
+bool RecentForm::isValidFileName(const QString& path) {
+    const QString name = QFileInfo(path).completeBaseName();
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.isEmpty() ||
+        name.size() > 200)
+        return false;
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|") + QChar(0xFF0F) + QChar(0xFF3C) +
+                                     QChar(0xFF0A) + QChar(0xFF1F) + QChar(0xFF5C);
+    for (const QChar c : name)
+        if (forbidden.contains(c))
+            return false;
+    return true;
+}
+
+void RecentForm::clearRecentFiles(QString callbackName) {
+    SqliteHelp* db = MainWindow::getSqliteHelp(MainWindow::instance());
+    const bool ok = db && db->exec(QStringLiteral("update recent_files set isShow=0;"));
+    if (MainWindow* window = mainWindow())
+        window->updateRecentFileMenu();
+    emit removeFileAtRecentList(QString());
+    reply(callbackName, {{QStringLiteral("status"), ok ? QStringLiteral("succeed")
+                                                       : QStringLiteral("failed")}});
+}
+
+void RecentForm::onUpdateRecentFiles(QString callbackName) {
+    reply(callbackName, buildRecentFilesJson());
+}
+
+void RecentForm::onZekOpenLocalFile(QString strLocalFilePath, QString callbackName) {
+    MainWindow* window = mainWindow();
+    if (!window || !window->publicDatabase())
+        return;
+    PublicDatabase* db = window->publicDatabase();
+    const QStringList row = db->getRecentFileById(db->getRecentFileIdByPath(strLocalFilePath));
+    if (row.size() < 4)
+        return;
+    emit openLocalFileOnRecent(strLocalFilePath, row[3], callbackName);
+}
+
+void RecentForm::answerOutcome(bool result, int errorNo, const QString& callbackName) {
+    QJsonObject answer{{QStringLiteral("result"), result}};
+    if (!result)
+        answer.insert(QStringLiteral("errorNo"), errorNo);
+    reply(callbackName, answer);
+}
+
+void RecentForm::onZekOpenLocalFileResult(bool bResult, int iErrorNo, QString callbackName) {
+    answerOutcome(bResult, iErrorNo, callbackName);
+}
+
+void RecentForm::onZekOpenLocalDir(QString strLocalFilePath, QString callbackName) {
+    if (QFileInfo::exists(strLocalFilePath))
+        emit requestOpenFilePos(strLocalFilePath);
+    else
+        showMessageBox(nullptr, QStringLiteral("提示"), QStringLiteral("文件已经不存在！"));
+    reply(callbackName, {{QStringLiteral("result"), true}, {QStringLiteral("message"), kSucceeded}});
+}
+
+void RecentForm::onZekRemoveRecentFile(QString strFilePath, QString callbackName) {
+    QString id;
+    if (MainWindow* window = mainWindow(); window && window->publicDatabase()) {
+        id = window->publicDatabase()->getRecentFileIdByPath(strFilePath);
+        window->removeRecentFiles({id}, false);
+    }
+    emit removeFileAtRecentList(id);
+    reply(callbackName, {{QStringLiteral("result"), true},
+                         {QStringLiteral("message"), kSucceeded},
+                         {QStringLiteral("id"), id}});
+}
+
+void RecentForm::onZekChangeFileName(QString oldName, QString newName, QString callbackName) {
+    MainWindow* window = mainWindow();
+    const QString oldId = window && window->publicDatabase()
+                              ? window->publicDatabase()->getRecentFileIdByPath(oldName)
+                              : QString();
+    const QString baseName = QFileInfo(oldName).completeBaseName();
+    auto refuse = [&](const QString& message) {
+        reply(callbackName, {{QStringLiteral("result"), false}, {QStringLiteral("message"), message}});
+    };
+    if (!isValidFileName(newName))
+        return refuse(renameRuleMessage());
+    const QString inUse = QStringLiteral("重命名失败，文件已被打开或者被其他进程占用！");
+    if (window && window->isWorkingCopySource(oldName))
+        return refuse(inUse);
+    QFile file(oldName);
+    if (!file.rename(newName)) {
+        const QString denied = QStringLiteral("重命名失败，文件受保护或权限不足！");
+        switch (file.error()) {
+        case QFileDevice::RenameError:
+            if (QFileInfo::exists(newName))
+                return refuse(QStringLiteral("重命名失败，此位置已经包含同名文件！"));
+            // The system reports a refused rename as a plain rename error: a folder the user
+            // cannot write is a matter of rights, not of a file in use.
+            if (!QFileInfo(QFileInfo(oldName).absolutePath()).isWritable() ||
+                !QFileInfo(QFileInfo(newName).absolutePath()).isWritable())
+                return refuse(denied);
+            return refuse(inUse);
+        case QFileDevice::PermissionsError:
+            return refuse(denied);
+        default:
+            return refuse(QStringLiteral("重命名失败，出现未知错误！"));
+        }
+    }
+    const QString newId = getFileID(newName);
+    if (window)
+        window->replaceRecentFile(oldName, newName, newId);
+    emit changeFileNameAtRecentList(oldId, newId, newName);
+    reply(callbackName, {{QStringLiteral("result"), true},
+                         {QStringLiteral("message"), kSucceeded},
+                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("oldFileId"), oldId},
+                                                              {QStringLiteral("newFileId"), newId},
+                                                              {QStringLiteral("name"), baseName},
+                                                              {QStringLiteral("oldPath"), oldName},
+                                                              {QStringLiteral("newPath"), newName}}}});
+}
+
+void RecentForm::onZekAutoChangeFileName(QString oldName, QString callbackName) {
+    // The recent-files connection belongs to this thread: read the id before the thread starts.
+    MainWindow* window = mainWindow();
+    const QString id = window && window->publicDatabase()
+                           ? window->publicDatabase()->getRecentFileIdByPath(oldName)
+                           : QString();
+    auto* thread = new QThread(this);
+    connect(
+        thread, &QThread::started, thread,
+        [this, thread, id, oldName, callbackName] {
+            proposeFileName(id, oldName, callbackName);
+            thread->quit();
+        },
+        Qt::DirectConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void RecentForm::proposeFileName(const QString& id, const QString& oldName,
+                                 const QString& callbackName) {
+    Field record;
+    if (!queryLiteratureByFileProperty(oldName, record)) {
+        reply(callbackName, {{QStringLiteral("result"), false}, {QStringLiteral("message"), kFailed}});
+        return;
+    }
+    if (record.title.isEmpty()) {
+        reply(callbackName, QJsonObject());
+        return;
+    }
+    reply(callbackName,
+          {{QStringLiteral("result"), true},
+           {QStringLiteral("message"), kSucceeded},
+           {QStringLiteral("data"),
+            QJsonObject{{QStringLiteral("id"), id},
+                        {QStringLiteral("name"), record.title},
+                        {QStringLiteral("oldPath"), oldName},
+                        {QStringLiteral("newPath"),
+                         QFileInfo(oldName).path() + QLatin1Char('/') + record.title}}}});
+}
+
+void RecentForm::onZekHWCOpenFile(QString strFileId, QString callbackName) {
+    emit zekOpenFileInHWCloud(strFileId, callbackName);
+}
+
+void RecentForm::onZekHWCOpenFileResult(bool bResult, int iErrorNo, QString callbackName) {
+    answerOutcome(bResult, iErrorNo, callbackName);
+}
+
+void RecentForm::onZekHWCOpenDir(QString strFileId, QString callbackName) {
+    emit openHWCDirOnRecent(strFileId, callbackName);
+}
+
+void RecentForm::onZekHWCOpenDirResult(bool bResult, QString callbackName) {
+    if (!bResult)
+        showMessageBox(nullptr, QStringLiteral("提示"), QStringLiteral("文件已经不存在！"));
+    reply(callbackName, {{QStringLiteral("result"), bResult},
+                         {QStringLiteral("message"), bResult ? kSucceeded : kFailed}});
+}
+
+void RecentForm::onZekHWCUploadfileToCloud(QString strLocalFilePath, QString strParentId,
+                                           QString callbackName) {
+    emit requestZekHWCUploadfileToCloud(strLocalFilePath, strParentId, callbackName);
+}
+
+void RecentForm::onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath,
+                                         QString callbackName) {
+    emit requestZekHWCSaveFileToLocal(strFileId, strSavePath, callbackName);
+}
+
+void RecentForm::onZekRemoveCloudRecentFile(QString strFileId, QString callbackName) {
+    removeCloudRecentEntry(strFileId);
+    reply(callbackName, {{QStringLiteral("result"), true},
+                         {QStringLiteral("message"), kSucceeded},
+                         {QStringLiteral("id"), strFileId}});
+}
+
+void RecentForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFileName,
+                                         QString callbackName) {
+    const QString type = saveFileType.toLower();
+    const QString filter =
+        type.isEmpty() ? QString() : QStringLiteral("可用文件类型(*.") + type + QLatin1Char(')');
+    const QString path = DialogSeam::getSaveFileName(this, QStringLiteral("选择下载位置"),
+                                                     strResFileName, filter);
+    reply(callbackName, {{QStringLiteral("result"), !path.isEmpty()}, {QStringLiteral("path"), path}});
+}
+
+void RecentForm::onSigLoginStateChange(bool) {
+    onUpdateRecentFiles(QStringLiteral("changeRecentList"));
+}
+
+void RecentForm::deleteHwCloudFileInList(QString strFileId, QString) {
+    removeCloudRecentEntry(strFileId);
+    // The page reads the id as data.id; the top-level id stays for older handlers.
+    reply(QStringLiteral("removeRecentList"),
+          {{QStringLiteral("result"), true},
+           {QStringLiteral("message"), kSucceeded},
+           {QStringLiteral("id"), strFileId},
+           {QStringLiteral("data"), QJsonObject{{QStringLiteral("id"), strFileId}}}});
+}

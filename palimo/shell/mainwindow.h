@@ -130,6 +130,15 @@ public:
     // Writes the recent-files row of an opened document and refreshes the recent-file menu.
     void addOrUpdateRecentFile(const QString& id, const QString& path, int kind);
     void updateRecentFileMenu();
+    // Deletes the recent rows (or only hides them) and refreshes the recent-file menu.
+    void removeRecentFiles(const QStringList& ids, bool deleteRows);
+    // A renamed local document: the rows of oldPath go, newPath is recorded under newId.
+    void replaceRecentFile(const QString& oldPath, const QString& newPath, const QString& newId);
+    // True when path is the source of a document shown through a working copy (a package
+    // opened as its unpacked document); such a source must not be renamed underneath it.
+    bool isWorkingCopySource(const QString& path) const;
+    // Records that source is shown through the working copy (until its document closes).
+    void noteWorkingCopy(const QString& source, const QString& copy);
 
     // Package documents (mainwindowykt.cpp): the local document of a ".ykt" package (empty
     // when it cannot be resolved), its length text and download address.

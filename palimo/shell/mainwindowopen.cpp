@@ -281,6 +281,29 @@ void MainWindow::addOrUpdateRecentFile(const QString& id, const QString& path, i
     updateRecentFileMenu();
 }
 
+void MainWindow::removeRecentFiles(const QStringList& ids, bool deleteRows) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->removeRecentFiles(ids, deleteRows);
+    updateRecentFileMenu();
+}
+
+void MainWindow::replaceRecentFile(const QString& oldPath, const QString& newPath,
+                                   const QString& newId) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->replaceRecentFile(oldPath, newPath, newId);
+    updateRecentFileMenu();
+}
+
+bool MainWindow::isWorkingCopySource(const QString& path) const {
+    return m_yktPackages.contains(path);
+}
+
+void MainWindow::noteWorkingCopy(const QString& source, const QString& copy) {
+    m_yktPackages.insert(source, copy);
+}
+
 void MainWindow::updateRecentFileMenu() {
     if (!m_ribbon || !m_publicDatabase)
         return;

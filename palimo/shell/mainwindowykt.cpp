@@ -106,7 +106,7 @@ int MainWindow::resolveYktPackage(const QString& packagePath, QString* localPath
         return 0;
     }
     recordYktMapping(packagePath, local);
-    m_yktPackages.insert(packagePath, local);
+    noteWorkingCopy(packagePath, local);
     *localPath = local;
     return 1;
 }
