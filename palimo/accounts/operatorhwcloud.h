@@ -136,6 +136,29 @@ public:
     void disableTocken(const QString& attach);
     void doWithDisableTockenResult(const QString& attach);
 
+    // ---- uploads (operatorhwclouduploads.cpp) ----
+    // The largest file an upload or content update sends.
+    static constexpr qint64 kUploadSizeCap = 20971520;
+    // The MIME type an upload of this file declares: the lower-case suffix's known type, else
+    // "application/" followed by the suffix.
+    QString uploadMimeType(const QString& localPath) const;
+    // One multipart request (kind 5) into the folder or container parentId; an empty fileName
+    // uses the local file's name. Progress while the body goes out, then one
+    // uploadFileToHWCloudResult. A file above the cap ({"message": ...}) or one that cannot be
+    // read ({}) fails with flag 0 and no request.
+    void uploadFileToHWCloud(const QString& localPath, const QString& fileName,
+                             const QString& parentId, const QString& attach);
+    // Replaces the content of drive file fileId (kind 8, PUT, a multipart body of metadata and
+    // content); one udpateFileToHWCloudResult with the updated file object.
+    void updateFileToHWCloud(const QString& localPath, const QString& fileName,
+                             const QString& fileId, const QString& attach);
+    // Mirrors an uploaded document (its row) and copies the document and its note (named
+    // "<id>.xml") beside each other under the files root. False when neither exists, the row
+    // or path cannot be made, or a copy fails.
+    bool recordUploadedFile(const QString& localPath, const QString& notePath,
+                            const QJsonObject& fileObject, const QJsonObject& noteObject,
+                            bool flag = false);
+
     // ---- drive operations (operatorhwcloudfiles.cpp) ----
     void getUserInfoFromHWCloud(const QString& attach);
     void searchFilesInHWCloud(const QString& fileName, const QString& container,
@@ -237,6 +260,8 @@ private:
     void onDeleteReply(const RequestPersonInfo& info);
     void onDownloadReply(const RequestPersonInfo& info, const QByteArray& body);
     void onFolderCheckReply(const RequestPersonInfo& info, const QJsonObject& reply);
+    bool readUploadContent(const QString& localPath, QByteArray& content, const QString& attach,
+                           bool update);
 
     Endpoints m_endpoints;
     QPointer<ShowUrlForm> m_loginPage;
