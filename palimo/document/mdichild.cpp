@@ -15,6 +15,7 @@
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
 #include "readingaids/info/auxreadwidget.h"
+#include "search/pictures/piclistwidget.h"
 #include "shell/mainwindow.h"
 
 #include <QCloseEvent>
@@ -97,6 +98,11 @@ void MdiChild::initLeftAreaTabs() {
     auto* notesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Notes));
     notesLayout->setContentsMargins(0, 0, 0, 0);
     notesLayout->addWidget(m_notelistWidget);
+    m_piclistWidget = new PiclistWidget();
+    m_piclistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Pictures]));
+    auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));
+    picturesLayout->setContentsMargins(0, 0, 0, 0);
+    picturesLayout->addWidget(m_piclistWidget);
     m_auxReadWidget = new AuxReadWidget();
     auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
     infoLayout->setContentsMargins(0, 0, 0, 0);

@@ -31,6 +31,7 @@ class AuxReadWidget;
 class FloatingButton;
 class MdiChildLeftSideWidget;
 class NotelistWidget;
+class PiclistWidget;
 class PageLeftArea;
 class PageRender;
 class PageViewHost;
@@ -103,6 +104,7 @@ public:
     // The document-information panel, page "tab_4" of the left area.
     AuxReadWidget* auxReadWidget() const { return m_auxReadWidget; }
     NotelistWidget* notelistWidget() const { return m_notelistWidget; }
+    PiclistWidget* piclistWidget() const { return m_piclistWidget; }
     MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }
     FloatingButton* floatingButton() const { return m_floatingButton; }
     QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
@@ -223,6 +225,7 @@ private:
     PageLeftArea* m_leftArea = nullptr;
     AuxReadWidget* m_auxReadWidget = nullptr;
     NotelistWidget* m_notelistWidget = nullptr;
+    PiclistWidget* m_piclistWidget = nullptr;
     MdiChildLeftSideWidget* m_leftSideWidget = nullptr;
     bool m_splitterMovedByCode = false;
     QPropertyAnimation* m_leftAreaAnimation = nullptr;

@@ -8,6 +8,7 @@
 #include "document/pageleftarea.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/info/auxreadwidget.h"
+#include "search/pictures/piclistwidget.h"
 
 #include <QSplitter>
 
@@ -33,6 +34,11 @@ void MdiChild::initConnections() {
     connectNoteRows();
     connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
+    connect(m_piclistWidget, &PiclistWidget::rowitemSelectionChanged, this,
+            &MdiChild::onJumpToSelectedItem);
+    connect(m_piclistWidget, &PiclistWidget::requestClose, this,
+            &MdiChild::PageleftAreaRequestClose);
+    m_piclistWidget->setPageView(m_pageRender);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MdiChild::onMainSplitterMoved);
     connect(m_pageRender, &PageRender::windowFocused, this, [this](bool focused) {

@@ -8,6 +8,7 @@
 #include "document/pageleftarea.h"
 #include "readingaids/info/auxreadwidget.h"
 #include "readingaids/info/xmlutils.h"
+#include "search/pictures/piclistwidget.h"
 
 #include <QRegion>
 
@@ -34,6 +35,7 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
     Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_commonDatasPath = resultPath;
     m_auxReadWidget->setCommonDatasPath(resultPath);
+    m_piclistWidget->setFilePath(resultPath);
     m_pageRender->setExtractXmlFile(resultPath);
     if (PageRender* split = splitView())
         split->setExtractXmlFile(resultPath);
@@ -47,6 +49,8 @@ void MdiChild::onAuxReadingFinished(QString cacheFolder, QString resultPath,
 }
 
 void MdiChild::PageleftAreaTabActived(int index) {
+    if (index == PageLeftArea::Pictures)
+        m_piclistWidget->setPanelVisible(g_leftAreaMode == 0);
     if (index != PageLeftArea::DocumentInfo)
         return;
     m_auxReadWidget->setCloseButtonVisible(g_leftAreaMode == 0);
@@ -58,6 +62,6 @@ void MdiChild::PageleftAreaTabActived(int index) {
 
 void MdiChild::onCreateImageFinished(QString cacheFolder, QString resultPath,
                                      QString documentPath) {
-    Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_createImagePath = resultPath;
+    m_piclistWidget->setDocument(cacheFolder, resultPath, documentPath);
 }

@@ -335,12 +335,10 @@ def progress_flow(theme):
               [track, (0x31, 0x72, 0xF5)], frames, 8)
 
 
-def loading_spinner(theme):
-    """Eight dots on a ring, one lit at a time: a page that is still loading."""
-    size, count = 32, 8
-    back = (0xFF, 0xFF, 0xFF) if theme == "light" else (0x2B, 0x2D, 0x31)
-    dim = (0xDD, 0xDD, 0xDD) if theme == "light" else (0x55, 0x55, 0x55)
-    centres = [(16 + 11 * math.cos(2 * math.pi * k / count), 16 + 11 * math.sin(2 * math.pi * k / count))
+def dot_ring_frames(size, count, radius, dot_r2, index_of):
+    """One frame per lit dot of count dots on a ring; index_of(k, lit) gives dot k's colour."""
+    c = size / 2
+    centres = [(c + radius * math.cos(2 * math.pi * k / count), c + radius * math.sin(2 * math.pi * k / count))
                for k in range(count)]
     frames = []
     for lit in range(count):
@@ -349,12 +347,65 @@ def loading_spinner(theme):
             for x in range(size):
                 index = 0
                 for k, (cx, cy) in enumerate(centres):
-                    if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= 9:
-                        index = 2 if k == lit else 1
+                    if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= dot_r2:
+                        index = index_of(k, lit)
                 frame.append(index)
         frames.append(frame)
+    return frames
+
+
+def loading_spinner(theme):
+    """Eight dots on a ring, one lit at a time: a page that is still loading."""
+    size, count = 32, 8
+    back = (0xFF, 0xFF, 0xFF) if theme == "light" else (0x2B, 0x2D, 0x31)
+    dim = (0xDD, 0xDD, 0xDD) if theme == "light" else (0x55, 0x55, 0x55)
+    frames = dot_ring_frames(size, count, 11, 9, lambda k, lit: 2 if k == lit else 1)
     write_gif(os.path.join(HERE, "theme", theme, "autofixLoading.gif"), size, size,
               [back, dim, (0xFD, 0x60, 0x18)], frames, 10)
+
+
+def picread_icons(theme):
+    """The picture list's notice and the picture reader's button bar."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    grey = rgba("#C8C8C8") if theme == "light" else rgba("#5A5A5A")
+    orange = rgba("#FD6018")
+    photo = union(frame(0.14, 0.22, 0.86, 0.78, 0.05),
+                  polygon((0.2, 0.72), (0.42, 0.45), (0.58, 0.62), (0.68, 0.52), (0.8, 0.72)),
+                  disc(0.68, 0.36, 0.06))
+    yield "picread/noImages.png", 88, [(grey, photo), (orange, seg(0.2, 0.85, 0.8, 0.15, 0.05))]
+    yield "picread/save.png", 24, [(ink, frame(0.2, 0.2, 0.8, 0.8, 0.08)),
+                                   (ink, rect(0.35, 0.2, 0.65, 0.42)),
+                                   (ink, rect(0.32, 0.58, 0.68, 0.8))]
+    yield "picread/copy.png", 24, [(ink, frame(0.18, 0.18, 0.6, 0.6, 0.08)),
+                                   (ink, frame(0.4, 0.4, 0.82, 0.82, 0.08))]
+    yield "picread/send_to_word.png", 24, [(ink, frame(0.16, 0.14, 0.62, 0.86, 0.08)),
+                                           (orange, seg(0.45, 0.5, 0.86, 0.5, 0.09)),
+                                           (orange, seg(0.72, 0.36, 0.86, 0.5, 0.09)),
+                                           (orange, seg(0.72, 0.64, 0.86, 0.5, 0.09))]
+    yield "picread/image_ocr.png", 24, [(ink, seg(0.16, 0.32, 0.16, 0.16, 0.08)),
+                                        (ink, seg(0.16, 0.16, 0.32, 0.16, 0.08)),
+                                        (ink, seg(0.84, 0.68, 0.84, 0.84, 0.08)),
+                                        (ink, seg(0.84, 0.84, 0.68, 0.84, 0.08)),
+                                        (ink, seg(0.34, 0.32, 0.66, 0.32, 0.08)),
+                                        (ink, seg(0.5, 0.32, 0.5, 0.7, 0.08))]
+    yield "picread/print.png", 24, [(ink, frame(0.14, 0.38, 0.86, 0.72, 0.08)),
+                                    (ink, frame(0.3, 0.16, 0.7, 0.38, 0.07)),
+                                    (ink, rect(0.3, 0.6, 0.7, 0.86))]
+
+
+def loading_ring(theme):
+    """Twelve dots on a ring, fading behind the lit one: a list that is being built."""
+    size, count = 44, 12
+    back = (0xFF, 0xFF, 0xFF) if theme == "light" else (0x2B, 0x2D, 0x31)
+    shades = [(0xFD, 0x60, 0x18), (0xFE, 0xB0, 0x8C)]
+    dim = (0xE6, 0xE6, 0xE6) if theme == "light" else (0x4A, 0x4A, 0x4A)
+
+    def index_of(k, lit):
+        behind = (lit - k) % count
+        return 2 + behind if behind < 2 else 1
+    frames = dot_ring_frames(size, count, 16, 10, index_of)
+    write_gif(os.path.join(HERE, "theme", theme, "loading.gif"), size, size,
+              [back, dim] + shades, frames, 8)
 
 
 def notelist_icons(theme):
@@ -505,8 +556,11 @@ def main():
                     list(home_icons(theme)))
         for name, size, layers in pictures + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
+        for name, size, layers in picread_icons(theme):
+            write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
         loading_spinner(theme)
+        loading_ring(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)

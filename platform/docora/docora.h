@@ -564,7 +564,8 @@ DOCORA_API int docora_59(void* doc, int page);
 // 63: image info: left, top, right, bottom (page units), bits per component, pixel width,
 // pixel height, rotation (0/90/180/270); zeros on error.
 DOCORA_API void docora_63(void* doc, int page, int index, int out[8]);
-// 60: write the image to exactly req->path; 1 written, 0 failure.
+// 60: write the image to exactly req->path, turned clockwise by req->rot (0, 90, 180, 270: the
+// bRot of 63, so it stands as on the page; 0 keeps the stored orientation); 1 written, 0 failure.
 DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req);
 
 // ---- layout analysis ----

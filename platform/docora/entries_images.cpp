@@ -71,7 +71,7 @@ DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req)
         TextModel model = loadTextModel(*requireDocument(doc), req->page);
         if (req->index < 0 || req->index >= int(model.images.size()))
             return 0;
-        writeImageFile(model.images[req->index].image.get(), req->path);
+        writeImageFile(model.images[req->index].image.get(), req->path, req->rot);
         return 1;
     }));
 }

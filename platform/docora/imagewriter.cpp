@@ -144,15 +144,65 @@ void writeJpeg(fz_pixmap* pix, OutFile& out)
     jpeg_destroy_compress(&cinfo);
 }
 
+// The RGB pixmap turned clockwise by a quarter, half or three-quarter turn.
+PixmapPtr turned(fz_pixmap* src, int rotation)
+{
+    const int w = src->w, h = src->h;
+    const bool swap = rotation == 90 || rotation == 270;
+    PixmapPtr out(muCall([&](fz_context* c) {
+        return fz_new_pixmap(c, fz_device_rgb(c), swap ? h : w, swap ? w : h, nullptr, 0);
+    }));
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* s = src->samples + size_t(y) * src->stride;
+        for (int x = 0; x < w; ++x) {
+            int tx = x, ty = y;
+            if (rotation == 90) {
+                tx = h - 1 - y;
+                ty = x;
+            } else if (rotation == 180) {
+                tx = w - 1 - x;
+                ty = h - 1 - y;
+            } else if (rotation == 270) {
+                tx = y;
+                ty = w - 1 - x;
+            }
+            unsigned char* d = out->samples + size_t(ty) * out->stride + size_t(tx) * 3;
+            d[0] = s[3 * x];
+            d[1] = s[3 * x + 1];
+            d[2] = s[3 * x + 2];
+        }
+    }
+    return out;
+}
+
+void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, OutFile& out)
+{
+    PixmapPtr pix = turned(rgbPixmap(image).get(), rotation);
+    if (format == Format::Bmp) {
+        writeBmp(pix.get(), out);
+    } else if (format == Format::Jpeg || (format == Format::Own && ownJpeg)) {
+        writeJpeg(pix.get(), out);
+    } else {
+        BufferPtr png(muCall([&](fz_context* c) {
+            return fz_new_buffer_from_pixmap_as_png(c, pix.get(), fz_default_color_params);
+        }));
+        unsigned char* data = nullptr;
+        size_t size = fz_buffer_storage(mu(), png.get(), &data);
+        out.write(data, size);
+    }
+}
+
 } // namespace
 
-void writeImageFile(fz_image* image, const std::string& path)
+void writeImageFile(fz_image* image, const std::string& path, int rotation)
 {
     Format format = formatFor(path);
     fz_compressed_buffer* own = muCall([&](fz_context* c) { return fz_compressed_image_buffer(c, image); });
     bool ownJpeg = own && own->params.type == FZ_IMAGE_JPEG;
     OutFile out(path);
-    if ((format == Format::Jpeg || format == Format::Own) && ownJpeg) {
+    if (rotation == 90 || rotation == 180 || rotation == 270) {
+        writeTurned(image, format, ownJpeg, rotation, out);
+    } else if ((format == Format::Jpeg || format == Format::Own) && ownJpeg) {
         unsigned char* data = nullptr;
         size_t size = fz_buffer_storage(mu(), own->buffer, &data);
         out.write(data, size);

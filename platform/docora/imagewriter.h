@@ -10,6 +10,9 @@
 
 namespace docora {
 
-void writeImageFile(fz_image* image, const std::string& path);
+// rotation (0, 90, 180 or 270, clockwise) turns the written picture so that it stands as it is
+// drawn on the page; a turned picture is always re-encoded (JPEG for .jpg/.jpeg and for images
+// stored as JPEG, else PNG; BMP for .bmp). Other values write the stored orientation.
+void writeImageFile(fz_image* image, const std::string& path, int rotation = 0);
 
 } // namespace docora

@@ -187,6 +187,42 @@ TEST(DocoraImages, JpegImagesKeepTheirOwnStream)
     docora_7(doc);
 }
 
+// A picture drawn turned on the page is written turned the same way; quarter turns swap its
+// sides, also for an image stored as JPEG (which then cannot keep its own stream).
+TEST(DocoraImages, RotationTurnsTheWrittenPicture)
+{
+    auto pngSize = [](const std::string& bytes) {
+        auto be = [&](size_t at) {
+            return (unsigned char)bytes[at] << 24 | (unsigned char)bytes[at + 1] << 16 |
+                   (unsigned char)bytes[at + 2] << 8 | (unsigned char)bytes[at + 3];
+        };
+        return bytes.size() < 24 ? std::vector<unsigned>{} : std::vector<unsigned>{be(16), be(20)};
+    };
+    for (bool jpeg : {false, true}) {
+        testsupport::PdfFixture f;
+        f.addPage(200, 200);
+        f.image(10, 10, 100, 100, 64, 48, jpeg);
+        std::string pdf = tempPath(jpeg ? "turnj.pdf" : "turn.pdf");
+        f.save(pdf);
+        void* doc = docora_4(pdf.c_str());
+        ASSERT_NE(doc, nullptr);
+        for (int rot : {0, 90, 180, 270}) {
+            SCOPED_TRACE(std::to_string(rot) + (jpeg ? " jpeg" : " flate"));
+            std::string path = tempPath("turn.png");
+            DocoraImageSaveReq req{1, 0, 1, rot, path.c_str()};
+            ASSERT_EQ(docora_60(doc, &req), 1);
+            const bool quarter = rot == 90 || rot == 270;
+            EXPECT_EQ(pngSize(readFile(path)),
+                      (std::vector<unsigned>{quarter ? 48u : 64u, quarter ? 64u : 48u}));
+        }
+        std::string bare = tempPath("turn_1");
+        DocoraImageSaveReq req{1, 0, 1, 90, bare.c_str()};
+        ASSERT_EQ(docora_60(doc, &req), 1);
+        EXPECT_EQ(readFile(bare).substr(0, 3), jpeg ? "\xFF\xD8\xFF" : "\x89PN");
+        docora_7(doc);
+    }
+}
+
 TEST(DocoraMisc, DigestIsMd5)
 {
     unsigned char out[16];

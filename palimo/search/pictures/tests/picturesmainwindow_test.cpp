@@ -1,0 +1,95 @@
+// The picture list through the real main window: its page in the document window's left area,
+// the result slots of the background analysis, the row and close connections.
+#include "document/mdichild.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "search/pictures/piclistwidget.h"
+#include "search/pictures/picreadwidget.h"
+#include "servedmainwindow.h"
+
+#include "picturestestsupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class PicturesMainWindow : public ::testing::Test {
+protected:
+    void TearDown() override {
+        window.reset();
+        joinDocumentCloseThreads();
+    }
+    QTemporaryDir dir{QDir::homePath() + "/pics-XXXXXX"};
+    FakeServices services;
+    std::unique_ptr<MainWindow> window = testsupport::startServedMainWindow(services);
+};
+} // namespace
+
+TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
+    ASSERT_TRUE(window);
+    const QVector<FixturePicture> pics = {{1}, {3, 1, QRect(5000, 20000, 10000, 15000)}};
+    const QString pdf = makePicturePdf(dir.path(), 3, pics);
+    writePageImages(dir.filePath("createImage.xml"), 3, pics, dir.path());
+    ASSERT_EQ(window->openFile(pdf), 1);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(child);
+    PageRender* view = child->getPageRender(0);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->pageCount() == 3 && view->currentPage() >= 1; },
+                                10000));
+    PiclistWidget* panel = child->piclistWidget();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "一键读图");
+
+    child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
+    panel->findChild<QPushButton*>("pushButton_nl_start")->click();
+    auto* list = panel->findChild<QListWidget*>("listWidget");
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->count() == 2; }, 20000));
+
+    list->setCurrentRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+
+    panel->findChild<QPushButton*>("pbt_read")->click();
+    PicReadWidget* reader = panel->reader();
+    ASSERT_TRUE(reader->isVisible());
+    // Cut from the page rendered at 300 dpi and scale 80: 100 × 150 points.
+    const QSize size = reader->picture().size();
+    EXPECT_NEAR(size.width(), 100 * 0.8 * 300 / 72, 3);
+    EXPECT_NEAR(size.height(), 150 * 0.8 * 300 / 72, 3);
+    const QImage shown = reader->picture().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(255, 0, 0));
+    EXPECT_EQ(reader->picturePath(), dir.filePath("3_0"));
+
+    view->gotoPage(1, 0, 0, 0, false);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 1; }, 5000));
+    reader->findChild<QPushButton*>("pbt_location")->click();
+    EXPECT_TRUE(reader->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+
+    // The panel's close button closes the document window's left area.
+    auto* area = child->findChild<QWidget*>("PageLeftArea");
+    ASSERT_TRUE(area);
+    const bool hiddenBefore = area->isHidden();
+    panel->findChild<QPushButton*>("pbt_nl_close")->click();
+    EXPECT_NE(area->isHidden(), hiddenBefore);
+}
+
+TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
+    ASSERT_TRUE(window);
+    const QString pdf = makePicturePdf(dir.path(), 1, {});
+    writePageImages(dir.filePath("createImage.xml"), 1, {}, dir.path());
+    writeCommonDatas(dir.filePath("common.xml"), "true");
+    ASSERT_EQ(window->openFile(pdf), 1);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(child);
+    PiclistWidget* panel = child->piclistWidget();
+    child->onCommonDatasFinished(dir.path(), dir.filePath("common.xml"), pdf);
+    child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
+    panel->findChild<QPushButton*>("pushButton_nl_start")->click();
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return !panel->isLoadingShown(); }, 20000));
+    EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
+    EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
+}
