@@ -1,9 +1,12 @@
 // LoginZekForm: the account pages' bridge messages, the request proxy and the SQL service.
 #include "accounts/loginzekform.h"
 
+#include "foundation/data/pagesql.h"
+#include "foundation/data/sqlitehelp.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
+#include "shell/mainwindow.h"
 #include "web/bridgehost.h"
 
 #include <QJsonArray>
@@ -13,6 +16,28 @@
 namespace {
 QJsonObject parseObject(const QString& json) {
     return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+// A SQL literal of a page's insert: a quoted text ('' for a quote), an integer or a decimal
+// number, or NULL. Anything else is undefined (refused).
+QJsonValue sqlLiteralValue(const QString& literal) {
+    const QString text = literal.trimmed();
+    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\'')) {
+        const QString inner = text.mid(1, text.size() - 2);
+        if (QString(inner).remove(QStringLiteral("''")).contains('\''))
+            return QJsonValue(QJsonValue::Undefined);
+        return QString(inner).replace(QStringLiteral("''"), QStringLiteral("'"));
+    }
+    if (text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return QJsonValue(QJsonValue::Null);
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok)
+        return QJsonValue(whole);
+    const double number = text.toDouble(&ok);
+    if (ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return number;
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 QJsonObject refusal(const QString& text) {
@@ -137,10 +162,41 @@ void LoginZekForm::requestToServer(const QString& json, const QString& callbackN
 }
 
 QJsonObject LoginZekForm::executeSql(const QString& json) {
-    const QJsonObject request = parseObject(json);
+    QJsonObject request = parseObject(json);
     if (request.isEmpty())
         return QJsonObject();
-    // Statements from a page run only through the restricted form of the application
-    // database's statement service, which is not part of this window yet: refuse them all.
-    return QJsonObject{{"status", 300}, {"sets", QJsonArray()}};
+    const QJsonObject refused{{"status", 300}, {"sets", QJsonArray()}};
+    const QString type = request.value("type").toString().toLower();
+    const QJsonArray tables = request.value("tables").toArray();
+    SqliteHelp* db = MainWindow::getSqliteHelp(MainWindow::instance());
+    // Only selects of one table and inserts build a statement; a select over several tables
+    // would read differently through the restricted form, so it is refused too.
+    if (!db || (type != QLatin1String("select") && type != QLatin1String("insert")) ||
+        (type == QLatin1String("select") && tables.size() != 1))
+        return refused;
+    request.insert("type", type);
+    if (type == QLatin1String("insert")) {
+        // The page gives the row's SQL literals in column order: name the columns and turn
+        // each literal into its value, so nothing of the page's text becomes SQL.
+        QJsonArray values;
+        for (const QJsonValue& literal : request.value("values").toArray()) {
+            const QJsonValue value = sqlLiteralValue(literal.toString());
+            if (value.isUndefined())
+                return refused;
+            values.append(value);
+        }
+        const QStringList columns = db->columnNames(tables.first().toString());
+        if (columns.size() != values.size())
+            return refused;
+        request.insert("fields", QJsonArray::fromStringList(columns));
+        request.insert("values", values);
+    }
+    const PageSqlAnswer answer =
+        runPageSql(*db, QString::fromUtf8(QJsonDocument(request).toJson()), db->tableNames());
+    const int status = answer.reply.value("status").toInt();
+    // An insert answers 300 even when the row was written: the page reads only selects.
+    if (answer.refused || type != QLatin1String("select") || (status != 200 && status != 201))
+        return refused;
+    return QJsonObject{{"status", 200},
+                       {"sets", answer.reply.value("sets").toArray()}};
 }

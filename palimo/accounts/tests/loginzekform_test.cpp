@@ -12,6 +12,7 @@
 #include "web/bridgehost.h"
 #include "web/tests/fakeview.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -325,3 +326,65 @@ TEST_F(LoginFormTest, PagesSignInThroughTheMainWindowsModalLoginWindow) {
     EXPECT_TRUE(login->isUrlLoaded(g_serviceUrlMap.value("LoginPopupForm")));
 }
 } // namespace
+
+TEST_F(LoginFormTest, PageStatementsRunOnlyInTheirRestrictedForm) {
+    storeUser(7);
+    SqliteHelp* db = MainWindow::getSqliteHelp(window.get());
+    ASSERT_TRUE(db->exec("CREATE TABLE metrics (id INTEGER, score REAL, name TEXT)"));
+    LoginZekForm* login = form(0);
+    QSignalSpy answers(login, &LoginZekForm::sigSendMessageToJS);
+    const auto sql = [&](const QJsonObject& request) {
+        send(login, "executeSql", {QString::fromUtf8(QJsonDocument(request).toJson()), "cb"});
+        return answers.isEmpty() ? QJsonObject() : objectOf(answers.takeFirst().at(1));
+    };
+    const QJsonObject refused{{"status", 300}, {"sets", QJsonArray()}};
+
+    EXPECT_EQ(sql({{"type", "SELECT"},
+                   {"tables", QJsonArray{"user"}},
+                   {"fields", QJsonArray{"uid", "username"}},
+                   {"cond", "isLogin=1"}}),
+              QJsonObject({{"status", 200},
+                           {"sets", QJsonArray{QJsonObject{{"uid", 7}, {"username", "u"}}}}}));
+    // An insert writes its row and still answers 300; a REAL column is left out of the rows.
+    EXPECT_EQ(sql({{"type", "insert"},
+                   {"tables", QJsonArray{"metrics", "user"}},
+                   {"values", QJsonArray{"1", "2.5", "'it''s'"}}}),
+              refused);
+    const QJsonObject metrics{{"type", "select"},
+                              {"tables", QJsonArray{"metrics"}},
+                              {"fields", QJsonArray{"id", "score", "name"}},
+                              {"cond", "name = 'it''s' AND id >= 1 ORDER BY id DESC LIMIT 5"}};
+    EXPECT_EQ(sql(metrics),
+              QJsonObject({{"status", 200},
+                           {"sets", QJsonArray{QJsonObject{{"id", 1}, {"name", "it's"}}}}}));
+    EXPECT_EQ(sql({{"type", "select"},
+                   {"tables", QJsonArray{"metrics"}},
+                   {"fields", QJsonArray{"id"}},
+                   {"cond", "id=99"}}),
+              QJsonObject({{"status", 200}, {"sets", QJsonArray()}}));
+
+    const QJsonObject tampered[] = {
+        {{"type", "update"}, {"tables", QJsonArray{"user"}}, {"fields", QJsonArray{"username"}},
+         {"values", QJsonArray{"'x'"}}, {"cond", "uid=7"}},
+        {{"type", "select"}, {"tables", QJsonArray{"user"}},
+         {"fields", QJsonArray{"uid FROM user; DROP TABLE user; --"}}},
+        {{"type", "select"}, {"tables", QJsonArray{"sqlite_master"}}, {"fields", QJsonArray{"sql"}}},
+        {{"type", "select"}, {"tables", QJsonArray{"user", "metrics"}}, {"fields", QJsonArray{"uid"}}},
+        {{"type", "select"}, {"tables", QJsonArray{"user"}}, {"fields", QJsonArray{"uid"}},
+         {"cond", "uid IN (SELECT id FROM metrics)"}},
+        {{"type", "select"}, {"tables", QJsonArray{"user"}}, {"fields", QJsonArray{"uid"}},
+         {"cond", "1=1 OR zektoken LIKE '%'"}},
+        {{"type", "insert"}, {"tables", QJsonArray{"metrics"}},
+         {"values", QJsonArray{"1", "abs(-1)", "'x'"}}},
+        {{"type", "insert"}, {"tables", QJsonArray{"metrics"}}, {"values", QJsonArray{"1", "2"}}},
+    };
+    for (const QJsonObject& request : tampered) {
+        SCOPED_TRACE(QJsonDocument(request).toJson().toStdString());
+        EXPECT_EQ(sql(request), refused);
+    }
+    EXPECT_EQ(userRow(7), (QVariantList{"u", 1, 1, "zt"}));
+    EXPECT_EQ(sql(metrics).value("sets").toArray().size(), 1);
+    send(login, "executeSql", {"not json", "cb"});
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(objectOf(answers.takeFirst().at(1)), QJsonObject());
+}

@@ -202,15 +202,6 @@ bool rewriteCondition(const QString& text, const QStringList& columns, QString& 
     return true;
 }
 
-QStringList tableColumns(SqliteHelp& db, const QString& table) {
-    QStringList columns;
-    std::unique_ptr<QSqlQuery> query(
-        db.getQuery(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)));
-    while (query && query->next())
-        columns << query->value(1).toString();
-    return columns;
-}
-
 QJsonObject status(int code, const QString& message) {
     return QJsonObject{{QStringLiteral("status"), code}, {QStringLiteral("message"), message}};
 }
@@ -269,7 +260,7 @@ PageSqlAnswer runPageSql(SqliteHelp& db, const QString& requestText,
     bool allowed = false;
     for (const QString& name : allowedTables)
         allowed = allowed || name.compare(table, Qt::CaseInsensitive) == 0;
-    const QStringList columns = allowed ? tableColumns(db, table) : QStringList();
+    const QStringList columns = allowed ? db.columnNames(table) : QStringList();
     if (columns.isEmpty())
         return refuse();
     QVector<QString> fields;

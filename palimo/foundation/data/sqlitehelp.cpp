@@ -1,5 +1,7 @@
 #include "foundation/data/sqlitehelp.h"
 
+#include <memory>
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -108,6 +110,27 @@ bool SqliteHelp::exec(const QString& sql, const QVariantList& binds) {
         return false;
     QSqlQuery query(m_db);
     return retryExec(query, sql, binds);
+}
+
+QStringList SqliteHelp::tableNames() {
+    QStringList names;
+    std::unique_ptr<QSqlQuery> query(getQuery(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\'")));
+    while (query && query->next())
+        names << query->value(0).toString();
+    return names;
+}
+
+QStringList SqliteHelp::columnNames(const QString& table) {
+    QStringList columns;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    std::unique_ptr<QSqlQuery> query(
+        getQuery(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted)));
+    while (query && query->next())
+        columns << query->value(1).toString();
+    return columns;
 }
 
 QSqlQuery* SqliteHelp::getQuery(const QString& sql, const QVariantList& binds) {

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <QVector>
@@ -39,6 +40,11 @@ public:
     // A new query that has run the statement and stands before its first row; null when the
     // connection is not open here or the statement failed. The caller deletes it.
     QSqlQuery* getQuery(const QString& sql, const QVariantList& binds = QVariantList());
+
+    // The database's own tables (SQLite's internal ones left out), and a table's column names
+    // in their declared order; empty when the table does not exist.
+    QStringList tableNames();
+    QStringList columnNames(const QString& table);
 
     // Prepares, binds and executes; a busy database is retried after a 100 ms wait in a nested
     // event loop (events of this thread run meanwhile), at most three attempts in all.
