@@ -330,7 +330,8 @@ TEST_F(LoginFormTest, PagesSignInThroughTheMainWindowsModalLoginWindow) {
 TEST_F(LoginFormTest, PageStatementsRunOnlyInTheirRestrictedForm) {
     storeUser(7);
     SqliteHelp* db = MainWindow::getSqliteHelp(window.get());
-    ASSERT_TRUE(db->exec("CREATE TABLE metrics (id INTEGER, score REAL, name TEXT)"));
+    ASSERT_TRUE(db->exec("CREATE TABLE IF NOT EXISTS metrics (id INTEGER, score REAL, name TEXT)"));
+    ASSERT_TRUE(db->exec("DELETE FROM metrics"));
     LoginZekForm* login = form(0);
     QSignalSpy answers(login, &LoginZekForm::sigSendMessageToJS);
     const auto sql = [&](const QJsonObject& request) {
@@ -342,7 +343,7 @@ TEST_F(LoginFormTest, PageStatementsRunOnlyInTheirRestrictedForm) {
     EXPECT_EQ(sql({{"type", "SELECT"},
                    {"tables", QJsonArray{"user"}},
                    {"fields", QJsonArray{"uid", "username"}},
-                   {"cond", "isLogin=1"}}),
+                   {"cond", "isLogin=1 AND uid=7"}}),
               QJsonObject({{"status", 200},
                            {"sets", QJsonArray{QJsonObject{{"uid", 7}, {"username", "u"}}}}}));
     // An insert writes its row and still answers 300; a REAL column is left out of the rows.
