@@ -2,6 +2,7 @@
 
 #include "pageview/render/pagecache.h"
 
+#include <algorithm>
 #include <utility>
 
 PageRequester::PageRequester(PageCache& cache, RenderCall call)
@@ -13,8 +14,8 @@ PageCacheEntry* PageRequester::requestPage(void* doc, int page, int zoom, int pa
 {
     PageCacheEntry* entry = m_cache.acquire(doc, page, 0, zoom);
     if (entry && entry->zoom != zoom) {
-        int z = zoom;
-        m_call(doc, page | Rezoom, &z, Render);
+        if (!isPending(doc, page, zoom))
+            render(doc, page | Rezoom, zoom);
     } else if (!entry) {
         requestMissing(doc, page, zoom);
     }
@@ -24,14 +25,53 @@ PageCacheEntry* PageRequester::requestPage(void* doc, int page, int zoom, int pa
 
 void PageRequester::requestMissing(void* doc, int page, int zoom)
 {
+    if (isPending(doc, page, zoom))
+        return;
     int z = zoom;
     if (m_call(doc, page | First, &z, Try) == 1) {
-        m_call(doc, page | First, &z, Render);
+        render(doc, page | First, z);
     } else if (z != zoom) {
         // The engine would render another zoom: ask for ours explicitly.
-        z = zoom;
-        m_call(doc, page | Rezoom, &z, Render);
+        render(doc, page | Rezoom, zoom);
     }
+}
+
+void PageRequester::render(void* doc, int pageAndFlag, int zoom)
+{
+    int z = zoom;
+    m_call(doc, pageAndFlag, &z, Render);
+}
+
+void PageRequester::noteRendering(void* doc, int page, int zoom)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    forgetPage(doc, page);
+    m_pending.push_back({doc, page, zoom, std::chrono::steady_clock::now()});
+}
+
+bool PageRequester::isPending(void* doc, int page, int zoom)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&](const Pending& p) { return now - p.since >= m_pendingLimit; }),
+                    m_pending.end());
+    return std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& p) {
+        return p.doc == doc && p.page == page && p.zoom == zoom;
+    });
+}
+
+void PageRequester::settle(void* doc, int page)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    forgetPage(doc, page);
+}
+
+void PageRequester::forgetPage(void* doc, int page)
+{
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&](const Pending& p) { return p.doc == doc && p.page == page; }),
+                    m_pending.end());
 }
 
 void PageRequester::prefetch(void* doc, int page, int zoom, int pageCount)
@@ -39,9 +79,8 @@ void PageRequester::prefetch(void* doc, int page, int zoom, int pageCount)
     if (page == m_lastRequestedPage)
         return;
     const int neighbour = page > m_lastRequestedPage ? page + 1 : page - 1;
-    if (neighbour >= 1 && neighbour <= pageCount && !m_cache.contains(doc, neighbour, 0, zoom)) {
-        int z = zoom;
-        m_call(doc, neighbour | Prefetch, &z, Render);
-    }
+    if (neighbour >= 1 && neighbour <= pageCount && !m_cache.contains(doc, neighbour, 0, zoom)
+        && !isPending(doc, neighbour, zoom))
+        render(doc, neighbour | Prefetch, zoom);
     m_lastRequestedPage = page;
 }

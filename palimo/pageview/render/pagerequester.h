@@ -4,10 +4,19 @@
 //
 // Request flags OR-ed into the page number: 0x30000 first request for a page without picture,
 // 0x40000 re-zoom (a picture of another zoom stands in meanwhile), 0x20000 prefetch.
-// GUI thread only; the engine call is injected so tests can watch it. Never throws.
+// A page whose picture the engine is rendering or has sent is not asked for again until the
+// picture arrives: a prefetched picture is often on its way to the GUI thread when its page
+// comes on screen, and asking then renders it twice. Pages the engine merely holds in its queue
+// need no such care, as the engine coalesces repeated requests itself. A picture lost on the way
+// (a failed render) expires after a while, shorter than the view's repaint interval.
+// GUI thread only, except noteRendering() and settle(); the engine call is injected so tests can
+// watch it. Never throws.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 class PageCache;
 struct PageCacheEntry;
@@ -26,14 +35,36 @@ public:
     // PageCache::release after drawing), or null. Missing renders are requested either way.
     PageCacheEntry* requestPage(void* doc, int page, int zoom, int pageCount);
 
+    // The engine starts rendering page at zoom for this view (its progress question was answered
+    // yes). Any thread.
+    void noteRendering(void* doc, int page, int zoom);
+    // A picture of page arrived, or its render was refused: the page may be asked for again.
+    // Any thread.
+    void settle(void* doc, int page);
+    // How long an unanswered render keeps the page from being asked again.
+    void setPendingLimit(std::chrono::milliseconds limit) { m_pendingLimit = limit; }
+
     int lastRequestedPage() const { return m_lastRequestedPage; }
     void reset() { m_lastRequestedPage = 0; }
 
 private:
+    struct Pending {
+        void* doc;
+        int page;
+        int zoom;
+        std::chrono::steady_clock::time_point since;
+    };
+
     void requestMissing(void* doc, int page, int zoom);
     void prefetch(void* doc, int page, int zoom, int pageCount);
+    void render(void* doc, int pageAndFlag, int zoom);
+    bool isPending(void* doc, int page, int zoom);
+    void forgetPage(void* doc, int page); // m_pendingMutex held
 
     PageCache& m_cache;
     RenderCall m_call;
     int m_lastRequestedPage = 0;
+    std::mutex m_pendingMutex;
+    std::vector<Pending> m_pending; // one per page: a newer zoom replaces the older
+    std::chrono::milliseconds m_pendingLimit{250};
 };

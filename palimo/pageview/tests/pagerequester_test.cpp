@@ -133,3 +133,33 @@ TEST(PageRequester, PrefetchFollowsTheDirectionOfTravel)
                 << "page " << s.page;
     }
 }
+
+// A picture the engine has started on is not asked for again until it arrives, is refused or
+// its wait runs out; another zoom of the page is asked for at once.
+TEST(PageRequester, PageBeingRenderedIsNotAskedForTwice)
+{
+    PageCache c;
+    FakeEngine engine;
+    PageRequester requester(c, engine.call());
+    auto rendersOf6 = [&](int zoom) {
+        engine.calls.clear();
+        requester.requestPage(kDoc, 6, zoom, 10);
+        int n = 0;
+        for (const Call& call : engine.calls)
+            n += (std::get<0>(call) & 0xFFFF) == 6 && std::get<2>(call) == PageRequester::Render;
+        return n;
+    };
+    EXPECT_EQ(rendersOf6(100), 1);
+    EXPECT_EQ(rendersOf6(100), 1) << "queued only: the engine coalesces";
+
+    requester.noteRendering(kDoc, 6, 100);
+    EXPECT_EQ(rendersOf6(100), 0) << "on its way";
+    EXPECT_EQ(rendersOf6(120), 1) << "another zoom";
+
+    requester.settle(kDoc, 6);
+    EXPECT_EQ(rendersOf6(100), 1) << "arrived without being kept";
+
+    requester.noteRendering(kDoc, 6, 100);
+    requester.setPendingLimit(std::chrono::milliseconds(0));
+    EXPECT_EQ(rendersOf6(100), 1) << "lost on the way";
+}

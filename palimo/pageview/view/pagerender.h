@@ -133,6 +133,7 @@ public:
     void purgeDocument(void* doc);
     bool isPageNearVisible(int page, int margin) const;
     bool isActiveDocumentWindow() const;
+    int isRenderWanted(int page, int zoomAndFlags, int part) const;
     // Text of the document can be searched (the engine reported all page sizes final).
     bool isTextReady() const { return m_pageSizesFinal; }
 

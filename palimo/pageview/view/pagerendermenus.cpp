@@ -8,6 +8,7 @@
 #include "foundation/widgets/themehelper.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QScrollBar>
@@ -23,6 +24,24 @@ QStringList twoFiles(const QString& file)
     grey.insert(file.size() - 4, QStringLiteral("_grey"));
     return {file, grey};
 }
+
+// Every view builds the same menus: reading the pictures once per process keeps a new view cheap
+// to open. The theme's folder is part of the key, so a theme change reads its own pictures.
+QIcon menuIcon(const QStringList& paths, const Modes& modes, const States& states)
+{
+    static QHash<QString, QIcon> icons;
+    QString key = paths.join(QLatin1Char('\n'));
+    for (int i = 0; i < paths.size(); ++i)
+        key += QStringLiteral("|%1%2").arg(int(modes.value(i))).arg(int(states.value(i)));
+    auto it = icons.constFind(key);
+    if (it != icons.constEnd())
+        return *it;
+    QIcon icon;
+    for (int i = 0; i < paths.size(); ++i)
+        icon.addFile(paths[i], QSize(), modes.value(i), states.value(i));
+    icons.insert(key, icon);
+    return icon;
+}
 } // namespace
 
 QAction* PageRender::createMenuAction(const QString& text, const QStringList& files,
@@ -33,11 +52,11 @@ QAction* PageRender::createMenuAction(const QString& text, const QStringList& fi
     if (files.isEmpty()) {
         action = new QAction(text, parent);
     } else {
-        QIcon icon;
         const QString folder = ThemeHelper::picPath();
-        for (int i = 0; i < files.size(); ++i)
-            icon.addFile(folder + files[i], QSize(), modes.value(i), states.value(i));
-        action = new QAction(icon, text, parent);
+        QStringList paths;
+        for (const QString& file : files)
+            paths << folder + file;
+        action = new QAction(menuIcon(paths, modes, states), text, parent);
         action->setProperty("iconPathData", files);
     }
     m_menuActions.append(action);
@@ -217,10 +236,9 @@ void PageRender::refreshMenuIcons()
         const QStringList files = action->property("iconPathData").toStringList();
         if (files.isEmpty())
             continue;
-        QIcon icon;
-        icon.addFile(folder + files[0], QSize(), QIcon::Normal, QIcon::Off);
+        QStringList paths{folder + files[0]};
         if (files.size() > 1)
-            icon.addFile(folder + files[1], QSize(), QIcon::Disabled, QIcon::Off);
-        action->setIcon(icon);
+            paths << folder + files[1];
+        action->setIcon(menuIcon(paths, {QIcon::Normal, QIcon::Disabled}, {QIcon::Off, QIcon::Off}));
     }
 }

@@ -13,6 +13,7 @@ PageCacheEntry* PageRender::requestPage(int page, int zoom)
 void PageRender::readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
                                int sliceW, int sliceH, int data_size, void* data)
 {
+    m_requester.settle(m_doc, page);
     if (m_closing || page < 1 || page > m_state.pageCount) {
         freeRenderBuffer(data);
         return;
@@ -38,8 +39,16 @@ int PageRender::onRenderProgress(int page, int zoomAndFlags, int part)
 {
     if (m_closing)
         return 0; // nobody will look at the picture
-    if (m_firstResultPending)
-        return 1;
+    const int wanted = m_firstResultPending ? 1 : isRenderWanted(page, zoomAndFlags, part);
+    if (wanted)
+        m_requester.noteRendering(m_doc, page, zoomAndFlags & 0xFFFF);
+    else
+        m_requester.settle(m_doc, page);
+    return wanted;
+}
+
+int PageRender::isRenderWanted(int page, int zoomAndFlags, int part) const
+{
     if (!isActiveDocumentWindow() || page < m_sharedFirstVisible - 1
         || page > m_sharedLastVisible + 1)
         return 0;
