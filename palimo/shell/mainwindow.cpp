@@ -41,6 +41,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setupUi();
     setObjectName(QStringLiteral("mainwindow"));
     g_instance.store(this);
+    // A window closed earlier in this process (tests make several) no longer turns engine
+    // events away from this one.
+    g_mainWindowClosing.store(false);
     m_publicDatabase = std::make_unique<PublicDatabase>();
     if (!m_publicDatabase->open())
         qWarning() << "MainWindow: the application database cannot be opened";
