@@ -1,10 +1,12 @@
 // The cloud drive as the main window sets it up: the local paths and the token table, and the
 // page bridge's host answering whether the drive is signed in.
+#include "accounts/cloudform.h"
 #include "accounts/hwcloudstate.h"
 #include "accounts/workgetaccesstocken.h"
 #include "foundation/data/dbmana.h"
 #include "shownmainwindow.h"
 #include "web/bridgehost.h"
+#include "web/showurlform.h"
 #include "web/tests/fakeview.h"
 
 #include <QCoreApplication>
@@ -62,4 +64,17 @@ TEST_F(MainWindowCloudTest, TheTokenThreadRunsForwardsItsSignalsAndStopsWithTheW
     EXPECT_TRUE(thread->isRunning());
     window.close();
     EXPECT_TRUE(QTest::qWaitFor([thread] { return thread->isFinished(); }, 10000));
+}
+
+TEST_F(MainWindowCloudTest, TheHomeTabsCloudPageAnswersItsWebPage) {
+    auto* cloud = window.findChild<CloudForm*>();
+    ASSERT_NE(cloud, nullptr);
+    QSignalSpy sent(cloud->pageView(), &ShowUrlForm::sigSendMessageToJS);
+    emit cloud->pageView()->requestZekHWCSearchFiles("", "cbFind");
+    emit cloud->pageView()->requestZekHWCGetFilesInfoInFolder("", "cbList");
+    // The listing may first answer the mirror refresh it found due.
+    ASSERT_GE(sent.count(), 2);
+    EXPECT_EQ(sent.at(0).at(0).toString(), "cbFind");
+    EXPECT_TRUE(sent.at(0).at(1).toString().contains("\"result\": false"));
+    EXPECT_EQ(sent.last().at(0).toString(), "cbList");
 }
