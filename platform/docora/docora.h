@@ -568,6 +568,20 @@ DOCORA_API void docora_63(void* doc, int page, int index, int out[8]);
 // bRot of 63, so it stands as on the page; 0 keeps the stored orientation); 1 written, 0 failure.
 DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req);
 
+// ---- garbled-text repair ----
+// 89: finds the fonts of the document at path whose glyphs map to nothing usable and writes their
+// glyph strips ("m_s_n.jpg") and maps ("m.map") into folder (flags 1 base, 2 extra, 4/8 without
+// or with recognition, 16 also CID fonts without ToUnicode). 2 when at least one font was
+// written; otherwise nothing is written: 0 nothing garbled, negative for an error
+// (kDocoraNoGlyphRenderer: this engine cannot render glyph strips yet).
+#define kDocoraNoGlyphRenderer (-3)
+DOCORA_API int docora_89(const docora_u16* path, int flags, const docora_u16* folder);
+// 362: writes the character map of one font to outPath ("m.tounicode"): the key, then each glyph
+// code with the UTF-16 unit at the same index of text (codes beyond the text are left out).
+// Written whole or not at all; 1 written, 0 failure.
+DOCORA_API int docora_362(int key, const int* codes, int count, const docora_u16* text,
+                          int textLength, const docora_u16* outPath);
+
 // ---- layout analysis ----
 // 334: raw page content (words, paths, images); NULL on failure. Free with 335.
 DOCORA_API DocoraPageRec* docora_334(void* doc, int page);

@@ -249,3 +249,31 @@ TEST(DocoraMisc, ServiceTokenIsDeterministicAndBounded)
 }
 
 } // namespace
+
+// The repair's map writer: the key, then each code with its character; written whole or not at
+// all. The glyph-strip entry writes nothing here and says why.
+TEST(DocoraRepairMaps, MapWriterAndGlyphStrips)
+{
+    const int codes[] = {0x61, 0xe9, 0x1234};
+    const std::u16string text = u"a\u00e9";
+    std::string out = tempPath("3.tounicode");
+    std::u16string out16(out.begin(), out.end());
+    EXPECT_EQ(docora_362(42, codes, 3, text.c_str(), int(text.size()), out16.c_str()), 1);
+    EXPECT_EQ(readFile(out), "tounicode 42\n61 0061\ne9 00e9\n");
+    std::u16string bad = u"/no/such/folder/1.tounicode";
+    EXPECT_EQ(docora_362(1, codes, 3, text.c_str(), int(text.size()), bad.c_str()), 0);
+    EXPECT_EQ(docora_362(1, nullptr, 3, text.c_str(), int(text.size()), out16.c_str()), 0);
+
+    testsupport::PdfFixture f;
+    f.addPage(200, 200);
+    f.text(20, 40, 12, "clean text");
+    std::string pdf = tempPath("clean.pdf");
+    f.save(pdf);
+    std::string folder = tempPath("maps");
+    mkdir(folder.c_str(), 0700);
+    std::u16string pdf16(pdf.begin(), pdf.end()), folder16(folder.begin(), folder.end());
+    EXPECT_NE(docora_89(pdf16.c_str(), 11, folder16.c_str()), 2);
+    EXPECT_NE(docora_89(nullptr, 11, folder16.c_str()), 2);
+    struct stat st;
+    EXPECT_NE(stat((folder + "/1.map").c_str(), &st), 0);
+}
