@@ -101,7 +101,9 @@ void CloudForm::answer(const QString& callbackName, const QJsonObject& object) {
 }
 
 void CloudForm::loadCloudPage() {
-    QString url = QStringLiteral("qrc:/html/html/hwcloud/vozariyun.html");
+    // The built-in pages are served under the program's page root (the resource
+    // ":/html/html/hwcloud/vozariyun.html"), or from the folder beside the program.
+    QString url = AppEnvironment::instance().htmlRootUrl() + QStringLiteral("hwcloud/vozariyun.html");
     if (AppEnvironment::instance().useLocalHtml())
         url = QCoreApplication::applicationDirPath() + QStringLiteral("/html/hwcloud/vozariyun.html");
     m_page->openUrl(url, false, QString(), false);

@@ -161,7 +161,7 @@ TEST_F(CloudFormTest, ShowingReloadsThePageOnlyWhileSignedOut) {
     form->hide();
     form->show();
     EXPECT_EQ(view->navigations.size(), 2);
-    EXPECT_EQ(view->navigations.first(), "qrc:/html/html/hwcloud/vozariyun.html");
+    EXPECT_EQ(view->navigations.first(), "file:///spec/html/html/hwcloud/vozariyun.html");
     form->hide();
     HWCloudState::setAccessToken("tok");
     form->show();
