@@ -172,6 +172,8 @@ public:
     void saveLastReadPos(const QString& id, const QString& json) override;
     bool isFullScreen() const override;
     bool showAnnotationToolbar() const override { return m_preferences.showAnnotationToolbar; }
+    bool ocrTrimChoice() const override { return m_preferences.ocrNeedTrimText; }
+    void setOcrTrimChoice(bool trim) override { m_preferences.ocrNeedTrimText = trim; }
     // "search" first inverts the find action, as if the ribbon's find button had been pressed.
     void runCommand(const char* name) override;
     void stopFindSearch() override;

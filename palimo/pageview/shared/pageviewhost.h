@@ -40,6 +40,11 @@ public:
     virtual void closeReadAloudDialog() {}
     virtual void stopFindSearch() {}
 
+    // APP/OCR_NEED_TRIMTEXT: whether the region recognition dialog starts with its trim option
+    // on; the view stores the dialog's last choice back.
+    virtual bool ocrTrimChoice() const { return false; }
+    virtual void setOcrTrimChoice(bool trim) { Q_UNUSED(trim) }
+
     // TAG/TAG_SHOW_TOOLSBAR: a new annotation shows its quick bar.
     virtual bool showAnnotationToolbar() const { return true; }
 

@@ -98,28 +98,6 @@ protected:
         return view;
     }
 
-    // A viewport point at (x, y) points of page (1-based).
-    QPoint at(int page, double x, double y) const
-    {
-        const double px = view->layoutState().dpi / 72.0 * view->zoomPercent() / 100.0;
-        return view->getPagePosition(page - 1, true) + QPoint(int(x * px), int(y * px));
-    }
-
-    void mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, buttons, mods);
-        QApplication::sendEvent(view->viewport(), &e);
-    }
-
-    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
-        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, mods);
-        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
-        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
-    }
-
     void wheel(int dy, Qt::KeyboardModifiers mods)
     {
         const QPoint pos(100, 100);
@@ -226,8 +204,9 @@ TEST_F(PageToolsTest, RegionBandMakesARegionOnlyAboveFivePixelsAndCopiesAPicture
     view->copy();
     const QImage picture = QApplication::clipboard()->image();
     ASSERT_FALSE(picture.isNull());
-    // 120 x 60 view pixels at the view's scale, rendered again at 200 dpi.
-    const double ratio = 200.0 / (view->layoutState().dpi * view->zoomPercent() / 100.0);
+    // 120 x 60 view pixels at the view's scale, rendered again at zoom 200 of the render dpi.
+    const double ratio =
+        2.0 * view->renderDpi() / (view->layoutState().dpi * view->zoomPercent() / 100.0);
     EXPECT_NEAR(picture.width(), 120 * ratio, 3);
     EXPECT_NEAR(picture.height(), 60 * ratio, 3);
 

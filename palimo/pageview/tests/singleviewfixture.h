@@ -10,7 +10,9 @@
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -50,6 +52,28 @@ protected:
         view->show();
         EXPECT_TRUE(viewtest::waitUntil([this] { return view->zoomPercent() > 0; }, 10000));
         return view;
+    }
+
+    // A viewport point at (x, y) points of page (1-based).
+    QPoint at(int page, double x, double y) const
+    {
+        const double px = view->layoutState().dpi / 72.0 * view->zoomPercent() / 100.0;
+        return view->getPagePosition(page - 1, true) + QPoint(int(x * px), int(y * px));
+    }
+
+    void mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, buttons, mods);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+
+    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
     }
 
     QTemporaryDir dir;

@@ -28,6 +28,9 @@ public:
     QColor gapBackground() const override { return QColor(0, 255, 0); }
     QWidget* currentDocumentWindow() const override { return current; }
     bool showAnnotationToolbar() const override { return annotationToolbar; }
+    bool trimChoice = false;
+    bool ocrTrimChoice() const override { return trimChoice; }
+    void setOcrTrimChoice(bool trim) override { trimChoice = trim; }
     void saveLastReadPos(const QString& id, const QString& json) override
     {
         savedPositions << id + " " + json;

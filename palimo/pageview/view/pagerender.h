@@ -60,6 +60,7 @@ class NoteObject;
 class NoteInfoWidget;
 class NoteSetupSimple;
 class NoteStore;
+class OperatorGroupToolbar;
 class QRubberBand;
 class UndoStack;
 class QTextEdit;
@@ -234,6 +235,26 @@ public:
     using TextRegionReader =
         std::function<QList<QRegion>(const QString& xmlPath, const QVector<PageGeometry>& pages)>;
     void setTextRegionReader(TextRegionReader reader) { m_textRegionReader = std::move(reader); }
+    // ---- region actions (pagerenderregion.cpp) ----
+    // The part rect (page units) of page (1-based) rendered by the engine at zoom percent of the
+    // view's render dpi, with the first screen's pixel ratio; null when the engine gives nothing.
+    QPixmap renderRegionImage(int page, const QRect& rect, int zoom) const;
+    // Recognises the text of the region in the region dialog (modal, through the dialog seam):
+    // the region goes away first, so the picture shows the page without the band. The picture
+    // is also kept as "ocrFile/yyyyMMdd-hhmmss.jpg" in the application data folder.
+    void recognizeRegion();
+    // The region tool bar ("复制", "钉在屏幕上") with its right edge at globalPoint; only in
+    // the region modes. One bar per view, made on first use.
+    void showRegionToolBar(const QPoint& globalPoint);
+    OperatorGroupToolbar* regionToolBar() const { return m_regionToolBar; }
+
+    // ---- word translation (pagerenderwordtranslation.cpp) ----
+    // The selection's visible line rectangles united, in main-window coordinates; empty without
+    // a selection that holds text.
+    QRect selectionRectInMainWindow() const;
+    // Where a pop-up of width x height goes next to anchor on the current screen.
+    QRect placePopupRect(const QRect& anchor, int width, int height) const;
+
     // The hover test: whether the pointer is over text (modes that select text, no selection).
     void updateOverText();
     bool overText() const { return m_overText; }
@@ -474,9 +495,15 @@ public slots:
     void selectCurrentPage(bool isShowMenu);
     void selectPagesTextSaveAs();
     void sendSelToAI(QString action);
+    // Pins the region of the picture mode to the screen in a window of its own at the cursor.
+    void screenshot();
+    // Translates the selected text in the word-translation pop-up, placed beside the selection
+    // unless it is pinned.
+    void openURLForTranslate_sel();
 
 private slots:
     void handleResizeAboutScroll() { updateLayout(); }
+    void regionToolBarClicked(const QString& name);
     void onRepaintTimeout();
 
 protected:
@@ -487,6 +514,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // LayoutHost
@@ -550,7 +578,9 @@ private:
     void dragBand(const QPoint& viewportPos);
     void finishBand();
     void updateRegionHandle(const QPoint& viewportPos);
-    QImage renderRegionImage(const RegionSelection& region, int dpi) const;
+    QPixmap grabRegionPicture(const QRect& viewportRect);
+    void hideRegionToolBar();
+    const TextSelection* selectionWithText() const;
     QRect regionToViewport(const RegionSelection& region) const;
     QPoint toPageUnits(int page, const QPoint& contentPoint) const;
     void repaintSelection(const TextSelection& selection);
@@ -665,6 +695,7 @@ private:
     std::unique_ptr<RegionSelection> m_regionSelection;
     int m_regionHandle = -1;
     std::unique_ptr<RegionSelection> m_regionHighlight;
+    OperatorGroupToolbar* m_regionToolBar = nullptr;
     FullTextReader m_fullTextReader;
     TextRegionReader m_textRegionReader;
     QList<QRegion> m_textRegions; // one per page, built once per analysis result
@@ -727,3 +758,12 @@ private:
 // Each object keeps scale as its paint scale.
 void paintNoteObjects(const std::vector<NoteObject*>& objects, QWidget* view, QPainter* painter,
                       const QPoint& offset, int scale, int rotation);
+
+// The part of a grabbed view picture at viewportRect (logical pixels), each value multiplied by
+// ratio (the screen's device pixel ratio) and truncated.
+QPixmap cutViewRegion(const QPixmap& grab, const QRect& viewportRect, qreal ratio);
+
+// The selected text as the word-translation pop-up takes it: its first 600 characters with
+// full-width forms made half-width, as percent-encoded UTF-8. direction receives 2 (English to
+// Chinese) when the whole text has fewer Chinese characters than English letters, else 1.
+QString translationQuery(QString text, int* direction);

@@ -196,10 +196,14 @@ void PageRender::mouseMove(QMouseEvent* event)
 
 void PageRender::mouseRelease(QMouseEvent* event)
 {
-    Q_UNUSED(event)
     m_leftDown = false;
-    if (m_touchDrag || m_toolMode == ToolMode::WordTranslate)
+    if (m_touchDrag)
         return;
+    if (m_toolMode == ToolMode::WordTranslate) {
+        // The pop-up may wait for its answer: not inside this event's handling.
+        QTimer::singleShot(0, this, &PageRender::openURLForTranslate_sel);
+        return;
+    }
     if (ToolMode::drawsRegion(m_toolMode))
         finishBand();
     if (m_toolMode == ToolMode::Eraser)
@@ -208,6 +212,13 @@ void PageRender::mouseRelease(QMouseEvent* event)
         addMarkups(markupTypeOf(m_toolMode)); // the markup tools mark what was selected
     else if (ToolMode::selectsText(m_toolMode) && hasTextSelection())
         openSelectionMenuLater();
+    if (m_toolMode == ToolMode::OcrRegion && m_regionSelection) {
+        recognizeRegion();
+    } else if (m_toolMode == ToolMode::SelectImage && m_regionSelection
+               && event->button() == Qt::LeftButton && !m_bandFromRegion) {
+        const QPoint corner = regionToViewport(*m_regionSelection).bottomRight() + QPoint(0, 4);
+        showRegionToolBar(viewport()->mapToGlobal(corner));
+    }
     updateCursor();
     emit updateActionsSignal(this);
 }
@@ -335,8 +346,10 @@ void PageRender::contextMenuEvent(QContextMenuEvent* event)
     if (m_closing)
         return;
     if (m_regionSelection) {
-        if (m_toolMode == ToolMode::SelectImage)
+        if (m_toolMode == ToolMode::SelectImage) {
+            hideRegionToolBar();
             openMenu(m_regionMenu);
+        }
         return;
     }
     openMenu(hasTextSelection() ? selectionMenu() : m_pageMenu);

@@ -132,6 +132,7 @@ void PageRender::setScrollRange(const QSize& contentSize)
 void PageRender::scrollContentsBy(int dx, int dy)
 {
     Q_UNUSED(dx)
+    hideRegionToolBar();
     if (m_adjustingScrollRange || !m_layout || m_state.zoomPercent < 1)
         return;
     syncLayoutState();

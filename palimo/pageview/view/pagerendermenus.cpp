@@ -69,7 +69,8 @@ void PageRender::buildContextMenus()
     m_regionMenu = new QMenu(this);
     m_pinAction = createMenuAction(tr("钉在屏幕上"), {QStringLiteral("image_ocr.png")},
                                    {QIcon::Normal}, {QIcon::Off}, this);
-    m_pinAction->setEnabled(false); // the pinned-screenshot window connects it
+    m_pinAction->setObjectName(QStringLiteral("pinToScreenAct"));
+    connect(m_pinAction, &QAction::triggered, this, &PageRender::screenshot);
     m_regionMenu->addActions({m_copyAction, m_pinAction});
 
     m_pageSelectionMenu = new QMenu(this);
@@ -118,6 +119,10 @@ void PageRender::buildTextMenu()
         m_aiMenu->addAction(action);
     }
     m_selectionTranslateAction = one(tr("翻译"), "sel_translate.png");
+    m_selectionTranslateAction->setObjectName(QStringLiteral("selectionTranslateAct"));
+    // Queued: the menu closes before the pop-up takes over.
+    connect(m_selectionTranslateAction, &QAction::triggered, this,
+            &PageRender::openURLForTranslate_sel, Qt::QueuedConnection);
     m_selectPageAction = one(tr("当前页全选"), "select_all.png");
     m_selectPageAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_A));
     connect(m_selectPageAction, &QAction::triggered, this, &PageRender::onKeyCtrlAPressed);
@@ -136,8 +141,6 @@ void PageRender::buildTextMenu()
     connect(m_underlineAction, &QAction::triggered, this, &PageRender::addUnderline);
     connect(m_wavyLineAction, &QAction::triggered, this, &PageRender::addUnderWavyline);
     connect(m_strikeAction, &QAction::triggered, this, &PageRender::addCrossout);
-    // Translation of a selection comes with its own part, which connects and enables it.
-    m_selectionTranslateAction->setEnabled(false);
 
     m_textMenu->addActions({m_enhancedCopyAction, m_copyAction});
     m_textMenu->addSeparator();

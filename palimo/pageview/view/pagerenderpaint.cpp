@@ -45,6 +45,8 @@ void PageRender::paintEvent(QPaintEvent* event)
     paintPageBorders(painter);
     paintSelections(painter);
     paintTranslationHighlight(painter);
+    if (!m_regionSelection)
+        hideRegionToolBar();
     m_paintedSinceTimer = true;
     if (!m_repaintTimer->isActive())
         m_repaintTimer->start(kRepaintIntervalMs);

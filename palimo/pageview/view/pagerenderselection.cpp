@@ -125,10 +125,13 @@ void PageRender::copy()
             text = m_currentSelection->text();
         copyTextToClipboard(text);
     } else if (m_toolMode == ToolMode::SelectImage && m_regionSelection) {
-        QApplication::clipboard()->setImage(renderRegionImage(*m_regionSelection, 200));
+        QApplication::clipboard()->setPixmap(
+            renderRegionImage(m_regionSelection->page(), m_regionSelection->rect(), 200));
         m_regionSelection->setHidden(false);
         viewport()->update();
         Toast::instance().showTip(1, tr("所选内容已复制到剪贴板"));
+    } else if (m_toolMode == ToolMode::OcrRegion && m_regionSelection) {
+        recognizeRegion();
     }
 }
 
@@ -251,26 +254,4 @@ void PageRender::updateRegionHandle(const QPoint& viewportPos)
         return;
     const QPoint onPage = viewportPos - getPagePosition(m_regionSelection->page() - 1, true);
     m_regionHandle = m_regionSelection->hitTestHandle(onPage, m_scale);
-}
-
-// The region rendered by the engine at dpi (100 % zoom); a null picture when it fails.
-QImage PageRender::renderRegionImage(const RegionSelection& region, int dpi) const
-{
-    DocoraRegionReq req{};
-    req.size = sizeof req;
-    req.zoom = 100;
-    req.dpi = dpi;
-    const QRect pixels = pageunits::rectToView(region.rect(), 100 * dpi);
-    req.x = pixels.x();
-    req.y = pixels.y();
-    req.w = pixels.width();
-    req.h = pixels.height();
-    int out[8] = {};
-    unsigned char* data = docora_321(m_doc, region.page(), &req, out);
-    if (!data)
-        return QImage();
-    const QImage image =
-        QImage(data, out[0], out[1], out[2], QImage::Format_RGB888).copy();
-    docora_365(0, data);
-    return image;
 }
