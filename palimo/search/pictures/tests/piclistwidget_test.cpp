@@ -198,7 +198,7 @@ TEST_F(PiclistWidgetTest, ClosingWhileRenderingStopsTheWorker) {
     std::atomic<int> rendered{0};
     PiclistWidget::setPictureRenderedHook([&] {
         ++rendered;
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     });
     panel->setDocument(dir.path(), "createImage.xml", pdf);
     button("pushButton_nl_start")->click();
