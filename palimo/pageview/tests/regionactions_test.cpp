@@ -3,6 +3,7 @@
 #include "singleviewfixture.h"
 #include "viewtestsupport.h"
 
+#include "foundation/widgets/screenhelpers.h"
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 #include "pageview/regiontools/popupplacement.h"
 #include "pageview/regiontools/screenshotarea.h"
@@ -446,7 +447,8 @@ TEST_F(RegionActionsTest, WordTranslationReleaseAndMenuHandTheSelectionToThePopu
 
     // Beside the selection: centred on it and 3 pixels below.
     const QRect anchor = view->selectionRectInMainWindow();
-    const QRect expected = view->placePopupRect(anchor, popup->width(), popup->height());
+    const QRect expected = view->placePopupRect(anchor, dpiScaled(view, popup->width()),
+                                                dpiScaled(view, popup->height()));
     EXPECT_EQ(popup->pos(), view->window()->mapToGlobal(expected.topLeft()));
 
     // Pinned, it stays where the user put it.
