@@ -14,6 +14,7 @@
 // engine threads, so it is kept in an atomic. Everything else runs on the GUI thread. Nothing
 // throws.
 #include "foundation/data/publicdatabase.h"
+#include "home/favorites/favoritestore.h"
 #include "pageview/shared/pageviewhost.h"
 #include "search/find/findhost.h"
 #include "shell/windowpreferences.h"
@@ -139,6 +140,17 @@ public:
     bool isWorkingCopySource(const QString& path) const;
     // Records that source is shown through the working copy (until its document closes).
     void noteWorkingCopy(const QString& source, const QString& copy);
+
+    // Favourites (mainwindowfavorites.cpp): the store over the application database, and the
+    // add-to-group dialog. Deleting and assigning reload the home tab's favourites page.
+    void addFavoriteFolder(const QString& name);
+    void renameFavoriteFolder(const QString& name, const QString& code);
+    void deleteFavoriteFolder(const QString& code);
+    QVector<FavoriteFolderInfo> getFavoriteFolderCounts();
+    QVector<FavoriteFileInfo> getFavoriteFiles(const QString& code);
+    void deleteFavoriteFiles(const QVector<FavoriteFileInfo>& files);
+    // Asks for the groups (a cancelled dialog changes nothing), then assigns the documents.
+    void addFavoriteFiles(const QStringList& paths);
 
     // Package documents (mainwindowykt.cpp): the local document of a ".ykt" package (empty
     // when it cannot be resolved), its length text and download address.
