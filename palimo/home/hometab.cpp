@@ -38,6 +38,7 @@ HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
     m_ui.verticalLayout->addWidget(m_folders->mainWidget());
 
     connectPages();
+    connectMainWindow();
     m_folders->loadFolders();
 
     for (const char* name : {"translate_form", "recent_form", "computer_form", "favorite_form",

@@ -27,6 +27,8 @@ public:
     // other name only marks the common folder of that name checked.
     void switchToPage(const QString& name);
     void refreshFavorites();
+    // The maker's account signed in or out: the start page and the translation records follow.
+    void notifyLoginStateChanged();
 
     const HomeTabForm& form() const { return m_ui; }
     MyFolders* myFolders() const { return m_folders; }
@@ -51,6 +53,9 @@ private slots:
 
 private:
     void connectPages();
+    // The start and recent pages' requests to the main window and its answers back
+    // (hometabrouting.cpp).
+    void connectMainWindow();
 
     HomeTabForm m_ui;
     MainWindow* m_mainWindow = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
@@ -21,6 +22,17 @@ class QLabel;
 class QMovie;
 class ShowUrlForm;
 class SqliteHelp;
+
+// The start page's local search request: "search" true starts (anything else stops), the seven
+// condition keys set their bits only for a JSON true, "searchPath" is split at "," with the
+// names 文档, 下载 and 桌面 standing for the user's folders, the keyword is trimmed.
+struct LocalSearchRequest {
+    bool start = false;
+    QStringList folders;
+    QString keyword;
+    LocalSearchOptions options;
+};
+LocalSearchRequest parseLocalSearchRequest(const QString& request);
 
 struct QuickEntry {
     QString id;

@@ -34,26 +34,24 @@ const ConditionBit kConditions[] = {
 };
 } // namespace
 
-void StartForm::localDocumentSearch(const QString& request, const QString& callbackName) {
+LocalSearchRequest parseLocalSearchRequest(const QString& request) {
+    LocalSearchRequest parsed;
     const QJsonObject object = getJsonObjectFromString(request);
     const QJsonValue search = object.value(QStringLiteral("search"));
-    if (!search.isBool() || !search.toBool()) {
-        m_search->stopLocalSearch();
-        return;
-    }
-    m_searchHits.clear();
-    LocalSearchOptions options;
+    parsed.start = search.isBool() && search.toBool();
+    if (!parsed.start)
+        return parsed;
     for (const QJsonValue& group : object.value(QStringLiteral("conditions")).toArray()) {
         const QJsonObject conditions = group.toObject();
         for (const ConditionBit& condition : kConditions) {
             // Only a JSON true counts; 1 or "true" set nothing.
             if (!conditions.value(QLatin1String(condition.key)).toBool())
                 continue;
-            (condition.firstWord ? options.scope : options.match) |= condition.bit;
+            (condition.firstWord ? parsed.options.scope : parsed.options.match) |= condition.bit;
         }
     }
-    QStringList folders = object.value(QStringLiteral("searchPath")).toString().split(QLatin1Char(','));
-    for (QString& folder : folders) {
+    parsed.folders = object.value(QStringLiteral("searchPath")).toString().split(QLatin1Char(','));
+    for (QString& folder : parsed.folders) {
         if (folder == QStringLiteral("文档"))
             folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         else if (folder == QStringLiteral("下载"))
@@ -61,8 +59,18 @@ void StartForm::localDocumentSearch(const QString& request, const QString& callb
         else if (folder == QStringLiteral("桌面"))
             folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     }
-    const QString keyword = object.value(QStringLiteral("keyWords")).toString().trimmed();
-    m_search->startLocalSearch(folders, keyword, options);
+    parsed.keyword = object.value(QStringLiteral("keyWords")).toString().trimmed();
+    return parsed;
+}
+
+void StartForm::localDocumentSearch(const QString& request, const QString& callbackName) {
+    const LocalSearchRequest parsed = parseLocalSearchRequest(request);
+    if (!parsed.start) {
+        m_search->stopLocalSearch();
+        return;
+    }
+    m_searchHits.clear();
+    m_search->startLocalSearch(parsed.folders, parsed.keyword, parsed.options);
     emit m_page->sigSendMessageToJS(callbackName,
                                     getStringFromJsonObject({{QStringLiteral("status"), 200},
                                                              {QStringLiteral("message"),

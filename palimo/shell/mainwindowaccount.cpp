@@ -2,6 +2,8 @@
 // renewal, the start-up check of the stored account, the login forms and the user button.
 #include "shell/mainwindow.h"
 
+#include "home/hometab.h"
+
 #include "accounts/loginzekform.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/processstate.h"
@@ -154,6 +156,12 @@ QWidget* MainWindow::getLoginForm(int key, QWidget* parent, bool create) {
         if (m_ribbon && m_ribbon->actions().aiAssistantAct)
             m_ribbon->actions().aiAssistantAct->setChecked(false);
     });
+    // The home pages follow the maker's account.
+    for (auto signal : {&LoginZekForm::logoutSucceed, &LoginZekForm::loginZekSucceed})
+        connect(form, signal, this, [this] {
+            if (HomeTab* home = homeTab())
+                home->notifyLoginStateChanged();
+        });
     m_loginForms.append(form);
     return form;
 }

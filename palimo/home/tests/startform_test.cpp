@@ -8,6 +8,9 @@
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/services/searchsites.h"
 #include "home/startform.h"
+#include "home/recentform.h"
+#include "accounts/loginzekform.h"
+#include "dialoganswers.h"
 #include "foundation/process/appenvironment.h"
 
 #include <QLabel>
@@ -162,22 +165,20 @@ TEST_F(StartFormTest, SearchHistoryGoesThroughTheRestrictedStatements) {
 
 TEST_F(StartFormTest, OpenRequestsLeaveAsSignalsAndOutcomesComeBack) {
     addRecent("r1", "/docs/one.pdf", 1000, 0, 1, "local_user", "{\"page\":4}");
+    ScopedDialogAnswers answers; // the main window's refusals of the missing documents
     QSignalSpy opens(start, &StartForm::openFile);
-    QSignalSpy merges(start, &StartForm::requestMmergeDocument);
-    QSignalSpy folders(start, &StartForm::requestOpenFilePos);
-    Replies replies(start->pageView());
+    QSignalSpy splits(start, &StartForm::requestSplitDocument);
     call("zekOpenFileOnStart", {"r1", "opened"});
     call("zekOpenFileOnStart", {"nothing", "opened"});
     emit start->pageView()->requestZekOpenLocalFile("/x/y.pdf", "cb2");
-    call("zekMmergeDocuments", {"m"});
+    call("zekSplitDocument", {"m"});
     call("noSuchMethod", {"m"});
-    emit start->pageView()->requestOpenLocalDir("/x/y.pdf", "cb3");
     ASSERT_EQ(opens.count(), 2);
     EXPECT_EQ(opens.at(0), (QVariantList{"/docs/one.pdf", "{\"page\":4}", "opened"}));
     EXPECT_EQ(opens.at(1), (QVariantList{"/x/y.pdf", "", "cb2"}));
-    EXPECT_EQ(merges.count(), 1);
-    EXPECT_EQ(folders.at(0).at(0).toString(), "/x/y.pdf");
+    EXPECT_EQ(splits.count(), 1);
 
+    Replies replies(start->pageView());
     emit start->openFileResult(false, -1, "opened");
     emit start->zekOpenFileInHWCloudResult(true, 0, "cloud");
     start->ZekOpenFileShowLoad(true);
@@ -200,6 +201,37 @@ TEST_F(StartFormTest, LoadingAnimationStandsInWhileThePageLoads) {
     emit start->pageView()->sigLoadEnd();
     EXPECT_FALSE(start->pageView()->isHidden());
     EXPECT_TRUE(start->loadingLabel()->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartFormTest, TheHomeTabRoutesOpensAndSignInToTheMainWindow) {
+    addRecent("gone", "/nowhere/gone.pdf", 1000, 0, 1, "local_user");
+    ScopedDialogAnswers answers;
+    Replies replies(start->pageView());
+    call("zekOpenFileOnStart", {"gone", "opened"});
+    // The main window refused the missing document with its message; the page hears why.
+    EXPECT_EQ(answers.requests().size(), 1);
+    QJsonObject answer;
+    for (int i = 0; i < replies.count(); ++i)
+        if (replies.name(i) == "opened")
+            answer = replies.json(i).object();
+    EXPECT_EQ(answer, (QJsonObject{{"result", false}, {"errorNo", -1}}));
+
+    // A change on the recent page reaches the start page's list.
+    auto* recent = qobject_cast<RecentForm*>(home->page("recent_form"));
+    ASSERT_NE(recent, nullptr);
+    emit recent->pageView()->requestRemoveRecentFile("/nowhere/gone.pdf", "rm");
+    EXPECT_EQ(replies.name(replies.count() - 1), "updateRecentList");
+
+    // The maker's account signing in or out refreshes the start page.
+    auto* login = qobject_cast<LoginZekForm*>(window->getLoginForm(0, nullptr, true));
+    ASSERT_NE(login, nullptr);
+    emit login->loginZekSucceed();
+    EXPECT_EQ(replies.name(replies.count() - 1), "toZekloginStateChanged");
+    window->closeLoginForm(0);
 }
 
 } // namespace
