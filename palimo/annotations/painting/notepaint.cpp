@@ -18,7 +18,7 @@ void AnnotationNote::paint(QWidget* view, QPainter* painter, const QPoint& offse
     const QRect box(r.topLeft(), QSize(r.width(), r.width()));
     QPixmap icon;
     if (auto* pageView = qobject_cast<PageRender*>(view)) {
-        if (!pageView->noteIconsLoaded())
+        if (!pageView->hasNoteIcons())
             pageView->loadNoteIcons();
         icon = pageView->getNoteIcon(shapeType);
     }

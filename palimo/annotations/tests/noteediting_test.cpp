@@ -24,46 +24,12 @@ namespace {
 
 class NoteEditingTest : public NoteViewFixture {
 protected:
-    // Every test's document is the same file, so the note file of an earlier test goes first.
-    PageRender* ready(int pages)
-    {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-             + "/Vosk/palimo/note")
-            .removeRecursively();
-        PageRender* v = openView(pages);
-        EXPECT_TRUE(viewtest::waitUntil([v] { return !v->noteFilePath().isEmpty(); }, 10000));
-        return v;
-    }
-
     static NoteObject* shape(int type, int page, const QRect& rect)
     {
         NoteObject* o = createNoteObject(type);
         o->page = page;
         o->rects = {rect};
         return o;
-    }
-
-    // The annotations the note file holds now.
-    static int itemsInFile(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        return f.readAll().count("<Item ");
-    }
-
-    // The viewport point of a page-unit point on page.
-    static QPoint at(PageRender* v, int page, const QPoint& units)
-    {
-        return v->getPagePosition(page - 1, true) + mapPointToView(units, v->scale());
-    }
-
-    static void mouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, pos, w->mapToGlobal(pos),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
     }
 };
 

@@ -3,7 +3,14 @@
 
 #include "singleviewfixture.h"
 
+#include "annotations/model/noteunits.h"
+
 #include <pdffixture.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QStandardPaths>
 
 class NoteViewFixture : public SingleViewFixture {
 protected:
@@ -16,5 +23,41 @@ protected:
         const QString path = dir.filePath("notes.pdf");
         f.save(path.toStdString());
         return showView(path, size);
+    }
+
+    // The view once its notes are loaded. Every test's document is the same file, so the note
+    // file of an earlier test goes first.
+    PageRender* ready(int pages, QSize size = QSize(600, 500))
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+             + "/Vosk/palimo/note")
+            .removeRecursively();
+        PageRender* v = openView(pages, size);
+        EXPECT_TRUE(viewtest::waitUntil([v] { return !v->noteFilePath().isEmpty(); }, 10000));
+        return v;
+    }
+
+    // The annotations the note file holds now (-1 without a file).
+    static int itemsInFile(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        return f.readAll().count("<Item ");
+    }
+
+    // The viewport point of a page-unit point on page.
+    static QPoint at(PageRender* v, int page, const QPoint& units)
+    {
+        return v->getPagePosition(page - 1, true) + mapPointToView(units, v->scale());
+    }
+
+    // A left-button event (a move carries buttons only).
+    static void mouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
     }
 };

@@ -110,7 +110,7 @@ TEST_F(NoteViewPaint, StickyNotePicturesAndAnUnknownShape)
     note->setPosition(QPoint(7200, 9072));
     v->pageObjects(1).push_back(note.get());
     QImage image = paintPage();
-    ASSERT_TRUE(v->noteIconsLoaded());
+    ASSERT_TRUE(v->hasNoteIcons());
     for (int i = 0; i < 19; ++i)
         EXPECT_FALSE(v->getNoteIcon(i).isNull()) << i;
     EXPECT_TRUE(v->getNoteIcon(19).isNull());

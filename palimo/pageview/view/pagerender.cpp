@@ -12,6 +12,7 @@
 #include "annotations/model/notestore.h"
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "pageview/shapes/liveshapes.h"
 #include "pageview/undo/undostack.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -81,6 +83,7 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
         viewport()->grabGesture(gesture);
     setFocusPolicy(Qt::StrongFocus);
     buildContextMenus();
+    connectNoteWidgets();
 
     connect(this, &PageRender::updateViewSignal, this, &PageRender::updateView);
     connect(this, &PageRender::readerMessageSignal, this,
@@ -103,6 +106,9 @@ PageRender::~PageRender()
     if (m_brotherView)
         m_brotherView->m_brotherView = nullptr;
     // The annotation widgets point at annotations the store and the undo records delete.
+    m_editObject = nullptr;
+    if (m_freeTextEdit)
+        m_freeTextEdit->disconnect(this);
     if (m_quickBar)
         m_quickBar->setNoteObject(nullptr);
     if (m_notePopup) {

@@ -66,6 +66,8 @@ class UndoStack;
 class QTextEdit;
 class QTimer;
 class QTouchEvent;
+class Shape_Zek;
+class AnnotationNote;
 struct DocoraCatalogNode;
 
 class PageRender : public QScrollArea, private LayoutHost {
@@ -357,7 +359,7 @@ public:
     // The sticky-note pictures, index = shape type; a null pixmap for an index outside them or
     // before loadNoteIcons.
     void loadNoteIcons();
-    bool noteIconsLoaded() const { return !m_noteIcons.isEmpty(); }
+    bool hasNoteIcons() const { return !m_noteIcons.isEmpty(); }
     QPixmap getNoteIcon(int index) const;
 
     // ---- annotation editing (pagerenderediting.cpp, pagerendermaking.cpp) ----
@@ -390,7 +392,7 @@ public:
     // A free-text box of type (15, 16, 17) at a viewport point, edited in place; it joins the
     // document when its editing ends with text.
     void addFreeTextNote(const QPoint& pt, int type);
-    NoteObject* editObject() const { return m_editObject.get(); }
+    NoteObject* editObject() const { return m_editObject; }
     void selectObject(NoteObject* object);
     NoteObject* selectedObject() const { return m_selectedObject; }
     // The quick bar placed next to object (hidden without one), made on first need.
@@ -407,6 +409,34 @@ public:
     void dropEraser();
     // The annotation under a viewport point on the page under it, topmost first; null if none.
     NoteObject* objectAt(const QPoint& viewportPos);
+
+    // ---- drawing tools (annotating/pagerendershapes.cpp) ----
+    // The live shape of the current drawing tool from a press (viewport point) on a page; its
+    // end follows the pointer; finishing makes the annotation unless the shape is too small.
+    void startShape(const QPoint& pressPos);
+    void updateShape(const QPoint& pos);
+    void finishShape();
+    const Shape_Zek* liveShape() const { return m_liveShape.get(); }
+
+    // ---- free-text editing (annotating/pagerenderfreetext.cpp) ----
+    // Edits editObject() in the in-place editor (nothing without one).
+    void beginEdit();
+    // Ends a running edit: the text goes into the object, which joins the document, is saved as
+    // changed, or goes (an emptied one with an undo record; a new one without a trace).
+    void endEdit();
+    // Edits an annotation of the document in place (the free-text family only).
+    void editFreeText(NoteObject* object);
+
+    // ---- annotation widgets (annotating/pagerendernotehandlers.cpp) ----
+    // After a change to object (made by this view's widgets, the note list or a dialog): the
+    // signal when asked, its update date, the note file and the cloud state.
+    void onObjectModified(NoteObject* oldObject, NoteObject* object, bool emitSignal);
+    // Repaints an annotation's area with a margin (a bookmark: a square at its page's corner).
+    void updateObjectArea(NoteObject* object);
+    // Moves a sticky note with the rubber-band tracker from press (blocks until the release)
+    // and saves where it was dropped, its icon kept inside its page.
+    void dragStickyNote(AnnotationNote* note, QMouseEvent* press);
+    bool mouseSuppressed() const { return m_mouseSuppressed; }
 
     // ---- note files (pagerendernotefiles.cpp) ----
     bool prepareNotePaths();
@@ -464,6 +494,7 @@ public slots:
     // A sticky note at a viewport point, its pop-up opened for typing.
     void addAnnotationNote(const QPoint& pt);
     void onDeleteObject(NoteObject* object);
+    void onAddObject(NoteObject* object);
     void JumpToXObject(NoteObject* object);
     void uploadFileNoteToHWCloudResult(bool result, bool cancelled = false);
     void startUploadFileNoteToHWCloud() {}
@@ -540,8 +571,26 @@ private:
     // The markup type a text tool makes (-1 for other modes).
     static int markupTypeOf(int mode);
     void afterNotesSaved();
-    void updateObjectArea(NoteObject* object);
     QRect objectViewRect(NoteObject* object);
+    // Gives a new annotation an id no other annotation of the document has.
+    void giveFreshId(NoteObject* object);
+    // The widgets of the annotations follow the scroll bars.
+    void connectNoteWidgets();
+    // The quick bar's buttons for an annotation (the one edited or selected first).
+    unsigned quickBarMask(NoteObject* object) const;
+    // A drag of a drawing tool or a rubber band that leaves its press page ends there.
+    void leavePressPage();
+    // The free-text editor's and the annotation widgets' signals.
+    void onFreeTextChanged();
+    void onQuickBarCopy(NoteObject* object);
+    void onQuickBarDelete(NoteObject* object);
+    void onQuickBarEdit(NoteObject* object);
+    void onQuickBarColour(NoteObject* object);
+    void onQuickBarFont(NoteObject* object);
+    void onQuickBarProperties(NoteObject* object);
+    void onPopupFramePressed(QMouseEvent* event);
+    void onPopupHidden();
+    void onPopupModified(NoteObject* object);
     void paintPage(QPainter& painter, const PaintRegion& region);
     void paintPageBorders(QPainter& painter) const;
     void paintTranslationHighlight(QPainter& painter) const;
@@ -708,7 +757,11 @@ private:
     std::vector<NoteObject*> m_objects;
     std::shared_ptr<NoteStore> m_noteStore;
     std::unique_ptr<UndoStack> m_undoStack;
-    std::unique_ptr<NoteObject> m_editObject;
+    NoteObject* m_editObject = nullptr;
+    // A new free-text box belongs to its edit until the edit ends with text.
+    std::unique_ptr<NoteObject> m_newEditObject;
+    std::unique_ptr<Shape_Zek> m_liveShape;
+    bool m_mouseSuppressed = false;
     std::unique_ptr<NoteObject> m_eraserTrace;
     NoteObject* m_selectedObject = nullptr;
     NoteInfoWidget* m_notePopup = nullptr; // cleared when it deletes itself on close

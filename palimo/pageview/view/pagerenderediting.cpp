@@ -8,6 +8,7 @@
 
 #include "annotations/model/noteobject.h"
 #include "annotations/model/notestore.h"
+#include "annotations/objects/freetextobject.h"
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
 #include "annotations/xml/notexml.h"
@@ -15,6 +16,7 @@
 
 #include <QDebug>
 #include <QSaveFile>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +78,13 @@ void PageRender::removeObject(NoteObject* object, bool pushUndo, bool emitSignal
         return;
     if (m_selectedObject == object)
         selectObject(nullptr);
+    if (m_editObject == object) { // the typed text goes with it, uncommitted
+        m_editObject = nullptr;
+        if (auto* text = dynamic_cast<FreeTextObject*>(object))
+            text->editing = false;
+        if (m_freeTextEdit)
+            m_freeTextEdit->hide();
+    }
     if (m_quickBar && m_quickBar->noteObject() == object)
         m_quickBar->hide();
     if (m_notePopup && m_notePopup->isVisible() && m_notePopup->noteObject() == object)
@@ -144,12 +153,14 @@ QString PageRender::saveNoteFile(bool useCloudCopy)
 
 void PageRender::undo(int count)
 {
+    endEdit();
     m_undoStack->undo(count, this);
     emit updateActionsSignal(this);
 }
 
 void PageRender::redo(int count)
 {
+    endEdit();
     m_undoStack->redo(count, this);
     emit updateActionsSignal(this);
 }

@@ -3,6 +3,8 @@
 #include "pageview/view/pagerender.h"
 
 #include "annotations/model/noteobject.h"
+#include "annotations/objects/annotationnote.h"
+#include "annotations/widgets/notesetupsimple.h"
 
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
@@ -57,8 +59,8 @@ bool PageRender::handleViewEvent(QEvent* event)
     default:
         break;
     }
-    if (m_panActive)
-        return false; // the pan gesture moves the view meanwhile
+    if (m_panActive || m_mouseSuppressed)
+        return false; // the pan gesture or a note's drag moves things meanwhile
     const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -131,22 +133,43 @@ void PageRender::mousePress(QMouseEvent* event)
     }
     if (m_toolMode == ToolMode::Hand) {
         NoteObject* hit = m_pointerPage > 0 ? objectAt(event->pos()) : nullptr;
+        if (auto* note = hit && hit->isDraggable() ? dynamic_cast<AnnotationNote*>(hit) : nullptr) {
+            endEdit();
+            updateCursor();
+            if (m_quickBar)
+                m_quickBar->hide();
+            m_leftDown = false; // the tracker took the press and its release
+            dragStickyNote(note, event);
+            selectObject(note);
+            return;
+        }
         if (hit || m_selectedObject)
             selectObject(hit);
+    }
+    if (m_toolMode == ToolMode::FreeText) {
+        endEdit();
+        NoteObject* hit = m_pointerPage > 0 ? objectAt(event->pos()) : nullptr;
+        if (hit && hit->type == m_freeTextKind)
+            editFreeText(hit);
+        else if (m_pointerPage > 0)
+            addFreeTextNote(event->pos(), m_freeTextKind);
+        updateCursor();
+        return;
     }
     if (m_pointerPage > 0) {
         if (ToolMode::drawsRegion(m_toolMode)) {
             startBand(event->pos(), onRegionHandle);
+        } else if (ToolMode::drawsShape(m_toolMode)) {
+            startShape(event->pos());
         } else if (m_toolMode == ToolMode::StickyNote) {
             m_toolMode = ToolMode::Hand; // one note per choice of the tool
             addAnnotationNote(event->pos());
             emit updateActionsSignal(this);
         } else if (m_toolMode == ToolMode::Eraser) {
             startEraser(event->pos());
-        } else if (m_toolMode == ToolMode::FreeText && !m_editObject) {
-            addFreeTextNote(event->pos(), m_freeTextKind);
         }
     }
+    endEdit();
     updateCursor();
 }
 
@@ -172,14 +195,15 @@ void PageRender::mouseMove(QMouseEvent* event)
             selectTextRange(m_pressPos + m_pressScroll, pos + getScrollOffset());
         } else if (m_leftDown && m_toolMode == ToolMode::Eraser) {
             extendEraser(pos);
-        } else if (m_leftDown && ToolMode::drawsRegion(m_toolMode)) {
+        } else if (m_leftDown
+                   && (ToolMode::drawsRegion(m_toolMode) || ToolMode::drawsShape(m_toolMode))) {
             if (m_pointerPage == m_pressPage) {
-                dragBand(pos);
+                if (ToolMode::drawsRegion(m_toolMode))
+                    dragBand(pos);
+                else
+                    updateShape(pos);
             } else if (pos.x() >= 0 && pos.y() >= 0) {
-                // Leaving the page ends the band where the page ended.
-                m_pointerPage = m_previousPointerPage;
-                m_leftDown = false;
-                finishBand();
+                leavePressPage(); // ends where the page ended
             }
         }
     } else {
@@ -199,6 +223,13 @@ void PageRender::mouseRelease(QMouseEvent* event)
     m_leftDown = false;
     if (m_touchDrag)
         return;
+    // The second click of a double click opens a free text under the pointer for editing.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (NoteObject* hit = m_pointerPage > 0 ? objectAt(event->pos()) : nullptr) {
+            editFreeText(hit); // only the free-text family edits in place
+            return;
+        }
+    }
     if (m_toolMode == ToolMode::WordTranslate) {
         // The pop-up may wait for its answer: not inside this event's handling.
         QTimer::singleShot(0, this, &PageRender::openURLForTranslate_sel);
@@ -206,6 +237,8 @@ void PageRender::mouseRelease(QMouseEvent* event)
     }
     if (ToolMode::drawsRegion(m_toolMode))
         finishBand();
+    if (ToolMode::drawsShape(m_toolMode))
+        finishShape();
     if (m_toolMode == ToolMode::Eraser)
         dropEraser();
     if (markupTypeOf(m_toolMode) >= 0 && hasTextSelection())

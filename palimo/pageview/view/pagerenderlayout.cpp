@@ -135,6 +135,7 @@ void PageRender::scrollContentsBy(int dx, int dy)
     hideRegionToolBar();
     if (m_adjustingScrollRange || !m_layout || m_state.zoomPercent < 1)
         return;
+    endEdit(); // the editor stays where the box was: scrolling commits the text
     syncLayoutState();
     const int y = m_state.scroll.y();
     m_layout->updateVisiblePages(m_state, *this, y, y + dy);

@@ -16,6 +16,7 @@
 #include "pageview/shared/pageviewhost.h"
 
 #include <QDebug>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -34,11 +35,10 @@ std::string noteAuthor()
 
 } // namespace
 
-// A new annotation gets an id no other annotation of the document has.
-static void giveFreshId(NoteObject* object, const std::vector<NoteObject*>& objects)
+void PageRender::giveFreshId(NoteObject* object)
 {
     std::unordered_set<std::string> used;
-    for (const NoteObject* o : objects)
+    for (const NoteObject* o : m_objects)
         used.insert(o->id);
     object->id.clear();
     assignUniqueNoteIds({object}, used);
@@ -50,13 +50,6 @@ QRect PageRender::objectViewRect(NoteObject* object)
         return QRect();
     return mapRectToView(object->boundingRect(), m_scale)
         .translated(getPagePosition(object->page - 1, true));
-}
-
-void PageRender::updateObjectArea(NoteObject* object)
-{
-    const QRect area = objectViewRect(object);
-    if (!area.isEmpty())
-        viewport()->update(area.adjusted(-10, -10, 10, 10));
 }
 
 void PageRender::addMarkups(int type)
@@ -80,7 +73,7 @@ void PageRender::addMarkups(int type)
         object->setTextRects(
             std::vector<QRect>(selection->rects().begin(), selection->rects().end()));
         object->description = selection->text();
-        giveFreshId(object, m_objects);
+        giveFreshId(object);
         addObject(object, true, true);
         updateObjectArea(object);
         last = object;
@@ -116,7 +109,7 @@ void PageRender::addAnnotationNote(const QPoint& pt)
     if (y > pageRect.height())
         y = pageRect.height();
     note->setPosition(QPoint(pageunits::lengthToPage(x, m_scale), pageunits::lengthToPage(y, m_scale)));
-    giveFreshId(note, m_objects);
+    giveFreshId(note);
     addObject(note, true, true);
     openNotePopup(note);
     viewport()->update();
@@ -132,7 +125,7 @@ void PageRender::addPageBookmark()
         NoteObject* mark = createNoteObject(XOB_BOOKMARK);
         mark->page = page;
         mark->description = QStringLiteral("书签");
-        giveFreshId(mark, m_objects);
+        giveFreshId(mark);
         addObject(mark, true, true);
         const QRect visible = clipToViewport(getPageRect(page - 1));
         if (!visible.isEmpty())
@@ -165,12 +158,12 @@ void PageRender::addFreeTextNote(const QPoint& pt, int type)
             y = bounds.top() + 1000;
     }
     object->rects = {QRect(x, y, w, h)};
-    giveFreshId(object, m_objects);
-    m_editObject.reset(object);
+    giveFreshId(object);
+    endEdit();
+    m_newEditObject.reset(object);
+    m_editObject = object;
     updateObjectArea(object);
-    object->beginEdit(this);
-    if (m_host->showAnnotationToolbar())
-        showNoteQuickBar(object);
+    beginEdit();
 }
 
 NoteObject* PageRender::objectAt(const QPoint& viewportPos)
@@ -208,24 +201,6 @@ void PageRender::selectObject(NoteObject* object)
         m_quickBar->hide();
 }
 
-NoteSetupSimple* PageRender::getNoteSetupSimple(NoteObject* object)
-{
-    if (!m_quickBar) {
-        m_quickBar = new NoteSetupSimple(viewport());
-        m_quickBar->setObjectName(QStringLiteral("noteQuickBar"));
-        m_quickBar->hide();
-        connect(m_quickBar, &NoteSetupSimple::deleteObject, this, &PageRender::onDeleteObject);
-        connect(m_quickBar, &NoteSetupSimple::editNote, this, &PageRender::openNotePopup);
-        connect(m_quickBar, &NoteSetupSimple::noteChanged, this, [this](NoteObject* o) {
-            saveNoteFile(m_fileKind == 1);
-            afterNotesSaved();
-            updateObjectArea(o);
-        });
-    }
-    m_quickBar->setNoteObject(object);
-    return m_quickBar;
-}
-
 void PageRender::showNoteQuickBar(NoteObject* object)
 {
     NoteSetupSimple* bar = getNoteSetupSimple(object);
@@ -256,20 +231,12 @@ void PageRender::createNotePopup()
     m_notePopup->setObjectName(QStringLiteral("notePopup"));
     connect(m_notePopup, &QObject::destroyed, this, [this] { m_notePopup = nullptr; });
     m_notePopup->hide();
+    connect(m_notePopup, &NoteInfoWidget::pressFrameWithLMouse, this,
+            &PageRender::onPopupFramePressed);
+    connect(m_notePopup, &NoteInfoWidget::hideWidget, this, &PageRender::onPopupHidden);
     connect(m_notePopup, &NoteInfoWidget::deleteObject, this, &PageRender::onDeleteObject);
-    connect(m_notePopup, &NoteInfoWidget::modifyObject, this, [this](NoteObject* o) {
-        if (o)
-            o->touchUpdateDate();
-        saveNoteFile(m_fileKind == 1);
-        afterNotesSaved();
-        emit objectModify(o, o);
-    });
-    connect(m_notePopup, &NoteInfoWidget::hideWidget, this, [this] {
-        if (auto* note = dynamic_cast<AnnotationNote*>(m_notePopup->noteObject()))
-            note->popupOpen = false;
-        viewport()->update();
-    });
-    if (!noteIconsLoaded())
+    connect(m_notePopup, &NoteInfoWidget::modifyObject, this, &PageRender::onPopupModified);
+    if (!hasNoteIcons())
         loadNoteIcons();
     m_notePopup->setIconList(&m_noteIcons);
 }

@@ -1,11 +1,10 @@
-// PageRender: the annotations of the pages: painting them, the free-text editor, the sticky-note
-// pictures, and what link annotations ask of the view.
+// PageRender: the annotations of the pages: painting them, the sticky-note pictures, and what
+// link annotations ask of the view.
 #include "pageview/view/pagerender.h"
 
 #include "annotations/model/noteobject.h"
 
 #include <QPainter>
-#include <QTextEdit>
 #include <QUrl>
 
 void PageRender::requestOpenAttachFile(int page, const QString& name)
@@ -82,22 +81,6 @@ void PageRender::paintPageNotes(QPainter& painter, int page, const QPoint& offse
     }
     paintNoteObjects(it->second, this, &painter, o, m_scale, r);
     painter.restore();
-}
-
-QTextEdit* PageRender::getFreeTextEdit()
-{
-    if (m_freeTextEdit)
-        return m_freeTextEdit;
-    m_freeTextEdit = new QTextEdit(viewport());
-    m_freeTextEdit->setMinimumSize(60, 30);
-    m_freeTextEdit->setObjectName(QStringLiteral("freetext_edit"));
-    m_freeTextEdit->setStyleSheet(
-        QStringLiteral("QTextEdit#freetext_edit{border:none;background:transparent;}"));
-    m_freeTextEdit->setAutoFillBackground(false);
-    m_freeTextEdit->setFocusPolicy(Qt::StrongFocus);
-    m_freeTextEdit->installEventFilter(this);
-    m_freeTextEdit->hide();
-    return m_freeTextEdit;
 }
 
 void PageRender::loadNoteIcons()

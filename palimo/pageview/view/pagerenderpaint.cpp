@@ -3,7 +3,9 @@
 // scaled, a missing one leaves the reading background, and arriving renders repaint.
 #include "pageview/view/pagerender.h"
 
+#include "annotations/model/noteobject.h"
 #include "pageview/layout/pagelayout.h"
+#include "pageview/shapes/liveshapes.h"
 #include "pageview/shared/pageviewhost.h"
 
 #include <QPainter>
@@ -43,6 +45,11 @@ void PageRender::paintEvent(QPaintEvent* event)
             paintPage(painter, region);
     }
     paintPageBorders(painter);
+    if (m_liveShape) {
+        painter.save();
+        m_liveShape->paint(&painter);
+        painter.restore();
+    }
     paintSelections(painter);
     paintTranslationHighlight(painter);
     if (!m_regionSelection)
@@ -76,6 +83,11 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }
+    if (m_liveShape && m_liveShape->page == region.page)
+        m_liveShape->pageOrigin = target.topLeft();
+    // A new box being edited is in no page list yet; it shows under its editor all the same.
+    if (m_newEditObject && m_newEditObject->page == region.page)
+        m_newEditObject->paint(this, &painter, target.topLeft(), m_scale, 0);
     paintPageNotes(painter, region.page, target.topLeft(), target);
     PageCache::release(entry);
 }

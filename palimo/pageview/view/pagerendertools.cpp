@@ -10,6 +10,7 @@ void PageRender::switchToolMode(int mode, bool clearAlways)
     if (m_toolMode != mode) {
         m_toolMode = mode;
         clearSelection();
+        endEdit();
     } else if (clearAlways) {
         clearSelection();
     }
@@ -23,6 +24,7 @@ void PageRender::setModeQuietly(int mode)
         return;
     m_toolMode = mode;
     clearSelection();
+    endEdit();
     updateCursor();
 }
 

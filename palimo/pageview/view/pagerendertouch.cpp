@@ -145,6 +145,7 @@ void PageRender::handleGesture(QEvent* event)
         }
     }
     if (auto* hold = gestures->gesture(Qt::TapAndHoldGesture)) {
+        finishShape(); // a live shape ends where the finger rests
         const bool rolls = m_toolMode == ToolMode::Hand || m_toolMode == ToolMode::WordTranslate;
         if (rolls) {
             m_rollSpeed = 0;
