@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextEdit>
+#include <QUuid>
+#include <QToolButton>
 
 namespace {
 
@@ -125,4 +128,60 @@ TEST_F(MainWindowAnnotations, TheBookmarkCommandMarksThePageOnceAndUndoesThrough
     actions().undoAct->trigger();
     EXPECT_TRUE(view->objects().empty());
     EXPECT_EQ(itemsInFile(view->noteFilePath()), 0);
+}
+
+TEST_F(MainWindowAnnotations, RibbonDrawingAndTextToolsMakeAnnotationsThatTheQuickBarDeletes) {
+    // Notes are kept per document content: this run's document is its own.
+    const std::string unique = QUuid::createUuid().toString().toStdString();
+    PageRender* view = open(makePdf("drawn.pdf", 2, [&](testsupport::PdfFixture& f, int) {
+        f.text(40, 380, 8, unique);
+    }));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(notesLoaded(view));
+    ASSERT_TRUE(view->objects().empty());
+    QWidget* viewport = view->viewport();
+    QAction* rectangle = actions().rectangleAct;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rectangle->isEnabled(); }, 3000));
+    rectangle->trigger();
+    const QPoint from = viewportPoint(view, 1, 40, 80);
+    const QPoint to = viewportPoint(view, 1, 120, 140);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    ASSERT_EQ(view->objects().size(), 1u);
+    EXPECT_EQ(view->objects()[0]->type, XOB_RECTANGLE);
+    EXPECT_EQ(itemsInFile(view->noteFilePath()), 1);
+
+    // A text box from the ribbon, typed into, joins the document when the hand tool is chosen
+    // from the page menu.
+    actions().textBoxAct->trigger();
+    const QPoint box = viewportPoint(view, 1, 40, 200);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, box);
+    QTextEdit* editor = view->getFreeTextEdit();
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, "boxed");
+    QAction* hand = nullptr;
+    for (QAction* a : view->pageMenu()->actions())
+        if (a->text() == QStringLiteral("手形工具"))
+            hand = a;
+    ASSERT_NE(hand, nullptr);
+    hand->trigger();
+    EXPECT_FALSE(editor->isVisible());
+    ASSERT_EQ(view->objects().size(), 2u);
+    EXPECT_EQ(view->objects()[1]->type, XOB_TEXTBOX);
+    EXPECT_EQ(view->objects()[1]->description, QStringLiteral("boxed"));
+    EXPECT_EQ(itemsInFile(view->noteFilePath()), 2);
+    EXPECT_EQ(window->activeMdiChild()->notelistWidget()->entries().size(), 2);
+
+    // The quick bar of the selected rectangle deletes it; the ribbon's undo brings it back.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewportPoint(view, 1, 40, 110));
+    ASSERT_EQ(view->selectedObject(), view->objects()[0]);
+    NoteSetupSimple* bar = view->quickBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    QTest::mouseClick(bar->button(QStringLiteral("deleteobjct")), Qt::LeftButton);
+    ASSERT_EQ(view->objects().size(), 1u);
+    EXPECT_EQ(itemsInFile(view->noteFilePath()), 1);
+    actions().undoAct->trigger();
+    EXPECT_EQ(view->objects().size(), 2u);
 }
