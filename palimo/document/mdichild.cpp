@@ -131,8 +131,9 @@ void MdiChild::setMainSplitterSizes(const QList<int>& sizes) {
 void MdiChild::updateAction(QAction* action) {
     PageRender* split = splitView();
     PageRender* view = split && m_splitViewActive ? split : m_pageRender;
-    // The translation and recognition services fill in their state once the window has them.
-    const DocumentWindowState state;
+    // The recognition service fills in its state once the window has it.
+    DocumentWindowState state;
+    fillTranslationState(state);
     view->updateActionState(action, &state);
     // "左侧边栏" toggles: its check follows the left area, so the next press does the opposite.
     if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())

@@ -37,6 +37,10 @@ class PageRender;
 class PageViewHost;
 class QPropertyAnimation;
 class QSplitter;
+class ShowUrlForm;
+class SqliteHelp;
+struct DocumentWindowState;
+struct TranslationVersions;
 
 class MdiChild : public MdiChildProxy {
     Q_OBJECT
@@ -114,6 +118,67 @@ public:
     // True once the main view reported an outline.
     bool hasCatalog() const { return m_hasCatalog; }
 
+    // ---- document translation view (mdichildtranslationview.cpp) ----
+    // The page host of the translation, a child of the window; null until first created. A
+    // later creation makes a new form and the window uses the newest.
+    void createTranslateView();
+    ShowUrlForm* translateView() const { return m_translateView; }
+    // Sets the version members from the translation folders of the document and gives the
+    // pages found.
+    TranslationVersions detectTranslateVersions();
+    // Puts the view beside the pages (splitter index 2) and loads pagePath; the left area closes
+    // and the panes are re-divided.
+    void showTranslateArea(const QString& pagePath);
+    void toggleTranslateView();
+    // The main window shows the view of the current tab only.
+    void setTranslateAreaVisible(bool on);
+    // The page's close request: after tip 9 the view hides; with the pages collapsed by the
+    // page, the whole window asks to close.
+    void closeTranslateArea();
+    // The PDF export of the page finished: the page's save callback gets {"result": success}.
+    void showMsgBox(QString filePath, bool success);
+    bool hasTranslation() const { return m_hasTranslation; }
+    int translateVersion() const { return m_translateVersion; }
+    int currentVersion() const { return m_currentVersion; }
+    int existVersion() const { return m_existVersion; }
+    bool syncSlide() const { return m_syncSlide; }
+    bool translateViewHidden() const { return m_translateViewHidden; }
+    bool translateAreaClosed() const { return m_translateAreaClosed; }
+
+    // ---- translation records (mdichildtranslationrecords.cpp) ----
+    // Makes the translate_files row of id valid, or inserts it as finished, and announces it
+    // with addTranslateSig unless it was valid already. True when the row is valid afterwards.
+    bool updateHomepageTranslateList(const QString& id);
+    // The records of a translation the window shows: the row made valid or inserted (announced
+    // when changed), then the home list's check.
+    void recordShownTranslation();
+    // The database of the records; the main window's unless set (windows without one, tests).
+    void setRecordsDatabase(SqliteHelp* db) { m_recordsDatabase = db; }
+    SqliteHelp* recordsDatabase() const;
+
+    // ---- saving and decoding translations (mdichildtranslationsave.cpp) ----
+    // The page's "saveToFile": "txt" writes the shown version's text, "pdf" exports the page.
+    void saveTranslateToFile(QString first, QString format, QString callback);
+    // The save dialog ("选择下载位置") proposing "<baseName>[全文翻译].<extension>" in the
+    // "palimo" folder of the documents location (created when missing). False on cancel.
+    static bool askTranslateSavePath(const QString& baseName, const QString& extension,
+                                     QString& path, QWidget* parent);
+    // Asks for a target and writes the text of the translation folder folderName (below the
+    // translation root) for versionBit (1 or 2 the block file, 4 or 8 the flowing result).
+    static bool saveToTxt(const QString& baseName, const QString& folderName, int versionBit,
+                          QWidget* parent);
+    static bool saveFromFlowTxt(const QString& folder, const QString& target, int versionBit);
+    // Prints the translation page into a PDF; answers false until the page export exists.
+    static bool saveToPdf(MdiChild* window, const QString& baseName, const QString& first,
+                          const QString& callback);
+    // The reply to the page's "DecodeTranslateStr": {"str", "pageIdx", "blockIdx", "result"};
+    // "result" false with an empty "str" when the block cannot be deciphered.
+    static QString decodeTranslateStr(int pageIdx, int blockIdx, QString data, int keyIndex);
+
+    // ---- side panes (mdichildsidepanes.cpp) ----
+    // Divides the space right of the first pane of the main splitter among the other panes.
+    void rebalanceSidePanes();
+
 signals:
     // Re-read and re-lay out the document; connected to the main view's slot of that name.
     void refreshZekfile(bool isForceUpdateLayout);
@@ -128,6 +193,11 @@ signals:
     // failed with progress -1), or its result page is ready; sent by the main window.
     void translateProgressUpdated(QString id, int state, int progress);
     void translateResultReady(QString page);
+    // Replies for the translation page: callback name and JSON text.
+    void returnResultToJs(QString callbackName, QString strParam);
+    void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
+    // A translation record for the home page's translation list (JSON text).
+    void addTranslateSig(QString translateItemJsonObj);
 
 public slots:
     // Applies the process-wide left-area mode and hidden state when they changed since this
@@ -158,6 +228,18 @@ public:
     QString commonDatasPath() const { return m_commonDatasPath; }
     QString auxReadingPath() const { return m_auxReadingPath; }
     QString createImagePath() const { return m_createImagePath; }
+
+    // ---- the translation page's bridge calls (mdichildtranslationview.cpp) ----
+    void decodeTranslateStrToJs(int pageIdx, int blockIdx, QString data, int keyIndex,
+                                QString callback, bool offScreen);
+    void slideTranslatePageTo(int page, int percent);
+    void setSyncSlide(bool on);
+    void highlightLeftBlock(int page, float x1, float y1, float x2, float y2);
+    void cancelHighLight();
+    void expandLeft(bool show);
+    void getSelectTranslateVersion(QString id, QString callback);
+    void switchTranslateVersion(QString code, QString callback);
+    void retryTranslateFromRightArea(QString id, QString callback);
 
 protected slots:
     void CatalogReady();
@@ -210,6 +292,13 @@ private:
     // round; the choice is process-wide and this window's applied state follows it.
     void setLeftSideHidden(bool hidden);
     void setMainSplitterSizes(const QList<int>& sizes);
+    void connectTranslateView();
+    // Translation state for the action rules.
+    void fillTranslationState(DocumentWindowState& state) const;
+    // Starts the document's translation again (the page's retry).
+    void selectTranslateReal();
+    // reply with "showOrigin" (the pages are shown) and "syncSlide" added, as JSON text.
+    QString withViewState(QJsonObject reply) const;
 
     bool m_isFullScreen = false;
     bool m_isClosing = false;
@@ -246,4 +335,17 @@ private:
     QString m_commonDatasPath;
     QString m_auxReadingPath;
     QString m_createImagePath;
+
+    // Translation view.
+    ShowUrlForm* m_translateView = nullptr;
+    bool m_hasTranslation = false;
+    bool m_translationAvailable = false;
+    int m_translateVersion = 0;
+    int m_currentVersion = 0;
+    int m_existVersion = 0;
+    bool m_syncSlide = true;
+    bool m_translateViewHidden = false;
+    bool m_translateAreaClosed = true;
+    QString m_saveToFileCallback;
+    SqliteHelp* m_recordsDatabase = nullptr;
 };

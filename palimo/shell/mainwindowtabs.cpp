@@ -217,6 +217,11 @@ void MainWindow::followActivatedDocument(QMdiSubWindow* window) {
         view->setActiveView(true);
     emit child->refreshZekfile(true);
     child->checkModeWhenChangeTab();
+    // Only the current document shows its translation view.
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (auto* other = qobject_cast<MdiChild*>(sub->widget()))
+            other->setTranslateAreaVisible(other == child);
+    }
     if (PageRender* view = child->getPageRender(2))
         view->gotoLastReadPosition(true);
 }

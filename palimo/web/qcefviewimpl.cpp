@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileidentity.h"
+#include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
@@ -128,4 +129,16 @@ bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
         return true;
     return !m_allowExternalLinks && url.scheme() == QLatin1String("http") &&
            isLoopbackHost(url.host());
+}
+
+void QCefViewImpl::setLocalBridgePages(const QString& folder, const QStringList& methods) {
+    m_localBridgeFolder = folder;
+    m_localBridgeMethods = methods;
+}
+
+bool QCefViewImpl::isBridgeCallAllowed(const QUrl& url, const QString& method) const {
+    if (!m_localBridgeFolder.isEmpty() && url.isLocalFile())
+        return m_localBridgeMethods.contains(method) &&
+               isPathInsideFolder(url.toLocalFile(), m_localBridgeFolder);
+    return isBridgeOriginAllowed(url);
 }

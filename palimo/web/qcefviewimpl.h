@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <qcefview.h>
 
@@ -30,6 +31,12 @@ public:
 
     // The navigation rule; public so the owner's tests can state it directly.
     bool onBeforeNavigate(const QString& url) override;
+
+    // Local pages (files) inside folder may make the calls named in methods, and nothing else;
+    // other pages keep the origin rule. For views that show pages the program wrote itself.
+    void setLocalBridgePages(const QString& folder, const QStringList& methods);
+    // The bridge rule; public so the owner's tests can state it directly.
+    bool isBridgeCallAllowed(const QUrl& url, const QString& method) const override;
 
 signals:
     void openDragInFileInWeb(QString strFilePath);
@@ -56,4 +63,6 @@ private:
     QPointer<QWidget> m_tabHost;
     bool m_openNewAsSignal;
     bool m_allowExternalLinks;
+    QString m_localBridgeFolder;
+    QStringList m_localBridgeMethods;
 };

@@ -226,7 +226,7 @@ void QCefView::PrintToPDF(const QString& path) {
 
 void QCefView::handleBridgeCall(const QString& method, const QVariantList& arguments) {
     const QUrl page = m_page ? cefaddress::toPublic(m_page->url()) : QUrl();
-    if (!isBridgeOriginAllowed(page)) {
+    if (!isBridgeCallAllowed(page, method)) {
         qCWarning(lcCefView) << "bridge call" << method << "refused for" << page.toString();
         return;
     }
@@ -235,6 +235,10 @@ void QCefView::handleBridgeCall(const QString& method, const QVariantList& argum
 
 bool QCefView::isBridgeOriginAllowed(const QUrl& url) const {
     return url.scheme() == QLatin1String("qrc");
+}
+
+bool QCefView::isBridgeCallAllowed(const QUrl& url, const QString&) const {
+    return isBridgeOriginAllowed(url);
 }
 
 void QCefView::handleNewWindow(const QString& url, int webWindowType) {

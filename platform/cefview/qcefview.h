@@ -13,7 +13,8 @@
 //
 // Page bridge: every main frame gets the object named by QCefConfig::bridgeObjectName
 // ("CallBridge"). A page call CallBridge.invokeMethod(name, args...) is emitted as invokeMethod
-// only when isBridgeOriginAllowed() accepts the page's address; other calls are dropped, so an
+// only when isBridgeCallAllowed() accepts the page's address and the method (by default every
+// method of a page isBridgeOriginAllowed() accepts); other calls are dropped, so an
 // untrusted page never reaches the program. Calls made while the page is still connecting its
 // bridge are delivered in order once it is ready.
 //
@@ -132,6 +133,8 @@ protected:
     virtual void onRequestCloseFromWeb();
     // Whether the page at url (public form) may call the program. Default: built-in pages only.
     virtual bool isBridgeOriginAllowed(const QUrl& url) const;
+    // Whether the page at url may make the call method. Default: isBridgeOriginAllowed(url).
+    virtual bool isBridgeCallAllowed(const QUrl& url, const QString& method) const;
 
     void closeEvent(QCloseEvent* event) override;
 

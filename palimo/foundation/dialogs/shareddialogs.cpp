@@ -45,8 +45,10 @@ int showTipMessageBox(int kind, QWidget* parent) {
     const QStringList& tips = g_currentMessages.isEmpty() ? g_guestMessages : g_currentMessages;
     OwnMessageBoxLayout layout;
     layout.buttonCount = 1;
-    layout.checkBox = false;
-    layout.checkBoxRect = QRect(0, 0, 0, 0);
+    // The translation tips (6, 7 and 9) can be switched off with "不再提示".
+    layout.checkBox = kind == 6 || kind == 7 || kind == 9;
+    if (!layout.checkBox)
+        layout.checkBoxRect = QRect(0, 0, 0, 0);
     layout.frameless = ThemeHelper::isDarkTheme();
     layout.title = QStringLiteral("提示");
     layout.text = tips.value(kind);

@@ -21,8 +21,9 @@ extern QPoint g_mainWindowCenter;
 void showMessageBox(QWidget* parent, const QString& title, const QString& text);
 
 // A modal one-button box ("确定") over parent with the tip text at index kind of the current
-// tip list (the guest list before the account is settled). Returns the box's result, or -2 and
-// shows nothing for a null parent.
+// tip list (the guest list before the account is settled); kinds 6, 7 and 9 also have the check
+// box "不再提示". Returns the box's result (+10 with the box ticked), or -2 and shows nothing
+// for a null parent.
 int showTipMessageBox(int kind, QWidget* parent);
 
 // A kind-1 box from the caller's layout record (which must outlive the box). Modal: runs it and

@@ -2,6 +2,7 @@
 // translation highlight. Painting never waits for a render: a picture of another zoom is drawn
 // scaled, a missing one leaves the reading background, and arriving renders repaint.
 #include "pageview/view/pagerender.h"
+#include "annotations/model/noteunits.h"
 
 #include "annotations/model/noteobject.h"
 #include "pageview/layout/pagelayout.h"
@@ -127,8 +128,11 @@ void PageRender::paintPageBorders(QPainter& painter) const
 
 void PageRender::setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight)
 {
+    // The translation page gives the sentence in points (1/72 inch); the painting wants view
+    // pixels at the current scale, and points are page units at a hundredth of the scale.
     m_translatedPage = iPage;
-    m_translatedRect = QRect(ptTopLeft, ptBottomRight);
+    m_translatedRect = iPage < 0 ? QRect()
+                                 : scaleRectToView(QRect(ptTopLeft, ptBottomRight), 100 * m_scale);
     viewport()->update();
 }
 

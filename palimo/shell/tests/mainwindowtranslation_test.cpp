@@ -1,0 +1,46 @@
+// A document's translation view in the running main window: the full-screen action follows the
+// open view, and switching tabs hides the view of the document behind and brings it back with
+// its tab.
+#include "documentwindowfixture.h"
+
+#include "document/translation/translationversions.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/showurlform.h"
+#include "../../web/tests/fakeview.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace {
+
+class MainWindowTranslation : public DocumentWindowTest {
+protected:
+    void TearDown() override {
+        DocumentWindowTest::TearDown();
+        QDir(g_translateRootDir).removeRecursively();
+    }
+    FakeViews fakeViews;
+};
+
+} // namespace
+
+TEST_F(MainWindowTranslation, TheViewFollowsItsTabAndTheFullScreenActionFollowsTheView) {
+    ASSERT_TRUE(open(makePdf("a.pdf", 2)));
+    MdiChild* a = window->activeMdiChild();
+    const QString page = g_translateRootDir + "/" + a->fileMd5() + "_Enhanced/compare.html";
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    a->detectTranslateVersions();
+    a->createTranslateView();
+    a->showTranslateArea(page);
+    ShowUrlForm* form = a->translateView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions().fullScreenAct->isEnabled(); }, 5000));
+
+    ASSERT_TRUE(open(makePdf("b.pdf", 1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions().fullScreenAct->isEnabled(); }, 5000));
+    EXPECT_FALSE(form->isVisibleTo(a));
+
+    window->titleBar()->setCurrentTab(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() == a; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisibleTo(a); }, 5000));
+}
