@@ -72,6 +72,8 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_floatingButton = new FloatingButton(this);
     m_floatingButton->setVisible(g_leftSideHidden);
     initConnections();
+    connect(this, &MdiChild::translateProgressUpdated, this, &MdiChild::updateTranslateProgress);
+    connect(this, &MdiChild::translateResultReady, this, &MdiChild::onDecompressTranslateDone);
     setAttribute(Qt::WA_StyledBackground);
 
     if (g_leftAreaMode == 1)

@@ -19,6 +19,8 @@
 // the caller stops routing before the window is destroyed). Nothing throws, except
 // std::system_error from the page view when a thread cannot be started.
 #include "ribbon/mdichildproxy.h"
+#include "readingaids/info/analysisrecords.h"
+#include "foundation/dialogs/ownmessageboxlayout.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -26,6 +28,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class AuxReadWidget;
 class FloatingButton;
@@ -38,6 +42,7 @@ class PageViewHost;
 class QPropertyAnimation;
 class QSplitter;
 class ShowUrlForm;
+class OwnMessageBox;
 class SqliteHelp;
 struct DocumentWindowState;
 struct TranslationVersions;
@@ -175,6 +180,30 @@ public:
     // "result" false with an empty "str" when the block cannot be deciphered.
     static QString decodeTranslateStr(int pageIdx, int blockIdx, QString data, int keyIndex);
 
+    // ---- starting and following a translation (mdichildtranslationstart.cpp) ----
+    // The translation command: toggles a translation the window has (keepIfShown keeps a shown
+    // one), else checks, asks and starts one; before the common data it waits for them.
+    void openTranslateView(bool keepIfShown);
+    void showTranslateView();
+    // The result of tip 7 when the document's translation runs, else 0.
+    int showTranslatingTip();
+    // How jobs are looked up and started; empty members use the translation pool. For tests.
+    struct TranslationJobs {
+        std::function<bool(const QString& id)> isRunning;
+        std::function<void(MdiChild* window)> start;
+    };
+    static void setTranslationJobs(TranslationJobs seam);
+    QWidget* translateProgressBox() const;
+    // The common data the translation checks read.
+    void setCommonData(const CommonDatasValues& data) {
+        m_commonData = data;
+        m_translationAvailable = !data.IsTranslationAllowed.isEmpty();
+    }
+    // "show_poplay_beforeTranslate": the main window's preference, or the window's own without
+    // a main window.
+    bool showPopupBeforeTranslate() const;
+    void setShowPopupBeforeTranslate(bool on);
+
     // ---- side panes (mdichildsidepanes.cpp) ----
     // Divides the space right of the first pane of the main splitter among the other panes.
     void rebalanceSidePanes();
@@ -193,6 +222,8 @@ signals:
     // failed with progress -1), or its result page is ready; sent by the main window.
     void translateProgressUpdated(QString id, int state, int progress);
     void translateResultReady(QString page);
+    // To the translation progress box (OwnMessageBox::updateProgressValue).
+    void translateSigToProgressBox(int value, int isChange, QString leftBtn, QString rightBtn);
     // Replies for the translation page: callback name and JSON text.
     void returnResultToJs(QString callbackName, QString strParam);
     void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
@@ -240,6 +271,11 @@ public:
     void getSelectTranslateVersion(QString id, QString callback);
     void switchTranslateVersion(QString code, QString callback);
     void retryTranslateFromRightArea(QString id, QString callback);
+    // Progress of this document's job (-1 failed) and its result page, from the main window.
+    void updateTranslateProgress(QString id, int state, int progress);
+    void onDecompressTranslateDone(QString page);
+    void onTranslateProgressBoxClicked(int code);
+    void getTranslateInfo(QString dirPath, QString xmlPath);
 
 protected slots:
     void CatalogReady();
@@ -297,6 +333,14 @@ private:
     void fillTranslationState(DocumentWindowState& state) const;
     // Starts the document's translation again (the page's retry).
     void selectTranslateReal();
+    bool translateIsRunning() const;
+    QString translateRefusalText(bool online, bool suffixOk) const;
+    void showTranslateRefusal(const QString& text);
+    void runInformationPopup(const QString& flowPage, const QString& enhancedPage);
+    void setupTranslateView(bool hasTranslation, const QString& flowPage,
+                            const QString& enhancedPage);
+    void showTranslationProgressBox();
+    void placeProgressBox(QWidget* box);
     // reply with "showOrigin" (the pages are shown) and "syncSlide" added, as JSON text.
     QString withViewState(QJsonObject reply) const;
 
@@ -348,4 +392,10 @@ private:
     bool m_translateAreaClosed = true;
     QString m_saveToFileCallback;
     SqliteHelp* m_recordsDatabase = nullptr;
+    CommonDatasValues m_commonData;
+    bool m_isScanned = false;
+    bool m_isNotScanned = false;
+    OwnMessageBox* m_translateProgressBox = nullptr;
+    std::unique_ptr<OwnMessageBoxLayout> m_translateProgressLayout;
+    int m_translationBoxWasVisible = 0;
 };

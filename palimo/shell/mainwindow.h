@@ -385,6 +385,8 @@ public slots:
     void ocr();
     void ocrFullFile();
     void wordTranslateClick();
+    // The full-translation command: the active document's translation view.
+    void translateClick();
     void freeText();
     void textBox();
     void indicationBox();

@@ -68,6 +68,11 @@ void MainWindow::selectText() { onView(activeView(), [](PageRender& v) { v.setSe
 void MainWindow::selectImage() { onView(activeView(), [](PageRender& v) { v.setSelectImageMode(); }); }
 void MainWindow::ocr() { onView(activeView(), [](PageRender& v) { v.setOcrMode(); }); }
 void MainWindow::ocrFullFile() { onView(activeView(), [](PageRender& v) { v.setOcrFullFileMode(); }); }
+void MainWindow::translateClick() {
+    if (MdiChild* child = activeMdiChild())
+        child->openTranslateView(false);
+}
+
 void MainWindow::wordTranslateClick() { onView(activeView(), [](PageRender& v) { v.setWordTranslateMode(); }); }
 void MainWindow::freeText() { onView(activeView(), [](PageRender& v) { v.setFreeTextMode(15); }); }
 void MainWindow::textBox() { onView(activeView(), [](PageRender& v) { v.setFreeTextMode(16); }); }

@@ -82,8 +82,10 @@ protected:
         return file;
     }
 
-    MdiChild* makeWindow(const QString& path) {
-        const EngineOpen opened = openEngineDocument(path);
+    // enginePath, when given, is the file the engine opens for the window shown on path.
+    MdiChild* makeWindow(const QString& path, const QString& enginePath = QString()) {
+        const EngineOpen opened =
+            openEngineDocument(enginePath.isEmpty() ? path : enginePath);
         EXPECT_NE(opened.document, nullptr);
         auto window = std::make_unique<MdiChild>(nullptr, nullptr, path, opened.document,
                                                  opened.context, QString());

@@ -44,3 +44,26 @@ TEST_F(MainWindowTranslation, TheViewFollowsItsTabAndTheFullScreenActionFollowsT
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() == a; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisibleTo(a); }, 5000));
 }
+
+TEST_F(MainWindowTranslation, TheRibbonActionAndThePageMenuEntryToggleTheTranslation) {
+    PageRender* view = open(makePdf("a.pdf", 2));
+    ASSERT_TRUE(view);
+    MdiChild* a = window->activeMdiChild();
+    const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    CommonDatasValues data;
+    data.IsTranslationAllowed = "true";
+    a->setCommonData(data);
+
+    actions().fullTranslateAct->trigger();
+    ASSERT_TRUE(a->translateView());
+    EXPECT_TRUE(a->translateView()->isVisibleTo(a));
+    EXPECT_EQ(FakeViews::of(*a->translateView())->navigations.last(),
+              "file:///" + QDir::fromNativeSeparators(page));
+
+    QAction* entry = view->findChild<QAction*>(QStringLiteral("translateAct"));
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_FALSE(a->translateView()->isVisibleTo(a));
+}

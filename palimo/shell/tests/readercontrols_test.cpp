@@ -211,7 +211,6 @@ TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
         "print",        "saveWithNote",
         "uploadFileOrUpdateToHwcloud",   "saveAs",
         "callWordCountDlg",
-        "translateClick",
         "clearFixPDFEmbededFontData",    "callMireloAI",
     };
     QStringList missing;
