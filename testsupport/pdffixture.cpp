@@ -88,7 +88,7 @@ std::string encodeJpeg(const fz_pixmap* pix)
 }
 
 struct Image { std::string name; int pw, ph; bool jpeg; std::string file; };
-struct Link { double x, y, w, h; int page; double targetY; std::string uri; };
+struct Link { double x, y, w, h; int page; double targetY; std::string uri; long rgb; };
 struct Page {
     double w, h;
     std::string content;
@@ -217,14 +217,15 @@ void PdfFixture::outline(const std::string& title, int page, double y, int level
     d->outline.push_back(OutlineItem{title, page, y, level});
 }
 
-void PdfFixture::link(double x, double y, double w, double h, int targetPage, double targetY)
+void PdfFixture::link(double x, double y, double w, double h, int targetPage, double targetY,
+                      long rgb)
 {
-    d->page().links.push_back(Link{x, y, w, h, targetPage, targetY, {}});
+    d->page().links.push_back(Link{x, y, w, h, targetPage, targetY, {}, rgb});
 }
 
-void PdfFixture::linkUri(double x, double y, double w, double h, const std::string& uri)
+void PdfFixture::linkUri(double x, double y, double w, double h, const std::string& uri, long rgb)
 {
-    d->page().links.push_back(Link{x, y, w, h, 0, 0, uri});
+    d->page().links.push_back(Link{x, y, w, h, 0, 0, uri, rgb});
 }
 
 void PdfFixture::attach(const std::string& name, const std::string& bytes)
@@ -385,6 +386,11 @@ void PdfFixture::Impl::addLinks(pdf_document* doc) const
                 pdf_obj* border = pdf_dict_put_array(ctx, a, PDF_NAME(Border), 3);
                 for (int k = 0; k < 3; ++k)
                     pdf_array_push_int(ctx, border, 0);
+                if (l.rgb >= 0) {
+                    pdf_obj* colour = pdf_dict_put_array(ctx, a, PDF_NAME(C), 3);
+                    for (int shift : {16, 8, 0})
+                        pdf_array_push_real(ctx, colour, ((l.rgb >> shift) & 0xFF) / 255.0);
+                }
                 if (!l.uri.empty()) {
                     pdf_obj* act = pdf_dict_put_dict(ctx, a, PDF_NAME(A), 2);
                     pdf_dict_put(ctx, act, PDF_NAME(S), PDF_NAME(URI));

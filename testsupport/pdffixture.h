@@ -45,8 +45,10 @@ public:
     void imageFile(double x, double y, double w, double h, const std::string& path);
     // Outline entry; level 1 entries nest under the last level 0 entry.
     void outline(const std::string& title, int page, double y = 0, int level = 0);
-    void link(double x, double y, double w, double h, int targetPage, double targetY = 0);
-    void linkUri(double x, double y, double w, double h, const std::string& uri);
+    // Links; rgb 0xRRGGBB is written as the link's /C colour, -1 writes none.
+    void link(double x, double y, double w, double h, int targetPage, double targetY = 0,
+              long rgb = -1);
+    void linkUri(double x, double y, double w, double h, const std::string& uri, long rgb = -1);
     void attach(const std::string& name, const std::string& bytes);
 
     // Writes the document; with a password it is AES-256 encrypted (user and owner password).

@@ -133,9 +133,11 @@ void MdiChild::setMainSplitterSizes(const QList<int>& sizes) {
 void MdiChild::updateAction(QAction* action) {
     PageRender* split = splitView();
     PageRender* view = split && m_splitViewActive ? split : m_pageRender;
-    // The recognition service fills in its state once the window has it.
+    // The recognition progress fills in its part once the window has it.
     DocumentWindowState state;
     fillTranslationState(state);
+    state.isScanned = m_isScanned;
+    state.isNotScanned = m_isNotScanned;
     view->updateActionState(action, &state);
     // "左侧边栏" toggles: its check follows the left area, so the next press does the opposite.
     if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())
@@ -149,13 +151,6 @@ PageRender* MdiChild::getPageRender(int kind) const {
     if (kind == 2 && m_splitViewActive && split && !split->isHidden())
         return split;
     return m_pageRender;
-}
-
-void MdiChild::setFilePath(const QString& path) {
-    m_fileMd5 = getFileMd5(path);
-    m_fileId = getFileID(path);
-    m_filePath = path;
-    m_notelistWidget->setDocumentPath(path);
 }
 
 QJsonObject MdiChild::getReadPositionJson() const {
@@ -210,6 +205,11 @@ void MdiChild::onJumpToSelectedItem(int page, int x, int y) {
 }
 
 bool MdiChild::eventFilter(QObject* watched, QEvent* event) {
+    // The main window's note that this window became the active sub-window.
+    if (watched == this && event->type() == kActivatedEvent) {
+        startNetworkProbe();
+        return true;
+    }
     if (watched != this && event->type() == QEvent::MouseButtonDblClick &&
         watched == m_mainSplitter->handle(1)) {
         toggleLeftArea(true);
@@ -251,6 +251,7 @@ void MdiChild::closeViews() {
 
 void MdiChild::closeEvent(QCloseEvent* event) {
     markClosing();
+    stopDocHelper();
     disconnect(this, nullptr, nullptr, nullptr);
     closeViews();
     QWidget::closeEvent(event);

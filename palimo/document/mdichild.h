@@ -18,20 +18,24 @@
 // (they touch only the two view pointers, which are fixed while engine events are routed here;
 // the caller stops routing before the window is destroyed). Nothing throws, except
 // std::system_error from the page view when a thread cannot be started.
+#include "document/walker/wordcountinfo.h"
 #include "ribbon/mdichildproxy.h"
 #include "readingaids/info/analysisrecords.h"
 #include "foundation/dialogs/ownmessageboxlayout.h"
 
+#include <QEvent>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
 class AuxReadWidget;
+class DocHelperThread;
 class FloatingButton;
 class MdiChildLeftSideWidget;
 class NotelistWidget;
@@ -53,6 +57,9 @@ public:
     // mainWindow is the creating main window (may be null in tests); when it implements
     // PageViewHost, the page views use it as their host. doc and openContext come from the
     // engine's open and pass to the main view; lastRead is the stored view-state text.
+    // The event the main window posts each time this window becomes the active sub-window.
+    static constexpr QEvent::Type kActivatedEvent = QEvent::Type(1001);
+
     MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, void* doc,
              void* openContext, const QString& lastRead);
     ~MdiChild() override;
@@ -66,8 +73,29 @@ public:
     // it exists, is shown and holds the focus, else the main view.
     PageRender* getPageRender(int kind) const override;
 
-    // After an open or re-open: stores the path and computes the document's digest and id.
+    // ---- document set-up (mdichildsetup.cpp) ----
+    // After an open or re-open: the document's digest and id, whether a translation exists,
+    // the note list's path, and (first call only) the link and word-count walker.
     void setFilePath(const QString& path);
+    // Stores a garbled-text repair state in the document's recent-files row; false without a
+    // main window, its database or when the update fails.
+    bool saveAutoFixState(int state);
+    // The word-count dialog with the main view's page count and the walker's counts.
+    void showWordCountDialog();
+    WORDCOUNTINFO wordCountInfo() const { return m_wordCountInfo; }
+    DocHelperThread* docHelperThread() const { return m_docHelperThread; }
+    bool hasTranslation() const { return m_hasTranslation; }
+    bool translationAvailable() const { return m_translationAvailable; }
+    bool isScanned() const { return m_isScanned; }
+    bool isNotScanned() const { return m_isNotScanned; }
+    // The five common values of the analysis (empty until it reported).
+    QStringList commonData() const { return m_commonData; }
+    // The catalog extracted by the analysis, used only while the view has no outline.
+    QString extractedCatalogPath() const { return m_extractedCatalogPath; }
+
+    // ---- network status of cloud documents (mdichildnetwork.cpp) ----
+    // The short modal notice that the network failed; closes itself after three seconds.
+    void showNetworkFailureNotice();
     QString fileMd5() const { return m_fileMd5; }
     QString fileId() const { return m_fileId; }
     // How the document was opened (0 a local file, else a cloud-drive document) and the ".ykt"
@@ -142,7 +170,6 @@ public:
     void closeTranslateArea();
     // The PDF export of the page finished: the page's save callback gets {"result": success}.
     void showMsgBox(QString filePath, bool success);
-    bool hasTranslation() const { return m_hasTranslation; }
     int translateVersion() const { return m_translateVersion; }
     int currentVersion() const { return m_currentVersion; }
     int existVersion() const { return m_existVersion; }
@@ -276,6 +303,12 @@ public:
     void onDecompressTranslateDone(QString page);
     void onTranslateProgressBoxClicked(int code);
     void getTranslateInfo(QString dirPath, QString xmlPath);
+public slots:
+    // The main window's report of a network change; offline shows the notice for a cloud
+    // document while the main window is active.
+    void onNetChange(bool isOnline);
+    // The analysis's catalog of the document, used when the main view has no outline.
+    void CatalogOfExtract(QString xmlPath);
 
 protected slots:
     void CatalogReady();
@@ -312,6 +345,12 @@ private:
     void initConnections();
     void initialLayout();
     void createSplitView();
+    void onDocHelperFinished(const WORDCOUNTINFO& info);
+    // Asks the walker to stop and waits for it (closing).
+    void stopDocHelper();
+    // The window became the active sub-window: a cloud document probes the network.
+    void startNetworkProbe();
+    void connectNetworkStatus();
     // Gives view the readers of the analysis results (page text, text regions).
     static void installAnalysisReaders(PageRender* view);
     void connectViewToMainWindow(PageRender* view);
@@ -376,6 +415,10 @@ private:
     bool m_hasCatalog = false;
     int m_pendingLayouts = 0;
     bool m_hasNotes = false;
+    int m_isCloudDocument = 0;
+    QString m_extractedCatalogPath;
+    DocHelperThread* m_docHelperThread = nullptr;
+    WORDCOUNTINFO m_wordCountInfo;
     QString m_commonDatasPath;
     QString m_auxReadingPath;
     QString m_createImagePath;

@@ -50,6 +50,7 @@ void MdiChild::initConnections() {
     connect(m_pageRender, &PageRender::catalogDoneSignal, this, &MdiChild::CatalogReady);
     connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
     connectViewToMainWindow(m_pageRender);
+    connectNetworkStatus();
 }
 
 // Every state change of a view refreshes the main window's actions, and a touch gesture locks

@@ -39,13 +39,23 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
     m_pageRender->setExtractXmlFile(resultPath);
     if (PageRender* split = splitView())
         split->setExtractXmlFile(resultPath);
+    // An unreadable result leaves every value empty: not translatable, not scanned.
+    getTranslateInfo(cacheFolder, resultPath);
 }
 
 void MdiChild::onAuxReadingFinished(QString cacheFolder, QString resultPath,
                                     QString documentPath) {
     m_auxReadingPath = resultPath;
+    CatalogOfExtract(resultPath);
     // The panel may look the document up online and wait for the answer: last.
     m_auxReadWidget->setAuxReadingData(cacheFolder, resultPath, documentPath);
+}
+
+void MdiChild::CatalogOfExtract(QString xmlPath) {
+    // The document's own outline always wins over an extracted one.
+    if (m_isClosing || m_pageRender->getCatalog())
+        return;
+    m_extractedCatalogPath = xmlPath;
 }
 
 void MdiChild::PageleftAreaTabActived(int index) {

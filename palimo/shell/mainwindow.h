@@ -226,6 +226,9 @@ signals:
     // A document tab was torn out of the title bar (tab position); the moved-out road starts.
     void tabMoveOut(int position);
     void fullscreenChanged(bool full);
+    // A network configuration changed; isOnline when it is valid and exactly active. Every
+    // document window listens.
+    void netChange(bool isOnline);
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
     void printMessage(int what, QString message, QVariant value);
@@ -413,6 +416,8 @@ public slots:
     void OnShowLeftSideControl(bool bShow);
     void splitHorizon(bool checked = false);
     void splitVertical(bool checked = false);
+    // The active document window's word counts (字数统计).
+    void callWordCountDlg();
     // Shows annotations when bShow is set, else toggles them (main view and split view).
     void OnDisplayNoteControl(bool bShow);
     // A touch gesture on a page view locks the document actions until it ends.
@@ -515,6 +520,8 @@ private:
     // Background analysis (mainwindowreadingaids.cpp): the task and its forwarding, and the
     // three analyses of an opened document, queued 2000 ms after the open.
     void initBackgroundAnalysis();
+    // Watches the network configurations and reports changes as netChange.
+    void initNetworkWatch();
     void queueDocumentAnalysis(const QString& path, int pageCount);
     // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.

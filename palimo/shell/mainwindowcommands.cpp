@@ -114,6 +114,12 @@ void MainWindow::splitVertical(bool checked)
         window->setSplitView(checked, Qt::Vertical);
 }
 
+void MainWindow::callWordCountDlg()
+{
+    if (MdiChild* window = activeMdiChild())
+        window->showWordCountDialog();
+}
+
 void MainWindow::lockAllActionsForLockGesture(PageRender* view, bool lock)
 {
     if (m_ribbon)

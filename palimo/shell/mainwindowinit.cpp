@@ -110,6 +110,7 @@ void MainWindow::onInit() {
     initAccount();
     initCloudDrive();
     initBackgroundAnalysis();
+    initNetworkWatch();
     showHome();
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
@@ -148,8 +149,12 @@ void MainWindow::initMdiArea() {
     // the main window itself is inactive, and pages must still render then. Connected before
     // the ribbon's state rules, which ask the new window's view, and the view answers only
     // once it is the current one.
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
-            [this] { m_currentDocumentWindow.store(currentMdiChild()); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        m_currentDocumentWindow.store(currentMdiChild());
+        // The document window checks what depends on being active (a cloud document's network).
+        if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
+            QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
+    });
 }
 
 void MainWindow::initFullscreenButton() {

@@ -6,7 +6,10 @@
 #include "registry.h"
 #include "trace.h"
 
+#include <mupdf/pdf.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,13 +24,85 @@ struct RawLink {
     std::string url; // external target, else empty
     int targetPage = -1; // 0-based internal target
     float x = 0, y = 0;  // points on the target page, y down
+    unsigned char red = 0, green = 0, blue = 255; // the link annotation's /C, else blue
 };
+
+// The /C colours of a PDF page's link annotations with their rectangles in page space (the
+// space of fz_link::rect). Other formats and links without a three-part /C give none.
+struct LinkColour {
+    fz_rect rect{};
+    unsigned char rgb[3]{};
+    bool used = false;
+};
+
+std::vector<LinkColour> linkColours(fz_page* page)
+{
+    struct Annots {
+        pdf_obj* array = nullptr;
+        int count = 0;
+        fz_matrix ctm = fz_identity;
+    };
+    const Annots annots = muCall([&](fz_context* c) {
+        Annots a;
+        pdf_page* pdfPage = pdf_page_from_fz_page(c, page);
+        if (!pdfPage)
+            return a;
+        pdf_page_transform(c, pdfPage, nullptr, &a.ctm);
+        a.array = pdf_dict_get(c, pdfPage->obj, PDF_NAME(Annots));
+        a.count = pdf_array_len(c, a.array);
+        return a;
+    });
+    std::vector<LinkColour> out;
+    for (int i = 0; i < annots.count; ++i) {
+        LinkColour lc;
+        const bool coloured = muCall([&](fz_context* c) {
+            pdf_obj* annot = pdf_array_get(c, annots.array, i);
+            if (!pdf_name_eq(c, pdf_dict_get(c, annot, PDF_NAME(Subtype)), PDF_NAME(Link)))
+                return false;
+            pdf_obj* colour = pdf_dict_get(c, annot, PDF_NAME(C));
+            if (pdf_array_len(c, colour) != 3)
+                return false;
+            lc.rect = fz_transform_rect(pdf_to_rect(c, pdf_dict_get(c, annot, PDF_NAME(Rect))),
+                                        annots.ctm);
+            for (int k = 0; k < 3; ++k) {
+                const float v = pdf_to_real(c, pdf_array_get(c, colour, k));
+                lc.rgb[k] = static_cast<unsigned char>(std::min(1.0f, std::max(0.0f, v)) * 255 + 0.5f);
+            }
+            return true;
+        });
+        if (coloured)
+            out.push_back(lc);
+    }
+    return out;
+}
+
+bool sameRect(const fz_rect& a, const fz_rect& b)
+{
+    const float e = 0.5f;
+    return std::fabs(a.x0 - b.x0) < e && std::fabs(a.y0 - b.y0) < e && std::fabs(a.x1 - b.x1) < e &&
+           std::fabs(a.y1 - b.y1) < e;
+}
+
+// Gives each link the colour of the first unused link annotation with its rectangle.
+void applyColour(RawLink& link, std::vector<LinkColour>& colours)
+{
+    for (LinkColour& lc : colours) {
+        if (lc.used || !sameRect(lc.rect, link.rect))
+            continue;
+        lc.used = true;
+        link.red = lc.rgb[0];
+        link.green = lc.rgb[1];
+        link.blue = lc.rgb[2];
+        return;
+    }
+}
 
 std::vector<RawLink> loadLinks(Document& doc, int page)
 {
     Document::Access access(doc);
     PagePtr p = doc.loadPage(access, page);
     LinkPtr links(muCall([&](fz_context* c) { return fz_load_links(c, p.get()); }));
+    std::vector<LinkColour> colours = linkColours(p.get());
     std::vector<RawLink> out;
     for (fz_link* l = links.get(); l; l = l->next) {
         RawLink r;
@@ -43,6 +118,7 @@ std::vector<RawLink> loadLinks(Document& doc, int page)
             r.x = x;
             r.y = y;
         }
+        applyColour(r, colours);
         out.push_back(std::move(r));
     }
     return out;
@@ -64,7 +140,9 @@ DocoraLinkRec* makeLinkRecord(Document& doc, const RawLink& raw, float pageHeigh
     rec->kind = 1;
     rec->areaCount = 1;
     rec->action = action;
-    rec->blue = 255; // annotation colours are not read: links show in the usual blue
+    rec->red = raw.red;
+    rec->green = raw.green;
+    rec->blue = raw.blue;
     rec->areas = areas;
     rec->title = title;
     float x0 = raw.rect.x0 * 100, x1 = raw.rect.x1 * 100;

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using namespace docoratest;
 
@@ -98,6 +101,34 @@ TEST_F(DocoraContent, LinksWithAreasYUp)
     docora_220(buf);
     EXPECT_EQ(buf->links[0], nullptr);
     std::free(buf);
+}
+
+TEST(DocoraLinkColours, LinksCarryTheirAnnotationColourElseBlue)
+{
+    const std::string path = tempPath("coloured-links.pdf");
+    testsupport::PdfFixture f;
+    f.addPage(300, 400);
+    f.linkUri(10, 10, 50, 10, "https://example.org/red", 0xFF0000);
+    f.linkUri(10, 40, 50, 10, "https://example.org/plain");
+    f.linkUri(10, 70, 50, 10, "https://example.org/mixed", 0x336699);
+    f.save(path);
+    void* doc = openPdf(path);
+    ASSERT_NE(doc, nullptr);
+    auto* buf = static_cast<DocoraLinkBuf*>(std::calloc(1, 3 * 8 + 16));
+    buf->count = 3;
+    ASSERT_EQ(docora_219(doc, 1, buf), 3);
+    std::vector<std::pair<std::string, std::vector<int>>> seen;
+    for (int i = 0; i < 3; ++i) {
+        const DocoraLinkRec* l = buf->links[i];
+        seen.push_back({l->action->url, {l->red, l->green, l->blue}});
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen[0].second, (std::vector<int>{0x33, 0x66, 0x99}));
+    EXPECT_EQ(seen[1].second, (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(seen[2].second, (std::vector<int>{255, 0, 0}));
+    docora_220(buf);
+    std::free(buf);
+    docora_7(doc);
 }
 
 int appendTo(void* sink, const void* data, int len)

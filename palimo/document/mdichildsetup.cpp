@@ -1,0 +1,76 @@
+// The document window's set-up once it has its document: digest, id, an existing translation,
+// the link and word-count walker and what it reports, the word-count dialog, and the repair
+// state of the recent-files row.
+#include "document/mdichild.h"
+
+#include "annotations/notelist/notelistwidget.h"
+#include "document/walker/dochelperthread.h"
+#include "foundation/data/sqlitehelp.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileidentity.h"
+#include "foundation/services/translationtables.h"
+#include "pageview/view/pagerender.h"
+#include "shell/mainwindow.h"
+#include "tools/wordcount/wordcountdialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void MdiChild::setFilePath(const QString& path) {
+    m_fileMd5 = getFileMd5(path);
+    const QString plain = g_translateFileDir + QDir::separator() + m_fileMd5 +
+                          QDir::separator() + QStringLiteral("compare.html");
+    const QString enhanced = g_translateFileDir + QDir::separator() + m_fileMd5 +
+                             QStringLiteral("_Enhanced") + QDir::separator() +
+                             QStringLiteral("compare.html");
+    m_hasTranslation = !m_fileMd5.isEmpty() &&
+                       (QFileInfo(plain).isFile() || QFileInfo(enhanced).isFile());
+    m_translationAvailable = m_hasTranslation;
+    emit m_pageRender->updateActionsSignal(m_pageRender);
+    m_isCloudDocument = m_pageRender->fileKind();
+    m_fileId = m_isCloudDocument != 0 ? m_pageRender->getFileID() : getFileID(path);
+    m_notelistWidget->setDocumentPath(path);
+    m_filePath = path;
+    if (m_docHelperThread)
+        return;
+    m_docHelperThread = new DocHelperThread(m_filePath, this);
+    connect(m_docHelperThread, QOverload<WORDCOUNTINFO>::of(&DocHelperThread::finished), this,
+            &MdiChild::onDocHelperFinished, Qt::QueuedConnection);
+    m_docHelperThread->start(QThread::InheritPriority);
+}
+
+void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {
+    // Closing asked the walker to stop: what it reports now is partial and nobody shows it.
+    if (!m_docHelperThread || m_docHelperThread->isInterruptionRequested())
+        return;
+    m_wordCountInfo = info;
+    if (info.words > 0)
+        m_pageRender->setWordCountAvailable(true);
+    const QList<NoteObject*> links = m_docHelperThread->takeLinks();
+    if (!links.isEmpty())
+        m_pageRender->addObjectList(links);
+}
+
+void MdiChild::stopDocHelper() {
+    if (m_docHelperThread) {
+        m_docHelperThread->requestInterruption();
+        m_docHelperThread->wait();
+    }
+}
+
+bool MdiChild::saveAutoFixState(int state) {
+    SqliteHelp* db = m_mainWindow ? MainWindow::getSqliteHelp(m_mainWindow) : nullptr;
+    if (!db)
+        return false;
+    return db->exec(QStringLiteral("UPDATE recent_files SET autofix = ? WHERE id = ?;"),
+                    {QString::number(state), m_fileId});
+}
+
+void MdiChild::showWordCountDialog() {
+    const WORDCOUNTINFO& c = m_wordCountInfo;
+    const WordCounts counts{{m_pageRender->pageCount(), c.words, c.charsWithSpaces,
+                             c.charsWithoutSpaces, c.cjkChars, c.latinWords, c.lines,
+                             c.punctuation}};
+    WordCountDialog dialog(&counts, this, true);
+    DialogSeam::exec(&dialog);
+}
