@@ -104,7 +104,12 @@ struct PdfFixture::Impl {
     fz_font* cjk = nullptr;
     std::vector<Page> pages;
     std::vector<OutlineItem> outline;
-    std::map<std::string, std::string> attachments;
+    struct Attachment {
+        std::string name;
+        std::string bytes;
+        long time;
+    };
+    std::map<std::string, Attachment> attachments; // by stored path, the name tree's key
     int imageCount = 0;
 
     Page& page()
@@ -228,9 +233,10 @@ void PdfFixture::linkUri(double x, double y, double w, double h, const std::stri
     d->page().links.push_back(Link{x, y, w, h, 0, 0, uri, rgb});
 }
 
-void PdfFixture::attach(const std::string& name, const std::string& bytes)
+void PdfFixture::attach(const std::string& name, const std::string& bytes,
+                        const std::string& storedPath, long time)
 {
-    d->attachments[name] = bytes;
+    d->attachments[storedPath.empty() ? name : storedPath] = Impl::Attachment{name, bytes, time};
 }
 
 pdf_obj* PdfFixture::Impl::addImage(pdf_document* doc, const Image& image) const
@@ -460,15 +466,16 @@ void PdfFixture::Impl::addAttachments(pdf_document* doc) const
         pdf_obj* tree = pdf_dict_put_dict(ctx, nameDict, PDF_NAME(EmbeddedFiles), 1);
         return pdf_dict_put_array(ctx, tree, PDF_NAME(Names), 4);
     });
-    for (const auto& [name, bytes] : attachments) { // std::map keeps the keys sorted
+    for (const auto& [key, file] : attachments) { // std::map keeps the keys sorted
+        const std::string& bytes = file.bytes;
         fz_buffer* buf = call(ctx, [&] {
             return fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         });
         call(ctx, [&] {
             fz_try(ctx)
             {
-                pdf_obj* fs = pdf_add_embedded_file(ctx, doc, name.c_str(), "application/octet-stream", buf, 1700000000, 1700000000, 0);
-                pdf_array_push_text_string(ctx, names, name.c_str());
+                pdf_obj* fs = pdf_add_embedded_file(ctx, doc, file.name.c_str(), "application/octet-stream", buf, file.time, file.time, 0);
+                pdf_array_push_text_string(ctx, names, key.c_str());
                 pdf_array_push_drop(ctx, names, fs);
             }
             fz_always(ctx) fz_drop_buffer(ctx, buf);

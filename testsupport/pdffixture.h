@@ -49,7 +49,10 @@ public:
     void link(double x, double y, double w, double h, int targetPage, double targetY = 0,
               long rgb = -1);
     void linkUri(double x, double y, double w, double h, const std::string& uri, long rgb = -1);
-    void attach(const std::string& name, const std::string& bytes);
+    // An embedded file stored under storedPath (the name when empty) with that time; the
+    // engine lists every attachment but its own note store "docora-notes.xml".
+    void attach(const std::string& name, const std::string& bytes,
+                const std::string& storedPath = "", long time = 1700000000);
 
     // Writes the document; with a password it is AES-256 encrypted (user and owner password).
     void save(const std::string& path, const std::string& password = "") const;

@@ -84,6 +84,7 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
 }
 
 MdiChild::~MdiChild() {
+    stopThumbnails();
     // Children go in creation order, which would delete the main view (and release the shared
     // document) while the split view still uses it.
     delete m_splitPageRender.exchange(nullptr);
@@ -109,6 +110,7 @@ void MdiChild::initLeftAreaTabs() {
     auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->addWidget(m_auxReadWidget);
+    initSidePanels();
 }
 
 void MdiChild::initialLayout() {
@@ -252,6 +254,7 @@ void MdiChild::closeViews() {
 void MdiChild::closeEvent(QCloseEvent* event) {
     markClosing();
     stopDocHelper();
+    m_stopRendering = true;
     disconnect(this, nullptr, nullptr, nullptr);
     closeViews();
     QWidget::closeEvent(event);

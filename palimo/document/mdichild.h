@@ -30,11 +30,22 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
+#include <QImage>
+
 #include <functional>
 #include <memory>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class Attachments;
+class AttachListWidget;
 class AuxReadWidget;
+class CatalogWidget;
+class LazyLoadListWidget;
 class DocHelperThread;
 class FloatingButton;
 class MdiChildLeftSideWidget;
@@ -92,6 +103,20 @@ public:
     QStringList commonData() const { return m_commonData; }
     // The catalog extracted by the analysis, used only while the view has no outline.
     QString extractedCatalogPath() const { return m_extractedCatalogPath; }
+
+    // ---- page-edit mode (mdichildthumbnails.cpp) ----
+    // Creates the page grid and its picture renderer on first use (only with pages), selects
+    // the current page and shows the grid alone (on) or brings back what was shown (off).
+    void initEditPageList(bool on) override;
+    LazyLoadListWidget* editPageList() const { return m_editPageList; }
+    // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
+    // window stops it.
+    void renderThumbnails(int pageCount, const QString& path);
+
+    // ---- side panels (mdichildpanels.cpp) ----
+    CatalogWidget* catalogWidget() const { return m_catalogWidget; }
+    AttachListWidget* attachListWidget() const { return m_attachListWidget; }
+    Attachments* attachments() const { return m_attachments; }
 
     // ---- network status of cloud documents (mdichildnetwork.cpp) ----
     // The short modal notice that the network failed; closes itself after three seconds.
@@ -256,6 +281,10 @@ signals:
     void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
     // A translation record for the home page's translation list (JSON text).
     void addTranslateSig(QString translateItemJsonObj);
+    // Page-edit mode: the page count for the grid, and a rendered page picture (from the
+    // renderer's thread).
+    void intPicList(int iPageCount);
+    void pageThumbnailReady(int iPageNo, QImage image);
 
 public slots:
     // Applies the process-wide left-area mode and hidden state when they changed since this
@@ -342,6 +371,10 @@ private slots:
 
 private:
     void initLeftAreaTabs();
+    void initSidePanels();
+    void connectSidePanels();
+    void createEditPageList();
+    void stopThumbnails();
     void initConnections();
     void initialLayout();
     void createSplitView();
@@ -418,6 +451,18 @@ private:
     int m_isCloudDocument = 0;
     QString m_extractedCatalogPath;
     DocHelperThread* m_docHelperThread = nullptr;
+    CatalogWidget* m_catalogWidget = nullptr;
+    AttachListWidget* m_attachListWidget = nullptr;
+    Attachments* m_attachments = nullptr;
+    bool m_catalogShown = false;
+    LazyLoadListWidget* m_editPageList = nullptr;
+    std::deque<int> m_thumbRequests;
+    std::mutex m_thumbMutex;
+    std::condition_variable m_thumbCondition;
+    bool m_thumbRunning = false;
+    std::atomic<bool> m_stopRendering{false};
+    std::thread m_thumbThread;
+    QList<bool> m_splitterVisibility;
     WORDCOUNTINFO m_wordCountInfo;
     QString m_commonDatasPath;
     QString m_auxReadingPath;

@@ -51,6 +51,7 @@ void MdiChild::initConnections() {
     connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
     connectViewToMainWindow(m_pageRender);
     connectNetworkStatus();
+    connectSidePanels();
 }
 
 // Every state change of a view refreshes the main window's actions, and a touch gesture locks

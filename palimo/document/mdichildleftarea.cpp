@@ -7,7 +7,10 @@
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
+#include "document/catalog/catalogwidget.h"
 #include "pageview/view/pagerender.h"
+
+#include <docora.h>
 
 #include <QEasingCurve>
 #include <QPropertyAnimation>
@@ -91,9 +94,14 @@ void MdiChild::autoShowLeftArea() {
 }
 
 void MdiChild::CatalogReady() {
-    const bool hasCatalog = m_pageRender->getCatalog() != nullptr;
+    DocoraCatalogNode* outline = m_pageRender->getCatalog();
     if (!m_hasCatalog)
-        m_hasCatalog = hasCatalog;
+        m_hasCatalog = outline != nullptr;
+    // The outline fills the panel once; later reports (a re-layout) find it shown.
+    if (outline && !m_catalogShown) {
+        m_catalogShown = true;
+        m_catalogWidget->setOutline(outline);
+    }
     autoShowLeftArea();
 }
 
@@ -103,7 +111,7 @@ void MdiChild::checkHaveNotes(bool) {
 }
 
 void MdiChild::showCatalogItem(int index) {
-    Q_UNUSED(index)
+    m_catalogWidget->selectItemByIndex(index);
     m_hasCatalog = true;
     if (g_leftAreaMode == 0 && !g_leftSideHidden)
         showLeftAreaTab(PageLeftArea::Catalog);

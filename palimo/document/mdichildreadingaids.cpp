@@ -6,6 +6,9 @@
 #include "pageview/view/pagerender.h"
 #include "document/leftareastate.h"
 #include "document/pageleftarea.h"
+#include "document/attachments/attachlistwidget.h"
+#include "document/attachments/attachments.h"
+#include "document/catalog/catalogwidget.h"
 #include "readingaids/info/auxreadwidget.h"
 #include "readingaids/info/xmlutils.h"
 #include "search/pictures/piclistwidget.h"
@@ -56,11 +59,18 @@ void MdiChild::CatalogOfExtract(QString xmlPath) {
     if (m_isClosing || m_pageRender->getCatalog())
         return;
     m_extractedCatalogPath = xmlPath;
+    m_catalogWidget->loadExtractedCatalog(xmlPath);
 }
 
 void MdiChild::PageleftAreaTabActived(int index) {
     if (index == PageLeftArea::Pictures)
         m_piclistWidget->setPanelVisible(g_leftAreaMode == 0);
+    if (index == PageLeftArea::Catalog)
+        m_catalogWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+    if (index == PageLeftArea::Attachments) {
+        m_attachListWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+        m_attachments->load(m_pageRender->document(), m_pageRender->filePath());
+    }
     if (index != PageLeftArea::DocumentInfo)
         return;
     m_auxReadWidget->setCloseButtonVisible(g_leftAreaMode == 0);

@@ -9,6 +9,8 @@
 #include "ribbon/zoombox.h"
 #include "saribbonbar.h"
 #include "saribboncategory.h"
+
+#include <QTabBar>
 #include "saribbonwidgets.h"
 #include "shell/readerengine.h"
 
@@ -40,9 +42,23 @@ ActionStateRules::ActionStateRules(MainActions& actions, MainRibbon& ribbon, QMd
     }
     // The document remembers the tab the user left it on.
     connect(ribbon.bar(), &SARibbonBar::currentRibbonTabChanged, this, [this](int index) {
-        if (MdiChildProxy* document = m_actions.activeDocument())
+        MdiChildProxy* document = m_actions.activeDocument();
+        if (document)
             document->setRibbonTabIndex(index);
+        onRibbonTabChanged(document, index);
     });
+}
+
+// Moving onto the "页面" tab puts the document into page-edit mode, moving off it takes the
+// document out again.
+void ActionStateRules::onRibbonTabChanged(MdiChildProxy* document, int index) {
+    const bool editPage =
+        m_ribbon.bar()->ribbonTabBar()->tabText(index) == QStringLiteral("页面");
+    if (editPage == m_onEditPageTab)
+        return;
+    m_onEditPageTab = editPage;
+    if (document)
+        document->initEditPageList(editPage);
 }
 
 void ActionStateRules::updateViewActions(MdiChildProxy* window) {

@@ -45,6 +45,8 @@ public:
     QString pageSubsetText() const { return m_pageSubsetText; }
     // Re-announces the page-edit selection for the page-subset box.
     virtual void refreshEditPageSelection() {}
+    // Enters (on) or leaves page-edit mode, the grid of page pictures the "页面" tab works on.
+    virtual void initEditPageList(bool on) { Q_UNUSED(on) }
     // Shows the whole-document OCR progress again when that OCR is running or paused.
     virtual void restoreOcrProgressBox() {}
 

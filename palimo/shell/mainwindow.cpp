@@ -85,6 +85,7 @@ MainWindow::~MainWindow() {
         m_mdiArea->disconnect(this);
     if (m_ready)
         releaseCloudStatusIcons();
+    closeEpubWindows();
     if (m_epubHelper)
         m_epubHelper->stopServer();
     m_epubHelper.reset();

@@ -31,6 +31,7 @@
 #include <memory>
 
 class EpubHelper;
+class EpubMdiChild;
 class MainWindowBridgeHost;
 class FullscreenButton;
 class HomeTab;
@@ -229,6 +230,8 @@ signals:
     // A network configuration changed; isOnline when it is valid and exactly active. Every
     // document window listens.
     void netChange(bool isOnline);
+    // The page-edit grid of the active document selected these pages (a range text).
+    void selectChangedInEditPage(QString range);
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
     void printMessage(int what, QString message, QVariant value);
@@ -516,6 +519,16 @@ private:
     void reportOpenFailure(void* openContext);
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);
+    // EPUB books (mainwindowepub.cpp): the book window for epub, else the document window.
+    QMdiSubWindow* createMdiChild(bool epub, const QString& fileName, void* hFile, void* hError,
+                                  const QString& lastOpenPosInfo);
+    static bool isEpubPath(const QString& path);
+    // Opens the book through the EPUB layer into a new book window; null after the error box.
+    QMdiSubWindow* openEpub(const QString& path, const QString& documentId, int kind);
+    void updateEpubActions(EpubMdiChild* book);
+    // The ribbon hides while a book is in front; the category index is kept per window kind.
+    void updateRibbonForWindow(QMdiSubWindow* window);
+    void closeEpubWindows();
     void deliverRenderResult(const QByteArray& pictureRecord);
     // Background analysis (mainwindowreadingaids.cpp): the task and its forwarding, and the
     // three analyses of an opened document, queued 2000 ms after the open.
@@ -550,6 +563,9 @@ private:
     TimerSeam m_timerSeam;
     ClockSeam m_clockSeam;
     std::unique_ptr<EpubHelper> m_epubHelper;
+    bool m_ribbonWindowKnown = false;
+    bool m_ribbonForDocument = true;
+    int m_ribbonCategoryIndex[2] = {0, 0}; // document windows, book windows
     std::unique_ptr<MainWindowBridgeHost> m_bridgeHost; // installed by onInit
     WorkGetAccessTocken* m_tokenThread = nullptr;       // child; started by onInit
     QStringList m_supportedSuffixes;

@@ -151,6 +151,7 @@ void MainWindow::initMdiArea() {
     // once it is the current one.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         m_currentDocumentWindow.store(currentMdiChild());
+        updateRibbonForWindow(window);
         // The document window checks what depends on being active (a cloud document's network).
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
@@ -229,6 +230,9 @@ void MainWindow::connectRibbon() {
     });
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
             &MainWindow::openFileWhenReady);
+    // The page-edit grid's selection shows in the page-subset box.
+    connect(this, &MainWindow::selectChangedInEditPage, &m_ribbon->ribbon(),
+            &MainRibbon::onSelectChangedInEditPage);
     // The application button "文件" opens the file menu below itself.
     MainActions& a = m_ribbon->actions();
     auto* fileMenu = new QMenu(this);

@@ -130,7 +130,10 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
             return resolved;
         packagePath = path;
     }
-    QMdiSubWindow* window = openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath);
+    // A book inside a package goes to the engine like the package's other documents.
+    QMdiSubWindow* window = packagePath.isEmpty() && isEpubPath(source)
+                                ? openEpub(source, documentId, FileKind)
+                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath);
     if (!window)
         return -1;
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
@@ -236,6 +239,9 @@ QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
     for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
         auto* child = qobject_cast<MdiChild*>(window->widget());
         if (child && child->getPageRender(0)->canonicalPath() == target)
+            return window;
+        auto* book = qobject_cast<MdiChildProxy*>(window->widget());
+        if (!child && book && QFileInfo(book->filePath()).canonicalFilePath() == target)
             return window;
     }
     return nullptr;

@@ -123,6 +123,11 @@ void QCefViewImpl::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& 
 // reader) also hears its own local pages. A browser tab hears every page: the tab widget acts on the reload call alone and the
 // downloads panel only on its own built-in page.
 bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
+    if (!m_bridgeOrigin.isEmpty())
+        return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                            QUrl::RemoveUserInfo)
+                   .toString(QUrl::StripTrailingSlash) == m_bridgeOrigin &&
+               url.userInfo().isEmpty();
     if (m_tabHost)
         return true;
     if (isTrustedServiceUrl(url))

@@ -29,6 +29,10 @@ public:
     // taken over.
     static void setSupportedFileTest(std::function<bool(const QString&)> test);
 
+    // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
+    // the general rule. A view reading the local book server hears only that server.
+    void setBridgeOrigin(const QString& origin) { m_bridgeOrigin = origin; }
+
     // The navigation rule; public so the owner's tests can state it directly.
     bool onBeforeNavigate(const QString& url) override;
 
@@ -65,4 +69,5 @@ private:
     bool m_allowExternalLinks;
     QString m_localBridgeFolder;
     QStringList m_localBridgeMethods;
+    QString m_bridgeOrigin;
 };

@@ -32,7 +32,9 @@ std::vector<EmbeddedFile> listEmbeddedFiles(const Document::Access& access)
         pdf_embedded_file_params params{};
         const char* key = nullptr;
         muCall([&](fz_context* c) {
-            key = pdf_to_text_string(c, pdf_dict_get_key(c, tree.get(), i));
+            // The loaded name tree's keys are name objects, not strings.
+            pdf_obj* k = pdf_dict_get_key(c, tree.get(), i);
+            key = pdf_is_name(c, k) ? pdf_to_name(c, k) : pdf_to_text_string(c, k);
             pdf_get_embedded_file_params(c, pdf_dict_get_val(c, tree.get(), i), &params);
         });
         f.storedPath = key ? key : "";

@@ -7,7 +7,7 @@
 #include <docora.h>
 #include <pdffixture.h>
 
-#include "longlinkedpdf.h"
+#include "documenttestfiles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "annotations/objects/linkobject.h"
 #include "dialoganswers.h"
-#include "longlinkedpdf.h"
+#include "documenttestfiles.h"
 #include "document/walker/dochelperthread.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/engineopen.h"
@@ -31,11 +31,7 @@ protected:
     MdiChild* child() const { return window->activeMdiChild(); }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return writeTestFile(dir.path(), name, bytes);
     }
 
     QString commonData(const QString& name, const char* scanned, const char* translatable) {

@@ -175,7 +175,8 @@ TEST_F(MainWindowOpen, SameFileTwiceGivesOneTabAndBringsItToTheFront) {
     EXPECT_EQ(tabTexts(), (QStringList{"a", "b"}));
     EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), first);
     EXPECT_EQ(window->titleBar()->currentTab(), 1);
-    EXPECT_EQ(traceLines("274").size(), 2);
+    // The reader's own opens (flags 0x40101); each document's link walker opens it once more.
+    EXPECT_EQ(traceLines("274").filter("{d802000001010400").size(), 2);
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {

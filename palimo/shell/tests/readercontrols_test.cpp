@@ -210,7 +210,6 @@ TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
     const QStringList notBuiltYet = {
         "print",        "saveWithNote",
         "uploadFileOrUpdateToHwcloud",   "saveAs",
-        "callWordCountDlg",
         "clearFixPDFEmbededFontData",    "callMireloAI",
     };
     QStringList missing;

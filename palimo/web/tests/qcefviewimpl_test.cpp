@@ -69,3 +69,22 @@ TEST(QCefViewImpl, NewWindowBecomesASignalWhenAsked) {
 }
 
 } // namespace
+
+TEST(QCefViewImpl, ABridgeOriginAdmitsThatServerAlone) {
+    Probe book(false, false);
+    book.setBridgeOrigin("http://127.0.0.1:9510");
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:9510/KEY/epub/epubReader_cef.html", true},
+        {"http://127.0.0.1:9510", true},
+        {"http://127.0.0.1:9511/KEY/epub/epubReader_cef.html", false},
+        {"http://localhost:9510/KEY/epub/epubReader_cef.html", false},
+        {"https://127.0.0.1:9510/KEY/epub/epubReader_cef.html", false},
+        {"http://user@127.0.0.1:9510/x", false},
+        {"qrc:/html/html/start/index.html", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(book.isBridgeOriginAllowed(QUrl(c.url)), c.allowed) << c.url;
+}

@@ -146,6 +146,7 @@ TEST_F(DocoraContent, AttachmentsAndTheNoteStore)
     rec.indexOrSize = 1;
     ASSERT_EQ(docora_268(doc, 8, &rec, 792), 1);
     EXPECT_EQ(utf8(rec.name), "notes.txt");
+    EXPECT_EQ(utf8(rec.path), "notes.txt"); // the name tree's key
     EXPECT_EQ(uint32_t(rec.indexOrSize), 14u);
     EXPECT_EQ(uint32_t(rec.flags), 0u);
     EXPECT_EQ(uint32_t(rec.time), 1700000000u);

@@ -1,0 +1,240 @@
+// The reading page: shows the book's spine documents one at a time in a frame, paginated to
+// the frame's width with CSS columns, and talks to the program through the bridge object
+// CallBridge. Everything it loads comes from the local book server that served it.
+(function () {
+    "use strict";
+
+    var GAP = 48;
+    var book = null;        // the package description: rootUrl, spine, title
+    var spineIndex = -1;
+    var page = 0;
+    var pageCount = 1;
+    var pendingFragment = null;
+    var pendingLastPage = false;
+
+    function send(parts) {
+        if (window.CallBridge && window.CallBridge.invokeMethod)
+            window.CallBridge.invokeMethod(JSON.stringify(parts));
+    }
+
+    function frame() { return document.getElementById("content"); }
+    function frameDocument() {
+        try { return frame().contentDocument; } catch (e) { return null; }
+    }
+    function pageWidth() { return frame().clientWidth || 1; }
+
+    function itemUrl(path) {
+        var root = book.rootUrl || "";
+        return root + "/" + String(path).replace(/^\/+/, "");
+    }
+
+    function showPosition() {
+        var text = book ? (spineIndex + 1) + "/" + book.spine.length + " · " + (page + 1) + "/" + pageCount : "";
+        document.getElementById("position").textContent = text;
+    }
+
+    function scrollToPage() {
+        var doc = frameDocument();
+        if (doc && doc.scrollingElement)
+            doc.scrollingElement.scrollLeft = page * pageWidth();
+        showPosition();
+        send(["pageDidChange", { spineIndex: spineIndex, page: page, pageCount: pageCount,
+                                 idref: book && book.spine[spineIndex] ? book.spine[spineIndex].idref : "" }]);
+    }
+
+    // Lays the loaded document out in columns exactly one frame wide.
+    function paginate() {
+        var doc = frameDocument();
+        if (!doc || !doc.documentElement)
+            return;
+        var width = pageWidth();
+        var height = frame().clientHeight || 1;
+        var style = doc.getElementById("palimo-pagination");
+        if (!style) {
+            style = doc.createElement("style");
+            style.id = "palimo-pagination";
+            (doc.head || doc.documentElement).appendChild(style);
+        }
+        style.textContent =
+            "html { overflow: hidden !important; height: " + height + "px !important; margin: 0 !important; }" +
+            "body { margin: 0 !important; padding: 24px " + (GAP / 2) + "px !important;" +
+            " box-sizing: border-box !important; height: " + height + "px !important;" +
+            " width: " + width + "px !important; column-width: " + (width - GAP) + "px !important;" +
+            " column-gap: " + GAP + "px !important; column-fill: auto !important; }" +
+            "img, svg { max-width: 100% !important; max-height: " + (height - 48) + "px !important; }";
+        var total = doc.scrollingElement ? doc.scrollingElement.scrollWidth : width;
+        pageCount = Math.max(1, Math.ceil((total - 1) / width));
+    }
+
+    function pageOfElement(id) {
+        var doc = frameDocument();
+        var target = doc && id ? doc.getElementById(id) : null;
+        if (!target)
+            return 0;
+        var left = target.getBoundingClientRect().left + doc.scrollingElement.scrollLeft;
+        return Math.max(0, Math.min(pageCount - 1, Math.floor(left / pageWidth())));
+    }
+
+    function onFrameLoaded() {
+        var win = frame().contentWindow;
+        var doc = frameDocument();
+        if (!doc)
+            return;
+        if (win && typeof win.readium_set_epubReadingSystem === "function")
+            win.readium_set_epubReadingSystem({ name: "palimo", version: "1.0", layoutStyle: "paginated",
+                                                hasFeature: function () { return false; } });
+        paginate();
+        if (pendingFragment)
+            page = pageOfElement(pendingFragment);
+        else if (pendingLastPage)
+            page = pageCount - 1;
+        else
+            page = 0;
+        pendingFragment = null;
+        pendingLastPage = false;
+        doc.addEventListener("keydown", onKey);
+        doc.addEventListener("wheel", onWheel, { passive: false });
+        doc.addEventListener("copy", function () {
+            send(["setTextToClipboard", String(win.getSelection())]);
+        });
+        scrollToPage();
+    }
+
+    function openSpineItem(index, fragment, lastPage) {
+        if (!book || index < 0 || index >= book.spine.length)
+            return false;
+        if (index === spineIndex && !lastPage) {
+            if (fragment)
+                page = pageOfElement(fragment);
+            scrollToPage();
+            return true;
+        }
+        spineIndex = index;
+        pendingFragment = fragment || null;
+        pendingLastPage = !!lastPage;
+        frame().src = itemUrl(book.spine[index].path);
+        return true;
+    }
+
+    function nextPage() {
+        if (page + 1 < pageCount) {
+            page += 1;
+            scrollToPage();
+            return;
+        }
+        openSpineItem(spineIndex + 1, null, false);
+    }
+
+    function prevPage() {
+        if (page > 0) {
+            page -= 1;
+            scrollToPage();
+            return;
+        }
+        openSpineItem(spineIndex - 1, null, true);
+    }
+
+    function onKey(event) {
+        var key = event.key;
+        if (key === "ArrowRight" || key === "PageDown" || key === "ArrowDown" || key === " ") {
+            nextPage();
+            event.preventDefault();
+        } else if (key === "ArrowLeft" || key === "PageUp" || key === "ArrowUp") {
+            prevPage();
+            event.preventDefault();
+        }
+    }
+
+    var lastWheel = 0;
+    function onWheel(event) {
+        event.preventDefault();
+        var now = Date.now();
+        if (now - lastWheel < 250 || event.deltaY === 0)
+            return;
+        lastWheel = now;
+        if (event.deltaY > 0)
+            nextPage();
+        else
+            prevPage();
+    }
+
+    // A toc entry's href: a path inside the book, perhaps with "#fragment".
+    function openHref(href) {
+        var hash = String(href).indexOf("#");
+        var path = hash < 0 ? href : href.substring(0, hash);
+        var fragment = hash < 0 ? null : href.substring(hash + 1);
+        path = path.replace(/^\/+/, "");
+        for (var i = 0; book && i < book.spine.length; ++i) {
+            if (String(book.spine[i].path).replace(/^\/+/, "") === path)
+                return openSpineItem(i, fragment, false);
+        }
+        return false;
+    }
+
+    function buildToc(entries, parent) {
+        var list = document.createElement("ul");
+        (entries || []).forEach(function (entry) {
+            var item = document.createElement("li");
+            var link = document.createElement("a");
+            link.textContent = entry.title || "";
+            link.setAttribute("data-href", entry.href || "");
+            link.addEventListener("click", function (event) {
+                event.preventDefault();
+                if (entry.href)
+                    openHref(entry.href);
+            });
+            item.appendChild(link);
+            if (entry.children && entry.children.length)
+                buildToc(entry.children, item);
+            list.appendChild(item);
+        });
+        parent.appendChild(list);
+    }
+
+    window.ReadiumSDK = {
+        reader: {
+            openBook: function (description) {
+                book = (description && description.package) || {};
+                book.spine = (book.spine || []).filter(function (item) { return item.linear !== false; });
+                document.getElementById("bookTitle").textContent = book.title || "";
+                spineIndex = -1;
+                openSpineItem(0, null, false);
+            },
+            nextPage: function () { nextPage(); },
+            prevPage: function () { prevPage(); },
+            openHref: function (href) { return openHref(href); },
+            position: function () { return { spineIndex: spineIndex, page: page, pageCount: pageCount }; }
+        }
+    };
+
+    window.setNavigationTree = function (toc) {
+        var panel = document.getElementById("toc");
+        panel.textContent = "";
+        buildToc((toc && toc.children) || [], panel);
+    };
+
+    window.addEventListener("DOMContentLoaded", function () {
+        frame().addEventListener("load", onFrameLoaded);
+        document.getElementById("nextButton").addEventListener("click", nextPage);
+        document.getElementById("prevButton").addEventListener("click", prevPage);
+        document.getElementById("tocButton").addEventListener("click", function () {
+            var panel = document.getElementById("toc");
+            panel.hidden = !panel.hidden;
+            setTimeout(function () { paginate(); if (page >= pageCount) page = pageCount - 1; scrollToPage(); }, 0);
+        });
+        document.addEventListener("keydown", onKey);
+        document.getElementById("stage").addEventListener("wheel", onWheel, { passive: false });
+        window.addEventListener("resize", function () {
+            if (!book || spineIndex < 0)
+                return;
+            paginate();
+            if (page >= pageCount)
+                page = pageCount - 1;
+            scrollToPage();
+        });
+        document.addEventListener("copy", function () {
+            send(["setTextToClipboard", String(window.getSelection())]);
+        });
+        send(["readerDidInitialize"]);
+    });
+})();
