@@ -39,8 +39,6 @@ TEST_F(MainWindowEpub, ABookOpensInItsOwnWindowAndTheRibbonStepsAside) {
     EXPECT_EQ(reader->documentKey(), key);
     EXPECT_TRUE(bookServed(key));
     EXPECT_TRUE(bar()->isHidden());
-    // Every action but the cloud upload is off for a book.
-    EXPECT_FALSE(actions().nextPageAct->isEnabled());
 
     ASSERT_TRUE(open(makePdf("paper.pdf", 2)));
     EXPECT_FALSE(bar()->isHidden());

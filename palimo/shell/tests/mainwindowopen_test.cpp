@@ -64,6 +64,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         tracePath = dir.filePath("trace.txt");
         qputenv("DOCORA_TRACE", tracePath.toUtf8());
+        // A test before may have closed its main window, which stops engine events.
+        g_mainWindowClosing.store(false);
         window = testsupport::startServedMainWindow(services);
         ASSERT_NE(window, nullptr);
     }
