@@ -454,7 +454,8 @@ DOCORA_API void docora_136(void* doc, int zero);
 // when their content is PDF), 0 not openable.
 DOCORA_API int docora_122(const docora_u16* path);
 // 361: document option; only "toUnicodeDir" (UTF-16 folder of garbled-text repair maps,
-// empty = none; the maps are not applied yet). Returns 0.
+// empty = none): its "*.tounicode" maps (written by 362) replace the characters of those fonts'
+// glyphs in every later text output of the document. Returns 0.
 DOCORA_API int docora_361(void* doc, const char* name, const docora_u16* value);
 
 // ---- page information ----

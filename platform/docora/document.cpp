@@ -124,6 +124,18 @@ fz_rect Document::bounds(int page)
     return b;
 }
 
+std::shared_ptr<const GlyphMaps> Document::glyphMaps()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_glyphMaps;
+}
+
+void Document::setGlyphMaps(std::shared_ptr<const GlyphMaps> maps)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_glyphMaps = std::move(maps);
+}
+
 void Document::runPage(int page, fz_device* dev, fz_matrix ctm)
 {
     Access access(*this);

@@ -8,6 +8,7 @@
 // lock cost more than the overlap gained (MuPDF's glyph cache serialises text drawing anyway).
 #pragma once
 
+#include "glyphmaps.h"
 #include "muptr.h"
 
 #include <condition_variable>
@@ -54,6 +55,10 @@ public:
     // Outline tree of 252, built once and kept until close.
     DocoraCatalogNode* outline();
 
+    // Garbled-text repair maps applied to every text read from the document (null = none).
+    std::shared_ptr<const GlyphMaps> glyphMaps();
+    void setGlyphMaps(std::shared_ptr<const GlyphMaps> maps);
+
 private:
     Document() = default;
     std::mutex m_mutex; // guards m_doc and the caches below
@@ -64,6 +69,7 @@ private:
     std::unordered_map<int, fz_rect> m_bounds;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
+    std::shared_ptr<const GlyphMaps> m_glyphMaps;
 
     std::mutex m_renderMutex;
     std::condition_variable m_renderDone;

@@ -119,8 +119,12 @@ DOCORA_API int docora_361(void* doc, const char* name, const docora_u16* value)
 {
     Trace t(361);
     t.ptr(doc).str(name).str16(value);
-    // The repair maps this folder holds are read once garbled-text repair exists; until then the
-    // option is accepted (and recorded) for a live document.
-    guardedVoid(361, [&] { requireDocument(doc); });
+    // The folder's repair maps replace what the document's text gives from now on; no folder, an
+    // empty one or maps of fonts the document lacks leave the text as it was.
+    guardedVoid(361, [&] {
+        auto document = requireDocument(doc);
+        if (name && std::string(name) == "toUnicodeDir")
+            document->setGlyphMaps(loadGlyphMaps(value ? utf16ToUtf8(value) : std::string()));
+    });
     return t.result(0);
 }

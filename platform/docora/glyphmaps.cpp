@@ -1,0 +1,270 @@
+#include "glyphmaps.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace docora {
+namespace {
+
+int keyOfDigest(const unsigned char digest[16])
+{
+    return int(((unsigned(digest[0]) << 24) | (unsigned(digest[1]) << 16) |
+                (unsigned(digest[2]) << 8) | unsigned(digest[3])) & 0x7fffffffu);
+}
+
+// One "tounicode <key>" file: "<glyph hex> <UTF-16 unit hex>" per line. False when malformed.
+bool readMap(const std::filesystem::path& file, GlyphMaps& maps)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return false;
+    int key = -1;
+    char tail = 0;
+    if (std::sscanf(line.c_str(), "tounicode %d%c", &key, &tail) < 1 || key < 0)
+        return false;
+    std::unordered_map<int, char32_t> glyphs;
+    while (std::getline(in, line)) {
+        if (line.empty() || line == "\r")
+            continue;
+        unsigned glyph = 0, unit = 0;
+        if (std::sscanf(line.c_str(), "%x %x", &glyph, &unit) != 2 || glyph > 0x7fffffffu ||
+            unit > 0xffffu)
+            return false;
+        // A lone surrogate or a control character would only garble the text again.
+        if (unit < 0x20 || (unit >= 0xd800 && unit <= 0xdfff))
+            continue;
+        glyphs[int(glyph)] = char32_t(unit);
+    }
+    if (glyphs.empty())
+        return false;
+    auto& target = maps.fonts[key];
+    for (const auto& [glyph, c] : glyphs)
+        target[glyph] = c;
+    return true;
+}
+
+struct GlyphMapDevice {
+    fz_device super;
+    fz_device* target;
+    std::shared_ptr<const GlyphMaps>* maps; // owned; the device memory is MuPDF's
+};
+
+GlyphMapDevice* self(fz_device* dev) { return reinterpret_cast<GlyphMapDevice*>(dev); }
+
+// The text with mapped glyphs' characters replaced, or a new reference to text itself when none
+// of its glyphs is mapped. The caller drops the result.
+fz_text* mappedText(fz_context* ctx, const GlyphMaps& maps, const fz_text* text)
+{
+    bool any = false;
+    for (const fz_text_span* span = text->head; span && !any; span = span->next) {
+        auto font = maps.fonts.find(fontKey(ctx, span->font));
+        if (font == maps.fonts.end())
+            continue;
+        for (int i = 0; i < span->len && !any; ++i)
+            any = font->second.count(span->items[i].gid) != 0;
+    }
+    if (!any)
+        return fz_keep_text(ctx, text);
+
+    fz_text* out = fz_new_text(ctx);
+    fz_try(ctx) {
+        for (const fz_text_span* span = text->head; span; span = span->next) {
+            auto font = maps.fonts.find(fontKey(ctx, span->font));
+            const std::unordered_map<int, char32_t>* glyphs =
+                font == maps.fonts.end() ? nullptr : &font->second;
+            bool skipExtra = false;
+            for (int i = 0; i < span->len; ++i) {
+                const fz_text_item& item = span->items[i];
+                // Items without a glyph carry further characters of the glyph before them (a
+                // ligature); a mapped glyph replaces all of them.
+                if (item.gid < 0 && skipExtra)
+                    continue;
+                int unicode = item.ucs;
+                skipExtra = false;
+                if (glyphs && item.gid >= 0) {
+                    auto it = glyphs->find(item.gid);
+                    if (it != glyphs->end()) {
+                        unicode = int(it->second);
+                        skipExtra = true;
+                    }
+                }
+                fz_matrix trm = span->trm;
+                trm.e = item.x;
+                trm.f = item.y;
+                fz_show_glyph(ctx, out, span->font, trm, item.gid, unicode, span->wmode,
+                              span->bidi_level, fz_bidi_direction(span->markup_dir),
+                              fz_text_language(span->language));
+            }
+        }
+    }
+    fz_catch(ctx) {
+        fz_drop_text(ctx, out);
+        fz_rethrow(ctx);
+    }
+    return out;
+}
+
+template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
+{
+    fz_text* mapped = mappedText(ctx, **self(dev)->maps, text);
+    fz_try(ctx) forward(mapped);
+    fz_always(ctx) fz_drop_text(ctx, mapped);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+              fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    withMapped(ctx, dev, text, [&](fz_text* t) {
+        fz_fill_text(ctx, self(dev)->target, t, ctm, cs, color, alpha, cp);
+    });
+}
+
+void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
+                fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    withMapped(ctx, dev, text, [&](fz_text* t) {
+        fz_stroke_text(ctx, self(dev)->target, t, st, ctm, cs, color, alpha, cp);
+    });
+}
+
+void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+{
+    withMapped(ctx, dev, text, [&](fz_text* t) { fz_clip_text(ctx, self(dev)->target, t, ctm, scissor); });
+}
+
+void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
+                    fz_matrix ctm, fz_rect scissor)
+{
+    withMapped(ctx, dev, text, [&](fz_text* t) {
+        fz_clip_stroke_text(ctx, self(dev)->target, t, st, ctm, scissor);
+    });
+}
+
+void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+{
+    withMapped(ctx, dev, text, [&](fz_text* t) { fz_ignore_text(ctx, self(dev)->target, t, ctm); });
+}
+
+void dropDevice(fz_context*, fz_device* dev)
+{
+    delete self(dev)->maps;
+    self(dev)->maps = nullptr;
+}
+
+} // namespace
+
+int fontKey(fz_context* ctx, fz_font* font)
+{
+    if (!font)
+        return -1;
+    unsigned char digest[16];
+    if (font->buffer) {
+        fz_font_digest(ctx, font, digest);
+        return keyOfDigest(digest);
+    }
+    const char* name = fz_font_name(ctx, font);
+    if (!name || !*name)
+        return -1;
+    fz_md5 md5;
+    fz_md5_init(&md5);
+    fz_md5_update(&md5, reinterpret_cast<const unsigned char*>(name), std::strlen(name));
+    fz_md5_final(&md5, digest);
+    return keyOfDigest(digest);
+}
+
+std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder)
+{
+    if (utf8Folder.empty())
+        return nullptr;
+    auto maps = std::make_shared<GlyphMaps>();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(utf8Folder), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".tounicode" && it->is_regular_file(ec))
+            readMap(it->path(), *maps);
+    }
+    if (maps->fonts.empty())
+        return nullptr;
+    return maps;
+}
+
+fz_device* newGlyphMapDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
+{
+    auto* dev = fz_new_derived_device(ctx, GlyphMapDevice);
+    dev->target = target;
+    dev->maps = new std::shared_ptr<const GlyphMaps>(std::move(maps));
+    dev->super.hints = target->hints;
+    dev->super.flags = target->flags;
+    dev->super.drop_device = dropDevice;
+
+    dev->super.fill_text = fillText;
+    dev->super.stroke_text = strokeText;
+    dev->super.clip_text = clipText;
+    dev->super.clip_stroke_text = clipStrokeText;
+    dev->super.ignore_text = ignoreText;
+
+    // Everything else goes to the target as it is.
+    dev->super.fill_path = [](fz_context* c, fz_device* d, const fz_path* p, int eo, fz_matrix m,
+                              fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
+        fz_fill_path(c, self(d)->target, p, eo, m, cs, col, a, cp);
+    };
+    dev->super.stroke_path = [](fz_context* c, fz_device* d, const fz_path* p, const fz_stroke_state* st,
+                                fz_matrix m, fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
+        fz_stroke_path(c, self(d)->target, p, st, m, cs, col, a, cp);
+    };
+    dev->super.clip_path = [](fz_context* c, fz_device* d, const fz_path* p, int eo, fz_matrix m, fz_rect s) {
+        fz_clip_path(c, self(d)->target, p, eo, m, s);
+    };
+    dev->super.clip_stroke_path = [](fz_context* c, fz_device* d, const fz_path* p, const fz_stroke_state* st,
+                                     fz_matrix m, fz_rect s) {
+        fz_clip_stroke_path(c, self(d)->target, p, st, m, s);
+    };
+    dev->super.fill_shade = [](fz_context* c, fz_device* d, fz_shade* sh, fz_matrix m, float a, fz_color_params cp) {
+        fz_fill_shade(c, self(d)->target, sh, m, a, cp);
+    };
+    dev->super.fill_image = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, float a, fz_color_params cp) {
+        fz_fill_image(c, self(d)->target, img, m, a, cp);
+    };
+    dev->super.fill_image_mask = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, fz_colorspace* cs,
+                                    const float* col, float a, fz_color_params cp) {
+        fz_fill_image_mask(c, self(d)->target, img, m, cs, col, a, cp);
+    };
+    dev->super.clip_image_mask = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, fz_rect s) {
+        fz_clip_image_mask(c, self(d)->target, img, m, s);
+    };
+    dev->super.pop_clip = [](fz_context* c, fz_device* d) { fz_pop_clip(c, self(d)->target); };
+    dev->super.begin_mask = [](fz_context* c, fz_device* d, fz_rect r, int lum, fz_colorspace* cs,
+                               const float* bc, fz_color_params cp) {
+        fz_begin_mask(c, self(d)->target, r, lum, cs, bc, cp);
+    };
+    dev->super.end_mask = [](fz_context* c, fz_device* d) { fz_end_mask(c, self(d)->target); };
+    dev->super.begin_group = [](fz_context* c, fz_device* d, fz_rect r, fz_colorspace* cs, int iso, int ko,
+                                int blend, float a) {
+        fz_begin_group(c, self(d)->target, r, cs, iso, ko, blend, a);
+    };
+    dev->super.end_group = [](fz_context* c, fz_device* d) { fz_end_group(c, self(d)->target); };
+    dev->super.begin_tile = [](fz_context* c, fz_device* d, fz_rect r, fz_rect v, float xs, float ys,
+                               fz_matrix m, int id) {
+        return fz_begin_tile_id(c, self(d)->target, r, v, xs, ys, m, id);
+    };
+    dev->super.end_tile = [](fz_context* c, fz_device* d) { fz_end_tile(c, self(d)->target); };
+    dev->super.render_flags = [](fz_context* c, fz_device* d, int set, int clear) {
+        fz_render_flags(c, self(d)->target, set, clear);
+    };
+    dev->super.set_default_colorspaces = [](fz_context* c, fz_device* d, fz_default_colorspaces* cs) {
+        fz_set_default_colorspaces(c, self(d)->target, cs);
+    };
+    dev->super.begin_layer = [](fz_context* c, fz_device* d, const char* name) {
+        fz_begin_layer(c, self(d)->target, name);
+    };
+    dev->super.end_layer = [](fz_context* c, fz_device* d) { fz_end_layer(c, self(d)->target); };
+    return &dev->super;
+}
+
+} // namespace docora

@@ -1,0 +1,32 @@
+// Garbled-text repair maps: per font (by a stable key) the characters its glyphs really stand
+// for, read from the "*.tounicode" files of a document's repair folder, and the text filter that
+// puts them in front of MuPDF's text device so every text output of the document gives them.
+#pragma once
+
+#include "muptr.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace docora {
+
+struct GlyphMaps {
+    // font key -> glyph id -> character
+    std::unordered_map<int, std::unordered_map<int, char32_t>> fonts;
+};
+
+// Stable 31-bit key of a font: a prefix of the digest of its font file, or of its name for fonts
+// without one (Type3). -1 when there is neither.
+int fontKey(fz_context* ctx, fz_font* font);
+
+// Reads every "*.tounicode" file of the UTF-8 folder; unreadable or malformed files are skipped.
+// Null when the folder holds no usable map.
+std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder);
+
+// A device that hands everything to target, with the characters of mapped glyphs replaced.
+// The caller closes and drops it before closing target.
+fz_device* newGlyphMapDevice(fz_context* ctx, fz_device* target,
+                             std::shared_ptr<const GlyphMaps> maps);
+
+} // namespace docora
