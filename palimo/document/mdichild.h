@@ -83,6 +83,8 @@ public:
     // 0 (and any other value) the main view; 1 the split view or null; 2 the split view while
     // it exists, is shown and holds the focus, else the main view.
     PageRender* getPageRender(int kind) const override;
+    // Writes state into the "autofix" column of the document's recent-files row (mdichildrepair.cpp).
+    void saveAutoFixState(int state) override;
 
     // ---- document set-up (mdichildsetup.cpp) ----
     // After an open or re-open: the document's digest and id, whether a translation exists,

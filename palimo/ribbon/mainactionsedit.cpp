@@ -92,11 +92,9 @@ void MainActions::createGarbledRepairMenu() {
 }
 
 void MainActions::startFontRepair(bool enhanced) {
-    MdiChildProxy* document = activeDocument();
-    if (!document || !m_commands)
-        return;
-    QMetaObject::invokeMethod(m_commands, "startFontRepair", Q_ARG(QString, document->filePath()),
-                              Q_ARG(bool, enhanced));
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands,
+                                  enhanced ? "fixPDFEmbededFont_enhance" : "fixPDFEmbededFont");
 }
 
 void MainActions::createConvertActions() {

@@ -49,6 +49,24 @@ public:
     virtual void initEditPageList(bool on) { Q_UNUSED(on) }
     // Shows the whole-document OCR progress again when that OCR is running or paused.
     virtual void restoreOcrProgressBox() {}
+    // Whole-document OCR: running (also while paused), and its pause and resume for the
+    // closing questions.
+    virtual bool isFullOcrRunning() const { return false; }
+    virtual void pauseFullOcr() {}
+    virtual void resumeFullOcr() {}
+    // Exports the document as a PDF with its annotations embedded into path; false on failure.
+    virtual bool saveNoteXml(const QString& path, bool embed) {
+        Q_UNUSED(path)
+        Q_UNUSED(embed)
+        return false;
+    }
+    // Tells the user the document is being translated.
+    virtual void showTranslatingTip() {}
+    // The garbled-text repair state of the document's recent-files row (2 repaired).
+    virtual void saveAutoFixState(int state) { Q_UNUSED(state) }
+    // Marks the window as showing a repaired document.
+    virtual void setAutoFixed(bool fixed) { m_autoFixed = fixed; }
+    bool isAutoFixed() const { return m_autoFixed; }
 
 signals:
     void updateViewActions();
@@ -57,6 +75,7 @@ signals:
 
 private:
     int m_ribbonTabIndex = -1;
+    bool m_autoFixed = false;
     int m_pageSubsetKind = -1;
     QString m_pageSubsetText;
 };

@@ -14,7 +14,10 @@
 #include "print/printengine.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "ribbon/mdichildproxy.h"
+#include "foundation/dialogs/ownmessagebox.h"
 #include "shell/documentregistry.h"
+#include "shell/repair/fontrepairmask.h"
+#include "shell/repair/fontrepairworker.h"
 #include "shell/mainwindowbridgehost.h"
 #include "shell/readerengine.h"
 #include "shell/urlscheme.h"
@@ -63,6 +66,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
             });
     // The user's copy of the translation pages' shared resources follows the shipped one.
     Translate::initTranslate();
+    m_fixObj = createFontRepairWorker();
+    connectFixObj();
+    connect(this, &MainWindow::printMessage, this, &MainWindow::onPrintMessage,
+            Qt::QueuedConnection);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::cleanup);
     QTimer::singleShot(0, this, &MainWindow::onInit);
 }
 
@@ -81,6 +89,9 @@ MainWindow::~MainWindow() {
     stopBackgroundAnalysis();
     // The print worker reports to this window; it stops before the window goes.
     PrintEngine::stopPrint();
+    // The repair worker joins its thread; its last report finds no window.
+    delete m_fixObj;
+    m_fixObj = nullptr;
     if (m_mdiArea)
         m_mdiArea->disconnect(this);
     if (m_ready)
@@ -184,58 +195,4 @@ void MainWindow::maximizedWindow() {
     else
         top->showMaximized();
     update();
-}
-
-void MainWindow::closeWindow() {
-    stopTranslations();
-    stopBackgroundAnalysis();
-    close();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    if (PrintEngine::isPrinting() &&
-        DialogSeam::question(this, QStringLiteral("注意"),
-                             QStringLiteral("当前打印任务未完成，是否要停止？"),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-        event->ignore();
-        return;
-    }
-    PrintEngine::stopPrint();
-    PrintEngine::clearJobs(true);
-    if (!closeAllDocuments()) {
-        event->ignore();
-        return;
-    }
-    writeSettings();
-    // The thread leaves its loop; its object joins it when the window is destroyed.
-    if (m_tokenThread)
-        m_tokenThread->quit();
-    g_mainWindowClosing.store(true);
-    event->accept();
-}
-
-// The documents open now are the ones to reopen; then each closes, which stores its reading
-// position. False when one of them stays open.
-bool MainWindow::closeAllDocuments() {
-    if (!m_mdiArea)
-        return true;
-    if (m_preferences.openLastFiles) {
-        QString paths;
-        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
-            auto* document = qobject_cast<MdiChildProxy*>(sub->widget());
-            PageRender* view = document ? document->getPageRender(2) : nullptr;
-            if (!view)
-                continue;
-            view->setActiveView(false);
-            QString path = view->filePath();
-            for (auto it = m_yktPackages.cbegin(); it != m_yktPackages.cend(); ++it)
-                if (it.value() == path)
-                    path = it.key();
-            paths += path + QLatin1Char(';');
-        }
-        m_preferences.openLastFilePaths = paths;
-        QSettings().setValue(QStringLiteral("APP/OPEN_LAST_FILE_PATH"), paths);
-    }
-    m_mdiArea->closeAllSubWindows();
-    return m_mdiArea->subWindowList().isEmpty();
 }

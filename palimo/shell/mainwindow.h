@@ -32,6 +32,10 @@
 
 class EpubHelper;
 class EpubMdiChild;
+class OwnMessageBox;
+struct OwnMessageBoxButton;
+struct OwnMessageBoxLayout;
+class FontRepairMask;
 class MainWindowBridgeHost;
 class FullscreenButton;
 class HomeTab;
@@ -300,7 +304,40 @@ public slots:
     void initFullscreenButton();
     void minimizedWindow();
     void maximizedWindow();
+    // The closing sequence (mainwindowclose.cpp): the translation question, the privacy version
+    // step, closeAllDocuments, the workers stopped, then the exit action.
     void closeWindow();
+    // Removes "ZekCache" in the private temporary folder (the application's aboutToQuit); a link
+    // in its place is removed as a link.
+    void cleanup();
+    // With "PRIVACY_SHOW" set: builds the privacy notice and shows it 3000 ms later.
+    void privacyCheck();
+    void showPrivacyNotice();
+    // Stops the print worker (joined when join is set) and discards every queued print job.
+    void stopPrintWorker(bool join);
+
+    // Document file commands (mainwindowfile.cpp); nothing without a document window.
+    // The print dialog for the active document; an accepted job goes to the print worker.
+    void print();
+    void onPrintMessage(int what, QString message, QVariant value);
+    // A copy of the document file (or its text with the TXT filter) where the user chooses.
+    void saveAs();
+    void saveWithNote();
+    // Ask for a note file name only; nothing is written or read.
+    void saveNotes();
+    void loadNotes();
+
+    // Garbled-text repair (mainwindowrepair.cpp).
+    void fixPDFEmbededFont();
+    void fixPDFEmbededFont_enhance();
+    // Starts the repair worker on path and covers the window with the repair mask until the job
+    // reports.
+    void startFontRepair(QString path, bool enhanced);
+    void fixJobDone(bool ok, int code);
+    // Discards the active document's repair mapping (signed in only) and re-opens it.
+    void clearFixPDFEmbededFontData();
+    // The repair worker (see fontrepairworker.h); null when none is installed.
+    QObject* getFixObj() const { return m_fixObj; }
 
     // Tabs and pages (mainwindowtabs.cpp).
     bool homeIsVisible() const;
@@ -466,9 +503,25 @@ public slots:
     // file manager, and any other file only shows its folder (never run).
     void openFileWithDefaultOrCustom(QString path);
 
+public:
+    // True from the start of the closing sequence; cleared when a document refused to close.
+    bool isClosing() const { return m_closing; }
+    // Questions, the documents to reopen, the print question, and every sub-window closed;
+    // then the window settings are written and g_mainWindowClosing set. False when something
+    // stays open.
+    bool closeAllDocuments();
+    // Pause every running whole-document OCR and ask; false (OCR resumed) unless confirmed.
+    bool confirmCloseWhileOcr();
+    bool confirmCloseDocumentWhileOcr(QMdiSubWindow* window);
+    // A "确定" / "取消" question over the window; the button index (0 confirmed, -1 dismissed).
+    int askConfirm(const QString& text);
+
+private slots:
+    // The second receiver of the repair worker's jobDone: the analysis learns of the repair.
+    void announceRepairToAnalysis(bool ok);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool closeAllDocuments();
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Frameless window events (mainwindowevents.cpp, mainwindownative.cpp).
@@ -548,6 +601,11 @@ private:
     // Full screen hides the find dialog; leaving gives it back its visibility from before.
     void followFullscreenWithSearchDialog(bool full);
     void refreshActions();
+    int askCloseTabs();
+    void connectFixObj();
+    void storeDocumentsToReopen();
+    // The folder a file chooser starts in: "lastDir", else the user's Documents folder.
+    QString lastDirectory() const;
     void storeWindowCenter();
 #ifdef Q_OS_WIN
     bool cursorInWindow(QPoint* local) const;
@@ -604,6 +662,16 @@ private:
     // Package path to the local document it was unpacked to, for the life of the process.
     QMap<QString, QString> m_yktPackages;
     QPointer<QDialog> m_mergeDialog;
+    bool m_closing = false;
+    // Web forms still to report closeFinished before the window may close; -1 before the first
+    // close request.
+    int m_webFormCloseCount = -1;
+    std::unique_ptr<OwnMessageBoxButton> m_privacyButton;
+    std::unique_ptr<QList<OwnMessageBoxButton*>> m_privacyButtons;
+    std::unique_ptr<OwnMessageBoxLayout> m_privacyLayout;
+    QPointer<OwnMessageBox> m_privacyNotice;
+    QObject* m_fixObj = nullptr; // the repair worker, owned
+    QPointer<FontRepairMask> m_repairMask;
     // The document window of the active sub-window; read by page views on any thread.
     std::atomic<QWidget*> m_currentDocumentWindow{nullptr};
 };

@@ -120,6 +120,7 @@ void MainWindow::onInit() {
         g_qword = new QWord();
         m_ownsWordAutomation = true;
     }
+    privacyCheck();
 
     m_ready = true;
     qInfo("palimo: ready");

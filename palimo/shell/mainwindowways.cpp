@@ -37,18 +37,19 @@ bool isProgramFile(const QFileInfo& info) {
     return info.isExecutable() || suffixes.contains(info.suffix().toLower());
 }
 
-QString startFolder() {
+} // namespace
+
+QString MainWindow::lastDirectory() const {
     const QString last = QSettings().value(kLastDirKey).toString();
     if (!last.isEmpty())
         return last;
     return g_platformIndex != 0 ? QString::fromStdString(getPersonalFolderPath())
                                 : QStringLiteral("/tablet");
 }
-} // namespace
 
 int MainWindow::open() {
     const QStringList names = DialogSeam::getOpenFileNames(this, QStringLiteral("打开文件"),
-                                                           startFolder(), kOpenFilter);
+                                                           lastDirectory(), kOpenFilter);
     QString last;
     for (const QString& name : names) {
         if (name.isEmpty())

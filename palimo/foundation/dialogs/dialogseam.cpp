@@ -82,8 +82,17 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                         const QString& filter, QString* selectedFilter,
                         QFileDialog::Options options) {
-    if (hasAnswerer())
-        return ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter)).toString();
+    if (hasAnswerer()) {
+        const QVariant answer = ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter));
+        // A list answers the name and the filter the user picked.
+        if (answer.type() == QVariant::StringList) {
+            const QStringList parts = answer.toStringList();
+            if (selectedFilter && parts.size() > 1)
+                *selectedFilter = parts.at(1);
+            return parts.value(0);
+        }
+        return answer.toString();
+    }
     return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter, options);
 }
 

@@ -31,7 +31,8 @@ struct ModalRequest {
 
 // The answer a test gives. Dialog/Question: an int result code (for Dialog an invalid answer
 // means "the answerer acted on the dialog itself; return its result()"). OpenFile, SaveFile and
-// Directory: a QString (empty = cancelled). OpenFiles: a QStringList. Color: a QColor.
+// Directory: a QString (empty = cancelled); SaveFile also takes a QStringList of the name and
+// the filter the user picked. OpenFiles: a QStringList. Color: a QColor.
 using ModalAnswerer = std::function<QVariant(const ModalRequest&)>;
 
 namespace DialogSeam {

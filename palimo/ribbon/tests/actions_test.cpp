@@ -268,7 +268,7 @@ TEST(MainActionsTest, GarbledRepairButtonRunsTheNormalRepairAndEndsUnchecked) {
     a.enhancedRepairAct->trigger();
     EXPECT_EQ(a.garbledRepairMenuAct->text(), QStringLiteral("乱码修复"));
     EXPECT_EQ(a.garbledRepairMenuAct->property("relationNo").toInt(), 0);
-    EXPECT_EQ(recorder.calls, (QStringList{"repair:/tmp/a.pdf:0", "repair:/tmp/a.pdf:1"}));
+    EXPECT_EQ(recorder.calls, (QStringList{"repair", "enhancedRepair"}));
 }
 
 TEST(MainActionsTest, RecheckToolActionChecksTheCurrentToolAgain) {

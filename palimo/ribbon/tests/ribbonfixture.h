@@ -59,9 +59,8 @@ public slots:
     void setFullscreen(bool on) { calls << QStringLiteral("setFullscreen:%1").arg(on); }
     void prevPage() { calls << QStringLiteral("prevPage"); }
     void scrollHorizontally(bool left) { calls << QStringLiteral("scroll:%1").arg(left); }
-    void startFontRepair(QString path, bool enhanced) {
-        calls << QStringLiteral("repair:%1:%2").arg(path).arg(enhanced);
-    }
+    void fixPDFEmbededFont() { calls << QStringLiteral("repair"); }
+    void fixPDFEmbededFont_enhance() { calls << QStringLiteral("enhancedRepair"); }
     void OnDisplayNoteControl(bool show) { calls << QStringLiteral("showNotes:%1").arg(show); }
     void onConvertTriggered(bool) {
         calls << QStringLiteral("convert:") + sender()->property("typeName").toString();

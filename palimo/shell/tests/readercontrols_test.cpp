@@ -208,9 +208,8 @@ TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
 // names leave this list.
 TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
     const QStringList notBuiltYet = {
-        "print",        "saveWithNote",
-        "uploadFileOrUpdateToHwcloud",   "saveAs",
-        "clearFixPDFEmbededFontData",    "callMireloAI",
+        "uploadFileOrUpdateToHwcloud",
+        "callMireloAI",
     };
     QStringList missing;
     for (const CommandEntry& entry : commandTable(actions())) {

@@ -2,6 +2,7 @@
 // running ids, termination at close, routing of a job's news to the document's window.
 #include "translationfixture.h"
 
+#include "dialoganswers.h"
 #include "document/mdichild.h"
 #include "pageview/render/documentrelease.h"
 #include "pdffixture.h"
@@ -139,9 +140,12 @@ TEST_F(TranslatePoolTest, ClosingTheMainWindowStopsARunningJob) {
         new TranslateRunnable(child->fileId(), child, "guid-d", 2));
     ASSERT_TRUE(waitUntil([&] { return !requestsTo("/vozod/translate/filestate").isEmpty(); }, 30000));
     const QString id = child->fileId();
+    ScopedDialogAnswers answers;
+    answers.push(QVariant(0)); // "确定": close although a translation runs
     QElapsedTimer clock;
     clock.start();
     window->closeWindow();
+    ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_FALSE(MyTranslateThreadPool::instance()->hasRunningTask());
     EXPECT_EQ(row(2, id).first, 0);

@@ -1,0 +1,18 @@
+#pragma once
+// The garbled-text repair worker as the main window sees it: any QObject with the invokable
+// startFix(QString path, bool extra, bool enhanced), which joins a previous repair and starts the
+// next on a thread of its own, and the signal jobDone(bool ok, int code), emitted once at the end
+// of every job from that thread.
+//
+// The main window makes its worker once, in its constructor, through the installed factory and
+// owns it; without a factory it has none and a repair command ends at once with the failure
+// notice. GUI thread only; nothing throws.
+#include <QObject>
+#include <functional>
+
+using FontRepairWorkerFactory = std::function<QObject*()>;
+
+// Installs the factory for later main windows; an empty function removes it.
+void setFontRepairWorkerFactory(FontRepairWorkerFactory factory);
+// A new worker from the factory (the caller owns it); null without a factory.
+QObject* createFontRepairWorker();
