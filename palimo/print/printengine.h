@@ -97,7 +97,8 @@ private:
     QImage renderPage(const PrintOptions& o, int page, bool forPrint) const;
     QImage rotateToFit(const PrintOptions& o, const QImage& image, const QSize& area) const;
     void drawPage(const PrintOptions& o, QPainter& painter, const QRect& area,
-                  const QImage& image, int page, bool forPrint);
+                  const QImage& image, int page, bool forPrint, double previewZoom = 1.0);
+    int printFitScale(const PrintOptions& o, int decisionPage, int page) const;
     int sheetCountFor(const PrintOptions& o) const;
 
     static void workerLoop();

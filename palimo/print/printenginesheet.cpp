@@ -73,10 +73,20 @@ QImage PrintEngine::composeSheet(const PrintOptions& o, int sheet, bool forPrint
                 const int dpi = forPrint ? o.m_dpi : m_screenDpi;
                 m_scale = fitScale(QSize(paper.width() - marginWidth, paper.height() - marginHeight),
                                    page, dpi);
+                // A chosen scale replaces the fit: the printed page keeps that zoom, and the
+                // preview shows it in proportion to the fitted print.
+                double zoom = 1.0;
+                if (m_scale > 0 && o.m_scaleChoice > 0) {
+                    const int fitted = forPrint ? m_scale : printFitScale(o, decisionPage, page);
+                    if (fitted > 0)
+                        zoom = double(o.m_scaleChoice) / fitted;
+                    if (forPrint)
+                        m_scale = o.m_scaleChoice;
+                }
                 if (m_scale > 0) {
                     const QImage picture = rotateToFit(o, renderPage(o, page, forPrint), paper);
                     drawPage(o, painter, QRect(QPoint(0, 0), paper) - preview, picture, page,
-                             forPrint);
+                             forPrint, forPrint ? 1.0 : zoom);
                 }
             }
         } else if (o.m_printType == 1) {
@@ -201,8 +211,18 @@ QImage PrintEngine::rotateToFit(const PrintOptions& o, const QImage& image,
     return image;
 }
 
+// The zoom at which the page fits the printable area of the printed sheet.
+int PrintEngine::printFitScale(const PrintOptions& o, int decisionPage, int page) const
+{
+    const QSize paper = paperSize(o, decisionPage, true, nullptr);
+    const int marginWidth = int((o.m_marginRight + o.m_marginLeft) * m_physicalDpiX / 25.4);
+    const int marginHeight = int((o.m_marginTop + o.m_marginBottom) * m_physicalDpiY / 25.4);
+    return fitScale(QSize(paper.width() - marginWidth, paper.height() - marginHeight), page,
+                    o.m_dpi);
+}
+
 void PrintEngine::drawPage(const PrintOptions& o, QPainter& painter, const QRect& area,
-                           const QImage& image, int page, bool forPrint)
+                           const QImage& image, int page, bool forPrint, double previewZoom)
 {
     if (image.isNull() || image.height() == 0)
         return;
@@ -210,6 +230,7 @@ void PrintEngine::drawPage(const PrintOptions& o, QPainter& painter, const QRect
     QSize fitted(area.width(), int(area.width() / ratio));
     if (fitted.height() > area.height())
         fitted = QSize(int(area.height() * ratio), area.height());
+    fitted = QSize(int(fitted.width() * previewZoom), int(fitted.height() * previewZoom));
     const QSize shown = forPrint ? image.size() : fitted;
     QPoint topLeft = area.topLeft();
     if (o.m_autoCenter)

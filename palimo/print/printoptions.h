@@ -27,6 +27,7 @@ struct PrintOptions {
     int m_multiReverse = 0;     // 1: N-up columns are filled right to left
     int m_multiDirection = 1;   // N-up fill order: 2 row by row, otherwise column by column
     PrinterRecord m_printerInfo; // the chosen printer
+    int m_scaleChoice = 0;      // one page per sheet: 0 fits the page to the paper, else zoom %
     int m_pagesPerSheet = 1;
     int m_columns = 1;
     int m_rows = 1;

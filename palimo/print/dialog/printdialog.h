@@ -122,6 +122,7 @@ private:
     std::atomic<int> m_sheetCount{0};
     QString m_rangeName = QStringLiteral("print_all_page");
     int m_chosenScale = 0;
+    void chooseScale(int percent);
     PageRequestQueue m_requests;
     std::thread m_previewThread;
     std::atomic<bool> m_closing{false};

@@ -23,7 +23,7 @@ bool PrintDialog::eventFilter(QObject* watched, QEvent* event)
     } else if (type == QEvent::FocusIn && watched == m_ui->print_custom_scale &&
                !m_ui->print_scale_user->isChecked()) {
         m_ui->print_scale_user->setChecked(true);
-        m_chosenScale = m_ui->print_custom_scale->text().toInt();
+        chooseScale(m_ui->print_custom_scale->text().toInt());
     } else if (type == QEvent::FocusOut && watched == m_ui->print_copies &&
                m_ui->print_copies->text().isEmpty()) {
         m_ui->print_copies->setText(QStringLiteral("1"));

@@ -266,13 +266,22 @@ void PrintDialog::printScaleToggled(int id, bool on)
 {
     if (!on)
         return;
-    m_chosenScale = id == 0 ? 0 : id == 1 ? 100 : m_ui->print_custom_scale->text().toInt();
+    chooseScale(id == 0 ? 0 : id == 1 ? 100 : m_ui->print_custom_scale->text().toInt());
 }
 
 void PrintDialog::printScaleChanged(const QString& text)
 {
     if (m_ui->print_scale_user->isChecked())
-        m_chosenScale = text.toInt();
+        chooseScale(text.toInt());
+}
+
+// The job follows the choice; a custom percentage outside its range fits the page instead.
+void PrintDialog::chooseScale(int percent)
+{
+    m_chosenScale = percent;
+    const int applied = percent >= 10 && percent <= 200 ? percent : 0;
+    m_job->updateOptions([&](PrintOptions& o) { o.m_scaleChoice = applied; });
+    requestPreview();
 }
 
 void PrintDialog::printCopiesChanged(const QString& text)

@@ -333,6 +333,39 @@ TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns)
     EXPECT_EQ(pageAt(pages[0], 0.5, 0.5), 2);
 }
 
+// "实际大小" prints the page at its own size instead of fitting it to the paper, in the
+// preview and on paper; "自动适应" fits it again.
+TEST_F(PrintDialogTest, TheScaleChoiceReachesTheJob)
+{
+    auto dialog = open();
+    PrintEngine* job = dialog->job();
+    job->updateOptions([](PrintOptions& o) { o.m_dpi = 40; });
+    // A 200 x 300 point page on A4: fitted it spans the width, at its own size it does not.
+    EXPECT_EQ(pageAt(job->renderSheet(1, false), 0.1, 0.5), 1);
+    dialog->form()->print_scale_100->setChecked(true);
+    EXPECT_EQ(job->options().m_scaleChoice, 100);
+    const QImage actual = job->renderSheet(1, false);
+    EXPECT_EQ(pageAt(actual, 0.1, 0.5), 0);
+    EXPECT_EQ(pageAt(actual, 0.5, 0.5), 1);
+
+    dialog->form()->print_custom_page->setChecked(true);
+    dialog->form()->print_page_range->setText(QStringLiteral("1"));
+    QTest::mouseClick(ok(*dialog), Qt::LeftButton);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    PrintEngine::startPrint();
+    dialog.reset();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    PrintEngine::stopPrint();
+    const auto pages = renderPdf(m_dir.filePath(QStringLiteral("1.pdf")));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pageAt(pages[0], 0.1, 0.5), 0);
+    EXPECT_EQ(pageAt(pages[0], 0.5, 0.5), 1);
+
+    dialog = open();
+    dialog->form()->print_scale_auto->setChecked(true);
+    EXPECT_EQ(dialog->job()->options().m_scaleChoice, 0);
+}
+
 TEST_F(PrintDialogTest, PaperSetupReadsAndWritesTheJob)
 {
     auto dialog = open();

@@ -1,0 +1,134 @@
+// The document file commands through the real main window: printing from the ribbon and the
+// page menu, saving a copy or the text, and the ribbon's save commands.
+#include "documentwindowfixture.h"
+#include "dialoganswers.h"
+#include "print/tests/printfixture.h"
+
+#include "foundation/files/notepaths.h"
+#include "foundation/widgets/toast.h"
+#include "print/dialog/printdialog.h"
+#include "search/ocr/filesaveasdlg.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+using printtest::FakePrinters;
+using printtest::printer;
+
+class MainWindowFile : public DocumentWindowTest {
+protected:
+    void SetUp() override {
+        DocumentWindowTest::SetUp();
+        PrinterSeam::setBackend(std::make_shared<FakePrinters>(
+            QList<PrinterRecord>{printer("Office", true)}, dir.path()));
+    }
+    void TearDown() override {
+        PrintEngine::stopPrint();
+        PrinterSeam::setBackend(nullptr);
+        DocumentWindowTest::TearDown();
+    }
+    static QString toastText() { return Toast::instance().dialog()->text()->text(); }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(MainWindowFile, PrintFromTheRibbonAndThePageMenuRunsThePrintDialog) {
+    const QString path = makePdf("print me.pdf", 3);
+    PageRender* view = open(path);
+    ASSERT_TRUE(view);
+    ScopedDialogAnswers answers;
+    QString shown;
+    // Cancelled: the pending job is discarded.
+    answers.push([&](const ModalRequest& r) {
+        auto* dialog = qobject_cast<PrintDialog*>(r.dialog);
+        shown = dialog && dialog->job() ? dialog->job()->filePath() : QString();
+        r.dialog->reject();
+        return QVariant();
+    });
+    QAction* printAct = actions().printAct;
+    ASSERT_TRUE(printAct->isEnabled());
+    printAct->trigger();
+    EXPECT_EQ(shown, path);
+    EXPECT_FALSE(PrintEngine::hasWork());
+
+    // Accepted from the page menu's "打印...": the job goes to the worker, which prints.
+    QAction* pageEntry = nullptr;
+    for (QAction* a : view->findChildren<QAction*>())
+        if (a->text() == "打印...")
+            pageEntry = a;
+    ASSERT_TRUE(pageEntry);
+    answers.push([](const ModalRequest& r) {
+        r.dialog->accept();
+        return QVariant();
+    });
+    pageEntry->trigger();
+    EXPECT_EQ(answers.requests().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_TRUE(QFileInfo(dir.filePath("1.pdf")).size() > 0);
+}
+
+TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
+    const QString path = makePdf("paper.pdf", 2);
+    open(path);
+    ScopedDialogAnswers answers;
+    QDir().mkpath(dir.filePath("out"));
+    QFile blocker(dir.filePath("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile old(dir.filePath("out/old.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    const struct {
+        const char* what;
+        QString target;
+        QString filter;
+        const char* toast;
+        QByteArray expected; // the target's contents afterwards
+    } cases[] = {
+        {"new copy", dir.filePath("out/copy.pdf"), "PDF 文件(*.pdf)", "保存成功。", contents(path)},
+        {"replaces", dir.filePath("out/old.pdf"), "PDF 文件(*.pdf)", "保存成功。", contents(path)},
+        {"onto itself", path, "PDF 文件(*.pdf)", "保存成功。", contents(path)},
+        {"folder is a file", dir.filePath("plain/copy.pdf"), "PDF 文件(*.pdf)", "保存失败。", {}},
+    };
+    for (const auto& c : cases) {
+        answers.push(QStringList{c.target, c.filter});
+        actions().saveAsAct->trigger();
+        EXPECT_EQ(toastText(), c.toast) << c.what;
+        EXPECT_EQ(contents(c.target), c.expected) << c.what;
+    }
+    const ModalRequest& asked = answers.requests().first();
+    EXPECT_EQ(asked.title, "文件另存");
+    EXPECT_EQ(asked.filter, "PDF 文件(*.pdf);;TXT 文件(*.txt)");
+
+    // The TXT filter runs the text export instead of copying.
+    bool exportRan = false;
+    answers.push(QStringList{dir.filePath("out/paper.txt"), "TXT 文件(*.txt)"});
+    answers.push([&](const ModalRequest& r) {
+        exportRan = qobject_cast<FileSaveAsDlg*>(r.dialog) != nullptr;
+        r.dialog->reject();
+        return QVariant();
+    });
+    actions().saveAsAct->trigger();
+    EXPECT_TRUE(exportRan);
+    EXPECT_EQ(toastText(), "保存失败。");
+    EXPECT_NE(contents(dir.filePath("out/paper.txt")), contents(path));
+}
+
+TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfName) {
+    open(makePdf("noted.pdf", 1));
+    ScopedDialogAnswers answers;
+    EXPECT_TRUE(actions().saveWithNoteAct->isEnabled());
+    actions().saveWithNoteAct->trigger();
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(answers.requests()[0].title, "保存带笔记文件");
+    EXPECT_EQ(answers.requests()[0].filter, "可用文件类型(*.pdf)");
+}
+
+} // namespace
