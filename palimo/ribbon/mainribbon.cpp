@@ -28,6 +28,11 @@
 namespace {
 const char kAlignCenterKey[] = "saribbon-IsTabAlignCenter";
 
+// A fixed width that never cuts the button's label in a wider font.
+void fixWidthAtLeast(QWidget* button, int width) {
+    button->setFixedWidth(qMax(width, button->sizeHint().width()));
+}
+
 SARibbonCategory* addCategory(SARibbonBar* bar, const char* title, const char* objectName) {
     SARibbonCategory* category = bar->addCategoryPage(QObject::tr(title));
     category->setObjectName(QString::fromLatin1(objectName));
@@ -198,11 +203,11 @@ void MainRibbon::createConversionCategory() {
     p->addLargeAction(a.convertZek2PicAct);
     p->addLargeAction(a.convertZek2TxtAct);
     p->addSeparator(6, 6);
-    p->addLargeAction(a.convertPdf2WordAct)->setFixedWidth(85);
+    fixWidthAtLeast(p->addLargeAction(a.convertPdf2WordAct), 85);
     p->addLargeAction(a.convertPdf2PicAct);
     p->addLargeAction(a.convertPdf2TxtAct);
     p->addSeparator(6, 6);
-    p->addLargeAction(a.convertVavurod2PdfAct)->setFixedWidth(95);
+    fixWidthAtLeast(p->addLargeAction(a.convertVavurod2PdfAct), 95);
 }
 
 void MainRibbon::createReadEpubCategory() {

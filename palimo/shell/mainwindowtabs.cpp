@@ -241,9 +241,11 @@ void MainWindow::markDocumentClosing(QMdiSubWindow* window) {
 }
 
 void MainWindow::checkCloseMdiChild(int position) {
-    // The whole-document OCR question joins here with the closing sequence; until then every
-    // document may close.
-    if (position >= 1 && position <= m_mdiArea->subWindowList().size())
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (position < 1 || position > subs.size())
+        return;
+    // A document whose whole-document OCR runs closes only when the user confirms.
+    if (confirmCloseDocumentWhileOcr(subs.at(position - 1)))
         m_titleBar->doCloseMdiChild(position);
 }
 

@@ -2,20 +2,33 @@
 
 #include "saribbonpannel.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 
-SARibbonCategory::SARibbonCategory(const QString& title, QWidget* parent)
-    : QWidget(parent), m_row(new QHBoxLayout(this)) {
+namespace {
+constexpr int kArrowWidth = 14;
+
+QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    return button;
+}
+} // namespace
+
+SARibbonCategory::SARibbonCategory(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(title);
     setAttribute(Qt::WA_StyledBackground);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    m_row->setSizeConstraint(QLayout::SetNoConstraint);
-    updateItemGeometry();
-}
-
-QSize SARibbonCategory::minimumSizeHint() const {
-    return QSize(0, QWidget::minimumSizeHint().height());
+    m_left = makeArrow(this, Qt::LeftArrow, "ribbonScrollLeft");
+    m_right = makeArrow(this, Qt::RightArrow, "ribbonScrollRight");
+    connect(m_left, &QToolButton::clicked, this, [this] { scrollBy(-width() / 2); });
+    connect(m_right, &QToolButton::clicked, this, [this] { scrollBy(width() / 2); });
 }
 
 SARibbonPannel* SARibbonCategory::addPannel(const QString& title) {
@@ -27,16 +40,78 @@ SARibbonPannel* SARibbonCategory::addPannel(const QString& title) {
 
 void SARibbonCategory::setPannelAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
+    updateItemGeometry();
 }
 
-// The row is rebuilt as [stretch] pannels [stretch]; the leading stretch exists only when the
-// pannels are centred.
-void SARibbonCategory::updateItemGeometry() {
-    while (QLayoutItem* item = m_row->takeAt(0))
-        delete item; // pannels stay children of the category; only the layout items go
-    if (m_alignment & Qt::AlignHCenter)
-        m_row->addStretch(1);
+int SARibbonCategory::rowWidth() const {
+    int total = 0;
     for (SARibbonPannel* pannel : m_pannels)
-        m_row->addWidget(pannel);
-    m_row->addStretch(1);
+        if (!pannel->isHidden())
+            total += pannel->sizeHint().width();
+    return total;
+}
+
+QSize SARibbonCategory::sizeHint() const {
+    int height = 0;
+    for (SARibbonPannel* pannel : m_pannels)
+        height = std::max(height, pannel->sizeHint().height());
+    return QSize(rowWidth(), height);
+}
+
+QSize SARibbonCategory::minimumSizeHint() const {
+    int height = 0;
+    for (SARibbonPannel* pannel : m_pannels)
+        height = std::max(height, pannel->minimumSizeHint().height());
+    return QSize(0, height);
+}
+
+void SARibbonCategory::scrollBy(int delta) {
+    m_offset += delta;
+    updateItemGeometry();
+}
+
+// Pannels at their own widths, one after the other; the row is centred when it fits and the
+// alignment asks for it, else it starts at the left, moved by the scroll offset.
+void SARibbonCategory::updateItemGeometry() {
+    const int total = rowWidth();
+    const bool overflow = total > width();
+    m_offset = overflow ? std::clamp(m_offset, 0, total - width()) : 0;
+    int x = -m_offset;
+    if (!overflow && (m_alignment & Qt::AlignHCenter))
+        x = (width() - total) / 2;
+    for (SARibbonPannel* pannel : m_pannels) {
+        if (pannel->isHidden())
+            continue;
+        const int w = pannel->sizeHint().width();
+        pannel->setGeometry(x, 0, w, height());
+        x += w;
+    }
+    m_left->setGeometry(0, 0, kArrowWidth, height());
+    m_right->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
+    m_left->setVisible(overflow && m_offset > 0);
+    m_right->setVisible(overflow && m_offset < total - width());
+    m_left->raise();
+    m_right->raise();
+}
+
+void SARibbonCategory::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateItemGeometry();
+}
+
+void SARibbonCategory::wheelEvent(QWheelEvent* event) {
+    if (rowWidth() <= width()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    scrollBy(-(delta.x() != 0 ? delta.x() : delta.y()) / 2);
+    event->accept();
+}
+
+// A pannel that grows, shrinks, shows or hides moves the ones after it.
+bool SARibbonCategory::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest)
+        updateItemGeometry();
+    return QWidget::event(event);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // SARibbonCategory: the page of one ribbon tab, a row of pannels.
 //
-// The pannels sit at the left or in the middle of the row by the category's pannel alignment
-// (Qt alignment flags; Qt::AlignLeft or Qt::AlignCenter). A window narrower than the row
-// clips the last pannels. Owns its pannels; never fails.
+// Every pannel keeps the width its buttons need, so no label is ever squeezed. The pannels sit at
+// the left or in the middle of the row by the category's pannel alignment (Qt alignment flags;
+// Qt::AlignLeft or Qt::AlignCenter) when they fit; a window narrower than the row shows the part
+// of it that fits with two arrow buttons at the ends (and the mouse wheel) to scroll the rest into
+// view. Owns its pannels and arrows; never fails.
 #include <QList>
 #include <QWidget>
 
-class QHBoxLayout;
+class QToolButton;
 class SARibbonPannel;
 
 class SARibbonCategory : public QWidget {
@@ -20,14 +22,30 @@ public:
 
     void setPannelAlignment(Qt::Alignment alignment);
     Qt::Alignment pannelAlignment() const { return m_alignment; }
-    // Applies the alignment to the row again.
+    // Places the pannels again (alignment, widths, scroll position).
     void updateItemGeometry();
 
-    // A narrow window clips the pannels at the right instead of being held wide by them.
+    // The row's width: what every pannel needs side by side.
+    QSize sizeHint() const override;
+    // A narrow window scrolls the pannels instead of being held wide by them.
     QSize minimumSizeHint() const override;
 
+    // How far the row is scrolled to the left, in pixels (0 when everything fits).
+    int scrollOffset() const { return m_offset; }
+    // Scrolls by delta pixels (positive: towards the right end), within the row.
+    void scrollBy(int delta);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
-    QHBoxLayout* m_row;
+    int rowWidth() const;
+
     QList<SARibbonPannel*> m_pannels;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    QToolButton* m_left = nullptr;
+    QToolButton* m_right = nullptr;
+    int m_offset = 0;
 };

@@ -180,3 +180,40 @@ TEST(RibbonBar, QuickAccessAndRightGroupShowActions) {
     EXPECT_EQ(bar.rightButtonGroup()->spacing(), 15);
     EXPECT_EQ(bar.rightButtonGroup()->addAction(nullptr), nullptr);
 }
+
+// Pannels keep their widths: a narrow category scrolls them with its arrows instead of
+// squeezing their buttons, and one that fits centres or left-aligns them without arrows.
+TEST(RibbonCategory, PannelsKeepTheirWidthsAndScrollWhenTheRowIsTooWide) {
+    SARibbonCategory category(QStringLiteral("主页"));
+    QList<QAction*> actions;
+    for (int p = 0; p < 4; ++p) {
+        SARibbonPannel* pannel = category.addPannel(QStringLiteral("p%1").arg(p));
+        for (int b = 0; b < 3; ++b) {
+            actions << new QAction(QStringLiteral("一个很长的按钮文字%1").arg(b), &category);
+            pannel->addLargeAction(actions.last());
+        }
+    }
+    category.resize(300, 90);
+    category.show();
+    QApplication::processEvents();
+    for (SARibbonPannel* pannel : category.pannelList())
+        EXPECT_EQ(pannel->width(), pannel->sizeHint().width());
+    const int overflow = category.sizeHint().width() - category.width();
+    ASSERT_GT(overflow, 0);
+    auto* left = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollLeft"));
+    auto* right = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollRight"));
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_FALSE(right->isHidden());
+    for (int i = 0; i < 50 && !right->isHidden(); ++i)
+        right->click();
+    EXPECT_EQ(category.scrollOffset(), overflow);
+    EXPECT_EQ(category.pannelList().last()->geometry().right() + 1, category.width());
+    EXPECT_FALSE(left->isHidden());
+
+    category.resize(category.sizeHint().width() + 200, 90);
+    category.setPannelAlignment(Qt::AlignCenter);
+    QApplication::processEvents();
+    EXPECT_EQ(category.scrollOffset(), 0);
+    EXPECT_EQ(category.pannelList().first()->x(), 100);
+    EXPECT_TRUE(left->isHidden() && right->isHidden());
+}
