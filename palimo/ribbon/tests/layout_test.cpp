@@ -70,7 +70,9 @@ TEST(MainRibbonTest, PannelsHoldTheirActionsAsLargeOrSmallButtons) {
     EXPECT_EQ(find(note, w.a().actionShowNote)->objectName(), QStringLiteral("shownote"));
     EXPECT_EQ(find(buttonsOf("categoryView"), w.a().readBkAct)->popupMode(),
               QToolButton::InstantPopup);
-    EXPECT_EQ(find(buttonsOf("categoryConversion"), w.a().convertPdf2WordAct)->width(), 85);
+    // 85 px, or wider where the font needs it for the whole label.
+    const SARibbonToolButton* toWord = find(buttonsOf("categoryConversion"), w.a().convertPdf2WordAct);
+    EXPECT_EQ(toWord->width(), qMax(85, toWord->sizeHint().width()));
     EXPECT_NE(find(buttonsOf("categoryTool"), w.a().garbledRepairMenuAct), nullptr);
     EXPECT_EQ(find(buttonsOf("categoryMain"), w.a().wavyLineAct), nullptr);
     // The view copies of the boxes are the widget actions' default widgets.
