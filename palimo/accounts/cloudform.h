@@ -11,6 +11,7 @@
 // GUI thread only.
 #include "accounts/hwcfileinfo.h"
 
+#include <QPointer>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -84,7 +85,8 @@ private:
     QJsonObject fileListJson() const;
 
     ShowUrlForm* m_page = nullptr;
-    ShowUrlForm* m_loginPage = nullptr;
+    // Guarded: closing the program closes every web form, which then deletes itself.
+    QPointer<ShowUrlForm> m_loginPage;
     OperatorHWCloud* m_client = nullptr;
     QThreadPool* m_pool = nullptr;
     QList<HWCFileInfo> m_fileList;
