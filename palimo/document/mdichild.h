@@ -83,8 +83,6 @@ public:
     // 0 (and any other value) the main view; 1 the split view or null; 2 the split view while
     // it exists, is shown and holds the focus, else the main view.
     PageRender* getPageRender(int kind) const override;
-    // Writes state into the "autofix" column of the document's recent-files row (mdichildrepair.cpp).
-    void saveAutoFixState(int state) override;
 
     // ---- document set-up (mdichildsetup.cpp) ----
     // After an open or re-open: the document's digest and id, whether a translation exists,
@@ -92,7 +90,7 @@ public:
     void setFilePath(const QString& path);
     // Stores a garbled-text repair state in the document's recent-files row; false without a
     // main window, its database or when the update fails.
-    bool saveAutoFixState(int state);
+    bool saveAutoFixState(int state) override;
     // The word-count dialog with the main view's page count and the walker's counts.
     void showWordCountDialog();
     WORDCOUNTINFO wordCountInfo() const { return m_wordCountInfo; }
@@ -240,7 +238,7 @@ public:
     void openTranslateView(bool keepIfShown);
     void showTranslateView();
     // The result of tip 7 when the document's translation runs, else 0.
-    int showTranslatingTip();
+    int showTranslatingTip() override;
     // How jobs are looked up and started; empty members use the translation pool. For tests.
     struct TranslationJobs {
         std::function<bool(const QString& id)> isRunning;

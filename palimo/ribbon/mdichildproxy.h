@@ -60,10 +60,15 @@ public:
         Q_UNUSED(embed)
         return false;
     }
-    // Tells the user the document is being translated.
-    virtual void showTranslatingTip() {}
-    // The garbled-text repair state of the document's recent-files row (2 repaired).
-    virtual void saveAutoFixState(int state) { Q_UNUSED(state) }
+    // Tells the user the document is being translated: the tip's answer, 0 when no
+    // translation runs.
+    virtual int showTranslatingTip() { return 0; }
+    // The garbled-text repair state of the document's recent-files row (2 repaired); false
+    // when it could not be stored.
+    virtual bool saveAutoFixState(int state) {
+        Q_UNUSED(state)
+        return false;
+    }
     // Marks the window as showing a repaired document.
     virtual void setAutoFixed(bool fixed) { m_autoFixed = fixed; }
     bool isAutoFixed() const { return m_autoFixed; }
