@@ -24,7 +24,7 @@ public:
     ~AutoFixFont() override; // joins the last job
 
     // Joins the previous job, then runs doWork(path, extra, true, enhanced) on a new thread.
-    void startFix(const QString& path, bool extra, bool enhanced);
+    Q_INVOKABLE void startFix(const QString& path, bool extra, bool enhanced);
     // The whole job; ends with jobDone. Runs on the job's thread.
     void doWork(const QString& path, bool extra, bool recognise, bool enhanced);
     // The recognised text of one strip (empty and ok false when it could not be recognised);

@@ -1,5 +1,7 @@
 #include "shell/repair/fontrepairworker.h"
 
+#include "search/autofix/autofixfont.h"
+
 namespace {
 FontRepairWorkerFactory& factory() {
     static FontRepairWorkerFactory f;
@@ -12,5 +14,5 @@ void setFontRepairWorkerFactory(FontRepairWorkerFactory f) {
 }
 
 QObject* createFontRepairWorker() {
-    return factory() ? factory()() : nullptr;
+    return factory() ? factory()() : new AutoFixFont;
 }

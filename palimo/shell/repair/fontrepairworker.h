@@ -4,9 +4,8 @@
 // next on a thread of its own, and the signal jobDone(bool ok, int code), emitted once at the end
 // of every job from that thread.
 //
-// The main window makes its worker once, in its constructor, through the installed factory and
-// owns it; without a factory it has none and a repair command ends at once with the failure
-// notice. GUI thread only; nothing throws.
+// The main window makes its worker once, in its constructor, and owns it: the program's repair
+// job (AutoFixFont), or what a test installed instead. GUI thread only; nothing throws.
 #include <QObject>
 #include <functional>
 
@@ -14,5 +13,5 @@ using FontRepairWorkerFactory = std::function<QObject*()>;
 
 // Installs the factory for later main windows; an empty function removes it.
 void setFontRepairWorkerFactory(FontRepairWorkerFactory factory);
-// A new worker from the factory (the caller owns it); null without a factory.
+// A new worker from the installed factory, else the repair job (the caller owns it).
 QObject* createFontRepairWorker();
