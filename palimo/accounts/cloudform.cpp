@@ -68,6 +68,20 @@ CloudForm::CloudForm(QWidget* parent) : QWidget(parent) {
     connect(m_page, &ShowUrlForm::requestZekHWCGetFilesInfoInFolder, this,
             &CloudForm::onZekHWCGetFilesInfoInFolder);
     connect(m_page, &ShowUrlForm::requestZekHWCSearchFiles, this, &CloudForm::onZekHWCSearchFiles);
+    connect(m_page, &ShowUrlForm::requestZekHWCOpenFile, this, &CloudForm::onZekHWCOpenFile);
+    connect(m_page, &ShowUrlForm::requestZekHWCGetSaveFilePath, this,
+            &CloudForm::onZekHWCGetSaveFilePath);
+    connect(m_page, &ShowUrlForm::requestZekHWCSaveFileToLocal, this,
+            &CloudForm::onZekHWCSaveFileToLocal);
+    connect(m_page, &ShowUrlForm::requestZekHWCSelectFileToUpload, this,
+            &CloudForm::onZekHWCSelectFileToUpload);
+    connect(m_page, &ShowUrlForm::requestZekHWCUploadfileToCloud, this,
+            &CloudForm::onZekHWCUploadfileToCloud);
+    connect(m_page, &ShowUrlForm::requestZekHWCUpdateFileName, this,
+            &CloudForm::onZekHWCUpdateFileName);
+    connect(m_page, &ShowUrlForm::requestZekHWCDeleteFile, this, &CloudForm::onZekHWCDeleteFile);
+    connect(m_page, &ShowUrlForm::requestCheckFolderExistInHWCloud, this,
+            &CloudForm::onCheckFolderExistInHWCloud);
     connect(this, &CloudForm::returnResultToJs, m_page, &ShowUrlForm::sigSendMessageToJS);
 
     m_loginPage = new ShowUrlForm(nullptr, false, false, QSize(10, 10), true);
@@ -80,6 +94,10 @@ CloudForm::CloudForm(QWidget* parent) : QWidget(parent) {
             &CloudForm::onGetUserInfoFromHWCloudResult);
     connect(m_client, &OperatorHWCloud::finishGetDbFromHWCloud, this,
             &CloudForm::onFinishGetDbFromHWCloud);
+    connect(m_client, &OperatorHWCloud::udpateFileInfoToHWCloudResult, this,
+            &CloudForm::onFinishUpdateFileNameInHWCloud);
+    connect(m_client, &OperatorHWCloud::checkFolderInHWCloudResult, this,
+            &CloudForm::onCheckFolderInHWCloudResult);
     connect(m_client, &OperatorHWCloud::deleteLocalHWCFile, this, &CloudForm::deleteLocalHWCFile);
     connect(m_client, &OperatorHWCloud::requestClearLocalHWCFolder, this,
             &CloudForm::requestClearLocalHWCFolder);

@@ -11,10 +11,13 @@
 // GUI thread only.
 #include "accounts/hwcfileinfo.h"
 
-#include <QPointer>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class OperatorHWCloud;
@@ -70,11 +73,59 @@ public slots:
     void onZekHWCGetFilesInfoInFolder(QString strFolderId, QString callbackName);
     void onZekHWCSearchFiles(QString strSearch, QString callbackName);
 
+    // File operations (cloudformfiles.cpp).
+    void onZekHWCOpenFile(QString strFileId, QString callbackName);
+    void onZekHWCOpenFileResult(bool bResult, int iErrorNo, QString callbackName);
+    void onZekHWCGetSaveFilePath(QString saveFileType, QString strResFileName,
+                                 QString callbackName);
+    void onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath, QString callbackName);
+    void onZekHWCDeleteFile(QString strFileID, QString callbackName);
+    void onZekHWCUpdateFileName(QString strFileId, QString strFileNewName, QString callbackName,
+                                QString moduleName);
+    void onCheckFolderExistInHWCloud(QString strFileId, QString strFileName, QString callbackName,
+                                     QString callbackAdditionParam);
+    void onZekHWCSelectFileToUpload(QString callbackName);
+    void onZekHWCUploadfileToCloud(QString strLocalFilePath, QString strParentId,
+                                   QString callbackName);
+    void onZekHWCUploadfileToCloudForOther(QString strLocalFilePath, QString strParentId,
+                                           QString callbackName, QString strPartName);
+    // Uploads the note of cloud document strRelatedFileId when the drive's note is older than
+    // lastUpdateTime (or the user agrees to overwrite it).
+    void onZekHWCUpdatefileNoteToCloudForOther(QString strNotePath, QString strParentId,
+                                               QString strRelatedFilePath,
+                                               QString strRelatedFileId, QDateTime lastUpdateTime,
+                                               QString callbackName, QString strPartName);
+    void onFinishUpdateFileNameInHWCloud(int iNetResult, bool bUpdateSuccess, QString strFileId,
+                                         QString strNewFileName, QString callbackName,
+                                         QString strModuleName);
+    void onCheckFolderInHWCloudResult(int iNetResult, bool bExist, QString strFolderId,
+                                      QString strParamAttach, QString strParamAddition);
+
     void onLoginResult(int iNetResult, bool bLoginSuccesss, QString strParamAttach);
     void onLogoutResult(int iNetResult, bool bLoginSuccesss, QString strParamAttach);
     void onGetUserInfoFromHWCloudResult(int iNetResult, QJsonObject jsResult,
                                         QString strParamAttach);
     void onFinishGetDbFromHWCloud(int iNetResult, bool bSuccess, QString strParamAttach);
+
+public:
+    // The reports of the upload and note-update jobs, called by name on their pool thread: they
+    // only build JSON, touch the mirror through its per-thread connection and emit signals.
+    Q_INVOKABLE void onUploadProgress(int iResult, QString strResFileId, int iProgress,
+                                      QString strLocalFilePath, QString strParentId,
+                                      QString strCallBackName = QString(),
+                                      QString strCallPartName = QString());
+    Q_INVOKABLE void onUploadFinish(int iResult, QString strResFileId, QString strReturnFileId,
+                                    QString strReturnFileName, QString strLocalFilePath,
+                                    QString strParentId, QString strCallBackName = QString(),
+                                    QString strCallPartName = QString());
+    Q_INVOKABLE void onUpdateFinish(int iResult, QVariantList argumentsRes,
+                                    QVariantList argumentsResult, QVariantList argumentsOthers);
+
+    // The local-copy step: finds the listed file, checks the drive still has it, downloads the
+    // document when its path was derived just now, and fetches its note beside it. Returns the
+    // code (-1 gone from the drive, 0 failed or not listed, 1 ready).
+    int fetchHWCFileToLocal(const QString& fileId, QString& noteId, QString& localPath,
+                            QString& lastReadPosInfo);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +133,9 @@ protected:
 
 private:
     void answer(const QString& callbackName, const QJsonObject& object);
+    // Waits for the drive's search; "files" of the reply, empty on failure.
+    bool searchDrive(const QString& name, const QString& container, QJsonArray& files);
+    bool download(const QString& fileId, const QString& localPath, const QString& mimeType);
     QJsonObject fileListJson() const;
 
     ShowUrlForm* m_page = nullptr;

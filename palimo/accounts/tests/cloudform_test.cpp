@@ -1,57 +1,14 @@
 // The cloud-drive page's answers to its web page: the sign-in dialogue, sign-out, listings and
 // the search, and when showing the form reloads the page. The stand-in plays the drive and the
 // OAuth and account hosts; the page view records what the form sends.
-#include "accounts/cloudform.h"
 #include "accounts/operatorhwcloud.h"
-#include "clouddrivefixture.h"
+#include "cloudformfixture.h"
 #include "web/showurlform.h"
-#include "web/tests/fakeview.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-
-class CloudFormTest : public CloudDriveTest {
-protected:
-    void SetUp() override {
-        CloudDriveTest::SetUp();
-        settings.set(ServiceHost::AppService, fake.baseUrl());
-        form = std::make_unique<CloudForm>();
-        answers = std::make_unique<QSignalSpy>(form.get(), &CloudForm::returnResultToJs);
-        states = std::make_unique<QSignalSpy>(form.get(), &CloudForm::onLoginStateChange);
-        HWCloudState::setUserReadInfoDbPath(db);
-        HWCloudState::setLocalFilesRoot(filesRoot);
-        form->client()->setLastUpdateTime(QDateTime::currentDateTime());
-    }
-    void TearDown() override {
-        states.reset();
-        answers.reset();
-        form.reset();
-        CloudDriveTest::TearDown();
-    }
-    // The answers sent so far as (callback, object), taken.
-    QList<QPair<QString, QJsonObject>> taken() {
-        QList<QPair<QString, QJsonObject>> out;
-        for (const QVariantList& a : *answers)
-            out << qMakePair(a.at(0).toString(),
-                             QJsonDocument::fromJson(a.at(1).toString().toUtf8()).object());
-        answers->clear();
-        return out;
-    }
-    QJsonObject only(const QString& callback) {
-        const auto all = taken();
-        EXPECT_EQ(all.size(), 1);
-        EXPECT_EQ(all.value(0).first, callback);
-        return all.value(0).second;
-    }
-    static QJsonObject login(bool ok) { return QJsonObject{{"result", ok}, {"isLogin", ok}}; }
-
-    FakeViews views;
-    std::unique_ptr<CloudForm> form;
-    std::unique_ptr<QSignalSpy> answers;
-    std::unique_ptr<QSignalSpy> states;
-};
 
 TEST_F(CloudFormTest, SignedInQuestionIsAnsweredAgainOnceTheTokenThreadReportsASignIn) {
     HWCloudState::setAccessToken(QString());
