@@ -26,6 +26,7 @@ class ShowUrlForm;
 
 // What ended on a cloud file (onOperatorHwcloudFileFinish).
 enum ENUMOPERATORKIND { OperatorDeleted = 0, OperatorRenamed = 1 };
+Q_DECLARE_METATYPE(ENUMOPERATORKIND)
 
 class CloudForm : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "accounts/cloudform.h"
 #include "accounts/hwcloudstate.h"
 #include "accounts/workgetaccesstocken.h"
+#include "dialoganswers.h"
 #include "foundation/data/dbmana.h"
 #include "shownmainwindow.h"
 #include "web/bridgehost.h"
@@ -77,4 +78,33 @@ TEST_F(MainWindowCloudTest, TheHomeTabsCloudPageAnswersItsWebPage) {
     EXPECT_EQ(sent.at(0).at(0).toString(), "cbFind");
     EXPECT_TRUE(sent.at(0).at(1).toString().contains("\"result\": false"));
     EXPECT_EQ(sent.last().at(0).toString(), "cbList");
+}
+
+TEST_F(MainWindowCloudTest, TheCloudPagesFileActionsReachTheForm) {
+    auto* cloud = window.findChild<CloudForm*>();
+    ASSERT_NE(cloud, nullptr);
+    QSignalSpy sent(cloud->pageView(), &ShowUrlForm::sigSendMessageToJS);
+    auto answered = [&](const QString& callback) {
+        for (const QVariantList& a : sent)
+            if (a.at(0).toString() == callback)
+                return a.at(1).toString();
+        return QString();
+    };
+    ScopedDialogAnswers dialogs; // choosers cancelled
+    ShowUrlForm* page = cloud->pageView();
+    emit page->requestZekHWCSelectFileToUpload("cbPick");
+    emit page->requestZekHWCGetSaveFilePath("pdf", "a.pdf", "cbWhere");
+    emit page->requestZekHWCSaveFileToLocal("none", "/tmp/x", "cbSave");
+    emit page->requestZekHWCDeleteFile("none", "cbDel");
+    emit page->requestCheckFolderExistInHWCloud("f", "n", "cbChk", "");
+    emit page->requestZekHWCUploadfileToCloud("/no/such.pdf", "", "cbUp");
+    EXPECT_EQ(dialogs.requests().size(), 2);
+    EXPECT_TRUE(answered("cbPick").contains("\"result\": false"));
+    EXPECT_TRUE(answered("cbWhere").contains("\"result\": false"));
+    EXPECT_TRUE(answered("cbSave").contains("\"errorNo\": 0"));
+    EXPECT_TRUE(answered("cbDel").contains("\"resFileID\": \"none\""));
+    EXPECT_TRUE(answered("cbChk").contains("\"resFolderId\": \"f\""));
+    // The upload job answers from the form's pool.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answered("cbUp").isEmpty(); }, 20000));
+    EXPECT_TRUE(answered("cbUp").contains("\"operatorKind\": \"upload\""));
 }
