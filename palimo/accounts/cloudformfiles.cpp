@@ -12,6 +12,7 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/notepaths.h"
+#include "web/showurlform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include "accounts/cloudform.h"
 #include "accounts/operatorhwcloud.h"
+#include "web/showurlform.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileoperations.h"
 

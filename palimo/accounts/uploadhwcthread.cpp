@@ -3,6 +3,7 @@
 #include "accounts/cloudform.h"
 #include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
+#include "web/showurlform.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
