@@ -8,6 +8,7 @@
 #include "fakeservices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -59,6 +60,14 @@ protected:
         const int n = q->next() ? q->value(0).toInt() : -1;
         DBMana::releaseQuery(q);
         return n;
+    }
+    // A file of the test's folder with this content; its path.
+    QString writeFile(const QString& name, const QByteArray& content) {
+        const QString path = dir.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
     }
 
     FakeServices fake;

@@ -20,13 +20,6 @@ protected:
         HWCloudState::setAppFolderId("app");
         addRow("app", "zekCloudFiles", "root");
     }
-    QString writeFile(const QString& name, const QByteArray& content) {
-        const QString path = dir.path() + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
     // Runs the pool's jobs to their end while this thread keeps serving the stand-in.
     void drain() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return form->pool()->waitForDone(0); }, 60000));

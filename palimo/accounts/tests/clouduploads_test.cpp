@@ -26,13 +26,6 @@ QJsonObject metadataOf(const QByteArray& body) {
 
 class CloudUploadsTest : public CloudDriveTest {
 protected:
-    QString writeFile(const QString& name, const QByteArray& content) {
-        const QString path = dir.path() + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
     OperatorHWCloud client;
 };
 
