@@ -4,27 +4,20 @@
 #include "document/mdichild.h"
 
 #include "annotations/notelist/notelistwidget.h"
+#include "document/translation/translationversions.h"
 #include "document/walker/dochelperthread.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileidentity.h"
-#include "foundation/services/translationtables.h"
 #include "pageview/view/pagerender.h"
 #include "shell/mainwindow.h"
 #include "tools/wordcount/wordcountdialog.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 void MdiChild::setFilePath(const QString& path) {
     m_fileMd5 = getFileMd5(path);
-    const QString plain = g_translateFileDir + QDir::separator() + m_fileMd5 +
-                          QDir::separator() + QStringLiteral("compare.html");
-    const QString enhanced = g_translateFileDir + QDir::separator() + m_fileMd5 +
-                             QStringLiteral("_Enhanced") + QDir::separator() +
-                             QStringLiteral("compare.html");
-    m_hasTranslation = !m_fileMd5.isEmpty() &&
-                       (QFileInfo(plain).isFile() || QFileInfo(enhanced).isFile());
+    const TranslationVersions found = detectTranslationVersions(g_translateRootDir, m_fileMd5);
+    m_hasTranslation = !m_fileMd5.isEmpty() && (found.plainExists || found.enhancedExists);
     m_translationAvailable = m_hasTranslation;
     emit m_pageRender->updateActionsSignal(m_pageRender);
     m_isCloudDocument = m_pageRender->fileKind();
