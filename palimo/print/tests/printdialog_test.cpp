@@ -269,13 +269,13 @@ TEST_F(PrintDialogTest, PreviewShowsTheNewestSheetAndStepsBookletSides)
 {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
-    QTRY_VERIFY_WITH_TIMEOUT(!ui->print_preview->image().isNull(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui->print_preview->image().isNull(); }, 20000));
     EXPECT_EQ(label(*dialog), QStringLiteral("1/16"));
     for (int i = 0; i < 4; ++i)
         ui->page_next->click();
     EXPECT_EQ(dialog->currentSheet(), 5);
     const QImage fifth = dialog->job()->renderSheet(5, false);
-    QTRY_VERIFY_WITH_TIMEOUT(ui->print_preview->image() == fifth, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->print_preview->image() == fifth; }, 20000));
     QTest::qWait(200); // the older requests are composed now and must not replace it
     EXPECT_TRUE(ui->print_preview->image() == fifth);
 
@@ -326,7 +326,7 @@ TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns)
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     PrintEngine::startPrint();
     dialog.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!PrintEngine::hasWork(), 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PrintEngine::hasWork(); }, 30000));
     PrintEngine::stopPrint();
     const auto pages = renderPdf(m_dir.filePath(QStringLiteral("1.pdf")));
     ASSERT_EQ(pages.size(), 1u);

@@ -29,7 +29,7 @@ protected:
     }
 
     // Waits until every queued job is printed and deleted.
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!PrintEngine::hasWork(), 60000); }
+    void waitIdle() { EXPECT_TRUE(QTest::qWaitFor([&] { return !PrintEngine::hasWork(); }, 60000)); }
     QString output(int n) const
     {
         return m_dir.filePath(QString::number(n) + QStringLiteral(".pdf"));
@@ -54,7 +54,7 @@ TEST_F(PrintQueueTest, CopiesRepeatTheWholeSheetSequenceWithProgress)
     PrintEngine::startPrint();
     waitIdle();
     EXPECT_EQ(pagesOf(1, 0.5, 0.5), (std::vector<int>{1, 2, 1, 2, 1, 2}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages.count(), 6, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() == 6; }, 10000)) << m_messages.count();
     EXPECT_EQ(m_messages.first().at(0).toInt(), 0);
     EXPECT_EQ(m_messages.first().at(1).toString(), QStringLiteral("正在打印1/6..."));
     EXPECT_EQ(m_messages.last().at(1).toString(), QStringLiteral("正在打印6/6..."));
@@ -114,7 +114,7 @@ TEST_F(PrintQueueTest, StopKeepsDuplexPairsWholeAndClearDropsQueuedJobs)
     makeJob(2);                // pending, as in an open dialog
     PrintEngine::clearJobs(true);
     m_printers->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages.count() >= 1, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() >= 1; }, 30000));
     PrintEngine::stopPrint();
     EXPECT_FALSE(PrintEngine::hasWork());
     const size_t printed = renderPdf(output(1)).size();
@@ -135,7 +135,7 @@ TEST_F(PrintQueueTest, AJobWithoutPrinterReportsItsFailure)
     makeJob(2, QString());
     PrintEngine::startPrint();
     waitIdle();
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages.count(), 1, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() == 1; }, 10000)) << m_messages.count();
     EXPECT_EQ(m_messages.first().at(1).toString(), QStringLiteral("打印失败：没有可用的打印机"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(PrintQueueTest, ClosingTheMainWindowAsksWhilePrintingAndStopsTheWorker)
     makeJob(2);
     PrintEngine::startPrint();
     ASSERT_TRUE(m_printers->waitAsked(1));
-    QTRY_VERIFY_WITH_TIMEOUT(PrintEngine::isPrinting(), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PrintEngine::isPrinting(); }, 10000));
     answers.push(int(QMessageBox::No));
     EXPECT_FALSE(m_window.close());
     ASSERT_EQ(answers.requests().size(), 1);

@@ -54,7 +54,7 @@ protected:
             .object();
     }
     QJsonObject waitReply(const QString& callback, int count = 1) {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(replies(callback).size() >= count, 30000); }();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return replies(callback).size() >= count; }, 30000));
         return lastReply(callback);
     }
     // The user picks paths in the dialog's chooser.

@@ -56,11 +56,11 @@ protected:
         return downloaded.value(target);
     }
     void waitDownload(const QString& target) {
-        QTRY_VERIFY_WITH_TIMEOUT(downloaded.contains(target), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return downloaded.contains(target); }, 20000));
     }
     Done upload(const QString& file, const QString& p, const QString& headers = "{}") {
         uploads.addTask(new UploadTask(file, url(p), headers));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(uploaded.contains(file), 20000); }();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded.contains(file); }, 20000));
         return uploaded.value(file);
     }
     int requestsTo(const QString& p) const {
@@ -199,7 +199,7 @@ TEST_F(Transfers, CancelledUploadsAreNotRetried) {
     }
     ASSERT_TRUE(server.waitForRequests(1, 10000));
     uploads.cancelAll();
-    QTRY_VERIFY_WITH_TIMEOUT(uploaded.contains(path("a")), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded.contains(path("a")); }, 20000));
     EXPECT_EQ(uploaded.value(path("a")).error, "任务已取消");
     QTest::qWait(300);
     // The pending one is dropped without a report, and nothing was sent again.
