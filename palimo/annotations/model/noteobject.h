@@ -98,6 +98,8 @@ public:
 
     // Shared steps of the XML readers and writers.
     void readItemAttributes(CMarkup& xml);
+    // Page, author, id and colour, under the attribute names of the current or the older form.
+    void readOwnerAttributes(CMarkup& xml, const char* pageName, const char* authorName);
     void readItemRects(CMarkup& xml);
     void writeItemRects(CMarkup& xml);
     void writeCommonAttributes(CMarkup& xml);

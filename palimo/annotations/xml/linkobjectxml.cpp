@@ -60,14 +60,7 @@ void LinkObject::readLegacyItem(CMarkup& xml)
 {
     showType = toInt(xml.GetAttrib("show-type"));
     lineStyle = toInt(xml.GetAttrib("line-style"));
-    page = toInt(xml.GetAttrib("page"));
-    const std::string authorText = xml.GetAttrib("author");
-    if (!authorText.empty())
-        author = wideToUtf8(decodeNoteText(authorText));
-    id = xml.GetAttrib("id");
-    const std::string colorText = xml.GetAttrib("Color");
-    if (!colorText.empty())
-        color = colorFromText(colorText);
+    readOwnerAttributes(xml, "page", "author");
     if (!xml.IntoElem())
         return;
     while (xml.FindElem("desc")) {

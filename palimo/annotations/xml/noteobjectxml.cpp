@@ -34,16 +34,21 @@ uint32_t NoteObject::colorFromText(const std::string& text) const
     return v | 0xFF000000u;
 }
 
-void NoteObject::readItemAttributes(CMarkup& xml)
+void NoteObject::readOwnerAttributes(CMarkup& xml, const char* pageName, const char* authorName)
 {
-    page = toInt(xml.GetAttrib("Page"));
-    const std::string authorText = xml.GetAttrib("Author");
+    page = toInt(xml.GetAttrib(pageName));
+    const std::string authorText = xml.GetAttrib(authorName);
     if (!authorText.empty())
         author = wideToUtf8(decodeNoteText(authorText));
     id = xml.GetAttrib("id");
     const std::string colorText = xml.GetAttrib("Color");
     if (!colorText.empty())
         color = colorFromText(colorText);
+}
+
+void NoteObject::readItemAttributes(CMarkup& xml)
+{
+    readOwnerAttributes(xml, "Page", "Author");
     const std::string desc = xml.GetAttrib("DescText");
     if (!desc.empty())
         description = qStringFromWide(password.empty() ? decodeNoteText(desc)
