@@ -111,6 +111,8 @@ struct PdfFixture::Impl {
     };
     std::map<std::string, Attachment> attachments; // by stored path, the name tree's key
     int imageCount = 0;
+    std::vector<int> garbledGlyphs; // in the order of first use
+    bool garbledToUnicode = true;
 
     Page& page()
     {
@@ -130,6 +132,7 @@ struct PdfFixture::Impl {
     void addLinks(pdf_document* doc) const;
     void addOutline(pdf_document* doc) const;
     void addAttachments(pdf_document* doc) const;
+    pdf_obj* addGarbledFont(pdf_document* doc, pdf_obj* chinese) const;
 };
 
 PdfFixture::PdfFixture() : d(new Impl)
@@ -176,6 +179,24 @@ void PdfFixture::text(double x, double y, double size, const std::string& utf8)
         shown += "> Tj";
     }
     p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + " ET\n";
+}
+
+void PdfFixture::garbledText(double x, double y, double size, const std::string& utf8, bool toUnicode)
+{
+    Page& p = d->page();
+    if (d->garbledGlyphs.empty())
+        d->garbledToUnicode = toUnicode;
+    fz_font* font = d->cjkFont();
+    std::string shown = "/FG " + num(size) + " Tf <";
+    for (int c : codePoints(utf8)) {
+        const int gid = fz_encode_character(d->ctx, font, c);
+        if (std::find(d->garbledGlyphs.begin(), d->garbledGlyphs.end(), gid) == d->garbledGlyphs.end())
+            d->garbledGlyphs.push_back(gid);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", gid);
+        shown += hex;
+    }
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + "> Tj ET\n";
 }
 
 void PdfFixture::line(double x1, double y1, double x2, double y2, double width)
@@ -331,6 +352,7 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
     pdf_obj* latin = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, helvetica, PDF_SIMPLE_ENCODING_LATIN); });
     fz_drop_font(ctx, helvetica);
     pdf_obj* chinese = cjk ? call(ctx, [&] { return pdf_add_cid_font(ctx, doc, cjk); }) : nullptr;
+    pdf_obj* garbled = garbledGlyphs.empty() ? nullptr : addGarbledFont(doc, chinese);
     for (const Page& p : pages) {
         pdf_obj* res = call(ctx, [&] { return pdf_new_dict(ctx, doc, 2); });
         call(ctx, [&] {
@@ -338,6 +360,8 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
             pdf_dict_puts(ctx, fonts, "FL", latin);
             if (chinese)
                 pdf_dict_puts(ctx, fonts, "FC", chinese);
+            if (garbled)
+                pdf_dict_puts(ctx, fonts, "FG", garbled);
         });
         if (!p.images.empty()) {
             pdf_obj* xobj = call(ctx, [&] { return pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 4); });
@@ -366,12 +390,52 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
     }
     pdf_drop_obj(ctx, latin);
     pdf_drop_obj(ctx, chinese);
+    pdf_drop_obj(ctx, garbled);
     addLinks(doc);
     addOutline(doc);
     addAttachments(doc);
 
     pdf_write_options written = opts;
     call(ctx, [&] { pdf_save_document(ctx, doc, path.c_str(), &written); });
+}
+
+// A copy of the Chinese font's dictionary with its own ToUnicode map into the Private Use Area
+// (or none); the descendant font and font file stay shared.
+pdf_obj* PdfFixture::Impl::addGarbledFont(pdf_document* doc, pdf_obj* chinese) const
+{
+    pdf_obj* font = call(ctx, [&] {
+        pdf_obj* copy = pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, chinese));
+        return pdf_add_object_drop(ctx, doc, copy);
+    });
+    if (!garbledToUnicode) {
+        call(ctx, [&] { pdf_dict_del(ctx, font, PDF_NAME(ToUnicode)); });
+        return font;
+    }
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CMapName /Garbled def 1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    for (size_t first = 0; first < garbledGlyphs.size(); first += 100) {
+        const size_t end = std::min(garbledGlyphs.size(), first + 100);
+        cmap += std::to_string(end - first) + " beginbfchar\n";
+        for (size_t i = first; i < end; ++i) {
+            char pair[32];
+            const int space = fz_encode_character(ctx, cjk, ' ');
+            // Spaces stay spaces, as in most garbled documents: only drawn glyphs are garbled.
+            std::snprintf(pair, sizeof pair, "<%04X> <%04X>\n", garbledGlyphs[i],
+                          garbledGlyphs[i] == space ? 0x20 : 0xE000 + int(i));
+            cmap += pair;
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    call(ctx, [&] {
+        fz_buffer* buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(cmap.data()), cmap.size());
+        fz_try(ctx) pdf_dict_put_drop(ctx, font, PDF_NAME(ToUnicode), pdf_add_stream(ctx, doc, buffer, nullptr, 0));
+        fz_always(ctx) fz_drop_buffer(ctx, buffer);
+        fz_catch(ctx) fz_rethrow(ctx);
+    });
+    return font;
 }
 
 void PdfFixture::Impl::addLinks(pdf_document* doc) const

@@ -33,6 +33,12 @@ public:
 
     int addPage(double width = 595, double height = 842); // returns the 1-based page number
     void text(double x, double y, double size, const std::string& utf8);
+    // Text as garbled documents carry it: set in a second font object over the WenQuanYi font
+    // file (so the glyphs look right) whose ToUnicode map sends every glyph but the space into
+    // the Private Use Area, U+E000 + the glyph's index in order of first use; with toUnicode false the font
+    // has no ToUnicode map at all. One such font per document (the first call's toUnicode
+    // holds). It shares its font file, and so the engine's font key, with text()'s Chinese font.
+    void garbledText(double x, double y, double size, const std::string& utf8, bool toUnicode = true);
     void line(double x1, double y1, double x2, double y2, double width = 1);
     // A filled rectangle takes its colour from fillRgb (0xRRGGBB; black by default).
     void rect(double x, double y, double w, double h, bool fill = false, unsigned fillRgb = 0);

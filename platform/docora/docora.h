@@ -571,11 +571,14 @@ DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req);
 
 // ---- garbled-text repair ----
 // 89: finds the fonts of the document at path whose glyphs map to nothing usable and writes their
-// glyph strips ("m_s_n.jpg") and maps ("m.map") into folder (flags 1 base, 2 extra, 4/8 without
-// or with recognition, 16 also CID fonts without ToUnicode). 2 when at least one font was
-// written; otherwise nothing is written: 0 nothing garbled, negative for an error
-// (kDocoraNoGlyphRenderer: this engine cannot render glyph strips yet).
-#define kDocoraNoGlyphRenderer (-3)
+// glyph strips ("m_s_n.jpg": strip s of n glyphs of font m, at most 20, black on white) and maps
+// ("m.map": ten characters and the font's key, then one hexadecimal glyph id a line, in strip
+// order) into folder, fonts and glyphs in the order they first appear (flags 1 base, 2 extra,
+// 4/8 without or with recognition, 16 also embedded CID fonts without ToUnicode). 2 when at
+// least one font was written; otherwise nothing is written: 0 nothing garbled, or one of:
+#define kDocoraGlyphsBadArguments (-1)
+#define kDocoraGlyphsNoDocument (-2)  // the document does not open
+#define kDocoraGlyphsNotWritten (-3)  // drawing or writing the files failed
 DOCORA_API int docora_89(const docora_u16* path, int flags, const docora_u16* folder);
 // 362: writes the character map of one font to outPath ("m.tounicode"): the key, then each glyph
 // code with the UTF-16 unit at the same index of text (codes beyond the text are left out).

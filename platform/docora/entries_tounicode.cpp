@@ -1,12 +1,17 @@
 // Garbled-text repair: 89 (the glyph strips and maps of garbled fonts) and 362 (the map writer).
 #include "docora.h"
 
+#include "document.h"
+#include "glyphstrips.h"
 #include "guard.h"
 #include "trace.h"
 #include "utf.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 using namespace docora;
 
@@ -14,13 +19,36 @@ DOCORA_API int docora_89(const docora_u16* path, int flags, const docora_u16* fo
 {
     Trace t(89);
     t.str16(path).num(flags).str16(folder);
-    // The glyph strips need a renderer of single glyphs of a document's embedded fonts, which this
-    // engine does not have yet: nothing is written and the caller gets the reason.
-    return t.result(guarded(89, -1, [&] {
+    std::vector<std::string> written;
+    const int result = guarded(89, kDocoraGlyphsNotWritten, [&] {
         if (!path || !folder || !*path || !*folder)
-            return -1;
-        return kDocoraNoGlyphRenderer;
-    }));
+            return kDocoraGlyphsBadArguments;
+        std::shared_ptr<Document> doc;
+        try {
+            doc = Document::open(utf16ToUtf8(path));
+        } catch (const OpenFailure&) {
+            return kDocoraGlyphsNoDocument;
+        }
+        int result = 0;
+        {
+            const std::vector<GarbledFont> fonts = findGarbledFonts(*doc, flags & 16);
+            if (!fonts.empty()) {
+                const std::string target = utf16ToUtf8(folder);
+                std::error_code ec;
+                std::filesystem::create_directories(std::filesystem::u8path(target), ec);
+                for (size_t i = 0; i < fonts.size(); ++i)
+                    writeGlyphStrips(*doc, fonts[i], int(i + 1), target, written);
+                result = 2;
+            }
+        }
+        doc->close();
+        return result;
+    });
+    // Nothing stays behind a failure: the caller reads the folder only after a 2.
+    if (result != 2)
+        for (const std::string& file : written)
+            std::remove(file.c_str());
+    return t.result(result);
 }
 
 DOCORA_API int docora_362(int key, const int* codes, int count, const docora_u16* text,

@@ -221,4 +221,13 @@ void writeImageFile(fz_image* image, const std::string& path, int rotation)
     out.commit();
 }
 
+void writeJpegFile(fz_pixmap* rgb, const std::string& path)
+{
+    if (rgb->n != 3 || rgb->alpha)
+        throw std::invalid_argument("JPEG needs an RGB picture");
+    OutFile out(path);
+    writeJpeg(rgb, out);
+    out.commit();
+}
+
 } // namespace docora

@@ -15,4 +15,7 @@ namespace docora {
 // stored as JPEG, else PNG; BMP for .bmp). Other values write the stored orientation.
 void writeImageFile(fz_image* image, const std::string& path, int rotation = 0);
 
+// Writes an 8-bit RGB pixmap without alpha as a JPEG file at exactly path.
+void writeJpegFile(fz_pixmap* rgb, const std::string& path);
+
 } // namespace docora

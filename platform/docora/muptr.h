@@ -23,5 +23,8 @@ using StreamPtr = MuPtr<fz_stream, fz_drop_stream>;
 using OutlinePtr = MuPtr<fz_outline, fz_drop_outline>;
 using LinkPtr = MuPtr<fz_link, fz_drop_link>;
 using ImagePtr = MuPtr<fz_image, fz_drop_image>;
+using FontPtr = MuPtr<fz_font, fz_drop_font>;
+inline void dropText(fz_context* ctx, fz_text* text) { fz_drop_text(ctx, text); } // takes const
+using TextPtr = MuPtr<fz_text, dropText>;
 
 } // namespace docora
