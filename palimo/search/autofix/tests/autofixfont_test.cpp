@@ -6,7 +6,9 @@
 #include "search/autofix/maskwidget.h"
 
 #include "dialoganswers.h"
+#include "docora.h"
 #include "fakeservices.h"
+#include "pdffixture.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/process/processstate.h"
 
@@ -97,8 +99,9 @@ protected:
 
 TEST_F(AutoFixTest, FlagsOfBothRepairsAndNothingAfterAnEngineRefusal) {
     writeFile(folder + "/7_1_2.jpg", "left by someone");
-    EXPECT_EQ(run(false), QVariantList({false, -3}));
-    EXPECT_EQ(run(true), QVariantList({false, -3}));
+    // The "document" is no PDF: the engine cannot open it.
+    EXPECT_EQ(run(false), QVariantList({false, kDocoraGlyphsNoDocument}));
+    EXPECT_EQ(run(true), QVariantList({false, kDocoraGlyphsNoDocument}));
     const QStringList calls = trace("89");
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[0].contains(" 11 ")) << calls[0].toStdString();
@@ -171,6 +174,62 @@ TEST_F(AutoFixTest, UnrecognisedStripsLeaveTheirMapUnwritten) {
     // Nothing recognised at all: the job reports the failure.
     engineWrites({{"5_1_2.jpg", "5_1"}, {"5.map", "0123456789" "5\n1\n2\n"}});
     EXPECT_EQ(run(), QVariantList({false, 2}));
+}
+
+namespace {
+// The page texts of the document opened with its repair folder, as a document window opens it.
+QStringList repairedTexts(const QString& path) {
+    const std::u16string p = path.toStdU16String();
+    DocoraOpenBlock block{};
+    block.size = sizeof block;
+    block.flags = 0x40101;
+    void* doc = docora_274(p.c_str(), &block);
+    if (!doc)
+        return {};
+    const std::u16string folder = getToUnicodeDir(path).toStdU16String();
+    docora_361(doc, "toUnicodeDir", folder.c_str());
+    QStringList texts;
+    for (int page = 1; page <= docora_9(doc); ++page) {
+        std::u16string buf(256, u'\0');
+        const int n = docora_17(doc, page, &buf[0], int(buf.size()));
+        texts << QString::fromStdU16String(buf.substr(0, size_t(std::max(n, 0))));
+    }
+    docora_7(doc);
+    return texts;
+}
+} // namespace
+
+// The whole repair with the real engine: a document in a garbled font is drawn into strips, the
+// stand-in reads each strip as the characters the test drew (their first-appearance order makes
+// them known), and the document then reads right; without the maps it is garbled again.
+TEST_F(AutoFixTest, GarbledDocumentReadsRightAfterARepair) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.garbledText(72, 100, 12, "The quick brown fox");
+    pdf.addPage(595, 842);
+    pdf.garbledText(72, 100, 12, "jumps over the lazy dog");
+    pdf.save(document.toStdString());
+    QDir(folder).removeRecursively();
+    folder = getToUnicodeDir(document); // named for the document's content
+    const QStringList garbled = repairedTexts(document);
+    ASSERT_EQ(garbled.size(), 2);
+    ASSERT_NE(garbled[1], "jumps over the lazy dog");
+
+    const QString drawn = QStringLiteral("Thequickbrownfxjmpsvtlazydg"); // 20 + 7 glyphs
+    int strips = 0;
+    services.route("POST", "/vozod/ocr/smyocrjson", [&](const FakeRequest& r) {
+        EXPECT_TRUE(r.body.startsWith("\xff\xd8")) << "a JPEG strip";
+        const QString text = strips++ == 0 ? drawn.left(20) : drawn.mid(20);
+        // Two fragments, the right one first: the reading order puts them together.
+        return FakeReply::json(fragments({{text.mid(5), "60,2,200,30"}, {text.left(5), "2,0,50,30"}}));
+    });
+    EXPECT_EQ(run(), QVariantList({true, 2}));
+    EXPECT_EQ(strips, 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"1.tounicode"}));
+    EXPECT_EQ(repairedTexts(document), QStringList({"The quick brown fox", "jumps over the lazy dog"}));
+
+    QFile::remove(folder + "/1.tounicode");
+    EXPECT_EQ(repairedTexts(document), garbled);
 }
 
 TEST(FragmentOrder, ReadingOrder) {
