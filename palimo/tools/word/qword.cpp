@@ -57,6 +57,18 @@ void QWord::setDocuments(AutomationObject* documents) {
     m_documents = documents;
 }
 
+// The application's documents collection, taken afresh; false when it has none.
+bool QWord::takeDocuments() {
+    setDocuments(m_application->querySubObject("Documents"));
+    return m_documents != nullptr;
+}
+
+// The document the application made active (after an Add or an Open); false when none is.
+bool QWord::takeActiveDocument() {
+    setActiveDocument(m_application->querySubObject("ActiveDocument"));
+    return m_activeDocument != nullptr;
+}
+
 // The active document hangs from the application, so replacing the documents collection (whose
 // items it may come from) leaves it standing.
 void QWord::setActiveDocument(AutomationObject* document) {
@@ -123,12 +135,10 @@ bool QWord::createNewWord(const QString& path) {
         return false;
     m_application->setProperty("Visible", true);
     m_application->setProperty("DisplayAlerts", false);
-    setDocuments(m_application->querySubObject("Documents"));
-    if (!m_documents)
+    if (!takeDocuments())
         return false;
     m_documents->dynamicCall("Add (void)");
-    setActiveDocument(m_application->querySubObject("ActiveDocument"));
-    return m_activeDocument != nullptr;
+    return takeActiveDocument();
 }
 
 bool QWord::createNewWord_E(const QString& path) {
@@ -138,14 +148,12 @@ bool QWord::createNewWord_E(const QString& path) {
         QFile::remove(path);
     if (path.isEmpty() || !attachIfNeeded())
         return false;
-    setDocuments(m_application->querySubObject("Documents"));
-    if (!m_documents) {
+    if (!takeDocuments()) {
         QWORD_FAIL("Failed to get Documents object.");
         return false;
     }
     m_documents->dynamicCall("Add (void)");
-    setActiveDocument(m_application->querySubObject("ActiveDocument"));
-    return m_activeDocument != nullptr;
+    return takeActiveDocument();
 }
 
 bool QWord::openWord(const QString& path) {
@@ -155,12 +163,10 @@ bool QWord::openWord(const QString& path) {
         return false;
     m_application->setProperty("Visible", true);
     m_application->setProperty("DisplayAlerts", false);
-    setDocuments(m_application->querySubObject("Documents"));
-    if (!m_documents)
+    if (!takeDocuments())
         return false;
     m_documents->dynamicCall("Open(const QString&, bool, bool)", native(path), false, false);
-    setActiveDocument(m_application->querySubObject("ActiveDocument"));
-    return m_activeDocument != nullptr;
+    return takeActiveDocument();
 }
 
 bool QWord::openWord_E(const QString& path) {
@@ -169,8 +175,7 @@ bool QWord::openWord_E(const QString& path) {
     if (path.isEmpty() || !attachIfNeeded())
         return false;
     m_application->setProperty("Visible", true);
-    setDocuments(m_application->querySubObject("Documents"));
-    if (!m_documents)
+    if (!takeDocuments())
         return false;
     const QString target = native(path);
     const int count = m_documents->dynamicCall("Count()").toInt();
@@ -187,8 +192,7 @@ bool QWord::openWord_E(const QString& path) {
         delete document;
     }
     m_documents->dynamicCall("Open(const QString&, bool, bool)", target, false, false);
-    setActiveDocument(m_application->querySubObject("ActiveDocument"));
-    return m_activeDocument != nullptr;
+    return takeActiveDocument();
 }
 
 QStringList QWord::getOpenDocuments() {
@@ -204,8 +208,7 @@ QStringList QWord::getOpenDocuments() {
             return QStringList();
         m_application = running;
     }
-    setDocuments(m_application->querySubObject("Documents"));
-    if (!m_documents)
+    if (!takeDocuments())
         return QStringList();
     QStringList names;
     const int count = m_documents->dynamicCall("Count()").toInt();

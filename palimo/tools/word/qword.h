@@ -51,6 +51,8 @@ private:
     bool attachIfNeeded();
     void setDocuments(AutomationObject* documents);
     void setActiveDocument(AutomationObject* document);
+    bool takeDocuments();
+    bool takeActiveDocument();
     bool loadsAsImage(const QString& picturePath, QSize* size) const;
     bool insertPicInRange(const QString& picturePath, bool atEnd);
     bool addPicture(AutomationObject* shapesOwner, const QString& picturePath, const QSize& size);
