@@ -87,6 +87,7 @@ MainWindow::~MainWindow() {
     // the analysis worker or translation jobs running into the application's teardown.
     stopTranslations();
     stopBackgroundAnalysis();
+    releaseOffScreenRender();
     // The print worker reports to this window; it stops before the window goes.
     PrintEngine::stopPrint();
     // The repair worker joins its thread; its last report finds no window.

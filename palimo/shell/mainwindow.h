@@ -588,6 +588,10 @@ private:
     void initBackgroundAnalysis();
     // Watches the network configurations and reports changes as netChange.
     void initNetworkWatch();
+    // The off-screen page form (mainwindowoffscreen.cpp): made once by the initialisation step,
+    // deleted with the window that made it.
+    void initOffScreenRender();
+    void releaseOffScreenRender();
     void queueDocumentAnalysis(const QString& path, int pageCount);
     // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.
@@ -632,6 +636,7 @@ private:
     TitleBarWithTab* m_titleBar = nullptr;
     MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit
     BackGroundTask* m_backgroundTask = nullptr; // child; built by onInit
+    bool m_ownsOffScreenForm = false;           // this window made g_offScreenRenderForm
     StyleMdiArea* m_mdiArea = nullptr;
     QTabBar* m_mdiTabBar = nullptr;
     QStackedWidget* m_pageStack = nullptr;

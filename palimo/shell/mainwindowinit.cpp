@@ -110,6 +110,7 @@ void MainWindow::onInit() {
     initAccount();
     initCloudDrive();
     initBackgroundAnalysis();
+    initOffScreenRender();
     initNetworkWatch();
     showHome();
     // Books are read through the local server; without a free port EPUB pages stay blank.

@@ -21,6 +21,9 @@
 
 Q_LOGGING_CATEGORY(lcWebForm, "web.form")
 
+ShowUrlForm* g_offScreenRenderForm = nullptr;
+bool g_exportingPdf = false;
+
 namespace {
 ShowUrlForm::ViewFactory& viewFactory() {
     static ShowUrlForm::ViewFactory factory;

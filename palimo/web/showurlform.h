@@ -247,3 +247,11 @@ private:
     bool m_webPressed = false;
     QPoint m_webLastPos;
 };
+
+// The one hidden form without parent that prints result pages into PDF files (printMode set).
+// The main window makes it in its initialisation step and deletes it when it goes; null
+// before and after. GUI thread only.
+extern ShowUrlForm* g_offScreenRenderForm;
+// True from the start of a page export to PDF until the off-screen form reports printReslut;
+// while it is set, further exports only show a busy message. GUI thread only.
+extern bool g_exportingPdf;

@@ -7,6 +7,7 @@
 #include "dialoganswers.h"
 #include "rawhttp.h"
 #include "web/epub/epubhelper.h"
+#include "web/showurlform.h"
 
 #include <QFile>
 #include <QSettings>
@@ -84,6 +85,24 @@ TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
     }
     EXPECT_EQ(rawhttp::exchange(port, "GET / HTTP/1.1\r\n\r\n", 300), QByteArray());
+}
+
+TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes) {
+    {
+        MainWindow window;
+        EXPECT_EQ(g_offScreenRenderForm, nullptr);
+        QSignalSpy initialised(&window, &MainWindow::initialised);
+        ASSERT_TRUE(initialised.wait(5000));
+        ShowUrlForm* form = g_offScreenRenderForm;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->parentWidget(), nullptr);
+        EXPECT_TRUE(form->printMode);
+        EXPECT_FALSE(form->isVisible());
+        // An export cut short by the window's end must not leave later exports refused.
+        g_exportingPdf = true;
+    }
+    EXPECT_EQ(g_offScreenRenderForm, nullptr);
+    EXPECT_FALSE(g_exportingPdf);
 }
 
 TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
