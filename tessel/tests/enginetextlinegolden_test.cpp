@@ -1,11 +1,14 @@
-// The text-line file of a generated multi-page document, byte for byte against a stored copy:
-// running heads over rules, two columns, ruled tables with captions, a picture and page
-// numbers, so that the writer's page-by-page work has to give what the whole-document pass gave.
+// The text-line, section and plain-text files of a generated multi-page document, byte for byte
+// against stored copies: running heads over rules, two columns, ruled tables with captions, a
+// picture and page numbers, so that the writers' page-by-page work has to give what the
+// whole-document pass gave.
 #include "api/tesselexports.h"
+#include "docora.h"
 #include "exportfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -43,26 +46,46 @@ void AddGoldenPages(testsupport::PdfFixture& pdf) {
 
 } // namespace
 
-TEST(TextLineGolden, GeneratedDocumentGivesTheStoredFile) {
+// Each export of the same document against its stored file; the handle export writes the
+// section file too.
+TEST(ExportGolden, GeneratedDocumentGivesTheStoredFiles) {
     exporttest::TempFolder dir;
     const std::string pdfPath = dir / "golden.pdf";
-    const std::string xmlPath = dir / "golden.xml";
     testsupport::PdfFixture pdf;
     AddGoldenPages(pdf);
     pdf.save(pdfPath);
-    testing::internal::CaptureStdout();
-    const int code = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(code, 0);
-    const std::string golden =
-        exporttest::ReadBytes(std::string(PALIMO_SOURCE_DIR) + "/tessel/tests/golden/textline.xml");
-    const std::string got = exporttest::ReadBytes(xmlPath);
-    if (got != golden) {
-        // Kept for a look at the difference.
-        const std::string kept = std::string(PALIMO_BINARY_DIR) + "/textline-golden-actual.xml";
-        std::filesystem::copy_file(xmlPath, kept,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ADD_FAILURE() << "text-line file differs from the stored copy; written to " << kept;
+    void* doc = docora_4(pdfPath.c_str());
+    ASSERT_NE(doc, nullptr);
+    exporttest::ScopedTmpDir tmp(dir.path()); // ZPDF2Section logs into the private folder
+    const struct {
+        const char* stored;
+        std::function<int(const char* out)> run;
+    } cases[] = {
+        {"textline.xml", [&](const char* out) {
+             return ZPDF2TextLineLocal(pdfPath.c_str(), out, 0, 0, nullptr, 0);
+         }},
+        {"section.xml", [&](const char* out) { return ZPDF2Section(pdfPath.c_str(), out, 0, 0, 0); }},
+        {"section.xml", [&](const char* out) { return ZPDF2ParagraphWithHandle(doc, out, 0, 0, 0); }},
+        {"plain.txt", [&](const char* out) { return ZPDF2TEXT(pdfPath.c_str(), out, 0, 0, 0); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string out = dir / ("out" + std::to_string(++n));
+        testing::internal::CaptureStdout();
+        const int code = c.run(out.c_str());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(code, 0) << c.stored;
+        const std::string golden =
+            exporttest::ReadBytes(std::string(PALIMO_SOURCE_DIR) + "/tessel/tests/golden/" + c.stored);
+        const std::string got = exporttest::ReadBytes(out);
+        if (got != golden) {
+            // Kept for a look at the difference.
+            const std::string kept =
+                std::string(PALIMO_BINARY_DIR) + "/golden-actual-" + std::to_string(n) + "-" + c.stored;
+            std::filesystem::copy_file(out, kept, std::filesystem::copy_options::overwrite_existing);
+            ADD_FAILURE() << c.stored << " differs from the stored copy; written to " << kept;
+        }
+        EXPECT_GT(golden.size(), 200u) << c.stored;
     }
-    EXPECT_GT(golden.size(), 1000u);
+    docora_7(doc);
 }
