@@ -3,10 +3,11 @@
 // the engine. One iteration handles all 50 pages. Run with --benchmark_repetitions=5 for
 // medians; the analysis costs the difference between the two.
 //
-// Peak memory: BM_TextLinePeakMemory/50 and /400 run the export in a child process of this
-// program (one per iteration) on generated 50- and 400-page documents and report the child's
-// peak resident size (peak_MiB) and the time per page; the 400-page peak is to stay within
-// 1.5 x the 50-page one, the time per page not to grow.
+// Peak memory: BM_ExportPeakMemory/pages:50 and /pages:400 run an export (export:0 text lines,
+// 1 sections, 2 plain text) in a child process of this program (one per iteration) on generated
+// 50- and 400-page documents and report the child's peak resident size (peak_MiB) and the time
+// per page; each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to
+// grow.
 #include "api/tesselexports.h"
 #include "docora.h"
 #include "quietstdout.h"
@@ -17,11 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,8 +73,34 @@ void BM_TextLineExport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 
+// VmHWM of /proc/self/status in KiB, or -1.
+long OwnPeakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
+// Export kind (0 text lines, 1 sections, 2 plain text) of pdf into out; the export's own code.
+int RunExport(int kind, const char* pdf, const char* out) {
+    switch (kind) {
+    case 0:
+        return ZPDF2TextLineLocal(pdf, out, 0, 0, nullptr, 0);
+    case 1:
+        return ZPDF2Section(pdf, out, 0, 0, 0);
+    default:
+        return ZPDF2TEXT(pdf, out, 0, 0, 0);
+    }
+}
+
 // One export in a child process; its peak resident size in KiB, or -1.
-long ChildPeakKiB(const std::string& pdf, const std::string& out) {
+long ChildPeakKiB(int kind, const std::string& pdf, const std::string& out) {
     std::string self(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
     if (n <= 0)
@@ -82,26 +109,35 @@ long ChildPeakKiB(const std::string& pdf, const std::string& out) {
     std::string flag = kChildFlag;
     std::string in = pdf;
     std::string to = out;
-    char* argv[] = {&self[0], &flag[0], &in[0], &to[0], nullptr};
+    std::string which = std::to_string(kind);
+    char* argv[] = {&self[0], &flag[0], &which[0], &in[0], &to[0], nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0)
         return -1;
     int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss;
+    const std::string peakFile = out + ".peak";
+    long kib = -1;
+    if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
+        if (std::fscanf(f, "%ld", &kib) != 1)
+            kib = -1;
+        std::fclose(f);
+    }
+    std::remove(peakFile.c_str());
+    return kib;
 }
 
-void BM_TextLinePeakMemory(benchmark::State& state) {
+void BM_ExportPeakMemory(benchmark::State& state) {
     const int pages = int(state.range(0));
+    const int kind = int(state.range(1));
     const std::string& pdf = SizedDocumentPath(pages);
     const std::string out = TempPath("tessel-textline-bench-peak-") + ".xml";
     long peak = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const long kib = ChildPeakKiB(pdf, out);
+        const long kib = ChildPeakKiB(kind, pdf, out);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (kib < 0) {
             state.SkipWithError("export child failed");
@@ -118,13 +154,25 @@ void BM_TextLinePeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRawPagesFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLinePeakMemory)->Arg(50)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_ExportPeakMemory)
+    ->ArgNames({"pages", "export"})
+    ->ArgsProduct({{50, 400}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(2);
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
+    if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
         QuietStdout quiet;
-        return ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, nullptr, 0) == 0 ? 0 : 1;
+        if (RunExport(std::atoi(argv[2]), argv[3], argv[4]) != 0)
+            return 1;
+        // The peak of this program's own memory since exec: wait4's figure can include the
+        // parent's, which the spawn shared until then.
+        std::FILE* peak = std::fopen((std::string(argv[4]) + ".peak").c_str(), "w");
+        return peak != nullptr && std::fprintf(peak, "%ld\n", OwnPeakKiB()) > 0 &&
+                       std::fclose(peak) == 0
+                   ? 0
+                   : 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,8 +50,6 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
     return true;
 }
 
-namespace {
-
 bool IsImagePage(const CPDFPage& page) {
     const double limit = 0.8 * (page.m_width * page.m_height);
     for (const CPDFImage* image : page.m_rawImages)
@@ -60,13 +58,11 @@ bool IsImagePage(const CPDFPage& page) {
     return false;
 }
 
-} // namespace
-
 bool ZIsScanned(const std::vector<CPDFPage*>& pages) {
     size_t imagePages = 0;
     for (const CPDFPage* page : pages)
         if (page != nullptr && IsImagePage(*page))
             ++imagePages;
     LogDebug("[D] [%s]#%d - ZIsScanned end", "ZIsScanned", __LINE__);
-    return 2 * imagePages > pages.size();
+    return IsScannedCount(imagePages, pages.size());
 }

@@ -5,8 +5,10 @@
 // every path, so an early return never leaks a page. Nothing here throws except std::bad_alloc.
 #pragma once
 
+#include "docora.h"
 #include "model/rawpageloader.h"
 
+#include <cstddef>
 #include <vector>
 
 class CPDFPage;
@@ -46,6 +48,8 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
 // A page is an image page when one of its loaded images covers more than 0.8 of the page; the
 // pages are scanned when more than half of them are image pages. An empty list is not scanned.
 bool ZIsScanned(const std::vector<CPDFPage*>& pages);
+bool IsImagePage(const CPDFPage& page);
+inline bool IsScannedCount(size_t imagePages, size_t pages) { return 2 * imagePages > pages; }
 
 // The road every page-result export takes on a caller's document: the formula switch, the page
 // range, -2 for a scanned range, else write(pages) (the writer's own 0 or -1).
@@ -59,14 +63,17 @@ int ExportDocumentPages(void* doc, int startPage, int endPage, int formulaFlag, 
     return write(list.pages);
 }
 
-// The same road from a path, with -1 when the document does not open.
-template <class Write>
-int ExportPathPages(const char* pdfPath, int startPage, int endPage, int formulaFlag, Write write) {
+// The road of the exports that take a path: the formula switch, the document opened (with its
+// character maps when toUnicodeDir is not null), exportPages(doc), the document closed; -1 when
+// it does not open.
+template <class Export>
+int ExportPath(const char* pdfPath, const char16_t* toUnicodeDir, int formulaFlag,
+               Export exportPages) {
     ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    if (!LoadDocumentPages(pdfPath, startPage, endPage, list.pages))
+    void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
+    if (doc == nullptr)
         return -1;
-    if (ZIsScanned(list.pages))
-        return -2;
-    return write(list.pages);
+    const int code = exportPages(doc);
+    docora_7(doc);
+    return code;
 }

@@ -10,9 +10,8 @@ TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int s
                                         int endPage, int formulaFlag) {
     LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2ParagraphWithHandle", __LINE__,
              startPage, endPage);
-    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
-        return WriteSectionXml(pages, outXmlPath);
-    });
+    ApplyFormulaFlag(formulaFlag);
+    return StreamSectionXml(doc, startPage, endPage, outXmlPath);
 }
 
 TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
@@ -24,14 +23,14 @@ TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int sta
     LogInit(log.c_str(), 5, false);
     LogInfo("[I] [%s]#%d - ZPDF2Section start", "ZPDF2Section", __LINE__);
     EngineStart engine;
-    return ExportPathPages(pdfPath, startPage, endPage, formulaFlag, [&](auto& pages) {
-        return WriteSectionXml(pages, outXmlPath);
+    return ExportPath(pdfPath, nullptr, formulaFlag, [&](void* doc) {
+        return StreamSectionXml(doc, startPage, endPage, outXmlPath);
     });
 }
 
 TESSEL_API int ZPDF2TEXT(const char* pdfPath, const char* outTextPath, int startPage, int endPage,
                          int formulaFlag) {
-    return ExportPathPages(pdfPath, startPage, endPage, formulaFlag, [&](auto& pages) {
-        return WritePlainText(pages, outTextPath);
+    return ExportPath(pdfPath, nullptr, formulaFlag, [&](void* doc) {
+        return StreamPlainText(doc, startPage, endPage, outTextPath);
     });
 }

@@ -9,16 +9,12 @@ TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, i
                                   int endPage, const char16_t* toUnicodeDir, int formulaFlag) {
     LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
     EngineStart engine;
-    ApplyFormulaFlag(formulaFlag);
     // No scanned test: runnel wants the lines of whatever text a scanned document has. The
     // pages are written as they are laid out, so a long document costs no more memory than a
     // short one.
-    void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
-    if (doc == nullptr)
-        return -1;
-    const int code = StreamTextLineXml(doc, startPage, endPage, outXmlPath);
-    docora_7(doc);
-    return code;
+    return ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
+        return StreamTextLineXml(doc, startPage, endPage, outXmlPath);
+    });
 }
 
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

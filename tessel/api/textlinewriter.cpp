@@ -3,6 +3,7 @@
 #include "api/exportframe.h"
 #include "api/logger.h"
 #include "api/pagelayout.h"
+#include "api/streaming/pageelementtext.h"
 #include "api/streaming/pagestream.h"
 #include "markup.h"
 #include "markupfile.h"
@@ -58,22 +59,11 @@ void AddPages(std::vector<CPDFPage*>& pages, CMarkup& xml, bool printSizes) {
     xml.OutOfElem();
 }
 
-// One laid-out page as the whole file holds it: the "Page" element at the depth "Pages" gives
-// it, cut out of a document with that page alone (the writer indents by depth only).
 std::string PageText(CPDFPage& page) {
-    static const std::string open = "<Pages>\n";
-    static const std::string close = "</Pages>\n";
-    CMarkup xml;
-    xml.AddElem("Pages");
-    xml.IntoElem();
-    AddPageElement(xml, page);
-    AddPageElements(xml, page);
-    xml.OutOfElem();
-    const std::string doc = xml.GetDoc();
-    if (doc.size() < open.size() + close.size() || doc.compare(0, open.size(), open) != 0 ||
-        doc.compare(doc.size() - close.size(), close.size(), close) != 0)
-        return std::string(); // never: "Pages" holds the page
-    return doc.substr(open.size(), doc.size() - open.size() - close.size());
+    return PageElementText([&](CMarkup& xml) {
+        AddPageElement(xml, page);
+        AddPageElements(xml, page);
+    });
 }
 
 void LogSaveFailure(const char* path) {

@@ -55,25 +55,37 @@ bool IsContinuedInPage(const CPDFSection& previous, const CPDFSection& next,
            Near(next.rect.x1, rightColumnLeft, 10.0);
 }
 
-bool IsContinuedAcrossPages(const CPDFSection& last, const CPDFSection& first) {
-    if (last.m_members.size() < 3 || first.m_members.size() < 2)
+bool IsContinuedAcrossPages(const PageTail& last, const CPDFSection& first) {
+    if (last.lines < 3 || first.m_members.size() < 2)
         return true;
-    const CPDFRect& lastLine = MemberRect(last, 0);
     const CPDFRect& firstLine = first.m_members[0]->rect;
-    return Near(lastLine.x2, MemberRect(last, 1).x2, 1.5 * lastLine.GetHeight()) &&
+    return Near(last.lastLine.x2, last.lineBefore.x2, 1.5 * last.lastLine.GetHeight()) &&
            Near(firstLine.x1, first.m_members[1]->rect.x1, firstLine.GetHeight());
 }
 
+PageTail TailOfPage(const CPDFPage& page) {
+    PageTail tail;
+    const std::vector<CPDFSection*>& sections = page.m_basesWithSection;
+    if (sections.empty() || !IsTextSection(sections.back()))
+        return tail;
+    const CPDFSection& last = *sections.back();
+    tail.text = true;
+    tail.lines = last.m_members.size();
+    tail.lastLine = MemberRect(last, 0);
+    if (tail.lines >= 2)
+        tail.lineBefore = MemberRect(last, 1);
+    return tail;
+}
+
+void MarkContinuedFrom(const PageTail& tail, CPDFPage& page) {
+    const std::vector<CPDFSection*>& sections = page.m_basesWithSection;
+    if (tail.text && !sections.empty() && IsTextSection(sections.front()) &&
+        IsContinuedAcrossPages(tail, *sections.front()))
+        sections.front()->m_con = true;
+}
+
 void MarkContinuedSections(const std::vector<CPDFPage*>& pages) {
-    for (size_t i = 1; i < pages.size(); ++i) {
-        if (pages[i - 1] == nullptr || pages[i] == nullptr)
-            continue;
-        const std::vector<CPDFSection*>& before = pages[i - 1]->m_basesWithSection;
-        const std::vector<CPDFSection*>& after = pages[i]->m_basesWithSection;
-        if (before.empty() || after.empty())
-            continue;
-        if (IsTextSection(before.back()) && IsTextSection(after.front()) &&
-            IsContinuedAcrossPages(*before.back(), *after.front()))
-            after.front()->m_con = true;
-    }
+    for (size_t i = 1; i < pages.size(); ++i)
+        if (pages[i - 1] != nullptr && pages[i] != nullptr)
+            MarkContinuedFrom(TailOfPage(*pages[i - 1]), *pages[i]);
 }
