@@ -63,16 +63,8 @@ bool MdiChild::updateHomepageTranslateList(const QString& id) {
                                          "values(?, ?, ?, 1, 100, 1, ?);"),
                           {id, m_fileMd5, timest, version});
     }
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QJsonObject announcement{{"result", result},
-                                   {"id", id},
-                                   {"filename", dot < 0 ? fileName : fileName.left(dot)},
-                                   {"type", dot < 0 ? fileName : fileName.mid(dot + 1)},
-                                   {"filemd5", m_fileMd5},
-                                   {"timest", timest},
-                                   {"state", 1},
-                                   {"progress", 100},
-                                   {"isCloud", m_openKind == 1}};
+    const QJsonObject announcement =
+        translateRowObject(id, fileName, m_fileMd5, timest, 1, 100, m_openKind, result);
     emit addTranslateSig(getStringFromJsonObject(announcement));
     return result;
 }

@@ -56,6 +56,7 @@ private:
     // The start and recent pages' requests to the main window and its answers back
     // (hometabrouting.cpp).
     void connectMainWindow();
+    void connectTranslateRecords();
 
     HomeTabForm m_ui;
     MainWindow* m_mainWindow = nullptr;

@@ -32,8 +32,7 @@ void HomeTab::connectMainWindow() {
     connect(recent, &RecentForm::openLocalFileOnRecent, this,
             [window, recent](QString path, QString position, QString callbackName) {
                 const int result = window->openFile(path, position);
-                emit recent->zekOpenFileResult(result > 0, openErrorNo(path, result),
-                                               callbackName);
+                emit recent->zekOpenFileResult(result > 0, openErrorNo(path, result), callbackName);
             });
     connect(start, &StartForm::requestOpenFilePos, window, &MainWindow::openFilePos);
     connect(recent, &RecentForm::requestOpenFilePos, window, &MainWindow::openFilePos);
@@ -41,7 +40,8 @@ void HomeTab::connectMainWindow() {
     connect(start, &StartForm::openDragInFileInWeb, window, openDropped);
     connect(recent, &RecentForm::openDragInFileInWeb, window, openDropped);
     connect(start, &StartForm::zekSelectLocalFileToOpen, window, [window] { window->open(); });
-    connect(start, &StartForm::requestMmergeDocument, window, [window] { window->mergeDocument(); });
+    connect(start, &StartForm::requestMmergeDocument, window,
+            [window] { window->mergeDocument(); });
     connect(start, &StartForm::requestSplitDocument, window, [window] { window->splitDocument(); });
     // A changed recent list shows on the start page too.
     connect(recent, &RecentForm::removeFileAtRecentList, start,
@@ -55,6 +55,26 @@ void HomeTab::connectMainWindow() {
     connect(window, &MainWindow::onLoginStateChange, recent, &RecentForm::onSigLoginStateChange);
     connect(window, &MainWindow::onLoginStateChange, m_ui.translate_form,
             &HomeTranslateForm::onSigLoginStateChange);
+    connectTranslateRecords();
+}
+
+// The translation records page: the jobs' progress and new rows, and the documents it opens.
+void HomeTab::connectTranslateRecords() {
+    HomeTranslateForm* records = m_ui.translate_form;
+    MainWindow* window = m_mainWindow;
+    connect(window, &MainWindow::onReceiveTranslateProgressChanged, records,
+            &HomeTranslateForm::updateTranslateProgressOnTranslate);
+    connect(window, &MainWindow::onReceiveAddTranslateSig, records,
+            &HomeTranslateForm::addTranslateFilesOnTranslate);
+    connect(
+        records, &HomeTranslateForm::openLocalFile, window,
+        [window](QString path, QString position, QString) { window->openFile(path, position); });
+    connect(records, &HomeTranslateForm::openHWCFile, window,
+            [window](QString path, QString fileId, QString noteId, QString position, QString) {
+                window->openFileInMultiInstanseApp(path, position, true, 1, fileId, noteId);
+            });
+    connect(records, &HomeTranslateForm::openDragInFileInWeb, window,
+            [window](QString path) { window->openFile(path); });
 }
 
 void HomeTab::notifyLoginStateChanged() {

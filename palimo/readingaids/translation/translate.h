@@ -35,6 +35,13 @@ class QNetworkReply;
 // The category of the translation job and its result files.
 const QLoggingCategory& lcTranslate();
 
+// The object the records page shows for one row: {"result", "id", "filename" (the file name
+// without its last suffix), "type" (that suffix; a name without a dot is both), "filemd5",
+// "timest", "state", "progress", "isCloud" (kind 1)}. fileName is a file name or a path.
+QJsonObject translateRowObject(const QString& id, const QString& fileName, const QString& md5,
+                               qint64 timest, int state, int progress, int kind,
+                               bool result = true);
+
 // Makes (id, version) of translate_files valid again, or inserts it as finished when missing,
 // and gives the object the records page lists ({"result", "id", "filename", "type", "filemd5",
 // "timest", "state", "progress", "isCloud"}); empty when the row was already valid or the insert

@@ -6,6 +6,7 @@
 #include "foundation/process/processstate.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QVariant>
@@ -13,25 +14,25 @@
 #include <memory>
 
 namespace {
-// The object the records page lists for one row.
-QJsonObject announcement(const QString& id, const QString& fileName, const QString& md5,
-                         qint64 timest, int state, int progress, int kind) {
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return QJsonObject{{"result", true},
+QString indented(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+} // namespace
+
+QJsonObject translateRowObject(const QString& id, const QString& fileName, const QString& md5,
+                               qint64 timest, int state, int progress, int kind, bool result) {
+    const QString name = QFileInfo(fileName).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return QJsonObject{{"result", result},
                        {"id", id},
-                       {"filename", dot < 0 ? fileName : fileName.left(dot)},
-                       {"type", dot < 0 ? fileName : fileName.mid(dot + 1)},
+                       {"filename", dot < 0 ? name : name.left(dot)},
+                       {"type", dot < 0 ? name : name.mid(dot + 1)},
                        {"filemd5", md5},
                        {"timest", timest},
                        {"state", state},
                        {"progress", progress},
                        {"isCloud", kind == 1}};
 }
-
-QString indented(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-} // namespace
 
 QJsonObject updateTranslateFileRecord(SqliteHelp* db, const QString& id, const QString& fileName,
                                       int kind, int version, const QString& md5) {
@@ -47,14 +48,14 @@ QJsonObject updateTranslateFileRecord(SqliteHelp* db, const QString& id, const Q
             return QJsonObject();
         db->exec(QStringLiteral("UPDATE translate_files SET isValid=1 WHERE id=? AND version=?;"),
                  {id, version});
-        return announcement(id, fileName, query->value(0).toString(), query->value(1).toInt(),
-                            query->value(2).toInt(), query->value(3).toInt(), kind);
+        return translateRowObject(id, fileName, query->value(0).toString(), query->value(1).toInt(),
+                                  query->value(2).toInt(), query->value(3).toInt(), kind);
     }
     if (!db->exec(QStringLiteral("INSERT INTO translate_files(id, filemd5, timest, state, "
                                  "progress, isValid, version) values(?, ?, ?, 1, 100, 1, ?);"),
                   {id, md5, now, version}))
         return QJsonObject();
-    return announcement(id, fileName, md5, now, 1, 100, kind);
+    return translateRowObject(id, fileName, md5, now, 1, 100, kind);
 }
 
 bool Translate::hasFinishedTranslation(const QString& md5) {
@@ -99,7 +100,8 @@ void Translate::addTranslateItem() {
     }
     emit translateProgressChanged(m_id, 2, 2, m_path);
     if (!rowExists)
-        emit addTranslateSig(indented(announcement(m_id, m_fileName, m_md5, now, 2, 2, m_kind)));
+        emit addTranslateSig(
+            indented(translateRowObject(m_id, m_fileName, m_md5, now, 2, 2, m_kind)));
 }
 
 void Translate::updateTranslateRow(int state, int progress) {
