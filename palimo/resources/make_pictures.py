@@ -164,6 +164,8 @@ def icons(theme):
         yield name + "_cloud_grey.png", 24, grey_layers
     # The sticky-note pop-up's close button and the quick annotation bar.
     yield "delete2.png", 16, [(grey, close)]
+    # The advertisement text panel's close button, on the panel's blue.
+    yield "close_adv.png", 18, [(white, close)]
     for name, colour in (("noteset_fixColor1.png", "#FF0000"), ("noteset_fixColor2.png", "#3AE83A"),
                          ("noteset_fixColor3.png", "#00B0F0"), ("noteset_fixColor4.png", "#FFFF00")):
         yield name, 16, [(rgba(colour), disc(0.5, 0.5, 0.38)), (grey, ring(0.5, 0.5, 0.38, 0.05))]

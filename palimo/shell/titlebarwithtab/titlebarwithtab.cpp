@@ -2,6 +2,7 @@
 
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/pushtabbutton.h"
+#include "web/homepanels/advform.h"
 
 #include <QDebug>
 #include <QFile>
@@ -66,7 +67,10 @@ void TitleBarWithTab::buildUi() {
     mainLayout->setContentsMargins(4, 1, 4, 0);
     mainLayout->addLayout(buildTabLayout());
     mainLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    // The advertisement panel of the web views would sit here once it exists.
+    // The text advertisement; its link goes to the built-in browser through openUrlPage.
+    m_advForm = new ADVForm(1, this);
+    mainLayout->addWidget(m_advForm);
+    connect(m_advForm, &ADVForm::openUrlInBrowser, this, &TitleBarWithTab::openUrlPage);
     auto* userLayout = new QHBoxLayout();
     m_userBtn = makeButton(this, "userBtn", QSize(25, 25));
     m_userBtn->setProperty("LogInSuccess", false);

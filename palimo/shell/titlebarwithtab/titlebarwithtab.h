@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class DraggableTabBar;
+class ADVForm;
 class PushTabButton;
 class QPushButton;
 
@@ -150,6 +151,7 @@ private:
     PushTabButton* m_btnPerCenter = nullptr;
     DraggableTabBar* m_tabBar = nullptr;
     QPushButton* m_userBtn = nullptr;
+    ADVForm* m_advForm = nullptr;
     QPushButton* m_btnSet = nullptr;
     QPushButton* m_btnUpdate = nullptr;
     QPushButton* m_btnMin = nullptr;
