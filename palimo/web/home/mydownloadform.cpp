@@ -42,6 +42,12 @@ MyDownloadForm::MyDownloadForm(QWidget* parent)
                                                    loginStateMessage(isLogin));
         });
     }
+    connect(m_showUrlForm, &ShowUrlForm::transmitInvokeMethod, this,
+            [this](int, qlonglong, const QString& method, const QVariantList& arguments) {
+                if (method == QLatin1String("zekGetDownloadHistory") && arguments.size() >= 2)
+                    answerDownloadHistory(arguments.first().toString(),
+                                          arguments.last().toString());
+            });
     setWindowState(Qt::WindowMaximized);
     m_showUrlForm->openUrl(AppEnvironment::instance().startPageUrl() +
                                QStringLiteral("#/download"),

@@ -19,11 +19,17 @@ public:
     QLabel* loadingLabel() const { return m_loadingLabel; }
     // The message the page receives as "toZekloginStateChanged".
     static QString loginStateMessage(bool isLogin);
+    // The history's address: the setting "Services/downloadHistoryUrl" (empty: none).
+    static QString historyUrl();
 
 signals:
     void openUrlInBrowser(QString strUrl);
 
 private:
+    // The page's "zekGetDownloadHistory" (period, callback): the rows of the configured
+    // history address, {"list": []} without one or on any failure (downloadhistory.cpp).
+    void answerDownloadHistory(const QString& period, const QString& callbackName);
+
     ShowUrlForm* m_showUrlForm;
     QLabel* m_loadingLabel;
 };

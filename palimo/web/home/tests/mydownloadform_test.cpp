@@ -3,6 +3,10 @@
 #include "../../tests/fakeview.h"
 #include "shell/mainwindow.h"
 #include "web/home/mydownloadform.h"
+#include "fakeservices.h"
+#include "foundation/process/processstate.h"
+
+#include <QSettings>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -52,6 +56,47 @@ TEST(MyDownloadForm, LoginMessageTextIsExact) {
               QString("\n        {\n            \"login\":1\n        }"));
     EXPECT_EQ(MyDownloadForm::loginStateMessage(false),
               QString("\n        {\n            \"login\":0\n        }"));
+}
+
+// The page's history request: the configured address's rows (only title and date), the token
+// only for a trusted host, and an empty list without an address or on a failure.
+TEST(MyDownloadForm, HistoryComesFromTheConfiguredAddress) {
+    FakeServices services;
+    services.route("GET", "/history",
+                   FakeReply::json(R"({"list": [{"title": "<b>a.pdf</b>", "date": "2026-12-01",
+                                      "secret": "x"}]})"));
+    services.route("GET", "/broken", FakeReply::text("no", 500));
+    g_strCloudAuth = "token-1";
+    FakeViews views;
+    MyDownloadForm form;
+    FakeView* view = FakeViews::of(*form.showUrlForm());
+    emit view->loadStart(view->browserId(), 0, true, 0);
+    emit view->loadEnd(view->browserId(), 0, true, 200);
+    const auto ask = [&](const QString& address, const QString& callback) {
+        QSettings().setValue("Services/downloadHistoryUrl", address);
+        QSettings().setValue("Services/appService", services.baseUrl());
+        emit view->invokeMethod(view->browserId(), 0, "zekGetDownloadHistory",
+                                {QString("month"), callback});
+        const QString prefix = callback + "(";
+        const auto reply = [&] {
+            for (const QString& s : view->scripts)
+                if (s.startsWith(prefix))
+                    return s.mid(prefix.size(), s.size() - prefix.size() - 1);
+            return QString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !reply().isEmpty(); }, 10000)) << callback.toStdString();
+        return reply();
+    };
+    EXPECT_EQ(ask(services.baseUrl() + "/history", "r1"),
+              R"({"list":[{"date":"2026-12-01","title":"<b>a.pdf</b>"}]})");
+    ASSERT_FALSE(services.requests().isEmpty());
+    EXPECT_EQ(services.requests().last().query, "period=month");
+    EXPECT_EQ(services.requests().last().header("CloudAuth"), "token-1");
+    EXPECT_EQ(ask(services.baseUrl() + "/broken", "r2"), R"({"list":[]})");
+    EXPECT_EQ(ask(QString(), "r3"), R"({"list":[]})");
+    QSettings().remove("Services/downloadHistoryUrl");
+    QSettings().remove("Services/appService");
+    g_strCloudAuth.clear();
 }
 
 } // namespace

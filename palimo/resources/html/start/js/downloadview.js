@@ -1,7 +1,7 @@
 // The download view ("#/download"): the account's download history. Signed out it shows the
 // login panel; signed in it lists the downloads of the chosen period. The history comes from
-// the address the program configures for it (zekGetDownloadHistoryUrl); without one the list
-// stays empty.
+// the address the program configures for it (the setting "Services/downloadHistoryUrl",
+// asked through zekGetDownloadHistory); without one the list stays empty.
 (function () {
     var state = { view: null, period: "week" };
     window.zekLeaveHandlers.push(function () { state.view = null; });
