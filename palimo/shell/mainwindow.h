@@ -591,6 +591,9 @@ private:
     // The off-screen page form (mainwindowoffscreen.cpp): made once by the initialisation step,
     // deleted with the window that made it.
     void initOffScreenRender();
+    // The word-translation pop-up belongs to the page it was asked on: another page or document
+    // hides it unless it is pinned (mainwindowreadingaids.cpp).
+    void hideUnpinnedTranslatePopup();
     void releaseOffScreenRender();
     void queueDocumentAnalysis(const QString& path, int pageCount);
     // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in

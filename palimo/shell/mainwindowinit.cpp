@@ -154,6 +154,7 @@ void MainWindow::initMdiArea() {
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         m_currentDocumentWindow.store(currentMdiChild());
         updateRibbonForWindow(window);
+        hideUnpinnedTranslatePopup();
         // The document window checks what depends on being active (a cloud document's network).
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));

@@ -6,6 +6,7 @@
 #include "document/mdichild.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
+#include "readingaids/popup/pinabletranslateform.h"
 #include "readingaids/translation/translatethreadpool.h"
 #include "ribbon/mainwindowribbon.h"
 #include "ribbon/settingscenter.h"
@@ -74,4 +75,10 @@ void MainWindow::onReceiveTranslateDecompressDone(QString filename, QString rend
     QMdiSubWindow* window = findMdiChild(filename);
     if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
         emit child->translateResultReady(renderUrl);
+}
+
+void MainWindow::hideUnpinnedTranslatePopup() {
+    PinableTranslateForm* popup = PinableTranslateForm::existing();
+    if (popup && !popup->isPinned())
+        popup->hide();
 }

@@ -138,11 +138,12 @@ void MainWindow::onClickSetting() {
 }
 
 void MainWindow::showStackPage(QWidget* page, bool hideTranslatePopup) {
-    Q_UNUSED(hideTranslatePopup) // the word-translation pop-up joins with the reading aids
     if (page)
         m_pageStack->setCurrentWidget(page);
     if (m_searchDialog)
         m_searchDialog->hide();
+    if (hideTranslatePopup)
+        hideUnpinnedTranslatePopup();
     emit stackPageShown(page);
 }
 

@@ -3,6 +3,7 @@
 // pages.
 #include "foundation/widgets/stylemdiarea.h"
 #include "home/hometab.h"
+#include "readingaids/popup/pinabletranslateform.h"
 #include "shell/mainwindow.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,4 +198,34 @@ TEST_F(MainWindowTabs, TabMenuClosesOneTabOrAllTheOthersThroughTheCloseRoad) {
     EXPECT_EQ(check[1][0].toInt(), 3);
     EXPECT_EQ(check[2][0].toInt(), 2);
     expectInStep({"a"}, "a");
+}
+
+TEST_F(MainWindowTabs, AnotherTabOrPageHidesTheWordTranslationPopupUnlessPinned) {
+    open("a");
+    open("b");
+    PinableTranslateForm* popup = PinableTranslateForm::instance(&window);
+    const auto showPopup = [&](bool pinned) {
+        popup->pinableButton()->setChecked(pinned);
+        popup->show();
+        ASSERT_TRUE(popup->isVisible());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"another tab", [&] { bar->setCurrentTab(1); }},
+        {"the home page", [&] { bar->setCurrentTab(0); }},
+        {"back to a document", [&] { bar->setCurrentTab(2); }},
+    };
+    for (const auto& s : steps) {
+        showPopup(false);
+        s.step();
+        QApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible()) << s.what;
+        showPopup(true);
+        s.step();
+        QApplication::processEvents();
+        EXPECT_TRUE(popup->isVisible()) << s.what << " (pinned)";
+    }
+    popup->pinableButton()->setChecked(false);
 }
