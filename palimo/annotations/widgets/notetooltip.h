@@ -16,6 +16,7 @@ public:
 
     // Fills the labels; obj is not owned and may be null.
     void setNoteObject(NoteObject* obj);
+    NoteObject* noteObject() const { return m_object; }
     // Places the tip at the note's icon: pageOrigin is the note page's top-left in the view's
     // content coordinates, scrollOffset the scroll values, scale the view scale.
     void moveToObject(const QPoint& pageOrigin, const QPoint& scrollOffset, int scale);

@@ -12,6 +12,7 @@
 #include "annotations/model/notestore.h"
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "annotations/widgets/notetooltip.h"
 #include "pageview/shapes/liveshapes.h"
 #include "pageview/undo/undostack.h"
 #include "foundation/files/engineopen.h"
@@ -111,6 +112,9 @@ PageRender::~PageRender()
         m_freeTextEdit->disconnect(this);
     if (m_quickBar)
         m_quickBar->setNoteObject(nullptr);
+    if (m_noteTip)
+        m_noteTip->setNoteObject(nullptr);
+    m_hoverObject = m_dragObject = nullptr;
     if (m_notePopup) {
         m_notePopup->disconnect(this);
         m_notePopup->setNoteObject(nullptr);

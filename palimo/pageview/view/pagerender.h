@@ -59,6 +59,7 @@ class QMouseEvent;
 class NoteObject;
 class NoteInfoWidget;
 class NoteSetupSimple;
+class NoteToolTip;
 class NoteStore;
 class OperatorGroupToolbar;
 class QRubberBand;
@@ -438,6 +439,15 @@ public:
     void dragStickyNote(AnnotationNote* note, QMouseEvent* press);
     bool mouseSuppressed() const { return m_mouseSuppressed; }
 
+    // ---- the annotation under the pointer (annotating/pagerenderhover.cpp) ----
+    // The annotation the last mouse event was over and its hit code (0 without one); while an
+    // annotation is grabbed it stays the one under the pointer.
+    NoteObject* hoverObject() const { return m_hoverObject; }
+    int hitCode() const { return m_hitCode; }
+    // The annotation a press on its body or a handle grabbed, until the release.
+    NoteObject* dragObject() const { return m_dragObject; }
+    NoteToolTip* noteToolTip() const { return m_noteTip; }
+
     // ---- note files (pagerendernotefiles.cpp) ----
     bool prepareNotePaths();
     QStringList findLegacyNoteFiles() const;
@@ -603,6 +613,19 @@ private:
     void setModeQuietly(int mode);
     void updateCursor();
     Qt::CursorShape cursorFor(bool pressed, QCursor* picture);
+    // The resize cursor of a handle number (8 moves); the arrow for any other number.
+    static Qt::CursorShape handleCursor(int handle);
+    Qt::CursorShape noteCursorFor(bool pressed, QCursor* picture);
+    // A content point of page in page units of the unturned page, as annotations keep them.
+    QPoint toNotePoint(int page, const QPoint& contentPoint) const;
+    void hoverTest(const QPoint& viewportPos);
+    bool grabHoverObject();
+    void dragObjectTo(const QPoint& viewportPos);
+    void finishObjectDrag();
+    void updateNoteTip();
+    void hideNoteTip();
+    // Drops every pointer the hover and drag state keep to an annotation that leaves.
+    void forgetPointerObject(NoteObject* object);
     QCursor pictureCursor(const QString& file, int size, bool bottomLeftHotSpot = false);
     int pageAt(const QPoint& contentPoint) const;
     void trackPointer(const QPoint& viewportPos);
@@ -766,6 +789,10 @@ private:
     NoteObject* m_selectedObject = nullptr;
     NoteInfoWidget* m_notePopup = nullptr; // cleared when it deletes itself on close
     NoteSetupSimple* m_quickBar = nullptr;
+    NoteObject* m_hoverObject = nullptr;
+    int m_hitCode = 0;
+    NoteObject* m_dragObject = nullptr;
+    NoteToolTip* m_noteTip = nullptr; // made on first need, a child of the viewport
     int m_fileKind = 0;
     QString m_fileId;
     QString m_cloudFileId;

@@ -78,6 +78,7 @@ void PageRender::removeObject(NoteObject* object, bool pushUndo, bool emitSignal
         return;
     if (m_selectedObject == object)
         selectObject(nullptr);
+    forgetPointerObject(object);
     if (m_editObject == object) { // the typed text goes with it, uncommitted
         m_editObject = nullptr;
         if (auto* text = dynamic_cast<FreeTextObject*>(object))

@@ -3,6 +3,7 @@
 #include "pageview/view/pagerender.h"
 
 #include "annotations/model/noteobject.h"
+#include "annotations/model/notetypes.h"
 #include "annotations/objects/annotationnote.h"
 #include "annotations/widgets/notesetupsimple.h"
 
@@ -98,6 +99,7 @@ int PageRender::pageAt(const QPoint& contentPoint) const
 void PageRender::trackPointer(const QPoint& viewportPos)
 {
     m_pointerPage = pageAt(viewportPos + getScrollOffset());
+    hoverTest(viewportPos);
 }
 
 void PageRender::mousePress(QMouseEvent* event)
@@ -109,6 +111,7 @@ void PageRender::mousePress(QMouseEvent* event)
         mouseRelease(event);
         return;
     }
+    hideNoteTip();
     m_selectedPages.clear();
     m_leftDown = true;
     m_pressPos = m_lastPos = event->pos();
@@ -143,13 +146,15 @@ void PageRender::mousePress(QMouseEvent* event)
             selectObject(note);
             return;
         }
+        if (hit && hit->type != XOB_NOTE)
+            grabHoverObject(); // a press on its body or a handle moves or resizes it
         if (hit || m_selectedObject)
             selectObject(hit);
     }
     if (m_toolMode == ToolMode::FreeText) {
         endEdit();
         NoteObject* hit = m_pointerPage > 0 ? objectAt(event->pos()) : nullptr;
-        if (hit && hit->type == m_freeTextKind)
+        if (hit && hit->type == m_freeTextKind && !grabHoverObject())
             editFreeText(hit);
         else if (m_pointerPage > 0)
             addFreeTextNote(event->pos(), m_freeTextKind);
@@ -185,6 +190,10 @@ void PageRender::mouseMove(QMouseEvent* event)
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() + d.x());
             verticalScrollBar()->setValue(verticalScrollBar()->value() + d.y());
             armTouchDragWatchdog();
+        } else if (m_dragObject) {
+            dragObjectTo(pos); // the scroll offsets stay those of the press
+            updateCursor();
+            return;
         } else if (m_leftDown && m_toolMode == ToolMode::Hand) {
             const QPoint d = m_lastPos + m_lastScroll - getScrollOffset() - pos;
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() + d.x());
@@ -209,6 +218,7 @@ void PageRender::mouseMove(QMouseEvent* event)
     } else {
         if (ToolMode::drawsRegion(m_toolMode) && m_regionSelection)
             updateRegionHandle(pos);
+        updateNoteTip();
         m_leftDown = false;
     }
     m_lastPos = pos;
@@ -230,6 +240,8 @@ void PageRender::mouseRelease(QMouseEvent* event)
             return;
         }
     }
+    if (m_dragObject)
+        finishObjectDrag();
     if (m_toolMode == ToolMode::WordTranslate) {
         // The pop-up may wait for its answer: not inside this event's handling.
         QTimer::singleShot(0, this, &PageRender::openURLForTranslate_sel);

@@ -172,7 +172,7 @@ NoteObject* PageRender::objectAt(const QPoint& viewportPos)
     const int page = pageAt(content);
     if (page < 1)
         return nullptr;
-    const QPoint p = toPageUnits(page, content);
+    const QPoint p = toNotePoint(page, content);
     const std::vector<NoteObject*>& list = m_pageObjects[page];
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if ((*it)->isClickable() && (*it)->containsPoint(p) != 0)

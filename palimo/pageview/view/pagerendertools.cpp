@@ -73,6 +73,15 @@ void PageRender::setFreeTextMode(int kind)
     switchToolMode(ToolMode::FreeText, true);
 }
 
+Qt::CursorShape PageRender::handleCursor(int handle)
+{
+    static const Qt::CursorShape shapes[9] = {
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeAllCursor};
+    return handle >= 0 && handle <= 8 ? shapes[handle] : Qt::ArrowCursor;
+}
+
 QCursor PageRender::pictureCursor(const QString& file, int size, bool bottomLeftHotSpot)
 {
     const QString key = file + QString::number(size);
@@ -100,22 +109,14 @@ Qt::CursorShape PageRender::cursorFor(bool pressed, QCursor* picture)
     };
     switch (m_toolMode) {
     case Hand:
-        if (!pressed && m_overLink)
-            return Qt::PointingHandCursor;
-        return pictureOf(pressed ? QStringLiteral("hand_inPage_close.png")
-                                 : QStringLiteral("hand_inPage.png"), 30);
+    case FreeText:
+        return noteCursorFor(pressed, picture);
     case SelectText: case Underline: case Highlight: case CrossOut: case WordTranslate:
     case WavyLine:
         return m_overText ? pictureOf(QStringLiteral("cursor-ibeam.png"), 30) : Qt::ArrowCursor;
     case SelectImage:
-        if (!pressed) {
-            static const Qt::CursorShape handles[9] = {
-                Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                Qt::SizeAllCursor};
-            if (m_regionHandle >= 0 && m_regionHandle <= 8)
-                return handles[m_regionHandle];
-        }
+        if (!pressed && m_regionHandle >= 0 && m_regionHandle <= 8)
+            return handleCursor(m_regionHandle);
         return Qt::CrossCursor;
     case OcrRegion:
         return pressed ? Qt::CrossCursor : Qt::ArrowCursor;
@@ -127,8 +128,6 @@ Qt::CursorShape PageRender::cursorFor(bool pressed, QCursor* picture)
         return pressed ? Qt::ArrowCursor : pictureOf(QStringLiteral("mark_annotation.png"), 24);
     case Eraser:
         return pictureOf(QStringLiteral("mark_eraser.png"), 30, true);
-    case FreeText:
-        return pictureOf(QStringLiteral("cursor-Cross.png"), 30);
     default:
         return Qt::ArrowCursor;
     }
