@@ -24,15 +24,7 @@ namespace {
 
 class NoteHandlersTest : public NoteViewFixture {
 protected:
-    NoteObject* add(int type, const QRect& rect, int page = 1)
-    {
-        NoteObject* o = createNoteObject(type);
-        o->page = page;
-        o->rects = {rect};
-        o->description = QStringLiteral("stored");
-        view->addObject(o, true, true);
-        return o;
-    }
+    NoteObject* add(int type, const QRect& rect) { return addNote(type, rect, QStringLiteral("stored")); }
 
     QToolButton* button(const char* name) const
     {

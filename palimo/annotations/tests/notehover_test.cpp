@@ -19,22 +19,12 @@ constexpr int kPicture = 25; // the cursor number of a picture cursor
 
 class NoteHoverTest : public NoteViewFixture {
 protected:
-    NoteObject* add(int type, const QRect& rect, int page = 1)
-    {
-        NoteObject* o = createNoteObject(type);
-        o->page = page;
-        o->rects = {rect};
-        view->addObject(o, true, true);
-        return o;
-    }
-
     // A text box selected in the hand tool and painted, so that its frame has its width at the
     // view's scale.
     FreeTextObject* selectedBox(PageRender* v, const QRect& rect)
     {
         v->setHandMode();
-        auto* box = static_cast<FreeTextObject*>(add(XOB_TEXTBOX, rect));
-        box->description = QStringLiteral("box");
+        auto* box = static_cast<FreeTextObject*>(addNote(XOB_TEXTBOX, rect, QStringLiteral("box")));
         v->selectObject(box);
         v->viewport()->repaint();
         return box;
@@ -95,11 +85,11 @@ TEST_F(NoteHoverTest, TheFrameOfASelectedTextBoxGivesItsHandleAndCursor)
     }
 
     // Other annotations in the hand tool: a markup is clicked, a sticky note dragged.
-    NoteObject* mark = add(XOB_HIGHLIGHT, QRect(7200, 30000, 9000, 1000));
+    NoteObject* mark = addNote(XOB_HIGHLIGHT, QRect(7200, 30000, 9000, 1000));
     hover(v, at(v, 1, QPoint(9000, 30500)));
     EXPECT_EQ(v->hoverObject(), mark);
     EXPECT_EQ(v->cursorShape(), Qt::PointingHandCursor);
-    auto* note = static_cast<AnnotationNote*>(add(XOB_NOTE, QRect()));
+    auto* note = static_cast<AnnotationNote*>(addNote(XOB_NOTE, QRect()));
     note->setPosition(QPoint(30000, 40000));
     note->buildOutline();
     hover(v, at(v, 1, note->getPosition()) + QPoint(5, -5));
@@ -166,7 +156,7 @@ TEST_F(NoteHoverTest, TheStickyNoteTipFollowsThePointerInTheHandTool)
 {
     PageRender* v = ready(1);
     v->setHandMode();
-    auto* note = static_cast<AnnotationNote*>(add(XOB_NOTE, QRect()));
+    auto* note = static_cast<AnnotationNote*>(addNote(XOB_NOTE, QRect()));
     note->description = QStringLiteral("tip text");
     note->setPosition(QPoint(20000, 30000));
     note->buildOutline();
@@ -209,7 +199,7 @@ TEST_F(NoteHoverTest, OnATurnedPageTheAnnotationIsFoundWhereItIsPainted)
     PageRender* v = ready(1, QSize(900, 900));
     v->setZoomPercent(50); // the whole page in sight, whichever way it is turned
     v->setHandMode();
-    NoteObject* mark = add(XOB_HIGHLIGHT, QRect(5000, 5000, 4000, 1000));
+    NoteObject* mark = addNote(XOB_HIGHLIGHT, QRect(5000, 5000, 4000, 1000));
     const QPoint centre = mark->rects[0].center();
     const int height = 84200; // the unturned page's height in page units
     struct Case {

@@ -3,6 +3,8 @@
 
 #include "singleviewfixture.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
 #include "annotations/model/noteunits.h"
 
 #include <pdffixture.h>
@@ -35,6 +37,17 @@ protected:
         PageRender* v = openView(pages, size);
         EXPECT_TRUE(viewtest::waitUntil([v] { return !v->noteFilePath().isEmpty(); }, 10000));
         return v;
+    }
+
+    // An annotation of type with one rectangle and text, added to the view with its record.
+    NoteObject* addNote(int type, const QRect& rect, const QString& text = QString(), int page = 1)
+    {
+        NoteObject* o = createNoteObject(type);
+        o->page = page;
+        o->rects = {rect};
+        o->description = text;
+        view->addObject(o, true, true);
+        return o;
     }
 
     // The annotations the note file holds now (-1 without a file).
