@@ -2,6 +2,7 @@
 #include "web/homepanels/advform.h"
 
 #include "fakeservices.h"
+#include "urlcatcher.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/themehelper.h"
 #include "markup.h"
@@ -22,23 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Catches the addresses handed to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        for (const char* scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlCatcher() override {
-        for (const char* scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class Advertisements : public ::testing::Test {
 protected:
@@ -206,7 +190,7 @@ TEST_F(Advertisements, TextPanelRefreshesAThreeHourOldList) {
 }
 
 TEST_F(Advertisements, ClicksFollowTheOpenWay) {
-    UrlCatcher desktop;
+    UrlCatcher desktop({"http", "https", "file", "mailto"});
     const struct {
         int openway;
         const char* link;
@@ -219,12 +203,12 @@ TEST_F(Advertisements, ClicksFollowTheOpenWay) {
     for (const auto& c : cases) {
         writeCache(QString("<RTADV text=\"Hi\" link=\"%1\" openway=\"%2\"/>").arg(c.link).arg(c.openway),
                    QDateTime::currentDateTime());
-        desktop.opened.clear();
+        desktop.urls.clear();
         ADVForm panel(1, nullptr);
         QSignalSpy browser(&panel, &ADVForm::openUrlInBrowser);
         QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(browser.size(), c.signal ? 1 : 0) << c.link;
-        EXPECT_EQ(desktop.opened.size(), c.desktop ? 1 : 0) << c.link;
+        EXPECT_EQ(desktop.urls.size(), c.desktop ? 1 : 0) << c.link;
     }
 }
 
@@ -248,4 +232,3 @@ TEST_F(Advertisements, PicturePanelScalesItsPictureOrHides) {
 
 } // namespace
 
-#include "advform_test.moc"
