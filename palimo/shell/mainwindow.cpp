@@ -31,6 +31,8 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include "winsparkle.h"
+
 #include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
@@ -75,6 +77,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+    win_sparkle_cleanup();
+    stopUpdateThread();
     // A running find ends while every window it may report to still stands.
     if (m_searchDialog) {
         m_searchDialog->stopSearch();

@@ -56,6 +56,7 @@ class SearchDialog;
 class SqliteHelp;
 class StyleMdiArea;
 class TitleBarWithTab;
+class UpdateThread;
 class WorkGetAccessTocken;
 
 class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
@@ -246,6 +247,8 @@ signals:
     // is openLocalFileOnSearchResult, false only when the open was refused (openFile gave 0).
     void openLocalFileOnSearch(QString strFilePath, QString strLastOpenPosInfo);
     void openLocalFileOnSearchResult(bool bResult);
+    // The own update check found a newer version than this one (emitted on the update thread).
+    void haveNewVersion(QString strVersionName);
     // The find dialog asked for a local-folder search; the start page takes the JSON request.
     void onReceiveRequestLocalSearchOnSearchDlg(QString searchPathJson);
     // The sibling-request protocol between instances (mainwindowsiblings.cpp); nothing inside
@@ -503,7 +506,27 @@ public slots:
     // file manager, and any other file only shows its folder (never run).
     void openFileWithDefaultOrCustom(QString path);
 
+    // Update checks (mainwindowupdate.cpp). The update library is set up anew at every show;
+    // checkUpdate asks it to check with or without its user interface.
+    void initWinSparkle();
+    void checkUpdate(bool bUseCheckUI = true);
+    // Starts the own appcast check on the update thread when the pace allows and the update
+    // server is configured; an existing thread is left alone.
+    void checkUpdateOwner();
+    // The update thread's answer, read on that thread: signals haveNewVersion for a newer
+    // version of the first entry that was not skipped.
+    void parseAppcast(QString xml);
+    // The maintenance tool's check: installed against the repository's newest version.
+    void checkUpdate2();
+
 public:
+    // The update repository's newest version; error stays empty on success.
+    void getLatestVersion(QString& version, QString& error);
+    // The own check's thread; null before checkUpdateOwner started one and after the close.
+    UpdateThread* updateThread() const { return m_updateThread; }
+    // Sets the thread's stop flag, waits for it without time limit and deletes it.
+    void stopUpdateThread();
+
     // True from the start of the closing sequence; cleared when a document refused to close.
     bool isClosing() const { return m_closing; }
     // Questions, the documents to reopen, the print question, and every sub-window closed;
@@ -517,6 +540,8 @@ public:
     int askConfirm(const QString& text);
 
 private slots:
+    // The update library's skip choice hides the title bar's update button.
+    void hideNewVersionButton();
     // The second receiver of the repair worker's jobDone: the analysis learns of the repair.
     void announceRepairToAnalysis(bool ok);
 
@@ -600,6 +625,10 @@ private:
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.
     int resolveYktPackage(const QString& packagePath, QString* localPath);
     void connectTitleBar();
+    // The update checks' connections and the own check's timer (mainwindowupdate.cpp).
+    void initUpdateChecks();
+    void testFileAssociation();
+    void showNoNewerVersionBox(const QString& installed);
     QPointer<QWidget>* pageSlot(int pageKind);
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
     void closeSubWindowTab(QMdiSubWindow* window);
@@ -680,6 +709,7 @@ private:
     QPointer<OwnMessageBox> m_privacyNotice;
     QObject* m_fixObj = nullptr; // the repair worker, owned
     QPointer<FontRepairMask> m_repairMask;
+    UpdateThread* m_updateThread = nullptr; // owned; see stopUpdateThread
     // The document window of the active sub-window; read by page views on any thread.
     std::atomic<QWidget*> m_currentDocumentWindow{nullptr};
 };

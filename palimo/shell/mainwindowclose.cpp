@@ -89,6 +89,7 @@ void MainWindow::closeWindow() {
     if (!parentWidget() && !closeAllDocuments())
         return;
     stopBackgroundAnalysis();
+    stopUpdateThread();
     if (QWidget* popup = getMemberRightsInfoDialog())
         if (auto* dialog = qobject_cast<QDialog*>(popup))
             dialog->accept();

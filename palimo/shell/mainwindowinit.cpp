@@ -122,6 +122,7 @@ void MainWindow::onInit() {
         m_ownsWordAutomation = true;
     }
     privacyCheck();
+    initUpdateChecks();
 
     m_ready = true;
     qInfo("palimo: ready");

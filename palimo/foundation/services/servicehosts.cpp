@@ -49,7 +49,7 @@ QUrl configuredBase(const QString& key) {
 QStringList serviceHostKeys() {
     return {ServiceHost::AppService,  ServiceHost::AccountHost, ServiceHost::WebPageHost,
             ServiceHost::LiteratureHost, ServiceHost::ProductSite, ServiceHost::SpeechHost,
-            ServiceHost::ProbeSite,  ServiceHost::DriveHost,   ServiceHost::DriveAccountHost,
+            ServiceHost::UpdateHost, ServiceHost::ProbeSite,  ServiceHost::DriveHost,   ServiceHost::DriveAccountHost,
             ServiceHost::DriveOAuthHost};
 }
 

@@ -29,6 +29,8 @@ inline constexpr char LiteratureHost[] = "literatureHost";
 inline constexpr char ProductSite[] = "productSite";
 // The maker's text-to-speech service (read aloud); gets no token.
 inline constexpr char SpeechHost[] = "speechHost";
+// The maker's update server: the appcast and the maintenance tool's update repository.
+inline constexpr char UpdateHost[] = "updateHost";
 // A well-known public web site whose home page the connectivity probe fetches. Not trusted.
 inline constexpr char ProbeSite[] = "probeSite";
 // The cloud-drive vendor's hosts: the Drive API, its account service (user id) and its OAuth
