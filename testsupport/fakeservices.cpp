@@ -95,6 +95,12 @@ FakeReply FakeReply::refuse() {
     return reply;
 }
 
+FakeReply FakeReply::stream() {
+    FakeReply reply;
+    reply.action = Action::Stream;
+    return reply;
+}
+
 FakeServices::FakeServices(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, &FakeServices::onNewConnection);
     m_server->listen(QHostAddress::LocalHost, 0);
@@ -186,6 +192,12 @@ void FakeServices::answer(QTcpSocket* socket, const FakeRequest& request) {
     case FakeReply::Action::Refuse:
         socket->abort();
         return;
+    case FakeReply::Action::Stream:
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                      reasonPhrase(reply.status) + "\r\nConnection: close\r\n\r\n");
+        socket->flush();
+        m_streams << QPointer<QTcpSocket>(socket);
+        return;
     case FakeReply::Action::Answer:
         break;
     }
@@ -210,4 +222,33 @@ void FakeServices::writeReply(QTcpSocket* socket, const FakeReply& reply) {
     out += reply.body;
     socket->write(out);
     socket->disconnectFromHost();
+}
+
+
+bool FakeServices::writeStream(const QByteArray& bytes) {
+    while (!m_streams.isEmpty() && (!m_streams.first() ||
+                                    m_streams.first()->state() != QAbstractSocket::ConnectedState))
+        m_streams.removeFirst();
+    if (m_streams.isEmpty())
+        return false;
+    m_streams.first()->write(bytes);
+    m_streams.first()->flush();
+    return true;
+}
+
+bool FakeServices::endStream() {
+    if (m_streams.isEmpty())
+        return false;
+    QPointer<QTcpSocket> socket = m_streams.takeFirst();
+    if (socket)
+        socket->disconnectFromHost();
+    return bool(socket);
+}
+
+int FakeServices::openStreams() const {
+    int open = 0;
+    for (const auto& socket : m_streams)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    return open;
 }

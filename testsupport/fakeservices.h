@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -33,7 +34,7 @@ struct FakeRequest {
 };
 
 struct FakeReply {
-    enum class Action { Answer, Stall, Refuse };
+    enum class Action { Answer, Stall, Refuse, Stream };
 
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -45,6 +46,9 @@ struct FakeReply {
     static FakeReply text(const QByteArray& body, int status = 200);
     static FakeReply stall();
     static FakeReply refuse();
+    // Sends the status line and headers (no length) and keeps the connection open: the test
+    // writes the body piece by piece with writeStream and ends it with endStream.
+    static FakeReply stream();
 };
 
 class FakeServices : public QObject {
@@ -72,6 +76,12 @@ public:
     // Runs the event loop until at least count requests have arrived or timeoutMs has passed.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
+    // The body pieces of the oldest open stream reply; false when none is open.
+    bool writeStream(const QByteArray& bytes);
+    bool endStream();
+    // Streams whose connection is still open (the client may have gone away meanwhile).
+    int openStreams() const;
+
 signals:
     void requestArrived(const FakeRequest& request);
 
@@ -85,4 +95,5 @@ private:
     QMap<QPair<QByteArray, QString>, Handler> m_routes;
     QList<FakeRequest> m_requests;
     QMap<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_streams;
 };

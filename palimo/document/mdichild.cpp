@@ -217,6 +217,9 @@ bool MdiChild::eventFilter(QObject* watched, QEvent* event) {
         toggleLeftArea(true);
         return false; // the handle still sees its double click
     }
+    if (watched != this && event->type() == QEvent::MouseButtonDblClick &&
+        toggleAIPaneFromHandle(watched))
+        return false;
     return MdiChildProxy::eventFilter(watched, event);
 }
 

@@ -256,6 +256,40 @@ public:
     bool showPopupBeforeTranslate() const;
     void setShowPopupBeforeTranslate(bool on);
 
+    // ---- saving with notes (saving/mdichildsavenotes.cpp) ----
+    // A copy of the active view's document with its notes at target: a target named ".pdf"
+    // (any case) gets a PDF from the engine with the note file stored in it (merge: the notes
+    // also drawn as PDF annotations); any other target a copy in the document's own format
+    // with the notes stored by the engine, written beside the target and renamed over it.
+    // False for an empty target, a missing document or note file, or a failed write.
+    bool saveNoteXml(const QString& target, bool merge) override;
+    // Copies the active view's note file to target (replacing it); true without copying when
+    // target is the note file itself, false when the document has no note file.
+    bool exportNoteXml(const QString& target);
+    // The active view's note file: beside its cloud copy for a cloud-opened document.
+    QString activeNoteXmlPath() const;
+
+    // ---- AI assistant pane (ai/mdichildaiassistant.cpp) ----
+    // Opens the pane (created on first use, beside the pages) or hides it; the main view's AI
+    // switch follows and the ribbon is refreshed.
+    void showAIAssistant(bool show);
+    // The AI command: a document of at most 32 768 estimated tokens opens the pane, a longer
+    // one gets a notice and no pane.
+    void checkAIDocumentLength(bool show);
+    // A question from a page view's AI menu: the pane opens and the page gets the selection.
+    void questionToAI(QString action, QString question);
+    ShowUrlForm* aiAssistantView() const { return m_aiAssistantView; }
+    // The AI page's address and the chat request's, on the application service's host.
+    static QString aiPageUrl();
+    static QString aiChatUrl();
+
+    // ---- described requests of the AI page (ai/mdichildrawrequest.cpp) ----
+    // Runs one request the page describes in JSON and answers callbackName in the pane: chunks
+    // or the whole answer, the transport failure, or a description error (code 400, nothing
+    // sent). Only addresses of the maker's configured hosts, and only for a pane whose page
+    // came from one, are reached. Returns when the request has ended.
+    void requestToServerRaw(QString jsonRequest, QString callbackName);
+
     // ---- side panes (mdichildsidepanes.cpp) ----
     // Divides the space right of the first pane of the main splitter among the other panes.
     void rebalanceSidePanes();
@@ -279,6 +313,8 @@ signals:
     // Replies for the translation page: callback name and JSON text.
     void returnResultToJs(QString callbackName, QString strParam);
     void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
+    // Asks the running described requests of that address to stop.
+    void stopRequestRaw(QString stopedURL);
     // A translation record for the home page's translation list (JSON text).
     void addTranslateSig(QString translateItemJsonObj);
     // Page-edit mode: the page count for the grid, and a rendered page picture (from the
@@ -338,6 +374,10 @@ public slots:
     void onNetChange(bool isOnline);
     // The analysis's catalog of the document, used when the main view has no outline.
     void CatalogOfExtract(QString xmlPath);
+
+private slots:
+    // The account's validity for the AI page ("toZekChatLoginChanged").
+    void onAIAccountValidity(bool isLogin);
 
 protected slots:
     void CatalogReady();
@@ -408,6 +448,13 @@ private:
     bool translateIsRunning() const;
     QString translateRefusalText(bool online, bool suffixOk) const;
     void showTranslateRefusal(const QString& text);
+    // The one-button notice (508 x 180, "确定") centred over the window, modal.
+    void showOneButtonNotice(const QString& text, bool withCheckBox);
+    // AI pane: the page's close request, the first-close guide, the pane's handle double-click.
+    void closeAIAssistantFromPage();
+    void showAICloseGuide();
+    bool toggleAIPaneFromHandle(QObject* watched);
+    void sendToAIPage(const QString& callbackName, const QJsonObject& message);
     void runInformationPopup(const QString& flowPage, const QString& enhancedPage);
     void setupTranslateView(bool hasTranslation, const QString& flowPage,
                             const QString& enhancedPage);
@@ -467,6 +514,10 @@ private:
     QString m_commonDatasPath;
     QString m_auxReadingPath;
     QString m_createImagePath;
+
+    // AI assistant pane.
+    ShowUrlForm* m_aiAssistantView = nullptr;
+    QList<int> m_aiPaneSizes;
 
     // Translation view.
     ShowUrlForm* m_translateView = nullptr;

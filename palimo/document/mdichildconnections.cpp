@@ -58,6 +58,8 @@ void MdiChild::initConnections() {
 // them while it lasts (by name: the main window may be any widget, or none, in tests).
 void MdiChild::connectViewToMainWindow(PageRender* view) {
     connect(view, &PageRender::updateActionsSignal, this, &MdiChild::updateViewActions);
+    // The AI menu of either view asks the window's one AI pane.
+    connect(view, &PageRender::questionToAI, this, &MdiChild::questionToAI);
     if (m_mainWindow && m_mainWindow->metaObject()->indexOfSlot(
                             "lockAllActionsForLockGesture(PageRender*,bool)") >= 0)
         connect(view, SIGNAL(needLockForGesture(PageRender*, bool)), m_mainWindow,

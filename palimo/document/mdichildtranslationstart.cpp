@@ -113,13 +113,17 @@ QString MdiChild::translateRefusalText(bool online, bool suffixOk) const {
 }
 
 void MdiChild::showTranslateRefusal(const QString& text) {
+    showOneButtonNotice(text, false);
+}
+
+void MdiChild::showOneButtonNotice(const QString& text, bool withCheckBox) {
     OwnMessageBoxLayout layout;
     layout.boxRect = QRect(0, 0, 508, 180);
     layout.iconRect = QRect(25, 66, 30, 30);
     layout.textRect = QRect(68, 71, 300, 20);
     layout.titleRect = QRect(21, 10, 100, 70);
     layout.closeButtonRect = QRect(475, 14, 13, 13);
-    layout.checkBox = false;
+    layout.checkBox = withCheckBox;
     layout.buttonCount = 1;
     OwnMessageBoxButton ok;
     ok.geometry = QRect(378, 119, 100, 34);

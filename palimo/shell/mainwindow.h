@@ -326,6 +326,9 @@ public slots:
     // A copy of the document file (or its text with the TXT filter) where the user chooses.
     void saveAs();
     void saveWithNote();
+    // The AI assistant action (mainwindowai.cpp): on, the active document measures itself and
+    // opens its AI pane; off, with the account signed in and valid, the pane closes.
+    void callMireloAI();
     // Ask for a note file name only; nothing is written or read.
     void saveNotes();
     void loadNotes();

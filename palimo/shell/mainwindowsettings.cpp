@@ -1,6 +1,7 @@
 // MainWindow's window state in the main settings store.
 #include "shell/mainwindow.h"
 
+#include "document/ai/aiassistant.h"
 #include "document/leftareastate.h"
 #include "foundation/process/processstate.h"
 #include "ribbon/mainwindowribbon.h"
@@ -24,6 +25,7 @@ void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
     // The document windows read the process-wide width; a stored zero keeps the default.
     if (m_preferences.leftAreaWidthInMdiWindow > 0)
         g_leftAreaWidth = m_preferences.leftAreaWidthInMdiWindow;
+    g_showAiCloseGuide = m_preferences.firstUseRight;
     if (m_ribbon)
         m_ribbon->bar()->setRibbonTabAlignment(m_preferences.ribbonTabAlignCenter ? Qt::AlignCenter
                                                                                   : Qt::AlignLeft);

@@ -233,8 +233,10 @@ typedef struct DocoraAttachRec {
 
 // Save record of 278 (144 bytes). The low byte of operation chooses the work: 2 copies the pages
 // of range in the source's own format (PDF bytes here, whatever the target's name), 6 writes a
-// PDF copy of the whole document (range NULL). Other bits are the engine's and not read; an
-// unknown operation fails. size is 144 (the split writes 8; the field is not checked).
+// PDF copy of the whole document (range NULL), 0x26 writes a PDF copy of the whole document with
+// the note XML of noteStream (314) stored in it, and with the bit 0x2000000 also drawn as PDF
+// annotations. Other bits are the engine's and not read; an unknown operation fails. size is
+// 144 (the split writes 8; the field is not checked).
 typedef struct DocoraSaveRec {
     uint32_t size;
     const char* range; // UTF-8 "N", "A-B" or "a,b,c" (items may mix); NULL or "" = all pages
@@ -246,7 +248,7 @@ typedef struct DocoraSaveRec {
     uint8_t reserved2[32];
     int (*progress)(int total, int done); // may be NULL; 0 stops the save
     uint8_t reserved3[8];
-    void* noteStream; // NULL for operations 2 and 6
+    void* noteStream; // operation 0x26: a stream of 314; NULL for operations 2 and 6
 } DocoraSaveRec;
 
 // Creation record of 281 (124 bytes).
@@ -517,6 +519,21 @@ DOCORA_API void docora_54(void* searchHandle);
 DOCORA_API int docora_24(void* doc);
 // 25: copy the note XML (UTF-8) into buf; copies at most size - 1 bytes and terminates.
 DOCORA_API int docora_25(void* doc, char* buf, int size);
+
+// ---- embedded notes (write side) ----
+// The note XML is stored as the unlisted embedded file that 24 and 25 read; its "Color" values
+// are stored in the order AABBGGRR (callers pass them as note files write them, AARRGGBB).
+// 74: store len bytes of note XML in the existing document file at path (narrow: UTF-8, else
+// GBK), replacing notes stored before. The file is rewritten through a fresh file beside it.
+// 1 written; 0 when the file's content is not PDF or writing failed (the file is untouched).
+DOCORA_API int docora_74(const char* path, const char* noteXml, int len);
+// 314: a new empty byte stream; NULL on failure. Free with 316.
+DOCORA_API void* docora_314(void);
+// 315: op 1 appends len bytes; op 4 (bytes NULL, len 0) marks the stream finished, after which
+// nothing is appended. 1 ok; 0 for an unknown stream, another op or bad arguments.
+DOCORA_API int docora_315(void* stream, int op, const void* bytes, int len);
+// 316: free a stream (NULL and unknown handles are ignored).
+DOCORA_API void docora_316(void* stream);
 
 // ---- note icons ----
 // 76: the vector icon id (32 a bookmark, any other id a note) of the icon set name (only

@@ -1,7 +1,10 @@
-// Entry 278: saving a page range or a PDF copy of a document as a new file.
+// Entry 278: saving a page range, a PDF copy, or a PDF copy with notes of a document as a new
+// file.
 #include "docora.h"
 
 #include "guard.h"
+#include "notestore.h"
+#include "notestream.h"
 #include "pdfcopy.h"
 #include "trace.h"
 #include "utf.h"
@@ -10,13 +13,32 @@ using namespace docora;
 
 namespace {
 
-enum SaveOperation { CopyRange = 2, ConvertToPdf = 6 };
+enum SaveOperation { CopyRange = 2, ConvertToPdf = 6, PdfWithNotes = 0x26 };
+constexpr uint32_t kNotesAsAnnotations = 0x2000000;
+
+// The whole document as a PDF with the stream's note XML stored in it and, with
+// kNotesAsAnnotations, also drawn as PDF annotations.
+int saveWithNotes(const DocoraSaveRec& rec)
+{
+    std::string xml;
+    if (!rec.source || !rec.target || !*rec.target || !noteStreamBytes(rec.noteStream, xml) ||
+        xml.empty())
+        return 0;
+    PdfDocumentPtr doc = openAsPdf(utf16ToUtf8(rec.source));
+    if (rec.operation & kNotesAsAnnotations)
+        addNoteAnnotations(doc.get(), xml);
+    embedNoteXml(doc.get(), xml);
+    savePdfAtomically(doc.get(), utf16ToUtf8(rec.target));
+    return 1;
+}
 
 int saveCopy(const DocoraSaveRec& rec)
 {
     const int operation = int(rec.operation & 0xff);
+    if (operation == PdfWithNotes)
+        return saveWithNotes(rec);
     if (operation != CopyRange && operation != ConvertToPdf)
-        return 0; // other operations (a copy with notes) are not built into this frame
+        return 0;
     if (!rec.source || !rec.target || !*rec.target)
         return 0;
     PdfDocumentPtr source = openAsPdf(utf16ToUtf8(rec.source));

@@ -4,6 +4,8 @@
 #include "dialoganswers.h"
 #include "print/tests/printfixture.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/widgets/toast.h"
 #include "print/dialog/printdialog.h"
@@ -129,6 +131,24 @@ TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfName) {
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests()[0].title, "保存带笔记文件");
     EXPECT_EQ(answers.requests()[0].filter, "可用文件类型(*.pdf)");
+}
+
+TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
+    PageRender* view = open(makePdf("annotated.pdf", 1));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+    NoteObject* mark = createNoteObject(1);
+    mark->page = 1;
+    mark->id = "saved-mark";
+    mark->rects = {QRect(4000, 5000, 6000, 1200)};
+    view->addObject(mark, true, true);
+
+    ScopedDialogAnswers answers;
+    const QString target = dir.filePath("with-notes.pdf");
+    answers.push(target);
+    actions().saveWithNoteAct->trigger();
+    const QByteArray saved = contents(target);
+    EXPECT_TRUE(saved.startsWith("%PDF"));
+    EXPECT_TRUE(saved.contains("docora-notes.xml"));
 }
 
 } // namespace

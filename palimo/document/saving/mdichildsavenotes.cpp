@@ -1,0 +1,132 @@
+// MdiChild's copies of the document with its notes, and the export of its note file.
+#include "document/mdichild.h"
+
+#include "annotations/xml/notexml.h"
+#include "foundation/files/fileoperations.h"
+#include "foundation/files/notepaths.h"
+#include "pageview/view/pagerender.h"
+
+#include <docora.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kSaveWithNotes = 0x60040026u;
+constexpr uint32_t kNotesAsAnnotations = 0x2000000u;
+
+// The document with its notes as a PDF, written by the engine from a stream of the note file.
+bool saveAsPdfWithNotes(const QString& documentPath, const QString& notePath,
+                        const QString& target, bool merge) {
+    QFile notes(notePath);
+    if (!notes.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray xml = notes.readAll();
+
+    const QString source = documentPath;
+    const QString output = target;
+    DocoraSaveRec rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.size = sizeof rec;
+    rec.operation = kSaveWithNotes;
+    rec.source = reinterpret_cast<const docora_u16*>(source.utf16());
+    const int dot = source.lastIndexOf('.');
+    rec.sourceSuffix = dot < 0 ? nullptr : rec.source + dot;
+    rec.target = reinterpret_cast<const docora_u16*>(output.utf16());
+
+    void* stream = docora_314();
+    if (!stream)
+        return false;
+    docora_315(stream, 1, xml.constData(), xml.size());
+    if (merge) {
+        rec.operation += kNotesAsAnnotations;
+        // The engine is asked to open the document once before it draws into a copy of it.
+        DocoraOpenBlock block;
+        std::memset(&block, 0, sizeof block);
+        block.size = sizeof block;
+        block.flags = 1;
+        if (void* doc = docora_274(rec.source, &block))
+            docora_136(doc, 0);
+        docora_315(stream, 4, nullptr, 0);
+    }
+    rec.noteStream = stream;
+    const int written = docora_278(&rec);
+    docora_316(stream);
+    return written != 0;
+}
+
+// A copy of the document in its own format with the notes stored in it. The copy is made
+// beside the target and renamed over it only once the notes are in, so a target that is the
+// document itself never loses it and a failure leaves the target as it was.
+bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject*>& objects,
+                       const QString& target) {
+    const QFileInfo info(target);
+    QTemporaryFile copy(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    QFile source(documentPath);
+    if (!copy.open() || !source.open(QIODevice::ReadOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            return false;
+    }
+    if (!copy.flush())
+        return false;
+    copy.close();
+
+    int length = 0;
+    char* xml = writeNotesXml(objects, &length);
+    if (!xml || length <= 0) {
+        std::free(xml);
+        return false;
+    }
+    const int stored = docora_74(copy.fileName().toUtf8().constData(), xml, length);
+    std::free(xml);
+    if (!stored)
+        return false;
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+QString MdiChild::activeNoteXmlPath() const {
+    PageRender* view = getPageRender(2);
+    if (!view)
+        return QString();
+    if (view->fileKind() == 1)
+        return getNoteXmlPath(view->filePath(), m_isCloudDocument == 1, view->getFileID());
+    return getNoteXmlPath(view->filePath(), false, QString());
+}
+
+bool MdiChild::saveNoteXml(const QString& target, bool merge) {
+    PageRender* view = getPageRender(2);
+    if (target.isEmpty() || !view)
+        return false;
+    const QString documentPath = view->filePath();
+    const QString notePath = activeNoteXmlPath();
+    if (!QFileInfo(documentPath).isFile() || !QFileInfo(notePath).isFile())
+        return false;
+    if (QFileInfo(target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return saveAsPdfWithNotes(documentPath, notePath, target, merge);
+    return saveCopyWithNotes(documentPath, view->objects(), target);
+}
+
+bool MdiChild::exportNoteXml(const QString& target) {
+    const QString notePath = activeNoteXmlPath();
+    if (notePath == target)
+        return true;
+    if (!isFileExist(notePath))
+        return false;
+    return copyFileToPath(notePath, target, true);
+}
