@@ -209,7 +209,6 @@ TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
 TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
     const QStringList notBuiltYet = {
         "uploadFileOrUpdateToHwcloud",
-        "callMireloAI",
     };
     QStringList missing;
     for (const CommandEntry& entry : commandTable(actions())) {
