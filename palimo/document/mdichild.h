@@ -225,7 +225,10 @@ public:
     static bool saveToTxt(const QString& baseName, const QString& folderName, int versionBit,
                           QWidget* parent);
     static bool saveFromFlowTxt(const QString& folder, const QString& target, int versionBit);
-    // Prints the translation page into a PDF; answers false until the page export exists.
+    // Prints the translation page into a PDF at a path the user chooses, in the hidden page
+    // form; the page gets "createNoLineMsg" at once (busy while another export runs) and
+    // {"result": outcome} in callback when printing ended. False when the user cancelled or
+    // nothing can print.
     static bool saveToPdf(MdiChild* window, const QString& baseName, const QString& first,
                           const QString& callback);
     // The reply to the page's "DecodeTranslateStr": {"str", "pageIdx", "blockIdx", "result"};
