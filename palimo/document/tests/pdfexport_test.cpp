@@ -9,6 +9,10 @@
 
 namespace {
 
+QList<QJsonObject> only(const QJsonObject& o) {
+    return {o};
+}
+
 using translationtest::TranslationWindowTest;
 
 QList<QJsonObject> repliesTo(const QSignalSpy& spy, const QString& callback) {
@@ -54,7 +58,7 @@ TEST_F(PdfExportTest, ThePagePrintsInTheHiddenFormAndReportsItsOutcome) {
         ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onSaved"));
         EXPECT_TRUE(g_exportingPdf);
         EXPECT_EQ(repliesTo(toPage, "createNoLineMsg"),
-                  QList<QJsonObject>{QJsonObject{{"result", true}, {"message", "正在导出PDF，请稍等"}}});
+                  only(QJsonObject{{"result", true}, {"message", "正在导出PDF，请稍等"}}));
         EXPECT_TRUE(FakeViews::of(*form)->navigations.value(0).startsWith(page->url()));
 
         // Another export meanwhile only shows the busy message.
@@ -71,7 +75,7 @@ TEST_F(PdfExportTest, ThePagePrintsInTheHiddenFormAndReportsItsOutcome) {
 
         emit form->printReslut(page->url(), target, outcome);
         EXPECT_FALSE(g_exportingPdf);
-        EXPECT_EQ(repliesTo(toPage, "onSaved"), QList<QJsonObject>{QJsonObject{{"result", outcome}}});
+        EXPECT_EQ(repliesTo(toPage, "onSaved"), only(QJsonObject{{"result", outcome}}));
         EXPECT_TRUE(repliesTo(toPage, "onSecond").isEmpty());
         // The form's connections to the window are gone: nothing more is decoded or reported.
         emit form->requestDecodeTranslateStr(1, 2, translationtest::encipher("译文", 3), 3, "onBlock");
