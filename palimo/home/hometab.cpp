@@ -39,6 +39,7 @@ HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
 
     connectPages();
     connectMainWindow();
+    connectCloudPage();
     m_folders->loadFolders();
 
     for (const char* name : {"translate_form", "recent_form", "computer_form", "favorite_form",

@@ -10,6 +10,8 @@
 // pages, the panel and MyFolders are its children. GUI thread only; nothing throws.
 #include "home/hometabform.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +32,19 @@ public:
     // The maker's account signed in or out: the start page and the translation records follow.
     void notifyLoginStateChanged();
 
+    // The cloud drive (hometabcloud.cpp). Uploads a local document, or the note file of a
+    // cloud document when the drive's note is older than lastUpdateTime; each answers later
+    // through the matching result signal when partName is "local".
+    void uploadFileToCloud(QString localPath, QString parentId, QString callbackName,
+                           QString partName);
+    void updateCloudFileNote(QString notePath, QDateTime lastUpdateTime, QString relationFilePath,
+                             QString relationFileId, QString parentId, QString callbackName,
+                             QString partName);
+    // A drive sign-in made elsewhere (the main window's login page) succeeded.
+    void reportCloudLoginSucceeded();
+    // Drops a document from the drive lists (the recent page's cloud rows).
+    void clearInvalidCloudData(QString fileId, QString filePath, QString notePath);
+
     const HomeTabForm& form() const { return m_ui; }
     MyFolders* myFolders() const { return m_folders; }
     // The button whose page shows: a side button or a common-folder button; null once removed.
@@ -42,6 +57,15 @@ public:
 signals:
     void jumptoStartForm();
     void checkedButtonChanged(QPushButton* button);
+    // The cloud page's results for part "local" (the main window's uploads), parsed.
+    void uploadFileInfoForLocalResult(QJsonObject js);
+    void updateFileNoteInfoForLocalResult(QJsonObject js);
+    // A cloud document is gone from the drive while its local copy still exists.
+    void openCloudFileWithFileNotInCloud(QString strFileId, QString strFilePath,
+                                         QString strNotePath);
+    void needClearInvalidCloudDataInList(QString strFileId, QString strFilePath);
+    // An upload was asked for while the drive is not signed in.
+    void requestHwcloudLoginInMainWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +81,8 @@ private:
     // (hometabrouting.cpp).
     void connectMainWindow();
     void connectTranslateRecords();
+    // The cloud page's results for the other pages (hometabcloud.cpp).
+    void connectCloudPage();
 
     HomeTabForm m_ui;
     MainWindow* m_mainWindow = nullptr;

@@ -1,18 +1,15 @@
 #include "ribbon/settingscenter.h"
 
-#include "docora.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/toast.h"
-#include "qcefcontext.h"
 #include "ribbon/mainactions.h"
+#include "web/bridgehost.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 
 SettingsCenter::SettingsCenter(MainActions& actions, QWidget* mainWindow)
     : QObject(mainWindow), m_actions(actions), m_mainWindow(mainWindow) {
@@ -59,13 +56,9 @@ void SettingsCenter::settingActions(int index) {
 void SettingsCenter::clearBrowserCache() {
     QMenu* menu = m_actions.settingsCenterMenu;
     menu->setEnabled(false);
-    if (QCefContext* context = QCefContext::instance()) {
-        context->profile()->cookieStore()->deleteAllCookies();
-        const QString cache = context->cefConfig()->cachePath();
-        if (!cache.isEmpty() && QDir(cache).exists())
-            context->clearCache();
-    }
-    docora_126(0, 7);
+    // The main window clears the browser's cookies and cache (one road for every caller).
+    if (BridgeHost* host = BridgeHost::instance())
+        host->clearCache();
     emit clearAnalysisCache();
     Toast::instance().showTip(1, tr("清除内嵌浏览器缓存成功。"), m_mainWindow);
     menu->setEnabled(true);

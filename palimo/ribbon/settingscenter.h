@@ -4,10 +4,10 @@
 // embedded browser's cache, 4 the update check, 5 about.
 //
 // Everything except clearing the cache belongs to other parts of the main window and leaves
-// as a signal. Clearing the cache deletes the browser's cookies and HTTP cache (when the
-// browser runtime and its cache folder exist), has the engine re-apply its display settings,
-// asks for the analysis caches to be cleared, shows "清除内嵌浏览器缓存成功。" and ends the
-// web login with a logout command.
+// as a signal. Clearing the cache has the installed page-bridge host (the main window) delete
+// the browser's cookies and HTTP cache and the engine re-apply its display settings, asks for
+// the analysis caches to be cleared, shows "清除内嵌浏览器缓存成功。" and ends the web login
+// with a logout command.
 //
 // Ownership: a child of the main window; GUI thread only; nothing throws.
 #include <QObject>

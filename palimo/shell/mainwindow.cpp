@@ -23,6 +23,8 @@
 #include "shell/urlscheme.h"
 #include "readingaids/translation/translate.h"
 #include "tools/word/qword.h"
+#include "web/browser/browserwindow.h"
+#include "web/showurlform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,6 +108,11 @@ MainWindow::~MainWindow() {
         m_epubHelper->stopServer();
     m_epubHelper.reset();
     m_bridgeHost.reset(); // uninstalls itself
+    delete m_backgroundForm; // top-level: no parent takes it along
+    // The browser goes with the document area after this object's members: its destroyed
+    // report must not reach them.
+    if (m_browserWindow)
+        m_browserWindow->disconnect(this);
     if (m_ownsWordAutomation) {
         delete g_qword;
         g_qword = nullptr;

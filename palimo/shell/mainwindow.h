@@ -49,6 +49,7 @@ class PageRender;
 class BackGroundTask;
 class MainWindowRibbon;
 class QMdiSubWindow;
+class QMenu;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
@@ -58,6 +59,11 @@ class StyleMdiArea;
 class TitleBarWithTab;
 class UpdateThread;
 class WorkGetAccessTocken;
+class BrowserManager;
+class BrowserWindow;
+class QCefView;
+class ShowUrlForm;
+class OperatorHWCloud;
 
 class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
     Q_OBJECT
@@ -521,6 +527,41 @@ public slots:
     void parseAppcast(QString xml);
     // The maintenance tool's check: installed against the repository's newest version.
     void checkUpdate2();
+    // Web pages of the main window (mainwindowweb.cpp).
+    // The browser's cookies are deleted and its HTTP cache emptied (when its cache folder
+    // exists), then the engine re-applies its display settings (entry 126). True when the
+    // browser runtime took the cookie deletion; false without a runtime.
+    bool clearCache();
+    // Empties the HTTP cache of the browser's own profile; nothing without a runtime.
+    void clearBrowserCache();
+    // The built-in browser: its manager (made by the first openUrlInBrowser) and its window
+    // (null while none is open).
+    BrowserManager* browserManager() const { return m_browserManager; }
+    BrowserWindow* browserWindow() const;
+    // The hidden background form that runs pages off screen (initOtherWeb); null before.
+    ShowUrlForm* backgroundForm() const;
+    // Tab mode: pages such as the browser live in the page stack (at position 1) instead of
+    // being document-area sub-windows with a tab.
+    bool webTabMode() const { return m_webTabMode; }
+    void setWebTabMode(bool on) { m_webTabMode = on; }
+
+public slots:
+    // Creates the shared hidden pop-up form (child of the window) and the background form
+    // when missing; nothing without the browser runtime.
+    void initOtherWeb();
+    // Opens url in the built-in browser: the first call makes the browser window (a
+    // sub-window "网页浏览" with its tab, or page-stack position 1 in tab mode); later calls
+    // open a new tab and announce its view to the downloads panel.
+    void openUrlInBrowser(QString url);
+    // The services panel's "openURL" message: JSON {"type", "url", "repeat"}; nothing unless
+    // all three keys are there.
+    void onWebWidgetOpenUrl(QString json);
+
+signals:
+    // A new browser view, for the downloads panel.
+    void sendQCEFWebViewToDownloadManager(QCefView* view, BrowserWindow* window);
+
+public:
 
 public:
     // The update repository's newest version; error stays empty on success.
@@ -552,6 +593,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Hides the shared pop-up form while another window than this one or the cloud page
+    // holds it (mainwindowweb.cpp).
+    void focusOutEvent(QFocusEvent* event) override;
     // Frameless window events (mainwindowevents.cpp, mainwindownative.cpp).
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -632,9 +676,14 @@ private:
     void initUpdateChecks();
     void testFileAssociation();
     void showNoNewerVersionBox(const QString& installed);
+    void createBrowserWindow();
+    // The requests of other pages to open an address in the built-in browser.
+    void connectWebPages();
     QPointer<QWidget>* pageSlot(int pageKind);
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
     void closeSubWindowTab(QMdiSubWindow* window);
+    // "打开文件位置" for a local document's tab menu; nothing for other windows.
+    void addOpenFolderEntry(QMenu* menu, MdiChildProxy* document);
     void placeFullscreenButton();
     void createSearchDialog(QWidget* splitter);
     // Full screen hides the find dialog; leaving gives it back its visibility from before.
@@ -715,4 +764,11 @@ private:
     UpdateThread* m_updateThread = nullptr; // owned; see stopUpdateThread
     // The document window of the active sub-window; read by page views on any thread.
     std::atomic<QWidget*> m_currentDocumentWindow{nullptr};
+    // The built-in browser (mainwindowweb.cpp): the manager lives as long as the window; the
+    // browser window is forgotten when it is destroyed.
+    BrowserManager* m_browserManager = nullptr;
+    QPointer<BrowserWindow> m_browserWindow;
+    QPointer<QMdiSubWindow> m_browserSubWindow; // outside tab mode
+    bool m_webTabMode = false;
+    QPointer<ShowUrlForm> m_backgroundForm;
 };

@@ -4,15 +4,20 @@
 #include "accounts/loginzekform.h"
 #include "accounts/operatorhwcloud.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/popupinstances.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "shell/mainwindow.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/memberrightsinfodialog.h"
 
 #include <QPointer>
 
 MainWindowBridgeHost::MainWindowBridgeHost(MainWindow* window) : m_window(window) {}
 
-void MainWindowBridgeHost::openUrlInBrowser(const QString&) {}
+void MainWindowBridgeHost::openUrlInBrowser(const QString& url) {
+    m_window->openUrlInBrowser(url);
+}
 
 bool MainWindowBridgeHost::signInModally() {
     QPointer<LoginZekForm> form =
@@ -26,12 +31,17 @@ bool MainWindowBridgeHost::signInModally() {
     return g_loginInfo.isLogin != 0 && g_loginInfo.isValid != 0;
 }
 
-void MainWindowBridgeHost::perCenterSetCurrentMainTab(const QString&, const QString&) {}
+void MainWindowBridgeHost::perCenterSetCurrentMainTab(const QString& page, const QString& tab) {
+    m_window->perCenterSetCurrentMainTab(page, tab);
+}
 
-void MainWindowBridgeHost::closePerCenter() {}
+void MainWindowBridgeHost::closePerCenter() {
+    if (TitleBarWithTab* bar = m_window->titleBar())
+        bar->closePerCenterPage();
+}
 
 bool MainWindowBridgeHost::clearCache() {
-    return false;
+    return m_window->clearCache();
 }
 
 bool MainWindowBridgeHost::cloudDriveHasAccessToken() {
@@ -43,7 +53,13 @@ bool MainWindowBridgeHost::cloudStartupCheckFinished() {
 }
 
 MemberRightsInfoDialog* MainWindowBridgeHost::popupDialog() {
-    return nullptr;
+    return static_cast<MemberRightsInfoDialog*>(getMemberRightsInfoDialog());
 }
 
-void MainWindowBridgeHost::releasePopupDialog(MemberRightsInfoDialog*) {}
+// The next use makes a fresh dialog: the closed one may still hold the page it showed.
+void MainWindowBridgeHost::releasePopupDialog(MemberRightsInfoDialog* dialog) {
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+}

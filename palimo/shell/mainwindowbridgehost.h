@@ -1,8 +1,8 @@
 // MainWindowBridgeHost: the main window's answers to the page bridge (BridgeHost).
 //
 // Installed by the main window's initialisation step and uninstalled when it is destroyed (the
-// main window owns it). Members whose feature is not wired into the main window yet answer as
-// an unavailable service does: nothing happens, false, or null. GUI thread only.
+// main window owns it). Each member hands the request to the main window, its title bar (the
+// personal centre's page) or the process-wide pop-up dialog. GUI thread only.
 #pragma once
 
 #include "web/bridgehost.h"
@@ -22,6 +22,8 @@ public:
     // The cloud drive holds an access token (OperatorHWCloud::hasAccessToken).
     bool cloudDriveHasAccessToken() override;
     bool cloudStartupCheckFinished() override;
+    // The process-wide MemberRightsInfoDialog; released dialogs are deleted later, so the next
+    // request makes a new one.
     MemberRightsInfoDialog* popupDialog() override;
     void releasePopupDialog(MemberRightsInfoDialog* dialog) override;
 

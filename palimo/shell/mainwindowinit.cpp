@@ -121,6 +121,8 @@ void MainWindow::onInit() {
         g_qword = new QWord();
         m_ownsWordAutomation = true;
     }
+    initOtherWeb();
+    connectWebPages();
     privacyCheck();
     initUpdateChecks();
 

@@ -202,6 +202,7 @@ QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, 
     window->setStatusTip(displayPath);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(child, &MdiChild::requestClose, this, [this, window] { closeSubWindowTab(window); });
+    connect(child, &MdiChild::openUrlInBrowser, this, &MainWindow::openUrlInBrowser);
     // The actions follow the view the user works in, so only the active window's count.
     connect(child, &MdiChildProxy::updateViewActions, this, [this, child] {
         if (m_ribbon && activeDocumentWindow() == child)

@@ -19,6 +19,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
@@ -301,6 +302,7 @@ void MainWindow::tabBarContextMenu(int index, QPoint point) {
     for (QMdiSubWindow* sub : subs)
         others.append(sub);
     const QPointer<QMdiSubWindow> chosen = others.takeAt(index);
+    addOpenFolderEntry(menu, qobject_cast<MdiChildProxy*>(subs.at(index)->widget()));
     QAction* closeOne = menu->addAction(QIcon(QStringLiteral(":/pic/image/window_close.png")),
                                         QStringLiteral("关闭标签页"));
     connect(closeOne, &QAction::triggered, this, [this, chosen] { closeSubWindowTab(chosen); });
@@ -311,6 +313,18 @@ void MainWindow::tabBarContextMenu(int index, QPoint point) {
             closeSubWindowTab(others.at(i));
     });
     menu->popup(point);
+}
+
+// A local document's menu starts with its folder; cloud copies live in the drive's mirror,
+// which is not the user's to browse.
+void MainWindow::addOpenFolderEntry(QMenu* menu, MdiChildProxy* document) {
+    PageRender* view = document ? document->getPageRender(2) : nullptr;
+    if (!view || view->fileKind() != 0)
+        return;
+    const QString path = QFileInfo(view->filePath()).canonicalFilePath();
+    QAction* open = menu->addAction(QStringLiteral("打开文件位置"));
+    open->setToolTip(QFileInfo(path).absolutePath());
+    connect(open, &QAction::triggered, this, [this, path] { openFilePos(path); });
 }
 
 void MainWindow::closeSubWindowTab(QMdiSubWindow* window) {

@@ -87,6 +87,7 @@ public:
     bool dragMovesSelf = true;     // a page drag moves the form, not its host
     QRect dragRect;                // page area where a drag may start; empty: anywhere
     QWidget* hostWindow = nullptr; // window that embeds the form; not owned
+    bool isBackgroundForm = false; // the main window's hidden form for pages run off screen
 
 signals:
     void sigLoadStart();

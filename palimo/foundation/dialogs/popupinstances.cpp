@@ -14,8 +14,19 @@ QWidget* getMemberRightsInfoDialog() {
     return dialog;
 }
 
-QWidget* getSharedShowUrlForm(QWidget* parent) {
+namespace {
+QPointer<ShowUrlForm>& sharedForm() {
     static QPointer<ShowUrlForm> form;
+    return form;
+}
+} // namespace
+
+QWidget* existingSharedShowUrlForm() {
+    return sharedForm();
+}
+
+QWidget* getSharedShowUrlForm(QWidget* parent) {
+    QPointer<ShowUrlForm>& form = sharedForm();
     if (!form) {
         form = new ShowUrlForm(parent, true, true, QSize(10, 10), true);
         form->hide();

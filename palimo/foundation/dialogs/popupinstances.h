@@ -10,3 +10,5 @@ QWidget* getMemberRightsInfoDialog();
 // Created on the first call with parent (later calls ignore it), drawn with border, 10 x 10,
 // external links allowed, hidden.
 QWidget* getSharedShowUrlForm(QWidget* parent);
+// The shared form when it exists, else null (never creates it).
+QWidget* existingSharedShowUrlForm();

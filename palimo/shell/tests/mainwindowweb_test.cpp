@@ -1,0 +1,285 @@
+// The main window's web pages: the process-wide forms, the services panel's open request, the
+// built-in browser as a sub-window or a page, clearing the browser's cache, and the page
+// bridge's host members that hand requests to the window->
+#include "dialoganswers.h"
+#include "document/mdichild.h"
+#include "documentwindowfixture.h"
+#include "foundation/dialogs/popupinstances.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "pageview/view/pagerender.h"
+#include "pdffixture.h"
+#include "ribbon/mainactions.h"
+#include "ribbon/mainwindowribbon.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "urlcatcher.h"
+#include "web/bridgehost.h"
+#include "web/browser/browsermanager.h"
+#include "web/browser/browserwindow.h"
+#include "web/browser/tabwidget.h"
+#include "web/browser/tests/fakeview.h"
+#include "web/downloads/downloadmanagerwidget.h"
+#include "web/memberrightsinfodialog.h"
+#include "web/showurlform.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class MainWindowWebTest : public DocumentWindowTest {
+protected:
+    void TearDown() override {
+        qunsetenv("DOCORA_TRACE");
+        DocumentWindowTest::TearDown();
+    }
+
+    QStringList subWindowNames() const {
+        QStringList names;
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            names << sub->objectName() + ":" + sub->windowTitle();
+        return names;
+    }
+    // Lines of the engine's call record for entry.
+    QStringList traced(const QString& path, const QString& entry) const {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            if (line.startsWith(entry + " "))
+                lines << line;
+        return lines;
+    }
+
+    FakeTabViews views;
+};
+
+TEST_F(MainWindowWebTest, InitialisationMakesTheSharedPopUpAndTheBackgroundForm) {
+    QWidget* shared = existingSharedShowUrlForm();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->parentWidget(), window.get());
+    EXPECT_FALSE(shared->isVisible());
+    ShowUrlForm* background = window->backgroundForm();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->parentWidget(), nullptr);
+    EXPECT_TRUE(background->isBackgroundForm);
+    EXPECT_FALSE(background->isVisible());
+    window->initOtherWeb(); // made once
+    EXPECT_EQ(existingSharedShowUrlForm(), shared);
+    EXPECT_EQ(window->backgroundForm(), background);
+
+    // Lent to another window, the pop-up hides when the main window loses the focus; over
+    // the main window itself it stays.
+    QWidget other;
+    other.show();
+    shared->setParent(&other);
+    shared->show();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window.get(), &out);
+    EXPECT_FALSE(shared->isVisible());
+    shared->setParent(window.get());
+    shared->show();
+    QCoreApplication::sendEvent(window.get(), &out);
+    EXPECT_TRUE(shared->isVisible());
+    shared->hide();
+}
+
+TEST_F(MainWindowWebTest, TheServicesPanelOpensAnAddressOnlyWithAllThreeKeys) {
+    // The ribbon hands the page's "openURL" message to the window's slot by this name.
+    const struct {
+        const char* json;
+        bool opens;
+    } cases[] = {
+        {R"({"url": "https://a.example.org/"})", false},
+        {R"({"type": 1, "url": "https://a.example.org/"})", false},
+        {R"({"type": 1, "repeat": 0})", false},
+        {R"({"url": "https://a.example.org/", "repeat": 0})", false},
+        {"not json", false},
+        {R"({"type": 1, "url": "https://a.example.org/", "repeat": 0})", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onWebWidgetOpenUrl",
+                                              Q_ARG(QString, QString::fromUtf8(c.json))));
+        EXPECT_EQ(window->browserWindow() != nullptr, c.opens) << c.json;
+    }
+    ASSERT_EQ(views.made.size(), 1);
+    EXPECT_EQ(views.made.at(0)->navigations, QStringList{"https://a.example.org/"});
+}
+
+TEST_F(MainWindowWebTest, TheBrowserIsATabbedSubWindowAndALaterAddressGetsANewAnnouncedTab) {
+    QList<QPair<QCefView*, BrowserWindow*>> announced;
+    QObject::connect(
+        window.get(), &MainWindow::sendQCEFWebViewToDownloadManager,
+        [&](QCefView* view, BrowserWindow* browser) { announced << qMakePair(view, browser); });
+    window->openUrlInBrowser("https://a.example.org/");
+    BrowserWindow* browser = window->browserWindow();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(subWindowNames(), QStringList{"web-browser:网页浏览"});
+    EXPECT_EQ(window->titleBar()->tabCount(), 2); // the placeholder and the browser's tab
+    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), browser);
+    EXPECT_EQ(announced.count(), 0);
+
+    window->openUrlInBrowser("https://b.example.org/");
+    EXPECT_EQ(window->browserWindow(), browser);
+    ASSERT_EQ(views.made.size(), 2);
+    EXPECT_EQ(browser->tabWidget()->count(), 2);
+    EXPECT_EQ(views.made.at(1)->navigations, QStringList{"https://b.example.org/"});
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).first, views.made.at(1));
+    EXPECT_EQ(announced.at(0).second, browser);
+
+    // The downloads panel asks for its list page: the new tab is registered with the panel.
+    DownloadManagerWidget* downloads = window->browserManager()->downloadManagerWidget();
+    emit downloads->openUrlInBrowser("https://c.example.org/");
+    ASSERT_EQ(views.made.size(), 3);
+    EXPECT_EQ(downloads->registeredView(), views.made.at(2));
+    window->openUrlInBrowser("https://d.example.org/"); // the panel's hook is gone again
+    EXPECT_EQ(downloads->registeredView(), views.made.at(2));
+
+    // Closing the browser takes its tab along; the next address makes a new window->
+    QPointer<BrowserWindow> closing(browser);
+    emit browser->requestClose();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    EXPECT_EQ(window->browserWindow(), nullptr);
+    EXPECT_TRUE(subWindowNames().isEmpty());
+    EXPECT_EQ(window->titleBar()->tabCount(), 1);
+    window->openUrlInBrowser("https://e.example.org/");
+    EXPECT_NE(window->browserWindow(), nullptr);
+    EXPECT_EQ(subWindowNames(), QStringList{"web-browser:网页浏览"});
+}
+
+TEST_F(MainWindowWebTest, InTabModeTheBrowserIsThePageAfterHomeAndComesBackAfterClosing) {
+    window->setWebTabMode(true);
+    window->openUrlInBrowser("https://a.example.org/");
+    BrowserWindow* browser = window->browserWindow();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(window->pageStack()->indexOf(browser), 1);
+    EXPECT_EQ(window->pageStack()->currentWidget(), browser);
+    EXPECT_TRUE(subWindowNames().isEmpty());
+
+    QPointer<BrowserWindow> closing(browser);
+    emit browser->requestClose();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    EXPECT_EQ(window->browserWindow(), nullptr);
+    EXPECT_EQ(window->pageStack()->count(), 2); // home and the document container
+
+    window->openUrlInBrowser("https://b.example.org/");
+    ASSERT_NE(window->browserWindow(), nullptr);
+    EXPECT_EQ(window->pageStack()->indexOf(window->browserWindow()), 1);
+    EXPECT_EQ(window->pageStack()->currentIndex(), 1);
+    EXPECT_EQ(window->browserManager()->windows().size(), 1);
+}
+
+TEST_F(MainWindowWebTest, TheDownloadsPanelOpensDocumentsAndFoldersThroughTheWindow) {
+    window->openUrlInBrowser("https://a.example.org/");
+    DownloadManagerWidget* downloads = window->browserManager()->downloadManagerWidget();
+    UrlCatcher catcher({"file"});
+    const QString path = dir.filePath("paper.pdf");
+    QFile(path).open(QIODevice::WriteOnly);
+    emit downloads->openLocalFileDir(path);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.at(0).toLocalFile(), dir.path());
+
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 400);
+    pdf.save(path.toStdString());
+    emit downloads->openLocalFile(path);
+    EXPECT_EQ(subWindowNames().size(), 2);
+    EXPECT_TRUE(subWindowNames().last().endsWith(":paper"));
+}
+
+TEST_F(MainWindowWebTest, ClearingTheCacheCallsTheEngineFromTheWindowTheBridgeAndTheSettingsMenu) {
+    const QString trace = dir.filePath("trace.txt");
+    qputenv("DOCORA_TRACE", trace.toUtf8());
+    // No browser runtime here: nothing took the cookies, the engine is still told.
+    EXPECT_FALSE(window->clearCache());
+    EXPECT_EQ(traced(trace, "126").size(), 1);
+    ASSERT_NE(BridgeHost::instance(), nullptr);
+    BridgeHost::instance()->clearCache();
+    EXPECT_EQ(traced(trace, "126").size(), 2);
+    window->findChild<MainWindowRibbon*>()->actions().settingsCenterActs.at(3)->trigger();
+    EXPECT_EQ(traced(trace, "126").size(), 3);
+    EXPECT_TRUE(traced(trace, "126").at(0).startsWith("126 0 7"));
+}
+
+TEST_F(MainWindowWebTest, TheBridgeHostHandsPageRequestsToTheWindow) {
+    BridgeHost* host = BridgeHost::instance();
+    ASSERT_NE(host, nullptr);
+    host->openUrlInBrowser("https://a.example.org/");
+    ASSERT_NE(window->browserWindow(), nullptr);
+
+    host->perCenterSetCurrentMainTab("home", QString());
+    EXPECT_EQ(window->pageStack()->currentIndex(), 0);
+
+    window->titleBar()->showPerCenterPage(true);
+    QPushButton* perCenter = window->titleBar()->findChild<QPushButton*>("btnpersoncenter");
+    ASSERT_NE(perCenter, nullptr);
+    EXPECT_FALSE(perCenter->isHidden());
+    host->closePerCenter();
+    EXPECT_TRUE(perCenter->isHidden());
+
+    MemberRightsInfoDialog* dialog = host->popupDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(host->popupDialog(), dialog);
+    QPointer<MemberRightsInfoDialog> released(dialog);
+    host->releasePopupDialog(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released.isNull(); }, 5000));
+    MemberRightsInfoDialog* fresh = host->popupDialog();
+    EXPECT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+class MainWindowTabFolderTest : public MainWindowWebTest {};
+
+TEST_F(MainWindowTabFolderTest, OnlyALocalDocumentsTabMenuOffersItsFolder) {
+    const QString path = dir.filePath("paper.pdf");
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 400);
+    pdf.save(path.toStdString());
+    ASSERT_EQ(window->openFile(path), 1);
+    window->openUrlInBrowser("https://a.example.org/");
+    auto menuTexts = [this](int index) {
+        window->tabBarContextMenu(index, QPoint(20, 20));
+        QMenu* menu = window->findChild<QMenu*>("tabContextMenu");
+        QStringList texts;
+        if (!menu)
+            return texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        return texts;
+    };
+    const QStringList local = menuTexts(0);
+    ASSERT_FALSE(local.isEmpty());
+    EXPECT_EQ(local.first(), "打开文件位置");
+    QMenu* menu = window->findChild<QMenu*>("tabContextMenu");
+    QAction* folder = menu->actions().first();
+    EXPECT_EQ(folder->toolTip(), QFileInfo(dir.path()).canonicalFilePath());
+    UrlCatcher catcher({"file"});
+    folder->trigger();
+    menu->close();
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.at(0).toLocalFile(), QFileInfo(dir.path()).canonicalFilePath());
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); }, 5000));
+
+    EXPECT_FALSE(menuTexts(1).contains("打开文件位置")) << "the browser's tab";
+    window->findChild<QMenu*>("tabContextMenu")->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); }, 5000));
+    auto* child = qobject_cast<MdiChild*>(window->mdiArea()->subWindowList().at(0)->widget());
+    ASSERT_NE(child, nullptr);
+    child->getPageRender(0)->setFileKind(1); // a cloud document's copy
+    EXPECT_FALSE(menuTexts(0).contains("打开文件位置"));
+}
+
+} // namespace
