@@ -1,5 +1,6 @@
 // The whole road in the real browser, offscreen: a built-in page served by the resource handler
 // calls the program through the page library, and the page host's answer reaches its callback.
+#include "realbrowser.h"
 #include "web/qcefviewimpl.h"
 #include "web/qrcresourcehandler.h"
 #include "web/showurlform.h"
@@ -21,16 +22,8 @@ bool waitFor(const std::function<bool()>& done, int ms = 15000) {
 }
 
 TEST(WebPage, BuiltInPageCallsTheProgramAndGetsItsAnswer) {
-    // Keep Chromium's own background services off the network.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            "--disable-background-networking --disable-component-update --no-pings "
-            "--disable-domain-reliability --disable-sync");
-    QCefConfig config;
-    config.setLocale("zh-CN");
-    auto* context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
-    QCefResourceHandler::RegisterSchemeHandler("qrc");
-    QCefResourceHandler::RegisterSchemeHandler("file");
-    QCefResourceHandler::SetNewInstanceFun(newQrcResourceHandler);
+    // One runtime for the program's real-browser tests, ended after the last of them.
+    testsupport::realBrowser();
 
     {
         ShowUrlForm form;
@@ -42,10 +35,6 @@ TEST(WebPage, BuiltInPageCallsTheProgramAndGetsItsAnswer) {
             << form.view()->title().toStdString();
         EXPECT_TRUE(form.isPageLoaded());
     }
-    // Ending the browser before the process lets Chromium stop its renderers in time.
-    QCefResourceHandler::SetNewInstanceFun(nullptr);
-    delete context;
-    waitFor([] { return false; }, 100);
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// The EPUB reading page end to end in the real browser, offscreen: a generated book opened
+// through the main window shows its first chapter, pages on and across chapters, jumps from the
+// table of contents, reports its position and copies the selection to the clipboard; the book
+// view refuses an external page and gives a page of another local port no bridge.
+#include "epubfixture.h"
+#include "fakeservices.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "pageview/render/documentrelease.h"
+#include "realbrowser.h"
+#include "servedmainwindow.h"
+#include "web/epub/epubhelper.h"
+#include "web/epub/epubmdichild.h"
+#include "web/qcefviewimpl.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Chapter 1 long enough for several pages, so paging inside a chapter shows.
+std::string longChapter() {
+    std::string body;
+    for (int i = 0; i < 60; ++i)
+        body += "<p>这是中文的第一章，第" + std::to_string(i + 1) +
+                "段。Some English words fill the line so the chapter runs over pages.</p>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+           "xhtml\"><head><title>第一章</title></head><body><h1 id=\"top\">第一章</h1>" +
+           body + "</body></html>";
+}
+
+bool hasMessage(const QSignalSpy& spy, const QString& name) {
+    for (const QVariantList& call : spy)
+        if (call.value(2).toString().startsWith("[\"" + name + "\""))
+            return true;
+    return false;
+}
+
+class EpubReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::realBrowser();
+        window = testsupport::startServedMainWindow(services);
+        ASSERT_NE(window, nullptr);
+        auto entries = epubfixture::epub3Entries();
+        for (auto& entry : entries)
+            if (entry.name == "OEBPS/text/ch1.xhtml")
+                entry.data = longChapter();
+        book = dir.filePath("book.epub");
+        ASSERT_TRUE(epubfixture::writeArchive(book.toStdString(), entries));
+        window->resize(900, 700);
+        ASSERT_EQ(window->openFile(book), 1);
+        reader = qobject_cast<EpubMdiChild*>(window->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(reader, nullptr);
+        view = reader->webView();
+        messages = std::make_unique<QSignalSpy>(view, &QCefView::invokeMethod);
+    }
+    void TearDown() override {
+        messages.reset();
+        window.reset();
+        joinDocumentCloseThreads();
+    }
+    QString run(const QString& script) { return testsupport::pageValue(view, script); }
+    ::testing::AssertionResult value(const QString& script,
+                                     const std::function<bool(const QString&)>& accept) {
+        const QString last = testsupport::waitForPageValue(view, script, accept);
+        if (accept(last))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << script.toStdString() << " gave \""
+                                             << last.toStdString() << "\"";
+    }
+    ::testing::AssertionResult position(const QString& expected) {
+        return value("document.getElementById('position').textContent",
+                     [&](const QString& v) { return v == expected; });
+    }
+    // "chapter/chapters · page/pages" with the page count the page worked out.
+    QString pages() {
+        const QString text = run("document.getElementById('position').textContent");
+        return text.section('/', -1);
+    }
+
+    FakeServices services;
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir dir;
+    QString book;
+    EpubMdiChild* reader = nullptr;
+    QCefViewImpl* view = nullptr;
+    std::unique_ptr<QSignalSpy> messages;
+};
+
+const char* kFrameText = "document.getElementById('content').contentDocument.body.textContent";
+
+} // namespace
+
+TEST_F(EpubReadingTest, TheBookShowsItsFirstChapterAndPagesOnAcrossChapters) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    ASSERT_TRUE(position("1/2 · 1/" + pages()));
+    const int count = pages().toInt();
+    ASSERT_GT(count, 1);
+    EXPECT_TRUE(value("document.getElementById('bookTitle').textContent",
+                      [](const QString& v) { return v == "测试之书"; }));
+    EXPECT_TRUE(testsupport::browserWait([&] { return hasMessage(*messages, "pageDidChange"); }));
+
+    // The next page stays in the chapter; the frame shows the next column.
+    run("document.getElementById('nextButton').click(); 1");
+    EXPECT_TRUE(position(QString("1/2 · 2/%1").arg(count)));
+    EXPECT_TRUE(value("document.getElementById('content').contentDocument.scrollingElement"
+                      ".scrollLeft > 0",
+                      [](const QString& v) { return v == "true"; }));
+
+    // Past the chapter's last page comes chapter 2; back again lands on chapter 1's last page.
+    for (int i = 2; i < count; ++i)
+        run("ReadiumSDK.reader.nextPage(); 1");
+    run("ReadiumSDK.reader.nextPage(); 1");
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) {
+        return v.contains("The second chapter, in English.");
+    }));
+    EXPECT_TRUE(position("2/2 · 1/1"));
+    run("document.getElementById('prevButton').click(); 1");
+    EXPECT_TRUE(position(QString("1/2 · %1/%1").arg(count)));
+}
+
+TEST_F(EpubReadingTest, TheTableOfContentsJumpsAndACopyReachesTheClipboard) {
+    ASSERT_TRUE(value("document.querySelectorAll('#toc a').length",
+                      [](const QString& v) { return v == "3"; }));
+    run("document.getElementById('tocButton').click();"
+        "[...document.querySelectorAll('#toc a')].find(a => a.textContent == 'Chapter Two')"
+        ".click(); 1");
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) {
+        return v.contains("The second chapter, in English.");
+    }));
+    EXPECT_TRUE(position("2/2 · 1/1"));
+
+    // The toc entry with a fragment goes back to chapter 1.
+    run("[...document.querySelectorAll('#toc a')].find(a => a.textContent == '第一节').click(); 1");
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+
+    QGuiApplication::clipboard()->clear();
+    run("var d = document.getElementById('content').contentDocument;"
+        "var r = d.createRange(); r.selectNodeContents(d.getElementById('top'));"
+        "d.getSelection().removeAllRanges(); d.getSelection().addRange(r);"
+        "d.dispatchEvent(new ClipboardEvent('copy')); 1");
+    EXPECT_TRUE(testsupport::browserWait(
+        [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }, 15000))
+        << QGuiApplication::clipboard()->text().toStdString();
+}
+
+TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    const QString reading = view->url();
+    // An external page is not loaded at all.
+    view->navigateToUrl("http://example.org/");
+    QTest::qWait(500);
+    EXPECT_EQ(view->url(), reading);
+
+    // A page of another local port loads but its bridge calls are not heard.
+    FakeReply page = FakeReply::text("<html><body><script>"
+                                     "window.CallBridge && CallBridge.invokeMethod("
+                                     "JSON.stringify(['setTextToClipboard', 'from elsewhere']));"
+                                     "document.title = 'other';</script></body></html>");
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    services.route("GET", "/page.html", page);
+    QGuiApplication::clipboard()->setText("kept");
+    view->navigateToUrl(services.baseUrl() + "/page.html");
+    EXPECT_TRUE(testsupport::browserWait([&] { return view->title() == "other"; }));
+    QTest::qWait(300);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
