@@ -16,7 +16,7 @@
 #include "ribbon/mdichildproxy.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "shell/documentregistry.h"
-#include "shell/repair/fontrepairmask.h"
+#include "search/autofix/autofixcounter.h"
 #include "shell/repair/fontrepairworker.h"
 #include "shell/mainwindowbridgehost.h"
 #include "shell/readerengine.h"
@@ -99,6 +99,8 @@ MainWindow::~MainWindow() {
     // The repair worker joins its thread; its last report finds no window.
     delete m_fixObj;
     m_fixObj = nullptr;
+    delete m_autoFixCounter;
+    m_autoFixCounter = nullptr;
     if (m_mdiArea)
         m_mdiArea->disconnect(this);
     if (m_ready)

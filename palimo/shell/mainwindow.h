@@ -35,7 +35,7 @@ class EpubMdiChild;
 class OwnMessageBox;
 struct OwnMessageBoxButton;
 struct OwnMessageBoxLayout;
-class FontRepairMask;
+class AutoFixCounter;
 class MainWindowBridgeHost;
 class FullscreenButton;
 class HomeTab;
@@ -760,7 +760,7 @@ private:
     std::unique_ptr<OwnMessageBoxLayout> m_privacyLayout;
     QPointer<OwnMessageBox> m_privacyNotice;
     QObject* m_fixObj = nullptr; // the repair worker, owned
-    QPointer<FontRepairMask> m_repairMask;
+    AutoFixCounter* m_autoFixCounter = nullptr; // the repair mask's driver, from the first repair; owned
     UpdateThread* m_updateThread = nullptr; // owned; see stopUpdateThread
     // The document window of the active sub-window; read by page views on any thread.
     std::atomic<QWidget*> m_currentDocumentWindow{nullptr};

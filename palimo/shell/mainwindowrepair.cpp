@@ -11,8 +11,8 @@
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "ribbon/mdichildproxy.h"
+#include "search/autofix/autofixcounter.h"
 #include "shell/mainwindowbridgehost.h"
-#include "shell/repair/fontrepairmask.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -35,14 +35,15 @@ void MainWindow::fixPDFEmbededFont_enhance() {
 }
 
 void MainWindow::startFontRepair(QString path, bool enhanced) {
-    if (!m_repairMask)
-        m_repairMask = new FontRepairMask(this);
-    m_repairMask->showMask(QStringLiteral("修复中,请稍候..."));
-    // Without a worker the job can only fail; it ends as a failed job does.
+    if (!m_autoFixCounter)
+        m_autoFixCounter = new AutoFixCounter(this);
+    // Without a worker the job can only fail; it ends as a failed job does, once the mask is up.
     if (!m_fixObj ||
         !QMetaObject::invokeMethod(m_fixObj, "startFix", Q_ARG(QString, path), Q_ARG(bool, true),
                                    Q_ARG(bool, enhanced)))
         QTimer::singleShot(0, this, [this] { fixJobDone(false, 0); });
+    // Modal until the job's end (fixJobDone) takes it away: no second repair meanwhile.
+    m_autoFixCounter->showMask();
 }
 
 // The worker reports from its own thread; both receivers run here, on the GUI thread.
@@ -64,8 +65,8 @@ void MainWindow::announceRepairToAnalysis(bool ok) {
 
 void MainWindow::fixJobDone(bool ok, int code) {
     Q_UNUSED(code)
-    if (m_repairMask)
-        m_repairMask->hideMask();
+    if (m_autoFixCounter)
+        m_autoFixCounter->hideMask();
     showTipMessageBox(ok ? 0 : 4, this);
     if (!ok || !m_mdiArea || !m_mdiArea->activeSubWindow())
         return;

@@ -5,11 +5,18 @@
 
 AutoFixCounter::AutoFixCounter(QWidget* mainWindow) : m_mask(new MaskWidget(mainWindow)) {}
 
-AutoFixCounter::~AutoFixCounter() { delete m_mask; }
+AutoFixCounter::~AutoFixCounter() { delete m_mask.data(); }
+
+MaskWidget* AutoFixCounter::mask() const { return m_mask.data(); }
 
 void AutoFixCounter::showMask() {
+    if (!m_mask)
+        return;
     m_mask->coverParent();
     DialogSeam::exec(m_mask);
 }
 
-void AutoFixCounter::hideMask() { m_mask->done(0); }
+void AutoFixCounter::hideMask() {
+    if (m_mask)
+        m_mask->done(0);
+}

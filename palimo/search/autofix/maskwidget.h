@@ -17,6 +17,10 @@ public:
     QLabel* animationLabel() const { return m_animation; }
     QLabel* textLabel() const { return m_text; }
 
+    // Escape and closing leave the mask up: only the job's end takes it away (done), so no
+    // second repair can be started behind it.
+    void reject() override {}
+
 private:
     QLabel* m_animation = nullptr;
     QLabel* m_text = nullptr;

@@ -1,6 +1,7 @@
 // The garbled-text repair commands through the real main window, with a scripted repair worker:
 // the mask while a job runs, the end of a good and of a failed job, books left alone, and
-// discarding the repair mapping (only when signed in, and only the mapping files).
+// discarding the repair mapping (only when signed in, and only the mapping files); then a whole
+// repair of a garbled document with the program's own worker and the reading service stand-in.
 #include "documentwindowfixture.h"
 #include "dialoganswers.h"
 
@@ -9,15 +10,32 @@
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "ribbon/mdichildproxy.h"
-#include "shell/repair/fontrepairmask.h"
+#include "pageview/view/pagerender.h"
+#include "search/autofix/maskwidget.h"
 #include "shell/repair/fontrepairworker.h"
 #include "scriptedrepair.h"
 
+#include "docora.h"
+
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSqlQuery>
 
 namespace {
+
+// Answers the mask's modal run (it would last until the job's end), keeping what it showed.
+ScopedDialogAnswers::Action readMaskOf(QWidget* window, QString* text) {
+    return [window, text](const ModalRequest& r) {
+        const auto* shown = qobject_cast<MaskWidget*>(r.dialog);
+        EXPECT_TRUE(shown && shown->geometry() == window->frameGeometry());
+        if (shown)
+            *text = shown->textLabel()->text();
+        return QVariant(0);
+    };
+}
 
 class MainWindowRepair : public DocumentWindowTest {
 protected:
@@ -30,7 +48,17 @@ protected:
         g_loginInfo.isLogin = g_loginInfo.isValid = 0;
         DocumentWindowTest::TearDown();
     }
-    FontRepairMask* mask() const { return window->findChild<FontRepairMask*>(); }
+    MaskWidget* mask() const { return window->findChild<MaskWidget*>(); }
+    ScopedDialogAnswers::Action readMask(QString* text) { return readMaskOf(window.get(), text); }
+    int calls274() const {
+        QFile trace(dir.filePath("trace.txt"));
+        if (!trace.open(QIODevice::ReadOnly))
+            return 0;
+        int n = 0;
+        for (const QByteArray& line : trace.readAll().split('\n'))
+            n += line.startsWith("274 ") ? 1 : 0;
+        return n;
+    }
     int autofixOf(const QString& id) const {
         QSqlQuery q(window->publicDatabase()->sqliteHelp()->database());
         q.prepare("select autofix from recent_files where id=?");
@@ -55,14 +83,15 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return autofixOf(child->fileId()) == 0; }, 5000));
     QSignalSpy announced(window->backgroundTask(), &BackGroundTask::SigFixGarbledCodeSuccessed);
     ScopedDialogAnswers answers;
+    qputenv("DOCORA_TRACE", dir.filePath("trace.txt").toUtf8());
 
-    // A failed job: the failure notice, nothing recorded.
-    QString text;
+    // A failed job: the failure notice, nothing recorded, the document not opened again.
+    QString maskText, text;
+    answers.push(readMask(&maskText));
     answers.push(readBox(&text));
     actions().enhancedRepairAct->trigger();
     ASSERT_EQ(worker->calls, QStringList{path + ":1:1"});
-    ASSERT_TRUE(mask() && mask()->isVisible());
-    EXPECT_EQ(mask()->text(), "修复中,请稍候...");
+    EXPECT_EQ(maskText, "<b>修复中,请稍候...</b>");
     emit worker->jobDone(false, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 5000));
     EXPECT_FALSE(mask()->isVisible());
@@ -70,17 +99,27 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     EXPECT_EQ(autofixOf(child->fileId()), 0);
     EXPECT_FALSE(child->isAutoFixed());
     EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(calls274(), 0);
 
-    // A good job: the success message, the repaired state and the analysis told.
+    // A good job: the success message, the repaired state, the document opened again (the engine
+    // reads the new maps only then) and the analysis told. One mask serves every job.
+    MaskWidget* first = mask();
+    maskText.clear();
     text.clear();
+    answers.push(readMask(&maskText));
     answers.push(readBox(&text));
     actions().garbledRepairAct->trigger();
     EXPECT_EQ(worker->calls.last(), path + ":1:0");
-    emit worker->jobDone(true, 0);
+    EXPECT_FALSE(maskText.isEmpty());
+    EXPECT_EQ(window->findChildren<MaskWidget*>(), QList<MaskWidget*>{first});
+    emit worker->jobDone(true, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 5000));
+    qunsetenv("DOCORA_TRACE");
     EXPECT_TRUE(text.contains("修复成功")) << text.toStdString();
     EXPECT_EQ(autofixOf(child->fileId()), 2);
     EXPECT_TRUE(child->isAutoFixed());
+    EXPECT_EQ(calls274(), 1);
+    EXPECT_GT(child->getPageRender(0)->pageCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return announced.size() == 1; }, 5000));
     EXPECT_EQ(announced.value(0).value(0).toString(), path);
 }
@@ -114,6 +153,55 @@ TEST_F(MainWindowRepair, ClearingTheMappingNeedsASignInAndRemovesOnlyMappingFile
     EXPECT_FALSE(QFile::exists(folder + "/f2.tounicode"));
     EXPECT_TRUE(QFile::exists(folder + "/m.jpg"));
     EXPECT_TRUE(window->activeMdiChild()->getPageRender(0)->pageCount() > 0);
+}
+
+// The program's own repair worker (no test factory), the real engine and the reading service
+// stand-in answering each strip with the characters the test drew.
+class MainWindowRealRepair : public DocumentWindowTest {};
+
+TEST_F(MainWindowRealRepair, AGarbledDocumentReadsRightAfterTheRepairCommand) {
+    const QString path = makePdf("pangram.pdf", 1, [](testsupport::PdfFixture& f, int) {
+        f.garbledText(40, 120, 12, "The quick brown fox jumps over the lazy dog");
+    });
+    QDir(getToUnicodeDir(path)).removeRecursively();
+    PageRender* view = open(path);
+    ASSERT_NE(view, nullptr);
+    const auto pageText = [this] {
+        std::u16string buf(512, u'\0');
+        void* doc = window->activeMdiChild()->getPageRender(0)->document();
+        const int n = docora_17(doc, 1, &buf[0], int(buf.size()));
+        return QString::fromStdU16String(buf.substr(0, size_t(std::max(n, 0))));
+    };
+    const QString garbled = pageText();
+    ASSERT_FALSE(garbled.contains("lazy dog")) << garbled.toStdString();
+
+    const QString drawn = QStringLiteral("Thequickbrownfxjmpsvtlazydg"); // 20 + 7 glyphs
+    int strips = 0;
+    services.route("POST", "/vozod/ocr/smyocrjson", [&](const FakeRequest&) {
+        const QString text = strips++ == 0 ? drawn.left(20) : drawn.mid(20);
+        const QJsonArray fragments{QJsonObject{{"content", text}, {"position", "0,0,100,30"}}};
+        return FakeReply::json(
+            QJsonDocument(QJsonObject{{"json", QJsonObject{{"Mirelo", fragments}}}}).toJson());
+    });
+    ScopedDialogAnswers answers;
+    QString maskText, text;
+    answers.push(readMaskOf(window.get(), &maskText));
+    answers.push([&text](const ModalRequest& r) {
+        for (QLabel* label : r.dialog->findChildren<QLabel*>())
+            text += label->text();
+        return QVariant(0);
+    });
+    actions().garbledRepairAct->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 60000));
+    EXPECT_TRUE(text.contains("修复成功")) << text.toStdString();
+    EXPECT_EQ(strips, 2);
+    EXPECT_EQ(pageText(), "Page 1 of the paper\r\nThe quick brown fox jumps over the lazy dog");
+
+    // "恢复数据" takes the maps away again.
+    g_loginInfo.isLogin = g_loginInfo.isValid = 1;
+    actions().restoreDataAct->trigger();
+    g_loginInfo.isLogin = g_loginInfo.isValid = 0;
+    EXPECT_EQ(pageText(), garbled);
 }
 
 } // namespace

@@ -281,3 +281,18 @@ TEST(MaskWidget, CoversTheParentWithTheAnimationCentred) {
     const int below = qRound((132 + text.height()) / 2.0);
     EXPECT_LE(std::abs(text.center().y() - (centre.y() + below)), 1);
 }
+
+TEST(MaskWidget, OnlyTheJobsEndTakesItAway) {
+    QWidget main;
+    main.setGeometry(40, 30, 800, 600);
+    main.show();
+    AutoFixCounter counter(&main);
+    MaskWidget* mask = counter.mask();
+    mask->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mask));
+    QTest::keyClick(mask, Qt::Key_Escape);
+    mask->close();
+    EXPECT_TRUE(mask->isVisible());
+    counter.hideMask();
+    EXPECT_FALSE(mask->isVisible());
+}
