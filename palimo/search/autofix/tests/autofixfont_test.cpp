@@ -257,7 +257,7 @@ TEST(FragmentOrder, ReadingOrder) {
     EXPECT_EQ(text, "abc2");
 }
 
-TEST(MaskWidget, CoversTheParentWithTheAnimationCentred) {
+TEST(MaskWidget, CoversTheParentWithTheAnimationCentredUntilTheJobEnds) {
     QWidget main;
     main.setGeometry(40, 30, 800, 600);
     main.show();
@@ -280,14 +280,8 @@ TEST(MaskWidget, CoversTheParentWithTheAnimationCentred) {
     EXPECT_LE(std::abs(text.center().x() - centre.x()), 1);
     const int below = qRound((132 + text.height()) / 2.0);
     EXPECT_LE(std::abs(text.center().y() - (centre.y() + below)), 1);
-}
 
-TEST(MaskWidget, OnlyTheJobsEndTakesItAway) {
-    QWidget main;
-    main.setGeometry(40, 30, 800, 600);
-    main.show();
-    AutoFixCounter counter(&main);
-    MaskWidget* mask = counter.mask();
+    // Escape and closing leave it up; only the job's end takes it away.
     mask->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mask));
     QTest::keyClick(mask, Qt::Key_Escape);
