@@ -6,6 +6,8 @@
 #include "home/startform.h"
 #include "readingaids/translate/hometranslateform.h"
 #include "shell/mainwindow.h"
+#include "web/home/mydownloadform.h"
+#include "web/homepanels/advform.h"
 
 #include <QFileInfo>
 
@@ -35,6 +37,11 @@ void HomeTab::connectMainWindow() {
                 emit recent->zekOpenFileResult(result > 0, openErrorNo(path, result), callbackName);
             });
     connect(start, &StartForm::requestOpenFilePos, window, &MainWindow::openFilePos);
+    // Links of the start page, the downloads page and the advertisement go to the built-in browser.
+    connect(start, &StartForm::openUrlInBrowser, window, &MainWindow::openUrlInBrowser);
+    connect(m_ui.mydownload_form, &MyDownloadForm::openUrlInBrowser, window,
+            &MainWindow::openUrlInBrowser);
+    connect(m_ui.advWidget, &ADVForm::openUrlInBrowser, window, &MainWindow::openUrlInBrowser);
     connect(recent, &RecentForm::requestOpenFilePos, window, &MainWindow::openFilePos);
     auto openDropped = [window](QString path) { window->openFile(path); };
     connect(start, &StartForm::openDragInFileInWeb, window, openDropped);

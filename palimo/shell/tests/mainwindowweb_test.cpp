@@ -15,6 +15,10 @@
 #include "web/bridgehost.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
+#include "home/hometab.h"
+#include "home/startform.h"
+#include "web/home/mydownloadform.h"
+#include "web/homepanels/advform.h"
 #include "web/browser/tabwidget.h"
 #include "web/browser/tests/fakeview.h"
 #include "web/downloads/downloadmanagerwidget.h"
@@ -283,3 +287,23 @@ TEST_F(MainWindowTabFolderTest, OnlyALocalDocumentsTabMenuOffersItsFolder) {
 }
 
 } // namespace
+
+// The links of the title bar's and the home tab's advertisement, the start page and the
+// downloads page all open in the built-in browser: the first opens it, each later one a tab.
+TEST_F(MainWindowWebTest, AdvertisementAndHomePageLinksOpenTheBuiltInBrowser) {
+    int announced = 0;
+    QObject::connect(window.get(), &MainWindow::sendQCEFWebViewToDownloadManager,
+                     [&](QCefView*, BrowserWindow*) { ++announced; });
+    ADVForm* titleAdvert = window->titleBar()->findChild<ADVForm*>();
+    ASSERT_NE(titleAdvert, nullptr);
+    EXPECT_EQ(titleAdvert->kind(), 1);
+    emit titleAdvert->openUrlInBrowser("https://ad.example.org/");
+    ASSERT_NE(window->browserWindow(), nullptr);
+    EXPECT_EQ(subWindowNames(), QStringList{"web-browser:网页浏览"});
+    const HomeTabForm& home = window->homeTab()->form();
+    emit home.advWidget->openUrlInBrowser("https://ad.example.org/home");
+    emit home.start_form->openUrlInBrowser("https://start.example.org/");
+    emit home.mydownload_form->openUrlInBrowser("https://downloads.example.org/");
+    EXPECT_EQ(announced, 3);
+    EXPECT_EQ(subWindowNames(), QStringList{"web-browser:网页浏览"});
+}
