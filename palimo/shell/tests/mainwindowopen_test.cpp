@@ -13,6 +13,7 @@
 #include "foundation/widgets/toast.h"
 #include "dialoganswers.h"
 #include "documentwindowfixture.h"
+#include "pageview/tests/viewtestsupport.h"
 #include "urlcatcher.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
@@ -85,13 +86,7 @@ protected:
         return path;
     }
     QStringList traceLines(const QString& entry) const {
-        QFile file(tracePath);
-        file.open(QIODevice::ReadOnly);
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
-            if (line.startsWith(entry + " "))
-                lines << line;
-        return lines;
+        return viewtest::linesOf(viewtest::traceLines(tracePath, 0), entry.toInt());
     }
     QStringList tabTexts() const {
         QStringList texts;

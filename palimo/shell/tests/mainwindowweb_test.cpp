@@ -11,6 +11,7 @@
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "pageview/tests/viewtestsupport.h"
 #include "urlcatcher.h"
 #include "web/bridgehost.h"
 #include "web/browser/browsermanager.h"
@@ -51,14 +52,8 @@ protected:
         return names;
     }
     // Lines of the engine's call record for entry.
-    QStringList traced(const QString& path, const QString& entry) const {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
-            if (line.startsWith(entry + " "))
-                lines << line;
-        return lines;
+    static QStringList traced(const QString& path, const QString& entry) {
+        return viewtest::linesOf(viewtest::traceLines(path, 0), entry.toInt());
     }
 
     FakeTabViews views;
