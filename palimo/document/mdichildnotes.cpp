@@ -38,6 +38,11 @@ void MdiChild::connectNoteRows() {
     connect(list, &NotelistWidget::importNewNote, main, [main](const QString& path) {
         main->importNoteFromXmlFile(path);
     });
+    // Merged into a copy of the document, or the note file alone; the list shows the outcome.
+    connect(list, &NotelistWidget::exportNote, this, [this](const QString& path, bool merge) {
+        const bool ok = merge ? saveNoteXml(path, true) : exportNoteXml(path);
+        m_notelistWidget->showAutoCloseMessageBox(ok ? 1 : 2);
+    });
 }
 
 void MdiChild::connectSplitNoteRows(PageRender* split) {

@@ -2,14 +2,20 @@
 // own format) and exporting the note file, on a real window over generated documents; the
 // engine's record and stream checked in its recording file, the drawn annotations by mutool.
 #include "translationwindow.h"
+#include "dialoganswers.h"
 
 #include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
+#include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/notepaths.h"
 
 #include <docora.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -217,6 +223,32 @@ TEST_F(SaveNotesTest, ExportCopiesTheNoteFile) {
     const QString before = translationtest::readText(notes);
     EXPECT_TRUE(w->exportNoteXml(notes));
     EXPECT_EQ(translationtest::readText(notes), before);
+}
+
+// The note list's export menu reaches the window: the note file alone, or the notes merged
+// into a copy of the document; the list then shows the outcome.
+TEST_F(SaveNotesTest, TheNoteListsExportMenuSavesThroughTheWindow) {
+    MdiChild* w = windowWithNote(makePdf("listed.pdf"));
+    auto* button = w->notelistWidget()->findChild<QPushButton*>(QStringLiteral("pbt_nl_export"));
+    ASSERT_TRUE(button && button->menu());
+    ScopedDialogAnswers answers;
+    QStringList boxes;
+    const auto readBox = [&boxes](const ModalRequest& request) {
+        for (QLabel* label : request.dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                boxes << label->text();
+        return QVariant(int(QDialog::Accepted));
+    };
+    answers.push(dir.filePath("listed-notes"));
+    answers.push(readBox);
+    button->menu()->actions()[0]->trigger();
+    EXPECT_EQ(translationtest::readText(dir.filePath("listed-notes.xml")),
+              translationtest::readText(w->activeNoteXmlPath()));
+    answers.push(dir.filePath("listed-merged"));
+    answers.push(readBox);
+    button->menu()->actions()[1]->trigger();
+    EXPECT_TRUE(storedNotes(dir.filePath("listed-merged.pdf")).contains("id=\"mark-1\""));
+    EXPECT_EQ(boxes, (QStringList{"导出成功", "导出成功"}));
 }
 
 } // namespace
