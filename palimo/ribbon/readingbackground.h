@@ -8,5 +8,8 @@
 QString readingBackgroundName(int mode);
 // The mode's colour; an unknown mode gets the standard white.
 QColor readingBackgroundColour(int mode);
+// The colour around the pages in that mode: "#191919" for the standard mode in the dark theme;
+// an unknown mode gets the standard light one.
+QColor readingBackgroundIntervalColour(int mode, bool darkTheme);
 // The colour as the engine takes it: red in bits 0-7, green 8-15, blue 16-23, the rest zero.
 int engineColour(const QColor& colour);

@@ -54,6 +54,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTabBar;
 class SearchDialog;
+class SettingDialog;
 class SqliteHelp;
 class StyleMdiArea;
 class TitleBarWithTab;
@@ -246,6 +247,8 @@ signals:
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
     void printMessage(int what, QString message, QVariant value);
+    // The appearance preference changed (0 or 1 light, 2 dark).
+    void onThemeChange(int themeKind);
     // Opens the document, or brings it forward when it is open (the second argument is the
     // stored reading position, empty for none).
     void openFileSignal(QString path, QString lastReadPosInfo);
@@ -492,6 +495,23 @@ public slots:
     // and takes the keyword focus when shown.
     void search();
 
+    // Reading background and preferences (mainwindowsettingpage.cpp). The mode's page colour
+    // goes to the engine (entry 21; entry 126 re-applies it when refresh), the ribbon checks
+    // the mode's action and every page view repaints; c is not used, the mode alone decides.
+    void setReadBkMode(int readBkMode, QColor c = QColor(), bool refresh = true);
+    QColor getReadBkColor() const;
+    // The colour around pages for the stored mode (the theme decides mode 0's).
+    QColor getReadBkColorOfInterval() const;
+    QColor readingBackground() const override { return getReadBkColor(); }
+    QColor gapBackground() const override { return getReadBkColorOfInterval(); }
+    // Shows the settings page (made on first use, with the about section when tab is 7) and
+    // tells it which section to show.
+    void showSettingPage(int tab);
+    // The help manual beside the program, opened as a document.
+    void openHelperPdf();
+    // The settings page's preferences; null before the page was first shown.
+    SettingDialog* settingDialog() const;
+
     // Document tools (mainwindowtools.cpp). The one merge dialog, shown without modality and
     // raised when it is open already; it starts with the active document.
     void mergeDocument();
@@ -679,6 +699,11 @@ private:
     void createBrowserWindow();
     // The requests of other pages to open an address in the built-in browser.
     void connectWebPages();
+    // Preferences (mainwindowsettingpage.cpp): the start-up background, the settings centre's
+    // connections, and the preference announcements of the settings page's dialog.
+    void initPreferenceWiring();
+    void applySetup(int type, void* value);
+    void resetSetup();
     QPointer<QWidget>* pageSlot(int pageKind);
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
     void closeSubWindowTab(QMdiSubWindow* window);
@@ -733,6 +758,7 @@ private:
     QPointer<QWidget> m_homePage;
     QPointer<QWidget> m_webPage;
     QPointer<QWidget> m_settingPage;
+    QPointer<SettingDialog> m_settingDialog;
     Qt::WindowStates m_stateBeforeFullscreen = Qt::WindowNoState;
     // The sibling request waiting for answers, and the answers counted so far.
     struct SiblingRequest {

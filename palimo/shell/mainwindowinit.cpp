@@ -101,6 +101,7 @@ void MainWindow::onInit() {
     for (const QString& slot : m_ribbon->connectCommands(this))
         qInfo().noquote() << "palimo: no command slot" << slot;
     connectRibbon();
+    initPreferenceWiring();
     m_ribbon->holdToolTips(m_titleBar);
     connect(this, &MainWindow::sizeChange, &m_ribbon->ribbon(), &MainRibbon::applyServiceWebSize);
     connect(m_titleBar, &TitleBarWithTab::homeBtnContextMenu, this,

@@ -33,6 +33,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class ButtonDialog;
+class SettingsBridge;
 struct BridgeCall;
 
 class ShowUrlForm : public QWidget {
@@ -75,6 +76,10 @@ public:
     // The built-in page shown when a page cannot be reached.
     static QString offlinePageUrl();
     static void setViewFactory(ViewFactory factory); // empty: the real view
+    // The preferences behind the settings page; not owned (the shell makes it a child of the
+    // form). Without one the form ignores the settings calls.
+    void setSettingsBridge(SettingsBridge* settings) { m_settings = settings; }
+    SettingsBridge* settingsBridge() const { return m_settings; }
 
     QCefViewImpl* view() const { return m_view; }
     QString url() const { return m_url; } // the address of the last openUrl
@@ -179,6 +184,10 @@ public slots:
     Q_INVOKABLE void requestCheckNetWorkOnline(QString callbackName, QString callbackParam);
     Q_INVOKABLE void checkFolderExistInHWCloud(QString strFolderId, QString strFolderName,
                                                QString callbackName, QString callbackAdditionParam);
+    // The settings page's calls: a section's values as compact JSON to callbackName, and the
+    // result of storing one value as decimal text.
+    void onReceiveSettingGetData(int page, const QString& callbackName);
+    void onReceiveSettingSetValue(const QJsonObject& js, const QString& callbackName);
     void onReceiveSettingClearCache(const QString& operation);
     void onGetNowTheme(const QString& callbackName);
     void onReceiveSigFinshOnAllPageModeSignal(const QString& strURL,
@@ -241,6 +250,7 @@ private:
     QMap<QString, QString> m_methodSignatures;
     QStringList m_urlList;
     QMap<QString, QString> m_namedValues;
+    SettingsBridge* m_settings = nullptr;
     bool m_showCloseButton = false;
     ButtonDialog* m_closeButton = nullptr;
     bool m_drawBorder = false;

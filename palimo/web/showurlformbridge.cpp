@@ -15,9 +15,11 @@
 #include "web/bridgehost.h"
 #include "web/pagescript.h"
 #include "web/qcefviewimpl.h"
+#include "web/settingsbridge.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaMethod>
@@ -147,12 +149,44 @@ bool ShowUrlForm::answerOwnMethod(const BridgeCall& call) {
     return true;
 }
 
-// The settings page's own object (SettingDialog) belongs to the shell and is not wired into the
-// form yet: its calls are ignored, as on any page without a settings object.
+// The settings page's calls go to its preferences object; a form without one ignores them.
 bool ShowUrlForm::handleSettingsMethod(const BridgeCall& call) {
     static const QSet<QString> names{"zekSettingGetData", "zekSettingSetValue", "zekSettingOpenDir",
                                      "zekSettingResetSetup", "zekSettingFileAssoc"};
-    return names.contains(call.method);
+    if (!names.contains(call.method))
+        return false;
+    if (!m_settings)
+        return true;
+    const QString& m = call.method;
+    if (m == QLatin1String("zekSettingGetData")) {
+        onReceiveSettingGetData(call.toInt(0), call.str(1));
+    } else if (m == QLatin1String("zekSettingSetValue")) {
+        onReceiveSettingSetValue(call.object(0), call.str(1));
+    } else if (m == QLatin1String("zekSettingOpenDir")) {
+        m_settings->openDir(call.str(0));
+    } else if (m == QLatin1String("zekSettingResetSetup")) {
+        m_settings->restoreDefaults();
+        onReceiveSettingClearCache(tr("重置"));
+    } else {
+        // The association may ask questions: the form may be gone when it returns.
+        QPointer<ShowUrlForm> self(this);
+        const QString callback = call.str(0);
+        const bool ok = m_settings->associateFileTypes();
+        if (self)
+            self->reply(callback, boolWord(ok));
+    }
+    return true;
+}
+
+void ShowUrlForm::onReceiveSettingGetData(int page, const QString& callbackName) {
+    if (m_settings)
+        reply(callbackName, QString::fromUtf8(QJsonDocument(m_settings->getSettingsJson(page))
+                                                  .toJson(QJsonDocument::Compact)));
+}
+
+void ShowUrlForm::onReceiveSettingSetValue(const QJsonObject& js, const QString& callbackName) {
+    if (m_settings)
+        reply(callbackName, QString::number(m_settings->applySettingValue(js)));
 }
 
 // The sign-in window runs modally: the form may be closed or deleted meanwhile.

@@ -36,12 +36,16 @@ QString noteBesideDocument(const QString& documentPath, const QString& noteName)
 QString getNoteXmlPath(const QString& documentPath, bool besideDocument, const QString& noteName) {
     if (besideDocument)
         return noteBesideDocument(documentPath, noteName);
-    const QString folder = palimoDocumentsFolder("note");
+    const QString folder = noteFilesFolder();
     QString name = getFileMd5(documentPath);
     if (name.isEmpty())
         name = baseNameOf(documentPath);
     QDir().mkpath(folder);
     return QDir::cleanPath(name.isEmpty() ? folder : folder + "/" + name + ".xml");
+}
+
+QString noteFilesFolder() {
+    return palimoDocumentsFolder("note");
 }
 
 QString getToUnicodeDir(const QString& documentPath) {

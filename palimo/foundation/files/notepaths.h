@@ -17,6 +17,10 @@
 //   from the cloud drive, so it is reduced to a safe base name first.
 QString getNoteXmlPath(const QString& documentPath, bool besideDocument, const QString& noteName);
 
+// The folder of the note files kept apart from their documents: "Documents/Vosk/palimo/note"
+// (not created here).
+QString noteFilesFolder();
+
 // "Documents/Vosk/palimo/tounicode/<sample digest>", created on every call (it exists on return
 // unless creation failed). The sample digest covers the first and last 8192 bytes, with the same
 // base-name fallback as above.
