@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the word processor the picture reader sends to (LibreOffice Writer over UNO)
   libreoffice-writer python3-uno
+  # the Linux desktop registration (document types and the desktop entry)
+  xdg-utils shared-mime-info
   # headless GUI and fonts for the Chinese interface
   xvfb xauth fonts-wqy-zenhei fonts-noto-cjk
 )

@@ -16,8 +16,6 @@
 #include "web/bridgehost.h"
 #include "web/showurlform.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
 
@@ -91,9 +89,8 @@ void MainWindow::showSettingPage(int tab) {
 }
 
 void MainWindow::openHelperPdf() {
-    const QString path = QCoreApplication::applicationDirPath() + QDir::separator() +
-                         QStringLiteral("palimo-help-v9.pdf");
-    openFile(path, QString(), true, 0, QString(), QString(), false, false);
+    openFile(SettingsCenter::helpManualPath(), QString(), true, 0, QString(), QString(), false,
+             false);
 }
 
 void MainWindow::applySetup(int type, void* value) {

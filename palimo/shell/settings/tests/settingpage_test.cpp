@@ -1,7 +1,7 @@
 // The settings page and the reading background through the real main window: the settings
 // centre's entries, the page's bridge calls reaching the preferences, the preference changes
 // and a reset reaching the window, and the background reaching the engine and the page views.
-#include "foundation/dialogs/dialogseam.h"
+#include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/settingscenter.h"
@@ -10,6 +10,8 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "web/showurlform.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QStackedWidget>
 
@@ -149,6 +151,21 @@ TEST_F(SettingPageTest, PageCallsReachThePreferencesAndTheWindow) {
     QSignalSpy help(form, &ShowUrlForm::toMainWindowOpenHelperPDF);
     form->onInvokeMethod(1, 0, "zekSettingOpenHelperPDF", {});
     EXPECT_EQ(help.count(), 1);
+
+    // The association here is the desktop registration; a program outside its installation
+    // root is told so and the page hears "false".
+    ScopedDialogAnswers answers;
+    QString box;
+    answers.push([&box](const ModalRequest& r) {
+        box = r.dialog ? r.dialog->windowTitle() : QString();
+        return QVariant(int(QMessageBox::Ok));
+    });
+    sent.clear();
+    form->onInvokeMethod(1, 0, "zekSettingFileAssoc", {"cbAssoc"});
+    EXPECT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(box, "应用程序未正确安装");
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0], (QList<QVariant>{"cbAssoc", "false"}));
 }
 
 TEST_F(SettingPageTest, ResetRestoresTheWindowsDefaultsThroughTheAnnouncements) {
