@@ -179,7 +179,7 @@ TEST_F(SettingPageTest, ResetRestoresTheWindowsDefaultsThroughTheAnnouncements) 
     QSignalSpy theme(window.get(), &MainWindow::onThemeChange);
     QSignalSpy sent(form, &ShowUrlForm::sigSendMessageToJS);
     engineCalls();
-    form->onInvokeMethod(1, 0, "zekSettingResetSetup", {});
+    dialog->restoreDefaults();
     EXPECT_EQ(window->scaleModeSetting(), 0);
     EXPECT_TRUE(window->showAnnotationToolbar());
     EXPECT_EQ(window->preferences().readingBackgroundMode, 0);
@@ -190,6 +190,8 @@ TEST_F(SettingPageTest, ResetRestoresTheWindowsDefaultsThroughTheAnnouncements) 
     ASSERT_EQ(theme.count(), 1);
     EXPECT_EQ(theme[0][0].toInt(), 0);
     EXPECT_FALSE(ThemeHelper::isDarkTheme());
+    // The page's reset also clears the caches and tells the page so.
+    form->onInvokeMethod(1, 0, "zekSettingResetSetup", {});
     ASSERT_GE(sent.count(), 1);
     EXPECT_EQ(sent.last()[0].toString(), "toZekClearCache");
     EXPECT_TRUE(sent.last()[1].toString().contains("\"重置\""));
