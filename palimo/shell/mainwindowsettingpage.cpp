@@ -74,6 +74,7 @@ void MainWindow::showSettingPage(int tab) {
                 host->openUrlInBrowser(url);
         });
         connect(form, &ShowUrlForm::toMainWindowOpenHelperPDF, this, &MainWindow::openHelperPdf);
+        connect(form, &ShowUrlForm::toMainWindowCheckUpdate, this, [this] { checkUpdate(true); });
         connect(dialog, &SettingDialog::resetAllSetup, this, &MainWindow::resetSetup);
         // The value points into the dialog and is valid only while the signal is delivered.
         connect(

@@ -8,6 +8,7 @@
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
 #include "shell/mainwindow.h"
+#include "web/showurlform.h"
 #include "shell/readerengine.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/update/maintenancetool.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,6 +257,15 @@ TEST_F(MainWindowUpdate, PaceZeroStartsNoThreadAndTheSettingsCentreChecksWithIts
     ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 10000));
     EXPECT_EQ(shown, QStringList{"updaterNoUpdate"});
     EXPECT_EQ(appcastRequests(), 1);
+    // The settings page's update button asks the same way.
+    answers.push(noteName(&shown, 0));
+    window->showSettingPage(0);
+    auto* page = qobject_cast<ShowUrlForm*>(window->pageStack()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    emit page->toMainWindowCheckUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 2; }, 10000));
+    EXPECT_EQ(shown.last(), "updaterNoUpdate");
+    EXPECT_EQ(appcastRequests(), 2);
 }
 
 namespace {
