@@ -256,6 +256,13 @@ void MainWindow::onCloseMdiChild(int position) {
     m_titleBar->m_cancelClose = false;
     if (position < 1 || position > subs.size())
         return;
+    // A running translation is mentioned first; only the box's first button lets the tab go.
+    // A tab that stays is not marked as closing, or it would ignore its later events.
+    auto* document = qobject_cast<MdiChildProxy*>(subs.at(position - 1)->widget());
+    if (document && document->showTranslatingTip() % 10 != 0) {
+        m_titleBar->m_cancelClose = true;
+        return;
+    }
     emit documentClosing(subs.at(position - 1));
 }
 
