@@ -11,6 +11,7 @@
 #include "foundation/services/servicehosts.h"
 #include "ribbon/mdichildproxy.h"
 #include "shell/readerengine.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "web/showurlform.h"
 
@@ -252,13 +253,13 @@ TEST_F(MainWindowClose, ATabBeingTranslatedClosesOnlyOnTheTipsFirstButton) {
     MdiChild::setTranslationJobs({[](const QString&) { return true; }, {}});
     ScopedDialogAnswers answers;
     answers.push(QVariant(-1)); // the box closed
-    window->checkCloseMdiChild(1);
+    emit window->titleBar()->tabBar()->tabCloseRequested(1); // the tab's close button
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(documentCount(), 1);
     EXPECT_EQ(window->titleBar()->tabCount(), 2);
     EXPECT_FALSE(window->activeMdiChild()->isClosing());
     answers.push(QVariant(0)); // "确定"
-    window->checkCloseMdiChild(1);
+    emit window->titleBar()->tabBar()->tabCloseRequested(1);
     EXPECT_EQ(answers.requests().size(), 2);
     EXPECT_TRUE(QTest::qWaitFor([this] { return documentCount() == 0; }, 5000));
     MdiChild::setTranslationJobs({});

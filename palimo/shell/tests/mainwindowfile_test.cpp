@@ -6,6 +6,7 @@
 
 #include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
+#include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/widgets/toast.h"
 #include "print/dialog/printdialog.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QMenu>
 #include <QStatusBar>
 
 namespace {
@@ -149,6 +152,30 @@ TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     const QByteArray saved = contents(target);
     EXPECT_TRUE(saved.startsWith("%PDF"));
     EXPECT_TRUE(saved.contains("docora-notes.xml"));
+}
+
+// The note list's export menu in the real window: the note file alone, then the notes merged
+// into a copy of the document.
+TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
+    PageRender* view = open(makePdf("listed.pdf", 1));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+    NoteObject* mark = createNoteObject(1);
+    mark->page = 1;
+    mark->id = "listed-mark";
+    mark->rects = {QRect(4000, 5000, 6000, 1200)};
+    view->addObject(mark, true, true);
+    auto* button = window->activeMdiChild()->notelistWidget()->findChild<QPushButton*>(
+        QStringLiteral("pbt_nl_export"));
+    ASSERT_TRUE(button && button->menu());
+    ScopedDialogAnswers answers;
+    answers.push(dir.filePath("listed-notes"));
+    answers.push(QVariant(int(QDialog::Accepted))); // the outcome box
+    button->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(contents(dir.filePath("listed-notes.xml")).contains("listed-mark"));
+    answers.push(dir.filePath("listed-merged"));
+    answers.push(QVariant(int(QDialog::Accepted)));
+    button->menu()->actions()[1]->trigger();
+    EXPECT_TRUE(contents(dir.filePath("listed-merged.pdf")).contains("docora-notes.xml"));
 }
 
 } // namespace
