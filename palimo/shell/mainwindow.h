@@ -326,7 +326,7 @@ public slots:
     void privacyCheck();
     void showPrivacyNotice();
     // Stops the print worker (joined when join is set) and discards every queued print job.
-    void stopPrintWorker(bool join);
+    void stopPrintWorker();
 
     // Document file commands (mainwindowfile.cpp); nothing without a document window.
     // The print dialog for the active document; an accepted job goes to the print worker.
@@ -734,9 +734,6 @@ private:
     TimerSeam m_timerSeam;
     ClockSeam m_clockSeam;
     std::unique_ptr<EpubHelper> m_epubHelper;
-    bool m_ribbonWindowKnown = false;
-    bool m_ribbonForDocument = true;
-    int m_ribbonCategoryIndex[2] = {0, 0}; // document windows, book windows
     std::unique_ptr<MainWindowBridgeHost> m_bridgeHost; // installed by onInit
     WorkGetAccessTocken* m_tokenThread = nullptr;       // child; started by onInit
     QStringList m_supportedSuffixes;

@@ -191,7 +191,7 @@ bool MainWindow::closeAllDocuments() {
                              QStringLiteral("当前打印任务未完成，是否要停止？"),
                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    stopPrintWorker(true);
+    stopPrintWorker();
     m_closing = true;
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
@@ -226,9 +226,8 @@ void MainWindow::storeDocumentsToReopen() {
     QSettings().setValue(QStringLiteral("APP/OPEN_LAST_FILE_PATH"), paths);
 }
 
-void MainWindow::stopPrintWorker(bool join) {
-    if (join)
-        PrintEngine::stopPrint();
+void MainWindow::stopPrintWorker() {
+    PrintEngine::stopPrint();
     PrintEngine::clearJobs(true);
 }
 

@@ -66,13 +66,7 @@ void MainWindow::updateEpubActions(EpubMdiChild* book) {
 void MainWindow::updateRibbonForWindow(QMdiSubWindow* window) {
     if (!window || !m_ribbon)
         return;
-    SARibbonBar* bar = m_ribbon->bar();
-    const bool document = qobject_cast<MdiChild*>(window->widget()) != nullptr;
-    if (m_ribbonWindowKnown && document != m_ribbonForDocument)
-        m_ribbonCategoryIndex[m_ribbonForDocument ? 0 : 1] = bar->currentIndex();
-    m_ribbonWindowKnown = true;
-    m_ribbonForDocument = document;
-    bar->setVisible(document);
+    m_ribbon->bar()->setVisible(qobject_cast<MdiChild*>(window->widget()) != nullptr);
 }
 
 void MainWindow::closeEpubWindows() {

@@ -68,13 +68,10 @@ bool Polygon_::addPoint(const QPointF& p)
 
 void Polygon_::paint(QPainter* painter)
 {
-    if (!plain) {
-        painter->setPen(pen);
-        m_saved = painter->compositionMode();
-        painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter->setRenderHint(QPainter::Antialiasing);
-    }
+    painter->setPen(pen);
+    m_saved = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter->setRenderHint(QPainter::Antialiasing);
     painter->drawPath(m_path);
-    if (!plain)
-        painter->setCompositionMode(m_saved);
+    painter->setCompositionMode(m_saved);
 }

@@ -24,8 +24,6 @@ public:
         return false;
     }
     virtual void paint(QPainter* painter) = 0;
-    virtual void setPlain() { plain = true; }
-    virtual void clearPlain() { plain = false; }
 
     QPoint p1, p2;
     int page = 0;
@@ -34,7 +32,6 @@ public:
     QColor color;
     int penWidth = 1;
     QPen pen;
-    bool plain = false;
 
 protected:
     // The dotted pen of the simple shapes, set for one call and then restored.
@@ -67,7 +64,6 @@ public:
     bool addPoint(const QPointF& p) override;
     void paint(QPainter* painter) override;
     const QPainterPath& path() const { return m_path; }
-    double tolerance() const { return m_tolerance; }
 
 private:
     QPainterPath m_path;

@@ -31,9 +31,6 @@ Q_LOGGING_CATEGORY(lcHomeTranslate, "hometranslateform")
 namespace {
 const char kBuiltInPage[] = "qrc:/html/html/translateList/translateList.html";
 
-QString indented(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
 
 // The result's text kind as the text export takes it: 1 plain, 2 enhanced, 4 flowing.
 int textKindOfVersion(int version) {
@@ -117,7 +114,7 @@ void HomeTranslateForm::getTranslatedItemsByNum(int count, const QString& callba
     SqliteHelp* db = database();
     std::unique_ptr<QSqlQuery> query(db ? db->getQuery(sql, binds) : nullptr);
     if (!query) {
-        emit returnResultToJs(callback, indented(QJsonObject{{"result", false}}));
+        emit returnResultToJs(callback, getStringFromJsonObject(QJsonObject{{"result", false}}));
         return;
     }
     QStringList order;
@@ -148,7 +145,7 @@ void HomeTranslateForm::getTranslatedItemsByNum(int count, const QString& callba
         list.append(object);
     emit returnResultToJs(
         callback,
-        indented(QJsonObject{{"count", list.size()}, {"result", true}, {"translateList", list}}));
+        getStringFromJsonObject(QJsonObject{{"count", list.size()}, {"result", true}, {"translateList", list}}));
 }
 
 void HomeTranslateForm::openTranslateFileOnTranslate(const QString& id, const QString& callback) {
@@ -258,7 +255,7 @@ void HomeTranslateForm::saveToFile(const QString& id, const QString& type,
         exportPdf(title, QDir::fromNativeSeparators(page), callback);
     } else if (type.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
         if (MdiChild::saveToTxt(title, folderName, textKind, this))
-            emit returnResultToJs(callback, indented(QJsonObject{{"result", true}}));
+            emit returnResultToJs(callback, getStringFromJsonObject(QJsonObject{{"result", true}}));
     }
 }
 
@@ -273,7 +270,7 @@ bool HomeTranslateForm::exportPdf(const QString& title, const QString& pagePath,
     const bool busy = g_exportingPdf;
     emit returnResultToJs(
         QStringLiteral("createNoLineMsg"),
-        indented(QJsonObject{{"result", true},
+        getStringFromJsonObject(QJsonObject{{"result", true},
                              {"message", busy ? QStringLiteral("当前正在导出中，请稍后再试")
                                               : QStringLiteral("正在导出PDF，请稍等")}}));
     if (busy)
@@ -295,7 +292,7 @@ bool HomeTranslateForm::exportPdf(const QString& title, const QString& pagePath,
 
 void HomeTranslateForm::finishPdfExport(const QString& callback, bool ok) {
     // The page hears whether the file was written, not only that the export ended.
-    emit returnResultToJs(callback, indented(QJsonObject{{"result", ok}}));
+    emit returnResultToJs(callback, getStringFromJsonObject(QJsonObject{{"result", ok}}));
     g_exportingPdf = false;
     if (g_offScreenRenderForm) {
         disconnect(g_offScreenRenderForm, nullptr, this, nullptr);
@@ -310,7 +307,7 @@ void HomeTranslateForm::addTranslateFilesOnTranslate(QString translatedItem) {
 void HomeTranslateForm::updateTranslateProgressOnTranslate(QString id, int state, int progress) {
     emit returnResultToJs(
         QStringLiteral("updateTranslateProgressOnTranslate"),
-        indented(
+        getStringFromJsonObject(
             QJsonObject{{"result", true}, {"id", id}, {"state", state}, {"progress", progress}}));
 }
 
@@ -322,7 +319,7 @@ void HomeTranslateForm::updateTranslateFilesOnTranslate(QString oldFileId, QStri
                        {newFileId, oldFileId});
     emit returnResultToJs(
         QStringLiteral("updateTranslateFilesOnTranslate"),
-        indented(QJsonObject{{"result", result},
+        getStringFromJsonObject(QJsonObject{{"result", result},
                              {"resFileId", oldFileId},
                              {"fileId", newFileId},
                              {"name", QFileInfo(newFilePath).completeBaseName()}}));

@@ -13,12 +13,6 @@
 
 #include <memory>
 
-namespace {
-QString indented(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-} // namespace
-
 QJsonObject translateRowObject(const QString& id, const QString& fileName, const QString& md5,
                                qint64 timest, int state, int progress, int kind, bool result) {
     const QString name = QFileInfo(fileName).fileName();
@@ -79,7 +73,7 @@ void Translate::addTranslateItem() {
             const QJsonObject row =
                 updateTranslateFileRecord(m_db.get(), m_id, m_fileName, m_kind, m_version, m_md5);
             if (!row.isEmpty())
-                emit addTranslateSig(indented(row));
+                emit addTranslateSig(getStringFromJsonObject(row));
         }
         if (query->value(1).toInt() == 0) {
             // Only this version's row: another version's finished result stays finished.
@@ -101,7 +95,7 @@ void Translate::addTranslateItem() {
     emit translateProgressChanged(m_id, 2, 2, m_path);
     if (!rowExists)
         emit addTranslateSig(
-            indented(translateRowObject(m_id, m_fileName, m_md5, now, 2, 2, m_kind)));
+            getStringFromJsonObject(translateRowObject(m_id, m_fileName, m_md5, now, 2, 2, m_kind)));
 }
 
 void Translate::updateTranslateRow(int state, int progress) {

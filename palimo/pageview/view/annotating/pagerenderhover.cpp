@@ -131,10 +131,7 @@ void PageRender::finishObjectDrag()
     if (!o)
         return;
     o->resetAnchor();
-    emit objectModify(nullptr, o);
-    o->touchUpdateDate();
-    saveNoteFile(m_fileKind == 1);
-    afterNotesSaved();
+    onObjectModified(nullptr, o, true);
 }
 
 void PageRender::updateNoteTip()

@@ -103,7 +103,6 @@ void PageRender::onQuickBarDelete(NoteObject* object)
         if (auto* text = dynamic_cast<FreeTextObject*>(object))
             text->editing = false;
     }
-    const QRect area = objectViewRect(object);
     if (!fresh)
         removeObject(object, true, true);
     m_quickBar->hide();
@@ -111,7 +110,6 @@ void PageRender::onQuickBarDelete(NoteObject* object)
         m_notePopup->on_pushButton_close_clicked();
     if (m_freeTextEdit && m_freeTextEdit->isVisible())
         m_freeTextEdit->hide();
-    viewport()->update(area.adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin));
     viewport()->update();
 }
 
@@ -224,10 +222,7 @@ void PageRender::dragStickyNote(AnnotationNote* note, QMouseEvent* press)
         const int y = std::clamp(corner.y(), std::min(s, pageRect.height()), pageRect.height());
         note->setPosition(mapPointToPage(QPoint(x, y), m_scale));
         note->buildOutline();
-        emit objectModify(nullptr, note);
-        note->touchUpdateDate();
-        saveNoteFile(m_fileKind == 1);
-        afterNotesSaved();
+        onObjectModified(nullptr, note, true);
     }
     viewport()->installEventFilter(this);
     m_mouseSuppressed = false;

@@ -130,9 +130,6 @@ void PageRender::finishShape()
         giveFreshId(object);
         addObject(object, true, true);
     }
-    const QRect area = stroke ? stroke->path().boundingRect().toAlignedRect()
-                              : viewportRect().adjusted(10, 10, -10, -10);
-    viewport()->update(area.adjusted(-50, -50, 50, 50));
     if (m_host->showAnnotationToolbar())
         showNoteQuickBar(object);
     viewport()->update();
