@@ -1,5 +1,6 @@
 // The start page's lists: quick entries, the short recent list and the search history.
 #include "home/startform.h"
+#include "foundation/files/jsontext.h"
 
 #include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
@@ -19,12 +20,6 @@
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartForm)
-
-namespace {
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-} // namespace
 
 void StartForm::initQuickEntries() {
     if (!m_db)
@@ -75,7 +70,7 @@ void StartForm::getEncapQuickEntries(const QString& callbackName) {
     QVector<QuickEntry> entries;
     if (!getQuickEntry(entries)) {
         qCInfo(lcStartForm) << "getQuickEntry failed.";
-        emit returnResultToJs(callbackName, compact({{QStringLiteral("result"), false}}));
+        emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("result"), false}}));
         return;
     }
     QJsonArray list;
@@ -85,7 +80,7 @@ void StartForm::getEncapQuickEntries(const QString& callbackName) {
                                 {QStringLiteral("url"), entry.url},
                                 {QStringLiteral("isCheck"), entry.isCheck},
                                 {QStringLiteral("timest"), entry.timest}});
-    emit returnResultToJs(callbackName, compact({{QStringLiteral("count"), entries.size()},
+    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("count"), entries.size()},
                                                  {QStringLiteral("entryList"), list},
                                                  {QStringLiteral("result"), true}}));
 }
@@ -100,7 +95,7 @@ void StartForm::zekUpdateQuickEntryOnStart(QVariantList newAddIds, QVariantList 
             m_db->exec(QStringLiteral("UPDATE quick_entries SET isCheck=0 where id=?"),
                        {id.toString()});
     }
-    emit returnResultToJs(callbackName, compact({{QStringLiteral("result"), true}}));
+    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("result"), true}}));
 }
 
 void StartForm::getRecentFilesByNum(int num, QString callbackName) {
@@ -122,7 +117,7 @@ void StartForm::getRecentFilesByNum(int num, QString callbackName) {
                                          .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
             {QStringLiteral("isCloud"), kinds[i] == 1}});
     }
-    emit returnResultToJs(callbackName, compact({{QStringLiteral("count"), list.size()},
+    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("count"), list.size()},
                                                  {QStringLiteral("recentList"), list},
                                                  {QStringLiteral("result"), true}}));
 }

@@ -180,8 +180,7 @@ bool ShowUrlForm::handleSettingsMethod(const BridgeCall& call) {
 
 void ShowUrlForm::onReceiveSettingGetData(int page, const QString& callbackName) {
     if (m_settings)
-        reply(callbackName, QString::fromUtf8(QJsonDocument(m_settings->getSettingsJson(page))
-                                                  .toJson(QJsonDocument::Compact)));
+        reply(callbackName, getCompactStringFromJsonObject(m_settings->getSettingsJson(page)));
 }
 
 void ShowUrlForm::onReceiveSettingSetValue(const QJsonObject& js, const QString& callbackName) {

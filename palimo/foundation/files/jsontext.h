@@ -17,6 +17,8 @@
 // text that does not parse.
 QJsonObject getJsonObjectFromString(QString text);
 QString getStringFromJsonObject(const QJsonObject& object);
+// The same object on one line (the form replies to pages use).
+QString getCompactStringFromJsonObject(const QJsonObject& object);
 QString getStringFromJsonArray(const QJsonArray& array);
 // The string elements in order; each other element is skipped with a warning.
 std::vector<QString> jsonArrayToVector(const QJsonArray& array);

@@ -2,6 +2,7 @@
 // the page reads one configured address; the token goes only to a trusted service host.
 #include "web/home/mydownloadform.h"
 
+#include "foundation/files/jsontext.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
@@ -27,7 +28,7 @@ QString historyAnswer(const QByteArray& body) {
         rows.append(QJsonObject{{"title", row.value("title").toString()},
                                 {"date", row.value("date").toString()}});
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"list", rows}}).toJson(QJsonDocument::Compact));
+    return getCompactStringFromJsonObject(QJsonObject{{"list", rows}});
 }
 
 } // namespace
