@@ -86,8 +86,11 @@ void MainWindow::closeWindow() {
         }
     }
     m_closing = true;
-    if (!parentWidget() && !closeAllDocuments())
+    if (!parentWidget() && !closeAllDocuments()) {
+        // The user kept a document open: the program goes on running normally.
+        m_closing = false;
         return;
+    }
     stopBackgroundAnalysis();
     stopUpdateThread();
     if (QWidget* popup = getMemberRightsInfoDialog())

@@ -156,6 +156,11 @@ TEST_F(MainWindowClose, ARefusingDocumentKeepsTheProgramOpenAndWritesNothing) {
     EXPECT_FALSE(g_mainWindowClosing.load());
     EXPECT_FALSE(QSettings().contains("MainWindow-geomery"));
     EXPECT_EQ(documentCount(), 1);
+    // The program's own close command stops at the same document and keeps running.
+    window->closeWindow();
+    EXPECT_FALSE(window->isClosing());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(documentCount(), 1);
     stubborn->refuseClose = false;
 }
 
