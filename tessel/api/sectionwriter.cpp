@@ -4,10 +4,9 @@
 #include "api/logger.h"
 #include "api/pagelayout.h"
 #include "api/streaming/pageelementtext.h"
-#include "api/streaming/pagestream.h"
+#include "api/streaming/pagefilestream.h"
 #include "layout/continuedsections.h"
 #include "markup.h"
-#include "markupfile.h"
 #include "model/pdfpage.h"
 #include "model/pdfsection.h"
 #include "model/textutil.h"
@@ -16,7 +15,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -58,57 +56,15 @@ std::string PagePlainText(const CPDFPage& page) {
     return WStringToString(text);
 }
 
-void LogWriteFailure(const char* where, const char* path) {
-    LogError("[E] [%s]#%d - write failed: %s", where, __LINE__, path != nullptr ? path : "(null)");
-}
-
-// Loads the pages one at a time, lays each out with flags, marks its run-on paragraph from the
-// page before and hands it to write, which returns the page's text for the file. The scanned
-// test counts the raw pages as they come; a scanned range leaves no file.
-int StreamPages(void* doc, int startPage, int endPage, int flags, const char* path,
-                const char* where, const std::function<std::string(const CPDFPage&)>& write,
-                const std::string& first, const std::string& last, const std::string& empty) {
-    if (path == nullptr) {
-        LogWriteFailure(where, path);
-        return -1;
-    }
-    MarkupFile file(path);
-    size_t loaded = 0;
-    size_t imagePages = 0;
-    size_t written = 0;
-    PageTail tail;
-    PageLayoutStream stream(flags, [&](CPDFPage& page) {
+// Marks each page's run-on paragraph from the page before (only the previous page's last
+// section is kept) before the page's text is taken.
+std::function<std::string(CPDFPage&)> WithRunOnMarks(std::string (*text)(const CPDFPage&)) {
+    return [text, tail = PageTail()](CPDFPage& page) mutable {
         MarkContinuedFrom(tail, page);
         tail = TailOfPage(page);
         PrintSectionCount(page);
-        if (written++ == 0)
-            file.append(first);
-        file.append(write(page));
-    });
-    const PageRange range = NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage,
-                                                endPage);
-    for (int p = range.first; p <= range.last; ++p) {
-        std::vector<CPDFPage*> one;
-        ZGetRawPagesWithHandle(doc, one, p, p);
-        for (CPDFPage*& page : one) {
-            ++loaded;
-            if (page != nullptr && IsImagePage(*page))
-                ++imagePages;
-            // Past a write failure the pages are only counted, so a scanned range still says so.
-            if (file.ok())
-                stream.add(std::exchange(page, nullptr));
-        }
-        DestroyPages(one);
-    }
-    stream.finish();
-    std::fflush(stdout);
-    if (IsScannedCount(imagePages, loaded))
-        return -2;
-    if (!file.append(written != 0 ? last : empty) || !file.commit()) {
-        LogWriteFailure(where, path);
-        return -1;
-    }
-    return 0;
+        return text(page);
+    };
 }
 
 } // namespace
@@ -128,8 +84,7 @@ int WriteSectionXml(std::vector<CPDFPage*>& pages, const char* path) {
     std::fflush(stdout);
     DestroyPages(pages);
     if (path == nullptr || !xml.Save(path)) {
-        LogError("[E] [%s]#%d - save failed: %s", "WriteSectionXml", __LINE__,
-                 path != nullptr ? path : "(null)");
+        LogExportFailure("WriteSectionXml", "save failed", path);
         return -1;
     }
     return 0;
@@ -152,8 +107,7 @@ int WritePlainText(std::vector<CPDFPage*>& pages, const char* path) {
     std::fflush(stdout);
     DestroyPages(pages);
     if (!written) {
-        LogError("[E] [%s]#%d - write failed: %s", "WritePlainText", __LINE__,
-                 path != nullptr ? path : "(null)");
+        LogExportFailure("WritePlainText", "write failed", path);
         return -1;
     }
     return 0;
@@ -165,8 +119,15 @@ int StreamSectionXml(void* doc, int startPage, int endPage, const char* path) {
             return WriteSectionXml(pages, path);
         });
     // An empty "Pages" is written as the document writer writes it.
-    return StreamPages(doc, startPage, endPage, 0x104, path, "WriteSectionXml", PageSectionText,
-                       "<Pages>\n", "</Pages>\n", "<Pages />\n");
+    PageFileFormat format;
+    format.where = "WriteSectionXml";
+    format.failure = "save failed";
+    format.first = "<Pages>\n";
+    format.last = "</Pages>\n";
+    format.empty = "<Pages />\n";
+    format.refuseScanned = true;
+    return StreamPagesToFile(doc, startPage, endPage, 0x104, path, format,
+                             WithRunOnMarks(PageSectionText));
 }
 
 int StreamPlainText(void* doc, int startPage, int endPage, const char* path) {
@@ -174,6 +135,10 @@ int StreamPlainText(void* doc, int startPage, int endPage, const char* path) {
         return ExportDocumentPages(doc, startPage, endPage, 0, [&](auto& pages) {
             return WritePlainText(pages, path);
         });
-    return StreamPages(doc, startPage, endPage, 4, path, "WritePlainText", PagePlainText,
-                       std::string(), std::string(), std::string());
+    PageFileFormat format;
+    format.where = "WritePlainText";
+    format.failure = "write failed";
+    format.refuseScanned = true;
+    return StreamPagesToFile(doc, startPage, endPage, 4, path, format,
+                             WithRunOnMarks(PagePlainText));
 }

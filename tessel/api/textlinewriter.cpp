@@ -4,9 +4,8 @@
 #include "api/logger.h"
 #include "api/pagelayout.h"
 #include "api/streaming/pageelementtext.h"
-#include "api/streaming/pagestream.h"
+#include "api/streaming/pagefilestream.h"
 #include "markup.h"
-#include "markupfile.h"
 #include "model/pdfpage.h"
 #include "model/pdftext.h"
 #include "model/rawpageloader.h"
@@ -66,11 +65,6 @@ std::string PageText(CPDFPage& page) {
     });
 }
 
-void LogSaveFailure(const char* path) {
-    LogError("[E] [%s]#%d - save failed: %s", "SaveTextLineXml", __LINE__,
-             path != nullptr ? path : "(null)");
-}
-
 } // namespace
 
 int WriteTextLineXml(std::vector<CPDFPage*>& pages, CMarkup& xml) {
@@ -85,7 +79,7 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
     std::fflush(stdout);
     DestroyPages(pages);
     if (path == nullptr || !xml.Save(path)) {
-        LogSaveFailure(path);
+        LogExportFailure("SaveTextLineXml", "save failed", path);
         return -1;
     }
     return 0;
@@ -97,34 +91,17 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path) {
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
         return SaveTextLineXml(list.pages, path);
     }
-    if (path == nullptr) {
-        LogSaveFailure(path);
-        return -1;
-    }
-    MarkupFile file(path);
-    size_t written = 0;
-    PageLayoutStream stream(kLayoutFlags, [&](CPDFPage& page) {
-        PrintSize(page);
-        if (written++ == 0)
-            file.append("<Pages>\n");
-        file.append(PageText(page));
-    });
-    const PageRange range = NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage,
-                                                endPage);
-    for (int p = range.first; p <= range.last && file.ok(); ++p) {
-        std::vector<CPDFPage*> one;
-        ZGetRawPagesWithHandle(doc, one, p, p);
-        for (CPDFPage* page : one)
-            stream.add(page);
-    }
-    stream.finish();
-    std::fflush(stdout);
+    PageFileFormat format;
+    format.where = "SaveTextLineXml";
+    format.failure = "save failed";
+    format.first = "<Pages>\n";
+    format.last = "</Pages>\n";
     // An empty "Pages" is written as the document writer writes it.
-    if (!file.append(written != 0 ? "</Pages>\n" : "<Pages />\n") || !file.commit()) {
-        LogSaveFailure(path);
-        return -1;
-    }
-    return 0;
+    format.empty = "<Pages />\n";
+    return StreamPagesToFile(doc, startPage, endPage, kLayoutFlags, path, format, [](CPDFPage& page) {
+        PrintSize(page);
+        return PageText(page);
+    });
 }
 
 int ZPDF2TextLine(const char* pdfPath, CMarkup& xml, int startPage, int endPage, int formulaFlag) {

@@ -1,0 +1,61 @@
+#include "api/streaming/pagefilestream.h"
+
+#include "api/exportframe.h"
+#include "api/logger.h"
+#include "api/pagelayout.h"
+#include "api/streaming/pagestream.h"
+#include "markupfile.h"
+#include "model/pdfpage.h"
+#include "model/rawpageloader.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+void LogExportFailure(const char* where, const char* failure, const char* path) {
+    LogError("[E] [%s]#%d - %s: %s", where, __LINE__, failure, path != nullptr ? path : "(null)");
+}
+
+int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
+                      const PageFileFormat& format,
+                      const std::function<std::string(CPDFPage&)>& page) {
+    if (path == nullptr) {
+        LogExportFailure(format.where, format.failure, path);
+        return -1;
+    }
+    MarkupFile file(path);
+    size_t loaded = 0;
+    size_t imagePages = 0;
+    size_t written = 0;
+    PageLayoutStream stream(layoutFlags, [&](CPDFPage& laidOut) {
+        if (written++ == 0)
+            file.append(format.first);
+        file.append(page(laidOut));
+    });
+    const PageRange range = NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage,
+                                                endPage);
+    for (int p = range.first; p <= range.last; ++p) {
+        // Past a write failure only the scanned test still needs the pages.
+        if (!file.ok() && !format.refuseScanned)
+            break;
+        std::vector<CPDFPage*> one;
+        ZGetRawPagesWithHandle(doc, one, p, p);
+        for (CPDFPage*& raw : one) {
+            ++loaded;
+            if (raw != nullptr && IsImagePage(*raw))
+                ++imagePages;
+            if (file.ok())
+                stream.add(std::exchange(raw, nullptr));
+        }
+        DestroyPages(one);
+    }
+    stream.finish();
+    std::fflush(stdout);
+    if (format.refuseScanned && IsScannedCount(imagePages, loaded))
+        return -2;
+    if (!file.append(written != 0 ? format.last : format.empty) || !file.commit()) {
+        LogExportFailure(format.where, format.failure, path);
+        return -1;
+    }
+    return 0;
+}

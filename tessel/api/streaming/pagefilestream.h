@@ -1,0 +1,27 @@
+// Writes an export file page by page: each page is loaded, laid out, turned into its text and
+// appended, so memory stays flat in the page count. The file is written to a temporary name and
+// renamed into place only when complete.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CPDFPage;
+
+struct PageFileFormat {
+    const char* where = "";        // the exporting function's name in failure logs
+    const char* failure = "";      // "save failed" / "write failed", as the whole-document writer logs it
+    std::string first;             // written before the first page
+    std::string last;              // written after the last page
+    std::string empty;             // the whole file when no page was written
+    bool refuseScanned = false;    // a mostly scanned range leaves no file and answers -2
+};
+
+// 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
+// returns the page's text; it sees the pages in document order, laid out with `layoutFlags`.
+int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
+                      const PageFileFormat& format,
+                      const std::function<std::string(CPDFPage&)>& page);
+
+// The failure log line both writers share.
+void LogExportFailure(const char* where, const char* failure, const char* path);
