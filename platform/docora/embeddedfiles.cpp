@@ -24,27 +24,29 @@ std::vector<EmbeddedFile> listEmbeddedFiles(const Document::Access& access)
 {
     ObjPtr tree = loadTree(access);
     std::vector<EmbeddedFile> files;
-    if (!tree)
-        return files;
-    int n = muCall([&](fz_context* c) { return pdf_dict_len(c, tree.get()); });
-    for (int i = 0; i < n; ++i) {
-        EmbeddedFile f;
-        pdf_embedded_file_params params{};
-        const char* key = nullptr;
-        muCall([&](fz_context* c) {
-            // The loaded name tree's keys are name objects, not strings.
-            pdf_obj* k = pdf_dict_get_key(c, tree.get(), i);
-            key = pdf_is_name(c, k) ? pdf_to_name(c, k) : pdf_to_text_string(c, k);
-            pdf_get_embedded_file_params(c, pdf_dict_get_val(c, tree.get(), i), &params);
-        });
-        f.storedPath = key ? key : "";
-        f.name = params.filename ? params.filename : "";
-        f.size = params.size;
-        f.time = params.modified >= 0 ? params.modified : params.created >= 0 ? params.created : 0;
-        f.unlisted = f.storedPath == kNoteFileName || f.name == kNoteFileName;
-        files.push_back(std::move(f));
-    }
+    const int n = tree ? muCall([&](fz_context* c) { return pdf_dict_len(c, tree.get()); }) : 0;
+    for (int i = 0; i < n; ++i)
+        files.push_back(embeddedFileAt(tree.get(), i));
     return files;
+}
+
+EmbeddedFile embeddedFileAt(pdf_obj* tree, int i)
+{
+    EmbeddedFile f;
+    pdf_embedded_file_params params{};
+    const char* key = nullptr;
+    muCall([&](fz_context* c) {
+        // The loaded name tree's keys are name objects, not strings.
+        pdf_obj* k = pdf_dict_get_key(c, tree, i);
+        key = pdf_is_name(c, k) ? pdf_to_name(c, k) : pdf_to_text_string(c, k);
+        pdf_get_embedded_file_params(c, pdf_dict_get_val(c, tree, i), &params);
+    });
+    f.storedPath = key ? key : "";
+    f.name = params.filename ? params.filename : "";
+    f.size = params.size;
+    f.time = params.modified >= 0 ? params.modified : params.created >= 0 ? params.created : 0;
+    f.unlisted = f.storedPath == kNoteFileName || f.name == kNoteFileName;
+    return f;
 }
 
 BufferPtr loadEmbeddedFile(const Document::Access& access, int index)

@@ -6,6 +6,8 @@
 
 #include "document.h"
 
+#include <mupdf/pdf.h>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct EmbeddedFile {
 };
 
 std::vector<EmbeddedFile> listEmbeddedFiles(const Document::Access& access);
+// Entry i of an EmbeddedFiles name tree as pdf_load_name_tree gives it.
+EmbeddedFile embeddedFileAt(pdf_obj* tree, int i);
 // The contents of file index (an index of listEmbeddedFiles). Throws on a bad index.
 BufferPtr loadEmbeddedFile(const Document::Access& access, int index);
 // Index of the note store, or -1.

@@ -242,21 +242,9 @@ void embedNoteXml(pdf_document* doc, const std::string& xml)
     std::map<std::string, pdf_obj*> entries;
     const int n = old ? muCall([&](fz_context* c) { return pdf_dict_len(c, old.get()); }) : 0;
     for (int i = 0; i < n; ++i) {
-        const char* key = nullptr;
-        const char* file = nullptr;
-        pdf_obj* value = nullptr;
-        muCall([&](fz_context* c) {
-            pdf_obj* k = pdf_dict_get_key(c, old.get(), i);
-            key = pdf_is_name(c, k) ? pdf_to_name(c, k) : pdf_to_text_string(c, k);
-            value = pdf_dict_get_val(c, old.get(), i);
-            pdf_embedded_file_params params{};
-            pdf_get_embedded_file_params(c, value, &params);
-            file = params.filename;
-        });
-        const std::string name = key ? key : "";
-        if (name == kNoteFileName || (file && std::string(file) == kNoteFileName))
-            continue;
-        entries[name] = value;
+        const EmbeddedFile file = embeddedFileAt(old.get(), i);
+        if (!file.unlisted)
+            entries[file.storedPath] = muCall([&](fz_context* c) { return pdf_dict_get_val(c, old.get(), i); });
     }
     entries[kNoteFileName] = spec.get();
     ObjPtr tree(muCall([&](fz_context* c) { return pdf_new_dict(c, doc, 1); }));
@@ -303,16 +291,6 @@ int addNoteAnnotations(pdf_document* doc, const std::string& xml)
         muCall([&](fz_context* c) { pdf_update_page(c, p.get()); });
     }
     return added;
-}
-
-PdfDocumentPtr openPdfContent(const std::string& utf8Path)
-{
-    std::shared_ptr<Document> doc = Document::open(utf8Path);
-    Document::Access access(*doc);
-    pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, access.fz()); });
-    if (!pdf)
-        throw std::runtime_error("not a PDF: " + utf8Path);
-    return PdfDocumentPtr(muCall([&](fz_context* c) { return pdf_keep_document(c, pdf); }));
 }
 
 } // namespace docora

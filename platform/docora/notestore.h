@@ -22,7 +22,4 @@ void embedNoteXml(pdf_document* doc, const std::string& xml);
 // document does not have are skipped. Returns the number of annotations added.
 int addNoteAnnotations(pdf_document* doc, const std::string& xml);
 
-// The document at a UTF-8 path when its content is PDF; throws std::runtime_error otherwise.
-PdfDocumentPtr openPdfContent(const std::string& utf8Path);
-
 } // namespace docora

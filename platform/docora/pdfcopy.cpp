@@ -61,15 +61,32 @@ float pageTop(fz_context* c, pdf_obj* page)
 
 } // namespace
 
+namespace {
+
+// The document's own PDF, or null when its content is another format.
+PdfDocumentPtr pdfOf(Document& doc)
+{
+    Document::Access access(doc);
+    pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, access.fz()); });
+    return pdf ? PdfDocumentPtr(muCall([&](fz_context* c) { return pdf_keep_document(c, pdf); })) : nullptr;
+}
+
+} // namespace
+
 PdfDocumentPtr openAsPdf(const std::string& utf8Path)
 {
     std::shared_ptr<Document> doc = Document::open(utf8Path);
-    {
-        Document::Access access(*doc);
-        if (pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, access.fz()); }))
-            return PdfDocumentPtr(muCall([&](fz_context* c) { return pdf_keep_document(c, pdf); }));
-    }
+    if (PdfDocumentPtr pdf = pdfOf(*doc))
+        return pdf;
     return convertToPdf(*doc);
+}
+
+PdfDocumentPtr openPdfContent(const std::string& utf8Path)
+{
+    PdfDocumentPtr pdf = pdfOf(*Document::open(utf8Path));
+    if (!pdf)
+        throw std::runtime_error("not a PDF: " + utf8Path);
+    return pdf;
 }
 
 std::vector<int> parsePageList(const char* text, int pageCount)

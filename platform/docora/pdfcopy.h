@@ -22,6 +22,8 @@ using GraftMapPtr = MuPtr<pdf_graft_map, pdf_drop_graft_map>;
 
 // The document at a UTF-8 path as a PDF (see above). Throws OpenFailure when it does not open.
 PdfDocumentPtr openAsPdf(const std::string& utf8Path);
+// The same without conversion: throws std::runtime_error when the content is not PDF.
+PdfDocumentPtr openPdfContent(const std::string& utf8Path);
 
 // The 1-based pages a range text names, in the order written: comma-separated items, each "N"
 // or "A-B" with A <= B. NULL or empty names every page. Throws std::invalid_argument for any
