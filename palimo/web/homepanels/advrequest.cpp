@@ -2,49 +2,36 @@
 #include "web/homepanels/advform.h"
 
 #include "foundation/files/safepaths.h"
+#include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
 #include "markup.h"
 
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-// GETs request and waits for it, at most kWaitMs; a request still running then is aborted.
-// The body, or nothing when the request failed or ran out of time.
-bool fetch(QNetworkAccessManager& manager, const QNetworkRequest& request, QByteArray* body) {
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(kWaitMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool finished = reply->isFinished();
-    if (!finished)
-        reply->abort();
-    const bool ok = finished && reply->error() == QNetworkReply::NoError;
-    if (finished && !ok)
-        qDebug() << "Error:" << reply->errorString();
-    if (ok)
-        *body = reply->readAll();
-    reply->deleteLater();
+// GETs url with the headers and waits for it, at most kWaitMs. The body, or nothing when the
+// request failed or ran out of time.
+bool fetch(const QString& url, QByteArray* body,
+           const QList<QPair<QString, QString>>& headers = {}) {
+    HttpRequest request;
+    for (const auto& header : headers)
+        request.addHeader(header.first, header.second);
+    bool ok = false;
+    QObject::connect(&request, &HttpRequest::on_response, [&](RequestPersonInfo, QByteArray data) {
+        *body = data;
+        ok = true;
+    });
+    request.requestToServer(RequestPersonInfo(), url, HttpRequest::Get, kWaitMs);
     return ok;
 }
 
@@ -77,12 +64,10 @@ QString saveInFolder(const QString& folder, const QString& name, const QByteArra
 bool sendHttpPostRequest(QString url) {
     if (g_strCloudAuth.isEmpty() || url.isEmpty())
         return false;
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("CloudAuth", g_strCloudAuth.toUtf8());
     QByteArray body;
-    if (!fetch(manager, request, &body))
+    if (!fetch(url, &body,
+               {{QStringLiteral("ContentType"), QStringLiteral("application/json")},
+                {QStringLiteral("CloudAuth"), g_strCloudAuth}}))
         return false;
     const QJsonObject list = QJsonDocument::fromJson(body).object();
     const int count = list.value(QLatin1String("count")).toInt();
@@ -114,7 +99,7 @@ bool sendHttpPostRequest(QString url) {
                 QString::fromLatin1(QUrl::toPercentEncoding(
                     entry.value(QLatin1String("advertid")).toString()));
             QByteArray page;
-            if (!display.isEmpty() && fetch(manager, QNetworkRequest(QUrl(display)), &page)) {
+            if (!display.isEmpty() && fetch(display, &page)) {
                 const QString file = saveInFolder(folder, QStringLiteral("openADV.html"), page);
                 if (!file.isEmpty())
                     xml.SetAttrib("file", file.toStdString());
@@ -127,7 +112,7 @@ bool sendHttpPostRequest(QString url) {
         xml.SetAttrib("openway", entry.value(QLatin1String("target")).toInt());
         const QString picture = entry.value(QLatin1String("imageid")).toString();
         QByteArray pixels;
-        if (!picture.isEmpty() && fetch(manager, QNetworkRequest(QUrl(picture)), &pixels)) {
+        if (!picture.isEmpty() && fetch(picture, &pixels)) {
             const QString file = saveInFolder(folder, pictureFileName(picture), pixels);
             if (!file.isEmpty())
                 xml.SetAttrib("pic", file.toStdString());
