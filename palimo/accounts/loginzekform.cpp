@@ -7,6 +7,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/serviceurlmap.h"
+#include "foundation/widgets/stylewidget.h"
 #include "shell/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -264,10 +265,8 @@ void LoginZekForm::verifyUser(const QString& json) {
 }
 
 void LoginZekForm::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void LoginZekForm::closeEvent(QCloseEvent* event) {

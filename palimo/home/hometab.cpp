@@ -1,5 +1,6 @@
 #include "home/hometab.h"
 
+#include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoriteform.h"
 #include "home/folders/myfolders.h"
 #include "shell/mainwindow.h"
@@ -144,8 +145,6 @@ void HomeTab::closeEvent(QCloseEvent* event) {
 
 void HomeTab::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event)
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }

@@ -84,3 +84,8 @@ void setFramelessNativeStyle(QWidget* window) {
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
 #endif
 }
+
+double primaryScreenPixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}

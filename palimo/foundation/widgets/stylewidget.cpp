@@ -3,15 +3,20 @@
 #include <QPainter>
 #include <QStyleOption>
 
+void drawStyledBackground(QWidget* widget, QPainter& painter, QStyle::State extra) {
+    QStyleOption option;
+    option.initFrom(widget);
+    option.state |= extra;
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+}
+
 StyleWidget::StyleWidget(QWidget* parent) : QWidget(parent) {
     setWindowOpacity(0);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void StyleWidget::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
     setWindowOpacity(1);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }

@@ -1,5 +1,7 @@
 #include "home/favorites/favoritegroupitem.h"
 
+#include "foundation/widgets/stylewidget.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,9 +82,6 @@ void FavoriteGroupItem::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FavoriteGroupItem::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
-    option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter, isChecked() ? QStyle::State_On : QStyle::State_Off);
 }

@@ -1,6 +1,7 @@
 #include "home/favorites/favoriteitem.h"
 
 #include "foundation/widgets/elidedlabel.h"
+#include "foundation/widgets/stylewidget.h"
 #include "shell/mainwindow.h"
 
 #include <QCheckBox>
@@ -77,8 +78,6 @@ void FavoriteItem::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FavoriteItem::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }

@@ -1,5 +1,6 @@
 #include "home/favorites/favoritelist.h"
 
+#include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoriteitem.h"
 #include "shell/mainwindow.h"
 
@@ -94,10 +95,8 @@ void FavoriteList::itemToggled(bool checked) {
 }
 
 void FavoriteList::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void FavoriteList::resizeEvent(QResizeEvent*) {}

@@ -1,5 +1,7 @@
 #include "home/favorites/favoritelistheader.h"
 
+#include "foundation/widgets/stylewidget.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,8 +46,6 @@ void FavoriteListHeader::clicked(bool checked) {
 }
 
 void FavoriteListHeader::paintEvent(QPaintEvent*) {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }

@@ -1,5 +1,7 @@
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 
+#include "foundation/widgets/stylewidget.h"
+
 #include <QBitmap>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -41,10 +43,8 @@ void OperatorGroupToolbar::addItem(const QString& name, const QString& text)
 
 void OperatorGroupToolbar::paintEvent(QPaintEvent* event)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 
     // Cut the corners: only a rounded rectangle of the bar is shown.
     QBitmap mask(size());

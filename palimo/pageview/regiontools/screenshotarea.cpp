@@ -1,24 +1,22 @@
 #include "pageview/regiontools/screenshotarea.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/widgets/screenhelpers.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QWheelEvent>
 
+
 namespace {
-qreal primaryRatio()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
+// The picture sits this far inside the window, room for its shadow.
+constexpr int kMargin = 0;
+const QColor kShadowColor{0, 0, 0, 255};
 } // namespace
 
 ScreenshotArea::ScreenshotArea(const QPixmap& pixmap, const QPoint& position) : QWidget(nullptr)
@@ -52,22 +50,22 @@ ScreenshotArea::ScreenshotArea(const QPixmap& pixmap, const QPoint& position) : 
     setContextMenuPolicy(Qt::CustomContextMenu); // the right-button release opens the menu
 
     m_original = pixmap;
-    const qreal ratio = primaryRatio();
+    const qreal ratio = primaryScreenPixelRatio();
     m_width = int(pixmap.width() / ratio);
     m_height = int(pixmap.height() / ratio);
     m_x = position.x();
     m_y = position.y();
-    setFixedSize(m_width + 2 * m_margin, m_height + 2 * m_margin);
-    move(m_x - m_margin, m_y - m_margin);
+    setFixedSize(m_width + 2 * kMargin, m_height + 2 * kMargin);
+    move(m_x - kMargin, m_y - kMargin);
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setOffset(0, 0);
-    shadow->setColor(m_shadowColor);
-    shadow->setBlurRadius(m_margin);
+    shadow->setColor(kShadowColor);
+    shadow->setBlurRadius(kMargin);
     m_container->setGraphicsEffect(shadow);
     for (QWidget* w : {m_container, static_cast<QWidget*>(m_pictureLabel)}) {
         w->setFixedSize(m_width, m_height);
-        w->move(m_margin, m_margin);
+        w->move(kMargin, kMargin);
     }
     m_picture = m_original.copy();
     m_pictureLabel->setPixmap(m_picture);
@@ -111,10 +109,10 @@ void ScreenshotArea::wheelEvent(QWheelEvent* event)
         m_zoom -= 0.1;
     m_scaled = m_picture.scaled(int(m_picture.width() * m_zoom), int(m_picture.height() * m_zoom),
                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    setFixedSize(m_scaled.width() + 2 * m_margin, m_scaled.height() + 2 * m_margin);
+    setFixedSize(m_scaled.width() + 2 * kMargin, m_scaled.height() + 2 * kMargin);
     for (QWidget* w : {m_container, static_cast<QWidget*>(m_pictureLabel)}) {
         w->setFixedSize(m_scaled.size());
-        w->move(m_margin, m_margin);
+        w->move(kMargin, kMargin);
     }
     m_pictureLabel->setPixmap(m_scaled);
     m_zoomLabel->setText(QString::number(m_zoom * 100, 'g', 6) + QStringLiteral(" %"));

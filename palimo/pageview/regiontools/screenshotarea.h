@@ -43,8 +43,6 @@ private:
     QPixmap m_scaled;
     int m_x = 100, m_y = 100;
     int m_width = 300, m_height = 300;
-    int m_margin = 0;
-    QColor m_shadowColor{0, 0, 0, 255};
     double m_zoom = 1.0;
     bool m_dragging = false;
     QPoint m_lastMouse;

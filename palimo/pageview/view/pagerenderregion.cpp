@@ -10,6 +10,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/screenhelpers.h"
 #include "search/ocr/imageocrdialog.h"
 
 #include <docora.h>
@@ -24,12 +25,6 @@
 #include <QStandardPaths>
 
 namespace {
-qreal primaryRatio()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
 qreal firstScreenRatio()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -67,7 +62,7 @@ QPixmap PageRender::renderRegionImage(int page, const QRect& rect, int zoom) con
 
 QPixmap PageRender::grabRegionPicture(const QRect& viewportRect)
 {
-    return cutViewRegion(viewport()->grab(), viewportRect, primaryRatio());
+    return cutViewRegion(viewport()->grab(), viewportRect, primaryScreenPixelRatio());
 }
 
 void PageRender::recognizeRegion()

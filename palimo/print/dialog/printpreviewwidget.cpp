@@ -1,5 +1,7 @@
 #include "print/dialog/printpreviewwidget.h"
 
+#include "foundation/widgets/stylewidget.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -14,9 +16,7 @@ void PrintPreviewWidget::setImage(const QImage& image)
 void PrintPreviewWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
     if (!m_image.isNull())
         painter.drawImage(QPoint((width() - m_image.width()) / 2, (height() - m_image.height()) / 2),
                           m_image);

@@ -1,5 +1,7 @@
 #include "readingaids/info/auxchildwidget.h"
 
+#include "foundation/widgets/stylewidget.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -55,10 +57,8 @@ void AuxChildWidget::leaveEvent(QEvent* event) {
 
 void AuxChildWidget::paintEvent(QPaintEvent*) {
     setFocusInProperty(hovered && focused);
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 bool AuxChildWidget::eventFilter(QObject* watched, QEvent* event) {
