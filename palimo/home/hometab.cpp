@@ -41,6 +41,7 @@ HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
     connectPages();
     connectMainWindow();
     connectCloudPage();
+    connectPageRequests();
     m_folders->loadFolders();
 
     for (const char* name : {"translate_form", "recent_form", "computer_form", "favorite_form",

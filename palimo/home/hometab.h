@@ -32,6 +32,9 @@ public:
     // The maker's account signed in or out: the start page and the translation records follow.
     void notifyLoginStateChanged();
 
+    // The recent lists follow a change of the recent row id (hometabrequests.cpp).
+    void updateRecentLists(QString id);
+
     // The cloud drive (hometabcloud.cpp). Uploads a local document, or the note file of a
     // cloud document when the drive's note is older than lastUpdateTime; each answers later
     // through the matching result signal when partName is "local".
@@ -67,6 +70,31 @@ signals:
     // An upload was asked for while the drive is not signed in.
     void requestHwcloudLoginInMainWindow();
 
+    // Requests for the main window and its answers, with the part name of the page that asked
+    // ("start", "recent", "cloud"; "local" for the document side). The main window connects
+    // them when it builds the home tab (mainwindowhomeroutes.cpp).
+    void openLocalFile(QString strFilePath, QString strLastOpenPosInfo, QString strPartName,
+                       QString strCallBack = QString());
+    void openLocalFileResult(bool bResult, QString strPartName, QString strCallBack = QString());
+    void openHWCFile(QString strFilePath, QString strFileId, QString strNoteId,
+                     QString strLastOpenPosInfo, QString strCallBack = QString());
+    void openHWCFileResult(bool bResult, int iErrorNo, QString strCallBack = QString());
+    void deleteLocalHWCFile(QString strFilePath, QString strNoteId);
+    void requestZekSelectLocalFileToOpen(QString callbackName);
+    void openHWCFileResultOnOtherPart(bool bResult, QString strFileId, QString strFilePath,
+                                      QString strNotePath, QString strPartName,
+                                      QString strCallBack = QString());
+    void openCloudFileAtLocalOnOtherPart(QString strFilePath, QString strFileId,
+                                         QString strPartName, QString strNoteId,
+                                         QString strLastOpenPosInfo,
+                                         QString strCallBack = QString());
+    void SigZekOpenFileShowLoad(bool isShow);
+
+public slots:
+    // The first token check ended; nothing to do here (the bridge answers from its own flag).
+    void onCheckLoginFinishedForInit(bool bLogIn);
+    void ZekOpenFileShowLoad(bool isShow);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -74,15 +102,32 @@ protected:
 private slots:
     void switchTo(QPushButton* buttonSender);
     void switchTo();
+    // The cloud drive's sign-in changed, as the main window heard it from the token thread.
+    void onLoginStateChangeNotInCLoudMode(bool bLogIn);
 
 private:
     void connectPages();
-    // The start and recent pages' requests to the main window and its answers back
-    // (hometabrouting.cpp).
+    // The start and recent pages' requests that the main window serves without an answer to
+    // the page (hometabrouting.cpp).
     void connectMainWindow();
     void connectTranslateRecords();
     // The cloud page's results for the other pages (hometabcloud.cpp).
     void connectCloudPage();
+    // The start and recent pages' requests, the cloud requests served for them with a
+    // short-lived drive client, the answers routed by part name and the sign-in fan-outs
+    // (hometabrequests.cpp).
+    void connectPageRequests();
+    void routeOpenLocalFileResult(bool bResult, const QString& partName, const QString& callback);
+    void routeOpenHWCFileResult(bool bResult, const QString& partName, const QString& callback);
+    void openCloudFileForPage(const QString& fileId, const QString& callbackName,
+                              const QString& partName);
+    void saveCloudFileForRecent(const QString& fileId, const QString& savePath,
+                                const QString& callbackName);
+    void showCloudFolderForRecent(const QString& folderId, const QString& callbackName);
+    void uploadForRecent(const QString& localPath, const QString& parentId,
+                         const QString& callbackName);
+    void searchInFolder(const QString& path);
+    void onCloudPageLoginStateChange(bool bLogIn);
 
     HomeTabForm m_ui;
     MainWindow* m_mainWindow = nullptr;

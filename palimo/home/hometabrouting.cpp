@@ -1,5 +1,5 @@
-// HomeTab: the start and recent pages' requests that need the main window, and the answers
-// that go back to the page that asked.
+// HomeTab: the start and recent pages' requests that the main window serves without an answer
+// to the page (show in folder, dropped files, merge and split), and the recent list's changes.
 #include "home/hometab.h"
 
 #include "home/recentform.h"
@@ -9,33 +9,12 @@
 #include "web/home/mydownloadform.h"
 #include "web/homepanels/advform.h"
 
-#include <QFileInfo>
-
-namespace {
-// The page reads errorNo -1 as a document that no longer exists.
-int openErrorNo(const QString& path, int result) {
-    return QFileInfo::exists(path) ? result : -1;
-}
-} // namespace
-
 void HomeTab::connectMainWindow() {
     StartForm* start = m_ui.start_form;
     RecentForm* recent = m_ui.recent_form;
     MainWindow* window = m_mainWindow;
     if (!window)
         return;
-    connect(start, &StartForm::openFile, this,
-            [window, start](QString path, QString position, QString callbackName) {
-                start->ZekOpenFileShowLoad(true);
-                const int result = window->openFile(path, position);
-                start->ZekOpenFileShowLoad(false);
-                emit start->openFileResult(result > 0, openErrorNo(path, result), callbackName);
-            });
-    connect(recent, &RecentForm::openLocalFileOnRecent, this,
-            [window, recent](QString path, QString position, QString callbackName) {
-                const int result = window->openFile(path, position);
-                emit recent->zekOpenFileResult(result > 0, openErrorNo(path, result), callbackName);
-            });
     connect(start, &StartForm::requestOpenFilePos, window, &MainWindow::openFilePos);
     // Links of the start page, the downloads page and the advertisement go to the built-in browser.
     connect(start, &StartForm::openUrlInBrowser, window, &MainWindow::openUrlInBrowser);
@@ -46,10 +25,11 @@ void HomeTab::connectMainWindow() {
     auto openDropped = [window](QString path) { window->openFile(path); };
     connect(start, &StartForm::openDragInFileInWeb, window, openDropped);
     connect(recent, &RecentForm::openDragInFileInWeb, window, openDropped);
-    connect(start, &StartForm::zekSelectLocalFileToOpen, window, [window] { window->open(); });
-    connect(start, &StartForm::requestMmergeDocument, window,
-            [window] { window->mergeDocument(); });
+    connect(start, &StartForm::requestMmergeDocument, window, [window] { window->mergeDocument(); });
     connect(start, &StartForm::requestSplitDocument, window, [window] { window->splitDocument(); });
+    // The cloud drive's sign-in as the token thread reports it.
+    connect(window, &MainWindow::onLoginStateChange, this,
+            &HomeTab::onLoginStateChangeNotInCLoudMode);
     // A changed recent list shows on the start page too.
     connect(recent, &RecentForm::removeFileAtRecentList, start,
             [start] { start->notifyPage(QStringLiteral("updateRecentList")); });
@@ -57,11 +37,6 @@ void HomeTab::connectMainWindow() {
             [start] { start->notifyPage(QStringLiteral("updateRecentList")); });
     connect(recent, &RecentForm::changeFileNameAtRecentList, m_ui.translate_form,
             &HomeTranslateForm::updateTranslateFilesOnTranslate);
-    // The cloud drive's sign-in changes the recent lists.
-    connect(window, &MainWindow::onLoginStateChange, start, &StartForm::onSigLoginStateChange);
-    connect(window, &MainWindow::onLoginStateChange, recent, &RecentForm::onSigLoginStateChange);
-    connect(window, &MainWindow::onLoginStateChange, m_ui.translate_form,
-            &HomeTranslateForm::onSigLoginStateChange);
     connectTranslateRecords();
 }
 

@@ -131,6 +131,12 @@ public:
     // Forgets the home page (the home page calls it when it is closed): it leaves the stack and
     // is deleted by the event loop, so the next showHome builds a new one in its place.
     void clearHomeTab();
+    // The home tab's requests that the main window serves and its answers back, connected when
+    // showHome builds it (mainwindowhomeroutes.cpp). deleteLocalHWCFile removes a cloud copy
+    // and the note beside it, unless a window shows the document; only copies inside the
+    // drive's local root go.
+    void connectHomeTab(HomeTab* home);
+    void deleteLocalHWCFile(QString strFilePath, QString strNoteId);
     void perCenterSetCurrentMainTab(const QString& page, const QString& tab);
 
     // Opening documents (mainwindowopen.cpp). The sub-window that shows path (a ".ykt" package

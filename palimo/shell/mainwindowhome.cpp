@@ -10,7 +10,10 @@ HomeTab* MainWindow::homeTab() const {
 }
 
 void MainWindow::showHome() {
-    if (!m_homePage)
-        insertNotMdiPage(HomePage, new HomeTab(this, m_pageStack));
+    if (!m_homePage) {
+        auto* home = new HomeTab(this, m_pageStack);
+        insertNotMdiPage(HomePage, home);
+        connectHomeTab(home);
+    }
     showStackPage(m_homePage, true);
 }

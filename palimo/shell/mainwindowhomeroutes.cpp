@@ -1,0 +1,52 @@
+// MainWindow and its home tab: the pages' opening requests, answered back with the part name
+// of the page that asked, and the cloud page's deletions of local copies.
+#include "shell/mainwindow.h"
+
+#include "accounts/hwcloudstate.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
+#include "home/hometab.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+void MainWindow::connectHomeTab(HomeTab* home) {
+    // openFile answers 0 for a document it refused (with its message): not opened for the page.
+    connect(home, &HomeTab::openLocalFile, this,
+            [this, home](QString path, QString position, QString part, QString callback) {
+                home->ZekOpenFileShowLoad(true);
+                const int result = openFile(path, position);
+                if (homeTab() == home)
+                    home->ZekOpenFileShowLoad(false);
+                emit openLocalFileResult(result > 0, part, callback);
+            });
+    connect(home, &HomeTab::openHWCFile, this,
+            [this](QString path, QString fileId, QString noteId, QString position,
+                   QString callback) {
+                const int result = openFile(path, position, true, 1, fileId, noteId);
+                emit openHWCFileResult(result > 0, result > 0 ? 0 : result, callback);
+            });
+    connect(home, &HomeTab::requestZekSelectLocalFileToOpen, this, [this](QString callback) {
+        const int result = open();
+        emit openLocalFileResult(result > 0, QStringLiteral("start"), callback);
+    });
+    connect(home, &HomeTab::deleteLocalHWCFile, this, &MainWindow::deleteLocalHWCFile);
+    connect(this, &MainWindow::openLocalFileResult, home, &HomeTab::openLocalFileResult);
+    connect(this, &MainWindow::openHWCFileResult, home, &HomeTab::openHWCFileResult);
+    connect(this, &MainWindow::onCheckLoginFinishedForInit, home,
+            &HomeTab::onCheckLoginFinishedForInit);
+}
+
+void MainWindow::deleteLocalHWCFile(QString strFilePath, QString strNoteId) {
+    if (strFilePath.isEmpty() || findMdiChild(strFilePath))
+        return;
+    // The request names a file from the drive's page: only the drive's own local copies go.
+    if (!isPathInsideFolder(strFilePath, HWCloudState::localRoot())) {
+        qWarning() << "palimo: not a cloud copy, kept:" << strFilePath;
+        return;
+    }
+    const QString note = getNoteXmlPath(strFilePath, true, strNoteId);
+    if (isPathInsideFolder(note, HWCloudState::localRoot()))
+        QFile::remove(note);
+    QFile::remove(strFilePath);
+}
