@@ -178,8 +178,10 @@ void FakeServices::onReadyRead(QTcpSocket* socket) {
     request.body = buffer.mid(headEnd + 4, length);
     buffer.clear();
     m_requests << request;
-    emit requestArrived(request);
+    // Announced once the reply has started, so a test reacting to the arrival can already
+    // write into a stream reply.
     answer(socket, request);
+    emit requestArrived(request);
 }
 
 void FakeServices::answer(QTcpSocket* socket, const FakeRequest& request) {

@@ -83,6 +83,7 @@ public:
     int openStreams() const;
 
 signals:
+    // Emitted after the route's reply has started (a stream reply is open for writeStream).
     void requestArrived(const FakeRequest& request);
 
 private:

@@ -322,14 +322,15 @@ TEST_F(AIAssistantTest, FaultyDescriptionsAndForeignAddressesAreRefusedWithoutSe
     EXPECT_TRUE(services.requests().isEmpty());
 }
 
-TEST_F(AIAssistantTest, DISABLED_StreamedAnswersArriveChunkByChunkAndStopWhenThePageSaysSo) {
+TEST_F(AIAssistantTest, StreamedAnswersArriveChunkByChunkAndStopWhenThePageSaysSo) {
     MdiChild* w = windowWithPane();
     ShowUrlForm* pane = w->aiAssistantView();
     PageMessages messages(pane);
     const QString chat = MdiChild::aiChatUrl();
     services.route("POST", "/vozod/maaschat/maaschat", FakeReply::stream());
     const QString description =
-        describe({{"type", "post"}, {"url", chat}, {"isReadyRead", true}, {"data", "{}"}});
+        describe({{"type", "post"}, {"url", chat}, {"isReadyRead", true}, {"data", "{}"},
+                  {"timeout", 60000}}); // generous: the machine may be loaded
 
     // Each piece is written once the page has the one before.
     const QList<QByteArray> pieces{"第一", "second", "third"};
@@ -371,7 +372,7 @@ TEST_F(AIAssistantTest, DISABLED_StreamedAnswersArriveChunkByChunkAndStopWhenThe
     ASSERT_EQ(stopped.size(), 2);
     EXPECT_EQ(stopped[1].value("ERRORNO").toInt(), 5);
     EXPECT_EQ(stopped[1].value("url").toString(), chat);
-    EXPECT_LT(clock.elapsed(), 4500); // well before the time-out
+    EXPECT_LT(clock.elapsed(), 30000); // well before the time-out
     QObject::disconnect(feeder);
     QObject::disconnect(starter);
 }

@@ -122,7 +122,9 @@ void HttpRequest::settle(QNetworkReply* reply, Exchange& exchange, bool timedOut
     } else if (reply->error() != QNetworkReply::NoError) {
         exchange.error.insert(QStringLiteral("ERRORNO"), int(reply->error()));
         exchange.error.insert(QStringLiteral("ERRORMSG"), reply->errorString());
-        exchange.error.insert(QStringLiteral("RESULT"), QString::fromUtf8(reply->readAll()));
+        // An aborted reply is closed already: there is nothing left to read.
+        exchange.error.insert(QStringLiteral("RESULT"),
+                              QString::fromUtf8(reply->isOpen() ? reply->readAll() : QByteArray()));
         qInfo() << "HttpRequest:" << reply->error();
     } else {
         exchange.body = reply->readAll();
