@@ -89,6 +89,15 @@ signals:
                                          QString strLastOpenPosInfo,
                                          QString strCallBack = QString());
     void SigZekOpenFileShowLoad(bool isShow);
+    // Relayed unchanged from the pages (hometabrouting.cpp) for the main window.
+    void openUrlInBrowser(QString strUrl);
+    void requestOpenFilePos(QString strFilePath);
+    void openDragInFileInWeb(QString strFilePath);
+    void requestMmergeDocument(QString callbackName);
+    void requestSplitDocument(QString callbackName);
+    // The main window's translation reports, for the translation records page.
+    void onReceiveTranslateProgressChangedFromMainWindow(QString id, int state, int progress);
+    void onReceiveAddTranslateSigFromMainWindow(QString json);
 
 public slots:
     // The first token check ended; nothing to do here (the bridge answers from its own flag).
@@ -107,8 +116,8 @@ private slots:
 
 private:
     void connectPages();
-    // The start and recent pages' requests that the main window serves without an answer to
-    // the page (hometabrouting.cpp).
+    // The pages' requests that the main window serves without an answer to the page, relayed
+    // (hometabrouting.cpp).
     void connectMainWindow();
     void connectTranslateRecords();
     // The cloud page's results for the other pages (hometabcloud.cpp).

@@ -1,5 +1,6 @@
-// HomeTab: the start and recent pages' requests that the main window serves without an answer
-// to the page (show in folder, dropped files, merge and split), and the recent list's changes.
+// HomeTab: the pages' requests that the main window serves without an answer to the page (show
+// in folder, links, dropped files, merge and split), relayed as the home tab's signals; the
+// translation records page's requests and reports; the recent list's changes.
 #include "home/hometab.h"
 
 #include "home/recentform.h"
@@ -12,24 +13,21 @@
 void HomeTab::connectMainWindow() {
     StartForm* start = m_ui.start_form;
     RecentForm* recent = m_ui.recent_form;
-    MainWindow* window = m_mainWindow;
-    if (!window)
-        return;
-    connect(start, &StartForm::requestOpenFilePos, window, &MainWindow::openFilePos);
-    // Links of the start page, the downloads page and the advertisement go to the built-in browser.
-    connect(start, &StartForm::openUrlInBrowser, window, &MainWindow::openUrlInBrowser);
-    connect(m_ui.mydownload_form, &MyDownloadForm::openUrlInBrowser, window,
-            &MainWindow::openUrlInBrowser);
-    connect(m_ui.advWidget, &ADVForm::openUrlInBrowser, window, &MainWindow::openUrlInBrowser);
-    connect(recent, &RecentForm::requestOpenFilePos, window, &MainWindow::openFilePos);
-    auto openDropped = [window](QString path) { window->openFile(path); };
-    connect(start, &StartForm::openDragInFileInWeb, window, openDropped);
-    connect(recent, &RecentForm::openDragInFileInWeb, window, openDropped);
-    connect(start, &StartForm::requestMmergeDocument, window, [window] { window->mergeDocument(); });
-    connect(start, &StartForm::requestSplitDocument, window, [window] { window->splitDocument(); });
+    // Requests only the main window serves leave as the home tab's own signals, unchanged.
+    connect(start, &StartForm::requestOpenFilePos, this, &HomeTab::requestOpenFilePos);
+    connect(recent, &RecentForm::requestOpenFilePos, this, &HomeTab::requestOpenFilePos);
+    connect(start, &StartForm::openUrlInBrowser, this, &HomeTab::openUrlInBrowser);
+    connect(m_ui.mydownload_form, &MyDownloadForm::openUrlInBrowser, this,
+            &HomeTab::openUrlInBrowser);
+    connect(m_ui.advWidget, &ADVForm::openUrlInBrowser, this, &HomeTab::openUrlInBrowser);
+    connect(start, &StartForm::openDragInFileInWeb, this, &HomeTab::openDragInFileInWeb);
+    connect(recent, &RecentForm::openDragInFileInWeb, this, &HomeTab::openDragInFileInWeb);
+    connect(start, &StartForm::requestMmergeDocument, this, &HomeTab::requestMmergeDocument);
+    connect(start, &StartForm::requestSplitDocument, this, &HomeTab::requestSplitDocument);
     // The cloud drive's sign-in as the token thread reports it.
-    connect(window, &MainWindow::onLoginStateChange, this,
-            &HomeTab::onLoginStateChangeNotInCLoudMode);
+    if (m_mainWindow)
+        connect(m_mainWindow, &MainWindow::onLoginStateChange, this,
+                &HomeTab::onLoginStateChangeNotInCLoudMode);
     // A changed recent list shows on the start page too.
     connect(recent, &RecentForm::removeFileAtRecentList, start,
             [start] { start->notifyPage(QStringLiteral("updateRecentList")); });
@@ -41,22 +39,24 @@ void HomeTab::connectMainWindow() {
 }
 
 // The translation records page: the jobs' progress and new rows, and the documents it opens.
+// Its requests carry no part name: the page's callback name travels as one, so the answer
+// reaches no page.
 void HomeTab::connectTranslateRecords() {
     HomeTranslateForm* records = m_ui.translate_form;
-    MainWindow* window = m_mainWindow;
-    connect(window, &MainWindow::onReceiveTranslateProgressChanged, records,
+    connect(this, &HomeTab::onReceiveTranslateProgressChangedFromMainWindow, records,
             &HomeTranslateForm::updateTranslateProgressOnTranslate);
-    connect(window, &MainWindow::onReceiveAddTranslateSig, records,
+    connect(this, &HomeTab::onReceiveAddTranslateSigFromMainWindow, records,
             &HomeTranslateForm::addTranslateFilesOnTranslate);
-    connect(
-        records, &HomeTranslateForm::openLocalFile, window,
-        [window](QString path, QString position, QString) { window->openFile(path, position); });
-    connect(records, &HomeTranslateForm::openHWCFile, window,
-            [window](QString path, QString fileId, QString noteId, QString position, QString) {
-                window->openFileInMultiInstanseApp(path, position, true, 1, fileId, noteId);
+    connect(records, &HomeTranslateForm::openLocalFile, this,
+            [this](QString path, QString position, QString callbackName) {
+                emit openLocalFile(path, position, callbackName, QString());
             });
-    connect(records, &HomeTranslateForm::openDragInFileInWeb, window,
-            [window](QString path) { window->openFile(path); });
+    connect(records, &HomeTranslateForm::openHWCFile, this,
+            [this](QString path, QString fileId, QString noteId, QString position, QString) {
+                emit openHWCFile(path, fileId, noteId, position, QString());
+            });
+    connect(records, &HomeTranslateForm::openDragInFileInWeb, this,
+            &HomeTab::openDragInFileInWeb);
 }
 
 void HomeTab::notifyLoginStateChanged() {

@@ -1,5 +1,6 @@
 // MainWindow and its home tab: the pages' opening requests, answered back with the part name
-// of the page that asked, and the cloud page's deletions of local copies.
+// of the page that asked, their other requests (folder, links, dropped files, merge, split),
+// the translation reports for the records page, and the cloud page's deletions of local copies.
 #include "shell/mainwindow.h"
 
 #include "accounts/hwcloudstate.h"
@@ -31,6 +32,15 @@ void MainWindow::connectHomeTab(HomeTab* home) {
         emit openLocalFileResult(result > 0, QStringLiteral("start"), callback);
     });
     connect(home, &HomeTab::deleteLocalHWCFile, this, &MainWindow::deleteLocalHWCFile);
+    connect(home, &HomeTab::requestOpenFilePos, this, &MainWindow::openFilePos);
+    connect(home, &HomeTab::openUrlInBrowser, this, &MainWindow::openUrlInBrowser);
+    connect(home, &HomeTab::openDragInFileInWeb, this, [this](QString path) { openFile(path); });
+    connect(home, &HomeTab::requestMmergeDocument, this, [this] { mergeDocument(); });
+    connect(home, &HomeTab::requestSplitDocument, this, [this] { splitDocument(); });
+    connect(this, &MainWindow::onReceiveTranslateProgressChanged, home,
+            &HomeTab::onReceiveTranslateProgressChangedFromMainWindow);
+    connect(this, &MainWindow::onReceiveAddTranslateSig, home,
+            &HomeTab::onReceiveAddTranslateSigFromMainWindow);
     connect(this, &MainWindow::openLocalFileResult, home, &HomeTab::openLocalFileResult);
     connect(this, &MainWindow::openHWCFileResult, home, &HomeTab::openHWCFileResult);
     connect(this, &MainWindow::onCheckLoginFinishedForInit, home,

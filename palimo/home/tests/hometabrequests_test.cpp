@@ -15,9 +15,14 @@
 #include "pageview/render/documentrelease.h"
 #include "pdffixture.h"
 #include "readingaids/translate/hometranslateform.h"
+#include "urlcatcher.h"
+#include "web/home/mydownloadform.h"
+#include "web/homepanels/advform.h"
 
 #include <QTest>
 #include <QThreadPool>
+
+#include <functional>
 
 using namespace hometest;
 
@@ -156,6 +161,86 @@ TEST_F(HomeCloudTest, PagesOpenRequestsCarryTheirPartNames) {
     EXPECT_EQ(cloudOpens.at(0), (QVariantList{"/no/d.pdf", "id", "note", "pos", "cb"}));
     ASSERT_EQ(deletes.count(), 1);
     EXPECT_EQ(deletes.at(0), (QVariantList{"/no/e.pdf", "note"}));
+}
+
+// Every page request that the main window serves leaves the home tab once, as its own signal,
+// with the arguments unchanged; the translation page's callback travels as the part name.
+TEST_F(HomeCloudTest, PageRequestsAreRelayedOnceAsTheHomeTabsSignals) {
+    auto* downloads = home->findChild<MyDownloadForm*>();
+    auto* adv = home->findChild<ADVForm*>();
+    ASSERT_TRUE(downloads && adv);
+    struct Row {
+        const char* name;
+        std::function<void()> emitIt;
+        QSignalSpy* spy;
+        QVariantList expected;
+    };
+    // Spies on home signals that would otherwise reach the real main window's receivers.
+    QSignalSpy folderPos(home, &HomeTab::requestOpenFilePos);
+    QSignalSpy urls(home, &HomeTab::openUrlInBrowser);
+    QSignalSpy drops(home, &HomeTab::openDragInFileInWeb);
+    QSignalSpy merges(home, &HomeTab::requestMmergeDocument);
+    QSignalSpy splits(home, &HomeTab::requestSplitDocument);
+    QSignalSpy opens(home, &HomeTab::openLocalFile);
+    QSignalSpy cloudOpens(home, &HomeTab::openHWCFile);
+    QSignalSpy choosers(home, &HomeTab::requestZekSelectLocalFileToOpen);
+    // The main window's receivers stay out of this table (they open folders, browsers and
+    // dialogs); the test below proves them.
+    QObject::disconnect(home, nullptr, window.get(), nullptr);
+    const QList<Row> rows{
+        {"start pos", [&] { emit start->requestOpenFilePos("/a"); }, &folderPos, {"/a"}},
+        {"recent pos", [&] { emit recent->requestOpenFilePos("/b"); }, &folderPos, {"/b"}},
+        {"start url", [&] { emit start->openUrlInBrowser("u1"); }, &urls, {"u1"}},
+        {"downloads url", [&] { emit downloads->openUrlInBrowser("u2"); }, &urls, {"u2"}},
+        {"adv url", [&] { emit adv->openUrlInBrowser("u3"); }, &urls, {"u3"}},
+        {"start drop", [&] { emit start->openDragInFileInWeb("/c"); }, &drops, {"/c"}},
+        {"recent drop", [&] { emit recent->openDragInFileInWeb("/d"); }, &drops, {"/d"}},
+        {"translate drop", [&] { emit translate->openDragInFileInWeb("/e"); }, &drops, {"/e"}},
+        {"merge", [&] { emit start->requestMmergeDocument("m"); }, &merges, {"m"}},
+        {"split", [&] { emit start->requestSplitDocument("s"); }, &splits, {"s"}},
+        {"chooser", [&] { emit start->zekSelectLocalFileToOpen("ch"); }, &choosers, {"ch"}},
+        {"start open", [&] { emit start->openFile("/f", "p", "cb"); }, &opens,
+         {"/f", "p", "start", "cb"}},
+        {"recent open", [&] { emit recent->openLocalFileOnRecent("/g", "p", "cb"); }, &opens,
+         {"/g", "p", "recent", "cb"}},
+        {"translate open", [&] { emit translate->openLocalFile("/h", "p", "tcb"); }, &opens,
+         {"/h", "p", "tcb", ""}},
+        {"translate cloud open",
+         [&] { emit translate->openHWCFile("/i", "id", "note", "pos", "tcb"); }, &cloudOpens,
+         {"/i", "id", "note", "pos", ""}},
+    };
+    for (const Row& row : rows) {
+        row.spy->clear();
+        row.emitIt();
+        ASSERT_GE(row.spy->count(), 1) << row.name;
+        EXPECT_EQ(row.spy->count(), 1) << row.name;
+        EXPECT_EQ(row.spy->at(0), row.expected) << row.name;
+    }
+}
+
+// The relays reach the main window's receivers: the folder shown on the desktop, a dropped
+// document opened, and the window's translation reports on the records page.
+TEST_F(HomeCloudTest, TheMainWindowServesTheRelayedRequests) {
+    UrlCatcher catcher({"file"});
+    const QString pdf = QDir::tempPath() + "/dropped.pdf";
+    {
+        testsupport::PdfFixture fixture;
+        fixture.addPage();
+        fixture.save(pdf.toStdString());
+    }
+    emit recent->requestOpenFilePos(pdf);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.at(0), QUrl::fromLocalFile(QDir::tempPath()));
+
+    emit start->openDragInFileInWeb(pdf);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() != nullptr; }, 10000));
+
+    QSignalSpy reports(translate, &HomeTranslateForm::returnResultToJs);
+    emit window->onReceiveTranslateProgressChanged("t1", 2, 40);
+    emit window->onReceiveAddTranslateSig(R"({"id":"t2"})");
+    ASSERT_EQ(reports.count(), 2);
+    EXPECT_EQ(reports.at(0).at(0).toString(), "updateTranslateProgressOnTranslate");
+    EXPECT_EQ(reports.at(1), (QVariantList{"addTranslateFilesOnTranslate", R"({"id":"t2"})"}));
 }
 
 TEST_F(HomeCloudTest, OpeningACloudDocumentForAPageUsesTheMirrorThenTheRecentRow) {
