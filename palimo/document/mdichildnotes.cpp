@@ -1,7 +1,7 @@
 // The document window's annotation rows: the note list follows the main view's annotations and
 // asks it to delete, show and import; a change made in one view of a split window is repeated in
-// the other without a signal, so it does not come back. The repeat pushes no undo record: the
-// record of the view where the change was made owns the object, and the other view only lists it.
+// the other without a signal, so it does not come back. The repeat pushes no undo record: only
+// the view where the change was made records it, and the other view only lists the object.
 #include "annotations/model/noteobject.h"
 #include "annotations/notelist/notelistwidget.h"
 #include "document/mdichild.h"

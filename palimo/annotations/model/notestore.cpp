@@ -44,6 +44,22 @@ int NoteStore::count() const
     return n;
 }
 
+void NoteStore::retain(NoteObject* object)
+{
+    if (object)
+        ++m_recorded[object];
+}
+
+void NoteStore::release(NoteObject* object)
+{
+    auto it = m_recorded.find(object);
+    if (it == m_recorded.end() || --it->second > 0)
+        return;
+    m_recorded.erase(it);
+    if (!contains(object))
+        delete object;
+}
+
 void assignUniqueNoteIds(const std::vector<NoteObject*>& objects,
                          std::unordered_set<std::string>& used)
 {

@@ -630,8 +630,8 @@ TEST_F(MdiChildTest, AnnotationChangesInEitherViewReachTheOtherAndTheListOnce) {
     EXPECT_EQ(main->objects(), std::vector<NoteObject*>{line});
     EXPECT_EQ(main->noteStore()->count(), 1);
 
-    // A second object whose addition stays undone at close: its record deletes it, the store
-    // the first (each once; AddressSanitizer checks).
+    // A second object whose addition stays undone at close: the store deletes it when its
+    // record goes, and the first with itself (each once; see the sanitized ownership tests).
     NoteObject* rect = createNoteObject(10);
     rect->page = 2;
     rect->rects = {QRect(500, 500, 3000, 3000)};

@@ -7,13 +7,16 @@
 CURXObject::CURXObject(int kind, QList<NoteObject*> objects, std::shared_ptr<NoteStore> store)
     : kind(kind), objects(std::move(objects)), store(std::move(store))
 {
+    if (this->store)
+        for (NoteObject* o : this->objects)
+            this->store->retain(o);
 }
 
 CURXObject::~CURXObject()
 {
-    const bool ownsObjects = kind == Delete ? applied : !applied;
-    if (ownsObjects)
-        qDeleteAll(objects);
+    if (store)
+        for (NoteObject* o : objects)
+            store->release(o);
 }
 
 void CURXObject::undo(PageRender* view)

@@ -1,10 +1,10 @@
 // The page view's undo stack: records of annotation additions and removals, newest first, moved
 // between the undo list (applied) and the redo list (undone) by the view's undo and redo.
 //
-// Ownership. A record owns its objects exactly while they are out of the document: a removal
-// record while it is applied, an addition record while it is undone; its destructor deletes them
-// then and leaves them to the document's store otherwise. A new record deletes every redo record
-// (with the objects they own). GUI thread only.
+// Ownership. The document's note store owns every object; a record only refers to its objects
+// (retained in the store while the record lives), so an object out of the document stays alive
+// while any record of either view of a split window may bring it back, and goes with the last
+// record that refers to it. A new record deletes every redo record. GUI thread only.
 #pragma once
 
 #include <QList>

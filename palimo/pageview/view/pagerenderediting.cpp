@@ -1,9 +1,9 @@
 // PageRender: the document's annotations as a whole: adding and removing them, the note file
 // written after every change, the undo stack and the note store the records work in.
 //
-// One owner per annotation: the note store while it stands in the document, its removal record
-// while the removal stands, its addition record while the addition is undone. A removal without
-// a record hands the object to the caller; the other view's repeat of a change owns nothing.
+// One owner per annotation: the note store, which deletes it when it neither stands in the
+// document nor is referred to by an undo record of either view. A removal without a record hands
+// the object to the caller; the other view's repeat of a change makes no record.
 #include "pageview/view/pagerender.h"
 
 #include "annotations/model/noteobject.h"
@@ -41,11 +41,11 @@ bool holds(const std::vector<NoteObject*>& list, const NoteObject* object)
 
 void PageRender::addObject(NoteObject* object, bool pushUndo, bool emitSignal)
 {
-    if (!object)
+    // An object already in the document (the other view's record brought it back, or this is
+    // the other view's repeat) is not listed twice nor announced again.
+    if (!object || holds(m_objects, object))
         return;
-    // An undo, or the other view's repeat, must never list an object twice.
-    if (!holds(m_objects, object))
-        m_objects.push_back(object);
+    m_objects.push_back(object);
     std::vector<NoteObject*>& page = m_pageObjects[object->page];
     if (!holds(page, object))
         page.push_back(object);
