@@ -83,8 +83,6 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     for (Qt::GestureType gesture : {Qt::PinchGesture, Qt::TapAndHoldGesture, Qt::PanGesture})
         viewport()->grabGesture(gesture);
     setFocusPolicy(Qt::StrongFocus);
-    buildContextMenus();
-    connectNoteWidgets();
 
     connect(this, &PageRender::updateViewSignal, this, &PageRender::updateView);
     connect(this, &PageRender::readerMessageSignal, this,
@@ -96,6 +94,9 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     setDocument(path, doc, openContext);
     const HISView stored(viewStateJson);
     PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
+    // Built while the engine renders the first page: nothing shows them before it arrives.
+    buildContextMenus();
+    connectNoteWidgets();
 }
 
 PageRender::~PageRender()
