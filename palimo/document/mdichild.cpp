@@ -11,6 +11,7 @@
 #include "document/pageleftarea.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/shared/documentwindowstate.h"
+#include "search/ocr/ocrcontroller.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
@@ -85,6 +86,8 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
 
 MdiChild::~MdiChild() {
     stopThumbnails();
+    // A run still going stops here, while the window it reports to is whole.
+    delete m_ocrController;
     // Children go in creation order, which would delete the main view (and release the shared
     // document) while the split view still uses it.
     delete m_splitPageRender.exchange(nullptr);
@@ -140,6 +143,7 @@ void MdiChild::updateAction(QAction* action) {
     fillTranslationState(state);
     state.isScanned = m_isScanned;
     state.isNotScanned = m_isNotScanned;
+    state.progressBoxVisible = isProgressBoxVisible();
     view->updateActionState(action, &state);
     // "左侧边栏" toggles: its check follows the left area, so the next press does the opposite.
     if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())
@@ -210,6 +214,7 @@ bool MdiChild::eventFilter(QObject* watched, QEvent* event) {
     // The main window's note that this window became the active sub-window.
     if (watched == this && event->type() == kActivatedEvent) {
         startNetworkProbe();
+        moveProgressBoxes();
         return true;
     }
     if (watched != this && event->type() == QEvent::MouseButtonDblClick &&
@@ -234,6 +239,7 @@ void MdiChild::resizeEvent(QResizeEvent* event) {
     }
     emit sizeChange(size);
     m_floatingButton->moveToCorner();
+    moveProgressBoxes();
     update();
 }
 
@@ -243,6 +249,7 @@ void MdiChild::moveEvent(QMoveEvent* event) {
     QCoreApplication::sendEvent(m_pageRender, &copy);
     if (PageRender* split = splitView())
         QCoreApplication::sendEvent(split, &copy);
+    moveProgressBoxes();
 }
 
 void MdiChild::closeViews() {

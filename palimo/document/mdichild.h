@@ -50,6 +50,7 @@ class DocHelperThread;
 class FloatingButton;
 class MdiChildLeftSideWidget;
 class NotelistWidget;
+class OcrController;
 class PiclistWidget;
 class PageLeftArea;
 class PageRender;
@@ -259,6 +260,35 @@ public:
     bool showPopupBeforeTranslate() const;
     void setShowPopupBeforeTranslate(bool on);
 
+    // ---- progress boxes and whole-document OCR (progress/) ----
+    // The OCR command: offers a finished result whose file is still there, else shows the box
+    // and starts a run (or, while one runs, shows its progress).
+    void runFullOcrCommand();
+    // Starts a run on the active view's document unless one runs; nothing without a path.
+    void startFullOcr();
+    // Hides the box and offers the finished result for saving.
+    void showFullOcrResult();
+    void pauseFullOcr() override;
+    void resumeFullOcr() override;
+    bool isFullOcrRunning() const override { return m_ocrRunning; }
+    // Shows the OCR box again while a run is going.
+    void restoreOcrProgressBox() override;
+    // The OCR box exists and is shown.
+    bool isProgressBoxVisible() const;
+    // Re-places the shown box, the translation box first.
+    void moveProgressBoxes();
+    // A new, empty file of this user's own for one run's output: "ocr_<base name>", a unique
+    // part and "." extension in the private temporary folder; empty when none can be made.
+    static QString fullOcrOutputPath(const QString& documentPath, const QString& extension);
+    // How the OCR controller is made; an empty factory makes the real one. For tests.
+    using OcrControllerFactory = std::function<OcrController*(QObject* parent)>;
+    static void setOcrControllerFactory(OcrControllerFactory factory);
+    // 0 idle, 1 running, 3 paused, 4 finished with a result.
+    int ocrState() const { return m_ocrState; }
+    int ocrProgress() const { return m_ocrProgress; }
+    QString ocrOutputPath() const { return m_ocrOutputPath; }
+    QWidget* ocrProgressBox() const;
+
     // ---- saving with notes (saving/mdichildsavenotes.cpp) ----
     // A copy of the active view's document with its notes at target: a target named ".pdf"
     // (any case) gets a PDF from the engine with the note file stored in it (merge: the notes
@@ -313,6 +343,11 @@ signals:
     void translateResultReady(QString page);
     // To the translation progress box (OwnMessageBox::updateProgressValue).
     void translateSigToProgressBox(int value, int isChange, QString leftBtn, QString rightBtn);
+    // To the OCR progress box, with the same meaning.
+    void ocrFullFileSigToProgressBox(int value, int isChange, QString leftBtn = QString(),
+                                     QString rightBtn = QString());
+    // The whole-document OCR's state (as ocrState()) and progress, handled by the window.
+    void ocrStateChanged(int state, int progress);
     // Replies for the translation page: callback name and JSON text.
     void returnResultToJs(QString callbackName, QString strParam);
     void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
@@ -462,7 +497,14 @@ private:
     void setupTranslateView(bool hasTranslation, const QString& flowPage,
                             const QString& enhancedPage);
     void showTranslationProgressBox();
+    // Creates the box of kind (1 translation, 2 OCR) in *box when missing, places and shows it.
+    void showProgressBox(int kind, OwnMessageBox** box);
     void placeProgressBox(QWidget* box);
+    void connectFullOcr();
+    void onOcrStateChanged(int state, int value);
+    void onOcrProgressBoxClicked(int code);
+    // The document of the active view (the split view while it is in use).
+    QString activeDocumentPath() const;
     // reply with "showOrigin" (the pages are shown) and "syncSlide" added, as JSON text.
     QString withViewState(QJsonObject reply) const;
 
@@ -540,4 +582,13 @@ private:
     OwnMessageBox* m_translateProgressBox = nullptr;
     std::unique_ptr<OwnMessageBoxLayout> m_translateProgressLayout;
     int m_translationBoxWasVisible = 0;
+
+    // Whole-document OCR.
+    OwnMessageBox* m_ocrProgressBox = nullptr;
+    std::unique_ptr<OwnMessageBoxLayout> m_ocrProgressLayout;
+    OcrController* m_ocrController = nullptr;
+    int m_ocrState = 0;
+    int m_ocrProgress = 0;
+    bool m_ocrRunning = false;
+    QString m_ocrOutputPath;
 };

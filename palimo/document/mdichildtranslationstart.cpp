@@ -322,28 +322,7 @@ void MdiChild::getTranslateInfo(QString, QString xmlPath) {
 
 // The translation progress box (kind 1) at the main window's bottom-right corner.
 void MdiChild::showTranslationProgressBox() {
-    if (!m_translateProgressBox) {
-        m_translateProgressLayout = std::make_unique<OwnMessageBoxLayout>();
-        m_translateProgressLayout->progressTitle = QFileInfo(m_pageRender->filePath()).fileName();
-        m_translateProgressLayout->percentageRect = QRect(267, 55, 50, 15);
-        auto* box = new OwnMessageBox(2, m_translateProgressLayout.get(), this);
-        m_translateProgressBox = box;
-        connect(this, &MdiChild::translateSigToProgressBox, box,
-                &OwnMessageBox::updateProgressValue);
-        connect(box, &OwnMessageBox::ownBoxFinished, this, &MdiChild::onTranslateProgressBoxClicked);
-    }
-    placeProgressBox(m_translateProgressBox);
-    m_translateProgressBox->show();
-    m_translationBoxWasVisible = 1;
-}
-
-void MdiChild::placeProgressBox(QWidget* box) {
-    const QWidget* main = m_mainWindow ? m_mainWindow : window();
-    box->move(main->width() - box->width() - 30, main->height() - box->height() - 40);
-}
-
-QWidget* MdiChild::translateProgressBox() const {
-    return m_translateProgressBox;
+    showProgressBox(1, &m_translateProgressBox);
 }
 
 bool MdiChild::showPopupBeforeTranslate() const {

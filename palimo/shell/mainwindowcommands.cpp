@@ -67,7 +67,11 @@ void MainWindow::handTool() { onView(activeView(), [](PageRender& v) { v.setHand
 void MainWindow::selectText() { onView(activeView(), [](PageRender& v) { v.setSelectTextMode(); }); }
 void MainWindow::selectImage() { onView(activeView(), [](PageRender& v) { v.setSelectImageMode(); }); }
 void MainWindow::ocr() { onView(activeView(), [](PageRender& v) { v.setOcrMode(); }); }
-void MainWindow::ocrFullFile() { onView(activeView(), [](PageRender& v) { v.setOcrFullFileMode(); }); }
+void MainWindow::ocrFullFile() {
+    if (MdiChild* child = activeMdiChild())
+        child->runFullOcrCommand();
+    onView(activeView(), [](PageRender& v) { v.setOcrFullFileMode(); });
+}
 void MainWindow::translateClick() {
     if (MdiChild* child = activeMdiChild())
         child->openTranslateView(false);

@@ -3,12 +3,16 @@
 // full-screen bar's place, and documents dropped on the window.
 #include "shell/mainwindow.h"
 
+#include "document/mdichild.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
@@ -43,6 +47,11 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     storeWindowCenter();
+    if (m_mdiArea) {
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+            if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
+                child->moveProgressBoxes();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

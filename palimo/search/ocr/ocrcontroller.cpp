@@ -42,6 +42,10 @@ void OcrController::startOcr(const QString& inputPath, const QString& outputPath
     QMetaObject::invokeMethod(worker, &OcrWorker::doOcr, Qt::QueuedConnection);
 }
 
+OcrWorker* OcrController::worker() const {
+    return m_worker;
+}
+
 void OcrController::cancel() {
     if (m_worker)
         m_worker->cancel();

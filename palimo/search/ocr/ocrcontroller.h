@@ -2,7 +2,8 @@
 // and forwards their progress and end. One run at a time: startOcr during a run only cancels it
 // (its finished(false, "") follows); the owner starts again after finished. The owner reads
 // the current worker to pause and resume it. Destruction cancels the run and waits for the
-// thread. GUI thread only.
+// thread. GUI thread only. startOcr and worker are virtual so an owner's tests can script a
+// controller.
 #pragma once
 
 #include "search/ocr/pagetextexport.h"
@@ -19,9 +20,9 @@ public:
     explicit OcrController(QObject* parent = nullptr, const OcrLimits& limits = OcrLimits());
     ~OcrController() override;
 
-    void startOcr(const QString& inputPath, const QString& outputPath);
+    virtual void startOcr(const QString& inputPath, const QString& outputPath);
     void cancel();
-    OcrWorker* worker() const { return m_worker; }
+    virtual OcrWorker* worker() const;
 
 signals:
     void progress(int value);
