@@ -350,3 +350,26 @@ TEST_F(FullOcrTest, DocumentsNamedAlikeGetOutputFilesOfTheirOwn) {
     EXPECT_TRUE(dotted.endsWith(".pdf"));
     QFile::remove(dotted);
 }
+
+TEST_F(FullOcrTest, ClosingTheProgramPausesTheRunWhileAskingAndResumesItWhenKept) {
+    MdiChild* w = openScanned("a.pdf");
+    ASSERT_TRUE(w);
+    actions().ocrFullFileAct->trigger();
+    ScriptedOcr* ocr = controllerOf(w);
+    ASSERT_TRUE(ocr);
+    ScopedDialogAnswers answers;
+    int stateWhileAsked = -1;
+    bool pausedWhileAsked = false;
+    answers.push([&](const ModalRequest&) -> QVariant {
+        stateWhileAsked = w->ocrState();
+        pausedWhileAsked = ocr->idle.isPaused();
+        return 1;  // "取消"
+    });
+    EXPECT_FALSE(window->closeAllDocuments());
+    EXPECT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(stateWhileAsked, 3);
+    EXPECT_TRUE(pausedWhileAsked);
+    EXPECT_EQ(w->ocrState(), 1);
+    EXPECT_FALSE(ocr->idle.isPaused());
+    EXPECT_EQ(window->activeMdiChild(), w);
+}
