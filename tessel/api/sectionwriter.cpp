@@ -118,15 +118,8 @@ int StreamSectionXml(void* doc, int startPage, int endPage, const char* path) {
         return ExportDocumentPages(doc, startPage, endPage, 0, [&](auto& pages) {
             return WriteSectionXml(pages, path);
         });
-    // An empty "Pages" is written as the document writer writes it.
-    PageFileFormat format;
-    format.where = "WriteSectionXml";
-    format.failure = "save failed";
-    format.first = "<Pages>\n";
-    format.last = "</Pages>\n";
-    format.empty = "<Pages />\n";
-    format.refuseScanned = true;
-    return StreamPagesToFile(doc, startPage, endPage, 0x104, path, format,
+    return StreamPagesToFile(doc, startPage, endPage, 0x104, path,
+                             PageFileFormat::pagesXml("WriteSectionXml", true),
                              WithRunOnMarks(PageSectionText));
 }
 

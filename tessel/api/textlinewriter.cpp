@@ -91,14 +91,8 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path) {
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
         return SaveTextLineXml(list.pages, path);
     }
-    PageFileFormat format;
-    format.where = "SaveTextLineXml";
-    format.failure = "save failed";
-    format.first = "<Pages>\n";
-    format.last = "</Pages>\n";
-    // An empty "Pages" is written as the document writer writes it.
-    format.empty = "<Pages />\n";
-    return StreamPagesToFile(doc, startPage, endPage, kLayoutFlags, path, format, [](CPDFPage& page) {
+    return StreamPagesToFile(doc, startPage, endPage, kLayoutFlags, path,
+                             PageFileFormat::pagesXml("SaveTextLineXml", false), [](CPDFPage& page) {
         PrintSize(page);
         return PageText(page);
     });

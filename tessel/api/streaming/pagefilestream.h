@@ -15,6 +15,18 @@ struct PageFileFormat {
     std::string last;              // written after the last page
     std::string empty;             // the whole file when no page was written
     bool refuseScanned = false;    // a mostly scanned range leaves no file and answers -2
+
+    // A "Pages" XML file, its empty form written as the whole-document writer writes it.
+    static PageFileFormat pagesXml(const char* where, bool refuseScanned) {
+        PageFileFormat format;
+        format.where = where;
+        format.failure = "save failed";
+        format.first = "<Pages>\n";
+        format.last = "</Pages>\n";
+        format.empty = "<Pages />\n";
+        format.refuseScanned = refuseScanned;
+        return format;
+    }
 };
 
 // 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
