@@ -1,9 +1,11 @@
-// Exporting the translation page into a PDF through the hidden page form (a fake page view):
+// Exporting the translation page into a PDF through the hidden page form: with a fake page view
 // the busy message, the blocks the form asks for decoded once per request, the outcome reaching
-// the page's callback, and the flag and connections cleared afterwards.
+// the page's callback, and the flag and connections cleared afterwards; in the real browser a
+// small result page printed into a PDF file.
 #include "translationwindow.h"
 
 #include "dialoganswers.h"
+#include "realbrowser.h"
 
 #include <QJsonDocument>
 
@@ -102,6 +104,92 @@ TEST_F(PdfExportTest, AWindowClosedDuringTheExportLeavesLaterExportsFree) {
     windows.clear();
     emit form->printReslut(QString(), dir.filePath("gone.pdf"), true);
     EXPECT_FALSE(g_exportingPdf);
+}
+
+// The hidden form with the real browser, as the main window makes it; the document window's own
+// forms keep the fake view.
+class PdfExportInBrowserTest : public TranslationWindowTest {
+protected:
+    void SetUp() override {
+        testsupport::realBrowser();
+        TranslationWindowTest::SetUp();
+        ShowUrlForm::setViewFactory(nullptr);
+        form = new ShowUrlForm(nullptr);
+        ShowUrlForm::setViewFactory(
+            [](QWidget* frame, bool allow) { return new FakeView(frame, allow); });
+        form->printMode = true;
+        form->hide();
+        g_offScreenRenderForm = form;
+        g_exportingPdf = false;
+    }
+    void TearDown() override {
+        g_offScreenRenderForm = nullptr;
+        g_exportingPdf = false;
+        delete form;
+        TranslationWindowTest::TearDown();
+    }
+
+    // A result page as the translation service writes one, reduced to what printing needs: it
+    // asks for its block, shows it and then says it is laid out.
+    static QByteArray resultPage(const QString& block) {
+        return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>result</title></head>"
+               "<body><p id='block'>waiting</p><script>"
+               "var blocks = 0;"
+               "function onBlock(v) {"
+               "  ++blocks;"
+               "  document.getElementById('block').textContent = v.str;"
+               "  if (blocks === 1)"
+               "    CallBridge.invokeMethod('renderFinshOnAllPageMode', location.href, '');"
+               "}"
+               "CallBridge.invokeMethod('DecodeTranslateStr', 2, 5, '" +
+               block.toLatin1() + "', 3, 'onBlock');"
+               "</script></body></html>";
+    }
+
+    static bool isPdf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-" && file.size() > 200;
+    }
+
+    ShowUrlForm* form = nullptr;
+};
+
+TEST_F(PdfExportInBrowserTest, TheResultPageIsPrintedOnceItsBlockIsDeciphered) {
+    MdiChild* w = makeWindow();
+    translationtest::writeFile(g_translateRootDir + "/" + w->fileMd5() + "/compare.html",
+              resultPage(translationtest::encipher("Deciphered block", 3)));
+    showTranslation(w);
+    QSignalSpy toPage(w, &MdiChild::returnResultToJs);
+    ScopedDialogAnswers answers;
+    const QString first = dir.filePath("first.pdf");
+    answers.push(first);
+    answers.push(dir.filePath("refused.pdf"));
+    ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onSaved"));
+    // A second export while the first prints only shows the busy message.
+    ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onRefused"));
+    EXPECT_EQ(repliesTo(toPage, "createNoLineMsg").value(1).value("message").toString(),
+              "当前正在打印中，请稍后再试");
+
+    ASSERT_TRUE(testsupport::browserWait([&] { return !repliesTo(toPage, "onSaved").isEmpty(); },
+                                         60000));
+    EXPECT_EQ(repliesTo(toPage, "onSaved"), only(QJsonObject{{"result", true}}));
+    EXPECT_FALSE(g_exportingPdf);
+    EXPECT_TRUE(isPdf(first));
+    EXPECT_EQ(testsupport::pageValue(form->view(), "document.getElementById('block').textContent + ':' + blocks"),
+              "Deciphered block:1");
+    EXPECT_TRUE(repliesTo(toPage, "onRefused").isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("refused.pdf")));
+
+    // The next export prints again, and its page still gets each block once.
+    const QString second = dir.filePath("second.pdf");
+    answers.push(second);
+    ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onAgain"));
+    ASSERT_TRUE(testsupport::browserWait([&] { return !repliesTo(toPage, "onAgain").isEmpty(); },
+                                         60000));
+    EXPECT_EQ(repliesTo(toPage, "onAgain"), only(QJsonObject{{"result", true}}));
+    EXPECT_TRUE(isPdf(second));
+    EXPECT_EQ(testsupport::pageValue(form->view(), "String(blocks)"), "1");
+    EXPECT_EQ(repliesTo(toPage, "onSaved").size(), 1);
 }
 
 } // namespace

@@ -274,6 +274,15 @@ TEST_F(TranslateRecordsTest, PdfExportRunsOnTheOffScreenFormOneAtATime) {
     emit printer->printReslut(QString(), dir.filePath("third.pdf"), false);
     EXPECT_FALSE(lastObject(page, "third", 1).value("result").toBool(true));
 
+    // A row whose result page is gone fails at once and leaves the next export free.
+    records.addDocument("gone", dir.filePath("gone.pdf"), 0);
+    records.addRow({"gone", 1, 1, 100, "00000000000000000000000000000000"});
+    answers.push(dir.filePath("gone-out.pdf"));
+    emit records.form->page()->requestSaveToFile("gone", "pdf", "missing");
+    EXPECT_FALSE(lastObject(page, "missing", 1).value("result").toBool(true));
+    EXPECT_FALSE(g_exportingPdf);
+    EXPECT_EQ(offScreen->navigations.size(), 2);
+
     // A cancelled text export answers nothing and starts nothing.
     emit records.form->page()->requestSaveToFile("d", "txt", "text");
     QTest::qWait(50);

@@ -2,6 +2,7 @@
 
 #include "accounts/operatorhwcloud.h"
 #include "document/mdichild.h"
+#include "document/translation/translationpdfexport.h"
 #include "document/translation/translationversions.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/files/fileoperations.h"
@@ -261,43 +262,16 @@ void HomeTranslateForm::saveToFile(const QString& id, const QString& type,
 
 bool HomeTranslateForm::exportPdf(const QString& title, const QString& pagePath,
                                   const QString& callback) {
-    ShowUrlForm* printer = g_offScreenRenderForm;
-    if (!printer)
+    if (!g_offScreenRenderForm)
         return false;
     QString target;
     if (!MdiChild::askTranslateSavePath(title, QStringLiteral("pdf"), target, this))
         return false;
-    const bool busy = g_exportingPdf;
-    emit returnResultToJs(
-        QStringLiteral("createNoLineMsg"),
-        getStringFromJsonObject(QJsonObject{{"result", true},
-                             {"message", busy ? QStringLiteral("当前正在导出中，请稍后再试")
-                                              : QStringLiteral("正在导出PDF，请稍等")}}));
-    if (busy)
-        return true;
-    g_exportingPdf = true;
-    connect(printer, &ShowUrlForm::requestDecodeTranslateStr, this,
-            [this](int pageIdx, int blockIdx, QString data, int keyIndex, QString name) {
-                emit returnResultToJsForOffScreenRender(
-                    name, MdiChild::decodeTranslateStr(pageIdx, blockIdx, data, keyIndex));
-            });
-    connect(this, &HomeTranslateForm::returnResultToJsForOffScreenRender, printer,
-            &ShowUrlForm::sigSendMessageToJS);
-    connect(printer, &ShowUrlForm::printReslut, this,
-            [this, callback](QString, QString, bool ok) { finishPdfExport(callback, ok); });
     // The off-screen form loads addresses; the result page is a local file.
-    printer->exportPageToPdf(QUrl::fromLocalFile(pagePath).toString(), target);
+    const QString url = pagePath.isEmpty() ? QString() : QUrl::fromLocalFile(pagePath).toString();
+    exportTranslationPageToPdf(this, url, target, callback,
+                               QStringLiteral("当前正在导出中，请稍后再试"));
     return true;
-}
-
-void HomeTranslateForm::finishPdfExport(const QString& callback, bool ok) {
-    // The page hears whether the file was written, not only that the export ended.
-    emit returnResultToJs(callback, getStringFromJsonObject(QJsonObject{{"result", ok}}));
-    g_exportingPdf = false;
-    if (g_offScreenRenderForm) {
-        disconnect(g_offScreenRenderForm, nullptr, this, nullptr);
-        disconnect(this, nullptr, g_offScreenRenderForm, nullptr);
-    }
 }
 
 void HomeTranslateForm::addTranslateFilesOnTranslate(QString translatedItem) {

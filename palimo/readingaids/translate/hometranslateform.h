@@ -34,7 +34,8 @@ public:
     // type "txt" or "pdf" (any case); nothing for an empty id or type.
     void saveToFile(const QString& id, const QString& type, const QString& callback);
     // Prints the result page pagePath into a PDF the user chooses; false on cancel or when no
-    // off-screen form exists. A second export while one runs only shows the busy message.
+    // off-screen form exists. A second export while one runs only shows the busy message; a
+    // missing page answers {"result": false} at once.
     bool exportPdf(const QString& title, const QString& pagePath, const QString& callback);
 
 signals:
@@ -58,7 +59,6 @@ protected:
 private:
     SqliteHelp* database() const;
     void connectPage();
-    void finishPdfExport(const QString& callback, bool ok);
 
     ShowUrlForm* m_page = nullptr; // child
     bool m_cloudSignedIn = false;
