@@ -29,8 +29,9 @@ class PdfExportTest : public TranslationWindowTest {
 protected:
     void SetUp() override {
         TranslationWindowTest::SetUp();
-        form = new ShowUrlForm(nullptr);
+        form = makeForm();
         form->printMode = true;
+        form->hide();
         g_offScreenRenderForm = form;
         g_exportingPdf = false;
     }
@@ -40,6 +41,7 @@ protected:
         delete form;
         TranslationWindowTest::TearDown();
     }
+    virtual ShowUrlForm* makeForm() { return new ShowUrlForm(nullptr); }
     ShowUrlForm* form = nullptr;
 };
 
@@ -108,25 +110,15 @@ TEST_F(PdfExportTest, AWindowClosedDuringTheExportLeavesLaterExportsFree) {
 
 // The hidden form with the real browser, as the main window makes it; the document window's own
 // forms keep the fake view.
-class PdfExportInBrowserTest : public TranslationWindowTest {
+class PdfExportInBrowserTest : public PdfExportTest {
 protected:
-    void SetUp() override {
+    ShowUrlForm* makeForm() override {
         testsupport::realBrowser();
-        TranslationWindowTest::SetUp();
         ShowUrlForm::setViewFactory(nullptr);
-        form = new ShowUrlForm(nullptr);
+        auto* real = new ShowUrlForm(nullptr);
         ShowUrlForm::setViewFactory(
             [](QWidget* frame, bool allow) { return new FakeView(frame, allow); });
-        form->printMode = true;
-        form->hide();
-        g_offScreenRenderForm = form;
-        g_exportingPdf = false;
-    }
-    void TearDown() override {
-        g_offScreenRenderForm = nullptr;
-        g_exportingPdf = false;
-        delete form;
-        TranslationWindowTest::TearDown();
+        return real;
     }
 
     // A result page as the translation service writes one, reduced to what printing needs: it
@@ -150,8 +142,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-" && file.size() > 200;
     }
-
-    ShowUrlForm* form = nullptr;
 };
 
 TEST_F(PdfExportInBrowserTest, TheResultPageIsPrintedOnceItsBlockIsDeciphered) {
