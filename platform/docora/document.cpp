@@ -96,50 +96,6 @@ PagePtr Document::loadPage(const Access& access, int page)
     return PagePtr(muCall([&](fz_context* c) { return fz_load_page(c, access.fz(), page - 1); }));
 }
 
-namespace {
-
-// A PDF page's box from its dictionary; loading the page would also read its resources,
-// annotations and links, which a view asking for every page's size does not need.
-fz_rect pdfPageBounds(pdf_document* pdf, int page)
-{
-    return muCall([&](fz_context* c) {
-        fz_rect box;
-        fz_matrix ctm;
-        pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
-        return fz_transform_rect(box, ctm);
-    });
-}
-
-} // namespace
-
-void Document::readAllBounds()
-{
-    Access access(*this);
-    if (m_boundsRead)
-        return;
-    m_boundsRead = true;
-    fz_document* d = access.fz();
-    pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, d); });
-    if (!pdf)
-        return;
-    // Looking pages up one by one walks the page tree from its root each time; mapped once,
-    // each lookup is direct. A page that fails here is asked again by bounds(), as before.
-    try {
-        muCall([&](fz_context* c) { pdf_load_page_tree(c, pdf); });
-    } catch (const MuError&) {
-        return;
-    }
-    for (int p = 1; p <= m_pageCount; ++p) {
-        if (m_bounds.count(p))
-            continue;
-        try {
-            m_bounds.emplace(p, pdfPageBounds(pdf, p));
-        } catch (const MuError&) {
-        }
-    }
-    pdf_drop_page_tree(mu(), pdf);
-}
-
 fz_rect Document::bounds(int page)
 {
     Access access(*this);
@@ -148,11 +104,18 @@ fz_rect Document::bounds(int page)
     auto known = m_bounds.find(page);
     if (known != m_bounds.end())
         return known->second;
+    // A PDF page's box comes from its dictionary; loading the page would also read its
+    // resources, annotations and links, which a view asking for every page's size does not need.
     fz_document* d = access.fz();
     pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, d); });
     fz_rect b;
     if (pdf) {
-        b = pdfPageBounds(pdf, page);
+        b = muCall([&](fz_context* c) {
+            fz_rect box;
+            fz_matrix ctm;
+            pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
+            return fz_transform_rect(box, ctm);
+        });
     } else {
         PagePtr p = loadPage(access, page);
         b = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });

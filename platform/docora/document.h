@@ -41,9 +41,6 @@ public:
     bool validPage(int page) const { return page >= 1 && page <= m_pageCount; }
     // Page bounds in points (rotation applied), cached. Throws on a bad page.
     fz_rect bounds(int page);
-    // Reads every PDF page's bounds into that cache at once (the first call only), for callers
-    // about to ask for all of them.
-    void readAllBounds();
     // Runs the page (contents, annotations) through dev with ctm and closes dev. Throws.
     void runPage(int page, fz_device* dev, fz_matrix ctm);
     // Loads the page under the caller's Access.
@@ -70,7 +67,6 @@ private:
     int m_pageCount = 0;
     // Only the pages asked for: the page count may still run to millions in a valid file.
     std::unordered_map<int, fz_rect> m_bounds;
-    bool m_boundsRead = false; // every PDF page's box read into m_bounds once
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;

@@ -38,10 +38,7 @@ DOCORA_API void docora_36(void* doc, int page, int* wh, int zero)
         return;
     wh[0] = wh[1] = 0;
     guardedVoid(36, [&] {
-        // Views ask this of every page in turn.
-        const std::shared_ptr<Document> d = requireDocument(doc);
-        d->readAllBounds();
-        fz_rect b = d->bounds(page);
+        fz_rect b = requireDocument(doc)->bounds(page);
         wh[0] = int(std::lround((b.x1 - b.x0) * 100));
         wh[1] = int(std::lround((b.y1 - b.y0) * 100));
     });
