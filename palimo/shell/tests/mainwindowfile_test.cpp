@@ -68,6 +68,10 @@ TEST_F(MainWindowFile, PrintFromTheRibbonAndThePageMenuRunsThePrintDialog) {
             pageEntry = a;
     ASSERT_TRUE(pageEntry);
     answers.push([](const ModalRequest& r) {
+        // A coarse resolution keeps the printed sheets small; the road is what is tested here.
+        if (auto* dialog = qobject_cast<PrintDialog*>(r.dialog))
+            if (dialog->job())
+                dialog->job()->updateOptions([](PrintOptions& o) { o.m_dpi = 40; });
         r.dialog->accept();
         return QVariant();
     });
