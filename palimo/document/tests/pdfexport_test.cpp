@@ -148,13 +148,15 @@ TEST_F(PdfExportInBrowserTest, TheResultPageIsPrintedOnceItsBlockIsDeciphered) {
     MdiChild* w = makeWindow();
     translationtest::writeFile(g_translateRootDir + "/" + w->fileMd5() + "/compare.html",
               resultPage(translationtest::encipher("Deciphered block", 3)));
-    showTranslation(w);
+    ShowUrlForm* page = showTranslation(w);
     QSignalSpy toPage(w, &MdiChild::returnResultToJs);
     ScopedDialogAnswers answers;
     const QString first = dir.filePath("first.pdf");
     answers.push(first);
     answers.push(dir.filePath("refused.pdf"));
-    ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onSaved"));
+    // The translation page's own request starts the first export.
+    call(page, "saveToFile", {"unused", "pdf", "onSaved"});
+    ASSERT_TRUE(g_exportingPdf);
     // A second export while the first prints only shows the busy message.
     ASSERT_TRUE(MdiChild::saveToPdf(w, "paper", QString(), "onRefused"));
     EXPECT_EQ(repliesTo(toPage, "createNoLineMsg").value(1).value("message").toString(),
