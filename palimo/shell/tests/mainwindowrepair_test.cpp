@@ -118,7 +118,8 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     EXPECT_TRUE(text.contains("修复成功")) << text.toStdString();
     EXPECT_EQ(autofixOf(child->fileId()), 2);
     EXPECT_TRUE(child->isAutoFixed());
-    EXPECT_EQ(calls274(), 1);
+    // The view's reopening; the thumbnail and walker threads may open the file as well.
+    EXPECT_GE(calls274(), 1);
     EXPECT_GT(child->getPageRender(0)->pageCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return announced.size() == 1; }, 5000));
     EXPECT_EQ(announced.value(0).value(0).toString(), path);
