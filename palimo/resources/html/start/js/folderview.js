@@ -121,7 +121,7 @@
         view.appendChild(table);
         app.appendChild(view);
         state.view = v;
-        if (state.root)
-            list();
+        // A "fetchFolderPath" sent while the page was still loading is lost: ask at once.
+        window.fetchFolderPath();
     };
 })();

@@ -323,7 +323,7 @@
         v.words = el("div", "row words");
         view.appendChild(v.locations);
         view.appendChild(v.words);
-        v.progress = el("div", "muted");
+        v.progress = el("div", "muted progress");
         v.results = el("div", "results");
         v.errors = el("div");
         view.appendChild(v.progress);
