@@ -410,6 +410,33 @@ def loading_ring(theme):
               [back, dim] + shades, frames, 8)
 
 
+def mediaplayer_icons(theme):
+    """The read-aloud bar's buttons (play, pause, close)."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    orange = rgba("#FD6018")
+    yield "mediaplayer/play.png", 20, [(orange, polygon((0.3, 0.18), (0.82, 0.5), (0.3, 0.82)))]
+    yield "mediaplayer/pause.png", 20, [(orange, union(rect(0.26, 0.2, 0.42, 0.8), rect(0.58, 0.2, 0.74, 0.8)))]
+    yield "mediaplayer/close.png", 20, [(ink, union(seg(0.24, 0.24, 0.76, 0.76, 0.09), seg(0.76, 0.24, 0.24, 0.76, 0.09)))]
+
+
+def playing_bars(theme):
+    """Four bars rising and falling in turn: the read-aloud bar while it speaks."""
+    size, count = 30, 8
+    back = (0xFF, 0xFF, 0xFF) if theme == "light" else (0x26, 0x26, 0x26)
+    frames = []
+    for k in range(count):
+        heights = [0.25 + 0.65 * abs(math.sin(math.pi * (k / count + i * 0.3))) for i in range(4)]
+        frame = []
+        for y in range(size):
+            for x in range(size):
+                bar = (x - 5) // 5
+                on = 5 <= x < 25 and (x - 5) % 5 < 3 and size - 4 - y < heights[bar] * (size - 8) and y < size - 4
+                frame.append(1 if on else 0)
+        frames.append(frame)
+    write_gif(os.path.join(HERE, "theme", theme, "mediaplayer", "playing.gif"), size, size,
+              [back, (0xFD, 0x60, 0x18)], frames, 12)
+
+
 def notelist_icons(theme):
     """The note list: its buttons, the empty-state picture and one picture per annotation type."""
     ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
@@ -558,11 +585,12 @@ def main():
                     list(home_icons(theme)))
         for name, size, layers in pictures + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
-        for name, size, layers in picread_icons(theme):
+        for name, size, layers in list(picread_icons(theme)) + list(mediaplayer_icons(theme)):
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         progress_flow(theme)
         loading_spinner(theme)
         loading_ring(theme)
+        playing_bars(theme)
     write_png(os.path.join(HERE, "images", "pic", "sys_setting.png"), 16, 16, render(16, settings_icon()))
     banner(os.path.join(HERE, "images", "res", "about9.png"), 550, 150)
     banner(os.path.join(HERE, "images", "res", "about_mac.png"), 486, 192)

@@ -67,6 +67,7 @@ enum : int {
     WordCount = 68,
     GoBackward = 69,
     GoForward = 70,
+    ReadAloud = 71,
     Save = 72,
     ExtractPage = 73,
     MergeDocument = 74,

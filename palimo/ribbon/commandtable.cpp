@@ -64,6 +64,7 @@ QList<CommandEntry> commandTable(const MainActions& a) {
         {a.wordTranslateAct, false, "wordTranslateClick"},
         {a.restoreDataAct, false, "clearFixPDFEmbededFontData"},
         {a.aiAssistantAct, false, "callMireloAI"},
+        {a.readAloudAct, true, "readAloud"},
     };
     for (QAction* recent : a.recentFileActs)
         table.append({recent, false, "openRecentFile"});

@@ -178,6 +178,9 @@ public:
     QAction* restoreDataAct = nullptr;
     QActionGroup* garbledRepairGroup = nullptr;
     QAction* aiAssistantAct = nullptr;
+    // Read aloud: checkable; "relationNo" holds the mode of its next start (0 from the first
+    // page, 1 from the view's page, 2 resume); the main window sets it to 2 after each start.
+    QAction* readAloudAct = nullptr;
     // ---- conversion ----
     QAction* convertZek2PdfAct = nullptr;
     QAction* convertZek2PicAct = nullptr;

@@ -44,6 +44,10 @@ void MainActions::createToolActions() {
     aiAssistantAct = make(QStringLiteral("AI助手"), {QStringLiteral("ChatZek/ChatZek.png")},
                           ActionId::AiAssistant);
     aiAssistantAct->setCheckable(true);
+    readAloudAct = make(QStringLiteral("朗读"), pair("read_aloud"), ActionId::ReadAloud);
+    readAloudAct->setObjectName(QStringLiteral("actionReadAloud"));
+    readAloudAct->setCheckable(true);
+    readAloudAct->setProperty("relationNo", 0);
 }
 
 // The repair button stands for one entry of its menu ("relationNo" indexes garbledRepairGroup);

@@ -191,7 +191,8 @@ void MainRibbon::createToolCategory() {
         addCategory(m_bar, "工具", "categoryTool")->addPannel(QStringLiteral("ribbon tool"));
     addPointerTools(p, a);
     for (QAction* large : {a.ocrAct, a.ocrFullFileAct, a.selectImageAct, a.wordTranslateAct,
-                           a.fullTranslateAct, a.garbledRepairMenuAct, a.aiAssistantAct})
+                           a.fullTranslateAct, a.readAloudAct, a.garbledRepairMenuAct,
+                           a.aiAssistantAct})
         p->addLargeAction(large);
 }
 

@@ -65,6 +65,7 @@ class BrowserWindow;
 class QCefView;
 class ShowUrlForm;
 class OperatorHWCloud;
+class MediaplayerDialog;
 
 class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
     Q_OBJECT
@@ -541,6 +542,14 @@ public slots:
     // file manager, and any other file only shows its folder (never run).
     void openFileWithDefaultOrCustom(QString path);
 
+    // Read aloud (mainwindowreadaloud.cpp): on, the one read-aloud bar (made on first use)
+    // reads the active document's full-text paragraphs; off, it pauses and hides. The bar's
+    // playing paragraph is highlighted on the active document's main view.
+    void readAloud(bool bShow);
+    // The read-aloud bar; null before the first readAloud(true).
+    MediaplayerDialog* mediaplayerDialog() const { return m_mediaplayerDialog; }
+    void closeReadAloudDialog() override;
+
     // Update checks (mainwindowupdate.cpp). The update library is set up anew at every show;
     // checkUpdate asks it to check with or without its user interface.
     void initWinSparkle();
@@ -781,6 +790,7 @@ private:
     QMap<QString, QString> m_yktPackages;
     QPointer<QDialog> m_mergeDialog;
     bool m_closing = false;
+    MediaplayerDialog* m_mediaplayerDialog = nullptr; // child; kept once made
     // Web forms still to report closeFinished before the window may close; -1 before the first
     // close request.
     int m_webFormCloseCount = -1;

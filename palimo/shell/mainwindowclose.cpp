@@ -86,6 +86,7 @@ void MainWindow::closeWindow() {
         }
     }
     m_closing = true;
+    closeReadAloudDialog();
     if (!parentWidget() && !closeAllDocuments()) {
         // The user kept a document open: the program goes on running normally.
         m_closing = false;

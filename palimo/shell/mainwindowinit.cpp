@@ -7,6 +7,7 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/widgets/fullscreenbutton.h"
+#include "readingaids/readaloud/audioworker.h"
 #include "foundation/process/processstate.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/screenhelpers.h"
@@ -45,11 +46,8 @@
 namespace {
 // The read-aloud player's scratch folder; what a previous run left there is stale.
 void clearReadAloudFolder() {
-    const QString temp = getPrivateTempDir();
-    if (temp.isEmpty())
-        return;
-    const QString folder = temp + QStringLiteral("/Vosk/ReadAloud");
-    if (QDir(folder).exists())
+    const QString folder = readAloudFolder();
+    if (!folder.isEmpty() && QDir(folder).exists())
         clearDirectory(folder, false);
 }
 

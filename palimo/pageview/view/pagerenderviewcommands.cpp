@@ -109,6 +109,7 @@ void PageRender::setExtractXmlFile(const QString& path)
     updateSelectionMenuActions(m_commonDatas);
     disablePageSaveEntry(m_commonDatas);
     QTimer::singleShot(200, this, &PageRender::loadTextRegions);
+    emit updateActionsSignal(this); // read aloud needs the file
 }
 
 void PageRender::loadTextRegions()

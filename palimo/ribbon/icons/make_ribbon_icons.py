@@ -11,7 +11,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "resources"))
-from make_pictures import disc, ring, seg, rect, frame, union, minus, render, write_png, rgba  # noqa: E402
+from make_pictures import disc, ring, seg, rect, frame, union, minus, polygon, render, write_png, rgba  # noqa: E402
 
 W = 0.07  # stroke width
 
@@ -129,6 +129,11 @@ def drawings(ink, accent, red, green, blue, yellow):
     yield "image", [(ink, frame(0.14, 0.2, 0.86, 0.8, W)), (green, lambda x, y: y < 0.74 and y > 0.74 - (0.3 - abs(x - 0.4)) and x > 0.2 and x < 0.8), (yellow, disc(0.68, 0.36, 0.07))]
     yield "all_translate", [(ink, pg), (blue, union(seg(0.36, 0.4, 0.64, 0.4, W), seg(0.5, 0.3, 0.5, 0.4, W), seg(0.38, 0.66, 0.5, 0.4, W), seg(0.62, 0.66, 0.5, 0.4, W)))]
     yield "sel_translate", [(yellow, rect(0.14, 0.34, 0.66, 0.54)), (ink, lines(0.2, 0.6, (0.44,))), (blue, union(seg(0.56, 0.62, 0.86, 0.62, W), seg(0.71, 0.62, 0.71, 0.86, W)))]
+    # A speaker with two sound waves.
+    speaker = union(rect(0.16, 0.38, 0.32, 0.62), polygon((0.3, 0.4), (0.52, 0.2), (0.52, 0.8), (0.3, 0.6)))
+    waves = union(*[lambda x, y, r=r: abs(math.hypot(x - 0.5, y - 0.5) - r) <= W / 2 and x > 0.5 + r * 0.45
+                    for r in (0.16, 0.3)])
+    yield "read_aloud", [(ink, speaker), (accent, waves)]
     yield "garbledcode_repair", [(ink, pg), (accent, union(seg(0.36, 0.56, 0.46, 0.66, W), seg(0.46, 0.66, 0.66, 0.42, W)))]
     yield "garbledcode_enhanceRepair", [(ink, pg), (accent, union(seg(0.36, 0.46, 0.46, 0.56, W), seg(0.46, 0.56, 0.66, 0.32, W))), (red, union(seg(0.4, 0.72, 0.6, 0.72, W), seg(0.5, 0.62, 0.5, 0.82, W)))]
     yield "garbledcode_dataRecovery", [(ink, pg), (accent, union(arrow(0.64, 0.6, 0.36, 0.6, 0.1), seg(0.64, 0.6, 0.64, 0.4, W)))]

@@ -101,6 +101,7 @@ TEST(MainActionsTest, CatalogueTable) {
         {&MainActions::enhancedRepairAct, "增强修复", none, -1, nullptr},
         {&MainActions::restoreDataAct, "恢复数据", none, -1, nullptr},
         {&MainActions::aiAssistantAct, "AI助手", none, 66, nullptr},
+        {&MainActions::readAloudAct, "朗读", none, 71, nullptr},
         {&MainActions::convertZek2PdfAct, "Zek转PDF", none, 77, nullptr},
         {&MainActions::convertZek2PicAct, "Zek转图片", none, 81, nullptr},
         {&MainActions::convertZek2TxtAct, "Zek转TXT", none, 83, nullptr},

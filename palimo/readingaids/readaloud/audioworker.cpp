@@ -1,0 +1,140 @@
+#include "readingaids/readaloud/audioworker.h"
+
+#include "foundation/files/safepaths.h"
+#include "foundation/network/httprequest.h"
+#include "readingaids/services/readingaidsservices.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace {
+constexpr int kParagraphTimeoutMs = kSpeechTimeoutMs;
+} // namespace
+
+QString readAloudFolder() {
+    const QString temp = getPrivateTempDir();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/Vosk/ReadAloud");
+}
+
+void registerTextforAudioInfo() {
+    static const int id = qRegisterMetaType<TextforAudioInfo>("TextforAudioInfo");
+    Q_UNUSED(id);
+}
+
+AudioWorker::AudioWorker(QObject* parent) : QObject(parent) {
+    registerTextforAudioInfo();
+}
+
+void AudioWorker::changeTextPath(QString path, bool force, int pageIndex) {
+    if (path == m_textPath && !force)
+        return;
+    m_conversionId = QUuid::createUuid().toString();
+    m_textPath = path;
+    m_paragraphs.clear();
+    readFromPage(pageIndex);
+}
+
+void AudioWorker::startNextParagraph(int pageIndex, QString conversionId) {
+    if (conversionId != m_conversionId)
+        return;
+    if (!m_paragraphs.isEmpty())
+        takeFirstParagraph();
+    else
+        readFromPage(pageIndex + 1);
+}
+
+// The first page from page on that has a paragraph with text; its first paragraph is sent.
+void AudioWorker::readFromPage(int page) {
+    for (;; ++page) {
+        if (!loadParagraphs(page)) {
+            emit finishConversion();
+            if (page == 0)
+                emit noValidData();
+            return;
+        }
+        if (!m_paragraphs.isEmpty()) {
+            takeFirstParagraph();
+            return;
+        }
+    }
+}
+
+void AudioWorker::takeFirstParagraph() {
+    const TextforAudioInfo first = m_paragraphs.takeFirst();
+    processText(first, kParagraphTimeoutMs);
+}
+
+bool AudioWorker::loadParagraphs(int pageIndex) {
+    m_paragraphs.clear();
+    QFile file(m_textPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    const QDomNodeList pages = document.documentElement().elementsByTagName(QStringLiteral("Paragraphs"));
+    if (pageIndex < 0 || pageIndex >= pages.count())
+        return false;
+    const QDomElement page = pages.at(pageIndex).toElement();
+    const int pageNum = page.attribute(QStringLiteral("pageNum")).toInt();
+    const QDomNodeList paragraphs = page.elementsByTagName(QStringLiteral("Paragraph"));
+    for (int i = 0; i < paragraphs.count(); ++i) {
+        const QDomElement paragraph = paragraphs.at(i).toElement();
+        const QDomElement text = paragraph.firstChildElement(QStringLiteral("text"));
+        const QDomElement rect = paragraph.firstChildElement(QStringLiteral("rect"));
+        if (text.isNull() || rect.isNull() || text.text().isEmpty())
+            continue;
+        const auto coordinate = [&rect](const char* name) {
+            return rect.attribute(QLatin1String(name)).toDouble() * 100;
+        };
+        TextforAudioInfo info;
+        info.conversionId = m_conversionId;
+        info.textPath = m_textPath;
+        info.pageIndex = pageIndex;
+        info.pageNum = pageNum;
+        info.paragraphIndex = i;
+        info.rect = QRectF(QPointF(coordinate("xMin"), coordinate("yMin")),
+                           QPointF(coordinate("xMax"), coordinate("yMax")));
+        info.text = text.text();
+        m_paragraphs.append(info);
+    }
+    return true;
+}
+
+void AudioWorker::processText(TextforAudioInfo paragraph, int timeoutMs) {
+    HttpRequest request;
+    request.addHeader(QStringLiteral("ContentType"), QStringLiteral("application/json"));
+    request.setJsonBody(QJsonObject{{QStringLiteral("texts"), paragraph.text}});
+    connect(&request, &HttpRequest::on_response, this,
+            [this, &paragraph](const RequestPersonInfo&, const QByteArray& body) {
+                saveSpeech(paragraph, body);
+            });
+    connect(&request, &HttpRequest::on_response_error, this,
+            [this, &paragraph](const RequestPersonInfo&, const QJsonObject& error) {
+                if (paragraph.textPath == m_textPath)
+                    emit errorOccurred(paragraph, QString::fromUtf8(QJsonDocument(error).toJson(
+                                                      QJsonDocument::Indented)));
+            });
+    request.requestToServer(RequestPersonInfo(), g_textToSpeechUrl.url(), HttpRequest::Post,
+                            timeoutMs, true);
+}
+
+void AudioWorker::saveSpeech(const TextforAudioInfo& paragraph, const QByteArray& body) {
+    const bool current = paragraph.conversionId == m_conversionId;
+    const QString folder = readAloudFolder();
+    QFile file(folder + QStringLiteral("/palimo_%1.wav").arg(QUuid::createUuid().toString()));
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
+        if (current)
+            emit errorOccurred(paragraph, QStringLiteral("Failed to open temporary file for writing."));
+        return;
+    }
+    file.write(body);
+    file.flush();
+    file.close();
+    if (current)
+        emit audioReady(paragraph, file.fileName());
+}

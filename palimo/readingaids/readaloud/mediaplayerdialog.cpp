@@ -1,0 +1,307 @@
+#include "readingaids/readaloud/mediaplayerdialog.h"
+
+#include "foundation/widgets/themehelper.h"
+#include "readingaids/readaloud/audioworker.h"
+#include "readingaids/readaloud/readaloudplayer.h"
+#include "ui_mediaplayerdialog.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QMediaPlaylist>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QStyle>
+#include <QThread>
+
+namespace {
+QString handleError(QMediaPlayer::Error error) {
+    switch (error) {
+    case QMediaPlayer::NoError:
+        return QStringLiteral("No error");
+    case QMediaPlayer::ResourceError:
+        return QStringLiteral("Resource error: Unable to access the media resource.");
+    case QMediaPlayer::FormatError:
+        return QStringLiteral("Format error: Unsupported media format.");
+    case QMediaPlayer::NetworkError:
+        return QStringLiteral("Network error: Network connection lost.");
+    case QMediaPlayer::AccessDeniedError:
+        return QStringLiteral("Access denied error: Permission denied.");
+    case QMediaPlayer::ServiceMissingError:
+        return QStringLiteral("Service missing error: Multimedia backend service not available.");
+    default:
+        return QStringLiteral("Unknown error.");
+    }
+}
+
+QString roleName(QAudio::Role role) {
+    switch (role) {
+    case QAudio::MusicRole:
+        return QStringLiteral("Music");
+    case QAudio::VideoRole:
+        return QStringLiteral("Video");
+    case QAudio::VoiceCommunicationRole:
+        return QStringLiteral("Voice Communication");
+    case QAudio::AlarmRole:
+        return QStringLiteral("Alarm");
+    case QAudio::NotificationRole:
+        return QStringLiteral("Notification");
+    case QAudio::RingtoneRole:
+        return QStringLiteral("Ringtone");
+    case QAudio::AccessibilityRole:
+        return QStringLiteral("Accessibility");
+    case QAudio::SonificationRole:
+        return QStringLiteral("Sonification");
+    case QAudio::GameRole:
+        return QStringLiteral("Game");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+} // namespace
+
+MediaplayerDialog::MediaplayerDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::MediaplayerDialog) {
+    registerTextforAudioInfo();
+    initForm();
+    m_player = ReadAloudPlayer::create(this);
+    m_playlist = new QMediaPlaylist(m_player);
+    m_player->setPlaylist(m_playlist);
+    initConnect();
+    initWorker();
+}
+
+MediaplayerDialog::~MediaplayerDialog() {
+    m_player->stop();
+    m_playlist->clear();
+    m_workerThread->quit();
+    m_workerThread->wait();
+    delete ui;
+}
+
+void MediaplayerDialog::initForm() {
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    ui->pb_sound->hide();
+    ui->pb_sound->setText(QString());
+    ui->pb_stoporplay->setText(QString());
+    ui->pb_close->setText(QString());
+    ui->pb_stoporplay->setProperty("state", QStringLiteral("play"));
+    m_movie = new QMovie(ThemeHelper::picPath() + QStringLiteral("mediaplayer/playing.gif"), {},
+                         this);
+    connect(m_movie, &QMovie::frameChanged, this, [this] {
+        ui->label_playstate->setPixmap(m_movie->currentPixmap().scaled(
+            ui->label_playstate->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    });
+    m_movie->jumpToFrame(0);
+}
+
+void MediaplayerDialog::initWorker() {
+    m_workerThread = new QThread(this);
+    m_worker = new AudioWorker();
+    m_worker->moveToThread(m_workerThread);
+    connect(m_workerThread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(this, &MediaplayerDialog::changeTextPath, this,
+            [this](const QString& path, int mode, const QString& pageText) {
+                onChangeTextPath(path, mode, pageText, m_worker);
+            });
+    connect(this, &MediaplayerDialog::changeTextPathEx, m_worker, &AudioWorker::changeTextPath,
+            Qt::QueuedConnection);
+    connect(this, &MediaplayerDialog::startNextParagraphWork, m_worker,
+            &AudioWorker::startNextParagraph, Qt::QueuedConnection);
+    connect(m_worker, &AudioWorker::audioReady, this, &MediaplayerDialog::addMedia,
+            Qt::QueuedConnection);
+    connect(m_worker, &AudioWorker::errorOccurred, this, &MediaplayerDialog::handleAudioWorkError,
+            Qt::QueuedConnection);
+    connect(m_worker, &AudioWorker::finishConversion, this, [this] {
+        m_conversionFinished = true;
+        if (m_player->state() == QMediaPlayer::StoppedState)
+            emit playOver();
+    }, Qt::QueuedConnection);
+    connect(m_worker, &AudioWorker::noValidData, this, &MediaplayerDialog::noValidData,
+            Qt::QueuedConnection);
+    m_workerThread->start(QThread::InheritPriority);
+}
+
+void MediaplayerDialog::initConnect() {
+    connect(m_playlist, &QMediaPlaylist::currentIndexChanged, this,
+            &MediaplayerDialog::onCurrentIndexChanged);
+    connect(m_player, &ReadAloudPlayer::mediaStatusChanged, this,
+            &MediaplayerDialog::onMediaStatusChanged);
+    connect(m_player, &ReadAloudPlayer::positionChanged, this, [this](qint64 position) {
+        const qint64 duration = m_player->duration();
+        if (duration > 0 && m_player->state() == QMediaPlayer::PlayingState)
+            ui->slider_playprogress->setValue(int(position * 100 / duration));
+    });
+    connect(m_player, &ReadAloudPlayer::stateChanged, this, &MediaplayerDialog::onStateChanged);
+    connect(ui->slider_playprogress, &QSlider::sliderMoved, this, &MediaplayerDialog::pause);
+    connect(ui->slider_playprogress, &QSlider::sliderReleased, this, [this] {
+        QSlider* slider = ui->slider_playprogress;
+        if (slider->maximum() > 0)
+            m_player->setPosition(qint64(slider->value()) * m_player->duration() /
+                                  slider->maximum());
+        play();
+    });
+    connect(m_player, &ReadAloudPlayer::currentMediaChanged, this,
+            [] { qDebug() << "currentMediaChanged change"; });
+    connect(m_player, &ReadAloudPlayer::audioAvailableChanged, this, [](bool available) {
+        qDebug() << (available ? "Audio is now available." : "Audio is no longer available.");
+    });
+    connect(m_player, &ReadAloudPlayer::audioRoleChanged, this, [](QAudio::Role role) {
+        qDebug() << "Audio role changed: " + roleName(role);
+    });
+    connect(m_player, &ReadAloudPlayer::errorOccurred, this, [](QMediaPlayer::Error error) {
+        qDebug() << "Error occurred: " + handleError(error);
+    });
+}
+
+void MediaplayerDialog::onCurrentIndexChanged(int index) {
+    const QUrl item = m_playlist->media(index).request().url();
+    const auto it = m_items.constFind(item);
+    if (index >= 0 && it != m_items.constEnd())
+        emit startPlayItem(it->pageNum, it->rect);
+}
+
+// An item that has been played goes once the next one is loaded: the list stays short.
+void MediaplayerDialog::onMediaStatusChanged(QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::EndOfMedia) {
+        ui->slider_playprogress->setValue(100);
+        return;
+    }
+    if (status != QMediaPlayer::LoadedMedia)
+        return;
+    const int previous = m_playlist->previousIndex(1);
+    if (previous < 0)
+        return;
+    const QUrl item = m_playlist->media(previous).request().url();
+    if (!m_items.contains(item))
+        return;
+    m_playlist->removeMedia(previous);
+    m_items.remove(item);
+}
+
+void MediaplayerDialog::onStateChanged(QMediaPlayer::State state) {
+    QPushButton* button = ui->pb_stoporplay;
+    switch (state) {
+    case QMediaPlayer::StoppedState:
+        button->setProperty("state", QStringLiteral("stop"));
+        m_movie->stop();
+        if (m_conversionFinished)
+            emit playOver();
+        break;
+    case QMediaPlayer::PlayingState:
+        button->setProperty("state", QStringLiteral("play"));
+        if (m_movie->state() == QMovie::Paused)
+            m_movie->setPaused(false);
+        else
+            m_movie->start();
+        break;
+    case QMediaPlayer::PausedState:
+        button->setProperty("state", QStringLiteral("pause"));
+        m_movie->setPaused(true);
+        break;
+    }
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void MediaplayerDialog::requestChangeTextPath(QString path, int mode, QString pageText) {
+    emit changeTextPath(path, mode, pageText);
+}
+
+void MediaplayerDialog::onChangeTextPath(QString path, int mode, QString pageText,
+                                         AudioWorker* worker) {
+    Q_UNUSED(worker); // the connections of initWorker reach it
+    if (m_player->state() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    if (path != m_currentPath || m_player->state() == QMediaPlayer::StoppedState || mode < 2) {
+        m_conversionFinished = false;
+        m_player->stop();
+        m_playlist->clear();
+        m_items.clear();
+        ui->slider_playprogress->setValue(0);
+        emit changeTextPathEx(path, true, pageText.toInt());
+        m_currentPath = path;
+        return;
+    }
+    if (m_player->state() == QMediaPlayer::PausedState && mode == 2) {
+        m_player->play();
+        const auto it = m_items.constFind(m_playlist->currentMedia().request().url());
+        if (it != m_items.constEnd())
+            emit startPlayItem(it->pageNum, it->rect);
+    }
+}
+
+void MediaplayerDialog::addMedia(TextforAudioInfo paragraph, QString file) {
+    const QUrl item = QUrl::fromLocalFile(file);
+    m_playlist->addMedia(item);
+    m_items.insert(item, paragraph);
+    if (m_player->state() == QMediaPlayer::StoppedState) {
+        m_playlist->setCurrentIndex(m_playlist->mediaCount() - 1);
+        m_player->play();
+    }
+    emit startNextParagraphWork(paragraph.pageIndex, paragraph.conversionId);
+}
+
+void MediaplayerDialog::handleAudioWorkError(TextforAudioInfo paragraph, QString error) {
+    qDebug() << "Error occurred:" << error;
+    emit startNextParagraphWork(paragraph.pageIndex, paragraph.conversionId);
+}
+
+void MediaplayerDialog::play() {
+    m_player->play();
+}
+
+void MediaplayerDialog::pause() {
+    m_player->pause();
+}
+
+void MediaplayerDialog::stop() {
+    m_player->stop();
+}
+
+void MediaplayerDialog::on_pb_stoporplay_clicked() {
+    switch (m_player->state()) {
+    case QMediaPlayer::PausedState:
+        m_player->play();
+        break;
+    case QMediaPlayer::PlayingState:
+        m_player->pause();
+        break;
+    case QMediaPlayer::StoppedState:
+        m_player->setPosition(0);
+        m_player->play();
+        break;
+    }
+}
+
+void MediaplayerDialog::on_pb_close_clicked() {
+    m_player->pause();
+    hide();
+    emit requestClose();
+}
+
+void MediaplayerDialog::closeEvent(QCloseEvent* event) {
+    m_player->pause();
+    QDialog::closeEvent(event);
+}
+
+void MediaplayerDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        const QPoint offset = event->globalPos() - frameGeometry().topLeft();
+        m_dragX = offset.x();
+        m_dragY = offset.y();
+    }
+    event->accept();
+}
+
+void MediaplayerDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(event->globalPos() - QPoint(m_dragX, m_dragY));
+    event->accept();
+}
+
+void MediaplayerDialog::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    event->accept();
+}
