@@ -194,12 +194,16 @@ void FakeServices::answer(QTcpSocket* socket, const FakeRequest& request) {
     case FakeReply::Action::Refuse:
         socket->abort();
         return;
-    case FakeReply::Action::Stream:
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                      reasonPhrase(reply.status) + "\r\nConnection: close\r\n\r\n");
+    case FakeReply::Action::Stream: {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                          reasonPhrase(reply.status) + "\r\n";
+        for (const auto& header : reply.headers)
+            head += header.first + ": " + header.second + "\r\n";
+        socket->write(head + "Connection: close\r\n\r\n");
         socket->flush();
         m_streams << QPointer<QTcpSocket>(socket);
         return;
+    }
     case FakeReply::Action::Answer:
         break;
     }

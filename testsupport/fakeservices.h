@@ -46,7 +46,8 @@ struct FakeReply {
     static FakeReply text(const QByteArray& body, int status = 200);
     static FakeReply stall();
     static FakeReply refuse();
-    // Sends the status line and headers (no length) and keeps the connection open: the test
+    // Sends the status line and the reply's headers (no length of its own; a test may give one)
+    // and keeps the connection open: the test
     // writes the body piece by piece with writeStream and ends it with endStream.
     static FakeReply stream();
 };

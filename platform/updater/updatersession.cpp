@@ -1,4 +1,5 @@
 #include "updatersession.h"
+#include "downloadprogress.h"
 #include "dsasignature.h"
 #include "updatedialogs.h"
 #include "versioncompare.h"
@@ -83,6 +84,7 @@ UpdaterSession::~UpdaterSession() {
         m_reply->abort();
     }
     dropDownload();
+    closeProgress();
 }
 
 bool UpdaterSession::isAcceptableUrl(const QUrl& url) {
@@ -213,14 +215,43 @@ void UpdaterSession::download(const AppcastItem& item) {
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (m_downloadFile && m_downloadFile->write(reply->readAll()) < 0)
             reply->abort();
+        // Qt paces its own progress signal; every arrival counts here.
+        else if (m_downloadFile && m_progress)
+            m_progress->setProgress(m_downloadFile->size(),
+                                    reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, item] { onDownloadFinished(reply, item); });
+    m_progress = new DownloadProgressWindow(m_state.appName, item.version());
+    connect(m_progress.data(), &DownloadProgressWindow::cancelRequested, this,
+            &UpdaterSession::cancelDownload);
+    m_progress->show();
+}
+
+void UpdaterSession::cancelDownload() {
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_busy = false;
+    dropDownload();
+    closeProgress();
+}
+
+void UpdaterSession::closeProgress() {
+    if (!m_progress)
+        return;
+    m_progress->disconnect(this);
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
 }
 
 void UpdaterSession::onDownloadFinished(QNetworkReply* reply, const AppcastItem& item) {
     reply->deleteLater();
     m_busy = false;
+    closeProgress();
     if (!m_downloadFile)
         return;
     const bool written = reply->error() == QNetworkReply::NoError &&

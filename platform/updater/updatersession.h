@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class DownloadProgressWindow;
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -59,6 +60,9 @@ private:
     void download(const AppcastItem& item);
     void onDownloadFinished(QNetworkReply* reply, const AppcastItem& item);
     void dropDownload();
+    // The user stopped the download: the transfer ends and the partial file goes.
+    void cancelDownload();
+    void closeProgress();
     int runDialog(QDialog* dialog);
     void notice(const QString& objectName, const QString& text, bool warning);
     static bool isAcceptableUrl(const QUrl& url);
@@ -70,5 +74,6 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QTemporaryDir> m_downloadDir;
     std::unique_ptr<QFile> m_downloadFile;
+    QPointer<DownloadProgressWindow> m_progress;
     bool m_busy = false;
 };

@@ -6,7 +6,11 @@
 
 #include "fakeservices.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +104,14 @@ protected:
         return files;
     }
 
+    // The layer's download window while it shows, else null.
+    static QDialog* downloadWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "updaterDownload" && w->isVisible())
+                return qobject_cast<QDialog*>(w);
+        return nullptr;
+    }
+
     FakeServices services;
     QTemporaryDir downloads;
     QStringList shown;
@@ -171,6 +183,7 @@ TEST_F(UpdaterLayer, InstallStartsOnlyAVerifiedDownload) {
                                       QFile::WriteGroup | QFile::ExeOther | QFile::ExeGroup),
               0);
     EXPECT_EQ(shown, QStringList{"updaterNewVersion"});
+    EXPECT_EQ(downloadWindow(), nullptr) << "the progress window goes with the download";
 
     // The same signature over a corrupted download: removed, reported, nothing started.
     launched.clear();
@@ -217,4 +230,56 @@ TEST_F(UpdaterLayer, NoAddressNoKeyOrAnUnsafeDownloadInstallNothing) {
         EXPECT_EQ(request.path, "/appcast.xml");
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(downloadedFiles().isEmpty());
+}
+
+TEST_F(UpdaterLayer, TheDownloadShowsItsProgressAndCancelDeletesThePartialFile) {
+    const QByteArray installer(100 * 1024, 'i');
+    serveFeed("9.8.0", signForAppcast(key(), installer));
+    FakeReply stream = FakeReply::stream();
+    stream.headers << qMakePair(QByteArray("Content-Length"), QByteArray::number(installer.size()));
+    services.route("GET", "/files/palimo-setup.run", stream);
+    answers << updater::InstallUpdate;
+    win_sparkle_check_update_with_ui();
+    ASSERT_TRUE(QTest::qWaitFor([] { return downloadWindow() != nullptr; }, 10000));
+    QDialog* window = downloadWindow();
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), "软件更新");
+    EXPECT_EQ(window->findChild<QLabel*>("updaterDownloadHeading")->text(), "正在下载 palimo 9.8.0 …");
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return services.openStreams() == 1; }, 10000));
+    services.writeStream(installer.left(40 * 1024));
+    auto* text = window->findChild<QLabel*>("updaterDownloadText");
+    ASSERT_TRUE(QTest::qWaitFor([text] { return text->text() == "已下载 40.0 KB / 100.0 KB"; },
+                                10000))
+        << text->text().toStdString();
+    EXPECT_EQ(window->findChild<QProgressBar*>("updaterDownloadBar")->value(), 400);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QStringList files = downloadedFiles();
+            return files.size() == 1 &&
+                   QFileInfo(downloads.filePath(files[0])).size() == 40 * 1024;
+        },
+        10000));
+    EXPECT_TRUE(updater::checkInProgress());
+
+    // Cancel: the transfer ends, the partial file and its folder go, nothing is reported.
+    QTest::mouseClick(window->findChild<QPushButton*>("updaterDownloadCancel"), Qt::LeftButton);
+    EXPECT_EQ(downloadWindow(), nullptr);
+    EXPECT_FALSE(updater::checkInProgress());
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    services.writeStream(installer.mid(40 * 1024));
+    services.endStream();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, QStringList{"updaterNewVersion"});
+    EXPECT_TRUE(launched.isEmpty());
+
+    // A new check may run again, and the window's own close button cancels as well.
+    answers << updater::InstallUpdate;
+    win_sparkle_check_update_with_ui();
+    ASSERT_TRUE(QTest::qWaitFor([] { return downloadWindow() != nullptr; }, 10000));
+    downloadWindow()->close();
+    EXPECT_EQ(downloadWindow(), nullptr);
+    EXPECT_FALSE(updater::checkInProgress());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return downloadedFiles().isEmpty(); }, 10000));
+    EXPECT_TRUE(launched.isEmpty());
 }
