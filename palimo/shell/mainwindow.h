@@ -542,6 +542,9 @@ public slots:
     // file manager, and any other file only shows its folder (never run).
     void openFileWithDefaultOrCustom(QString path);
 
+    // The About box, run modally (mainwindowabout.cpp); its "检查更新" is checkUpdate(true).
+    void about();
+
     // Read aloud (mainwindowreadaloud.cpp): on, the one read-aloud bar (made on first use)
     // reads the active document's full-text paragraphs; off, it pauses and hides. The bar's
     // playing paragraph is highlighted on the active document's main view.

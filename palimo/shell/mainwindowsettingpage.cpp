@@ -75,6 +75,7 @@ void MainWindow::showSettingPage(int tab) {
         });
         connect(form, &ShowUrlForm::toMainWindowOpenHelperPDF, this, &MainWindow::openHelperPdf);
         connect(form, &ShowUrlForm::toMainWindowCheckUpdate, this, [this] { checkUpdate(true); });
+        connect(form, &ShowUrlForm::toMainWindowShowAbout, this, &MainWindow::about);
         connect(dialog, &SettingDialog::resetAllSetup, this, &MainWindow::resetSetup);
         // The value points into the dialog and is valid only while the signal is delivered.
         connect(

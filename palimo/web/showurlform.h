@@ -171,6 +171,7 @@ signals:
     void mouseInfoOnWeb(QString strInfoName, QVariantList arguments);
     void toMainWindowCheckUpdate();
     void toMainWindowOpenHelperPDF();
+    void toMainWindowShowAbout();
     void transmitInvokeMethod(int browserId, qlonglong frameId, QString method,
                               QVariantList arguments);
     void closeFinished();

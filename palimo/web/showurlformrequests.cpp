@@ -172,6 +172,7 @@ const QHash<QString, Emitter>& requestTable() {
          [](F* f, const BridgeCall&) { emit f->toMainWindowCheckUpdate(); }},
         {"zekSettingOpenHelperPDF",
          [](F* f, const BridgeCall&) { emit f->toMainWindowOpenHelperPDF(); }},
+        {"zekSettingShowAbout", [](F* f, const BridgeCall&) { emit f->toMainWindowShowAbout(); }},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 // the appcast's verdict and the title bar's update button), the update library's configuration
 // callbacks, the checks the title bar and the settings centre start, and the maintenance tool's
 // check against a stand-in tool.
+#include "foundation/dialogs/aboutdialog9.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
 #include "foundation/process/signalemitter.h"
@@ -266,6 +267,41 @@ TEST_F(MainWindowUpdate, PaceZeroStartsNoThreadAndTheSettingsCentreChecksWithIts
     ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 2; }, 10000));
     EXPECT_EQ(shown.last(), "updaterNoUpdate");
     EXPECT_EQ(appcastRequests(), 2);
+}
+
+TEST_F(MainWindowUpdate, TheAboutBoxFromTheSettingsPageChecksWithItsInterface) {
+    QSettings().setValue("UPDATE/CHECK_UPDATE_TIME", 0);
+    services.route("GET", kAppcastPath, FakeReply::text(appcast("9.7.0.26013")));
+    startWindow();
+    // The update library is set up after each show; wait for one.
+    QSignalSpy wasShown(window.get(), &MainWindow::windowWasShown);
+    window->hide();
+    window->show();
+    ASSERT_TRUE(wasShown.wait(5000));
+    QCoreApplication::processEvents();
+    ScopedDialogAnswers answers;
+    QStringList shown;
+    // The About box: its check button asks once per click and leaves the box open.
+    answers.push([&shown](const ModalRequest& r) {
+        shown << r.dialog->objectName();
+        EXPECT_EQ(r.dialog->windowTitle(), "关于palimo");
+        auto* check = r.dialog->findChild<QPushButton*>("checkupdate");
+        EXPECT_NE(check, nullptr);
+        QSignalSpy finished(r.dialog, &QDialog::finished);
+        if (check)
+            QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_TRUE(finished.isEmpty());
+        return QVariant(int(QDialog::Rejected));
+    });
+    answers.push(noteName(&shown, 0));
+    window->showSettingPage(7);
+    auto* page = qobject_cast<ShowUrlForm*>(window->pageStack()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    emit page->toMainWindowShowAbout();
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 2; }, 10000));
+    EXPECT_EQ(shown, (QStringList{"AboutDialog9", "updaterNoUpdate"}));
+    EXPECT_EQ(appcastRequests(), 1);
+    EXPECT_TRUE(window->findChildren<AboutDialog9*>().isEmpty()) << "each about makes a new box";
 }
 
 namespace {

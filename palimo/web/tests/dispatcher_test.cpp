@@ -128,6 +128,7 @@ TEST_F(DispatcherTest, OwnerRequestsBecomeSignalsWithTheirArguments) {
         {"SetParentDlgWH", {300, 200}, "requestSetParentDlgWH", {300, 200}},
         {"zekSettingCheckUpdate", {}, "toMainWindowCheckUpdate", {}},
         {"zekSettingOpenHelperPDF", {}, "toMainWindowOpenHelperPDF", {}},
+        {"zekSettingShowAbout", {}, "toMainWindowShowAbout", {}},
         {"zekOpenLocalDir", {}, "requestOpenLocalDir", {"", ""}}, // absent arguments read empty
     };
     QSignalSpy transmitted(&form, &ShowUrlForm::transmitInvokeMethod);

@@ -166,6 +166,9 @@
         var help = el("button", "", "帮助文档");
         help.onclick = function () { zekSend("zekSettingOpenHelperPDF", []); };
         body.appendChild(help);
+        var box = el("button", "", "关于palimo");
+        box.onclick = function () { zekSend("zekSettingShowAbout", []); };
+        body.appendChild(box);
     }
 
     var RENDERERS = { 0: renderLayout, 1: renderGeneral, 2: renderShortcuts, 7: renderAbout };
