@@ -19,6 +19,7 @@
 #include "search/find/findhost.h"
 #include "shell/windowpreferences.h"
 
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -565,6 +566,30 @@ public slots:
     void parseAppcast(QString xml);
     // The maintenance tool's check: installed against the repository's newest version.
     void checkUpdate2();
+    // The cloud drive's upload command for the document in front (mainwindowupload.cpp):
+    // offline a notice; a local document goes into the drive (the drive's login page first
+    // while signed out); a cloud document's notes are written and sent.
+    void uploadFileOrUpdateToHwcloud();
+    // The drive's login page in the shared pop-up form; the form gets its plain look back on
+    // every login result.
+    void showCloudDriveLogin();
+    // The drive client of that login page, made by the first showCloudDriveLogin; null before.
+    OperatorHWCloud* cloudLoginClient() const { return m_cloudLoginClient; }
+    // The upload's results (mainwindowcloudresults.cpp). Success switches the document window
+    // over to the drive's local copy; the "message" of a step that did not switch is shown.
+    // Paths and ids of a result are confined to the drive's and the program's folders; a
+    // refused result changes nothing on disk.
+    void onUploadFileResult(QJsonObject json);
+    // The note upload's result: the note file is replaced by the one handed back; the view's
+    // cloud state follows.
+    void onUpdateFileNoteResult(QJsonObject json);
+    // A cloud document gone from the drive: the back-up-or-delete dialog over a temporary open
+    // of the copy; true when the local copy was deleted.
+    bool handleFileNotInCloud(QString strFileId, QString strFilePath, QString strNotePath);
+    // Closes the document's tab, deletes the copy and its note (only inside the drive's files
+    // folder, the note folder or the private temporary folder) and lets the home tab forget it.
+    void deleteLocalCloudFile(QString strFileId, QString strFilePath, QString strNotePath);
+
     // Web pages of the main window (mainwindowweb.cpp).
     // The browser's cookies are deleted and its HTTP cache emptied (when its cache folder
     // exists), then the engine re-applies its display settings (entry 126). True when the
@@ -715,6 +740,9 @@ private:
     void testFileAssociation();
     void showNoNewerVersionBox(const QString& installed);
     void createBrowserWindow();
+    // The successful upload's switch-over of the document window to the drive's local copy
+    // (mainwindowcloudresults.cpp); false when the copy is refused or cannot be opened.
+    bool switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document, const QJsonObject& json);
     // The requests of other pages to open an address in the built-in browser.
     void connectWebPages();
     // Preferences (mainwindowsettingpage.cpp): the start-up background, the settings centre's
@@ -813,4 +841,5 @@ private:
     QPointer<QMdiSubWindow> m_browserSubWindow; // outside tab mode
     bool m_webTabMode = false;
     QPointer<ShowUrlForm> m_backgroundForm;
+    OperatorHWCloud* m_cloudLoginClient = nullptr; // child; made by the first drive login
 };

@@ -1,6 +1,7 @@
 // MainWindow and its home tab: the pages' opening requests, answered back with the part name
 // of the page that asked, their other requests (folder, links, dropped files, merge, split),
-// the translation reports for the records page, and the cloud page's deletions of local copies.
+// the translation reports for the records page, the drive's results for the document windows,
+// and the cloud page's deletions of local copies.
 #include "shell/mainwindow.h"
 
 #include "accounts/hwcloudstate.h"
@@ -41,6 +42,16 @@ void MainWindow::connectHomeTab(HomeTab* home) {
             &HomeTab::onReceiveTranslateProgressChangedFromMainWindow);
     connect(this, &MainWindow::onReceiveAddTranslateSig, home,
             &HomeTab::onReceiveAddTranslateSigFromMainWindow);
+    // The drive side's results and requests for the document windows.
+    connect(home, &HomeTab::uploadFileInfoForLocalResult, this, &MainWindow::onUploadFileResult);
+    connect(home, &HomeTab::updateFileNoteInfoForLocalResult, this,
+            &MainWindow::onUpdateFileNoteResult);
+    connect(home, &HomeTab::openCloudFileWithFileNotInCloud, this,
+            [this](QString fileId, QString path, QString note) {
+                handleFileNotInCloud(fileId, path, note);
+            });
+    connect(home, &HomeTab::requestHwcloudLoginInMainWindow, this,
+            &MainWindow::showCloudDriveLogin);
     connect(this, &MainWindow::openLocalFileResult, home, &HomeTab::openLocalFileResult);
     connect(this, &MainWindow::openHWCFileResult, home, &HomeTab::openHWCFileResult);
     connect(this, &MainWindow::onCheckLoginFinishedForInit, home,
