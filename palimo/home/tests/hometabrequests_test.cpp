@@ -253,6 +253,7 @@ TEST_F(HomeCloudTest, OpeningACloudDocumentForAPageUsesTheMirrorThenTheRecentRow
 
     const QString kept = makeFile(QDir::tempPath() + "/kept.pdf");
     addRecent("r1", kept, 1);
+    ScopedDialogAnswers answers; // the main window's question about the document gone
     addRecent("r2", "/nowhere/gone.pdf", 1);
     emit recent->zekOpenFileInHWCloud("r1", "c1");
     ASSERT_EQ(notInCloud.count(), 1);

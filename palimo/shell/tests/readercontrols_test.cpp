@@ -207,9 +207,7 @@ TEST_F(ReaderControls, ThemeSwitchReachesTheMenuIconsOfOpenDocuments) {
 // should provide and does not is missing here and fails the test; when a part arrives, its
 // names leave this list.
 TEST_F(ReaderControls, OnlyCommandsOfPartsNotBuiltYetLackTheirSlot) {
-    const QStringList notBuiltYet = {
-        "uploadFileOrUpdateToHwcloud",
-    };
+    const QStringList notBuiltYet = {};
     QStringList missing;
     for (const CommandEntry& entry : commandTable(actions())) {
         const QByteArray signature =
