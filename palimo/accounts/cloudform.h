@@ -134,8 +134,6 @@ protected:
 
 private:
     void answer(const QString& callbackName, const QJsonObject& object);
-    // Waits for the drive's search; "files" of the reply, empty on failure.
-    bool searchDrive(const QString& name, const QString& container, QJsonArray& files);
     bool download(const QString& fileId, const QString& localPath, const QString& mimeType);
     QJsonObject fileListJson() const;
 

@@ -21,8 +21,6 @@
 #include <QThreadPool>
 
 namespace {
-const QString kAppData = QStringLiteral("applicationData");
-
 // The folder the download chooser starts in: the documents folder at first, then the folder of
 // the last chosen path.
 QString& downloadFolder() {
@@ -35,19 +33,6 @@ QString noteBeside(const QString& localPath, const QString& fileId) {
            QStringLiteral(".xml");
 }
 } // namespace
-
-bool CloudForm::searchDrive(const QString& name, const QString& container, QJsonArray& files) {
-    bool answered = false;
-    // The client answers before the call returns.
-    auto c = connect(m_client, &OperatorHWCloud::searchFilesInHWCloudResult, this,
-                     [&](int net, const QJsonObject& js, const QString&) {
-                         answered = net != 0;
-                         files = js.value("files").toArray();
-                     });
-    m_client->searchFilesInHWCloud(name, container, QString());
-    disconnect(c);
-    return answered;
-}
 
 bool CloudForm::download(const QString& fileId, const QString& localPath, const QString& mimeType) {
     bool ok = false;
@@ -87,7 +72,7 @@ int CloudForm::fetchHWCFileToLocal(const QString& fileId, QString& noteId, QStri
 
     // Asked by the drive's own name: the local name may be a cleaned form of it.
     QJsonArray files;
-    searchDrive(record.fileName, QString(), files);
+    m_client->searchFiles(record.fileName, QString(), files);
     bool listed = false;
     for (const QJsonValue& file : files)
         listed = listed || file.toObject().value("id").toString() == fileId;
@@ -105,7 +90,7 @@ int CloudForm::fetchHWCFileToLocal(const QString& fileId, QString& noteId, QStri
         noteId = fileId;
         const QString notePath = noteBeside(localPath, fileId);
         QJsonArray notes;
-        const bool answered = searchDrive(fileId, kAppData, notes);
+        const bool answered = m_client->searchFiles(fileId, OperatorHWCloud::appDataContainer(), notes);
         if (!notes.isEmpty())
             noteId = notes.first().toObject().value("id").toString();
         if (answered && !notes.isEmpty()) {

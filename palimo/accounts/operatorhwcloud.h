@@ -19,6 +19,7 @@
 #include "foundation/network/requestpersoninfo.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -163,6 +164,11 @@ public:
     void getUserInfoFromHWCloud(const QString& attach);
     void searchFilesInHWCloud(const QString& fileName, const QString& container,
                               const QString& attach);
+    // The search above, waited for: the reply's "files" (empty when nothing matched or the
+    // drive did not answer); true when the drive answered.
+    bool searchFiles(const QString& fileName, const QString& container, QJsonArray& files);
+    // The drive container of the program's note files.
+    static QString appDataContainer() { return QStringLiteral("applicationData"); }
     void checkFolderInHWCloud(const QString& folderId, const QString& folderName,
                               const QString& attach, const QString& addition);
     void checkMainFolderInHWCloud();

@@ -80,6 +80,21 @@ void OperatorHWCloud::searchFilesInHWCloud(const QString& fileName, const QStrin
                 record(KindSearch, container, {}, {}, attach), HttpRequest::Get);
 }
 
+bool OperatorHWCloud::searchFiles(const QString& fileName, const QString& container,
+                                  QJsonArray& files) {
+    bool answered = false;
+    files = QJsonArray();
+    // The request answers before it returns.
+    const auto c = connect(this, &OperatorHWCloud::searchFilesInHWCloudResult,
+                           [&](int net, const QJsonObject& js, const QString&) {
+                               answered = net != 0;
+                               files = js.value(QLatin1String("files")).toArray();
+                           });
+    searchFilesInHWCloud(fileName, container, QString());
+    disconnect(c);
+    return answered;
+}
+
 void OperatorHWCloud::checkFolderInHWCloud(const QString& folderId, const QString& folderName,
                                            const QString& attach, const QString& addition) {
     sendRequest(

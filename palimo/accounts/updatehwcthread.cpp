@@ -12,10 +12,6 @@
 #include <QJsonObject>
 #include <QThread>
 
-namespace {
-const QString kAppData = QStringLiteral("applicationData");
-}
-
 UpdateHWCThread::UpdateHWCThread(const QString& noteName, const QString& notePath,
                                  const QString& documentId, const QDateTime& lastUpdateTime,
                                  const QString& parentFolderId, const QString& documentPath,
@@ -59,40 +55,20 @@ void UpdateHWCThread::run() {
         return;
     }
 
-    // The client answers before each call returns.
+    QJsonArray files;
+    client.searchFiles(QFileInfo(m_documentPath).fileName(), QString(), files);
     bool present = false;
-    QString cloudNoteTime;
-    {
-        auto c = QObject::connect(
-            &client, &OperatorHWCloud::searchFilesInHWCloudResult,
-            [&](int net, const QJsonObject& js, const QString&) {
-                if (net <= 0 || js.isEmpty())
-                    return;
-                for (const QJsonValue& file : js.value("files").toArray())
-                    if (file.toObject().value("id").toString() == m_documentId) {
-                        present = true;
-                        break;
-                    }
-            });
-        client.searchFilesInHWCloud(QFileInfo(m_documentPath).fileName(), QString(), QString());
-        QObject::disconnect(c);
-    }
+    for (const QJsonValue& file : files)
+        present = present || file.toObject().value("id").toString() == m_documentId;
     if (!present) {
         finish(-1);
         return;
     }
-    {
-        auto c = QObject::connect(
-            &client, &OperatorHWCloud::searchFilesInHWCloudResult,
-            [&](int net, const QJsonObject& js, const QString&) {
-                const QJsonArray files = js.value("files").toArray();
-                if (net <= 0 || js.isEmpty() || files.isEmpty())
-                    return;
-                m_cloudNoteId = files.first().toObject().value("id").toString();
-                cloudNoteTime = files.first().toObject().value("editedByMeTime").toString();
-            });
-        client.searchFilesInHWCloud(m_noteName, kAppData, QString());
-        QObject::disconnect(c);
+    QString cloudNoteTime;
+    client.searchFiles(m_noteName, OperatorHWCloud::appDataContainer(), files);
+    if (!files.isEmpty()) {
+        m_cloudNoteId = files.first().toObject().value("id").toString();
+        cloudNoteTime = files.first().toObject().value("editedByMeTime").toString();
     }
 
     const QString localTime = m_lastUpdateTime.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ"));
@@ -122,7 +98,8 @@ void UpdateHWCThread::run() {
                                       uploaded = net > 0 && !js.isEmpty();
                                       created = js;
                                   });
-        client.uploadFileToHWCloud(m_notePath, m_noteName, kAppData, QString());
+        client.uploadFileToHWCloud(m_notePath, m_noteName, OperatorHWCloud::appDataContainer(),
+                                   QString());
         QObject::disconnect(c);
     }
     if (!uploaded) {

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 
 namespace {
-const QString kAppData = QStringLiteral("applicationData");
 
 // The share of a transfer scaled to span percent, from base; nothing for an unknown total.
 bool scaled(int done, int total, int span, int base, int& percent) {
@@ -105,17 +104,10 @@ void UploadHWCThread::run() {
 
     const QString notePath = getNoteXmlPath(m_localPath, false, QString());
     if (isFileExist(notePath)) {
-        QString foundId;
-        {
-            auto c = QObject::connect(&client, &OperatorHWCloud::searchFilesInHWCloudResult,
-                                      [&](int net, const QJsonObject& js, const QString&) {
-                                          const QJsonArray files = js.value("files").toArray();
-                                          if (net != 0 && !files.isEmpty())
-                                              foundId = files.first().toObject().value("id").toString();
-                                      });
-            client.searchFilesInHWCloud(newId, kAppData, QString());
-            QObject::disconnect(c);
-        }
+        QJsonArray found;
+        client.searchFiles(newId, OperatorHWCloud::appDataContainer(), found);
+        const QString foundId =
+            found.isEmpty() ? QString() : found.first().toObject().value("id").toString();
         OperatorHWCloud noteClient;
         if (!foundId.isEmpty()) {
             QObject::connect(&noteClient, &OperatorHWCloud::udpateFileToHWCloudResult,
@@ -134,7 +126,8 @@ void UploadHWCThread::run() {
                              [&](int net, const QJsonObject& js, const QString&) {
                                  judge(net, js, noteReply);
                              });
-            noteClient.uploadFileToHWCloud(notePath, newId, kAppData, QString());
+            noteClient.uploadFileToHWCloud(notePath, newId, OperatorHWCloud::appDataContainer(),
+                                           QString());
         }
     }
     progress(resFileId, 99);
