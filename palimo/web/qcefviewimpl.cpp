@@ -139,6 +139,9 @@ bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
 void QCefViewImpl::setLocalBridgePages(const QString& folder, const QStringList& methods) {
     m_localBridgeFolder = folder;
     m_localBridgeMethods = methods;
+    // Pages that hear the bridge read no other local file (the job's folder holds every
+    // document's translation).
+    setLocalFileAccess(folder.isEmpty());
 }
 
 bool QCefViewImpl::isBridgeCallAllowed(const QUrl& url, const QString& method) const {

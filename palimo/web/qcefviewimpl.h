@@ -37,7 +37,9 @@ public:
     bool onBeforeNavigate(const QString& url) override;
 
     // Local pages (files) inside folder may make the calls named in methods, and nothing else;
-    // other pages keep the origin rule. For views that show pages the program wrote itself.
+    // other pages keep the origin rule. For views that show pages the program wrote itself;
+    // such a view's local pages read no other local file (a non-empty folder turns the
+    // view's local file access off, an empty one on again).
     void setLocalBridgePages(const QString& folder, const QStringList& methods);
     // The bridge rule; public so the owner's tests can state it directly.
     bool isBridgeCallAllowed(const QUrl& url, const QString& method) const override;

@@ -19,6 +19,10 @@ public:
     QSize initialSize() const { return m_initialSize; }
     void setOffTheRecord(bool on) { m_offTheRecord = on; }
     bool offTheRecord() const { return m_offTheRecord; }
+    // Local pages (file addresses) may read other local files through XMLHttpRequest and
+    // frames; off, each local file is a world of its own (its scripts and styles still load).
+    void setLocalFileAccess(bool on) { m_localFileAccess = on; }
+    bool localFileAccess() const { return m_localFileAccess; }
 
 private:
     QColor m_backgroundColor;
@@ -26,4 +30,5 @@ private:
     bool m_localStorage = true;
     QSize m_initialSize;
     bool m_offTheRecord = false;
+    bool m_localFileAccess = true;
 };

@@ -75,6 +75,7 @@ bool QCefView::ensureBrowser() {
     QWebEngineSettings* s = m_page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, m_setting.javascriptEnabled());
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, m_setting.localStorageEnabled());
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, m_setting.localFileAccess());
     m_channel = new QWebChannel(m_page);
     m_channel->registerObject(context->cefConfig()->bridgeObjectName(), new CefBridge(this));
     m_page->setWebChannel(m_channel);
@@ -130,6 +131,12 @@ void QCefView::releaseBrowser() {
     m_web = nullptr;
     m_page = nullptr;
     m_channel = nullptr;
+}
+
+void QCefView::setLocalFileAccess(bool on) {
+    m_setting.setLocalFileAccess(on);
+    if (m_page)
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, on);
 }
 
 void QCefView::navigateToUrl(const QString& url) {

@@ -57,6 +57,10 @@ public:
     ~QCefView() override;
 
     int browserId() const { return m_browserId; }
+    // The setting of that name (QCefSetting::setLocalFileAccess); takes effect from the next
+    // load on.
+    void setLocalFileAccess(bool on);
+    bool localFileAccess() const { return m_setting.localFileAccess(); }
 
     // Loads url in the main frame. An invalid url does nothing.
     virtual void navigateToUrl(const QString& url);

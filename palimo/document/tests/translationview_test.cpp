@@ -301,4 +301,6 @@ TEST_F(TranslationWindowTest, LocalPagesReachTheBridgeOnlyFromTheTranslationRoot
     EXPECT_FALSE(view->isBridgeCallAllowed(outside, "DecodeTranslateStr"));
     const QUrl escaping = QUrl::fromLocalFile(g_translateRootDir + "/../compare.html");
     EXPECT_FALSE(view->isBridgeCallAllowed(escaping, "DecodeTranslateStr"));
+    // Its pages read no other local file.
+    EXPECT_FALSE(view->localFileAccess());
 }
