@@ -139,6 +139,10 @@ public:
     // drive's local root go.
     void connectHomeTab(HomeTab* home);
     void deleteLocalHWCFile(QString strFilePath, QString strNoteId);
+    // A cloud document with a copy in the drive's mirror, asked for by a home page: opened as a
+    // cloud document and answered to the page through the home tab.
+    void openCloudFileAtLocal(QString strFilePath, QString strFileId, QString strPartName,
+                              QString strNoteId, QString strLastOpenPosInfo, QString strCallBack);
     void perCenterSetCurrentMainTab(const QString& page, const QString& tab);
 
     // Opening documents (mainwindowopen.cpp). The sub-window that shows path (a ".ykt" package

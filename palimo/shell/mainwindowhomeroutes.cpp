@@ -52,6 +52,8 @@ void MainWindow::connectHomeTab(HomeTab* home) {
             });
     connect(home, &HomeTab::requestHwcloudLoginInMainWindow, this,
             &MainWindow::showCloudDriveLogin);
+    connect(home, &HomeTab::openCloudFileAtLocalOnOtherPart, this,
+            &MainWindow::openCloudFileAtLocal);
     connect(this, &MainWindow::openLocalFileResult, home, &HomeTab::openLocalFileResult);
     connect(this, &MainWindow::openHWCFileResult, home, &HomeTab::openHWCFileResult);
     connect(this, &MainWindow::onCheckLoginFinishedForInit, home,
@@ -70,4 +72,14 @@ void MainWindow::deleteLocalHWCFile(QString strFilePath, QString strNoteId) {
     if (isPathInsideFolder(note, HWCloudState::localRoot()))
         QFile::remove(note);
     QFile::remove(strFilePath);
+}
+
+void MainWindow::openCloudFileAtLocal(QString strFilePath, QString strFileId, QString strPartName,
+                                      QString strNoteId, QString strLastOpenPosInfo,
+                                      QString strCallBack) {
+    const int result = openFile(strFilePath, strLastOpenPosInfo, false, 1, strNoteId);
+    const QString note = getNoteXmlPath(strFilePath, true, QString());
+    if (HomeTab* home = homeTab())
+        emit home->openHWCFileResultOnOtherPart(result > 0, strFileId, strFilePath, note,
+                                                strPartName, strCallBack);
 }

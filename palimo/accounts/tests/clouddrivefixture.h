@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/hwcloudstate.h"
+#include "cloudmirror.h"
 #include "foundation/data/dbmana.h"
 #include "foundation/tests/servicesettings.h"
 #include "fakeservices.h"
@@ -30,13 +31,7 @@ protected:
         QDir().mkpath(filesRoot);
         HWCloudState::setUserReadInfoDbPath(db);
         HWCloudState::setLocalFilesRoot(filesRoot);
-        ASSERT_TRUE(DBMana::exec(
-            QStringLiteral("CREATE TABLE hwcloudinfo (id varchar PRIMARY KEY, fileName varchar, "
-                           "parentFolder varchar, size varchar, editedByMeTime varchar, sha256 "
-                           "varchar, description varchar, mimeType varchar, type varchar, "
-                           "filePath varchar, noteID varchar, editedNoteByMeTime varchar, "
-                           "lastReadPosInfo varchar)"),
-            db));
+        ASSERT_TRUE(testsupport::createCloudMirror(db));
     }
     void TearDown() override { HWCloudState::reset(); }
 

@@ -5,7 +5,9 @@
 #include "accounts/cloudform.h"
 #include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
+#include "cloudmirror.h"
 #include "dialoganswers.h"
+#include "document/mdichild.h"
 #include "foundation/data/dbmana.h"
 #include "foundation/files/notepaths.h"
 #include "home/folders/myfolders.h"
@@ -44,13 +46,7 @@ protected:
         mirror = root + "/userReadInfo.db";
         HWCloudState::setUserReadInfoDbPath(mirror);
         HWCloudState::setLocalFilesRoot(filesRoot);
-        ASSERT_TRUE(DBMana::exec("DROP TABLE IF EXISTS hwcloudinfo", mirror));
-        ASSERT_TRUE(DBMana::exec(
-            "CREATE TABLE hwcloudinfo (id varchar PRIMARY KEY, fileName varchar, parentFolder "
-            "varchar, size varchar, editedByMeTime varchar, sha256 varchar, description varchar, "
-            "mimeType varchar, type varchar, filePath varchar, noteID varchar, "
-            "editedNoteByMeTime varchar, lastReadPosInfo varchar)",
-            mirror));
+        ASSERT_TRUE(testsupport::createCloudMirror(mirror));
         ASSERT_TRUE(DBMana::exec("INSERT INTO hwcloudinfo VALUES('d1','Papers','root','0','t','',"
                                  "'','application/vnd.vozari-apps.folder','folder','Papers','','',"
                                  "'')",
@@ -247,9 +243,15 @@ TEST_F(HomeCloudTest, OpeningACloudDocumentForAPageUsesTheMirrorThenTheRecentRow
     QSignalSpy atLocal(home, &HomeTab::openCloudFileAtLocalOnOtherPart);
     QSignalSpy notInCloud(home, &HomeTab::openCloudFileWithFileNotInCloud);
     QSignalSpy startCloud(start, &StartForm::zekOpenFileInHWCloudResult);
-    emit start->zekOpenFileInHWCloud("f1", "s1");
+    {
+        ScopedDialogAnswers answers; // the mirror's copy is no document the engine opens
+        emit start->zekOpenFileInHWCloud("f1", "s1");
+    }
     ASSERT_EQ(atLocal.count(), 1);
     EXPECT_EQ(atLocal.at(0), (QVariantList{copy, "f1", "start", "f1", "{\"page\":3}", "s1"}));
+    ASSERT_EQ(startCloud.count(), 1);
+    EXPECT_EQ(startCloud.at(0), (QVariantList{false, -1, "s1"}));
+    startCloud.clear();
 
     const QString kept = makeFile(QDir::tempPath() + "/kept.pdf");
     addRecent("r1", kept, 1);
@@ -402,6 +404,16 @@ TEST_F(HomeCloudTest, TheMainWindowOpensForThePagesAndAnswersThem) {
     // Nothing outside the drive's local root is deleted.
     emit cloud->deleteLocalHWCFile(broken, "b", "b");
     EXPECT_TRUE(QFileInfo::exists(broken));
+
+    // A cloud row with its copy in the mirror opens as a cloud document and answers the page.
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(pdf, copy));
+    QSignalSpy startCloud(start, &StartForm::zekOpenFileInHWCloudResult);
+    emit start->zekOpenFileInHWCloud("f1", "s1");
+    ASSERT_EQ(startCloud.count(), 1);
+    EXPECT_EQ(startCloud.at(0), (QVariantList{true, -1, "s1"}));
+    ASSERT_NE(window->activeMdiChild(), nullptr);
+    EXPECT_EQ(window->activeMdiChild()->isCloudDocument(), 1);
 }
 
 } // namespace

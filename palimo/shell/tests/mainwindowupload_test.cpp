@@ -4,6 +4,7 @@
 // confinement, and a document gone from the drive.
 #include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
+#include "cloudmirror.h"
 #include "dialoganswers.h"
 #include "document/mdichild.h"
 #include "documentwindowfixture.h"
@@ -61,13 +62,7 @@ protected:
         HWCloudState::setUserReadInfoDbPath(mirror);
         HWCloudState::setLocalFilesRoot(filesRoot);
         HWCloudState::setRootFolderId("root");
-        ASSERT_TRUE(DBMana::exec("DROP TABLE IF EXISTS hwcloudinfo", mirror));
-        ASSERT_TRUE(DBMana::exec(
-            "CREATE TABLE hwcloudinfo (id varchar PRIMARY KEY, fileName varchar, parentFolder "
-            "varchar, size varchar, editedByMeTime varchar, sha256 varchar, description varchar, "
-            "mimeType varchar, type varchar, filePath varchar, noteID varchar, "
-            "editedNoteByMeTime varchar, lastReadPosInfo varchar)",
-            mirror));
+        ASSERT_TRUE(testsupport::createCloudMirror(mirror));
         ASSERT_TRUE(DBMana::exec("INSERT INTO hwcloudinfo VALUES('d1','Papers','root','0','t','',"
                                  "'','application/vnd.vozari-apps.folder','folder','Papers','','',"
                                  "'')",
