@@ -140,7 +140,14 @@ TEST_F(NoteEditingTest, StickyNotesStayOnThePageAndOpenTheirPopup)
     }
     // Opening the second note's pop-up cleared the first note's mark.
     EXPECT_FALSE(static_cast<AnnotationNote*>(v->objects()[0])->popupOpen);
+    // Where USERNAME is not set (most Linux sessions) the author is USER.
     qunsetenv("USERNAME");
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "linuxreader");
+    v->setAnnotationNoteMode();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, page.center());
+    EXPECT_EQ(v->objects().back()->author, "linuxreader");
+    qputenv("USER", user);
 }
 
 TEST_F(NoteEditingTest, OneBookmarkPerPageAndTheArrowBoxLeavesRoomForItsArrow)

@@ -78,6 +78,17 @@ protected:
         return path;
     }
 
+    // A PDF of one page whose engine note store holds xml.
+    QString makePdfWithNotes(const QString& name, int width, const QByteArray& xml)
+    {
+        testsupport::PdfFixture f;
+        f.addPage(width, 842);
+        f.attach("docora-notes.xml", xml.toStdString());
+        const QString path = dir.filePath(name);
+        f.save(path.toStdString());
+        return path;
+    }
+
     // A view over path; before its notes load, prepare (kind, ids) runs on it.
     PageRender* openAt(const QString& path, const std::function<void(PageRender*)>& prepare = {})
     {
@@ -138,6 +149,36 @@ TEST_F(NoteFilesTest, TheNoteFileComesBeforeOlderFilesAndTheCloudCopyBeforeTheNo
     QDir(getPrivateTempDir() + "/c7").removeRecursively();
 }
 
+TEST_F(NoteFilesTest, NotesStoredInTheDocumentAreReadSwappedAndSavedAtOnceUnlessANoteFileExists)
+{
+    const QByteArray stored = notesXml({0xFFFF0000u}); // red as written
+    const QString alone = makePdfWithNotes("inside.pdf", 560, stored);
+    PageRender* v = openAt(alone, [](PageRender* p) {
+        QObject::connect(p, &PageRender::haveNotes, p, [p](bool b) { p->setProperty("had", b); });
+        QObject::connect(p, &PageRender::objectAdd, p, [p](NoteObject*, bool toBrother) {
+            p->setProperty("adds", p->property("adds").toInt() + 1);
+            EXPECT_FALSE(toBrother);
+        });
+    });
+    ASSERT_EQ(v->objects().size(), 1u);
+    EXPECT_EQ(v->objects()[0]->getColor(), 0xFF0000FFu);
+    EXPECT_TRUE(v->property("had").toBool());
+    EXPECT_EQ(v->property("adds").toInt(), 1);
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 1); // written at once
+    EXPECT_FALSE(v->canUndo());
+    router->remove(view);
+    delete view;
+    view = nullptr;
+
+    // With a note file of its own the document's stored notes are not read.
+    const QString both = makePdfWithNotes("both.pdf", 570, stored);
+    ASSERT_TRUE(writeFile(getNoteXmlPath(both, false, QString()),
+                          notesXml({0xFF00FF00u, 0xFF00FF00u})));
+    v = openAt(both);
+    ASSERT_EQ(v->objects().size(), 2u);
+    EXPECT_EQ(v->objects()[0]->getColor(), 0xFF00FF00u);
+}
+
 TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
 {
     const QString path = dir.filePath("tiny.pdf");
@@ -149,6 +190,10 @@ TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
     ASSERT_TRUE(writeFile(legacy, notesXml({1u})));
     PageRender v(&host, nullptr, 0, &window, path, nullptr, nullptr, QString());
     EXPECT_EQ(v.findLegacyNoteFiles(), QStringList{QDir::cleanPath(legacy)});
+    // The file beside the document comes after the default folder's.
+    ASSERT_TRUE(writeFile(dir.filePath("tiny.xml"), notesXml({1u})));
+    EXPECT_EQ(v.findLegacyNoteFiles(),
+              (QStringList{QDir::cleanPath(legacy), dir.filePath("tiny.xml")}));
 }
 
 TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo)

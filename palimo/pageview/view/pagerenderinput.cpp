@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -144,6 +145,17 @@ void PageRender::mousePress(QMouseEvent* event)
             m_leftDown = false; // the tracker took the press and its release
             dragStickyNote(note, event);
             selectObject(note);
+            return;
+        }
+        if (hit && hit->type != XOB_NOTE && !hit->selectable) {
+            // An annotation that cannot be selected (a link) runs its action; the press then
+            // pans nothing.
+            selectObject(nullptr);
+            m_leftDown = false;
+            const QPointer<PageRender> self(this); // a question may be asked meanwhile
+            hit->activate(this);
+            if (self)
+                updateCursor();
             return;
         }
         if (hit && hit->type != XOB_NOTE)

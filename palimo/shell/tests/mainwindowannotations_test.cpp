@@ -1,14 +1,22 @@
 // Annotations through the main window: markups from the text menu over several pages, the
-// bookmark, undo and redo from the ribbon with the note file after each step, and the cloud
-// upload command's look.
+// bookmark, undo and redo from the ribbon with the note file after each step, links followed
+// by a click, the cloud upload command's look, and the note list's rows.
 #include "documentwindowfixture.h"
 
+#include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
 #include "annotations/model/notetypes.h"
 #include "annotations/notelist/notelistwidget.h"
+#include "annotations/notelist/notewidget.h"
+#include "annotations/objects/linkobject.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "foundation/process/processstate.h"
+#include "urlcatcher.h"
+
+#include <dialoganswers.h>
 
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextEdit>
@@ -46,6 +54,15 @@ protected:
         QApplication::sendEvent(viewport, &move);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
         view->textMenu()->hide();
+    }
+
+    // A document of its own (notes are kept per document content), its notes loaded.
+    PageRender* openOwn(const QString& name, int pages) {
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        PageRender* view = open(makePdf(name, pages, [&](testsupport::PdfFixture& f, int) {
+            f.text(40, 380, 8, unique);
+        }));
+        return view && notesLoaded(view) ? view : nullptr;
     }
 
     // The document's notes were loaded (its note file is known).
@@ -184,4 +201,131 @@ TEST_F(MainWindowAnnotations, RibbonDrawingAndTextToolsMakeAnnotationsThatTheQui
     EXPECT_EQ(itemsInFile(view->noteFilePath()), 1);
     actions().undoAct->trigger();
     EXPECT_EQ(view->objects().size(), 2u);
+}
+
+// A link that cannot be selected (as the document's own links are) runs its target on a click
+// of the hand tool: a page, an attachment of the document, a web address at once, a file
+// address only after the user's yes.
+TEST_F(MainWindowAnnotations, AClickOnALinkRunsItsTarget) {
+    PageRender* view = openOwn("links.pdf", 3);
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* type;
+        const char* subType;
+        const char* aim;
+    };
+    const Case cases[] = {
+        {"FileLink", "inside", "data.txt"},
+        {"UrlLink", "", "https://example.org/paper"},
+        {"UrlLink", "", "file:///tmp/run.sh"},
+        {"PageLink", "", "3:0:0:100"},
+    };
+    QList<NoteObject*> links;
+    for (int i = 0; i < 4; ++i) {
+        auto* link = new LinkObject(0xFF0000FFu);
+        link->selectable = false;
+        link->page = 1;
+        link->rects = {QRect(4000, 10000 + 3000 * i, 8000, 2000)};
+        LinkTarget target;
+        target.Type = QString::fromUtf8(cases[i].type);
+        target.SubType = QString::fromUtf8(cases[i].subType);
+        target.Aim = QString::fromUtf8(cases[i].aim);
+        link->addTarget(target);
+        links << link;
+    }
+    view->addObjectList(links);
+    actions().handAct->trigger();
+    UrlCatcher desktop({"https", "file"});
+    QSignalSpy attachments(view, &PageRender::SIG_OpenAttachFile);
+    ScopedDialogAnswers answers;
+    answers.push(int(QMessageBox::No));
+    auto click = [&](int i) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          viewportPoint(view, 1, 80, 110 + 30 * i));
+    };
+
+    click(0);
+    ASSERT_EQ(attachments.count(), 1);
+    EXPECT_EQ(attachments[0][0].toString(), QStringLiteral("data.txt"));
+    EXPECT_EQ(attachments[0][1].toInt(), 1);
+    click(1);
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl("https://example.org/paper")});
+    EXPECT_TRUE(answers.requests().isEmpty()); // the web opens without a question
+    click(2);
+    ASSERT_EQ(answers.requests().size(), 1); // asked, and refused
+    EXPECT_EQ(answers.requests()[0].kind, ModalRequest::Question);
+    EXPECT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(view->selectedObject(), nullptr); // links are followed, never selected
+    click(3);
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+}
+
+// The cloud upload command's look follows the document's cloud state: the opener's state, a
+// saved change, the upload's results and a running upload.
+TEST_F(MainWindowAnnotations, TheUploadCommandShowsTheDocumentsCloudState) {
+    PageRender* view = openOwn("cloudlook.pdf", 2);
+    ASSERT_NE(view, nullptr);
+    QAction* upload = actions().uploadCloudAct;
+    auto looks = [&](bool enabled, const char* tip, int icon) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return upload->isEnabled() == enabled; }, 3000)) << tip;
+        EXPECT_EQ(upload->toolTip(), QString::fromUtf8(tip));
+        ASSERT_GT(g_cloudStatusIcons.size(), icon);
+        EXPECT_EQ(upload->icon().cacheKey(), g_cloudStatusIcons[icon]->cacheKey()) << tip;
+    };
+    auto setState = [&](int state) {
+        window->activeMdiChild()->setFileKind(state);
+        emit view->updateActionsSignal(view);
+    };
+    setState(0);
+    looks(true, "上传到云", 0);
+
+    view->setFileKind(1); // as the opener marks a document from the cloud drive
+    setState(3);
+    looks(false, "已更新最新版本到云", 1);
+    actions().bookmarkAct->trigger(); // a saved change
+    EXPECT_EQ(view->cloudNoteState(), 6);
+    looks(true, "文档有修改，点击立即更新最新版本到云", 2);
+    setState(7);
+    looks(false, "文档有修改，正在上传到云", 2);
+    {
+        ScopedDialogAnswers answers;
+        view->uploadFileNoteToHWCloudResult(false);
+        EXPECT_EQ(answers.requests().size(), 1);
+    }
+    looks(true, "文档有修改，点击立即更新最新版本到云", 2);
+    view->uploadFileNoteToHWCloudResult(true);
+    looks(false, "已更新最新版本到云", 1);
+    setState(1);
+    looks(false, "上传到云", 0);
+}
+
+// The note list's rows reach the view: choosing a row shows its annotation's page, and an
+// annotation clicked in the view becomes the list's current row.
+TEST_F(MainWindowAnnotations, TheNoteListAndTheViewSelectEachOthersAnnotations) {
+    PageRender* view = openOwn("rows.pdf", 5);
+    ASSERT_NE(view, nullptr);
+    NotelistWidget* list = window->activeMdiChild()->notelistWidget();
+    for (int page : {1, 4}) {
+        NoteObject* o = createNoteObject(XOB_RECTANGLE);
+        o->page = page;
+        o->rects = {QRect(4000, 8000, 6000, 4000)};
+        view->addObject(o, true, true);
+    }
+    list->enableLoading();
+    ASSERT_EQ(list->entries().size(), 2);
+    ASSERT_EQ(view->currentPage(), 1);
+
+    list->selectItemAt(1);
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 4; }, 5000));
+
+    list->selectItemAt(0);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 1; }, 5000));
+    actions().handAct->trigger();
+    NoteObject* first = view->objects()[0];
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, viewportPoint(view, 1, 40, 100)); // its frame
+    ASSERT_EQ(view->selectedObject(), first);
+    auto* row = qobject_cast<NoteWidget*>(
+        list->listWidget()->itemWidget(list->listWidget()->currentItem()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->id(), QString::fromStdString(first->id));
 }

@@ -1,7 +1,7 @@
-// Who deletes an annotation, checked by AddressSanitizer through the real main window: changes
-// made, removed, undone and redone in both views of a split window and closed in either order,
-// a window closed with an undone addition, and one note file imported twice with one copy
-// deleted. A second delete, a read of a deleted annotation or one never deleted fails the run.
+// Who deletes an annotation, checked by AddressSanitizer through the real main window: undo and
+// redo from the ribbon, changes made, removed, undone and redone in both views of a split window
+// and closed in either order, a window closed with an undone addition, and one note file
+// imported twice with one copy deleted. A second delete, a read of a deleted annotation or one never deleted fails the run.
 #include "documentwindowfixture.h"
 
 #include "annotations/model/noteobject.h"
@@ -54,7 +54,12 @@ protected:
 
     // A rectangle drawn with the ribbon's tool in the active view from (x, y) points on page 1.
     NoteObject* drawRectangle(PageRender* view, double x, double y) {
-        actions().rectangleAct->trigger();
+        return draw(actions().rectangleAct, view, x, y);
+    }
+
+    // A drag of tool's shape in the active view from (x, y) points on page 1.
+    NoteObject* draw(QAction* tool, PageRender* view, double x, double y) {
+        tool->trigger();
         QWidget* viewport = view->viewport();
         const QPoint from = viewportPoint(view, 1, x, y);
         const QPoint to = viewportPoint(view, 1, x + 60, y + 40);
@@ -168,6 +173,41 @@ TEST_P(SplitClosing, ChangesInBothViewsAreUndoneAndRedoneAcrossThemAndFreedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitShutFirstOrNot, SplitClosing, ::testing::Bool());
+
+// The ribbon's undo and redo with the note file and both actions after each step: a line comes
+// back as itself; a new rectangle after an undo drops the redo, and the undone line goes once.
+TEST_F(NoteOwnership, TheRibbonsUndoAndRedoMoveALineOutAndBackAndANewShapeDropsTheRedo) {
+    PageRender* main = openOwn(1);
+    ASSERT_NE(main, nullptr);
+    QAction* undoAct = actions().undoAct;
+    QAction* redoAct = actions().redoAct;
+    auto state = [&](int items, bool canUndo, bool canRedo) {
+        EXPECT_EQ(itemsInFile(main->noteFilePath()), items);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return undoAct->isEnabled() == canUndo && redoAct->isEnabled() == canRedo;
+        }, 3000)) << items << canUndo << canRedo;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !undoAct->isEnabled() && !redoAct->isEnabled(); }, 3000));
+    NoteObject* line = draw(actions().diagramLine, main, 40, 80);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->type, XOB_LINE);
+    const std::string id = line->id;
+    state(1, true, false);
+    undo();
+    EXPECT_TRUE(main->objects().empty());
+    state(0, false, true);
+    redo();
+    ASSERT_EQ(main->objects(), std::vector<NoteObject*>{line});
+    EXPECT_EQ(line->id, id);
+    state(1, true, false);
+    undo();
+    state(0, false, true);
+    NoteObject* rect = drawRectangle(main, 120, 200);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(main->objects(), std::vector<NoteObject*>{rect});
+    state(1, true, false);
+    closeDocument();
+}
 
 // An addition undone through the ribbon belongs to its record: closing deletes it once.
 TEST_F(NoteOwnership, ClosingWithAnUndoneAdditionFreesItOnce) {
