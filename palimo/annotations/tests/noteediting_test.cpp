@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -195,4 +196,30 @@ TEST_F(NoteEditingTest, AClickSelectsAnAnnotationAndShowsItsQuickBarWhateverTheP
     EXPECT_EQ(v->selectedObject(), nullptr);
     v->undo(1);
     EXPECT_EQ(v->objects(), std::vector<NoteObject*>{rect});
+}
+
+namespace {
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+} // namespace
+
+TEST_F(NoteEditingTest, ANoteFileThatCannotBeWrittenIsReportedInTheLogAndKeepsItsPlace)
+{
+    PageRender* v = ready(1);
+    const QString file = v->noteFilePath();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // in the note file's way
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    v->addObject(shape(XOB_LINE, 1, QRect(1000, 1000, 5000, 100)), true, true);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(g_warnings.filter(QStringLiteral("Could not write the note file")).size(), 1)
+        << g_warnings.join('\n').toStdString();
+    EXPECT_EQ(v->objects().size(), 1u); // the document keeps the change
+    QDir(file).removeRecursively();
 }
