@@ -707,7 +707,7 @@ private:
     void initOpening();
     void bringToFront(QMdiSubWindow* window);
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
-                                  const QString& packagePath);
+                                  const QString& packagePath, const QString& cloudId = QString());
     void reportOpenFailure(void* openContext);
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);

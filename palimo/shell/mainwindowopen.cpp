@@ -133,7 +133,8 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     // A book inside a package goes to the engine like the package's other documents.
     QMdiSubWindow* window = packagePath.isEmpty() && isEpubPath(source)
                                 ? openEpub(source, documentId, FileKind)
-                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath);
+                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
+                                                 documentId);
     if (!window)
         return -1;
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
@@ -145,7 +146,8 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
 }
 
 QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
-                                          int kind, const QString& packagePath) {
+                                          int kind, const QString& packagePath,
+                                          const QString& cloudId) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EngineOpen opened = openEngineDocument(path);
     void* doc = opened.document;
@@ -167,9 +169,18 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     PageRender* view = child->getPageRender(0);
     view->setLastReadJson(position);
     view->setOriginalPath(packagePath);
+    if (kind != 0) {
+        // A drive document: its notes start from the drive's copy and its records use the
+        // drive's id. Set before the view loads its notes and before the window reads them.
+        view->setFileKind(1);
+        view->setFileId(cloudId);
+        view->setCloudFileId(cloudId);
+    }
     child->setOpenKind(kind);
     child->setSourcePackagePath(packagePath);
     child->setFilePath(path);
+    if (kind != 0)
+        child->setFileKind(3);
     view->gotoLastReadPosition(true);
     queueDocumentAnalysis(path, docora_9(doc));
     return window;

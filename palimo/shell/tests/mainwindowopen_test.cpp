@@ -7,6 +7,7 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/widgets/stylemdiarea.h"
@@ -174,6 +175,29 @@ TEST_F(MainWindowOpen, SameFileTwiceGivesOneTabAndBringsItToTheFront) {
     EXPECT_EQ(window->titleBar()->currentTab(), 1);
     // The reader's own opens (flags 0x40101); each document's link walker opens it once more.
     EXPECT_EQ(traceLines("274").filter("{d802000001010400").size(), 2);
+}
+
+// A drive document keeps the drive's id: its views read the drive's note copy first, its
+// window and the recent list name it by that id.
+TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
+    const QString path = makePdf("drive.pdf");
+    ASSERT_EQ(window->openFile(path, QString(), false, 1, "drive-id-7"), 1);
+    auto* child = window->activeMdiChild();
+    ASSERT_NE(child, nullptr);
+    PageRender* view = child->getPageRender(0);
+    EXPECT_EQ(view->fileKind(), 1);
+    EXPECT_EQ(view->cloudFileId(), "drive-id-7");
+    EXPECT_EQ(child->fileId(), "drive-id-7");
+    EXPECT_EQ(child->isCloudDocument(), 1);
+    EXPECT_EQ(view->cloudNoteState(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->cloudNoteFilePath().isEmpty(); }, 5000));
+    EXPECT_TRUE(view->cloudNoteFilePath().startsWith(getPrivateTempDir() + "/drive-id-7/"))
+        << view->cloudNoteFilePath().toStdString();
+    QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        row.exec("select filekind from recent_files where id='drive-id-7'");
+        return row.next() && row.value(0).toInt() == 1;
+    }, 3000));
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
