@@ -26,8 +26,11 @@ constexpr int kRepaintIntervalMs = 500;
 void PageRender::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
-    if (m_state.zoomPercent < 1 || !m_layout)
+    if (m_state.zoomPercent < 1 || !m_layout) {
+        // Nothing is laid out yet; the viewport paints opaquely, so leave no stale pixels.
+        QPainter(viewport()).fillRect(viewport()->rect(), m_host->gapBackground());
         return;
+    }
     syncLayoutState();
     m_paintRegions.clear();
     m_layout->getPaintRegions(m_state, m_paintRegions);
