@@ -270,7 +270,7 @@ public:
     void showFullOcrResult();
     void pauseFullOcr() override;
     void resumeFullOcr() override;
-    bool isFullOcrRunning() const override { return m_ocrRunning; }
+    bool isFullOcrRunning() const override { return m_ocrState == 1 || m_ocrState == 3; }
     // Shows the OCR box again while a run is going.
     void restoreOcrProgressBox() override;
     // The OCR box exists and is shown.
@@ -346,8 +346,6 @@ signals:
     // To the OCR progress box, with the same meaning.
     void ocrFullFileSigToProgressBox(int value, int isChange, QString leftBtn = QString(),
                                      QString rightBtn = QString());
-    // The whole-document OCR's state (as ocrState()) and progress, handled by the window.
-    void ocrStateChanged(int state, int progress);
     // Replies for the translation page: callback name and JSON text.
     void returnResultToJs(QString callbackName, QString strParam);
     void returnResultToJsForOffScreenRender(QString callbackName, QString strParam);
@@ -500,7 +498,6 @@ private:
     // Creates the box of kind (1 translation, 2 OCR) in *box when missing, places and shows it.
     void showProgressBox(int kind, OwnMessageBox** box);
     void placeProgressBox(QWidget* box);
-    void connectFullOcr();
     void onOcrStateChanged(int state, int value);
     void onOcrProgressBoxClicked(int code);
     // The document of the active view (the split view while it is in use).
@@ -589,6 +586,5 @@ private:
     OcrController* m_ocrController = nullptr;
     int m_ocrState = 0;
     int m_ocrProgress = 0;
-    bool m_ocrRunning = false;
     QString m_ocrOutputPath;
 };

@@ -32,7 +32,6 @@ void MdiChild::initConnections() {
     connect(m_notelistWidget, &NotelistWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connectNoteRows();
-    connectFullOcr();
     connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connect(m_piclistWidget, &PiclistWidget::rowitemSelectionChanged, this,

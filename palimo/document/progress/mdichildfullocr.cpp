@@ -59,10 +59,6 @@ QString MdiChild::activeDocumentPath() const {
     return getPageRender(2)->filePath();
 }
 
-void MdiChild::connectFullOcr() {
-    connect(this, &MdiChild::ocrStateChanged, this, &MdiChild::onOcrStateChanged);
-}
-
 void MdiChild::runFullOcrCommand() {
     if (m_ocrState == 4) {
         if (!m_ocrOutputPath.isEmpty() && QFileInfo::exists(m_ocrOutputPath)) {
@@ -93,26 +89,24 @@ void MdiChild::startFullOcr() {
         m_ocrController = controllerFactory() ? controllerFactory()(this) : new OcrController(this);
         connect(m_ocrController, &OcrController::progress, this, [this](int value) {
             m_ocrProgress = value;
-            emit ocrStateChanged(1, m_ocrProgress);
+            onOcrStateChanged(1, m_ocrProgress);
         });
         connect(m_ocrController, &OcrController::finished, this,
                 [this](bool success, const QString& filePath) {
-                    m_ocrRunning = false;
                     if (success) {
                         m_ocrOutputPath = filePath;
-                        emit ocrStateChanged(4, 100);
+                        onOcrStateChanged(4, 100);
                     } else {
                         m_ocrOutputPath.clear();
-                        emit ocrStateChanged(0, 0);
+                        onOcrStateChanged(0, 0);
                     }
                 });
     }
     m_ocrOutputPath.clear();
     m_ocrProgress = 0;
-    emit ocrStateChanged(1, 0);
+    onOcrStateChanged(1, 0);
     showProgressBox(2, &m_ocrProgressBox);
     const QString output = fullOcrOutputPath(document, QStringLiteral("pdf"));
-    m_ocrRunning = true;
     // Without an output file the controller's run fails at once and reports it as any failure.
     m_ocrController->startOcr(document, output);
 }

@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QJsonDocument>
 #include <QUuid>
@@ -35,6 +34,11 @@ void AudioWorker::changeTextPath(QString path, bool force, int pageIndex) {
     m_conversionId = QUuid::createUuid().toString();
     m_textPath = path;
     m_paragraphs.clear();
+    m_document.clear();
+    m_pages = QDomNodeList();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && m_document.setContent(&file))
+        m_pages = m_document.documentElement().elementsByTagName(QStringLiteral("Paragraphs"));
     readFromPage(pageIndex);
 }
 
@@ -70,16 +74,9 @@ void AudioWorker::takeFirstParagraph() {
 
 bool AudioWorker::loadParagraphs(int pageIndex) {
     m_paragraphs.clear();
-    QFile file(m_textPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (pageIndex < 0 || pageIndex >= m_pages.count())
         return false;
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return false;
-    const QDomNodeList pages = document.documentElement().elementsByTagName(QStringLiteral("Paragraphs"));
-    if (pageIndex < 0 || pageIndex >= pages.count())
-        return false;
-    const QDomElement page = pages.at(pageIndex).toElement();
+    const QDomElement page = m_pages.at(pageIndex).toElement();
     const int pageNum = page.attribute(QStringLiteral("pageNum")).toInt();
     const QDomNodeList paragraphs = page.elementsByTagName(QStringLiteral("Paragraph"));
     for (int i = 0; i < paragraphs.count(); ++i) {

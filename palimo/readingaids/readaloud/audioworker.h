@@ -7,7 +7,7 @@
 // "palimo_{uuid}.wav" in readAloudFolder(). Results of an older conversion are dropped: the
 // conversion id travels with every paragraph. A page whose paragraphs are all empty is passed
 // over; a paragraph whose request or file fails is reported (errorOccurred) and the dialog
-// asks for the next one. The input file is read with Qt's DOM classes.
+// asks for the next one. The input file is read once per conversion with Qt's DOM classes.
 //
 // Ownership: no parent; moved to the dialog's thread, whose finished signal deletes it. Every
 // slot runs on that thread and waits there in a nested event loop for its request.
@@ -15,6 +15,8 @@
 
 #include "readingaids/readaloud/textforaudioinfo.h"
 
+#include <QDomDocument>
+#include <QDomNodeList>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,11 +52,15 @@ signals:
 
 private:
     void readFromPage(int page);
+    // The paragraphs of page pageIndex of the parsed file; false when the file could not be
+    // read or has no such page.
     bool loadParagraphs(int pageIndex);
     void saveSpeech(const TextforAudioInfo& paragraph, const QByteArray& body);
     void takeFirstParagraph();
 
     QString m_textPath;
+    QDomDocument m_document; // the file of the current conversion
+    QDomNodeList m_pages;    // its "Paragraphs" elements, empty when it could not be read
     QList<TextforAudioInfo> m_paragraphs;
     QString m_conversionId;
 };

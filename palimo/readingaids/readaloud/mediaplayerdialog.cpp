@@ -32,31 +32,6 @@ QString handleError(QMediaPlayer::Error error) {
         return QStringLiteral("Unknown error.");
     }
 }
-
-QString roleName(QAudio::Role role) {
-    switch (role) {
-    case QAudio::MusicRole:
-        return QStringLiteral("Music");
-    case QAudio::VideoRole:
-        return QStringLiteral("Video");
-    case QAudio::VoiceCommunicationRole:
-        return QStringLiteral("Voice Communication");
-    case QAudio::AlarmRole:
-        return QStringLiteral("Alarm");
-    case QAudio::NotificationRole:
-        return QStringLiteral("Notification");
-    case QAudio::RingtoneRole:
-        return QStringLiteral("Ringtone");
-    case QAudio::AccessibilityRole:
-        return QStringLiteral("Accessibility");
-    case QAudio::SonificationRole:
-        return QStringLiteral("Sonification");
-    case QAudio::GameRole:
-        return QStringLiteral("Game");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
 } // namespace
 
 MediaplayerDialog::MediaplayerDialog(QWidget* parent)
@@ -100,10 +75,6 @@ void MediaplayerDialog::initWorker() {
     m_worker = new AudioWorker();
     m_worker->moveToThread(m_workerThread);
     connect(m_workerThread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(this, &MediaplayerDialog::changeTextPath, this,
-            [this](const QString& path, int mode, const QString& pageText) {
-                onChangeTextPath(path, mode, pageText, m_worker);
-            });
     connect(this, &MediaplayerDialog::changeTextPathEx, m_worker, &AudioWorker::changeTextPath,
             Qt::QueuedConnection);
     connect(this, &MediaplayerDialog::startNextParagraphWork, m_worker,
@@ -140,14 +111,6 @@ void MediaplayerDialog::initConnect() {
             m_player->setPosition(qint64(slider->value()) * m_player->duration() /
                                   slider->maximum());
         play();
-    });
-    connect(m_player, &ReadAloudPlayer::currentMediaChanged, this,
-            [] { qDebug() << "currentMediaChanged change"; });
-    connect(m_player, &ReadAloudPlayer::audioAvailableChanged, this, [](bool available) {
-        qDebug() << (available ? "Audio is now available." : "Audio is no longer available.");
-    });
-    connect(m_player, &ReadAloudPlayer::audioRoleChanged, this, [](QAudio::Role role) {
-        qDebug() << "Audio role changed: " + roleName(role);
     });
     connect(m_player, &ReadAloudPlayer::errorOccurred, this, [](QMediaPlayer::Error error) {
         qDebug() << "Error occurred: " + handleError(error);
@@ -205,12 +168,10 @@ void MediaplayerDialog::onStateChanged(QMediaPlayer::State state) {
 }
 
 void MediaplayerDialog::requestChangeTextPath(QString path, int mode, QString pageText) {
-    emit changeTextPath(path, mode, pageText);
+    onChangeTextPath(path, mode, pageText);
 }
 
-void MediaplayerDialog::onChangeTextPath(QString path, int mode, QString pageText,
-                                         AudioWorker* worker) {
-    Q_UNUSED(worker); // the connections of initWorker reach it
+void MediaplayerDialog::onChangeTextPath(QString path, int mode, QString pageText) {
     if (m_player->state() == QMediaPlayer::PlayingState)
         m_player->pause();
     if (path != m_currentPath || m_player->state() == QMediaPlayer::StoppedState || mode < 2) {

@@ -53,14 +53,13 @@ public slots:
     void pause();
     void stop();
     void handleAudioWorkError(TextforAudioInfo paragraph, QString error);
-    void onChangeTextPath(QString path, int mode, QString pageText, AudioWorker* worker);
+    void onChangeTextPath(QString path, int mode, QString pageText);
     void on_pb_sound_clicked() {}
     void on_pb_stoporplay_clicked();
     void on_pb_close_clicked();
 
 signals:
     void startPlayItem(int pageNum, QRectF rect);
-    void changeTextPath(QString path, int mode, QString pageText);
     void changeTextPathEx(QString path, bool force, int pageIndex);
     void startNextParagraphWork(int pageIndex, QString conversionId);
     void requestClose();

@@ -15,11 +15,6 @@ public:
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this,
                 &ReadAloudPlayer::mediaStatusChanged);
         connect(&m_player, &QMediaPlayer::positionChanged, this, &ReadAloudPlayer::positionChanged);
-        connect(&m_player, &QMediaPlayer::currentMediaChanged, this,
-                &ReadAloudPlayer::currentMediaChanged);
-        connect(&m_player, &QMediaPlayer::audioAvailableChanged, this,
-                &ReadAloudPlayer::audioAvailableChanged);
-        connect(&m_player, &QMediaPlayer::audioRoleChanged, this, &ReadAloudPlayer::audioRoleChanged);
         connect(&m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
                 &ReadAloudPlayer::errorOccurred);
     }

@@ -41,8 +41,5 @@ signals:
     void stateChanged(QMediaPlayer::State state);
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
     void positionChanged(qint64 position);
-    void currentMediaChanged();
-    void audioAvailableChanged(bool available);
-    void audioRoleChanged(QAudio::Role role);
     void errorOccurred(QMediaPlayer::Error error);
 };
