@@ -127,6 +127,10 @@ public:
     // code (-1 gone from the drive, 0 failed or not listed, 1 ready).
     int fetchHWCFileToLocal(const QString& fileId, QString& noteId, QString& localPath,
                             QString& lastReadPosInfo);
+    // Copies the local copy of drive file fileId to savePath, then its note (the "<fileId>.xml"
+    // beside the copy, when there is one) to the note path of the copy. False when a copy fails.
+    static bool saveLocalCopy(const QString& localPath, const QString& fileId,
+                              const QString& savePath);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

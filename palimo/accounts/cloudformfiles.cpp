@@ -71,12 +71,7 @@ int CloudForm::fetchHWCFileToLocal(const QString& fileId, QString& noteId, QStri
         return 0;
 
     // Asked by the drive's own name: the local name may be a cleaned form of it.
-    QJsonArray files;
-    m_client->searchFiles(record.fileName, QString(), files);
-    bool listed = false;
-    for (const QJsonValue& file : files)
-        listed = listed || file.toObject().value("id").toString() == fileId;
-    if (!listed) {
+    if (!m_client->searchFindsFile(record.fileName, fileId)) {
         code = -1;
     } else if (QFileInfo(localPath).isFile()) {
         code = 1;
@@ -133,17 +128,20 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
         downloadFolder() = QFileInfo(chosen).absolutePath();
 }
 
+bool CloudForm::saveLocalCopy(const QString& localPath, const QString& fileId,
+                              const QString& savePath) {
+    bool ok = copyFileToPath(localPath, savePath, true);
+    const QString note = noteBeside(localPath, fileId);
+    if (ok && QFileInfo(note).isFile())
+        ok = copyFileToPath(note, getNoteXmlPath(localPath, false, QString()), true);
+    return ok;
+}
+
 void CloudForm::onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath,
                                         QString callbackName) {
     QString noteId, localPath, readPos;
     int code = fetchHWCFileToLocal(strFileId, noteId, localPath, readPos);
-    bool ok = false;
-    if (code >= 1) {
-        ok = copyFileToPath(localPath, strSavePath, true);
-        const QString note = noteBeside(localPath, strFileId);
-        if (ok && QFileInfo(note).isFile())
-            ok = copyFileToPath(note, getNoteXmlPath(localPath, false, QString()), true);
-    }
+    const bool ok = code >= 1 && saveLocalCopy(localPath, strFileId, strSavePath);
     QJsonObject object{{"result", ok ? 1 : 0}, {"resFileId", strFileId}, {"path", strSavePath}};
     if (!ok)
         object.insert("errorNo", code);

@@ -167,6 +167,8 @@ public:
     // The search above, waited for: the reply's "files" (empty when nothing matched or the
     // drive did not answer); true when the drive answered.
     bool searchFiles(const QString& fileName, const QString& container, QJsonArray& files);
+    // True when the waited search of the drive for fileName lists the file fileId.
+    bool searchFindsFile(const QString& fileName, const QString& fileId);
     // The drive container of the program's note files.
     static QString appDataContainer() { return QStringLiteral("applicationData"); }
     void checkFolderInHWCloud(const QString& folderId, const QString& folderName,

@@ -95,6 +95,15 @@ bool OperatorHWCloud::searchFiles(const QString& fileName, const QString& contai
     return answered;
 }
 
+bool OperatorHWCloud::searchFindsFile(const QString& fileName, const QString& fileId) {
+    QJsonArray files;
+    searchFiles(fileName, QString(), files);
+    for (const QJsonValue& file : files)
+        if (file.toObject().value(QLatin1String("id")).toString() == fileId)
+            return true;
+    return false;
+}
+
 void OperatorHWCloud::checkFolderInHWCloud(const QString& folderId, const QString& folderName,
                                            const QString& attach, const QString& addition) {
     sendRequest(

@@ -55,16 +55,12 @@ void UpdateHWCThread::run() {
         return;
     }
 
-    QJsonArray files;
-    client.searchFiles(QFileInfo(m_documentPath).fileName(), QString(), files);
-    bool present = false;
-    for (const QJsonValue& file : files)
-        present = present || file.toObject().value("id").toString() == m_documentId;
-    if (!present) {
+    if (!client.searchFindsFile(QFileInfo(m_documentPath).fileName(), m_documentId)) {
         finish(-1);
         return;
     }
     QString cloudNoteTime;
+    QJsonArray files;
     client.searchFiles(m_noteName, OperatorHWCloud::appDataContainer(), files);
     if (!files.isEmpty()) {
         m_cloudNoteId = files.first().toObject().value("id").toString();

@@ -32,9 +32,6 @@ public:
     // The maker's account signed in or out: the start page and the translation records follow.
     void notifyLoginStateChanged();
 
-    // The recent lists follow a change of the recent row id (hometabrequests.cpp).
-    void updateRecentLists(QString id);
-
     // The cloud drive (hometabcloud.cpp). Uploads a local document, or the note file of a
     // cloud document when the drive's note is older than lastUpdateTime; each answers later
     // through the matching result signal when partName is "local".
@@ -88,7 +85,6 @@ signals:
                                          QString strPartName, QString strNoteId,
                                          QString strLastOpenPosInfo,
                                          QString strCallBack = QString());
-    void SigZekOpenFileShowLoad(bool isShow);
     // Relayed unchanged from the pages (hometabrouting.cpp) for the main window.
     void openUrlInBrowser(QString strUrl);
     void requestOpenFilePos(QString strFilePath);
@@ -100,8 +96,7 @@ signals:
     void onReceiveAddTranslateSigFromMainWindow(QString json);
 
 public slots:
-    // The first token check ended; nothing to do here (the bridge answers from its own flag).
-    void onCheckLoginFinishedForInit(bool bLogIn);
+    // The start page's loading sign while a document opens for a page.
     void ZekOpenFileShowLoad(bool isShow);
 
 protected:
@@ -115,6 +110,12 @@ private slots:
     void onLoginStateChangeNotInCLoudMode(bool bLogIn);
 
 private:
+    // The part names of the pages asking the main window and the cloud page.
+    static inline const QString kStart = QStringLiteral("start");
+    static inline const QString kRecent = QStringLiteral("recent");
+    static inline const QString kCloud = QStringLiteral("cloud");
+    static inline const QString kLocal = QStringLiteral("local");
+
     void connectPages();
     // The pages' requests that the main window serves without an answer to the page, relayed
     // (hometabrouting.cpp).
@@ -137,6 +138,8 @@ private:
                          const QString& callbackName);
     void searchInFolder(const QString& path);
     void onCloudPageLoginStateChange(bool bLogIn);
+    // What both sign-in changes tell the translation records and the start page.
+    void followLoginState(bool bLogIn);
 
     HomeTabForm m_ui;
     MainWindow* m_mainWindow = nullptr;

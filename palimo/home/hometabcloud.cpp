@@ -15,16 +15,16 @@ void HomeTab::connectCloudPage() {
     StartForm* start = m_ui.start_form;
     connect(cloud, &CloudForm::onUploadFileInfoForOtherPart, this,
             [this, recent, start](QString part, QString callbackName, QString param) {
-                if (part == QLatin1String("recent"))
+                if (part == kRecent)
                     emit recent->returnResultToJs(callbackName, param);
-                else if (part == QLatin1String("start"))
+                else if (part == kStart)
                     emit start->returnResultToJs(callbackName, param);
-                else if (part == QLatin1String("local"))
+                else if (part == kLocal)
                     emit uploadFileInfoForLocalResult(getJsonObjectFromString(param));
             });
     connect(cloud, &CloudForm::onUpdateFileNoteInfoForOtherPart, this,
             [this](QString part, QString, QString param) {
-                if (part == QLatin1String("local"))
+                if (part == kLocal)
                     emit updateFileNoteInfoForLocalResult(getJsonObjectFromString(param));
             });
     connect(this, &HomeTab::needClearInvalidCloudDataInList, recent,

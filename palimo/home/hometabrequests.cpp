@@ -14,15 +14,9 @@
 #include "readingaids/translate/hometranslateform.h"
 #include "web/showurlform.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QPushButton>
-
-namespace {
-const QString kStart = QStringLiteral("start");
-const QString kRecent = QStringLiteral("recent");
-} // namespace
 
 void HomeTab::connectPageRequests() {
     StartForm* start = m_ui.start_form;
@@ -76,7 +70,7 @@ void HomeTab::connectPageRequests() {
             });
     connect(cloud, &CloudForm::openLocalFile, this,
             [this](QString path, QString position, QString callback) {
-                emit openLocalFile(path, position, QStringLiteral("cloud"), callback);
+                emit openLocalFile(path, position, kCloud, callback);
             });
     connect(this, &HomeTab::openHWCFileResult, cloud, &CloudForm::onZekHWCOpenFileResult);
     connect(cloud, &CloudForm::deleteLocalHWCFile, this,
@@ -106,7 +100,6 @@ void HomeTab::connectPageRequests() {
             [this](bool ok, QString, QString, QString, QString part, QString callback) {
                 routeOpenHWCFileResult(ok, part, callback);
             });
-    connect(this, &HomeTab::SigZekOpenFileShowLoad, start, &StartForm::ZekOpenFileShowLoad);
 }
 
 void HomeTab::routeOpenLocalFileResult(bool bResult, const QString& partName,
@@ -153,11 +146,7 @@ void HomeTab::saveCloudFileForRecent(const QString& fileId, const QString& saveP
     OperatorHWCloud client;
     QString localPath, id, position;
     if (client.getLocalFileInfoFromDB(fileId, localPath, id, position)) {
-        ok = copyFileToPath(localPath, savePath, true);
-        const QString note =
-            QFileInfo(localPath).absolutePath() + QStringLiteral("/") + fileId + ".xml";
-        if (ok && QFileInfo(note).isFile())
-            ok = copyFileToPath(note, getNoteXmlPath(localPath, false, QString()), true);
+        ok = CloudForm::saveLocalCopy(localPath, fileId, savePath);
         reply.insert("path", savePath);
     }
     reply.insert("result", ok);
@@ -188,7 +177,7 @@ void HomeTab::uploadForRecent(const QString& localPath, const QString& parentId,
         emit requestHwcloudLoginInMainWindow();
         return;
     }
-    m_ui.cloud_form->onZekHWCUploadfileToCloudForOther(localPath, parentId, callbackName, kRecent);
+    uploadFileToCloud(localPath, parentId, callbackName, kRecent);
 }
 
 // A search in a common folder runs on the start page, in that one folder. The request is written
@@ -200,27 +189,23 @@ void HomeTab::searchInFolder(const QString& path) {
     m_ui.start_form->sendSelectedLocation(getStringFromJsonObject(request));
 }
 
-void HomeTab::onLoginStateChangeNotInCLoudMode(bool bLogIn) {
+void HomeTab::followLoginState(bool bLogIn) {
     m_ui.translate_form->onSigLoginStateChange(bLogIn);
     m_ui.start_form->onSigLoginStateChange(bLogIn);
+}
+
+void HomeTab::onLoginStateChangeNotInCLoudMode(bool bLogIn) {
+    followLoginState(bLogIn);
     m_ui.recent_form->onUpdateRecentFiles(QStringLiteral("changeRecentList"));
     m_ui.cloud_form->loadCloudPage();
 }
 
 void HomeTab::onCloudPageLoginStateChange(bool bLogIn) {
     qInfo() << "loginStatusL:" << bLogIn;
-    m_ui.translate_form->onSigLoginStateChange(bLogIn);
-    m_ui.start_form->onSigLoginStateChange(bLogIn);
+    followLoginState(bLogIn);
     m_ui.recent_form->onSigLoginStateChange(bLogIn);
 }
 
-void HomeTab::onCheckLoginFinishedForInit(bool) {}
-
 void HomeTab::ZekOpenFileShowLoad(bool isShow) {
-    emit SigZekOpenFileShowLoad(isShow);
-}
-
-void HomeTab::updateRecentLists(QString id) {
-    m_ui.recent_form->sendRecentFileItem(id, QStringLiteral("changeListPosition"));
-    m_ui.start_form->notifyPage(QStringLiteral("updateRecentList"));
+    m_ui.start_form->ZekOpenFileShowLoad(isShow);
 }

@@ -56,8 +56,6 @@ void MainWindow::connectHomeTab(HomeTab* home) {
             &MainWindow::openCloudFileAtLocal);
     connect(this, &MainWindow::openLocalFileResult, home, &HomeTab::openLocalFileResult);
     connect(this, &MainWindow::openHWCFileResult, home, &HomeTab::openHWCFileResult);
-    connect(this, &MainWindow::onCheckLoginFinishedForInit, home,
-            &HomeTab::onCheckLoginFinishedForInit);
 }
 
 void MainWindow::deleteLocalHWCFile(QString strFilePath, QString strNoteId) {
