@@ -745,8 +745,10 @@ private:
     void showNoNewerVersionBox(const QString& installed);
     void createBrowserWindow();
     // The successful upload's switch-over of the document window to the drive's local copy
-    // (mainwindowcloudresults.cpp); false when the copy is refused or cannot be opened.
-    bool switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document, const QJsonObject& json);
+    // (mainwindowcloudresults.cpp); active: sub is the active sub-window. False when the copy
+    // is refused or cannot be opened.
+    bool switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document, const QJsonObject& json,
+                           bool active);
     // The requests of other pages to open an address in the built-in browser.
     void connectWebPages();
     // Preferences (mainwindowsettingpage.cpp): the start-up background, the settings centre's

@@ -36,13 +36,6 @@ bool isPlainCloudName(const QString& name) {
     return !name.isEmpty() && toSafeFileName(name) == name;
 }
 
-bool isInsideAny(const QString& path, std::initializer_list<QString> folders) {
-    for (const QString& folder : folders)
-        if (!folder.isEmpty() && isPathInsideFolder(path, folder))
-            return true;
-    return false;
-}
-
 bool samePath(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return QDir::cleanPath(a) == QDir::cleanPath(b) ||
@@ -86,7 +79,7 @@ void MainWindow::onUploadFileResult(QJsonObject json) {
     if (document) {
         const bool active = sub == m_mdiArea->activeSubWindow();
         if (result > 0)
-            switched = switchToCloudCopy(sub, document, json);
+            switched = switchToCloudCopy(sub, document, json, active);
         if (!switched) {
             document->setFileKind(0);
             if (active)
@@ -98,7 +91,7 @@ void MainWindow::onUploadFileResult(QJsonObject json) {
 }
 
 bool MainWindow::switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document,
-                                   const QJsonObject& json) {
+                                   const QJsonObject& json, bool active) {
     const QString fileId = json.value(QLatin1String("fileId")).toString();
     const QString name = json.value(QLatin1String("path")).toString();
     const QString parentId = json.value(QLatin1String("parentId")).toString();
@@ -118,7 +111,6 @@ bool MainWindow::switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document,
         return false;
     }
     const QString title = QFileInfo(copy).completeBaseName();
-    const bool active = sub == m_mdiArea->activeSubWindow();
     if (auto* book = qobject_cast<EpubMdiChild*>(document)) {
         const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
         void* handle = EPUB3_Open(copy.toStdU16String().c_str(),
@@ -148,9 +140,7 @@ bool MainWindow::switchToCloudCopy(QMdiSubWindow* sub, MdiChildProxy* document,
     for (PageRender* view : {main, child->getPageRender(1)}) {
         if (!view)
             continue;
-        view->setFileKind(1);
-        view->setFileId(fileId);
-        view->setCloudFileId(fileId);
+        view->markAsCloudDocument(fileId);
         view->setDocument(copy, opened.document, opened.context);
     }
     // Later note uploads write beside the drive's copy, not over the local document's notes.
@@ -188,7 +178,7 @@ void MainWindow::onUpdateFileNoteResult(QJsonObject json) {
     if (success) {
         const bool handBackOk = documentOk && !resFilePath.isEmpty() &&
                                 !samePath(resFilePath, noteFile) &&
-                                isInsideAny(resFilePath, {filesRoot, getPrivateTempDir()});
+                                isPathInsideAnyFolder(resFilePath, {filesRoot, getPrivateTempDir()});
         if (handBackOk) {
             if (copyFileToPath(resFilePath, noteFile, true))
                 QFile::remove(resFilePath);
@@ -249,9 +239,7 @@ void MainWindow::deleteLocalCloudFile(QString strFileId, QString strFilePath,
     for (const QString& path : {strNotePath, strFilePath}) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        if (isInsideAny(path, {filesRoot, noteFilesFolder(), getPrivateTempDir()}))
-            QFile::remove(path);
-        else
+        if (!removeIfInside(path, {filesRoot, noteFilesFolder(), getPrivateTempDir()}))
             qWarning() << "palimo: not a cloud copy, kept:" << path;
     }
     if (HomeTab* home = homeTab())

@@ -66,9 +66,7 @@ void MainWindow::deleteLocalHWCFile(QString strFilePath, QString strNoteId) {
         qWarning() << "palimo: not a cloud copy, kept:" << strFilePath;
         return;
     }
-    const QString note = getNoteXmlPath(strFilePath, true, strNoteId);
-    if (isPathInsideFolder(note, HWCloudState::localRoot()))
-        QFile::remove(note);
+    removeIfInside(getNoteXmlPath(strFilePath, true, strNoteId), {HWCloudState::localRoot()});
     QFile::remove(strFilePath);
 }
 

@@ -169,13 +169,10 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     PageRender* view = child->getPageRender(0);
     view->setLastReadJson(position);
     view->setOriginalPath(packagePath);
-    if (kind != 0) {
-        // A drive document: its notes start from the drive's copy and its records use the
-        // drive's id. Set before the view loads its notes and before the window reads them.
-        view->setFileKind(1);
-        view->setFileId(cloudId);
-        view->setCloudFileId(cloudId);
-    }
+    // A drive document: its notes start from the drive's copy and its records use the drive's
+    // id. Set before the view loads its notes and before the window reads them.
+    if (kind != 0)
+        view->markAsCloudDocument(cloudId);
     child->setOpenKind(kind);
     child->setSourcePackagePath(packagePath);
     child->setFilePath(path);

@@ -6,14 +6,12 @@
 #include "document/mdichild.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/network/networkcalls.h"
-#include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/toast.h"
 #include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/mdichildproxy.h"
 #include "web/showurlform.h"
 
-#include <QMdiSubWindow>
 #include <QStyle>
 
 namespace {
@@ -35,8 +33,7 @@ void MainWindow::uploadFileOrUpdateToHwcloud() {
         Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"));
         return;
     }
-    QMdiSubWindow* sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
-    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
+    MdiChildProxy* document = activeDocumentWindow();
     HomeTab* home = homeTab();
     if (!document || !home)
         return;

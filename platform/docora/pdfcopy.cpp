@@ -59,10 +59,6 @@ float pageTop(fz_context* c, pdf_obj* page)
     return box.y1;
 }
 
-} // namespace
-
-namespace {
-
 // The document's own PDF, or null when its content is another format.
 PdfDocumentPtr pdfOf(Document& doc)
 {

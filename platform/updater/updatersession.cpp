@@ -78,14 +78,8 @@ UpdaterSession::UpdaterSession(UpdaterState& state)
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-UpdaterSession::~UpdaterSession() {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
-    dropDownload();
-    closeProgress();
-}
+// The reply's deleteLater is harmless here: the network manager, a child, deletes it anyway.
+UpdaterSession::~UpdaterSession() { cancelDownload(); }
 
 bool UpdaterSession::isAcceptableUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();

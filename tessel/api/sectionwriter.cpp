@@ -128,10 +128,7 @@ int StreamPlainText(void* doc, int startPage, int endPage, const char* path) {
         return ExportDocumentPages(doc, startPage, endPage, 0, [&](auto& pages) {
             return WritePlainText(pages, path);
         });
-    PageFileFormat format;
-    format.where = "WritePlainText";
-    format.failure = "write failed";
-    format.refuseScanned = true;
-    return StreamPagesToFile(doc, startPage, endPage, 4, path, format,
+    return StreamPagesToFile(doc, startPage, endPage, 4, path,
+                             PageFileFormat::plainText("WritePlainText", true),
                              WithRunOnMarks(PagePlainText));
 }

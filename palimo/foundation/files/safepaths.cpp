@@ -2,6 +2,7 @@
 #include "foundation/process/common.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -97,6 +98,20 @@ bool isPathInsideFolder(const QString& path, const QString& folder) {
     if (target == root)
         return true;
     return target.startsWith(root.endsWith('/') ? root : root + "/");
+}
+
+bool isPathInsideAnyFolder(const QString& path, std::initializer_list<QString> folders) {
+    for (const QString& folder : folders)
+        if (!folder.isEmpty() && isPathInsideFolder(path, folder))
+            return true;
+    return false;
+}
+
+bool removeIfInside(const QString& path, std::initializer_list<QString> folders) {
+    if (!isPathInsideAnyFolder(path, folders))
+        return false;
+    QFile::remove(path);
+    return true;
 }
 
 QString resolvePathInFolder(const QString& folder, const QString& relativeName) {

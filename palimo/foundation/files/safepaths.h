@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 // The per-user private temporary folder: "<temporary location>/palimo-<uid>", created with mode
 // 0700. Every cache, log and scratch file the program writes goes below it. An existing entry of
 // that name that is not a folder owned by the user, or is a symbolic link, is refused: the result
@@ -27,6 +29,14 @@ QString toSafeFileName(const QString& name);
 // links are followed, and for a path that does not exist yet its deepest existing ancestor is
 // resolved. False when folder does not exist.
 bool isPathInsideFolder(const QString& path, const QString& folder);
+
+// True when path lies inside one of folders as isPathInsideFolder judges; empty folders are
+// skipped.
+bool isPathInsideAnyFolder(const QString& path, std::initializer_list<QString> folders);
+
+// Removes path only when it lies inside one of folders (isPathInsideAnyFolder). True when it
+// does lie inside, whether or not the removal succeeded; false when it was left alone.
+bool removeIfInside(const QString& path, std::initializer_list<QString> folders);
 
 // folder joined with a relative name from outside (which may hold sub-folders, as archive entries
 // do), cleaned. The empty text when the name is absolute or the result would leave folder.

@@ -52,7 +52,7 @@ int firstScreenRenderDpi() {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return 96;
-    const int dpi = int(screens.first()->devicePixelRatio() * screens.first()->logicalDotsPerInch());
+    const int dpi = int(firstScreenPixelRatio() * screens.first()->logicalDotsPerInch());
     return dpi > 0 ? dpi : 96;
 }
 
@@ -88,4 +88,9 @@ void setFramelessNativeStyle(QWidget* window) {
 double primaryScreenPixelRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+double firstScreenPixelRatio() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? 1.0 : screens.first()->devicePixelRatio();
 }

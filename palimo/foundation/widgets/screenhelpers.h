@@ -20,6 +20,8 @@ void getScreenPhysicalDpi(int& dpiX, int& dpiY);
 int firstScreenRenderDpi();
 // The primary screen's device pixel ratio; 1 without any screen.
 double primaryScreenPixelRatio();
+// The first screen's device pixel ratio; 1 without any screen.
+double firstScreenPixelRatio();
 // trunc(logical DPI of the current screen * value / 96); value when no screen holds the spot.
 int dpiScaled(QWidget* reference, int value);
 // The current screen's size (else the first screen's; 0 x 0 without any); true when both >= 1.

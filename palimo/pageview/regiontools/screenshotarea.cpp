@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QWheelEvent>
 
-
 namespace {
 // The picture sits this far inside the window, room for its shadow.
 constexpr int kMargin = 0;

@@ -51,7 +51,6 @@ void UndoStack::push(CURXObject* record)
 {
     if (!record)
         return;
-    record->applied = true;
     m_undo.prepend(record);
     qDeleteAll(m_redo);
     m_redo.clear();
@@ -62,7 +61,6 @@ void UndoStack::undo(int count, PageRender* view)
     for (int i = 0; i < count && !m_undo.isEmpty(); ++i) {
         CRUAct* record = m_undo.takeFirst();
         record->undo(view);
-        record->applied = false;
         m_redo.prepend(record);
     }
 }
@@ -72,7 +70,6 @@ void UndoStack::redo(int count, PageRender* view)
     for (int i = 0; i < count && !m_redo.isEmpty(); ++i) {
         CRUAct* record = m_redo.takeFirst();
         record->redo(view);
-        record->applied = true;
         m_undo.prepend(record);
     }
 }

@@ -20,7 +20,6 @@ public:
     virtual ~CRUAct() = default;
     virtual void redo(PageRender* view) = 0;
     virtual void undo(PageRender* view) = 0;
-    bool applied = true;
 };
 
 class CURXObject : public CRUAct {

@@ -463,6 +463,12 @@ public:
     int fileKind() const { return m_fileKind; }
     void setFileId(const QString& id) { m_fileId = id; }
     void setCloudFileId(const QString& id) { m_cloudFileId = id; }
+    // A document opened from the cloud drive under id: kind 1, id and cloud id both id.
+    void markAsCloudDocument(const QString& id) {
+        setFileKind(1);
+        setFileId(id);
+        setCloudFileId(id);
+    }
     QString cloudFileId() const { return m_cloudFileId; }
 
     // ---- cloud note state (pagerendercloud.cpp) ----

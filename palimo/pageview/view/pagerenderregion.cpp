@@ -19,18 +19,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QStandardPaths>
-
-namespace {
-qreal firstScreenRatio()
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? 1.0 : screens.first()->devicePixelRatio();
-}
-} // namespace
 
 QPixmap cutViewRegion(const QPixmap& grab, const QRect& viewportRect, qreal ratio)
 {
@@ -56,7 +46,7 @@ QPixmap PageRender::renderRegionImage(int page, const QRect& rect, int zoom) con
     // Copied line by line with the engine's stride, so the buffer can go at once.
     QImage image = QImage(data, out[0], out[1], out[2], QImage::Format_RGB888).copy();
     docora_365(0, data);
-    image.setDevicePixelRatio(firstScreenRatio());
+    image.setDevicePixelRatio(firstScreenPixelRatio());
     return QPixmap::fromImage(image);
 }
 

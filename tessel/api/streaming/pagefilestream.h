@@ -27,6 +27,15 @@ struct PageFileFormat {
         format.refuseScanned = refuseScanned;
         return format;
     }
+
+    // A plain text file: nothing around the pages, nothing when no page was written.
+    static PageFileFormat plainText(const char* where, bool refuseScanned) {
+        PageFileFormat format;
+        format.where = where;
+        format.failure = "write failed";
+        format.refuseScanned = refuseScanned;
+        return format;
+    }
 };
 
 // 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
