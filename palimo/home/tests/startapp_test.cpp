@@ -97,6 +97,20 @@ protected:
 
     QCefView* startView() const { return start->pageView()->view(); }
     QCefView* recentView() const { return recent->pageView()->view(); }
+    // Adds path as a common folder named name and opens it: the folder page's view, or null.
+    QCefView* openCommonFolder(const QString& name, const QString& path) {
+        MyFolders* folders = home->myFolders();
+        MyFolderInfo info;
+        info.id = folders->nextFolderId();
+        info.name = name;
+        info.path = path;
+        info.timestamp = QDateTime::currentSecsSinceEpoch();
+        info.url = folders->folders().value(0).url;
+        folders->addFolder(info, false);
+        folders->button(info.id)->click();
+        auto* form = qobject_cast<ShowUrlForm*>(home->page("showURLForm"));
+        return form ? form->view() : nullptr;
+    }
     QString run(QCefView* view, const QString& script) {
         return testsupport::pageValue(view, script);
     }
@@ -293,17 +307,8 @@ TEST_F(StartAppTest, FolderViewListsAGeneratedFolderEntersItAndOpensADocument) {
     makeFile(library + "/notes.txt");
     writePdf("library/inner/deep.pdf");
     MyFolders* folders = home->myFolders();
-    MyFolderInfo info;
-    info.id = folders->nextFolderId();
-    info.name = "library";
-    info.path = library;
-    info.timestamp = QDateTime::currentSecsSinceEpoch();
-    info.url = folders->folders().value(0).url;
-    folders->addFolder(info, false);
-    folders->button(info.id)->click();
-    auto* form = qobject_cast<ShowUrlForm*>(home->page("showURLForm"));
-    ASSERT_NE(form, nullptr);
-    QCefView* view = form->view();
+    QCefView* view = openCommonFolder("library", library);
+    ASSERT_NE(view, nullptr);
     const QString names = texts(".folder-view tbody td.name");
     EXPECT_TRUE(value(view, names, "a paper.pdf|b book.epub|inner"));
     EXPECT_TRUE(value(view, "document.querySelector('.folder-title').textContent", "library"));
@@ -353,20 +358,11 @@ TEST_F(StartAppTest, HostileFileNamesShowAsTextAndRunNothing) {
     EXPECT_TRUE(value(startView(), texts(".recent-list .recent-entry > span:first-child"), kHostile));
     EXPECT_TRUE(value(recentView(), texts(".recent-view .recent-entry .name"), kHostile));
 
-    MyFolders* folders = home->myFolders();
-    MyFolderInfo info;
-    info.id = folders->nextFolderId();
-    info.name = "hostile";
-    info.path = dir->path();
-    info.timestamp = QDateTime::currentSecsSinceEpoch();
-    info.url = folders->folders().value(0).url;
-    folders->addFolder(info, false);
-    folders->button(info.id)->click();
-    auto* form = qobject_cast<ShowUrlForm*>(home->page("showURLForm"));
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(value(form->view(), texts(".folder-view tbody td.name"), name));
+    QCefView* folderView = openCommonFolder("hostile", dir->path());
+    ASSERT_NE(folderView, nullptr);
+    EXPECT_TRUE(value(folderView, texts(".folder-view tbody td.name"), name));
 
-    for (QCefView* view : QList<QCefView*>{startView(), recentView(), form->view()}) {
+    for (QCefView* view : QList<QCefView*>{startView(), recentView(), folderView}) {
         EXPECT_EQ(run(view, "String(document.querySelectorAll('#app img').length)"), "0");
         EXPECT_EQ(run(view, "String(window.hostileRan === undefined)"), "true");
     }
