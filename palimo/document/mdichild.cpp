@@ -342,3 +342,10 @@ void MdiChild::setFullscreen(bool on) {
         m_pageRender->setFullscreen();
     m_isFullScreen = on;
 }
+
+WindowPreferences& MdiChild::windowPreferences() const {
+    if (auto* main = qobject_cast<MainWindow*>(m_mainWindow))
+        return main->preferences();
+    static WindowPreferences standalone;
+    return standalone;
+}

@@ -51,6 +51,7 @@ class FloatingButton;
 class MdiChildLeftSideWidget;
 class NotelistWidget;
 class OcrController;
+struct WindowPreferences;
 class PiclistWidget;
 class PageLeftArea;
 class PageRender;
@@ -509,6 +510,8 @@ private:
     bool m_isClosing = false;
     bool m_viewsClosed = false;
     QWidget* m_mainWindow = nullptr;
+    // The main window's preferences; a window on its own keeps a default set of its own.
+    WindowPreferences& windowPreferences() const;
     PageViewHost* m_host = nullptr;
     PageRender* m_pageRender = nullptr;
     // Read by engine threads (emitReaderMessage, onRenderProgress); written once, on the GUI

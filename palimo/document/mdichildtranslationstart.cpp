@@ -29,15 +29,6 @@
 
 namespace {
 
-// Without a main window (a window on its own) the pop-up is shown, as by default.
-bool g_standaloneShowPopup = true;
-
-bool& popupSetting(QWidget* mainWindow) {
-    if (auto* main = qobject_cast<MainWindow*>(mainWindow))
-        return main->preferences().showPopupBeforeTranslate;
-    return g_standaloneShowPopup;
-}
-
 MdiChild::TranslationJobs& jobs() {
     static MdiChild::TranslationJobs seam;
     return seam;
@@ -165,7 +156,7 @@ void MdiChild::showTranslateView() {
         showTranslationProgressBox();
         return;
     }
-    if (popupSetting(m_mainWindow)) {
+    if (windowPreferences().showPopupBeforeTranslate) {
         runInformationPopup(found.flowPage, found.enhancedPage);
         return;
     }
@@ -186,7 +177,7 @@ void MdiChild::runInformationPopup(const QString& flowPage, const QString& enhan
                 const QJsonArray args = QJsonArray::fromVariantList(arguments);
                 const int choice = parseAttachmentChoice(args.at(0).toObject());
                 if (choice == 0 || choice == 1)
-                    popupSetting(m_mainWindow) = choice == 0;
+                    windowPreferences().showPopupBeforeTranslate = choice == 0;
                 popup->accept();
                 setupTranslateView(false, flowPage, enhancedPage);
             });
@@ -326,9 +317,9 @@ void MdiChild::showTranslationProgressBox() {
 }
 
 bool MdiChild::showPopupBeforeTranslate() const {
-    return popupSetting(m_mainWindow);
+    return windowPreferences().showPopupBeforeTranslate;
 }
 
 void MdiChild::setShowPopupBeforeTranslate(bool on) {
-    popupSetting(m_mainWindow) = on;
+    windowPreferences().showPopupBeforeTranslate = on;
 }

@@ -20,15 +20,6 @@
 
 namespace {
 
-// Without a main window (a window on its own) the reminder is shown, as by default.
-bool g_standaloneOcrCloseRemind = true;
-
-bool& ocrCloseRemind(QWidget* mainWindow) {
-    if (auto* main = qobject_cast<MainWindow*>(mainWindow))
-        return main->preferences().remindFullOcrProgressClose;
-    return g_standaloneOcrCloseRemind;
-}
-
 MdiChild::OcrControllerFactory& controllerFactory() {
     static MdiChild::OcrControllerFactory factory;
     return factory;
@@ -167,7 +158,7 @@ void MdiChild::restoreOcrProgressBox() {
 void MdiChild::onOcrProgressBoxClicked(int code) {
     if (code != -1)
         return;
-    if (ocrCloseRemind(m_mainWindow)) {
+    if (windowPreferences().remindFullOcrProgressClose) {
         pauseFullOcr();
         OwnMessageBoxLayout layout;
         layout.boxRect = QRect(0, 0, 551, 185);
@@ -190,7 +181,7 @@ void MdiChild::onOcrProgressBoxClicked(int code) {
         if (!self)
             return;
         if (answer == 10)
-            ocrCloseRemind(m_mainWindow) = false;
+            windowPreferences().remindFullOcrProgressClose = false;
         resumeFullOcr();
     }
     emit m_pageRender->updateActionsSignal(m_pageRender);

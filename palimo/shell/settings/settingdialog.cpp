@@ -73,14 +73,17 @@ void SettingDialog::loadSettings() {
     m_readingBackground = window ? window->preferences().readingBackgroundMode : 0;
 }
 
+void SettingDialog::writePreference(const Preference& p) {
+    const QString key = QLatin1String(p.key);
+    if (p.flag)
+        m_settings->setValue(key, this->*p.flag);
+    else
+        m_settings->setValue(key, this->*p.number);
+}
+
 void SettingDialog::saveSettings() {
-    for (const Preference& p : preferences()) {
-        const QString key = QLatin1String(p.key);
-        if (p.flag)
-            m_settings->setValue(key, this->*p.flag);
-        else
-            m_settings->setValue(key, this->*p.number);
-    }
+    for (const Preference& p : preferences())
+        writePreference(p);
     m_settings->sync();
 }
 
@@ -107,11 +110,7 @@ void SettingDialog::emitAllSetup() {
 
 // Writes the value at once and announces it.
 void SettingDialog::storeAndAnnounce(const Preference& p) {
-    const QString key = QLatin1String(p.key);
-    if (p.flag)
-        m_settings->setValue(key, this->*p.flag);
-    else
-        m_settings->setValue(key, this->*p.number);
+    writePreference(p);
     m_settings->sync();
     if (p.type >= 0)
         emit changeSetup(SetupType(p.type), fieldOf(p));

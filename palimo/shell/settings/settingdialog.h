@@ -144,6 +144,7 @@ private:
     QWidget* buildAssociationPage();
     QWidget* buildAnnotationPage();
     void storeAndAnnounce(const Preference& p);
+    void writePreference(const Preference& p); // into the store, not yet synced
     // One freedesktop tool: runs it, waits, and records a failure; its exit code.
     int runTool(const QString& name, const QStringList& arguments, QString* out, QString* err);
     void showBox(int icon, const QString& title, const QString& text);
