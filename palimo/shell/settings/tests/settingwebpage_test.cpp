@@ -1,6 +1,6 @@
 // The settings page itself in the real browser, offscreen: it reads its sections from the
-// preferences through the page host, writes a changed control back, and puts a refused change
-// back with "设置失败！".
+// preferences through the page host, asks for the About box, writes a changed control back, and
+// puts a refused change back with "设置失败！".
 #include "shell/settings/settingdialog.h"
 #include "web/qcefviewimpl.h"
 #include "web/qrcresourcehandler.h"
@@ -62,6 +62,13 @@ TEST(SettingWebPage, ReadsAndWritesThePreferences) {
             },
             60000))
             << title().toStdString();
+
+        // Its "关于palimo" button asks the program for the About box.
+        QSignalSpy about(&form, &ShowUrlForm::toMainWindowShowAbout);
+        probe("var b = [...document.querySelectorAll('.setting-body button')]"
+              ".find(x => x.textContent == '关于palimo');"
+              "if (b) b.click(); return b ? 'clicked' : 'none';");
+        EXPECT_TRUE(waitFor([&] { return about.count() == 1; }, 20000)) << title().toStdString();
 
         // The program switches to the layout section; the page shows the stored layout.
         emit form.sigSendMessageToJS("updateCurrentIndex", "0");
