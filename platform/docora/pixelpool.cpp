@@ -1,20 +1,71 @@
 #include "pixelpool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace docora {
 namespace {
 
+struct Buffer {
+    void* data = nullptr;
+    size_t size = 0;     // usable bytes
+    bool mapped = false; // from mapBuffer(): unmapped, not freed
+};
+
 struct Pool {
     std::mutex mutex;
-    std::unordered_map<void*, size_t> lent; // buffer -> its size
-    std::vector<std::pair<void*, size_t>> spares; // oldest first
+    std::unordered_map<void*, Buffer> lent;
+    std::vector<Buffer> spares; // oldest first
     size_t spareBytes = 0;
 };
+
+size_t roundUp(size_t n, size_t unit)
+{
+    return (n + unit - 1) / unit * unit;
+}
+
+// An anonymous mapping of at least bytes, aligned to kHugePage and marked for huge pages.
+Buffer mapBuffer(size_t bytes)
+{
+    size_t size = roundUp(bytes, kHugePage);
+    if (size - bytes > bytes / 4)
+        size = roundUp(bytes, size_t(4096)); // a partial huge page stays in small pages
+    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return Buffer();
+    const uintptr_t start = roundUp(uintptr_t(raw), kHugePage);
+    const size_t head = start - uintptr_t(raw);
+    if (head > 0)
+        munmap(raw, head);
+    munmap(reinterpret_cast<void*>(start + size), kHugePage - head);
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE); // a hint: failure is harmless
+    return Buffer{reinterpret_cast<void*>(start), size, true};
+}
+
+Buffer newBuffer(size_t bytes)
+{
+    if (bytes >= kHugePage) {
+        Buffer b = mapBuffer(bytes);
+        if (b.data)
+            return b;
+    }
+    return Buffer{std::malloc(bytes ? bytes : 1), bytes, false};
+}
+
+void release(const Buffer& b)
+{
+    if (b.mapped)
+        munmap(b.data, b.size);
+    else
+        std::free(b.data);
+}
 
 Pool& pool()
 {
@@ -27,32 +78,35 @@ Pool& pool()
 unsigned char* takePixels(size_t bytes)
 {
     Pool& p = pool();
-    void* buffer = nullptr;
-    size_t size = bytes;
+    Buffer buffer;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         // A spare a little larger serves as well; one far larger would waste its rest.
         for (auto it = p.spares.rbegin(); it != p.spares.rend(); ++it) {
-            if (it->second >= bytes && it->second - bytes <= bytes / 4) {
-                buffer = it->first;
-                size = it->second;
-                p.spareBytes -= size;
+            if (it->size >= bytes && it->size - bytes <= bytes / 4) {
+                buffer = *it;
+                p.spareBytes -= it->size;
                 p.spares.erase(std::next(it).base());
                 break;
             }
         }
     }
-    if (!buffer)
-        buffer = std::malloc(bytes ? bytes : 1);
-    if (!buffer)
+    if (!buffer.data)
+        buffer = newBuffer(bytes);
+    if (!buffer.data)
         return nullptr;
     try {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.lent.emplace(buffer, size);
+        p.lent.emplace(buffer.data, buffer);
     } catch (...) {
-        // Not recorded: it leaves the pool for good and 365 frees it with free().
+        // Unrecorded, it would leave the pool for good and 365 would free() it: only a malloc'ed
+        // buffer may go that way.
+        if (buffer.mapped) {
+            release(buffer);
+            return nullptr;
+        }
     }
-    return static_cast<unsigned char*>(buffer);
+    return static_cast<unsigned char*>(buffer.data);
 }
 
 void givePixels(void* buffer)
@@ -60,47 +114,47 @@ void givePixels(void* buffer)
     if (!buffer)
         return;
     Pool& p = pool();
-    std::vector<void*> freed;
+    std::vector<Buffer> freed;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         auto it = p.lent.find(buffer);
         if (it == p.lent.end()) {
-            freed.push_back(buffer);
+            freed.push_back(Buffer{buffer, 0, false});
         } else {
-            const size_t size = it->second;
+            const Buffer b = it->second;
             p.lent.erase(it);
-            if (size > kSpareBytes) {
-                freed.push_back(buffer);
+            if (b.size > kSpareBytes) {
+                freed.push_back(b);
             } else {
                 try {
-                    p.spares.emplace_back(buffer, size);
-                    p.spareBytes += size;
+                    p.spares.push_back(b);
+                    p.spareBytes += b.size;
                 } catch (...) {
-                    freed.push_back(buffer);
+                    freed.push_back(b);
                 }
                 while (p.spares.size() > kSpareBuffers || p.spareBytes > kSpareBytes) {
-                    freed.push_back(p.spares.front().first);
-                    p.spareBytes -= p.spares.front().second;
+                    freed.push_back(p.spares.front());
+                    p.spareBytes -= p.spares.front().size;
                     p.spares.erase(p.spares.begin());
                 }
             }
         }
     }
-    for (void* f : freed)
-        std::free(f);
+    for (const Buffer& b : freed)
+        release(b);
 }
 
 void dropSparePixels()
 {
     Pool& p = pool();
-    std::vector<std::pair<void*, size_t>> spares;
+    std::vector<Buffer> spares;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         spares.swap(p.spares);
         p.spareBytes = 0;
     }
-    for (auto& s : spares)
-        std::free(s.first);
+    for (const Buffer& b : spares)
+        release(b);
 }
 
 } // namespace docora

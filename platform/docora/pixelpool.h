@@ -2,10 +2,15 @@
 // allocator would hand back to the system when it is freed and fault in page by page on the
 // next render; a view scrolling through a document renders one such picture after the other.
 //
-// takePixels() hands out a buffer of at least the size asked (malloc'ed when no spare one
+// takePixels() hands out a buffer of at least the size asked (a new one when no spare one
 // fits); givePixels() takes back one it handed out and keeps a few as spares (at most
 // kSpareBuffers, kSpareBytes in all, the oldest freed first); any other pointer is freed with
 // free(), so entry 365 still frees buffers of any origin. Thread-safe; never throws.
+//
+// New buffers of kHugePage and more are mapped on their own, aligned to kHugePage and marked
+// for transparent huge pages: the first touch of a fresh picture then faults in a few huge pages
+// instead of about a thousand small ones, which on a virtual machine costs more than rendering
+// the page. Their size is rounded up to whole huge pages when that adds at most a quarter.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +19,7 @@ namespace docora {
 
 constexpr size_t kSpareBuffers = 4;
 constexpr size_t kSpareBytes = size_t(64) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
 
 // Null when the memory is not there.
 unsigned char* takePixels(size_t bytes);

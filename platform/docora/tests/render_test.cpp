@@ -47,6 +47,49 @@ TEST(DocoraRender, SynchronousPageIsWhiteWithContent)
     docora_7(doc);
 }
 
+// Large pictures live in buffers the engine keeps and hands out again (some mapped on their own,
+// some not): more of them alive than it keeps, all freed, then rendered again, every picture
+// must come out as the first one did, with nothing of an earlier page left in it.
+TEST(DocoraRender, ReusedPictureBuffersHoldOnlyTheNewPicture)
+{
+    void* doc = openPdf(samplePdf());
+    struct Size {
+        float zoom;
+        int dpi;
+    };
+    const Size sizes[] = {{100, 72}, {300, 72}, {200, 96}, {100, 96}};
+    struct Picture {
+        unsigned char* data;
+        int w, h, stride;
+    };
+    auto render = [&](int page, Size s) {
+        Picture p{};
+        p.data = docora_360(doc, page, s.zoom, s.dpi, 200, &p.w, &p.h, &p.stride);
+        EXPECT_NE(p.data, nullptr);
+        return p;
+    };
+    std::vector<std::vector<unsigned char>> first;
+    std::vector<Picture> alive;
+    for (int round = 0; round < 2; ++round) {
+        for (int page = 2; page >= 1; --page)
+            for (const Size& s : sizes)
+                alive.push_back(render(page, s));
+        size_t i = 0;
+        for (const Picture& p : alive) {
+            ASSERT_NE(p.data, nullptr);
+            std::vector<unsigned char> bytes(p.data, p.data + size_t(p.stride) * p.h);
+            if (round == 0)
+                first.push_back(std::move(bytes));
+            else
+                EXPECT_TRUE(bytes == first[i]) << "picture " << i;
+            ++i;
+            docora_365(0, p.data);
+        }
+        alive.clear();
+    }
+    docora_7(doc);
+}
+
 TEST(DocoraRender, SynchronousFailuresReturnNullAndZeroStride)
 {
     void* doc = openPdf(samplePdf());
