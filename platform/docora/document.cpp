@@ -98,12 +98,15 @@ PagePtr Document::loadPage(const Access& access, int page)
 
 fz_rect Document::bounds(int page)
 {
-    Access access(*this);
     if (!validPage(page))
         throw std::out_of_range("page out of range");
-    auto known = m_bounds.find(page);
-    if (known != m_bounds.end())
-        return known->second;
+    {
+        std::lock_guard<std::mutex> lock(m_boundsMutex);
+        auto known = m_bounds.find(page);
+        if (known != m_bounds.end())
+            return known->second;
+    }
+    Access access(*this);
     // A PDF page's box comes from its dictionary; loading the page would also read its
     // resources, annotations and links, which a view asking for every page's size does not need.
     fz_document* d = access.fz();
@@ -120,6 +123,7 @@ fz_rect Document::bounds(int page)
         PagePtr p = loadPage(access, page);
         b = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
     }
+    std::lock_guard<std::mutex> lock(m_boundsMutex);
     m_bounds.emplace(page, b);
     return b;
 }
@@ -172,6 +176,8 @@ void Document::close()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_doc.reset();
+    std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
+    m_bounds.clear();
 }
 
 DocoraCatalogNode* Document::outline()

@@ -39,7 +39,9 @@ public:
 
     int pageCount() const { return m_pageCount; }
     bool validPage(int page) const { return page >= 1 && page <= m_pageCount; }
-    // Page bounds in points (rotation applied), cached. Throws on a bad page.
+    // Page bounds in points (rotation applied), cached. Throws on a bad page or a closed
+    // document. A cached page's bounds never wait for the document's lock, so a view asking for
+    // a picture is not held up by a render running meanwhile.
     fz_rect bounds(int page);
     // Runs the page (contents, annotations) through dev with ctm and closes dev. Throws.
     void runPage(int page, fz_device* dev, fz_matrix ctm);
@@ -66,6 +68,8 @@ private:
     bool m_closed = false;
     int m_pageCount = 0;
     // Only the pages asked for: the page count may still run to millions in a valid file.
+    // Filled under m_mutex as well, and emptied when the document closes.
+    std::mutex m_boundsMutex;
     std::unordered_map<int, fz_rect> m_bounds;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;

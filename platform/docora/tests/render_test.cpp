@@ -1,6 +1,8 @@
 // Rendering: synchronous pictures (360, 321) and the asynchronous queue (363, event 15).
 #include "testdocs.h"
 
+#include "pdffixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -308,6 +310,43 @@ TEST_F(DocoraAsync, PrefetchesWaitBehindPagesOnScreen)
     std::lock_guard<std::mutex> lock(g_events.mutex);
     EXPECT_EQ(g_events.pictures[1].page, 3);
     EXPECT_EQ(g_events.pictures[2].page, 2);
+}
+
+// A view asks for pictures and page sizes while it paints; a render of another page of the same
+// document holds the document for as long as it runs, and must not hold the view up with it.
+TEST_F(DocoraAsync, KnownPageSizesDoNotWaitForARunningRender)
+{
+    testsupport::PdfFixture f;
+    f.addPage();
+    for (int i = 0; i < 300; ++i)
+        f.line(20 + i % 500, 20 + (i * 7) % 800, 60 + (i * 13) % 500, 40 + (i * 11) % 780, 0.7);
+    f.addPage(400, 300);
+    const std::string path = tempPath("heavy-page.pdf");
+    f.save(path);
+    void* heavy = openPdf(path);
+    ASSERT_NE(heavy, nullptr);
+    int wh[2] = {0, 0};
+    docora_36(heavy, 2, wh, 0);
+    ASSERT_EQ(wh[0], 40000);
+
+    closeGate();
+    int zoom = 200;
+    ASSERT_EQ(docora_363(heavy, 1 | 0x30000, 0, &zoom, 96, 1, 0), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    openGate();
+    std::this_thread::sleep_for(30ms); // the worker now draws the page, holding the document
+    wh[0] = 0;
+    docora_36(heavy, 2, wh, 0);
+    zoom = 100;
+    const int tried = docora_363(heavy, 2 | 0x30000, 0, &zoom, 96, 0, 0);
+    EXPECT_EQ(wh[0], 40000);
+    EXPECT_EQ(tried, 1);
+    {
+        std::lock_guard<std::mutex> lock(g_events.mutex);
+        EXPECT_TRUE(g_events.pictures.empty()) << "the answers waited for the render";
+    }
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
+    docora_7(heavy);
 }
 
 TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
