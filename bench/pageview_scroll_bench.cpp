@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -110,14 +109,14 @@ struct View {
         QCoreApplication::processEvents();
     }
 
-    // Runs the event loop until page is cached at the view's zoom, then paints it.
+    // Runs the event loop until page is cached at the view's zoom, then paints it. A picture
+    // reaches the cache through an event (the engine's result, or the consumer's report), so
+    // waiting for events misses none and adds no polling delay to the measure.
     void showPage(int page)
     {
         while (view->zoomPercent() == 0
-               || !view->pageCache().contains(view->document(), page, 0, view->zoomPercent())) {
-            QCoreApplication::processEvents();
-            QThread::usleep(100);
-        }
+               || !view->pageCache().contains(view->document(), page, 0, view->zoomPercent()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view->viewport()->repaint();
     }
 };
