@@ -72,7 +72,7 @@ std::shared_ptr<Document> Document::open(const std::string& path)
             !muCall([&](fz_context* c) { return fz_authenticate_password(c, d, ""); }))
             throw OpenFailure(13, "password needed");
         const int claimed = muCall([&](fz_context* c) { return fz_count_pages(c, d); });
-        doc->m_pageCount = checkedPageCount(d, claimed);
+        doc->m_pageCount = checkedPageCount(d, claimed, &doc->m_pageObjects);
     } catch (const MuError& e) {
         throw OpenFailure(openErrorCode(e, kind), e.what());
     }
@@ -116,7 +116,17 @@ fz_rect Document::bounds(int page)
         b = muCall([&](fz_context* c) {
             fz_rect box;
             fz_matrix ctm;
-            pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
+            if (m_pageObjects.empty()) {
+                pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
+            } else {
+                pdf_obj* obj = pdf_load_object(c, pdf, m_pageObjects[size_t(page - 1)]);
+                fz_try(c)
+                    pdf_page_obj_transform(c, obj, &box, &ctm);
+                fz_always(c)
+                    pdf_drop_obj(c, obj);
+                fz_catch(c)
+                    fz_rethrow(c);
+            }
             return fz_transform_rect(box, ctm);
         });
     } else {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct DocoraCatalogNode;
 
@@ -71,6 +72,8 @@ private:
     // Filled under m_mutex as well, and emptied when the document closes.
     std::mutex m_boundsMutex;
     std::unordered_map<int, fz_rect> m_bounds;
+    // Object numbers of the pages of a PDF with a regular page tree, in page order (else empty).
+    std::vector<int> m_pageObjects;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;

@@ -43,7 +43,7 @@ public:
     }
 
     // Distinct page objects below root, counting stops at limit. Throws MuError when the root's
-    // own kids cannot be read.
+    // own kids cannot be read. Records the page objects while the tree stays regular.
     int count(pdf_obj* root, int limit)
     {
         markVisited(root);
@@ -51,19 +51,45 @@ public:
         int pages = 0;
         try {
             while (pages < limit && !m_pending.empty()) {
-                Held node(m_pending.back());
+                pdf_obj* top = m_pending.back();
                 m_pending.pop_back();
-                if (!markVisited(node.get()))
+                if (!top) {
+                    endInnerNode(pages);
                     continue;
-                if (muCall([&](fz_context* c) { return isInnerNode(c, node.get()); }))
+                }
+                Held node(top);
+                if (!markVisited(node.get())) {
+                    m_regular = false;
+                    continue;
+                }
+                if (muCall([&](fz_context* c) { return isInnerNode(c, node.get()); })) {
+                    beginInnerNode(node.get(), pages);
                     pushKids(node.get());
-                else
+                } else {
                     ++pages;
+                    recordPage(node.get());
+                }
             }
         } catch (const MuError&) {
             // Pages behind a node that does not load cannot be reached.
+            m_regular = false;
         }
+        // Pages left over beyond the limit, or inner nodes left open, make the tree irregular.
+        while (m_regular && !m_pending.empty() && !m_pending.back()) {
+            m_pending.pop_back();
+            endInnerNode(pages);
+        }
+        if (!m_pending.empty() || pages != limit)
+            m_regular = false;
         return pages;
+    }
+
+    // The page objects in page order, or nothing when the tree is not regular.
+    std::vector<int> takePageObjects()
+    {
+        if (!m_regular)
+            m_pageObjects.clear();
+        return std::move(m_pageObjects);
     }
 
 private:
@@ -72,6 +98,39 @@ private:
     {
         fz_context* c = mu();
         return !pdf_is_indirect(c, o) || m_visited.insert(pdf_to_num(c, o)).second;
+    }
+
+    // An inner node's kids go above a null marker that closes the node once they are done.
+    void beginInnerNode(pdf_obj* node, int pagesBefore)
+    {
+        if (!m_regular)
+            return;
+        const int declared = muCall([&](fz_context* c) {
+            return pdf_to_int(c, pdf_dict_get(c, node, PDF_NAME(Count)));
+        });
+        m_open.push_back({declared, pagesBefore});
+        m_pending.push_back(nullptr);
+    }
+
+    void endInnerNode(int pages)
+    {
+        if (m_open.empty())
+            return;
+        if (pages - m_open.back().pagesBefore != m_open.back().declared)
+            m_regular = false;
+        m_open.pop_back();
+    }
+
+    void recordPage(pdf_obj* page)
+    {
+        if (!m_regular)
+            return;
+        fz_context* c = mu();
+        if (!pdf_is_indirect(c, page)) {
+            m_regular = false;
+            return;
+        }
+        m_pageObjects.push_back(pdf_to_num(c, page));
     }
 
     // The node's kids, the first one on top.
@@ -88,14 +147,25 @@ private:
             m_pending.push_back(pdf_keep_obj(c, pdf_array_get(c, kids.get(), i)));
     }
 
-    std::vector<pdf_obj*> m_pending; // each held with a reference of its own
+    struct OpenNode {
+        int declared;    // its /Count
+        int pagesBefore; // pages found before it
+    };
+
+    // Each held with a reference of its own; null marks the end of an inner node's kids.
+    std::vector<pdf_obj*> m_pending;
     std::unordered_set<int> m_visited; // object numbers
+    std::vector<OpenNode> m_open;
+    std::vector<int> m_pageObjects;
+    bool m_regular = true;
 };
 
 } // namespace
 
-int checkedPageCount(fz_document* doc, int claimed)
+int checkedPageCount(fz_document* doc, int claimed, std::vector<int>* pageObjects)
 {
+    if (pageObjects)
+        pageObjects->clear();
     pdf_document* pdf = pdf_specifics(mu(), doc);
     if (!pdf || claimed <= 0)
         return claimed;
@@ -103,7 +173,11 @@ int checkedPageCount(fz_document* doc, int claimed)
         Held root(muCall([&](fz_context* c) {
             return pdf_keep_obj(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages"));
         }));
-        return PageTreeWalk().count(root.get(), claimed);
+        PageTreeWalk walk;
+        const int pages = walk.count(root.get(), claimed);
+        if (pageObjects)
+            *pageObjects = walk.takePageObjects();
+        return pages;
     } catch (const MuError&) {
         // The page tree cannot be read at all; MuPDF's page lookup fails the same way.
         return 0;

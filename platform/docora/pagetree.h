@@ -7,6 +7,8 @@
 
 #include <mupdf/fitz.h>
 
+#include <vector>
+
 namespace docora {
 
 // For a PDF: claimed when the page tree reaches at least that many distinct page objects,
@@ -16,6 +18,12 @@ namespace docora {
 // A node that cannot be loaded ends the walk with what was reached before it.
 // Other formats count their pages from their content: claimed is returned unchanged. Never
 // throws a MuPDF error (std::bad_alloc only).
-int checkedPageCount(fz_document* doc, int claimed);
+//
+// With pageObjects, a regular tree also yields the object number of every page in page order,
+// so a page is found without MuPDF's lookup, which scans every kid before it (quadratic over a
+// flat tree of thousands of pages). Regular: every page an indirect object reached once, every
+// inner node's /Count the number of pages below it (MuPDF's lookup steers by those counts) and
+// the pages found the pages claimed. Otherwise pageObjects is left empty.
+int checkedPageCount(fz_document* doc, int claimed, std::vector<int>* pageObjects = nullptr);
 
 } // namespace docora
