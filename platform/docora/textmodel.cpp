@@ -81,6 +81,19 @@ TextModel loadTextModel(Document& doc, int page)
     }
     TextModel model;
     model.page = fz_make_rect(0, 0, (bounds.x1 - bounds.x0) * 100, (bounds.y1 - bounds.y0) * 100);
+    // Sized once: grown a character at a time, a page's few hundred kilobytes were copied over
+    // and over into fresh memory, which the allocator then handed back to the system.
+    size_t chars = 0;
+    size_t lines = 0;
+    for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
+        if (b->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (const fz_stext_line* l = b->u.t.first_line; l; l = l->next, ++lines)
+            for (const fz_stext_char* ch = l->first_char; ch; ch = ch->next)
+                ++chars;
+    }
+    model.chars.reserve(chars);
+    model.lines.reserve(lines);
     fz_context* ctx = mu();
     for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
         if (b->type == FZ_STEXT_BLOCK_TEXT)
