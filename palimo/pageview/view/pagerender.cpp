@@ -52,11 +52,19 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
                   }),
       m_consumer(m_renderQueue, m_pageCache)
 {
+    // The first picture is asked for before anything else is built, so the engine renders it
+    // meanwhile; the page sizes come first, as they wait for the document while it renders.
+    updateScreenDpi();
+    m_doc = doc;
+    if (doc) {
+        readPageSizes();
+        const HISView stored(viewStateJson);
+        PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
+    }
     qRegisterMetaType<PageRender*>();
     qRegisterMetaType<NoteObject*>("NoteObject*");
     m_noteStore = std::make_shared<NoteStore>();
     m_undoStack = std::make_unique<UndoStack>();
-    updateScreenDpi();
     m_layouts[SinglePage] = std::make_unique<SinglePageLayout>();
     m_layouts[Continuous] = std::make_unique<ContinuousPageLayout>();
     m_layouts[Facing] = std::make_unique<FacingPageLayout>();
@@ -92,8 +100,6 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     setAttribute(Qt::WA_StyledBackground);
 
     setDocument(path, doc, openContext);
-    const HISView stored(viewStateJson);
-    PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
     // Built while the engine renders the first page: nothing shows them before it arrives.
     buildContextMenus();
     connectNoteWidgets();
@@ -266,13 +272,20 @@ QSize PageRender::engineSize(int page) const
     return QSize(wh[0], wh[1]);
 }
 
-void PageRender::loadPageSizes()
+void PageRender::readPageSizes()
 {
     m_state.resetPages(docora_9(m_doc));
     for (int page = 1; page <= m_state.pageCount; ++page) {
         if (docora_135(m_doc, page, 0) == 3)
             m_state.pageSizes[page - 1] = engineSize(page);
     }
+    m_sizesRead = m_doc;
+}
+
+void PageRender::loadPageSizes()
+{
+    if (m_sizesRead != m_doc)
+        readPageSizes();
     m_layout = layoutFor(m_pageShowMode);
     updateMaxPageSize();
     QTimer::singleShot(20, this, &PageRender::finishInitialisation);

@@ -102,6 +102,7 @@ public:
     // Stops all rendering work for good and stores the reading position.
     void closeDocument();
     void loadPageSizes();
+    void readPageSizes(); // the page count and every page's size from the engine
     void finishInitialisation();
     void loadNotes();
     void setNoteXmlReader(NoteXmlReader reader) { m_noteReader = std::move(reader); }
@@ -704,6 +705,7 @@ private:
     std::atomic<int> m_sharedFirstVisible{0};
     std::atomic<int> m_sharedLastVisible{0};
     std::atomic<int> m_sharedZoom{0};
+    void* m_sizesRead = nullptr; // the document whose page sizes m_state holds
     std::atomic<bool> m_firstResultPending{true};
     std::atomic<bool> m_closing{false};
 
