@@ -9,11 +9,15 @@
 
 #include <algorithm>
 
-std::atomic<EngineRouter*> EngineRouter::s_instance{nullptr};
+std::mutex EngineRouter::s_mutex;
+EngineRouter* EngineRouter::s_instance = nullptr;
 
 EngineRouter::EngineRouter()
 {
-    s_instance = this;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_instance = this;
+    }
     docora_342(&EngineRouter::onEvent);
     docora_366(&EngineRouter::onView);
 }
@@ -22,18 +26,21 @@ EngineRouter::~EngineRouter()
 {
     docora_342(nullptr);
     docora_366(nullptr);
+    // A render thread may have read the callbacks just before: it finishes with this router
+    // before the router goes.
+    std::lock_guard<std::mutex> lock(s_mutex);
     s_instance = nullptr;
 }
 
 void EngineRouter::add(PageRender* view, void* doc)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_mutex);
     m_routes.push_back({view, doc});
 }
 
 void EngineRouter::remove(PageRender* view)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_mutex);
     m_routes.erase(std::remove_if(m_routes.begin(), m_routes.end(),
                                   [view](const Route& r) { return r.view == view; }),
                    m_routes.end());
@@ -41,13 +48,13 @@ void EngineRouter::remove(PageRender* view)
 
 std::vector<void*> EngineRouter::deliveredBuffers() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_mutex);
     return m_delivered;
 }
 
 int EngineRouter::deliveredCount() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_mutex);
     return int(m_delivered.size());
 }
 
@@ -62,10 +69,10 @@ PageRender* EngineRouter::find(void* doc) const
 
 int EngineRouter::onEvent(int code, void* record)
 {
+    std::lock_guard<std::mutex> lock(s_mutex);
     EngineRouter* self = s_instance;
     if (!self)
         return 0;
-    std::lock_guard<std::mutex> lock(self->m_mutex);
     if (code == 15) {
         const auto* pic = static_cast<const DocoraPictureRec*>(record);
         self->m_delivered.push_back(pic->data);
@@ -77,7 +84,7 @@ int EngineRouter::onEvent(int code, void* record)
         QMetaObject::invokeMethod(&self->m_context, [self, r] {
             PageRender* target = nullptr;
             {
-                std::lock_guard<std::mutex> lock(self->m_mutex);
+                std::lock_guard<std::mutex> lock(s_mutex);
                 target = self->find(r.doc);
             }
             if (!target) {
@@ -99,10 +106,10 @@ int EngineRouter::onEvent(int code, void* record)
 
 int EngineRouter::onView(void* doc, int i1, int i2, int i3, int, int, int, int, int, intptr_t)
 {
+    std::lock_guard<std::mutex> lock(s_mutex);
     EngineRouter* self = s_instance;
     if (!self)
         return 1;
-    std::lock_guard<std::mutex> lock(self->m_mutex);
     PageRender* view = self->find(doc);
     return view ? view->onRenderProgress(i1, i3, i2) : 1;
 }

@@ -3,12 +3,12 @@
 // document: render results (event 15) by a queued call of the view's ten-argument readerMessage,
 // document events 5 to 8 through readerMessageSignal, render-progress questions to
 // onRenderProgress. A result whose view went away before delivery is freed, as is one for a
-// document no view shows. One router at a time; create it on the GUI thread.
+// document no view shows. One router at a time; create it on the GUI thread. Its destructor
+// waits for a callback a render thread is running, as that thread still uses the router.
 #pragma once
 
 #include <QObject>
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -37,8 +37,10 @@ private:
         void* doc;
     };
     QObject m_context; // lives on the GUI thread; queued deliveries run in its thread
-    mutable std::mutex m_mutex;
     std::vector<Route> m_routes;
     std::vector<void*> m_delivered;
-    static std::atomic<EngineRouter*> s_instance;
+    // Guards the router in use and its lists; a callback holds it throughout, so the router
+    // cannot go while a render thread is inside one.
+    static std::mutex s_mutex;
+    static EngineRouter* s_instance;
 };

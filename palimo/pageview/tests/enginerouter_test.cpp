@@ -1,0 +1,132 @@
+// The engine router's lifetime against the render threads that call it.
+#include "enginerouter.h"
+#include "testhost.h"
+#include "viewtestsupport.h"
+
+#include "foundation/files/engineopen.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+
+#include <docora.h>
+#include <pdffixture.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Once held, the first question a render thread asks (is the view's window the current one?)
+// waits until let go: the engine stays inside the router's progress callback meanwhile.
+class HoldingHost : public TestHost {
+public:
+    QWidget* currentDocumentWindow() const override
+    {
+        if (std::this_thread::get_id() != m_gui) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_holding && !m_entered) {
+                m_entered = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return !m_holding; });
+                left = true;
+            }
+        }
+        return TestHost::currentDocumentWindow();
+    }
+
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holding = true;
+    }
+    bool waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_entered; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holding = false;
+        m_changed.notify_all();
+    }
+
+    mutable std::atomic<bool> left{false}; // the held thread went on
+
+private:
+    const std::thread::id m_gui = std::this_thread::get_id();
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    bool m_holding = false;
+    mutable bool m_entered = false;
+};
+
+} // namespace
+
+// The page view benchmark corrupted the heap now and then: a render thread still inside a
+// callback of a router that had just been destroyed unlocked the freed router's mutex.
+TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testsupport::PdfFixture f;
+    for (int i = 0; i < 12; ++i) {
+        f.addPage(200, 300);
+        f.rect(20, 20, 100, 100, true);
+    }
+    const QString path = dir.filePath("router.pdf");
+    f.save(path.toStdString());
+
+    HoldingHost host;
+    QWidget window;
+    host.current = &window;
+    auto router = std::make_unique<EngineRouter>();
+    const EngineOpen opened = openEngineDocument(path);
+    ASSERT_NE(opened.document, nullptr);
+    auto view = std::make_unique<PageRender>(&host, nullptr, 0, &window, path, opened.document,
+                                             opened.context, QString());
+    router->add(view.get(), opened.document);
+    view->resize(600, 500);
+    view->show();
+    // The first picture is in: later progress questions ask the host.
+    ASSERT_TRUE(viewtest::waitUntil(
+        [&] {
+            return view->zoomPercent() > 0
+                && view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
+        },
+        20000));
+
+    host.hold();
+    int zoom = view->zoomPercent();
+    ASSERT_EQ(docora_363(view->document(), 9 | 0x30000 | kDocoraRender32, 0, &zoom,
+                         view->renderDpi(), 1, 0),
+              1);
+    const bool entered = host.waitEntered();
+    if (!entered)
+        host.letGo();
+    ASSERT_TRUE(entered);
+
+    // Let the render thread go a while after the router's destruction began; had the router
+    // gone at once, its callback would find the thread still inside.
+    std::atomic<bool> destroying{false};
+    std::thread releaser([&] {
+        while (!destroying)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        host.letGo();
+    });
+    destroying = true;
+    router.reset();
+    EXPECT_TRUE(host.left);
+    releaser.join();
+
+    view->close();
+    view.reset();
+    joinDocumentCloseThreads();
+}
