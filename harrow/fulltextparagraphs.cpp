@@ -11,11 +11,6 @@
 
 namespace harrow {
 
-namespace {
-
-constexpr char16_t kSpace = u' ';
-constexpr char16_t kIdeographicSpace = u'\u3000';
-
 // Numbers in the XML are written by tessel; anything else reads as 0 rather than throwing.
 double toNumber(const std::string& text) {
     double v = 0;
@@ -29,6 +24,11 @@ double toNumber(const std::string& text) {
         return 0;
     return std::isfinite(v) ? v : 0;
 }
+
+namespace {
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kIdeographicSpace = u'\u3000';
 
 int toInt(const std::string& text) { return int(toNumber(text)); }
 
@@ -343,40 +343,47 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
 
 } // namespace
 
-double findBodyFontSize(CMarkup& xml) {
-    std::map<double, long> chars; // ordered, so a tie keeps the smaller size
-    xml.ResetPos();
-    if (!xml.FindElem("Pages"))
-        return 0;
+bool BodyFontSize::addPage(CMarkup& xml) {
     xml.IntoElem();
-    bool done = false;
-    while (!done && xml.FindElem("Page")) {
+    while (!m_done && xml.FindElem("text")) {
+        xml.ResetChildPos();
+        if (!xml.FindChildElem("words"))
+            continue;
         xml.IntoElem();
-        while (!done && xml.FindElem("text")) {
-            xml.ResetChildPos();
-            if (!xml.FindChildElem("words"))
-                continue;
+        while (!m_done && xml.FindChildElem("word")) {
+            const long n = long(Utf8ToUtf16(xml.GetChildAttrib("text")).size());
             xml.IntoElem();
-            while (!done && xml.FindChildElem("word")) {
-                const long n = long(Utf8ToUtf16(xml.GetChildAttrib("text")).size());
-                xml.IntoElem();
-                if (xml.FindChildElem("fontInfo"))
-                    done = (chars[toNumber(xml.GetChildAttrib("size"))] += n) > 5000;
-                xml.OutOfElem();
-            }
+            if (xml.FindChildElem("fontInfo"))
+                m_done = (m_chars[toNumber(xml.GetChildAttrib("size"))] += n) > 5000;
             xml.OutOfElem();
         }
         xml.OutOfElem();
     }
+    xml.OutOfElem();
+    return m_done;
+}
+
+double BodyFontSize::result() const {
     double best = 0;
     long most = -1;
-    for (const auto& [size, n] : chars) {
+    for (const auto& [size, n] : m_chars) {
         if (n > most) {
             most = n;
             best = size;
         }
     }
     return best;
+}
+
+double findBodyFontSize(CMarkup& xml) {
+    BodyFontSize body;
+    xml.ResetPos();
+    if (!xml.FindElem("Pages"))
+        return 0;
+    xml.IntoElem();
+    while (xml.FindElem("Page") && !body.addPage(xml)) {
+    }
+    return body.result();
 }
 
 int findPageMargins(CMarkup& xml, double bodyFontSize, std::vector<PageMargins>& margins) {
@@ -394,6 +401,35 @@ int findPageMargins(CMarkup& xml, double bodyFontSize, std::vector<PageMargins>&
     return 0;
 }
 
+struct ParagraphWriter::State {
+    State(CMarkup& out, double w) : builder(out, w) {}
+    Builder builder;
+};
+
+ParagraphWriter::ParagraphWriter(CMarkup& output, double pageWidth, double firstPageHeight,
+                                 double bodyFontSize, int normalise)
+    : m_out(output), m_h0(firstPageHeight), m_bodyFontSize(bodyFontSize), m_normalise(normalise),
+      d(std::make_unique<State>(output, pageWidth)) {}
+
+ParagraphWriter::~ParagraphWriter() = default;
+
+bool ParagraphWriter::addPage(CMarkup& in) {
+    if (m_ended)
+        return false;
+    PageMargins m;
+    if (!scanPage(in, m_bodyFontSize, m))
+        m = PageMargins(); // the page is built without margins and ends the build at that item
+    in.ResetChildPos(); // the scan left it on the page's last item
+    Builder& b = d->builder;
+    addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
+    const bool ok = buildPage(in, b, m, m_normalise);
+    if (ok)
+        b.write();
+    m_out.OutOfElem();
+    m_ended = !ok;
+    return ok;
+}
+
 void buildFullTextParagraphs(CMarkup& in, CMarkup& out, int normalise) {
     in.ResetPos();
     double w = 0, h0 = 0;
@@ -401,22 +437,12 @@ void buildFullTextParagraphs(CMarkup& in, CMarkup& out, int normalise) {
         w = toNumber(in.GetChildAttrib("OriWidth"));
         h0 = toNumber(in.GetChildAttrib("OriHeight"));
     }
-    std::vector<PageMargins> margins;
-    findPageMargins(in, findBodyFontSize(in), margins);
+    ParagraphWriter writer(out, w, h0, findBodyFontSize(in), normalise);
     in.ResetPos();
     if (!in.FindElem("Pages"))
         return;
     in.IntoElem();
-    Builder b(out, w);
-    for (size_t index = 0; in.FindElem("Page"); ++index) {
-        addParagraphsElement(out, w, h0, toInt(in.GetAttrib("pageNum")));
-        const PageMargins m = index < margins.size() ? margins[index] : PageMargins();
-        const bool ok = buildPage(in, b, m, normalise);
-        if (ok)
-            b.write();
-        out.OutOfElem();
-        if (!ok)
-            return;
+    while (in.FindElem("Page") && writer.addPage(in)) {
     }
 }
 

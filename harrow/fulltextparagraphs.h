@@ -9,6 +9,8 @@
 // Diagnostics ("not find rect node" and the like) go to standard output.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,40 @@ struct ItemRect {
 struct PageMargins {
     double headerBottom = 0; // 0: no running head
     double footerTop = 0;    // 0: no footnote block or page number
+};
+
+// The builder for input read a page at a time. `output` is positioned as for
+// buildFullTextParagraphs; pageWidth and firstPageHeight are the first page's, bodyFontSize is
+// findBodyFontSize's (or BodyFontSize's over the first pages).
+class ParagraphWriter {
+public:
+    ParagraphWriter(CMarkup& output, double pageWidth, double firstPageHeight, double bodyFontSize,
+                    int normalise);
+    ~ParagraphWriter();
+    // Appends the paragraphs of the page at the input's main position (a `Page`); false once the
+    // build has ended at an item without rect (that page's element stays, empty).
+    bool addPage(CMarkup& input);
+
+private:
+    struct State;
+    CMarkup& m_out;
+    double m_h0;
+    double m_bodyFontSize;
+    int m_normalise;
+    bool m_ended = false;
+    std::unique_ptr<State> d;
+};
+
+// The body font size counted page by page, as findBodyFontSize counts it.
+class BodyFontSize {
+public:
+    // Counts the words of the page at the main position; true once the size is decided.
+    bool addPage(CMarkup& page);
+    double result() const;
+
+private:
+    std::map<double, long> m_chars; // ordered, so a tie keeps the smaller size
+    bool m_done = false;
 };
 
 // The builder. `output` is positioned inside the container the caller added and entered
@@ -49,6 +85,9 @@ bool isParagraphContinuation(double pageWidth, const ItemRect& r, const ItemRect
 void writeParagraph(CMarkup& output, const std::u16string& text, const ItemRect& rect,
                     bool continued);
 void addParagraphsElement(CMarkup& output, double pageWidth, double pageHeight, int pageNum);
+
+// The number an attribute of the text-line XML holds; 0 for anything that is not one.
+double toNumber(const std::string& text);
 
 // A number as six significant digits of a single-precision value, "%g" style, in any locale
 // ("56.6929", "842", "1.23457e+06").

@@ -20,12 +20,12 @@ void addElemWithAttrib(CMarkup& output, const char* elem, const char* attrib,
     output.SetAttrib(attrib, value);
 }
 
-bool isChineseDocument(CMarkup& textLines, int documentClass, int pageCount) {
+bool isChineseDocument(const std::string& textLinesPath, int documentClass, int pageCount) {
     if (documentClass == kClassChinese)
         return true;
     if (documentClass == kClassTranslatable || documentClass == kClassScanned)
         return false;
-    return isChineseText(textLines, pageCount) == 1;
+    return isChineseTextFile(textLinesPath, pageCount) == 1;
 }
 
 } // namespace
@@ -49,17 +49,22 @@ void addCommonDatas(CMarkup& output, const CommonDatasRecord& record) {
     output.OutOfElem();
 }
 
-void writeCommonDatasResult(CMarkup& textLines, const QString& resultPath, int documentClass,
-                            int pageCount) {
+bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
+                            int documentClass, int pageCount) {
     CMarkup output;
     CommonDatasRecord record;
-    record.chinese = isChineseDocument(textLines, documentClass, pageCount) ? 1 : 0;
+    record.chinese = isChineseDocument(textLinesPath, documentClass, pageCount) ? 1 : 0;
     record.pageCount = pageCount;
     record.translation = documentClass == kClassTranslatable ? 1 : 0;
     addCommonDatas(output, record);
-    if (pageCount <= kMaxAnalysedPages)
-        ExtractPDFTextByCMarkup(&textLines, &output, 1);
+    // Read a page at a time: a thousand pages of text lines are hundreds of megabytes of XML.
+    const bool read = pageCount <= kMaxAnalysedPages
+        ? ExtractPDFTextFromTextLineFile(textLinesPath.c_str(), &output, 1) == 0
+        : isWellFormedPagesFile(textLinesPath);
+    if (!read)
+        return false;
     saveXml(resultPath, output);
+    return true;
 }
 
 void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <string>
+
 class CMarkup;
 
 namespace runnel {
@@ -21,9 +23,10 @@ struct CommonDatasRecord {
 // Adds the five elements under Extract > CommonDatas (both found or added) of output.
 void addCommonDatas(CMarkup& output, const CommonDatasRecord& record);
 
-// The full form from the loaded text-line XML, for a document that is not scanned.
-void writeCommonDatasResult(CMarkup& textLines, const QString& resultPath, int documentClass,
-                            int pageCount);
+// The full form from the text-line XML file, for a document that is not scanned; nothing is
+// written (false) when the file cannot be read or is malformed.
+bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
+                            int documentClass, int pageCount);
 
 // The short form: no language test, no paragraphs (a scanned document, or a failed layout step).
 void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned);

@@ -38,9 +38,7 @@ int runCommonDatas(RunContext& c) {
         releaseUnusedTempXml(c.tempXmlPath);
         return -1;
     }
-    CMarkup textLines;
-    if (loadXml(c.tempXmlPath, textLines))
-        writeCommonDatasResult(textLines, c.resultPath, c.documentClass, c.pageCount);
+    writeCommonDatasResult(c.tempXmlPath, c.resultPath, c.documentClass, c.pageCount);
     return finish(c);
 }
 

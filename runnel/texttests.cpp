@@ -1,6 +1,7 @@
 #include "texttests.h"
 
 #include "markup.h"
+#include "markupstream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,34 @@ QString textAttribute(const CMarkup& doc) {
 
 } // namespace
 
+namespace {
+
+// Whether the language test reads the page numbered pageNum.
+bool readsPageForLanguage(int pageNum, int pageCount) {
+    return !(pageNum > 10 || (pageCount - 1 > 0 && pageNum > pageCount - 1));
+}
+
+// Counts the CJK ideographs and ASCII letters of the text lines of the page at the main position.
+void countLetters(CMarkup& textLines, long long& cjk, long long& latin) {
+    textLines.IntoElem();
+    while (textLines.FindElem("text")) {
+        for (const QChar c : textAttribute(textLines)) {
+            const char16_t u = c.unicode();
+            if (u >= 0x4E00 && u <= 0x9FFF)
+                ++cjk;
+            else if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+                ++latin;
+        }
+    }
+    textLines.OutOfElem();
+}
+
+int pageNumber(const CMarkup& page) {
+    return QByteArray::fromStdString(page.GetAttrib("pageNum")).toInt();
+}
+
+} // namespace
+
 int isChineseText(CMarkup& textLines, int pageCount) {
     textLines.ResetPos();
     if (!textLines.FindElem("Pages"))
@@ -22,24 +51,37 @@ int isChineseText(CMarkup& textLines, int pageCount) {
     textLines.IntoElem();
     long long cjk = 0;
     long long latin = 0;
-    while (textLines.FindElem("Page")) {
-        const int pageNum = QByteArray::fromStdString(textLines.GetAttrib("pageNum")).toInt();
-        if (pageNum > 10 || (pageCount - 1 > 0 && pageNum > pageCount - 1))
-            break;
-        textLines.IntoElem();
-        while (textLines.FindElem("text")) {
-            for (const QChar c : textAttribute(textLines)) {
-                const char16_t u = c.unicode();
-                if (u >= 0x4E00 && u <= 0x9FFF)
-                    ++cjk;
-                else if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
-                    ++latin;
-            }
-        }
-        textLines.OutOfElem();
-    }
+    while (textLines.FindElem("Page") && readsPageForLanguage(pageNumber(textLines), pageCount))
+        countLetters(textLines, cjk, latin);
     textLines.OutOfElem();
     return 2 * cjk > latin ? 1 : 0;
+}
+
+int isChineseTextFile(const std::string& textLinesPath, int pageCount) {
+    MarkupStream pages(textLinesPath, "Page");
+    if (pages.failed() || pages.topName() != "Pages")
+        return -1;
+    long long cjk = 0;
+    long long latin = 0;
+    CMarkup page;
+    while (pages.next(page)) {
+        page.FindElem("Pages");
+        page.IntoElem();
+        if (!page.FindElem("Page"))
+            continue;
+        if (!readsPageForLanguage(pageNumber(page), pageCount))
+            break;
+        countLetters(page, cjk, latin);
+    }
+    return 2 * cjk > latin ? 1 : 0;
+}
+
+bool isWellFormedPagesFile(const std::string& textLinesPath) {
+    MarkupStream pages(textLinesPath, "Page");
+    CMarkup page;
+    while (pages.next(page)) {
+    }
+    return pages.finished();
 }
 
 int hasOnlineFirstMark(CMarkup& textLines) {

@@ -3,6 +3,8 @@
 // pageNum that is not a number reads as 0.
 #pragma once
 
+#include <string>
+
 class CMarkup;
 
 namespace runnel {
@@ -11,6 +13,10 @@ namespace runnel {
 // letters, else 0; -1 without Pages. Pages numbered above 10 are not read, nor the last page of
 // a document of more than one page.
 int isChineseText(CMarkup& textLines, int pageCount);
+// The same for a text-line file, of which only those first pages are read.
+int isChineseTextFile(const std::string& textLinesPath, int pageCount);
+// Whether a text-line file reads as well-formed XML, read a page at a time.
+bool isWellFormedPagesFile(const std::string& textLinesPath);
 
 // 1 when a text line of page 1 contains the online-first stamp "网络首发", else 0; -1 without
 // Pages.

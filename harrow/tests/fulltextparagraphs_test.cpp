@@ -211,3 +211,66 @@ TEST(FullTextParagraphs, OutputPlacementAndBrokenInput) {
                               "xMin=\"nan\"/></text></Page></Pages>");
     EXPECT_TRUE(broken.empty());
 }
+
+// A long document is read from its file a page at a time; the paragraphs must be those of the
+// loaded document, whatever the file's layout, and a broken file must not pass for a good one.
+TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
+    // Sixty pages: the body size (two sizes compete) is decided within the first pages.
+    std::vector<std::vector<Line>> many;
+    for (int p = 0; p < 60; ++p) {
+        std::vector<Line> page = body(120, {"Page text in the common body size goes on",
+                                            "and on > across the lines &amp; the pages."});
+        page.push_back({"A larger heading line", 50, 550, 60, 75, 14, 7});
+        many.push_back(page);
+    }
+    const std::string missingRect =
+        pages({body(200, {"First page."}), body(200, {"Second page."}), body(200, {"Third."})});
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"many pages", pages(many)},
+        {"running on across the page",
+         pages({body(200, {"The last paragraph of the first page runs", "on and on and"}),
+                body(200, {"continues on page two and ends here."})})},
+        // The second page's second item has no rect: the build ends there.
+        {"missing rect", missingRect.substr(0, missingRect.find("<rect", missingRect.find(
+                                                                      "pageNum=\"2\""))) +
+                             "</text></Page></Pages>"},
+        {"no pages", "<Pages/>"},
+    };
+    const std::string path = testing::TempDir() + "harrow-pages.xml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMarkup loaded(c.xml);
+        ASSERT_TRUE(loaded.IsWellFormed());
+        CMarkup whole("<Extract><CommonDatas/></Extract>");
+        ExtractPDFTextByCMarkup(&loaded, &whole, 1);
+        // As tessel writes it (an element a line, tab-indented) and with no layout at all.
+        for (bool indented : {true, false}) {
+            ASSERT_TRUE(indented ? loaded.Save(path) : CMarkup().Save(path));
+            if (!indented) {
+                std::FILE* f = std::fopen(path.c_str(), "wb");
+                std::fwrite(c.xml.data(), 1, c.xml.size(), f);
+                std::fclose(f);
+            }
+            CMarkup streamed("<Extract><CommonDatas/></Extract>");
+            EXPECT_EQ(ExtractPDFTextFromTextLineFile(path.c_str(), &streamed, 1), 0);
+            EXPECT_EQ(streamed.GetDoc(), whole.GetDoc()) << (indented ? "indented" : "compact");
+        }
+    }
+    // Cut short, or broken inside a page: no result.
+    const std::string good = pages(many);
+    for (const std::string& bad : {good.substr(0, good.size() / 2),
+                                   good.substr(0, good.size() - 20) + "</Pages>",
+                                   good.substr(0, good.size() / 3) + "<<" + good.substr(good.size() / 3)}) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bad.data(), 1, bad.size(), f);
+        std::fclose(f);
+        CMarkup out;
+        EXPECT_EQ(ExtractPDFTextFromTextLineFile(path.c_str(), &out, 1), -1);
+        EXPECT_FALSE(CMarkup().Load(path)); // the loaded form refuses them too
+    }
+    EXPECT_EQ(ExtractPDFTextFromTextLineFile((path + ".missing").c_str(), nullptr, 1), -1);
+    std::remove(path.c_str());
+}

@@ -1,0 +1,171 @@
+#include "markupstream.h"
+
+#include "markup.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+
+bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/'; }
+
+// Text between the children: character data is skipped, any other markup is not expected.
+bool isPlainText(const std::string& text, size_t from, size_t to)
+{
+    return text.find('<', from) >= to;
+}
+
+// The '>' that ends the tag starting at from, skipping quoted attribute values (which may hold
+// a '>' of their own); npos when it is not in text yet.
+size_t tagEnd(const std::string& text, size_t from)
+{
+    char quote = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+MarkupStream::MarkupStream(const std::string& path, const std::string& childName)
+    : m_in(path, std::ios::binary), m_childName(childName)
+{
+    m_failed = !m_in || !readTop();
+}
+
+bool MarkupStream::fill()
+{
+    if (!m_in)
+        return false;
+    // What was handed over already goes, so the buffer holds about one child at a time.
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+    const size_t old = m_buffer.size();
+    m_buffer.resize(old + kChunk);
+    m_in.read(&m_buffer[old], std::streamsize(kChunk));
+    m_buffer.resize(old + size_t(m_in.gcount()));
+    return m_buffer.size() > old;
+}
+
+bool MarkupStream::readTop()
+{
+    // Skips the declaration, comments and the like up to the first element's start tag.
+    for (;;) {
+        const size_t open = m_buffer.find('<', m_pos);
+        if (open != std::string::npos && open + 1 < m_buffer.size()) {
+            const char c = m_buffer[open + 1];
+            if (c == '?' || c == '!') {
+                const size_t close = m_buffer.find('>', open);
+                if (close == std::string::npos) {
+                    if (!fill())
+                        return false;
+                    continue;
+                }
+                m_pos = close + 1;
+                continue;
+            }
+            const size_t close = tagEnd(m_buffer, open);
+            if (close == std::string::npos) {
+                if (!fill())
+                    return false;
+                continue;
+            }
+            size_t end = open + 1;
+            while (end < close && !isNameEnd(m_buffer[end]))
+                ++end;
+            m_top = m_buffer.substr(open + 1, end - open - 1);
+            if (m_top.empty())
+                return false;
+            m_finished = m_buffer[close - 1] == '/'; // an empty document element
+            m_pos = close + 1;
+            return true;
+        }
+        if (!fill())
+            return false;
+    }
+}
+
+size_t MarkupStream::findChildStart(size_t from)
+{
+    const std::string open = "<" + m_childName;
+    for (size_t at = m_buffer.find(open, from); at != std::string::npos;
+         at = m_buffer.find(open, at + 1)) {
+        const size_t after = at + open.size();
+        if (after >= m_buffer.size())
+            return std::string::npos; // its name may go on in the next chunk
+        if (isNameEnd(m_buffer[after]))
+            return at;
+    }
+    return std::string::npos;
+}
+
+bool MarkupStream::next(CMarkup& doc)
+{
+    if (m_failed || m_finished)
+        return false;
+    for (;;) {
+        const size_t start = findChildStart(m_pos);
+        const std::string closeTop = "</" + m_top;
+        const size_t topEnd = m_buffer.find(closeTop, m_pos);
+        const size_t skippedEnd = std::min(start, topEnd);
+        if (skippedEnd != std::string::npos && !isPlainText(m_buffer, m_pos, skippedEnd)) {
+            m_failed = true; // other markup between the children
+            return false;
+        }
+        if (start != std::string::npos && (topEnd == std::string::npos || start < topEnd)) {
+            // The child's end: its own end tag, or the end of an empty element.
+            const size_t startEnd = tagEnd(m_buffer, start);
+            size_t end = std::string::npos;
+            if (startEnd != std::string::npos && m_buffer[startEnd - 1] == '/') {
+                end = startEnd + 1;
+            } else if (startEnd != std::string::npos) {
+                const std::string close = "</" + m_childName + ">";
+                const size_t at = m_buffer.find(close, startEnd);
+                if (at != std::string::npos)
+                    end = at + close.size();
+            }
+            if (end == std::string::npos) {
+                if (!fill()) {
+                    m_failed = true;
+                    return false;
+                }
+                continue;
+            }
+            const std::string text = "<" + m_top + ">" + m_buffer.substr(start, end - start) + "</"
+                + m_top + ">";
+            m_pos = end;
+            if (!doc.SetDoc(text)) {
+                m_failed = true;
+                return false;
+            }
+            return true;
+        }
+        if (topEnd != std::string::npos) {
+            m_finished = true;
+            return false;
+        }
+        // Neither a child nor the end in sight: keep only a possible partial tag and read on.
+        size_t keep = m_buffer.rfind('<');
+        if (keep == std::string::npos || keep < m_pos)
+            keep = m_buffer.size();
+        if (!isPlainText(m_buffer, m_pos, keep)) {
+            m_failed = true;
+            return false;
+        }
+        m_pos = keep;
+        if (!fill()) {
+            m_failed = true;
+            return false;
+        }
+    }
+}

@@ -1,0 +1,42 @@
+// Reads a large XML file one element at a time: the children of its top-level element that
+// carry a given name (the pages of a text-line file), each handed over as a small document of
+// its own, `<Top>` holding that one child. A file of a thousand pages is then never held whole.
+//
+// The file must be UTF-8 (as this system writes them), its top-level element must hold nothing
+// but the matching children and character data between them (which is skipped), and they must
+// not nest elements of the same name. Every child is checked as it is read; a malformed child, or a file
+// that ends before its top-level element closes, ends the stream with failed() set. Nothing
+// here throws except std::bad_alloc.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+class CMarkup;
+
+class MarkupStream {
+public:
+    MarkupStream(const std::string& path, const std::string& childName);
+
+    // The next child in doc (positions reset); false at the end of the file or on failure.
+    bool next(CMarkup& doc);
+    // The file could not be read, was malformed, or ended early.
+    bool failed() const { return m_failed; }
+    // The whole file was read and was well formed.
+    bool finished() const { return m_finished; }
+    // The name of the file's top-level element (empty when it has none).
+    const std::string& topName() const { return m_top; }
+
+private:
+    bool fill();                       // appends a chunk of the file to m_buffer; false at its end
+    bool readTop();                    // finds the top-level element's tag
+    size_t findChildStart(size_t from); // std::string::npos when not (yet) in the buffer
+
+    std::ifstream m_in;
+    std::string m_childName;
+    std::string m_top; // the top-level element's name
+    std::string m_buffer;
+    size_t m_pos = 0;
+    bool m_failed = false;
+    bool m_finished = false;
+};
