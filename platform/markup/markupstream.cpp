@@ -3,10 +3,9 @@
 #include "markup.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
-
-constexpr size_t kChunk = 1 << 16;
 
 bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/'; }
 
@@ -37,8 +36,8 @@ size_t tagEnd(const std::string& text, size_t from)
 
 } // namespace
 
-MarkupStream::MarkupStream(const std::string& path, const std::string& childName)
-    : m_in(path, std::ios::binary), m_childName(childName)
+MarkupStream::MarkupStream(const std::string& path, const std::string& childName, size_t chunk)
+    : m_in(path, std::ios::binary), m_childName(childName), m_chunk(std::max<size_t>(chunk, 1))
 {
     m_failed = !m_in || !readTop();
 }
@@ -47,12 +46,15 @@ bool MarkupStream::fill()
 {
     if (!m_in)
         return false;
-    // What was handed over already goes, so the buffer holds about one child at a time.
-    m_buffer.erase(0, m_pos);
-    m_pos = 0;
+    // What was handed over goes once it is a chunk's worth, so the buffer holds about one
+    // child and one chunk at a time without moving the rest for every chunk.
+    if (m_pos >= m_chunk) {
+        m_buffer.erase(0, m_pos);
+        m_pos = 0;
+    }
     const size_t old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
-    m_in.read(&m_buffer[old], std::streamsize(kChunk));
+    m_buffer.resize(old + m_chunk);
+    m_in.read(&m_buffer[old], std::streamsize(m_chunk));
     m_buffer.resize(old + size_t(m_in.gcount()));
     return m_buffer.size() > old;
 }
@@ -115,8 +117,11 @@ bool MarkupStream::next(CMarkup& doc)
         return false;
     for (;;) {
         const size_t start = findChildStart(m_pos);
+        // The top element's end matters only before the next child.
         const std::string closeTop = "</" + m_top;
-        const size_t topEnd = m_buffer.find(closeTop, m_pos);
+        const size_t limit = start == std::string::npos ? m_buffer.size() : start;
+        const size_t found = std::string_view(m_buffer).substr(m_pos, limit - m_pos).find(closeTop);
+        const size_t topEnd = found == std::string::npos ? std::string::npos : m_pos + found;
         const size_t skippedEnd = std::min(start, topEnd);
         if (skippedEnd != std::string::npos && !isPlainText(m_buffer, m_pos, skippedEnd)) {
             m_failed = true; // other markup between the children

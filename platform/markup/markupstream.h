@@ -9,6 +9,7 @@
 // here throws except std::bad_alloc.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -16,7 +17,8 @@ class CMarkup;
 
 class MarkupStream {
 public:
-    MarkupStream(const std::string& path, const std::string& childName);
+    // chunk: the bytes read at a time.
+    MarkupStream(const std::string& path, const std::string& childName, size_t chunk = 1 << 20);
 
     // The next child in doc (positions reset); false at the end of the file or on failure.
     bool next(CMarkup& doc);
@@ -34,6 +36,7 @@ private:
 
     std::ifstream m_in;
     std::string m_childName;
+    size_t m_chunk;
     std::string m_top; // the top-level element's name
     std::string m_buffer;
     size_t m_pos = 0;

@@ -50,6 +50,20 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
     return true;
 }
 
+void ForEachRawPage(void* doc, int startPage, int endPage,
+                    const std::function<bool(CPDFPage*& page)>& visit) {
+    const PageRange range =
+        NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage, endPage);
+    bool more = true;
+    for (int p = range.first; more && p <= range.last; ++p) {
+        std::vector<CPDFPage*> one;
+        ZGetRawPagesWithHandle(doc, one, p, p);
+        for (CPDFPage*& page : one)
+            more = more && visit(page);
+        DestroyPages(one);
+    }
+}
+
 bool IsImagePage(const CPDFPage& page) {
     const double limit = 0.8 * (page.m_width * page.m_height);
     for (const CPDFImage* image : page.m_rawImages)

@@ -9,6 +9,7 @@
 #include "model/rawpageloader.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class CPDFPage;
@@ -44,6 +45,13 @@ void* OpenExportDocument(const char* pdfPath, const char16_t* toUnicodeDir);
 // False, with nothing loaded, when the document does not open.
 bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
                        std::vector<CPDFPage*>& pages, const char16_t* toUnicodeDir = nullptr);
+
+// Loads the pages of startPage..endPage (normalised as ZGetRawPagesWithHandle does) one at a
+// time and hands each to visit, which may take it over (leaving null); what it leaves is
+// destroyed before the next page loads. Stops early when visit returns false. So a long
+// document is never held whole.
+void ForEachRawPage(void* doc, int startPage, int endPage,
+                    const std::function<bool(CPDFPage*& page)>& visit);
 
 // A page is an image page when one of its loaded images covers more than 0.8 of the page; the
 // pages are scanned when more than half of them are image pages. An empty list is not scanned.

@@ -4,14 +4,26 @@
 #include "api/translationtest.h"
 #include "model/rawpageloader.h"
 
+namespace {
+
+// The test over the pages of the range, loaded one at a time.
+int TestPages(void* doc, int maxPages, int startPage, int endPage) {
+    TranslationTally tally;
+    ForEachRawPage(doc, startPage, endPage, [&](CPDFPage*& page) {
+        tally.addPage(page);
+        return true;
+    });
+    return tally.result(docora_9(doc), maxPages);
+}
+
+} // namespace
+
 TESSEL_API int IsTranslationAllowed(const char* pdfPath, int maxPages, int startPage, int endPage) {
     EngineStart engine;
     void* doc = pdfPath != nullptr ? docora_4(pdfPath) : nullptr;
     if (doc == nullptr)
         return kTranslationNotOpened;
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
-    const int code = TestTranslation(list.pages, docora_9(doc), maxPages);
+    const int code = TestPages(doc, maxPages, startPage, endPage);
     docora_7(doc);
     return code;
 }
@@ -19,7 +31,5 @@ TESSEL_API int IsTranslationAllowed(const char* pdfPath, int maxPages, int start
 TESSEL_API int IsTranslationAllowedWithHandle(void* doc, int maxPages) {
     if (doc == nullptr)
         return kTranslationNotOpened;
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, 0, 0);
-    return TestTranslation(list.pages, docora_9(doc), maxPages);
+    return TestPages(doc, maxPages, 0, 0);
 }

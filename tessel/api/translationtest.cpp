@@ -5,44 +5,40 @@
 #include "model/pdfword.h"
 #include "model/textutil.h"
 
-namespace {
-
-bool HasWords(const std::vector<CPDFPage*>& pages) {
-    for (const CPDFPage* page : pages)
-        if (page != nullptr && !page->m_words.empty())
-            return true;
-    return false;
-}
-
-bool MainlyChinese(const std::vector<CPDFPage*>& pages) {
-    double all = 0.0;
-    double chinese = 0.0;
-    for (const CPDFPage* page : pages) {
-        if (page == nullptr)
+void TranslationTally::addPage(const CPDFPage* page) {
+    ++m_pages; // a page that did not load counts in the scanned share all the same
+    if (page == nullptr)
+        return;
+    if (IsImagePage(*page))
+        ++m_imagePages;
+    if (!page->m_words.empty())
+        m_hasWords = true;
+    for (const CPDFWord* word : page->m_words) {
+        if (word == nullptr)
             continue;
-        for (const CPDFWord* word : page->m_words) {
-            if (word == nullptr)
-                continue;
-            all += static_cast<double>(word->m_text.size());
-            if (ContainsChinese(word->m_text))
-                chinese += static_cast<double>(word->m_text.size());
-        }
+        m_all += static_cast<double>(word->m_text.size());
+        if (ContainsChinese(word->m_text))
+            m_chinese += static_cast<double>(word->m_text.size());
     }
-    // Rounded to float and compared with the double 0.1: one tenth becomes 0.100000001 and counts.
-    const float share = static_cast<float>(chinese / (all + 2.0));
-    return static_cast<double>(share) > 0.1;
 }
 
-} // namespace
-
-int TestTranslation(const std::vector<CPDFPage*>& pages, int documentPageCount, int maxPages) {
-    if (!HasWords(pages))
+int TranslationTally::result(int documentPageCount, int maxPages) const {
+    if (!m_hasWords)
         return kTranslationNoText;
-    if (ZIsScanned(pages))
+    if (IsScannedCount(m_imagePages, m_pages))
         return kTranslationScanned;
-    if (MainlyChinese(pages))
+    // Rounded to float and compared with the double 0.1: one tenth becomes 0.100000001 and counts.
+    const float share = static_cast<float>(m_chinese / (m_all + 2.0));
+    if (static_cast<double>(share) > 0.1)
         return kTranslationChinese;
     if (documentPageCount > maxPages)
         return kTranslationTooLong;
     return kTranslationAllowed;
+}
+
+int TestTranslation(const std::vector<CPDFPage*>& pages, int documentPageCount, int maxPages) {
+    TranslationTally tally;
+    for (const CPDFPage* page : pages)
+        tally.addPage(page);
+    return tally.result(documentPageCount, maxPages);
 }

@@ -3,6 +3,7 @@
 // except std::bad_alloc.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CPDFPage;
@@ -21,3 +22,17 @@ enum TranslationCode {
 // Chinese share is the length of the words holding a character in U+4E00..U+9520 over the
 // length of all words plus 2, taken in single precision (so exactly one tenth counts as above).
 int TestTranslation(const std::vector<CPDFPage*>& pages, int documentPageCount, int maxPages);
+
+// The same test taken a page at a time, so that a long document is never held whole.
+class TranslationTally {
+public:
+    void addPage(const CPDFPage* page); // null: a page that did not load
+    int result(int documentPageCount, int maxPages) const;
+
+private:
+    bool m_hasWords = false;
+    size_t m_pages = 0;
+    size_t m_imagePages = 0;
+    double m_all = 0.0;
+    double m_chinese = 0.0;
+};

@@ -25,8 +25,9 @@ std::string inner(const std::string& doc) {
         : doc.substr(first + 1, last - first);
 }
 
-std::vector<std::string> streamedPages(const std::string& path, bool* finished) {
-    MarkupStream stream(path, "Page");
+std::vector<std::string> streamedPages(const std::string& path, bool* finished,
+                                       size_t chunk = 1 << 20) {
+    MarkupStream stream(path, "Page", chunk);
     std::vector<std::string> pages;
     CMarkup page;
     while (stream.next(page))
@@ -66,14 +67,18 @@ TEST(MarkupStream, ReadsEveryChildAsTheLoadedDocumentHasIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(path, c.text);
-        bool finished = false;
-        const std::vector<std::string> pages = streamedPages(path, &finished);
-        EXPECT_TRUE(finished);
-        EXPECT_EQ(pages.size(), c.pages);
-        std::string joined;
-        for (const std::string& page : pages)
-            joined += inner(page);
-        EXPECT_TRUE(joined == inner(CMarkup(c.same.empty() ? c.text : c.same).GetDoc()));
+        // Read whole, and in chunks that end anywhere: inside names, tags, values and pages.
+        for (size_t chunk : {size_t(1) << 20, size_t(1), size_t(7), size_t(250)}) {
+            SCOPED_TRACE(chunk);
+            bool finished = false;
+            const std::vector<std::string> pages = streamedPages(path, &finished, chunk);
+            EXPECT_TRUE(finished);
+            EXPECT_EQ(pages.size(), c.pages);
+            std::string joined;
+            for (const std::string& page : pages)
+                joined += inner(page);
+            EXPECT_TRUE(joined == inner(CMarkup(c.same.empty() ? c.text : c.same).GetDoc()));
+        }
     }
     std::remove(path.c_str());
 }
@@ -94,9 +99,11 @@ TEST(MarkupStream, MalformedFilesFail) {
         SCOPED_TRACE(text);
         write(path, text);
         EXPECT_FALSE(CMarkup().Load(path));
-        bool finished = true;
-        streamedPages(path, &finished);
-        EXPECT_FALSE(finished);
+        for (size_t chunk : {size_t(1) << 20, size_t(3)}) {
+            bool finished = true;
+            streamedPages(path, &finished, chunk);
+            EXPECT_FALSE(finished) << chunk;
+        }
     }
     std::remove(path.c_str());
     MarkupStream missing(path + ".missing", "Page");

@@ -32,23 +32,15 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
             file.append(format.first);
         file.append(page(laidOut));
     });
-    const PageRange range = NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage,
-                                                endPage);
-    for (int p = range.first; p <= range.last; ++p) {
+    ForEachRawPage(doc, startPage, endPage, [&](CPDFPage*& raw) {
+        ++loaded;
+        if (raw != nullptr && IsImagePage(*raw))
+            ++imagePages;
+        if (file.ok())
+            stream.add(std::exchange(raw, nullptr));
         // Past a write failure only the scanned test still needs the pages.
-        if (!file.ok() && !format.refuseScanned)
-            break;
-        std::vector<CPDFPage*> one;
-        ZGetRawPagesWithHandle(doc, one, p, p);
-        for (CPDFPage*& raw : one) {
-            ++loaded;
-            if (raw != nullptr && IsImagePage(*raw))
-                ++imagePages;
-            if (file.ok())
-                stream.add(std::exchange(raw, nullptr));
-        }
-        DestroyPages(one);
-    }
+        return file.ok() || format.refuseScanned;
+    });
     stream.finish();
     std::fflush(stdout);
     if (format.refuseScanned && IsScannedCount(imagePages, loaded))
