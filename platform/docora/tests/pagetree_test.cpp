@@ -11,32 +11,10 @@ using namespace docoratest;
 
 namespace {
 
-// A PDF of the given objects (object n is objects[n - 1]), the catalog being object 1, with a
-// classic cross-reference table.
-std::string pdfOf(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        std::string field = std::to_string(offset);
-        pdf += std::string(10 - field.size(), '0') + field + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\n";
-    pdf += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // A content stream that paints the whole of a w x h page black.
 std::string blackPage(int w, int h)
 {
-    const std::string ops = "0 0 " + std::to_string(w) + " " + std::to_string(h) + " re f";
-    return "<< /Length " + std::to_string(ops.size()) + " >>\nstream\n" + ops + "\nendstream";
+    return streamObject("0 0 " + std::to_string(w) + " " + std::to_string(h) + " re f");
 }
 
 // Catalog, root node (2), inner node (3) and pages 4, 5, 6 of widths 100, 200 (inherited from
@@ -93,7 +71,7 @@ TEST(DocoraPageTree, PageSizesAreThoseOfThePagesDrawn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = tempPath(std::string("tree-") + c.name + ".pdf");
-        writeFile(path, pdfOf(c.objects));
+        writeFile(path, pdfOfObjects(c.objects));
         void* doc = openPdf(path);
         ASSERT_NE(doc, nullptr);
         std::vector<int> widths;

@@ -31,39 +31,20 @@ std::string garbledPdf()
         "3 beginbfchar <01> <E001> <02> <E002> <03> <E003> endbfchar\n"
         "endcmap CMapName currentdict /CMap defineresource pop end end";
     const char* content = "BT /F1 12 Tf 72 700 Td <010203> Tj ET";
-    auto stream = [](const char* body) {
-        return "<< /Length " + std::to_string(std::strlen(body)) + " >>\nstream\n" + body +
-               "\nendstream";
-    };
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >>"
         " /Contents 4 0 R >>",
-        stream(content),
+        streamObject(content),
         "<< /Type /Font /Subtype /Type3 /Name /Garbled /FontBBox [0 0 500 700]"
         " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 1 /LastChar 3 /Widths [500 500 500]"
         " /Encoding << /Type /Encoding /Differences [1 /g1 /g2 /g3] >>"
         " /CharProcs << /g1 6 0 R /g2 6 0 R /g3 6 0 R >> /Resources << >> /ToUnicode 7 0 R >>",
-        stream(glyph),
-        stream(cmap),
+        streamObject(glyph),
+        streamObject(cmap),
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdfOfObjects(objects);
 }
 
 // The key of a font: a 31-bit prefix of the digest of its font file, or of its name for a font
