@@ -2,6 +2,10 @@
 // pipelines, run in process as the program runs them, over a generated 30-page two-column
 // document, against the floor of tessel's text-line export alone on the same document. Each
 // benchmark reports the process's peak resident memory so far (peak_MB).
+//
+// BM_Mode1PeakMemory/pages:50 and /pages:400 run the runnel program itself in mode 1 on
+// generated 50- and 400-page documents and report its peak resident size (peak_MiB) and the
+// time per page; the 400-page peak is to stay within 1.5 x the 50-page one.
 #include "api/tesselexports.h"
 #include "docora.h"
 #include "modes.h"
@@ -16,6 +20,17 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <spawn.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+extern char** environ;
 
 namespace {
 
@@ -72,9 +87,62 @@ void BM_Mode3AuxReading(benchmark::State& state) {
     RunMode(state, 3);
 }
 
+std::string Base64(const std::string& text) {
+    return QByteArray::fromStdString(text).toBase64().toStdString();
+}
+
+// One mode-1 run of the runnel program; its peak resident size in KiB, or -1.
+long RunnelPeakKiB(const std::string& pdf, const std::string& result) {
+    std::string program = RUNNEL_PROGRAM;
+    std::string in = Base64(pdf);
+    std::string out = Base64(result);
+    std::string mode = "1";
+    std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
+    char* argv[] = {&program[0], &in[0], &out[0], &mode[0], &toUnicode[0], nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void BM_Mode1PeakMemory(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    static std::map<int, std::string> documents;
+    std::string& pdf = documents[pages];
+    if (pdf.empty())
+        pdf = bench::WriteTwoColumnDocument(pages, "runnel-pipeline-bench-sized-");
+    const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
+    long peak = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const long kib = RunnelPeakKiB(pdf, result);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (kib < 0) {
+            state.SkipWithError("runnel failed");
+            break;
+        }
+        peak = std::max(peak, kib);
+    }
+    std::remove(result.c_str());
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    state.counters["ms_per_page"] = 1000.0 * seconds / double(state.iterations()) / pages;
+}
+
 } // namespace
 
 BENCHMARK(BM_TextLineExportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode1CommonDatas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode3AuxReading)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode1PeakMemory)
+    ->ArgName("pages")
+    ->Arg(50)
+    ->Arg(400)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();
