@@ -17,11 +17,14 @@ class CMarkup;
 // `FullTextParagraphs` > `Paragraphs`... With `normalise` 1 full-width ASCII forms and
 // ideographic spaces become plain ASCII. Always returns 0.
 HARROW_EXPORT int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise);
-// The same for a text-line XML file, read a page at a time so that a long document is never held
-// whole; the paragraphs are those ExtractPDFTextByCMarkup makes of the loaded file. -1 (with
-// output possibly changed) when the file cannot be read or is malformed, else 0.
-HARROW_EXPORT int ExtractPDFTextFromTextLineFile(const char* textLinesPath, CMarkup* output,
-                                                 int normalise);
+// The same for a text-line XML file, written straight to resultPath: `document` (the result so
+// far) with the paragraphs appended as ExtractPDFTextByCMarkup appends them, the file read and
+// the result written a page at a time so that neither is held whole. The file at resultPath is
+// replaced only when all went well; -1 (document possibly changed) when the text-line file
+// cannot be read or is malformed or the result cannot be written, else 0.
+HARROW_EXPORT int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath,
+                                                          CMarkup* document,
+                                                          const char* resultPath, int normalise);
 
 // Full-text paragraph XML of a whole PDF: tessel's text-line XML goes through a temporary file
 // in the current folder, which is removed afterwards; full-width forms are normalised. Prints

@@ -2,6 +2,7 @@
 
 #include "fulltextparagraphs.h"
 #include "markup.h"
+#include "markupfile.h"
 #include "markupstream.h"
 
 namespace {
@@ -43,8 +44,9 @@ int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise) 
     return 0;
 }
 
-int ExtractPDFTextFromTextLineFile(const char* textLinesPath, CMarkup* output, int normalise) {
-    if (!textLinesPath || !output)
+int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* document,
+                                            const char* resultPath, int normalise) {
+    if (!textLinesPath || !document || !resultPath)
         return -1;
     // First the page width and height and the body font size, which the first pages decide.
     MarkupStream first(textLinesPath, "Page");
@@ -63,15 +65,39 @@ int ExtractPDFTextFromTextLineFile(const char* textLinesPath, CMarkup* output, i
     }
     if (first.failed())
         return -1;
-    enterParagraphContainer(*output);
-    harrow::ParagraphWriter writer(*output, w, h0, body.result(), normalise);
+
+    // The document with its paragraph container still empty, cut where the pages go in.
+    enterParagraphContainer(*document);
+    const std::string empty = document->GetDoc();
+    const std::string mark = "<FullTextParagraphs />";
+    const size_t at = empty.rfind(mark); // the container just added comes last
+    const size_t lineStart = empty.rfind('\n', at) == std::string::npos ? 0 : empty.rfind('\n', at) + 1;
+    const std::string indent = empty.substr(lineStart, at - lineStart);
+    const std::string head = empty.substr(0, at) + "<FullTextParagraphs>\n";
+    const std::string tail = indent + "</FullTextParagraphs>" + empty.substr(at + mark.size());
+    const int depth = int(indent.size()) + 1;
+
+    MarkupFile file(resultPath);
+    harrow::ParagraphWriter writer(*document, w, h0, body.result(), normalise);
     MarkupStream pages(textLinesPath, "Page");
     bool building = true;
+    bool any = false;
     while (nextPage(pages, page)) {
         // Once the build has ended, the rest is still read: a file malformed anywhere fails.
-        if (building)
-            building = writer.addPage(page);
+        if (!building)
+            continue;
+        building = writer.addPage(page);
+        // Each page's element goes to the file as the whole document would hold it, then leaves
+        // the document, so the result is never held whole either.
+        if (!any)
+            file.append(head);
+        any = true;
+        file.append(document->GetElemDoc(depth));
+        document->RemoveElem();
     }
-    leaveParagraphContainer(*output);
-    return pages.failed() ? -1 : 0;
+    leaveParagraphContainer(*document);
+    if (pages.failed())
+        return -1;
+    file.append(any ? tail : empty);
+    return file.commit() ? 0 : -1;
 }

@@ -57,11 +57,11 @@ bool writeCommonDatasResult(const std::string& textLinesPath, const QString& res
     record.pageCount = pageCount;
     record.translation = documentClass == kClassTranslatable ? 1 : 0;
     addCommonDatas(output, record);
-    // Read a page at a time: a thousand pages of text lines are hundreds of megabytes of XML.
-    const bool read = pageCount <= kMaxAnalysedPages
-        ? ExtractPDFTextFromTextLineFile(textLinesPath.c_str(), &output, 1) == 0
-        : isWellFormedPagesFile(textLinesPath);
-    if (!read)
+    // A page at a time: a thousand pages of text lines are hundreds of megabytes of XML.
+    if (pageCount <= kMaxAnalysedPages)
+        return WriteFullTextParagraphsFromTextLineFile(textLinesPath.c_str(), &output,
+                                                       resultPath.toUtf8().constData(), 1) == 0;
+    if (!isWellFormedPagesFile(textLinesPath))
         return false;
     saveXml(resultPath, output);
     return true;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -240,6 +244,11 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
         {"no pages", "<Pages/>"},
     };
     const std::string path = testing::TempDir() + "harrow-pages.xml";
+    const std::string result = testing::TempDir() + "harrow-result.xml";
+    auto written = [&] {
+        std::ifstream in(result, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CMarkup loaded(c.xml);
@@ -248,15 +257,18 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
         ExtractPDFTextByCMarkup(&loaded, &whole, 1);
         // As tessel writes it (an element a line, tab-indented) and with no layout at all.
         for (bool indented : {true, false}) {
-            ASSERT_TRUE(indented ? loaded.Save(path) : CMarkup().Save(path));
-            if (!indented) {
+            if (indented) {
+                ASSERT_TRUE(loaded.Save(path));
+            } else {
                 std::FILE* f = std::fopen(path.c_str(), "wb");
                 std::fwrite(c.xml.data(), 1, c.xml.size(), f);
                 std::fclose(f);
             }
-            CMarkup streamed("<Extract><CommonDatas/></Extract>");
-            EXPECT_EQ(ExtractPDFTextFromTextLineFile(path.c_str(), &streamed, 1), 0);
-            EXPECT_EQ(streamed.GetDoc(), whole.GetDoc()) << (indented ? "indented" : "compact");
+            CMarkup head("<Extract><CommonDatas/></Extract>");
+            EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile(path.c_str(), &head, result.c_str(), 1),
+                      0);
+            EXPECT_TRUE(written() == whole.GetDoc()) << (indented ? "indented" : "compact");
+            std::remove(result.c_str());
         }
     }
     // Cut short, or broken inside a page: no result.
@@ -268,9 +280,12 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
         std::fwrite(bad.data(), 1, bad.size(), f);
         std::fclose(f);
         CMarkup out;
-        EXPECT_EQ(ExtractPDFTextFromTextLineFile(path.c_str(), &out, 1), -1);
+        EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile(path.c_str(), &out, result.c_str(), 1), -1);
         EXPECT_FALSE(CMarkup().Load(path)); // the loaded form refuses them too
+        EXPECT_FALSE(std::ifstream(result).good());
     }
-    EXPECT_EQ(ExtractPDFTextFromTextLineFile((path + ".missing").c_str(), nullptr, 1), -1);
+    EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile((path + ".missing").c_str(), nullptr,
+                                                      result.c_str(), 1),
+              -1);
     std::remove(path.c_str());
 }

@@ -1,5 +1,7 @@
 #include "markup.h"
 
+#include <algorithm>
+
 #include "markupfile.h"
 
 #include <pugixml.hpp>
@@ -149,6 +151,15 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
 std::string CMarkup::GetDoc() const {
     std::ostringstream out;
     d->doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string CMarkup::GetElemDoc(int depth) const {
+    if (!d->main)
+        return std::string();
+    std::ostringstream out;
+    d->main.print(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8,
+                  unsigned(std::max(depth, 0)));
     return out.str();
 }
 

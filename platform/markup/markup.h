@@ -51,6 +51,9 @@ public:
     bool SetDoc(const char* data, size_t size);
     // The document as UTF-8 text (elements on lines of their own, tab-indented).
     std::string GetDoc() const;
+    // The main element as GetDoc writes it where it stands `depth` levels down (its lines
+    // indented by depth tabs); empty without a main position.
+    std::string GetElemDoc(int depth) const;
     // Reads a whole file (path in UTF-8). False when unreadable or malformed; the document is
     // then empty.
     bool Load(const std::string& path);
