@@ -7,6 +7,7 @@
 // generated 50- and 400-page documents and report its peak resident size (peak_MiB) and the
 // time per page; the 400-page peak is to stay within 1.5 x the 50-page one.
 #include "api/tesselexports.h"
+#include "childpeak.h"
 #include "docora.h"
 #include "modes.h"
 #include "quietstdout.h"
@@ -26,8 +27,6 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-#include <chrono>
 #include <map>
 
 extern char** environ;
@@ -116,21 +115,9 @@ void BM_Mode1PeakMemory(benchmark::State& state) {
     if (pdf.empty())
         pdf = bench::WriteTwoColumnDocument(pages, "runnel-pipeline-bench-sized-");
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
-    long peak = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const long kib = RunnelPeakKiB(pdf, result);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (kib < 0) {
-            state.SkipWithError("runnel failed");
-            break;
-        }
-        peak = std::max(peak, kib);
-    }
+    bench::MeasureChildPeak(state, pages, [&] { return RunnelPeakKiB(pdf, result); },
+                            "runnel failed");
     std::remove(result.c_str());
-    state.counters["peak_MiB"] = double(peak) / 1024.0;
-    state.counters["ms_per_page"] = 1000.0 * seconds / double(state.iterations()) / pages;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // per page; each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to
 // grow.
 #include "api/tesselexports.h"
+#include "childpeak.h"
 #include "docora.h"
 #include "quietstdout.h"
 #include "twocolumndocument.h"
@@ -133,21 +134,9 @@ void BM_ExportPeakMemory(benchmark::State& state) {
     const int kind = int(state.range(1));
     const std::string& pdf = SizedDocumentPath(pages);
     const std::string out = TempPath("tessel-textline-bench-peak-") + ".xml";
-    long peak = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const long kib = ChildPeakKiB(kind, pdf, out);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (kib < 0) {
-            state.SkipWithError("export child failed");
-            break;
-        }
-        peak = std::max(peak, kib);
-    }
+    bench::MeasureChildPeak(state, pages, [&] { return ChildPeakKiB(kind, pdf, out); },
+                            "export child failed");
     std::remove(out.c_str());
-    state.counters["peak_MiB"] = double(peak) / 1024.0;
-    state.counters["ms_per_page"] = 1000.0 * seconds / double(state.iterations()) / pages;
 }
 
 } // namespace
