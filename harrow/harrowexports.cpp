@@ -71,7 +71,10 @@ int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* 
     const std::string empty = document->GetDoc();
     const std::string mark = "<FullTextParagraphs />";
     const size_t at = empty.rfind(mark); // the container just added comes last
-    const size_t lineStart = empty.rfind('\n', at) == std::string::npos ? 0 : empty.rfind('\n', at) + 1;
+    if (at == std::string::npos)
+        return -1;
+    const size_t lineEnd = empty.rfind('\n', at);
+    const size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
     const std::string indent = empty.substr(lineStart, at - lineStart);
     const std::string head = empty.substr(0, at) + "<FullTextParagraphs>\n";
     const std::string tail = indent + "</FullTextParagraphs>" + empty.substr(at + mark.size());
