@@ -7,7 +7,10 @@
 
 namespace {
 
-bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/'; }
+bool isNameEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
+}
 
 // Text between the children: character data is skipped, any other markup is not expected.
 bool isPlainText(const std::string& text, size_t from, size_t to)
