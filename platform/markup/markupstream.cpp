@@ -40,7 +40,8 @@ size_t tagEnd(const std::string& text, size_t from)
 } // namespace
 
 MarkupStream::MarkupStream(const std::string& path, const std::string& childName, size_t chunk)
-    : m_in(path, std::ios::binary), m_childName(childName), m_chunk(std::max<size_t>(chunk, 1))
+    : m_in(path, std::ios::binary), m_childOpen("<" + childName),
+      m_childClose("</" + childName + ">"), m_chunk(std::max<size_t>(chunk, 1))
 {
     m_failed = !m_in || !readTop();
 }
@@ -91,6 +92,7 @@ bool MarkupStream::readTop()
             m_top = m_buffer.substr(open + 1, end - open - 1);
             if (m_top.empty())
                 return false;
+            m_topClose = "</" + m_top;
             m_finished = m_buffer[close - 1] == '/'; // an empty document element
             m_pos = close + 1;
             return true;
@@ -102,10 +104,9 @@ bool MarkupStream::readTop()
 
 size_t MarkupStream::findChildStart(size_t from)
 {
-    const std::string open = "<" + m_childName;
-    for (size_t at = m_buffer.find(open, from); at != std::string::npos;
-         at = m_buffer.find(open, at + 1)) {
-        const size_t after = at + open.size();
+    for (size_t at = m_buffer.find(m_childOpen, from); at != std::string::npos;
+         at = m_buffer.find(m_childOpen, at + 1)) {
+        const size_t after = at + m_childOpen.size();
         if (after >= m_buffer.size())
             return std::string::npos; // its name may go on in the next chunk
         if (isNameEnd(m_buffer[after]))
@@ -121,9 +122,9 @@ bool MarkupStream::next(CMarkup& doc)
     for (;;) {
         const size_t start = findChildStart(m_pos);
         // The top element's end matters only before the next child.
-        const std::string closeTop = "</" + m_top;
         const size_t limit = start == std::string::npos ? m_buffer.size() : start;
-        const size_t found = std::string_view(m_buffer).substr(m_pos, limit - m_pos).find(closeTop);
+        const size_t found =
+            std::string_view(m_buffer).substr(m_pos, limit - m_pos).find(m_topClose);
         const size_t topEnd = found == std::string::npos ? std::string::npos : m_pos + found;
         const size_t skippedEnd = std::min(start, topEnd);
         if (skippedEnd != std::string::npos && !isPlainText(m_buffer, m_pos, skippedEnd)) {
@@ -137,10 +138,9 @@ bool MarkupStream::next(CMarkup& doc)
             if (startEnd != std::string::npos && m_buffer[startEnd - 1] == '/') {
                 end = startEnd + 1;
             } else if (startEnd != std::string::npos) {
-                const std::string close = "</" + m_childName + ">";
-                const size_t at = m_buffer.find(close, startEnd);
+                const size_t at = m_buffer.find(m_childClose, startEnd);
                 if (at != std::string::npos)
-                    end = at + close.size();
+                    end = at + m_childClose.size();
             }
             if (end == std::string::npos) {
                 if (!fill()) {

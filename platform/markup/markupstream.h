@@ -35,9 +35,11 @@ private:
     size_t findChildStart(size_t from); // std::string::npos when not (yet) in the buffer
 
     std::ifstream m_in;
-    std::string m_childName;
+    std::string m_childOpen;  // "<Page"
+    std::string m_childClose; // "</Page>"
     size_t m_chunk;
-    std::string m_top; // the top-level element's name
+    std::string m_top;      // the top-level element's name
+    std::string m_topClose; // "</Pages"
     std::string m_buffer;
     size_t m_pos = 0;
     bool m_failed = false;
