@@ -21,9 +21,14 @@ const int kAnyLevel = -1;
 const int kMaxMessage = 204800;
 
 std::atomic<int> g_level{1};
-std::mutex g_lock; // guards g_path, g_daily and every write
+std::mutex g_lock; // guards everything below and every write
 std::string g_path;
 bool g_daily = false;
+long long g_limit = kLogDefaultSizeLimit;
+// The file of the current name, kept open between lines.
+int g_fd = -1;
+std::string g_openName; // the name g_fd was opened for, or the name that failed to open
+long long g_size = 0;   // bytes in the open file
 
 std::string FormatTime(const std::tm& tm, const char* format) {
     char buf[128];
@@ -31,17 +36,60 @@ std::string FormatTime(const std::tm& tm, const char* format) {
     return std::string(buf, n);
 }
 
-// Appends the whole line with one write; a link at the name is refused rather than followed.
+void CloseLog() {
+    if (g_fd >= 0)
+        ::close(g_fd);
+    g_fd = -1;
+    g_openName.clear();
+    g_size = 0;
+}
+
+// A link at the name is refused rather than followed.
+int OpenLog(const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// Sets the full file aside as "<name>.1" and starts an empty one. rename replaces a link at the
+// ".1" name itself, never what it points to.
+void StartNewFile(const std::string& name) {
+    ::close(g_fd);
+    g_fd = -1;
+    g_size = 0;
+    const std::string old = name + ".1";
+    if (::rename(name.c_str(), old.c_str()) != 0)
+        ::unlink(name.c_str());
+    g_fd = OpenLog(name);
+}
+
+// Makes g_fd the file of name: opened once per name; a name that fails is not retried.
+bool UseLog(const std::string& name) {
+    if (name == g_openName)
+        return g_fd >= 0;
+    CloseLog();
+    g_openName = name;
+    g_fd = OpenLog(name);
+    if (g_fd < 0)
+        return false;
+    struct stat st;
+    g_size = ::fstat(g_fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    return true;
+}
+
 void AppendLine(const std::string& name, const std::string& line) {
-    const int fd =
-        ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!UseLog(name))
         return;
+    // A file left full by an earlier run is set aside as well as one this run fills.
+    if (g_size > 0 && g_size + static_cast<long long>(line.size()) > g_limit) {
+        StartNewFile(name);
+        if (g_fd < 0)
+            return;
+    }
     ssize_t written;
     do
-        written = ::write(fd, line.data(), line.size());
+        written = ::write(g_fd, line.data(), line.size());
     while (written < 0 && errno == EINTR);
-    ::close(fd);
+    if (written > 0)
+        g_size += written;
 }
 
 } // namespace
@@ -62,9 +110,22 @@ std::string TesselPrivateTempDir() {
 
 void LogInit(const char* path, int level, bool daily) {
     std::lock_guard<std::mutex> lock(g_lock);
-    g_path = path != nullptr ? path : "";
+    const std::string next = path != nullptr ? path : "";
+    // Another file is opened when the next line is written; the same one stays open.
+    if (next != g_path || daily != g_daily)
+        CloseLog();
+    g_path = next;
     g_daily = daily;
     g_level = level;
+}
+
+int LogLevel() {
+    return g_level;
+}
+
+void LogSetSizeLimit(long long bytes) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_limit = bytes;
 }
 
 void LogWrite(int messageLevel, const char* format, va_list args) {

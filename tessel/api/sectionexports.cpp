@@ -16,11 +16,12 @@ TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int s
 
 TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
                             int formulaFlag) {
-    // Every line of the library goes to the log from here on; without a usable private folder
-    // the path stays empty and nothing is written.
+    // The library's lines go to the log in the private folder from here on, at the level the
+    // caller chose: switching every level on would cost the export most of its time and grow
+    // the file without end. Without a usable private folder the path stays empty.
     const std::string folder = TesselPrivateTempDir();
     const std::string log = folder.empty() ? std::string() : folder + "/zpdf.log";
-    LogInit(log.c_str(), 5, false);
+    LogInit(log.c_str(), LogLevel(), false);
     LogInfo("[I] [%s]#%d - ZPDF2Section start", "ZPDF2Section", __LINE__);
     EngineStart engine;
     return ExportPath(pdfPath, nullptr, formulaFlag, [&](void* doc) {

@@ -49,8 +49,8 @@ TESSEL_API int ZPDF2TextLineWithFileHandle2(void* doc, const char* outXmlPath, i
 // Section XML of the caller's document: 0, -1 or -2.
 TESSEL_API int ZPDF2ParagraphWithHandle(void* doc, const char* outXmlPath, int startPage,
                                         int endPage, int formulaFlag);
-// Section XML. Also points the levelled logger at "zpdf.log" in TesselPrivateTempDir() with
-// every level on, for the rest of the process. 0, -1 or -2.
+// Section XML. Also points the levelled logger at "zpdf.log" in TesselPrivateTempDir() for the
+// rest of the process, leaving its level as it was. 0, -1 or -2.
 TESSEL_API int ZPDF2Section(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
                             int formulaFlag);
 // Plain text (GBK, CR LF after every section). 0, -1 or -2.

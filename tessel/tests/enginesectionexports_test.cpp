@@ -3,6 +3,7 @@
 #include "api/tesselexports.h"
 #include "exportfixture.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,15 +57,25 @@ TEST_F(SectionExports, SectionXmlHasOneBlockPerReadingUnit) {
               (std::vector<std::string>{"72.000"}));
 }
 
-TEST_F(SectionExports, SectionLogGoesToThePrivateFolder) {
+TEST_F(SectionExports, SectionLogGoesToThePrivateFolderAtTheCallersLevel) {
     const std::string out = m_dir / "sections.xml";
-    ASSERT_EQ(ZPDF2Section(m_pdf.c_str(), out.c_str(), 0, 0, 0), 0);
-    LogDebug("[D] [%s]#%d - after", "test", __LINE__); // every level stays on afterwards
-    const std::string folder = TesselPrivateTempDir();
-    EXPECT_EQ(folder, m_dir.path() + "/tessel-" + std::to_string(getuid()));
-    const std::string log = ReadBytes(folder + "/zpdf.log");
-    EXPECT_NE(log.find("[I] [ZPDF2Section]#"), std::string::npos) << log;
-    EXPECT_NE(log.find("[D] [test]#"), std::string::npos);
+    const std::string folder = m_dir.path() + "/tessel-" + std::to_string(getuid());
+    const std::string log = folder + "/zpdf.log";
+    // The level before the export stays: errors only by default, everything when asked for.
+    for (const int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        std::remove(log.c_str());
+        LogInit("", level, false);
+        ASSERT_EQ(ZPDF2Section(m_pdf.c_str(), out.c_str(), 0, 0, 0), 0);
+        EXPECT_EQ(LogLevel(), level);
+        LogDebug("[D] [%s]#%d - after", "test", __LINE__);
+        LogError("[E] [%s]#%d - after", "test", __LINE__);
+        const std::string lines = ReadBytes(log);
+        EXPECT_NE(lines.find("[E] [test]#"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("[I] [ZPDF2Section]#") != std::string::npos, level >= 3) << lines;
+        EXPECT_EQ(lines.find("[D] [test]#") != std::string::npos, level >= 3) << lines;
+    }
+    EXPECT_EQ(TesselPrivateTempDir(), folder);
     struct stat st;
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -21,6 +21,7 @@ protected:
     }
     void TearDown() override {
         LogInit("", 1, false); // back to the state at load
+        LogSetSizeLimit(kLogDefaultSizeLimit);
         std::filesystem::remove_all(m_dir);
     }
     static std::string Read(const std::string& path) {
@@ -81,6 +82,33 @@ TEST_F(Logger, MessagesOf204800BytesAreDropped) {
     const std::string log = Read(m_path);
     EXPECT_EQ(log.size(), 20u + fits.size() + 2u);
     EXPECT_EQ(log.find('y'), std::string::npos);
+}
+
+TEST_F(Logger, AFullFileIsSetAsideSoTheLogStaysBounded) {
+    LogSetSizeLimit(1000);
+    // A file left over-full by an earlier run is set aside at the first line as well.
+    std::ofstream(m_path, std::ios::binary) << std::string(5000, 'o');
+    LogInit(m_path.c_str(), 3, false);
+    for (int i = 0; i < 100; ++i)
+        LogDebug("[D] [%s]#%d - %s", "T", i, std::string(60, 'x').c_str());
+    const std::string current = Read(m_path);
+    const std::string older = Read(m_path + ".1");
+    EXPECT_LE(current.size(), 1000u);
+    EXPECT_LE(older.size(), 1000u);
+    EXPECT_GT(older.size(), 900u);
+    EXPECT_EQ(older.find('o'), std::string::npos); // the leftover is gone
+    // Lines stay whole on both sides of the cut, and the newest is in the current file.
+    for (const std::string* file : {&current, &older}) {
+        size_t lines = 0, ends = 0;
+        for (size_t at = 0; (at = file->find("[D] [T]#", at)) != std::string::npos; ++at)
+            ++lines;
+        for (size_t at = 0; (at = file->find("x\r\n", at)) != std::string::npos; ++at)
+            ++ends;
+        EXPECT_GT(lines, 0u);
+        EXPECT_EQ(lines, ends);
+        EXPECT_EQ(file->substr(file->size() - 2), "\r\n");
+    }
+    EXPECT_NE(current.find("[D] [T]#99 - "), std::string::npos);
 }
 
 } // namespace
