@@ -2,14 +2,52 @@
 // run needs: each iteration runs child() (returns the child's peak resident size in KiB, or -1
 // when it failed), and the benchmark reports the largest peak (peak_MiB) and the time per page
 // (ms_per_page).
+//
+// ProgramPeakKiB runs a program through bench_peak_launcher (benchmarks that use it are given
+// its path as BENCH_PEAK_LAUNCHER), so that the figure is the program's own and not this
+// process's, which wait4 would otherwise fold into it.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace bench {
+
+#ifdef BENCH_PEAK_LAUNCHER
+// The peak resident size in KiB of command (program path, then its arguments) run to its end,
+// or -1 when it cannot start or exits with a status other than 0. peakFile is scratch.
+inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile) {
+    std::vector<std::string> args{BENCH_PEAK_LAUNCHER, peakFile};
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kib = -1;
+    if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
+        if (std::fscanf(f, "%ld", &kib) != 1)
+            kib = -1;
+        std::fclose(f);
+    }
+    std::remove(peakFile.c_str());
+    return kib;
+}
+#endif
 
 template <class Child>
 void MeasureChildPeak(benchmark::State& state, int pages, const Child& child, const char* failure) {

@@ -1,12 +1,18 @@
-// runnel's mode-1 (common data and full-text paragraphs) and mode-3 (bibliographic sections)
-// pipelines, run in process as the program runs them, over a generated 30-page two-column
-// document, against the floor of tessel's text-line export alone on the same document. Each
-// benchmark reports the process's peak resident memory so far (peak_MB).
+// runnel's pipelines against tessel's text-line export alone, the layout step every mode runs.
 //
-// BM_Mode1PeakMemory/pages:50 and /pages:400 run the runnel program itself in mode 1 on
-// generated 50- and 400-page documents and report its peak resident size (peak_MiB) and the
-// time per page; the 400-page peak is to stay within 1.5 x the 50-page one.
+// In process, over a generated 30-page two-column document: BM_TextLineExportFloor (the layout
+// step) and BM_Mode1CommonDatas, BM_Mode2PageImages and BM_Mode3AuxReading, each one run of the
+// mode as the program runs it after its argument check.
+//
+// As shipped: BM_RunnelPeak/pages:50 and /pages:400 run the runnel program (mode:1, 2 or 3), or
+// this program doing the layout step alone (mode:0), on generated 50- and 400-page documents,
+// and report the child's own peak resident size (peak_MiB) and the time per page
+// (ms_per_page). A mode's ms_per_page over mode 0's is its cost against its layout step; its
+// 400-page peak over its 50-page one shows whether its memory grows with the pages. The
+// environment variable RUNNEL_BENCH_PROGRAM names another runnel to run there (an earlier
+// build, for a before-and-after figure).
 #include "api/tesselexports.h"
+#include "benchtemp.h"
 #include "childpeak.h"
 #include "docora.h"
 #include "modes.h"
@@ -16,24 +22,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <spawn.h>
-
-#include <QByteArray>
-
+#include <cstdlib>
+#include <cstring>
 #include <map>
-
-extern char** environ;
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kPages = 30;
+constexpr const char* kLayoutChildFlag = "--layout-step-child";
 
 using bench::QuietStdout;
 using bench::TempPath;
@@ -43,11 +45,15 @@ const std::string& DocumentPath() {
     return path;
 }
 
-void ReportPeak(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-    state.SetItemsProcessed(state.iterations() * kPages);
+// One file per page count, its count in the name.
+const std::string& SizedDocumentPath(int pages) {
+    static std::map<int, std::string> paths;
+    auto it = paths.find(pages);
+    if (it == paths.end()) {
+        const std::string prefix = "runnel-pipeline-bench-" + std::to_string(pages) + "-";
+        it = paths.emplace(pages, bench::WriteTwoColumnDocument(pages, prefix.c_str())).first;
+    }
+    return it->second;
 }
 
 void BM_TextLineExportFloor(benchmark::State& state) {
@@ -58,7 +64,7 @@ void BM_TextLineExportFloor(benchmark::State& state) {
         if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, u"", 0) != 0)
             state.SkipWithError("export failed");
     std::remove(out.c_str());
-    ReportPeak(state);
+    state.SetItemsProcessed(state.iterations() * kPages);
 }
 
 // One run of runnel's mode after its argument check: engine start, page count, translation
@@ -76,11 +82,14 @@ void RunMode(benchmark::State& state, int mode) {
             state.SkipWithError("run failed");
     }
     std::remove(context.resultPath.toUtf8().constData());
-    ReportPeak(state);
+    state.SetItemsProcessed(state.iterations() * kPages);
 }
 
 void BM_Mode1CommonDatas(benchmark::State& state) {
     RunMode(state, 1);
+}
+void BM_Mode2PageImages(benchmark::State& state) {
+    RunMode(state, 2);
 }
 void BM_Mode3AuxReading(benchmark::State& state) {
     RunMode(state, 3);
@@ -90,33 +99,33 @@ std::string Base64(const std::string& text) {
     return QByteArray::fromStdString(text).toBase64().toStdString();
 }
 
-// One mode-1 run of the runnel program; its peak resident size in KiB, or -1.
-long RunnelPeakKiB(const std::string& pdf, const std::string& result) {
-    std::string program = RUNNEL_PROGRAM;
-    std::string in = Base64(pdf);
-    std::string out = Base64(result);
-    std::string mode = "1";
-    std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
-    char* argv[] = {&program[0], &in[0], &out[0], &mode[0], &toUnicode[0], nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+std::string OwnProgram() {
+    std::string self(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
+    self.resize(n > 0 ? size_t(n) : 0);
+    return self;
 }
 
-void BM_Mode1PeakMemory(benchmark::State& state) {
+// The command of one child run: runnel in the mode, or (mode 0) this program's layout step
+// with the same arguments runnel gives tessel.
+std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result) {
+    const std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
+    if (mode == 0)
+        return {OwnProgram(), kLayoutChildFlag, pdf, result, toUnicode};
+    const char* other = std::getenv("RUNNEL_BENCH_PROGRAM");
+    const std::string runnel = other != nullptr && other[0] != '\0' ? other : RUNNEL_PROGRAM;
+    return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
+}
+
+void BM_RunnelPeak(benchmark::State& state) {
     const int pages = int(state.range(0));
-    static std::map<int, std::string> documents;
-    std::string& pdf = documents[pages];
-    if (pdf.empty())
-        pdf = bench::WriteTwoColumnDocument(pages, "runnel-pipeline-bench-sized-");
+    const int mode = int(state.range(1));
+    const std::string& pdf = SizedDocumentPath(pages);
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
-    bench::MeasureChildPeak(state, pages, [&] { return RunnelPeakKiB(pdf, result); },
-                            "runnel failed");
+    const std::vector<std::string> command = ChildCommand(mode, pdf, result);
+    bench::MeasureChildPeak(
+        state, pages, [&] { return bench::ProgramPeakKiB(command, result + ".peak"); },
+        "child run failed");
     std::remove(result.c_str());
 }
 
@@ -124,12 +133,27 @@ void BM_Mode1PeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_TextLineExportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode1CommonDatas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode2PageImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode3AuxReading)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mode1PeakMemory)
-    ->ArgName("pages")
-    ->Arg(50)
-    ->Arg(400)
+BENCHMARK(BM_RunnelPeak)
+    ->ArgNames({"pages", "mode"})
+    ->ArgsProduct({{50, 400}, {0, 1, 2, 3}})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], kLayoutChildFlag) == 0) {
+        // The engine start runnel makes before its steps, then the layout step alone.
+        docora_204();
+        const std::u16string toUnicode = QString::fromUtf8(argv[4]).toStdU16String();
+        const int code = ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, toUnicode.c_str(), 0);
+        std::remove(argv[3]);
+        docora_125();
+        return code == 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
