@@ -14,13 +14,21 @@ int getPageCounts(const std::string& documentPath) {
     return count;
 }
 
+namespace {
+
+int classOf(int translationCode) {
+    return translationCode == 7 ? kClassScanned : translationCode;
+}
+
+} // namespace
+
 int readDocumentClass(const std::string& documentPath) {
-    const int result = IsTranslationAllowed(documentPath.c_str(), kTranslationMaxPages, 0, 0);
-    return result == 7 ? kClassScanned : result;
+    return classOf(IsTranslationAllowed(documentPath.c_str(), kTranslationMaxPages, 0, 0));
 }
 
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
-                              const std::string& tempXmlPath, const std::u16string& toUnicodeDir) {
+                              const std::string& tempXmlPath, const std::u16string& toUnicodeDir,
+                              int* documentClass) {
     if (pageCount == 0)
         return false;
     int endPage = mode == 2 ? 1 : 0; // 0: tessel reads the last page
@@ -30,8 +38,15 @@ bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& docume
         if (mode == 1)
             endPage = kFirstPagesAboveLimit;
     }
-    return ZPDF2TextLineLocal(documentPath.c_str(), tempXmlPath.c_str(), 0, endPage,
-                              toUnicodeDir.c_str(), 0) == 0;
+    if (documentClass == nullptr)
+        return ZPDF2TextLineLocal(documentPath.c_str(), tempXmlPath.c_str(), 0, endPage,
+                                  toUnicodeDir.c_str(), 0) == 0;
+    int code = 0;
+    const bool written = ZPDF2TextLineLocalWithTranslationTest(
+                             documentPath.c_str(), tempXmlPath.c_str(), 0, endPage,
+                             toUnicodeDir.c_str(), 0, kTranslationMaxPages, &code) == 0;
+    *documentClass = classOf(code);
+    return written;
 }
 
 } // namespace runnel

@@ -26,8 +26,11 @@ int readDocumentClass(const std::string& documentPath);
 
 // Has tessel write the text-line XML to tempXmlPath: the whole document in modes 1 and 3, page
 // 1 in mode 2; above the page limit pages 1-20 in mode 1 and no call at all in mode 3. False
-// without pages or when tessel fails.
+// without pages or when tessel fails. With documentClass set, tessel takes the translation test
+// from the same reading of the pages and the class (as readDocumentClass gives it) goes there;
+// it is left alone when there is no layout step.
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
-                              const std::string& tempXmlPath, const std::u16string& toUnicodeDir);
+                              const std::string& tempXmlPath, const std::u16string& toUnicodeDir,
+                              int* documentClass = nullptr);
 
 } // namespace runnel

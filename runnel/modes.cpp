@@ -10,16 +10,18 @@
 #include "xmlfiles.h"
 
 #include <cstdio>
+#include <string>
 
 namespace runnel {
 
 namespace {
 
 // The temporary file is claimed here, so runs that never reach the layout step leave none.
-bool layoutStep(RunContext& c) {
+// documentClass: see getLayoutAnalysisXmlFile.
+bool layoutStep(RunContext& c, int* documentClass = nullptr) {
     c.tempXmlPath = claimTempXmlPath(c.resultPath);
     return getLayoutAnalysisXmlFile(c.mode, c.pageCount, c.documentPathNarrow, c.tempXmlPath,
-                                    c.toUnicodeDir);
+                                    c.toUnicodeDir, documentClass);
 }
 
 int finish(const RunContext& c) {
@@ -45,20 +47,18 @@ int runCommonDatas(RunContext& c) {
 int runPageImages(RunContext& c) {
     if (c.documentClass == kClassScanned)
         return 0;
-    CMarkup textLines;
-    if (layoutStep(c))
-        loadXml(c.tempXmlPath, textLines);
-    writePageImagesResult(textLines, c.documentPathNarrow, c.pageCount, c.resultPath);
+    const bool textLines = layoutStep(c);
+    writePageImagesResult(textLines ? c.tempXmlPath : std::string(), c.documentPathNarrow,
+                          c.pageCount, c.resultPath);
     return finish(c);
 }
 
+// The class comes from the layout step's own reading of the pages rather than a pass of its
+// own. Only a scanned document needs it, and that one gets the empty result a failed or skipped
+// layout step gets too.
 int runAuxReading(RunContext& c) {
     CMarkup textLines;
-    if (c.documentClass == kClassScanned) {
-        writeAuxReadingResult(textLines, c.resultPath);
-        return 0;
-    }
-    if (layoutStep(c))
+    if (layoutStep(c, &c.documentClass) && c.documentClass != kClassScanned)
         loadXml(c.tempXmlPath, textLines);
     writeAuxReadingResult(textLines, c.resultPath);
     return finish(c);
@@ -72,7 +72,8 @@ int runAnalysis(RunContext& c) {
         return 0;
     }
     c.pageCount = getPageCounts(c.documentPathNarrow);
-    c.documentClass = readDocumentClass(c.documentPathNarrow);
+    if (c.mode != 3)
+        c.documentClass = readDocumentClass(c.documentPathNarrow);
     switch (c.mode) {
     case 1:
         return runCommonDatas(c);

@@ -74,14 +74,14 @@ void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int 
     output.OutOfElem();
 }
 
-void writePageImagesResult(CMarkup& textLines, const std::string& documentPath, int pageCount,
-                           const QString& resultPath) {
+void writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
+                           int pageCount, const QString& resultPath) {
     void* doc = docora_4(documentPath.c_str());
     if (doc == nullptr)
         return;
     const QString folder = imageFolder(resultPath);
     QDir().mkpath(folder);
-    const int onlineFirst = hasOnlineFirstMark(textLines);
+    const int onlineFirst = textLinesPath.empty() ? -1 : hasOnlineFirstMarkFile(textLinesPath);
     std::vector<PagePictures> pages(size_t(pageCount > 0 ? pageCount : 0));
     for (int p = 1; p <= pageCount; ++p) {
         const int count = docora_59(doc, p);

@@ -84,24 +84,49 @@ bool isWellFormedPagesFile(const std::string& textLinesPath) {
     return pages.finished();
 }
 
-int hasOnlineFirstMark(CMarkup& textLines) {
+namespace {
+
+// Whether a text line of the Page at the main position holds the stamp; only page 1 (pageNum
+// truncated) is looked at.
+bool pageHasOnlineFirstMark(CMarkup& textLines) {
     static const QString kStamp = QStringLiteral("网络首发");
+    const double pageNum = QByteArray::fromStdString(textLines.GetAttrib("pageNum")).toDouble();
+    if (!(pageNum >= 1 && pageNum < 2)) // pageNum truncated is not 1
+        return false;
+    bool marked = false;
+    textLines.IntoElem();
+    while (!marked && textLines.FindElem("text"))
+        marked = textAttribute(textLines).contains(kStamp);
+    textLines.OutOfElem();
+    return marked;
+}
+
+} // namespace
+
+int hasOnlineFirstMark(CMarkup& textLines) {
     textLines.ResetPos();
     if (!textLines.FindElem("Pages"))
         return -1;
     textLines.IntoElem();
     int marked = 0;
-    while (marked == 0 && textLines.FindElem("Page")) {
-        const double pageNum = QByteArray::fromStdString(textLines.GetAttrib("pageNum")).toDouble();
-        if (!(pageNum >= 1 && pageNum < 2)) // pageNum truncated is not 1
-            continue;
-        textLines.IntoElem();
-        while (marked == 0 && textLines.FindElem("text"))
-            marked = textAttribute(textLines).contains(kStamp) ? 1 : 0;
-        textLines.OutOfElem();
-    }
+    while (marked == 0 && textLines.FindElem("Page"))
+        marked = pageHasOnlineFirstMark(textLines) ? 1 : 0;
     textLines.OutOfElem();
     return marked;
+}
+
+int hasOnlineFirstMarkFile(const std::string& textLinesPath) {
+    MarkupStream pages(textLinesPath, "Page");
+    if (pages.failed() || pages.topName() != "Pages")
+        return -1;
+    int marked = 0;
+    CMarkup page;
+    while (pages.next(page)) {
+        // Past the mark the rest is still read: a file malformed anywhere reads as no file.
+        if (marked == 0 && page.FindElem("Pages") && (page.IntoElem(), page.FindElem("Page")))
+            marked = pageHasOnlineFirstMark(page) ? 1 : 0;
+    }
+    return pages.failed() ? -1 : marked;
 }
 
 } // namespace runnel

@@ -21,5 +21,8 @@ bool isWellFormedPagesFile(const std::string& textLinesPath);
 // 1 when a text line of page 1 contains the online-first stamp "网络首发", else 0; -1 without
 // Pages.
 int hasOnlineFirstMark(CMarkup& textLines);
+// The same for a text-line file read a page at a time; -1 also when it cannot be read or is
+// malformed anywhere (as a file that does not load).
+int hasOnlineFirstMarkFile(const std::string& textLinesPath);
 
 } // namespace runnel

@@ -24,10 +24,12 @@ TEST(RunnelEngineCalls, OuterStartAndStopAroundTesselsPairs) {
         // page count, translation test (204/125), text lines (204/361/125), outer stop
         {"english", "1", 3, 3, 1, true},
         {"english", "2", 3, 3, 1, true},
-        {"english", "3", 3, 3, 1, true},
+        // mode 3 takes the translation test in its text-line pass
+        {"english", "3", 2, 2, 1, true},
         // scanned: the translation test only; no outer stop
         {"scanned", "1", 2, 1, 0, false},
-        {"scanned", "3", 2, 1, 0, false},
+        // mode 3: the text-line pass tells it the document is scanned
+        {"scanned", "3", 2, 2, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.document) + " mode " + c.mode);
@@ -59,9 +61,10 @@ TEST(RunnelEngineCalls, NoTextLinesAboveThousandPagesInMode3) {
     const QString trace = dir.path("trace");
     EXPECT_EQ(run(dir.path("long.pdf"), dir.path("long.xml"), "3", "", trace).status, 0);
     const std::vector<std::string> calls = traceEntries(trace);
-    EXPECT_EQ(countOf(calls, "204"), 2); // the outer start and the translation test
+    // Only the outer start and stop: no translation test either, whose answer would not matter.
+    EXPECT_EQ(countOf(calls, "204"), 1);
     EXPECT_EQ(countOf(calls, "361"), 0);
-    EXPECT_EQ(countOf(calls, "125"), 2);
+    EXPECT_EQ(countOf(calls, "125"), 1);
     CMarkup doc = load(dir.path("long.xml"));
     EXPECT_EQ(childTags(doc, "Extract"),
               (std::vector<std::string>{"Title", "Authors", "Abstract", "KeyWords", "Catalogs"}));

@@ -3,10 +3,12 @@
 #include "texttests.h"
 
 #include "markup.h"
+#include "runnelrun.h"
 #include "textlinexml.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,17 +52,34 @@ TEST(RunnelTextTests, ChineseTestCountsTheFirstPagesButNotTheLast) {
 }
 
 TEST(RunnelTextTests, OnlineFirstStampOnPageOneOnly) {
-    CMarkup stamped = pages({"本文网络首发于2020年", "正文"});
-    CMarkup later = pages({"正文", "网络首发"});
-    CMarkup partial = pages({"网络首 发"});
-    CMarkup empty;
-    EXPECT_EQ(runnel::hasOnlineFirstMark(stamped), 1);
-    EXPECT_EQ(runnel::hasOnlineFirstMark(later), 0);
-    EXPECT_EQ(runnel::hasOnlineFirstMark(partial), 0);
-    EXPECT_EQ(runnel::hasOnlineFirstMark(empty), -1);
-    // pageNum is read with its fraction and truncated.
-    CMarkup fraction("<Pages><Page pageNum=\"1.7\"><text text=\"网络首发\"/></Page></Pages>");
-    EXPECT_EQ(runnel::hasOnlineFirstMark(fraction), 1);
+    // Each case through the loaded document and through the file read a page at a time.
+    struct Case {
+        const char* what;
+        CMarkup doc;
+        int want;
+    };
+    Case cases[] = {
+        {"stamp on page 1", pages({"本文网络首发于2020年", "正文"}), 1},
+        {"stamp on page 2 only", pages({"正文", "网络首发"}), 0},
+        {"stamp broken by a blank", pages({"网络首 发"}), 0},
+        {"no Pages", CMarkup(), -1},
+        // pageNum is read with its fraction and truncated.
+        {"pageNum 1.7", CMarkup("<Pages><Page pageNum=\"1.7\"><text text=\"网络首发\"/></Page></Pages>"),
+         1},
+    };
+    runneltest::Folder dir;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runnel::hasOnlineFirstMark(c.doc), c.want);
+        const std::string file = dir.path(c.what).toStdString();
+        ASSERT_TRUE(c.doc.Save(file));
+        EXPECT_EQ(runnel::hasOnlineFirstMarkFile(file), c.want);
+    }
+    // A file that is missing, or malformed after a stamped page 1, reads as no file.
+    const std::string broken = dir.path("broken").toStdString();
+    std::ofstream(broken) << "<Pages>\n<Page pageNum=\"1\"><text text=\"网络首发\"/></Page>\n<Page";
+    EXPECT_EQ(runnel::hasOnlineFirstMarkFile(broken), -1);
+    EXPECT_EQ(runnel::hasOnlineFirstMarkFile(dir.path("missing").toStdString()), -1);
 }
 
 } // namespace

@@ -36,6 +36,15 @@ class CMarkup; // a C++ header: CMarkup is shared with the caller (platform/mark
 // engine. Scanned documents are written too. 0, or -1.
 TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
                                   int endPage, const char16_t* toUnicodeDir, int formulaFlag);
+// ZPDF2TextLineLocal that also takes the translation test (IsTranslationAllowed with maxPages)
+// over the same pages as they are read for the layout pass, so the document is read once for
+// both. *translationCode (when not null) is set to the test's code, 3 when the document does not
+// open; it describes the pages the export read, all of them when it returns 0.
+TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const char* outXmlPath,
+                                                     int startPage, int endPage,
+                                                     const char16_t* toUnicodeDir,
+                                                     int formulaFlag, int maxPages,
+                                                     int* translationCode);
 // Adds the text-line XML (one "Pages" element) after the current element of the caller's
 // document. 0, -1 for a null document object, or -2 (scanned).
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

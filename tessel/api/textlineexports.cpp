@@ -3,6 +3,7 @@
 #include "api/logger.h"
 #include "api/tesselexports.h"
 #include "api/textlinewriter.h"
+#include "api/translationtest.h"
 #include "docora.h"
 
 TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
@@ -15,6 +16,26 @@ TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, i
     return ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
         return StreamTextLineXml(doc, startPage, endPage, outXmlPath);
     });
+}
+
+TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const char* outXmlPath,
+                                                     int startPage, int endPage,
+                                                     const char16_t* toUnicodeDir,
+                                                     int formulaFlag, int maxPages,
+                                                     int* translationCode) {
+    LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
+    EngineStart engine;
+    int code = kTranslationNotOpened;
+    const int result = ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
+        TranslationTally tally;
+        const int written = StreamTextLineXml(doc, startPage, endPage, outXmlPath,
+                                              [&](const CPDFPage* page) { tally.addPage(page); });
+        code = tally.result(docora_9(doc), maxPages);
+        return written;
+    });
+    if (translationCode != nullptr)
+        *translationCode = code;
+    return result;
 }
 
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

@@ -85,17 +85,24 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
     return 0;
 }
 
-int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path) {
+int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
+                      const std::function<void(const CPDFPage*)>& loaded) {
     if (g_formulaFlag) {
         PageList list;
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+        if (loaded)
+            for (const CPDFPage* page : list.pages)
+                loaded(page);
         return SaveTextLineXml(list.pages, path);
     }
-    return StreamPagesToFile(doc, startPage, endPage, kLayoutFlags, path,
-                             PageFileFormat::pagesXml("SaveTextLineXml", false), [](CPDFPage& page) {
-        PrintSize(page);
-        return PageText(page);
-    });
+    return StreamPagesToFile(
+        doc, startPage, endPage, kLayoutFlags, path,
+        PageFileFormat::pagesXml("SaveTextLineXml", false),
+        [](CPDFPage& page) {
+            PrintSize(page);
+            return PageText(page);
+        },
+        loaded);
 }
 
 int ZPDF2TextLine(const char* pdfPath, CMarkup& xml, int startPage, int endPage, int formulaFlag) {

@@ -6,6 +6,7 @@
 // return, whatever the outcome. Nothing here throws except std::bad_alloc.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class CMarkup;
@@ -23,8 +24,10 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path);
 // written and destroyed as soon as the cross-page steps allow, so memory stays flat in the
 // number of pages. startPage..endPage are normalised as ZGetRawPagesWithHandle does. While
 // formula recognition is switched on (it looks at all pages at once) the whole-document pass
-// is used instead. 0, or -1 when the file cannot be written (no file is left then).
-int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path);
+// is used instead. 0, or -1 when the file cannot be written (no file is left then). `loaded`,
+// when set, sees every page as loaded from the engine, before the layout pass.
+int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
+                      const std::function<void(const CPDFPage*)>& loaded = {});
 
 // The in-memory layout step of the extraction exports: loads startPage..endPage of pdfPath and
 // adds its text-line XML to xml. 0; -1 when the document does not open; -2 for a scanned

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using exporttest::TempFolder;
@@ -46,9 +48,25 @@ TEST(TranslationExports, CodesOfGeneratedDocuments) {
         {mixedPath, 2000, 0, 0, 6},
         {mixedPath, 2000, 2, 2, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsTranslationAllowed(c.path.c_str(), c.maxPages, c.start, c.end), c.code)
-            << c.path << " " << c.start << "/" << c.end;
+    testing::internal::CaptureStdout(); // the text-line export prints page sizes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.start) + "/" + std::to_string(c.end));
+        EXPECT_EQ(IsTranslationAllowed(c.path.c_str(), c.maxPages, c.start, c.end), c.code);
+        // Taken in the text-line export's own reading of the pages: the same code, the same file.
+        const std::string alone = dir / "alone.xml";
+        const std::string withTest = dir / "with-test.xml";
+        const int written = ZPDF2TextLineLocal(c.path.c_str(), alone.c_str(), c.start, c.end,
+                                               nullptr, 0);
+        int code = -1;
+        EXPECT_EQ(ZPDF2TextLineLocalWithTranslationTest(c.path.c_str(), withTest.c_str(), c.start,
+                                                        c.end, nullptr, 0, c.maxPages, &code),
+                  written);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(exporttest::ReadBytes(withTest), exporttest::ReadBytes(alone));
+        std::remove(alone.c_str());
+        std::remove(withTest.c_str());
+    }
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(IsTranslationAllowed(nullptr, 2000, 0, 0), 3);
 }
 

@@ -18,13 +18,14 @@ void LogExportFailure(const char* where, const char* failure, const char* path) 
 
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
                       const PageFileFormat& format,
-                      const std::function<std::string(CPDFPage&)>& page) {
+                      const std::function<std::string(CPDFPage&)>& page,
+                      const std::function<void(const CPDFPage*)>& loaded) {
     if (path == nullptr) {
         LogExportFailure(format.where, format.failure, path);
         return -1;
     }
     MarkupFile file(path);
-    size_t loaded = 0;
+    size_t loadedPages = 0;
     size_t imagePages = 0;
     size_t written = 0;
     PageLayoutStream stream(layoutFlags, [&](CPDFPage& laidOut) {
@@ -33,7 +34,9 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
         file.append(page(laidOut));
     });
     ForEachRawPage(doc, startPage, endPage, [&](CPDFPage*& raw) {
-        ++loaded;
+        ++loadedPages;
+        if (loaded)
+            loaded(raw);
         if (raw != nullptr && IsImagePage(*raw))
             ++imagePages;
         if (file.ok())
@@ -43,7 +46,7 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
     });
     stream.finish();
     std::fflush(stdout);
-    if (format.refuseScanned && IsScannedCount(imagePages, loaded))
+    if (format.refuseScanned && IsScannedCount(imagePages, loadedPages))
         return -2;
     if (!file.append(written != 0 ? format.last : format.empty) || !file.commit()) {
         LogExportFailure(format.where, format.failure, path);

@@ -40,9 +40,12 @@ struct PageFileFormat {
 
 // 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
 // returns the page's text; it sees the pages in document order, laid out with `layoutFlags`.
+// `loaded`, when set, sees every page as loaded, before the layout pass (null for a page that
+// did not load), so that a test of the raw pages needs no second reading of the document.
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
                       const PageFileFormat& format,
-                      const std::function<std::string(CPDFPage&)>& page);
+                      const std::function<std::string(CPDFPage&)>& page,
+                      const std::function<void(const CPDFPage*)>& loaded = {});
 
 // The failure log line both writers share.
 void LogExportFailure(const char* where, const char* failure, const char* path);
