@@ -251,3 +251,94 @@ TEST(DissertationCatalogs, OverlongHeadingKeepsItsPlaceOnly) {
     EXPECT_TRUE(h.catalogs[0].text.empty());
     EXPECT_EQ(h.catalogs[0].rect.pageNum, 3);
 }
+
+// Contents on page 2 (printed page n is page n + 3), the body on pages 4 to 12, and no line that
+// repeats the first chapter's contents line: where the body starts comes from the other
+// entries, or the entries are searched in the body in order; never from the last page.
+TEST(DissertationCatalogs, BodyStartWithoutTheFirstHeadingInOneLine) {
+    struct Heading {
+        int page;
+        std::vector<std::string> lines;
+    };
+    const struct {
+        const char* name;
+        std::vector<Heading> headings;
+        std::vector<std::pair<std::string, int>> want;
+    } cases[] = {
+        {"two entries agree on the offset",
+         {{4, {"第一章", "绪论"}}, {7, {"第二章 方法"}}, {9, {"第三章 实验"}}},
+         {{"第一章绪论", 4}, {"第二章 方法", 7}, {"第三章 实验", 9}}},
+        {"no entry found in one line",
+         {{4, {"第一章", "绪论"}}, {7, {"第二章", "方法"}}, {9, {"第三章", "实验"}}},
+         {{"第一章绪论", 4}, {"第二章方法", 7}, {"第三章实验", 9}}},
+        {"the agreeing entries outvote a stray one",
+         {{4, {"第一章", "绪论"}}, {5, {"第三章 实验"}}, {7, {"第二章 方法"}},
+          {9, {"第三章 实验"}}},
+         {{"第一章绪论", 4}, {"第二章 方法", 7}, {"第三章 实验", 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 60, 325, 76}, 16);
+        x.text("第一章 绪论……1", {72, 100, 520, 112}, 12);
+        x.text("第二章 方法……4", {72, 116, 520, 128}, 12);
+        x.text("第三章 实验……6", {72, 132, 520, 144}, 12);
+        x.page(3); // blank
+        size_t next = 0;
+        for (int p = 4; p <= 12; ++p) {
+            runningHead(x, p);
+            double y = 60;
+            while (next < c.headings.size() && c.headings[next].page == p) {
+                for (const std::string& line : c.headings[next].lines) {
+                    x.text(line, {72, y, 300, y + 16}, 16);
+                    y += 20;
+                }
+                ++next;
+            }
+            x.text("正文内容的一行文字……", {72, 140, 520, 152}, 12);
+        }
+        CMarkup doc = x.document();
+        Harrow h;
+        EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+        expectCatalog(h, c.want);
+    }
+}
+
+// A contents line whose CJK glyphs have no text reads one U+FFFD for each; such a unit matches
+// any one character of the body heading (a bracket too), but a title of nothing else does not
+// match a page-footer number of its length.
+TEST(DissertationCatalogs, GlyphsWithoutTextMatchAnyCharacter) {
+    TextLineXml x;
+    x.page(1).text("目录", {270, 60, 325, 76}, 16);
+    x.text("\uFFFD\uFFFD……1", {72, 100, 520, 112}, 10.5);
+    x.text("第\uFFFD章 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD……2", {72, 116, 520, 128}, 10.5);
+    x.text("第\uFFFD章 \uFFFD\uFFFD……3", {72, 132, 520, 144}, 10.5);
+    x.page(2).text("正文内容的一行文字", {72, 100, 520, 112}, 10.5);
+    x.text("12", {290, 800, 300, 812}, 12);
+    x.page(3).text("第一章 绪论（上）", {72, 60, 300, 76}, 16);
+    x.text("正文内容的一行文字", {72, 100, 520, 112}, 10.5);
+    x.page(4).text("第三章 方法", {72, 60, 300, 76}, 16);
+    CMarkup doc = x.document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    expectCatalog(h, {{"第一章 绪论（上）", 3}, {"第三章 方法", 4}});
+}
+
+// Leaders are the run at the line's end: a title that is or holds an ellipsis keeps it, and is
+// found in the body by its own wording, with a page (the "..." chapter) or without one (第二章's
+// number leads past the end).
+TEST(DissertationCatalogs, EllipsisInATitleIsNoLeader) {
+    TextLineXml x;
+    x.page(1).text("目录", {270, 60, 325, 76}, 16);
+    x.text("第一章 绪论……1", {72, 100, 520, 112}, 12);
+    x.text("第二章 ...……9", {72, 116, 520, 128}, 12);
+    x.text("... · · · · · · 3", {72, 132, 520, 144}, 12);
+    x.page(2).text("第一章 绪论", {72, 60, 300, 76}, 16);
+    x.page(3).text("第二章 ...", {72, 60, 300, 76}, 16);
+    x.page(4).text("...", {72, 60, 300, 76}, 16);
+    CMarkup doc = x.document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    expectCatalog(h, {{"第一章 绪论", 2}, {"第二章 ...", 3}, {"...", 4}});
+}

@@ -1,0 +1,164 @@
+// Tables of contents of generated theses read through the text-line analysis and the extractor:
+// the contents pages as university templates lay them out, then the body's headings.
+#include "exportfixture.h"
+#include "markup.h"
+#include "readingexport.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using exporttest::RunReadingExport;
+using exporttest::SectionTexts;
+using exporttest::TempFolder;
+
+struct Shape {
+    bool noText = false; // the contents' CJK glyphs set in a font without ToUnicode
+    bool facing = false; // odd pages have a wider left margin than even ones
+};
+
+double leftMargin(const Shape& shape, int page) {
+    return shape.facing && page % 2 == 1 ? 96 : 72;
+}
+
+struct ContentsLine {
+    const char* title;
+    const char* page;
+    int level;
+};
+
+// The contents line's title and leaders; its CJK glyphs but those of the chapter word in the
+// font without text when asked.
+void contentsTitle(testsupport::PdfFixture& pdf, const Shape& shape, double x, double y,
+                   const std::string& title) {
+    const std::string leaders = " · · · · · · · · · ·";
+    const size_t chapter = std::string("第一章 ").size(); // as long as every chapter word
+    if (shape.noText && title.rfind("第", 0) == 0) {
+        pdf.text(x, y, 12, title.substr(0, chapter - 1));
+        pdf.garbledText(x + 40, y, 12, title.substr(chapter), false);
+        pdf.text(x + 40 + 12 * 8, y, 12, leaders);
+    } else {
+        pdf.text(x, y, 12, title + leaders);
+    }
+}
+
+// A thesis: cover, 摘要 and Abstract with Roman page numbers, two contents pages with spaced
+// leaders and the page numbers as a right-hand column, a blank page, then the body from page 7
+// (printed page 1), with its references in a smaller size.
+void thesis(testsupport::PdfFixture& pdf, const Shape& shape) {
+    pdf.addPage(595, 842);
+    pdf.text(219.5, 120, 26, "硕士学位论文");
+    pdf.addPage(595, 842);
+    pdf.text(281, 80, 16, "摘要");
+    pdf.text(leftMargin(shape, 2), 120, 12, "本文研究文本分类方法的若干问题。");
+    pdf.text(290, 800, 9, "I");
+    pdf.addPage(595, 842);
+    pdf.text(260, 80, 16, "Abstract");
+    pdf.text(leftMargin(shape, 3), 120, 12, "This thesis studies text classification.");
+    pdf.text(290, 800, 9, "II");
+
+    const ContentsLine lines[] = {
+        {"摘要", "I", 0},
+        {"Abstract", "II", 0},
+        {"第一章 绪论（研究背景与意义）", "1", 0},
+        {"1.1 研究背景", "1", 1},
+        {"1.2 研究内容", "3", 1},
+        {"第二章 ...", "5", 0},
+        {"2.1 模型", "5", 1},
+        {"第三章 实验与分析", "8", 0},
+        {"参考文献", "11", 0},
+        {"作者简介", "13", 0},
+    };
+    int page = 4;
+    pdf.addPage(595, 842);
+    pdf.text(281, 80, 16, "目录");
+    double y = 130;
+    for (const ContentsLine& line : lines) {
+        if (y > 700) {
+            pdf.text(290, 800, 9, "III");
+            pdf.addPage(595, 842);
+            ++page;
+            y = 100;
+        }
+        contentsTitle(pdf, shape, leftMargin(shape, page) + 12 * line.level, y, line.title);
+        pdf.text(520, y, 12, line.page);
+        y += 120;
+    }
+    pdf.text(290, 800, 9, "IV");
+    pdf.addPage(595, 842); // blank
+
+    const std::pair<int, const char*> headings[] = {
+        {1, "第一章 绪论（研究背景与意义）"},
+        {5, "第二章 ..."},
+        {8, "第三章 实验与分析"},
+        {11, "参考文献"},
+        {13, "作者简介（含在学期间发表的论文）"},
+    };
+    size_t next = 0;
+    for (int printed = 1; printed <= 13; ++printed) {
+        pdf.addPage(595, 842);
+        const double x = leftMargin(shape, printed + 6);
+        double y = 100;
+        if (next < std::size(headings) && headings[next].first == printed) {
+            pdf.text(x, 80, 18, headings[next++].second);
+            y = 130;
+        }
+        if (printed >= 11 && printed <= 12) {
+            pdf.text(x, y, 10.5, "[1] 作者. 文献题名[J]. 期刊, 2020, 12(3): 45-67.");
+            pdf.text(x, y + 16, 10.5, "[2] 作者. 书名[M]. 北京: 出版社, 2019: 1");
+        } else {
+            pdf.text(x, y, 12, "实验结果表明……模型的效果较好。");
+            pdf.text(x, y + 20, 12, "正文内容的一行文字，说明了方法的细节。");
+        }
+        pdf.text(290, 800, 9, std::to_string(printed));
+    }
+}
+
+} // namespace
+
+// Every variant gives the body's headings on their pages: the first chapter's heading with its
+// note stops the contents, "第二章 ..." keeps its dots, the end-matter heading carries the note
+// its contents line lacks, and the titles whose glyphs have no text take the body's wording.
+TEST(DissertationCatalogPdf, ThesisVariants) {
+    using Catalog = std::vector<std::pair<std::string, std::string>>;
+    const Catalog all = {
+        {"摘要", "2"},
+        {"Abstract", "3"},
+        {"第一章绪论（研究背景与意义）", "7"},
+        {"第二章...", "11"},
+        {"第三章实验与分析", "14"},
+        {"参考文献", "17"},
+        {"作者简介（含在学期间发表的论文）", "19"},
+    };
+    const struct {
+        const char* name;
+        Shape shape;
+        Catalog want;
+    } cases[] = {
+        {"plain", {false, false}, all},
+        {"contents glyphs without text", {true, false}, all},
+        {"facing pages", {false, true}, all},
+        {"both", {true, true}, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        testsupport::PdfFixture pdf;
+        thesis(pdf, c.shape);
+        ASSERT_EQ(RunReadingExport(dir, pdf, "thesis.pdf", 32), 0);
+        CMarkup doc;
+        ASSERT_TRUE(doc.Load(dir / "result.xml"));
+        std::vector<std::string> pages;
+        const std::vector<std::string> texts = SectionTexts(doc, "Catalogs", &pages);
+        ASSERT_EQ(texts.size(), pages.size());
+        Catalog got;
+        for (size_t i = 0; i < texts.size(); ++i)
+            got.emplace_back(texts[i], pages[i]);
+        EXPECT_EQ(got, c.want);
+    }
+}
