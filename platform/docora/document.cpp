@@ -194,7 +194,12 @@ DocoraCatalogNode* Document::outline()
 {
     Access access(*this);
     if (!m_outlineLoaded) {
-        m_outline = buildCatalog(access.fz());
+        // Destinations resolve through the pages the tree reaches, never a table sized by the
+        // page count the file claims.
+        if (m_pageObjects.empty())
+            m_outline = buildCatalog(access.fz(), reachablePageObjects(access.fz(), m_pageCount));
+        else
+            m_outline = buildCatalog(access.fz(), m_pageObjects);
         m_outlineLoaded = true;
     }
     return m_outline;

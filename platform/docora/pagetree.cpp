@@ -68,6 +68,8 @@ public:
                 } else {
                     ++pages;
                     recordPage(node.get());
+                    if (pdf_is_indirect(mu(), node.get()))
+                        m_reached.push_back(pdf_to_num(mu(), node.get()));
                 }
             }
         } catch (const MuError&) {
@@ -91,6 +93,8 @@ public:
             m_pageObjects.clear();
         return std::move(m_pageObjects);
     }
+
+    std::vector<int> takeReached() { return std::move(m_reached); }
 
 private:
     // False when the object was visited before (a shared node or a cycle).
@@ -157,6 +161,7 @@ private:
     std::unordered_set<int> m_visited; // object numbers
     std::vector<OpenNode> m_open;
     std::vector<int> m_pageObjects;
+    std::vector<int> m_reached; // every indirect page reached, regular tree or not
     bool m_regular = true;
 };
 
@@ -181,6 +186,23 @@ int checkedPageCount(fz_document* doc, int claimed, std::vector<int>* pageObject
     } catch (const MuError&) {
         // The page tree cannot be read at all; MuPDF's page lookup fails the same way.
         return 0;
+    }
+}
+
+std::vector<int> reachablePageObjects(fz_document* doc, int limit)
+{
+    pdf_document* pdf = pdf_specifics(mu(), doc);
+    if (!pdf || limit <= 0)
+        return {};
+    try {
+        Held root(muCall([&](fz_context* c) {
+            return pdf_keep_obj(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages"));
+        }));
+        PageTreeWalk walk;
+        walk.count(root.get(), limit);
+        return walk.takeReached();
+    } catch (const MuError&) {
+        return {};
     }
 }
 

@@ -26,4 +26,9 @@ namespace docora {
 // the pages found the pages claimed. Otherwise pageObjects is left empty.
 int checkedPageCount(fz_document* doc, int claimed, std::vector<int>* pageObjects = nullptr);
 
+// The object numbers of the pages the walk above reaches, in its order and at most limit of
+// them, whether the tree is regular or not: page n of the document is the n-th of them as far
+// as the file lets anyone tell. Empty for other formats. Never throws a MuPDF error.
+std::vector<int> reachablePageObjects(fz_document* doc, int limit);
+
 } // namespace docora

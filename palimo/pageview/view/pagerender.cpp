@@ -21,6 +21,8 @@
 #include <docora.h>
 
 #include <QApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QScreen>
@@ -204,6 +206,8 @@ void PageRender::setDocument(const QString& path, void* doc, void* openContext)
 void PageRender::bindDocumentHandle(void* doc, void* openContext, bool restartConsumer)
 {
     m_doc = doc;
+    m_outlineReady = false;
+    startOutlineLoad();
     m_pageLinks.clear();
     m_openContext = openContext;
     const std::u16string folder = getToUnicodeDir(m_filePath).toStdU16String();
@@ -297,8 +301,7 @@ void PageRender::finishInitialisation()
         return;
     updateLayout();
     emit initDoneSignal();
-    if (m_pageSizesFinal)
-        emit catalogDoneSignal();
+    startOutlineLoad();
     setWindowModified(false);
     setWindowTitle(QFileInfo(m_canonicalPath).completeBaseName());
     loadNotes();
@@ -338,9 +341,25 @@ QByteArray PageRender::readEmbeddedNotes() const
 
 DocoraCatalogNode* PageRender::getCatalog() const
 {
-    if (m_closing || (!m_outlineReady && !m_pageSizesFinal))
+    if (m_closing || !m_outlineReady)
         return nullptr;
     return docora_252(m_doc, nullptr, nullptr, nullptr);
+}
+
+void PageRender::startOutlineLoad()
+{
+    if (!m_doc || m_closing)
+        return;
+    // The engine keeps the outline with the document, so the view's own call later only
+    // finds it. A document released meanwhile makes the engine's call fail harmlessly.
+    void* doc = m_doc;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, doc] {
+        watcher->deleteLater();
+        if (!m_closing && doc == m_doc && !m_outlineReady)
+            readerMessage(6, 0);
+    });
+    watcher->setFuture(QtConcurrent::run([doc] { docora_252(doc, nullptr, nullptr, nullptr); }));
 }
 
 void PageRender::readerMessage(int msg, int page)

@@ -106,7 +106,9 @@ public:
     void finishInitialisation();
     void loadNotes();
     void setNoteXmlReader(NoteXmlReader reader) { m_noteReader = std::move(reader); }
-    // Outline root (engine-owned) or null while closing or before the outline is ready.
+    // Outline root (engine-owned) or null while closing or before the outline is ready. The
+    // outline is read on a worker thread (startOutlineLoad); a damaged file's outline can take
+    // long, and the window must not wait for it.
     DocoraCatalogNode* getCatalog() const;
     void setBrotherView(PageRender* brother);
     PageRender* brotherView() const { return m_brotherView; }
@@ -715,6 +717,9 @@ private:
     PageRequester m_requester;
     RenderConsumer m_consumer;
 
+    // Reads the document's outline off the GUI thread; when it is read, it reports the outline
+    // ready (event 6) unless that came first.
+    void startOutlineLoad();
     bool m_outlineReady = false;
     bool m_embeddedNotesRead = false;
     bool m_pageSizesFinal = true;

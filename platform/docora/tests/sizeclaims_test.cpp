@@ -113,3 +113,75 @@ TEST(DocoraSizeClaims, ImplausibleCrossReferenceWidthsAreRepaired)
         EXPECT_EXIT(readEveryPage(path, 7), testing::ExitedWithCode(0), "");
     }
 }
+
+namespace {
+
+// Three pages and an outline of every kind of target: an explicit destination, a named one
+// (the name tree), a go-to action, a web address, a page outside the tree, and a /Next loop.
+std::string outlinedPaper(long long count)
+{
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 6 0 R"
+        " /Names << /Dests << /Names [(intro) [4 0 R /XYZ 0 250 0]] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count " + std::to_string(count) + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>",
+        "<< /Type /Outlines /First 7 0 R /Last 11 0 R >>",
+        "<< /Title (Chapter 1) /Parent 6 0 R /Next 8 0 R /First 10 0 R"
+        " /Dest [3 0 R /XYZ 20 742 0] >>",
+        "<< /Title (Chapter 2) /Parent 6 0 R /Next 9 0 R /A << /S /GoTo /D [5 0 R /Fit] >> >>",
+        "<< /Title (Web) /Parent 6 0 R /Next 11 0 R"
+        " /A << /S /URI /URI (https://example.org/a) >> >>",
+        "<< /Title (Section 1.1) /Parent 7 0 R /Dest (intro) >>",
+        "<< /Title (Lost) /Parent 6 0 R /Next 7 0 R /Dest [12 0 R /XYZ 0 0 0] >>",
+        "<< /Type /Page /MediaBox [0 0 100 100] >>",
+    });
+}
+
+// One line an entry: depth, title, kind, page, x, y (page units).
+std::string describe(const DocoraCatalogNode* node, int depth = 0)
+{
+    std::string out;
+    for (; node; node = node->next) {
+        out += std::to_string(depth) + " " + utf8(std::u16string(node->title, size_t(node->titleLength))) +
+               " " + std::to_string(node->kind);
+        if (node->kind == 0)
+            out += " " + std::to_string(node->page) + " " + std::to_string(node->x) + " " +
+                   std::to_string(node->y);
+        out += "\n" + describe(node->child, depth + 1);
+    }
+    return out;
+}
+
+[[noreturn]] void readOutline(const std::string& path)
+{
+    testsupport::limitThisProcess(kMemoryLimit, kSecondsLimit);
+    void* doc = openPdf(path);
+    const std::string got = doc ? describe(docora_252(doc, nullptr, nullptr, nullptr)) : "";
+    const std::string expected = "0 Chapter 1 0 1 2000 10000\n"
+                                 "1 Section 1.1 0 2 0 5000\n"
+                                 "0 Chapter 2 0 3 0 0\n"
+                                 "0 Web 2\n"
+                                 "0 Lost 0 0 0 0\n";
+    if (got != expected)
+        std::fprintf(stderr, "outline:\n%s", got.c_str());
+    docora_7(doc);
+    std::filesystem::remove_all(tempPath(""));
+    std::exit(got == expected ? 0 : 1);
+}
+
+} // namespace
+
+// The outline's targets resolve through the pages the tree holds: a lying root /Count once made
+// the outline map a page table of that size (2147483647 pages: gigabytes, minutes).
+TEST(DocoraSizeClaims, AnOutlineResolvesThroughThePagesThatExist)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (long long claim : {3LL, 100000000LL, 2147483647LL}) {
+        SCOPED_TRACE(claim);
+        const std::string path = tempPath("outlined-" + std::to_string(claim) + ".pdf");
+        writeFile(path, outlinedPaper(claim));
+        EXPECT_EXIT(readOutline(path), testing::ExitedWithCode(0), "");
+    }
+}
