@@ -178,12 +178,15 @@ Fit plainFit(std::u16string_view raw, std::u16string_view entry) {
 // and the line's characters that are neither keepable nor dots may be passed over. At least
 // one known character must agree, or a page-footer digit would match a title the font left
 // unreadable.
+bool optional(char16_t c) {
+    return !isKeepable(c) && c != u'.' && c != kNoText;
+}
+
 Fit wildFit(std::u16string_view raw, std::u16string_view entry) {
     std::u16string line;
     for (char16_t c : raw)
         if (!isGap(c))
             line += c;
-    const auto optional = [](char16_t c) { return !isKeepable(c) && c != u'.' && c != kNoText; };
     const size_t rows = entry.size() + 1;
     const size_t cols = line.size() + 1;
     // known[i][j]: most known characters agreeing when entry[0, i) is aligned with line[0, j);
@@ -226,6 +229,21 @@ bool hasNoText(std::u16string_view text) {
 
 Fit fitEntry(std::u16string_view raw, std::u16string_view entry) {
     return hasNoText(entry) || hasNoText(raw) ? wildFit(raw, entry) : plainFit(raw, entry);
+}
+
+// fitEntry(raw, entry).same, for the tests made on every line of the body: a line too long or
+// too short to be aligned with the entry is turned away before the alignment is built.
+bool readsAs(std::u16string_view raw, std::u16string_view entry) {
+    if (!hasNoText(entry) && !hasNoText(raw))
+        return keepable(raw, true) == entry;
+    size_t units = 0;
+    size_t needed = 0; // units that must meet one of the entry's
+    for (char16_t c : raw)
+        if (!isGap(c)) {
+            ++units;
+            needed += optional(c) ? 0 : 1;
+        }
+    return needed <= entry.size() && units >= entry.size() && wildFit(raw, entry).same;
 }
 
 // The digits among the last five units, or -1.
@@ -383,7 +401,7 @@ bool bodyStartsAt(const Contents& c, std::u16string_view text, float s, bool any
     if (c.first == -1)
         return c.size > 0.0f && s > c.size + 1.0f;
     const std::u16string& entry = c.entries[static_cast<size_t>(c.first)];
-    return keepable(text, false) == entry || (anyLength && fitEntry(text, entry).same);
+    return keepable(text, false) == entry || (anyLength && readsAs(text, entry));
 }
 
 void readContentsLine(Contents& c, const LayoutItem& item, float s) {
@@ -452,7 +470,7 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
             if (!item.isText() || item.firstSize() < c.size + 0.1f)
                 continue;
             for (size_t i = 0; i < c.entries.size(); ++i)
-                if (c.pages[i] >= 1 && fitEntry(item.text, c.entries[i]).same)
+                if (c.pages[i] >= 1 && readsAs(item.text, c.entries[i]))
                     votes[page.pageNum - c.pages[i]].insert(i);
         }
     }

@@ -342,3 +342,28 @@ TEST(DissertationCatalogs, EllipsisInATitleIsNoLeader) {
     EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
     expectCatalog(h, {{"第一章 绪论", 2}, {"第二章 ...", 3}, {"...", 4}});
 }
+
+// A contents over two facing pages whose left margins differ keeps the first-level lines of
+// both; an end-matter heading followed by a note is taken on its entry's own page.
+TEST(DissertationCatalogs, FacingContentsPagesAndAHeadingWithANote) {
+    TextLineXml x;
+    x.page(1).text("目录", {270, 60, 325, 76}, 16);
+    x.text("第一章 绪论……1", {90, 100, 520, 112}, 12);
+    x.text("1.1 背景……1", {102, 116, 520, 128}, 12);
+    x.page(2).text("1.2 内容……2", {84, 100, 520, 112}, 12);
+    x.text("第二章 方法……3", {72, 116, 520, 128}, 12);
+    x.text("致谢……4", {72, 132, 520, 144}, 12);
+    x.text("作者简介……5", {72, 148, 520, 160}, 12);
+    x.page(3).text("第一章 绪论", {90, 60, 300, 76}, 16);
+    x.page(4).text("正文内容的一行文字", {72, 100, 520, 112}, 12);
+    x.page(5).text("第二章 方法", {90, 60, 300, 76}, 16);
+    x.page(6).text("致谢", {72, 60, 300, 76}, 16);
+    x.page(7).text("作者简介（含在学期间发表的论文）", {90, 60, 400, 76}, 16);
+    CMarkup doc = x.document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    expectCatalog(h, {{"第一章 绪论", 3},
+                      {"第二章 方法", 5},
+                      {"致谢", 6},
+                      {"作者简介（含在学期间发表的论文）", 7}});
+}
