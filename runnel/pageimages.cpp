@@ -32,7 +32,10 @@ PictureEntry saveImage(void* doc, int page, int index, const QString& folder) {
     entry.page = page;
     entry.index = index;
     entry.path = folder + "/" + QString::number(page) + "_" + QString::number(index);
-    if (QFileInfo(entry.path).isFile()) {
+    // A picture of an earlier run is kept; an empty file is none (an older engine wrote the
+    // picture under its own name, so a run killed meanwhile left it empty).
+    const QFileInfo saved(entry.path);
+    if (saved.isFile() && saved.size() > 0) {
         entry.saveReturn = 1;
     } else {
         const QByteArray path = entry.path.toUtf8();

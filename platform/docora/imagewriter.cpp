@@ -2,7 +2,10 @@
 
 #include "muptr.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,18 +33,38 @@ Format formatFor(const std::string& path)
     return Format::Own;
 }
 
+// A file that appears under its name only when it is whole: written unnamed (O_TMPFILE) and
+// linked in on commit, or, where the file system cannot, written under a temporary name and
+// renamed. A run killed meanwhile leaves no file that a later run would take as written.
 class OutFile {
 public:
-    explicit OutFile(const std::string& path) : m_path(path), m_f(std::fopen(path.c_str(), "wb"))
+    explicit OutFile(const std::string& path) : m_path(path)
     {
-        if (!m_f)
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            std::string name = path + ".partial.XXXXXX";
+            fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("cannot create " + path);
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+            m_tempName = name;
+        }
+        m_f = ::fdopen(fd, "wb");
+        if (!m_f) {
+            ::close(fd);
+            discardTemp();
             throw std::runtime_error("cannot create " + path);
+        }
     }
     ~OutFile()
     {
         if (m_f) {
-            std::fclose(m_f);
-            std::remove(m_path.c_str()); // not committed: a failure left it incomplete
+            std::fclose(m_f); // an unnamed file vanishes with it
+            discardTemp();
         }
     }
     FILE* get() const { return m_f; }
@@ -52,16 +75,35 @@ public:
     }
     void commit()
     {
+        bool ok = std::fflush(m_f) == 0 && !std::ferror(m_f);
+        if (ok && m_tempName.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(::fileno(m_f));
+            ::unlink(m_path.c_str()); // linking does not replace
+            ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        }
         FILE* f = m_f;
         m_f = nullptr;
-        if (std::fclose(f) != 0) {
-            std::remove(m_path.c_str());
+        ok = std::fclose(f) == 0 && ok;
+        if (ok && !m_tempName.empty())
+            ok = std::rename(m_tempName.c_str(), m_path.c_str()) == 0;
+        if (!ok) {
+            discardTemp();
             throw std::runtime_error("cannot write " + m_path);
         }
+        m_tempName.clear();
     }
+
 private:
+    void discardTemp()
+    {
+        if (!m_tempName.empty())
+            std::remove(m_tempName.c_str());
+        m_tempName.clear();
+    }
+
     std::string m_path;
-    FILE* m_f;
+    std::string m_tempName; // empty while the file is unnamed
+    FILE* m_f = nullptr;
 };
 
 // The image as 8-bit RGB without alpha.
@@ -194,8 +236,17 @@ void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, Out
 
 } // namespace
 
+bool withinDecodeBudget(const fz_image* image)
+{
+    return image->w > 0 && image->h > 0 &&
+           uint64_t(image->w) * uint64_t(image->h) <= kMaxDecodedPixels;
+}
+
 void writeImageFile(fz_image* image, const std::string& path, int rotation)
 {
+    if (!withinDecodeBudget(image))
+        throw std::runtime_error("picture too large to decode: " + std::to_string(image->w) + " x " +
+                                 std::to_string(image->h));
     Format format = formatFor(path);
     fz_compressed_buffer* own = muCall([&](fz_context* c) { return fz_compressed_image_buffer(c, image); });
     bool ownJpeg = own && own->params.type == FZ_IMAGE_JPEG;

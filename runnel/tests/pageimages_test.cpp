@@ -2,8 +2,10 @@
 // online-first stamp that hides the pictures of page 1.
 #include "runnelrun.h"
 
+#include "pdfedit.h"
 #include "pdffixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,6 +77,42 @@ TEST(RunnelPageImages, PicturesAreSavedAndListedOnce) {
     EXPECT_EQ(readFile(folder + "/2_0"), "kept");
     CMarkup again = load(result);
     EXPECT_EQ(attribute(again, "root/page/pic", "saveReturn"), "1");
+}
+
+// Page 2's picture claims 65536 x 65536 pixels (a few bytes of data): it is listed unsaved
+// instead of being decoded, page 1's is saved. An empty picture file, as a run killed while
+// writing it once left, is no saved picture: it is written again.
+TEST(RunnelPageImages, OversizedPicturesAreSkippedAndEmptyOnesWrittenAgain) {
+    Folder dir;
+    picturePages(dir.path("plain.pdf"), false);
+    std::string pdf = readFile(dir.path("plain.pdf")).toStdString();
+    pdf = testsupport::replaceKeepingXref(pdf, "/Width 40", "/Width 65536");
+    pdf = testsupport::replaceKeepingXref(pdf, "/Height 30", "/Height 65536");
+    QFile doc(dir.path("doc.pdf"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write(pdf.data(), qint64(pdf.size()));
+    doc.close();
+    ASSERT_TRUE(QDir().mkpath(dir.path("r")));
+    QFile empty(dir.path("r/1_0"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    const RunResult r = runLimited(dir.path("doc.pdf"), dir.path("r.xml"), "2", size_t(2) << 30, 60);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    CMarkup result = load(dir.path("r.xml"));
+    EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");
+    EXPECT_GT(QFileInfo(dir.path("r/1_0")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.path("r/2_0")));
+    result.ResetPos();
+    result.FindElem("root");
+    result.IntoElem();
+    result.FindElem("page");
+    result.FindElem("page");
+    result.IntoElem();
+    ASSERT_TRUE(result.FindElem("pic"));
+    EXPECT_EQ(result.GetAttrib("width"), "65536");
+    EXPECT_EQ(result.GetAttrib("saveReturn"), "0");
+    EXPECT_EQ(QDir(dir.path("r")).entryList(QDir::Files), QStringList{"1_0"});
 }
 
 TEST(RunnelPageImages, OnlineFirstStampHidesPageOnePictures) {

@@ -185,3 +185,56 @@ TEST(DocoraSizeClaims, AnOutlineResolvesThroughThePagesThatExist)
         EXPECT_EXIT(readOutline(path), testing::ExitedWithCode(0), "");
     }
 }
+
+namespace {
+
+// One page drawing a grey picture that claims width x height pixels with 16 bytes of data.
+std::string pictureClaiming(int width, int height)
+{
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+        " /Resources << /XObject << /Im0 5 0 R >> >> >>",
+        streamObject("q 100 0 0 80 72 600 cm /Im0 Do Q"),
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+            std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 16 >>\n"
+            "stream\n0123456789abcdef\nendstream",
+    });
+}
+
+[[noreturn]] void savePicture(const std::string& path, const std::string& target, int expected)
+{
+    testsupport::limitThisProcess(size_t(2) << 30, kSecondsLimit);
+    void* doc = openPdf(path);
+    int info[8] = {};
+    docora_63(doc, 1, 0, info);
+    const DocoraImageSaveReq request{1, 0, 1, 0, target.c_str()};
+    const int saved = docora_60(doc, &request);
+    const bool ok = docora_59(doc, 1) == 1 && saved == expected &&
+                    std::filesystem::exists(target) == (expected == 1);
+    if (!ok)
+        std::fprintf(stderr, "claimed %d x %d, saved %d\n", info[5], info[6], saved);
+    docora_7(doc);
+    std::filesystem::remove_all(tempPath(""));
+    std::exit(ok ? 0 : 1);
+}
+
+} // namespace
+
+// A picture's claimed size is checked before it is decoded: 65536 x 65536 pixels in a few bytes
+// once took gigabytes. The page still lists the picture with its claimed size.
+TEST(DocoraSizeClaims, APictureBeyondTheDecodingBudgetIsNotSaved)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int width, height, saved;
+    } cases[] = {{40, 30, 1}, {16385, 16384, 0}, {65536, 65536, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string path = tempPath("picture-" + std::to_string(c.width) + ".pdf");
+        writeFile(path, pictureClaiming(c.width, c.height));
+        const std::string target = tempPath("picture-" + std::to_string(c.width) + ".png");
+        EXPECT_EXIT(savePicture(path, target, c.saved), testing::ExitedWithCode(0), "");
+    }
+}
