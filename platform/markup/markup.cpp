@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,98 @@ pugi::xml_node addAfter(pugi::xml_node parent, pugi::xml_node after, const std::
     return n;
 }
 
+// Length of the well-formed UTF-8 sequence at text[i] that XML 1.0 allows (U+FFFE and U+FFFF
+// are not characters), or 0. Only called for bytes from 0x80 on.
+size_t allowedSequence(const std::string& text, size_t i) {
+    const auto at = [&](size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
+    const unsigned b0 = at(i), b1 = at(i + 1);
+    const auto cont = [](unsigned b) { return b >= 0x80 && b <= 0xBF; };
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return cont(b1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF; // no surrogates
+        if (b1 < lo || b1 > hi || !cont(at(i + 2)))
+            return 0;
+        if (b0 == 0xEF && b1 == 0xBF && at(i + 2) >= 0xBE)
+            return 0;
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        return b1 >= lo && b1 <= hi && cont(at(i + 2)) && cont(at(i + 3)) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The writer's text as XML 1.0 allows it. The writer turns a control character into a numeric
+// reference ("&#24;" from a damaged font name), which XML 1.0 forbids as much as the character
+// itself: such references are dropped, as are raw control characters; bytes that are no UTF-8
+// (or U+FFFE, U+FFFF) become U+FFFD. Tab, line feed and carriage return stay. The writer
+// escapes every '&' of the text, so each "&#" is one of its own references.
+std::string wellFormed(std::string text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    // Nothing changes in the common case: no copy.
+    for (; i < n; ++i) {
+        const unsigned char b = (unsigned char)text[i];
+        if (b == '&' && i + 1 < n && text[i + 1] == '#')
+            break;
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            break;
+        if (b >= 0x80) {
+            const size_t len = allowedSequence(text, i);
+            if (len == 0)
+                break;
+            i += len - 1;
+        }
+    }
+    if (i == n)
+        return text;
+    std::string out(text, 0, i);
+    out.reserve(n);
+    while (i < n) {
+        const unsigned char b = (unsigned char)text[i];
+        if (b == '&' && i + 1 < n && text[i + 1] == '#') {
+            size_t end = i + 2;
+            const bool hex = end < n && text[end] == 'x';
+            if (hex)
+                ++end;
+            unsigned long value = 0;
+            const size_t digits = end;
+            for (; end < n && end - digits < 8; ++end) {
+                const int c = (unsigned char)text[end];
+                if (!(hex ? std::isxdigit(c) : std::isdigit(c)))
+                    break;
+                value = value * (hex ? 16 : 10) +
+                        unsigned(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+            }
+            if (end < n && text[end] == ';' && end > digits && value < 0x20 && value != '\t' &&
+                value != '\n' && value != '\r') {
+                i = end + 1;
+                continue;
+            }
+            out += '&';
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r')
+                out += char(b);
+            ++i;
+            continue;
+        }
+        const size_t len = allowedSequence(text, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 // A lone white-space text (a space as an element's data) is data, not indentation.
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_ws_pcdata_single;
@@ -151,7 +244,7 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
 std::string CMarkup::GetDoc() const {
     std::ostringstream out;
     d->doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    return wellFormed(out.str());
 }
 
 std::string CMarkup::GetElemDoc(int depth) const {
@@ -160,7 +253,7 @@ std::string CMarkup::GetElemDoc(int depth) const {
     std::ostringstream out;
     d->main.print(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8,
                   unsigned(std::max(depth, 0)));
-    return out.str();
+    return wellFormed(out.str());
 }
 
 bool CMarkup::Load(const std::string& path) {

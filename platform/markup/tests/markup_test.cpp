@@ -256,3 +256,38 @@ TEST(Markup, CopyIsIndependent) {
     EXPECT_EQ(a.GetDoc().find("<y"), std::string::npos);
     EXPECT_NE(b.GetDoc().find("<y"), std::string::npos);
 }
+
+// What XML 1.0 forbids never reaches a file: a control character (a damaged font name once
+// came out as "&#24;") is dropped, bytes that are no UTF-8 become U+FFFD; what it allows stays.
+TEST(Markup, WrittenTextIsAlwaysWellFormed) {
+    const struct {
+        std::string given, written;
+    } cases[] = {
+        {"Font\x18Name", "FontName"},
+        {std::string("a\x01\x1f\x7f", 4) + "b", "a\x7f" "b"},
+        {"tab\tnew\nline", "tab\tnew\nline"},
+        {"&#24; stays text", "&#24; stays text"},
+        {"bad \xff\xfe utf8 \xc3", "bad \xEF\xBF\xBD\xEF\xBF\xBD utf8 \xEF\xBF\xBD"},
+        {"surrogate \xed\xa0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"not a char \xef\xbf\xbf", "not a char \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"中文 \xf0\x9f\x98\x80 ok", "中文 \xf0\x9f\x98\x80 ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        CMarkup xml;
+        xml.AddElem("r", c.given);
+        xml.SetAttrib("a", c.given);
+        CMarkup back;
+        ASSERT_TRUE(back.SetDoc(xml.GetDoc())) << back.GetError();
+        back.FindElem();
+        EXPECT_EQ(back.GetData(), c.written);
+        EXPECT_EQ(back.GetAttrib("a"), c.written);
+        // The page-at-a-time writers take single elements.
+        xml.AddChildElem("e", c.given);
+        xml.IntoElem();
+        CMarkup piece;
+        ASSERT_TRUE(piece.SetDoc(xml.GetElemDoc(1))) << piece.GetError();
+        piece.FindElem();
+        EXPECT_EQ(piece.GetData(), c.written);
+    }
+}
