@@ -6,9 +6,14 @@
 
 namespace runnel {
 
-void writeAuxReadingResult(CMarkup& textLines, const QString& resultPath) {
+void writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath) {
     CMarkup output;
-    HarrowAuxReadingInfos2(&textLines, &output, kAuxReadingFields);
+    if (textLinesPath.empty()) {
+        CMarkup none;
+        HarrowAuxReadingInfos2(&none, &output, kAuxReadingFields);
+    } else {
+        HarrowAuxReadingInfosFromFile(textLinesPath.c_str(), &output, kAuxReadingFields);
+    }
     saveXml(resultPath, output);
 }
 

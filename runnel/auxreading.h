@@ -5,12 +5,14 @@
 
 #include <QString>
 
-class CMarkup;
+#include <string>
 
 namespace runnel {
 
 constexpr int kAuxReadingFields = 47;
 
-void writeAuxReadingResult(CMarkup& textLines, const QString& resultPath);
+// textLinesPath: the text-line file, or empty for none (the empty-section form then). The file
+// is held whole only for a paper the extractor works on.
+void writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath);
 
 } // namespace runnel

@@ -4,10 +4,8 @@
 #include "commondatas.h"
 #include "docora.h"
 #include "documentsteps.h"
-#include "markup.h"
 #include "pageimages.h"
 #include "tempxml.h"
-#include "xmlfiles.h"
 
 #include <cstdio>
 #include <string>
@@ -57,10 +55,8 @@ int runPageImages(RunContext& c) {
 // own. Only a scanned document needs it, and that one gets the empty result a failed or skipped
 // layout step gets too.
 int runAuxReading(RunContext& c) {
-    CMarkup textLines;
-    if (layoutStep(c, &c.documentClass) && c.documentClass != kClassScanned)
-        loadXml(c.tempXmlPath, textLines);
-    writeAuxReadingResult(textLines, c.resultPath);
+    const bool textLines = layoutStep(c, &c.documentClass) && c.documentClass != kClassScanned;
+    writeAuxReadingResult(textLines ? c.tempXmlPath : std::string(), c.resultPath);
     return finish(c);
 }
 

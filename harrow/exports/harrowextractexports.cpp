@@ -16,6 +16,12 @@ int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, int fieldBits) {
     return harrow_extract::extractInfomation(*textLines, *result, fieldBits);
 }
 
+int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result, int fieldBits) {
+    if (textLinesPath == nullptr || result == nullptr)
+        return -1;
+    return harrow_extract::extractInfomationFromFile(textLinesPath, *result, fieldBits);
+}
+
 int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath, int fieldBits) {
     return harrow_extract::extractInfomation(std::move(textLinesPath), std::move(resultPath),
                                              fieldBits);

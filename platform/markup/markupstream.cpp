@@ -149,8 +149,8 @@ bool MarkupStream::next(CMarkup& doc)
                 }
                 continue;
             }
-            const std::string text = "<" + m_top + ">" + m_buffer.substr(start, end - start) + "</"
-                + m_top + ">";
+            m_child.assign(m_buffer, start, end - start);
+            const std::string text = "<" + m_top + ">" + m_child + "</" + m_top + ">";
             m_pos = end;
             if (!doc.SetDoc(text)) {
                 m_failed = true;

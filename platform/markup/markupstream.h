@@ -28,6 +28,8 @@ public:
     bool finished() const { return m_finished; }
     // The name of the file's top-level element (empty when it has none).
     const std::string& topName() const { return m_top; }
+    // The text of the child next() handed over last, as the file holds it.
+    const std::string& childText() const { return m_child; }
 
 private:
     bool fill();                       // appends a chunk of the file to m_buffer; false at its end
@@ -41,6 +43,7 @@ private:
     std::string m_top;      // the top-level element's name
     std::string m_topClose; // "</Pages"
     std::string m_buffer;
+    std::string m_child;
     size_t m_pos = 0;
     bool m_failed = false;
     bool m_finished = false;

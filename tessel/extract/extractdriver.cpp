@@ -6,7 +6,9 @@
 #include "extract/harrow.h"
 #include "extract/resultwriter.h"
 #include "extract/textops.h"
+#include "extract/layoutaccess.h"
 #include "markup.h"
+#include "markupstream.h"
 #include "model/codepage.h"
 
 #include <iterator>
@@ -120,14 +122,10 @@ int32_t extractClassified(CMarkup& layout, CMarkup& result, int32_t kind, int fi
     return kForHarrow || successes > 0 ? 0 : -1;
 }
 
-} // namespace
-
-int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
-    startRun("提取方式二:传入参数为CMarkup类型");
-    if (kForHarrow)
-        removeOldExtract(result);
-    int32_t kind = 0;
-    const int32_t code = classify(layout, kind);
+// The rest of a run once the document is classified (code from classify); layout is read only
+// for a paper.
+int32_t extractAfterClassify(CMarkup& layout, CMarkup& result, int fieldBits, int32_t code,
+                             int32_t kind) {
     if (code != 0) {
         if (kForHarrow)
             writeEmptyExtract(result, fieldBits);
@@ -136,6 +134,71 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
     if (!kForHarrow)
         removeOldExtract(result);
     return extractClassified(layout, result, kind, fieldBits);
+}
+
+// Classification never reads past the first page numbered above this; the English test counts
+// the pages and reads none.
+constexpr int32_t kClassifiedWithin = 50;
+
+// classify() over a layout file read a page at a time, holding only its first pages. False when
+// the file is not a plain Pages file the stream reads whole (the caller loads it then, so that
+// odd files end as they always did).
+bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
+    MarkupStream pages(layoutPath, "Page");
+    if (pages.failed() || pages.topName() != "Pages")
+        return false;
+    std::string head = "<Pages>";
+    bool headComplete = false;
+    int32_t count = 0;
+    CMarkup page;
+    while (pages.next(page)) {
+        ++count;
+        if (headComplete)
+            continue;
+        head += pages.childText();
+        page.FindElem("Pages");
+        page.IntoElem();
+        headComplete = page.FindElem("Page") && intAttrib(page, "pageNum") > kClassifiedWithin;
+    }
+    if (!pages.finished())
+        return false;
+    head += "</Pages>";
+    CMarkup first(head);
+    const int32_t language = DocumentOfLanguage(first);
+    // The English type is the page count of the whole file: more than 50 pages read as a
+    // dissertation, as DocumentOfType counts them.
+    kind = language == 2 ? (count > kClassifiedWithin ? 2 : 1) : DocumentOfType(first, language);
+    code = language < 0 ? -1 : (kind == 0 || (language == 2 && kind == 2)) ? -2 : 0;
+    return true;
+}
+
+} // namespace
+
+int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
+    startRun("提取方式二:传入参数为CMarkup类型");
+    if (kForHarrow)
+        removeOldExtract(result);
+    int32_t kind = 0;
+    const int32_t code = classify(layout, kind);
+    return extractAfterClassify(layout, result, fieldBits, code, kind);
+}
+
+int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
+                                  int fieldBits) {
+    int32_t code = 0;
+    int32_t kind = 0;
+    CMarkup layout;
+    if (!classifyFile(layoutPath, code, kind)) {
+        layout.Load(layoutPath);
+        return extractInfomation(layout, result, fieldBits);
+    }
+    startRun("提取方式二:传入参数为CMarkup类型");
+    if (kForHarrow)
+        removeOldExtract(result);
+    // Only a paper needs the whole document; the rest never holds more than its first pages.
+    if (code == 0)
+        layout.Load(layoutPath);
+    return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
 int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits) {

@@ -30,6 +30,11 @@ namespace EXTRACT_NS {
 
 int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits);
 
+// The same as loading the layout file (a file that does not load reads as an empty document)
+// and extracting from it, with the document classified first from the file read a page at a
+// time: one that is not extracted is never held whole.
+int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result, int fieldBits);
+
 // Loads the layout file and saves the result file itself (paths in UTF-8). tessel's build writes
 // no file when classification fails.
 int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits);

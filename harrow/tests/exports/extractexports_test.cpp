@@ -98,6 +98,70 @@ TEST(HarrowExtractExports, ClassifiedDocumentsGiveTheRequestedSectionsOnly) {
     EXPECT_EQ(extracts, 1);
 }
 
+// Pages of English body lines (more than 50 read as a dissertation and are not extracted).
+testsupport::TextLineXml EnglishPages(int pages) {
+    testsupport::TextLineXml x;
+    for (int p = 1; p <= pages; ++p)
+        x.page(p).text("Page " + std::to_string(p) + " of the English study", {72, 100, 400, 112});
+    return x;
+}
+
+// The article followed by pages of plain Chinese text, numbered past where the type test stops.
+testsupport::TextLineXml LongChineseArticle() {
+    testsupport::TextLineXml x = ChineseArticle();
+    for (int p = 2; p <= 60; ++p)
+        x.page(p).text("第" + std::to_string(p) + "页正文研究内容", {72, 100, 400, 112});
+    return x;
+}
+
+// Chinese notes over pages: past page 50 the type test takes them for a dissertation.
+testsupport::TextLineXml ChineseNotePages(int pages) {
+    testsupport::TextLineXml x = ChineseNotes();
+    for (int p = 2; p <= pages; ++p)
+        x.page(p).text("第" + std::to_string(p) + "页会议记录内容", {72, 100, 400, 112});
+    return x;
+}
+
+// The file form classifies from the file read a page at a time: every outcome is the one the
+// loaded document gives, byte for byte.
+TEST(HarrowExtractExports, FileFormGivesWhatTheLoadedDocumentGives) {
+    TempFolder dir;
+    const struct {
+        const char* name;
+        std::string text; // empty: no file
+    } cases[] = {
+        {"article", ChineseArticle().document().GetDoc()},
+        {"long-article", LongChineseArticle().document().GetDoc()},
+        {"notes", ChineseNotes().document().GetDoc()},
+        {"notes-50", ChineseNotePages(50).document().GetDoc()},
+        {"notes-51", ChineseNotePages(51).document().GetDoc()},
+        {"english-short", EnglishArticle().document().GetDoc()},
+        {"english-50", EnglishPages(50).document().GetDoc()},
+        {"english-51", EnglishPages(51).document().GetDoc()},
+        {"broken", "<Pages><Page pageNum=\"1\">"},
+        {"other-top", "<Other><Page pageNum=\"1\"/></Other>"},
+        {"empty-pages", "<Pages />"},
+        {"missing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (!c.text.empty()) {
+            std::FILE* f = std::fopen(path.c_str(), "w");
+            std::fputs(c.text.c_str(), f);
+            std::fclose(f);
+        }
+        CMarkup loaded, expected, result;
+        loaded.Load(path);
+        const int code = HarrowAuxReadingInfos2(&loaded, &expected, 47);
+        EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
+        EXPECT_EQ(result.GetDoc(), expected.GetDoc());
+    }
+    CMarkup result;
+    EXPECT_EQ(HarrowAuxReadingInfosFromFile(nullptr, &result, 47), -1);
+    EXPECT_EQ(HarrowAuxReadingInfosFromFile((dir / "missing").c_str(), nullptr, 47), -1);
+}
+
 TEST(HarrowExtractExports, PathFormSavesEveryOutcomeAndReportsFailedSaves) {
     TempFolder dir;
     const std::string article = dir / "文章.xml";
