@@ -14,9 +14,10 @@ QCefConfig& sharedConfig() {
     return config;
 }
 
+// Without a private folder the profile stays in memory rather than in a shared folder.
 QString cacheFolder() {
     const QString dir = getPrivateTempDir();
-    return (dir.isEmpty() ? QDir::tempPath() : dir) + QStringLiteral("/cefcache");
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/cefcache");
 }
 } // namespace
 

@@ -12,21 +12,20 @@ std::atomic<bool> g_mainWindowClosing{false};
 namespace {
 constexpr int kMiB = 1024 * 1024;
 
-QString privateFolder() {
-    const QString dir = getPrivateTempDir();
-    return dir.isEmpty() ? QDir::tempPath() : dir;
-}
-
 bool mainWindowAcceptsEvents() {
     return MainWindow::instance() && !g_mainWindowClosing.load();
 }
 } // namespace
 
+// Without a private folder the engine keeps no log and no cache: the shared temporary folder is
+// never a substitute.
 QString engineLogPath() {
-    return privateFolder() + QStringLiteral("/zek.log");
+    const QString dir = getPrivateTempDir();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/zek.log");
 }
 QString engineCacheDir() {
-    return privateFolder() + QStringLiteral("/pagecache");
+    const QString dir = getPrivateTempDir();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/pagecache");
 }
 
 void initReader() {

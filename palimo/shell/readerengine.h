@@ -21,7 +21,8 @@ void initReader();
 // Stops the engine; the last engine call of the process.
 void shutdownReader();
 
-// Where initReader puts the engine's log file and page-picture cache.
+// Where initReader puts the engine's log file and page-picture cache; empty without a private
+// temporary folder (the engine then keeps neither).
 QString engineLogPath();
 QString engineCacheDir();
 

@@ -12,6 +12,8 @@
 #include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +30,52 @@ QString currentUserId() {
     return qEnvironmentVariable("USERNAME");
 #endif
 }
+
+// The listener at the other end must be a process of this user: file paths of documents go to
+// it. Its credentials as the kernel recorded them when it started listening.
+bool isListenerOurs(QLocalSocket& socket) {
+#if defined(Q_OS_LINUX)
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    if (peer.uid == ::getuid())
+        return true;
+    qWarning() << "SingleApplication: the listener belongs to user" << peer.uid << "; not used";
+    return false;
+#elif defined(Q_OS_UNIX)
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(int(socket.socketDescriptor()), &uid, &gid) == 0 && uid == ::getuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+// Connects to the first instance's server; null when it does not answer in time or is not ours.
+std::unique_ptr<QLocalSocket> connectToListener(const QString& name, int timeoutMs) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(name, QIODevice::ReadWrite);
+    if (!socket->waitForConnected(timeoutMs))
+        return nullptr;
+    if (!isListenerOurs(*socket)) {
+        socket->abort();
+        return nullptr;
+    }
+    return socket;
+}
+
+// The server's name: a socket in the private temporary folder, which only this user can enter,
+// so nobody else can take the name first. Empty without that folder.
+QString serverNameFor(const QString& key) {
+#ifdef Q_OS_UNIX
+    const QString folder = getPrivateTempDir();
+    return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(key);
+#else
+    return key;
+#endif
+}
 } // namespace
 
 QString SingleApplication::userKey(const QString& key) {
@@ -35,15 +83,18 @@ QString SingleApplication::userKey(const QString& key) {
 }
 
 SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
-    : QApplication(argc, argv), m_key(userKey(key)) {
-    QString lockFolder = getPrivateTempDir();
-    if (lockFolder.isEmpty())
-        lockFolder = QDir::tempPath();
-    m_lockFile = std::make_unique<QLockFile>(
-        QDir(lockFolder).absoluteFilePath(QStringLiteral("singleLockFile.lock")));
+    : QApplication(argc, argv), m_key(userKey(key)), m_serverName(serverNameFor(m_key)) {
+    const QString lockFolder = getPrivateTempDir();
+    if (!lockFolder.isEmpty())
+        m_lockFile = std::make_unique<QLockFile>(
+            QDir(lockFolder).absoluteFilePath(QStringLiteral("singleLockFile.lock")));
     connect(&m_gate, &MessageGate::messageAvailable, this, &SingleApplication::messageAvailable);
     connect(this, &SingleApplication::MsgAvailableSignalBindFlag, this,
             &SingleApplication::setMessageSignalBound);
+    if (m_serverName.isEmpty()) {
+        qWarning() << "SingleApplication: no private folder for the guard's socket; running alone";
+        return;
+    }
     if (!probeGuard())
         return;
     // The segment alone can mislead: a killed instance's segment may outlive it for a moment,
@@ -60,9 +111,7 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
 bool SingleApplication::reachFirstInstance() {
     QDeadlineTimer deadline(kReachMs);
     for (;;) {
-        auto socket = std::make_unique<QLocalSocket>();
-        socket->connectToServer(m_key, QIODevice::ReadWrite);
-        if (socket->waitForConnected(500)) {
+        if (auto socket = connectToListener(m_serverName, 500)) {
             m_peer = std::move(socket);
             return true;
         }
@@ -106,7 +155,7 @@ bool SingleApplication::probeGuard() {
         m_running = true;
         return true;
     case QSharedMemory::UnknownError:
-        m_running = !m_lockFile->tryLock(10);
+        m_running = m_lockFile && !m_lockFile->tryLock(10);
         return true;
     default:
         qInfo() << "Create SharedMemory error:" << int(m_sharedMemory.error());
@@ -119,8 +168,8 @@ void SingleApplication::startServer() {
     // Only processes of this user may connect.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::receiveMessage);
-    QLocalServer::removeServer(m_key);
-    if (!m_server->listen(m_key))
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName))
         qInfo() << "Not able to start the Server : " << m_server->errorString();
 }
 
@@ -130,9 +179,8 @@ bool SingleApplication::sendMessage(const QString& message) {
     // One connection carries one message: the one made at start-up serves the first.
     std::unique_ptr<QLocalSocket> socket = std::move(m_peer);
     if (!socket || socket->state() != QLocalSocket::ConnectedState) {
-        socket = std::make_unique<QLocalSocket>();
-        socket->connectToServer(m_key, QIODevice::ReadWrite);
-        if (!socket->waitForConnected(kTimeoutMs))
+        socket = connectToListener(m_serverName, kTimeoutMs);
+        if (!socket)
             return false;
     }
     socket->write(message.toUtf8());

@@ -4,9 +4,12 @@
 // The first process of a user holds a one-byte shared-memory segment and listens on a local
 // socket; a later process of the same user finds the segment taken, sends one message over the
 // socket (sendMessage) and exits. A taken segment counts only when the first instance's socket
-// accepts within 3000 ms; otherwise the later process takes over as the first. Key, socket and lock file are per user: the key given to the
-// constructor gets "-<uid>" appended, the lock file lives in the user's private temporary folder,
-// and the socket admits only its own user, so two users on one machine never reach each other.
+// accepts within 3000 ms; otherwise the later process takes over as the first. Key, socket and
+// lock file are per user: the key given to the constructor gets "-<uid>" appended (the segment's
+// key); the socket "<private temporary folder>/<key>-<uid>" and the lock file live in the user's
+// private temporary folder (mode 0700, so no other user can take their names first), the socket
+// admits only its own user, and a later process sends nothing to a listener whose peer
+// credentials name another user. Without a private folder the process runs alone, unguarded.
 //
 // Protocol: one connection carries one message, the UTF-8 bytes of the text without framing;
 // the sender disconnects after writing. The first process turns each message into
@@ -35,8 +38,10 @@ public:
 
     // True when another instance of this user holds the guard.
     bool isRunning() const { return m_running; }
-    // The per-user name of the segment and the local server.
+    // The per-user key of the segment.
     QString instanceKey() const { return m_key; }
+    // The local server's socket path (the key inside the private temporary folder).
+    QString serverName() const { return m_serverName; }
     // Sends message to the first instance: false at once in a first instance, and false when
     // the first instance does not accept or read within 10 000 ms each.
     bool sendMessage(const QString& message);
@@ -66,6 +71,7 @@ private:
     bool m_running = false;
     MessageGate m_gate; // holds messages until messageAvailable is connected
     QString m_key;
+    QString m_serverName;
     QSharedMemory m_sharedMemory;
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLocalSocket> m_peer; // connected to the first instance, for the first message

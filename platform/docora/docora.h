@@ -408,7 +408,8 @@ typedef void (*DocoraSearchCallback)(void* context, int pageIndex0, int* stop,
                                      DocoraHitRec** hits, int count);
 
 // ---- lifecycle, options and callbacks ----
-// 344: engine log file (UTF-8 path) and level; lines at or below the level are written.
+// 344: engine log file (UTF-8 path) and level; lines at or below the level are written. A new log
+// gets mode 0600; a symbolic link in the log's place is not followed (no log is written then).
 DOCORA_API void docora_344(const char* logPath, int level);
 // 204: start the engine (reference-counted; any entry used earlier starts it lazily).
 DOCORA_API void docora_204(void);

@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace docora {
 namespace {
@@ -12,6 +14,20 @@ std::mutex g_logMutex;
 FILE* g_logFile = nullptr;
 int g_logLevel = 0;
 
+// The log lives in a folder others may have planted into: a link in its place is not followed
+// (it would make us append to a file of the link's choosing), and a new log is the owner's only.
+FILE* openForAppend(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = ::fdopen(fd, "a");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
 } // namespace
 
 void setLogFile(const std::string& path, int level)
@@ -19,7 +35,7 @@ void setLogFile(const std::string& path, int level)
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_logFile)
         std::fclose(g_logFile);
-    g_logFile = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    g_logFile = path.empty() ? nullptr : openForAppend(path);
     g_logLevel = level;
 }
 

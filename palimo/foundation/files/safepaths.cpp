@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -28,6 +30,51 @@ bool makePrivateFolder(const QString& path) {
     if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
         return false;
     return true;
+}
+
+// True when path is a real folder (no link) owned by us with mode 0700; nothing is created.
+bool isOurPrivateFolder(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700;
+}
+
+// A folder only we can enter: the session's runtime folder qualifies, the shared temporary
+// folder does not.
+bool isOwnerOnlyParent(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// The folder used when "palimo-<uid>" is taken by someone else. Never the shared temporary folder
+// itself: "palimo" in the user's runtime folder when that is ours alone, else a fresh folder
+// made with mkdtemp (a new name, created 0700 in one step, so nothing planted can be reused).
+// Kept for the rest of the process so every part of the program writes to the same place.
+QString fallbackPrivateFolder(const QString& taken) {
+    static QMutex mutex;
+    static QString chosen;
+    QMutexLocker lock(&mutex);
+    if (isOurPrivateFolder(chosen))
+        return chosen;
+    chosen.clear();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isOwnerOnlyParent(runtime) && makePrivateFolder(QDir::cleanPath(runtime + "/palimo")))
+        chosen = QDir::cleanPath(runtime + "/palimo");
+    if (chosen.isEmpty()) {
+        QByteArray pattern = QFile::encodeName(taken) + "-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            chosen = QFile::decodeName(pattern);
+    }
+    if (chosen.isEmpty())
+        qCWarning(commonLogCategory) << "the private temporary folder" << taken
+                                     << "is not a folder of ours with mode 0700, and no other "
+                                        "private folder could be made";
+    else
+        qCWarning(commonLogCategory) << "the private temporary folder" << taken
+                                     << "is not a folder of ours with mode 0700; using" << chosen
+                                     << "instead";
+    return chosen;
 }
 #endif
 
@@ -60,12 +107,7 @@ QString getPrivateTempDir() {
     const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 #ifdef Q_OS_UNIX
     const QString path = QDir::cleanPath(temp + "/palimo-" + QString::number(::getuid()));
-    if (!makePrivateFolder(path)) {
-        qCWarning(commonLogCategory) << "the private temporary folder" << path
-                                     << "is not a folder of ours with mode 0700";
-        return QString();
-    }
-    return path;
+    return makePrivateFolder(path) ? path : fallbackPrivateFolder(path);
 #else
     const QString path = QDir::cleanPath(temp + "/palimo");
     return QDir().mkpath(path) ? path : QString();

@@ -11,8 +11,11 @@
 
 // The per-user private temporary folder: "<temporary location>/palimo-<uid>", created with mode
 // 0700. Every cache, log and scratch file the program writes goes below it. An existing entry of
-// that name that is not a folder owned by the user, or is a symbolic link, is refused: the result
-// is then the empty text and a warning is logged. On Windows "<temporary location>/palimo".
+// that name that is not a folder owned by the user, or is a symbolic link, is refused, and a
+// warning names the folder used instead: "palimo" in XDG_RUNTIME_DIR when that folder is the
+// user's alone, else a fresh "palimo-<uid>-XXXXXX" made by mkdtemp; that choice holds for the rest
+// of the process. Never a shared folder: the empty text only when no private folder can be made.
+// On Windows "<temporary location>/palimo".
 QString getPrivateTempDir();
 
 // "ZekCache" inside the private temporary folder, created when missing: the converted copies of

@@ -11,7 +11,11 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +41,21 @@ int runSecondInstance(const QString& root, const QStringList& arguments) {
         return -1;
     }
     return second.process().exitStatus() == QProcess::NormalExit ? second.process().exitCode() : -1;
+}
+// Takes the guard's segment as a first instance would, without listening behind it.
+bool holdGuardSegment(const QString& root, QSharedMemory& held) {
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ProgramRun::tempFolder(root)));
+    held.setKey(QStringLiteral("singlePalimo-") + QString::number(::getuid()));
+    bool created = held.create(1);
+    if (!created && held.error() == QSharedMemory::AlreadyExists) {
+        // Another test's unattached segment under the same key: clear it as the program would.
+        if (held.attach())
+            held.detach();
+        created = held.create(1);
+    }
+    qputenv("TMPDIR", savedTemp);
+    return created;
 }
 } // namespace
 
@@ -100,12 +119,22 @@ TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(first.waitForOutput(kReady)) << first.output().toStdString();
 
-    // The guard's socket admits only its own user.
-    const QFileInfo socket(ProgramRun::tempFolder(root.path()) + QStringLiteral("/singlePalimo-") +
-                           QString::number(::getuid()));
-    ASSERT_TRUE(socket.exists());
-    EXPECT_FALSE(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                         QFileDevice::ReadOther | QFileDevice::WriteOther));
+    // The guard's socket and lock sit in the private folder, where no other user can take
+    // their names first, and the socket admits only its own user.
+    const QString uid = QString::number(::getuid());
+    const QString privateFolder =
+        ProgramRun::tempFolder(root.path()) + QStringLiteral("/palimo-") + uid;
+    const QString socket = privateFolder + QStringLiteral("/singlePalimo-") + uid;
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(modeOf(privateFolder), 0700u);
+    EXPECT_TRUE(QDir(ProgramRun::tempFolder(root.path()))
+                    .entryList({QStringLiteral("singlePalimo*"), QStringLiteral("singleLock*")},
+                               QDir::AllEntries | QDir::System)
+                    .isEmpty());
 
     const QString file = root.path() + QStringLiteral("/论文 a.pdf");
     QFile(file).open(QIODevice::WriteOnly);
@@ -174,18 +203,8 @@ TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
 TEST(Startup, GuardTakenWithoutAListeningInstanceIsTakenOver) {
     QTemporaryDir root;
     ProgramRun run(root.path());
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(ProgramRun::tempFolder(root.path())));
-    QSharedMemory held(QStringLiteral("singlePalimo-") + QString::number(::getuid()));
-    bool created = held.create(1);
-    if (!created && held.error() == QSharedMemory::AlreadyExists) {
-        // Another test's unattached segment under the same key: clear it as the program would.
-        if (held.attach())
-            held.detach();
-        created = held.create(1);
-    }
-    qputenv("TMPDIR", savedTemp);
-    ASSERT_TRUE(created) << held.errorString().toStdString();
+    QSharedMemory held;
+    ASSERT_TRUE(holdGuardSegment(root.path(), held)) << held.errorString().toStdString();
 
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
@@ -202,4 +221,70 @@ TEST(Startup, BrowserEngineIsSetUpBeforeTheApplicationObject) {
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_FALSE(run.output().contains(QStringLiteral("QtWebEngine::initialize()")))
         << run.output().toStdString();
+}
+
+// Another user's process listening at the guard's socket (its peer credentials name that user)
+// must not receive the paths a later launch hands over: the launch takes over instead.
+TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "listening as another user needs root";
+    QTemporaryDir root;
+    ProgramRun run(root.path());
+    const QString uid = QString::number(::getuid());
+    const QString folder = ProgramRun::tempFolder(root.path()) + QStringLiteral("/palimo-") + uid;
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    const QByteArray socketPath = QFile::encodeName(folder + QStringLiteral("/singlePalimo-") + uid);
+    QSharedMemory held;
+    ASSERT_TRUE(holdGuardSegment(root.path(), held)) << held.errorString().toStdString();
+
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here: the parent has threads.
+        ::close(report[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(listener, 8) != 0)
+            ::_exit(2);
+        const char ready = 'L';
+        if (::write(report[1], &ready, 1) != 1)
+            ::_exit(2);
+        for (;;) {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer < 0)
+                ::_exit(0);
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(peer, buffer, sizeof buffer)) > 0)
+                if (::write(report[1], buffer, size_t(n)) != n)
+                    ::_exit(2);
+            ::close(peer);
+        }
+    }
+    ::close(listener);
+    ::close(report[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(report[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'L');
+
+    const QString document = root.path() + QStringLiteral("/secret.pdf");
+    QFile(document).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(run.start({document}));
+    EXPECT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    EXPECT_TRUE(run.signalAndWait(SIGTERM));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QByteArray received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, int(n));
+    ::close(report[0]);
+    EXPECT_TRUE(received.isEmpty()) << received.toStdString();
 }

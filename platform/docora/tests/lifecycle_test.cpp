@@ -9,7 +9,9 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace docoratest;
@@ -65,6 +67,34 @@ TEST(DocoraLifecycle, OptionsAndLogFile)
     EXPECT_EQ(readFile(cache), ""); // it is a folder now
     std::ifstream folder(cache);
     EXPECT_TRUE(folder.good());
+}
+
+// A log path someone else prepared as a link must not make the engine append to the link's target.
+TEST(DocoraLifecycle, LogFileIsOwnerOnlyAndNeverFollowsALink)
+{
+    const std::string target = tempPath("victim.txt");
+    { std::ofstream(target) << "precious\n"; }
+    const std::string link = tempPath("linked-zek.log");
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string plain = tempPath("plain-zek.log");
+    ::unlink(plain.c_str());
+    for (const std::string& log : {link, plain}) {
+        docora_344(log.c_str(), 5);
+        void* ctx = docora_6();
+        DocoraOpenBlock blk{};
+        blk.size = 728;
+        blk.context = ctx;
+        std::u16string p = u16(brokenPdf());
+        EXPECT_EQ(docora_274(p.c_str(), &blk), nullptr);
+        docora_8(ctx);
+        docora_344("", 0);
+    }
+    EXPECT_EQ(readFile(target), "precious\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(plain.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(readFile(plain).find("broken.pdf"), std::string::npos);
 }
 
 TEST(DocoraTrace, RecordsEveryCallWithArgumentsAndResult)

@@ -22,15 +22,68 @@ TEST(PrivateTempDir, IsOursWithModeSevenHundred) {
     EXPECT_EQ(getPrivateTempDir(), path);
 }
 
-TEST(PrivateTempDir, RefusesALinkInItsPlace) {
-    QTemporaryDir fakeTemp;
-    QTemporaryDir elsewhere;
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(fakeTemp.path()));
-    ASSERT_TRUE(QFile::link(elsewhere.path(),
-                            fakeTemp.path() + "/palimo-" + QString::number(::getuid())));
-    EXPECT_TRUE(getPrivateTempDir().isEmpty());
-    qputenv("TMPDIR", previous);
+// Another local user may take "palimo-<uid>" in the shared temporary folder first. The program
+// must then use a fresh folder of its own, never the taken one and never the shared folder.
+TEST(PrivateTempDir, ATakenNameGivesAFreshPrivateFolder) {
+    enum class Plant { Link, ForeignFolder, File };
+    struct Case {
+        const char* name;
+        Plant plant;
+        bool runtimeFolder; // XDG_RUNTIME_DIR set (the fallback may live there)
+    };
+    // Without the runtime folder first: its choice would otherwise be kept for the process.
+    const Case cases[] = {
+        {"link, no runtime folder", Plant::Link, false},
+        {"foreign folder, no runtime folder", Plant::ForeignFolder, false},
+        {"file, no runtime folder", Plant::File, false},
+        {"link", Plant::Link, true},
+        {"foreign folder", Plant::ForeignFolder, true},
+    };
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plant == Plant::ForeignFolder && ::getuid() != 0)
+            continue; // only root can give a folder to someone else
+        QTemporaryDir fakeTemp;
+        QTemporaryDir elsewhere;
+        qputenv("TMPDIR", QFile::encodeName(fakeTemp.path()));
+        if (!c.runtimeFolder)
+            qunsetenv("XDG_RUNTIME_DIR");
+        const QString taken = fakeTemp.path() + "/palimo-" + QString::number(::getuid());
+        const QByteArray native = QFile::encodeName(taken);
+        switch (c.plant) {
+        case Plant::Link:
+            ASSERT_TRUE(QFile::link(elsewhere.path(), taken));
+            break;
+        case Plant::ForeignFolder:
+            ASSERT_EQ(::mkdir(native.constData(), 0777), 0);
+            ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+            break;
+        case Plant::File:
+            ASSERT_TRUE(QFile(taken).open(QIODevice::WriteOnly));
+            break;
+        }
+        const QString path = getPrivateTempDir();
+        qputenv("TMPDIR", previousTemp);
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_NE(QDir::cleanPath(path), QDir::cleanPath(taken));
+        EXPECT_FALSE(isPathInsideFolder(path, elsewhere.path()));
+        EXPECT_NE(QDir::cleanPath(path), QDir::cleanPath(fakeTemp.path()));
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::getuid());
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        // The planted entry is left as it was, and nothing was written through it.
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        // Every later caller gets the same folder.
+        qputenv("TMPDIR", QFile::encodeName(fakeTemp.path()));
+        EXPECT_EQ(getPrivateTempDir(), path);
+        qputenv("TMPDIR", previousTemp);
+    }
 }
 
 TEST(SafePaths, OutsideNamesBecomeSafeBaseNames) {
