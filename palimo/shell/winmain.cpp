@@ -1,5 +1,6 @@
 #include "shell/winmain.h"
 
+#include "automationbackend.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
 #include "foundation/data/dbdeclaration.h"
@@ -176,6 +177,7 @@ int win_main(int argc, char** argv) {
     const int code = runMainWindow(app, parseStartupArguments(args));
 
     joinDocumentCloseThreads();
+    shutdownAutomationBackend(); // a word processor the program started ends with it
     QObject::disconnect(&app, nullptr, nullptr, nullptr);
     shutdownReader();
     return code;

@@ -19,3 +19,8 @@ AutomationBackend& automationBackend() {
 void setAutomationBackend(std::shared_ptr<AutomationBackend> backend) {
     installed() = std::move(backend);
 }
+
+void shutdownAutomationBackend() {
+    if (auto& backend = installed())
+        backend->shutdown();
+}

@@ -31,6 +31,8 @@ public:
     virtual bool setProperty(int handle, const QString& name, const QVariant& value) = 0;
     // The handle is no longer used by the caller.
     virtual void release(int handle) = 0;
+    // The program ends: a word processor this backend started is ended with it.
+    virtual void shutdown() {}
 };
 
 // The backend every AutomationObject uses. Without one installed the platform's default is
@@ -38,3 +40,6 @@ public:
 AutomationBackend& automationBackend();
 // Installs a backend (tests, or a Writer run with other options); null restores the default.
 void setAutomationBackend(std::shared_ptr<AutomationBackend> backend);
+// At the program's end: shuts the installed backend down (AutomationBackend::shutdown); nothing
+// when none was ever used.
+void shutdownAutomationBackend();

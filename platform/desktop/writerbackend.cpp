@@ -7,7 +7,10 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
 
+#include <csignal>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcWriter, "desktop.writer")
@@ -54,10 +57,19 @@ WriterBackend::WriterBackend(Options options) : m_options(std::move(options)) {
             m_options.soffice = QStringLiteral("/usr/bin/soffice");
     }
     if (m_options.pipeName.isEmpty())
-        m_options.pipeName = QStringLiteral("palimo-office-%1").arg(::getuid());
+        m_options.pipeName = QStringLiteral("palimo-office-%1-%2")
+                                 .arg(::getuid())
+                                 .arg(QUuid::createUuid().toString(QUuid::Id128));
 }
 
-WriterBackend::~WriterBackend() { endCompanion(); }
+WriterBackend::~WriterBackend() { shutdown(); }
+
+void WriterBackend::shutdown() {
+    if (m_officeGroup > 0)
+        endOffice(true);
+    else
+        endCompanion();
+}
 
 bool WriterBackend::ensureCompanion() {
     if (m_companion && m_companion->state() == QProcess::Running)
@@ -138,7 +150,11 @@ QJsonObject WriterBackend::request(QJsonObject message, int timeoutMs) {
 int WriterBackend::start(const QString& progId) {
     QJsonObject m{{"op", "start"}, {"name", progId},
                   {"timeout", m_options.startTimeoutMs / 1000.0}};
-    return request(m, m_options.startTimeoutMs + 5000).value(QStringLiteral("handle")).toInt();
+    const QJsonObject answer = request(m, m_options.startTimeoutMs + 5000);
+    const qint64 group = answer.value(QStringLiteral("group")).toVariant().toLongLong();
+    if (group > 0)
+        m_officeGroup = group;
+    return answer.value(QStringLiteral("handle")).toInt();
 }
 
 bool WriterBackend::isRunning() {
@@ -184,7 +200,25 @@ void WriterBackend::release(int handle) {
 }
 
 void WriterBackend::terminateOffice() {
-    QJsonObject m{{"op", "terminate"}};
-    request(m, m_options.callTimeoutMs);
+    endOffice(false);
+}
+
+void WriterBackend::endOffice(bool keepModified) {
+    QJsonObject m{{"op", "terminate"}, {"timeout", 10}, {"keepModified", keepModified}};
+    const QJsonObject answer = request(m, m_options.callTimeoutMs);
     endCompanion();
+    const qint64 group = m_officeGroup;
+    m_officeGroup = 0;
+    if (group <= 0 || answer.value(QStringLiteral("kept")).toBool())
+        return;
+    // A companion that died earlier could not end the Writer it started: the group goes when it
+    // is still that Writer (its command line names our pipe), not a process that took the number.
+    const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(group);
+    QDeadlineTimer deadline(10000); // time to finish the exit it was asked for
+    while (QFile::exists(cmdline) && !deadline.hasExpired())
+        QThread::msleep(100);
+    QFile file(cmdline);
+    if (file.open(QIODevice::ReadOnly) &&
+        file.readAll().contains(("pipe,name=" + m_options.pipeName).toUtf8()))
+        ::kill(-pid_t(group), SIGKILL);
 }

@@ -1,9 +1,15 @@
 #pragma once
 // LibreOffice Writer as the word processor. Both word-processor ProgIDs ("kwps.Application",
-// "word.Application", "Word.Application") start, or reach, one Writer that listens on a per-user
-// UNO pipe; "running" means that pipe answers. The UNO work is done by a small long-lived
+// "word.Application", "Word.Application") start, or reach, one Writer that listens on this
+// backend's UNO pipe; "running" means that pipe answers. The UNO work is done by a small long-lived
 // companion (writerbridge.py, run with Debian's /usr/bin/python3, which has python3-uno): one
 // JSON request and one JSON answer per line, objects as integer handles.
+//
+// The pipe is a socket in the shared temporary folder ("/tmp/OSL_PIPE_<uid>_<pipe name>"). Its
+// default name holds a random part, so nobody can create it first; Writer is started with umask
+// 077, so the socket admits only this user; and the companion connects only to a socket that is
+// this user's, not a link, with no access for others. The Writer a backend started is ended by
+// shutdown() (the program calls shutdownAutomationBackend() at its end) and by the destructor.
 //
 // Every request has a time-out; a companion that misses one is ended and the next request starts
 // a fresh one (handles of the old one then fail). GUI thread only.
@@ -19,7 +25,7 @@ public:
     struct Options {
         QString python = QStringLiteral("/usr/bin/python3");
         QString soffice;          // empty: "soffice" from PATH, else /usr/bin/soffice
-        QString pipeName;         // empty: "palimo-office-<uid>"
+        QString pipeName;         // empty: "palimo-office-<uid>-<random hex>"
         QString profileDir;       // empty: the user's own LibreOffice profile
         bool headless = false;    // tests run Writer without windows
         int startTimeoutMs = 120000; // a first start with a fresh profile takes seconds
@@ -39,6 +45,10 @@ public:
     QVariant property(int handle, const QString& name) override;
     bool setProperty(int handle, const QString& name, const QVariant& value) override;
     void release(int handle) override;
+    // Ends the Writer this backend started (asked first, then its process group) and the
+    // companion; a Writer holding unsaved documents is left running. Only the companion ends
+    // when this backend started no Writer.
+    void shutdown() override;
 
     // Asks the Writer this backend reaches to end (tests end the instance they started).
     void terminateOffice();
@@ -46,6 +56,7 @@ public:
 
 private:
     bool ensureCompanion();
+    void endOffice(bool keepModified);
     void endCompanion();
     // Sends one request and waits for its answer; an answer with "ok" false, or none in time,
     // gives an empty object.
@@ -55,4 +66,5 @@ private:
     QProcess* m_companion = nullptr;
     QByteArray m_pending;
     int m_nextId = 1;
+    qint64 m_officeGroup = 0; // the process group of the Writer this backend started
 };

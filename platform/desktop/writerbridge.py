@@ -1,9 +1,15 @@
 # The Writer companion of the desktop layer: reads one JSON request per line on stdin and writes
 # one JSON answer per line on stdout. Arguments: pipe name, soffice path, profile folder (may be
 # empty), "1" for headless. Objects cross as integer handles. Writer is started detached, so it
-# outlives this process the way a word processor outlives the program that started it.
+# outlives this process; the program ends it ("terminate") when the program ends.
+#
+# Writer's pipe is a socket in the shared temporary folder that other local users could reach or
+# create first: Writer starts with umask 077 so only we can connect, and we connect only to a
+# socket that is ours (lstat: a socket, not a link, our uid, no access for others).
 import json
 import os
+import signal
+import stat
 import subprocess
 import sys
 import time
@@ -20,7 +26,7 @@ local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext(
     "com.sun.star.bridge.UnoUrlResolver", local)
 state = {"ctx": None, "desktop": None, "active": None, "visible": True, "alerts": True,
-         "updating": True}
+         "updating": True, "process": None}
 handles = {}
 next_handle = [1]
 
@@ -31,6 +37,25 @@ def prop(name, value):
     return p
 
 
+def socket_path():
+    # Where LibreOffice puts a named pipe: the first writable of /tmp and /var/tmp.
+    folder = "/tmp" if os.access("/tmp", os.W_OK) else "/var/tmp"
+    return "%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), PIPE)
+
+
+def pipe_state():
+    """"missing", "ours", or "foreign" (anything else in the socket's place)."""
+    try:
+        info = os.lstat(socket_path())
+    except FileNotFoundError:
+        return "missing"
+    except OSError:
+        return "foreign"
+    if stat.S_ISSOCK(info.st_mode) and info.st_uid == os.getuid() and not info.st_mode & 0o077:
+        return "ours"
+    return "foreign"
+
+
 def connect():
     if state["desktop"] is not None:
         try:
@@ -38,6 +63,8 @@ def connect():
             return True
         except Exception:
             state["desktop"] = None
+    if pipe_state() != "ours":
+        return False
     try:
         ctx = resolver.resolve(URL)
     except Exception:
@@ -48,20 +75,43 @@ def connect():
 
 
 def launch(timeout):
+    if pipe_state() == "foreign":
+        raise IOError("the pipe's name is taken: " + socket_path())
     args = [SOFFICE, "--accept=pipe,name=%s;urp;" % PIPE, "--norestore", "--nologo",
             "--nodefault", "--nolockcheck"]
     if HEADLESS:
         args.append("--headless")
     if PROFILE:
         args.append("-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.abspath(PROFILE)))
-    subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL, start_new_session=True)
+    state["process"] = subprocess.Popen(args, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True, umask=0o077)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if connect():
             return True
         time.sleep(0.25)
     return False
+
+
+def end_launched(timeout):
+    # The Writer this companion started goes, asked or not, with all of its processes.
+    process = state["process"]
+    state["process"] = None
+    if process is None:
+        return
+    try:
+        process.wait(timeout)
+        return
+    except subprocess.TimeoutExpired:
+        pass
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+            process.wait(5)
+            return
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            pass
 
 
 def documents():
@@ -283,7 +333,10 @@ def handle(req):
             raise LookupError("unknown ProgID " + name)
         if not connect() and not launch(float(req.get("timeout", 60))):
             raise IOError("Writer did not start")
-        return keep(App())
+        answer = keep(App())
+        if state["process"] is not None:
+            answer["group"] = state["process"].pid  # its own session: the group of its processes
+        return answer
     if op == "attach":
         if not connect():
             raise IOError("no running Writer")
@@ -291,9 +344,15 @@ def handle(req):
     if op == "terminate":
         if connect():
             try:
+                # Unsaved work in Writer is the user's: such a Writer stays (its pipe admits no
+                # one else), and a veto of the question it asks keeps it too.
+                if req.get("keepModified") and any(d.isModified() for d in documents()):
+                    return {"kept": True}
                 state["desktop"].terminate()
             except Exception:
                 pass  # the bridge goes down with the office
+        state["desktop"] = None
+        end_launched(float(req.get("timeout", 10)))
         return {}
     if op == "release":
         handles.pop(req.get("h"), None)

@@ -10,10 +10,17 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <QtGui/private/qzipreader_p.h>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 // The pictures placed in a .docx: its drawings, when it carries picture data at all (the same
@@ -29,6 +36,23 @@ int picturesIn(const QString& docx) {
 
 QStringList docxIn(const QString& folder) {
     return QDir(folder).entryList({"*.docx"}, QDir::Files, QDir::Name);
+}
+
+// Where LibreOffice puts the socket of a named pipe.
+QString pipeSocket(const QString& pipeName) {
+    const QString folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+    return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(::getuid()).arg(pipeName);
+}
+
+// True while some process's command line names the pipe (the Writer listening on it).
+bool writerListensOn(const QString& pipeName) {
+    const QByteArray needle = ("pipe,name=" + pipeName).toUtf8();
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle))
+            return true;
+    }
+    return false;
 }
 
 class WriterOffice : public ::testing::Test {
@@ -105,4 +129,73 @@ TEST_F(WriterOffice, TakenNameIsLeftAlone) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "put here first");
     EXPECT_EQ(picturesIn(docs() + '/' + title + "(1).docx"), 1);
+}
+
+// Writer's pipe lies in the shared temporary folder: only its own user may connect to it.
+TEST_F(WriterOffice, PipeAdmitsOnlyItsUser) {
+    ASSERT_TRUE(word.isWordRunning());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipeSocket(backend->options().pipeName)).constData(), &info),
+              0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    // Nobody can create the default name first: it is not known in advance.
+    EXPECT_NE(WriterBackend().options().pipeName, WriterBackend().options().pipeName);
+}
+
+// Runs last: the program's end takes the Writer it started with it.
+TEST_F(WriterOffice, TheProgramsEndEndsTheWriterItStarted) {
+    const QString pipe = backend->options().pipeName;
+    ASSERT_TRUE(writerListensOn(pipe));
+    shutdownAutomationBackend();
+    for (int i = 0; i < 100 && writerListensOn(pipe); ++i)
+        QThread::msleep(200);
+    EXPECT_FALSE(writerListensOn(pipe));
+    EXPECT_FALSE(word.isWordRunning());
+}
+
+// Someone else's socket, or a link, in the pipe's place is never connected to: neither to ask
+// whether Writer runs nor to start it.
+TEST(WriterPipe, AForeignOrLinkedPipeIsNeverUsed) {
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"another user's socket", false}, {"a link to a listening socket", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link && ::getuid() != 0)
+            continue; // only root can give a socket to someone else
+        QTemporaryDir dir;
+        WriterBackend::Options options;
+        options.headless = true;
+        options.profileDir = dir.filePath("profile");
+        options.pipeName = "palimo-test-" + QUuid::createUuid().toString(QUuid::Id128);
+        options.startTimeoutMs = 5000;
+        const QString path = pipeSocket(options.pipeName);
+        const QString listening = c.link ? dir.filePath("s") : path;
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(listening);
+        ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        ::chmod(native.constData(), 0777);
+        if (c.link)
+            ASSERT_TRUE(QFile::link(listening, path));
+        else
+            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        {
+            WriterBackend writer(options);
+            EXPECT_FALSE(writer.isRunning());
+            EXPECT_EQ(writer.start("word.Application"), 0);
+        }
+        EXPECT_LT(::accept(listener, nullptr, nullptr), 0); // nobody came
+        EXPECT_FALSE(writerListensOn(options.pipeName));
+        ::close(listener);
+        QFile::remove(path);
+        QFile::remove(listening);
+    }
 }
