@@ -26,6 +26,7 @@
 #include <QMoveEvent>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, void* doc,
@@ -104,6 +105,11 @@ void MdiChild::initLeftAreaTabs() {
     auto* notesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Notes));
     notesLayout->setContentsMargins(0, 0, 0, 0);
     notesLayout->addWidget(m_notelistWidget);
+    // The panel's "..." button shows or hides the annotations as the ribbon's action does.
+    if (QAction* showNotes = m_mainWindow ? m_mainWindow->findChild<QAction*>(
+                                                QStringLiteral("actionShowNote"))
+                                          : nullptr)
+        m_notelistWidget->visualNoteToolButton()->setDefaultAction(showNotes);
     m_piclistWidget = new PiclistWidget();
     m_piclistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Pictures]));
     auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));

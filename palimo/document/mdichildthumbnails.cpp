@@ -73,6 +73,9 @@ void MdiChild::createEditPageList() {
                             "selectChangedInEditPage(QString)") >= 0)
         connect(m_editPageList, SIGNAL(selectItemsChanged(QString)), m_mainWindow,
                 SIGNAL(selectChangedInEditPage(QString)));
+    // The view behind the grid moves to the clicked page: leaving page editing shows it.
+    connect(m_editPageList, &LazyLoadListWidget::pageClicked, this,
+            [this](int page) { m_pageRender->gotoPage(page, 0, 0, 0, false); });
     connect(this, &MdiChild::pageThumbnailReady, m_editPageList,
             &LazyLoadListWidget::updateListImage);
     connect(this, &MdiChild::intPicList, m_editPageList, &LazyLoadListWidget::handleAddImage,

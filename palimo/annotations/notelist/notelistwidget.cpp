@@ -476,7 +476,9 @@ void NotelistWidget::setDocumentPath(const QString& path) {
 }
 
 void NotelistWidget::setupExportButton(bool merge) {
-    disconnect(m_export, nullptr, nullptr, nullptr);
+    // Only our own click handler goes: the button's menu opens through a connection Qt makes
+    // inside setMenu, and setting the same menu again does not make it anew.
+    disconnect(m_exportClicked);
     if (merge) {
         if (!m_exportMenu) {
             m_exportMenu = new QMenu(this);
@@ -489,7 +491,8 @@ void NotelistWidget::setupExportButton(bool merge) {
         return;
     }
     m_export->setMenu(nullptr);
-    connect(m_export, &QPushButton::clicked, this, [this] { exportNotes(false); });
+    m_exportClicked =
+        connect(m_export, &QPushButton::clicked, this, [this] { exportNotes(false); });
 }
 
 void NotelistWidget::exportNotes(bool merge) {

@@ -90,6 +90,7 @@ private:
     QString m_documentPath;
     QString m_documentSuffix;
     QMenu* m_exportMenu = nullptr;
+    QMetaObject::Connection m_exportClicked;
     QList<NoteObject*> m_entries;
     QList<int> m_entryHasRow;
     QMap<int, int> m_pageHasHeader;

@@ -2,6 +2,7 @@
 
 #include "document/thumbnails/owndrawitemdelegate.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -26,6 +27,14 @@ LazyLoadListWidget::LazyLoadListWidget(QWidget* parent) : QListWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     setItemDelegate(new OwnDrawItemDelegate(this));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyLoadListWidget::onScroll);
+    // Ctrl and Shift clicks gather pages for the page commands; a plain click picks one page.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* clicked) {
+        if (m_releaseModifiers & (Qt::ControlModifier | Qt::ShiftModifier))
+            return;
+        const int page = clicked->data(Qt::UserRole).toMap().value(QStringLiteral("number")).toInt();
+        if (page >= 1)
+            emit pageClicked(page);
+    });
 }
 
 // A page-shaped grey picture the items show until their page is drawn.
@@ -237,4 +246,11 @@ void LazyLoadListWidget::resizeEvent(QResizeEvent* event) {
     if (count() > 0 && width - kMargin > 0)
         adjustSpacing(width - kMargin, item(0)->sizeHint().width());
     QListWidget::resizeEvent(event);
+}
+
+void LazyLoadListWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // The base handling reports the click; the keys held are those of this release.
+    m_releaseModifiers = event->modifiers();
+    QListWidget::mouseReleaseEvent(event);
+    m_releaseModifiers = Qt::NoModifier;
 }

@@ -3,7 +3,7 @@
 // scrolled to its end, each asking once for its page's picture through reqeustPage. The
 // selection is set by kind (odd, even, portrait, landscape, all, none) or by a page-range text
 // and reported as a range text ("1-3,5"); Ctrl+wheel zooms the items between 80 and 500 pixels
-// wide.
+// wide. A plain click on a page reports it, so the document's view can follow.
 //
 // GUI thread only; nothing throws.
 #pragma once
@@ -43,6 +43,8 @@ public:
 signals:
     void reqeustPage(int iPageNo);
     void selectItemsChanged(QString strSelectInfo);
+    // A plain click (no Ctrl or Shift) on the item of this 1-based page.
+    void pageClicked(int page);
 
 public slots:
     void handleAddImage(int iItemCountToAdd);
@@ -53,6 +55,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
@@ -70,4 +73,5 @@ private:
     QString m_selectText;
     QSize m_itemSize{290, 435};
     QVariantList m_orientations;
+    Qt::KeyboardModifiers m_releaseModifiers = Qt::NoModifier;
 };

@@ -499,7 +499,8 @@ TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
     int plainFinished = 0;
     QObject::connect(plain, &PageRender::localObjectsAddFinished, [&] { ++plainFinished; });
     waitFor([] { return false; }, 100);
-    EXPECT_EQ(plainFinished, 0); // nothing to read: only the start is announced
+    // Nothing to read, yet the end is announced: the note list then lists the notes made later.
+    EXPECT_EQ(plainFinished, 1);
 }
 
 TEST_F(PageViewTest, PagesOfASpreadShareNoBorderLine)

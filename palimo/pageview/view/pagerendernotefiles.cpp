@@ -153,8 +153,12 @@ void PageRender::loadNotes()
         xml = file.readAll();
     } else {
         xml = readEmbeddedNotes();
-        if (xml.isEmpty())
+        if (xml.isEmpty()) {
+            // Loading is over with nothing to add: the note list must still list the notes
+            // made from now on.
+            emit localObjectsAddFinished();
             return;
+        }
         resave = true;
     }
     m_notesTaken = true;

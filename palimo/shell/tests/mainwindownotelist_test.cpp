@@ -1,0 +1,141 @@
+// The note list panel in the running program: rows for notes drawn in a document that had
+// none, the export button's menu opened by a press, and the "..." button hiding annotations.
+#include "documentwindowfixture.h"
+
+#include "annotations/notelist/notelistwidget.h"
+#include "annotations/model/notetypes.h"
+#include "document/mdichildleftsidewidget.h"
+
+#include <dialoganswers.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+
+namespace {
+
+class MainWindowNoteList : public DocumentWindowTest {
+protected:
+    // A document of its own (notes are kept per document content), without notes.
+    PageRender* openOwn(const QString& name) {
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        PageRender* view = open(makePdf(name, 2, [&](testsupport::PdfFixture& f, int) {
+            f.text(40, 380, 8, unique);
+        }));
+        return view && QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000)
+                   ? view
+                   : nullptr;
+    }
+
+    // A rectangle dragged with the ribbon's rectangle tool on page 1 at top (points).
+    void drawRectangle(PageRender* view, int top) {
+        actions().rectangleAct->trigger();
+        QWidget* viewport = view->viewport();
+        const QPoint from = viewportPoint(view, 1, 40, top);
+        const QPoint to = viewportPoint(view, 1, 120, top + 30);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+
+    // Presses button and, once a menu has popped up, records its entries and clicks the one
+    // reading choose. False when no menu came.
+    static bool pressAndChoose(QAbstractButton* button, const QString& choose,
+                               QStringList* entries) {
+        bool popped = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll.stop();
+            popped = true;
+            for (QAction* a : menu->actions()) {
+                *entries << a->text();
+                if (a->text() == choose)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            }
+            if (menu->isVisible())
+                menu->close();
+        });
+        poll.start();
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::qWaitFor([&] { return popped; }, 3000);
+        poll.stop();
+        if (QApplication::mouseButtons() != Qt::NoButton || button->isDown())
+            QTest::mouseRelease(button, Qt::LeftButton);
+        return popped;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowNoteList, NotesDrawnInADocumentWithoutNotesGetRowsAtOnce) {
+    PageRender* view = openOwn("fresh.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->objects().empty());
+    NotelistWidget* list = window->activeMdiChild()->notelistWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions().rectangleAct->isEnabled(); }, 3000));
+    for (int top : {80, 130, 180})
+        drawRectangle(view, top);
+    ASSERT_EQ(view->objects().size(), 3u);
+    // No pointer ever entered the panel: the rows were made as the notes were.
+    EXPECT_EQ(list->entries().size(), 3);
+    EXPECT_EQ(list->shownCount(), 3);
+}
+
+TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnotations) {
+    PageRender* view = openOwn("export.pdf");
+    ASSERT_NE(view, nullptr);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions().rectangleAct->isEnabled(); }, 3000));
+    drawRectangle(view, 80);
+    ASSERT_EQ(view->objects().size(), 1u);
+    QTest::mouseClick(child->leftSideWidget()->tabButton(1), Qt::LeftButton);
+    NotelistWidget* list = child->notelistWidget();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 3000));
+    auto* exportButton = list->findChild<QPushButton*>(QStringLiteral("pbt_nl_export"));
+    ASSERT_TRUE(exportButton && exportButton->isEnabled());
+
+    const struct {
+        QString entry, answer, written;
+    } cases[] = {
+        {QStringLiteral("仅导出标注"), dir.filePath("notes"), dir.filePath("notes.xml")},
+        {QStringLiteral("将标注合并到原文并导出"), dir.filePath("merged"),
+         dir.filePath("merged.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        ScopedDialogAnswers answers;
+        answers.push(c.answer);
+        QStringList entries;
+        ASSERT_TRUE(pressAndChoose(exportButton, c.entry, &entries));
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("仅导出标注"),
+                                        QStringLiteral("将标注合并到原文并导出")}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(c.written).size() > 0; }, 5000));
+    }
+    QFile xml(dir.filePath("notes.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xml.readAll().count("<Item "), 1);
+
+    // "..." is the ribbon's show/hide command: a click hides, the next shows again.
+    QToolButton* dots = list->visualNoteToolButton();
+    QAction* showNote = actions().actionShowNote;
+    ASSERT_EQ(dots->defaultAction(), showNote);
+    ASSERT_EQ(showNote->text(), QStringLiteral("隐藏标注"));
+    QTest::mouseClick(dots, Qt::LeftButton);
+    EXPECT_EQ(showNote->text(), QStringLiteral("显示标注"));
+    EXPECT_FALSE(view->notesVisible());
+    QTest::mouseClick(dots, Qt::LeftButton);
+    EXPECT_EQ(showNote->text(), QStringLiteral("隐藏标注"));
+    EXPECT_TRUE(view->notesVisible());
+}
