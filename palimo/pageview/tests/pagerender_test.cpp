@@ -495,10 +495,16 @@ TEST_F(PageViewTest, EmbeddedNotesAreTakenInOnce)
     EXPECT_EQ(view->pageRotation(1), 90);
     EXPECT_GT(view->getPageRect(0).width(), view->getPageRect(0).height()); // laid out turned
 
-    PageRender* plain = makeView(makePdf("n.pdf", 1));
-    int plainFinished = 0;
+    const QString plainPath = makePdf("n.pdf", 1);
+    const auto plainHandles = open(plainPath);
+    auto* plain = new PageRender(&host, nullptr, 0, &window, plainPath, plainHandles.first,
+                                 plainHandles.second, QString());
+    router->add(plain, plainHandles.first);
+    views.push_back(plain);
+    int plainStarted = 0, plainFinished = 0;
+    QObject::connect(plain, &PageRender::startLoadNewNotes, [&] { ++plainStarted; });
     QObject::connect(plain, &PageRender::localObjectsAddFinished, [&] { ++plainFinished; });
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor([&] { return plainStarted == 1; }));
     // Nothing to read, yet the end is announced: the note list then lists the notes made later.
     EXPECT_EQ(plainFinished, 1);
 }
