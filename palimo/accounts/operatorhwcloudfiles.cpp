@@ -22,6 +22,12 @@ QString filesUrl(const QString& path, const QString& tail) {
     return OperatorHWCloud::driveUrl(ServiceHost::DriveHost, path + tail);
 }
 
+// Text from the drive or a page as one part of an address: a "/", "?", "#" or "&" in it stays
+// part of the id or name instead of steering the request elsewhere.
+QString encoded(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
 RequestPersonInfo record(int kind, const QString& first = QString(),
                          const QString& second = QString(), const QString& third = QString(),
                          const QString& fourth = QString()) {
@@ -73,9 +79,8 @@ void OperatorHWCloud::onUserInfoReply(const RequestPersonInfo& info, const QJson
 
 void OperatorHWCloud::searchFilesInHWCloud(const QString& fileName, const QString& container,
                                            const QString& attach) {
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(fileName));
     const QString query = m_endpoints.searchQuery.arg(
-        container.isEmpty() ? QStringLiteral("drive") : container, encoded);
+        container.isEmpty() ? QStringLiteral("drive") : encoded(container), encoded(fileName));
     sendRequest(filesUrl(m_endpoints.filesPath, "?" + query),
                 record(KindSearch, container, {}, {}, attach), HttpRequest::Get);
 }
@@ -107,7 +112,7 @@ bool OperatorHWCloud::searchFindsFile(const QString& fileName, const QString& fi
 void OperatorHWCloud::checkFolderInHWCloud(const QString& folderId, const QString& folderName,
                                            const QString& attach, const QString& addition) {
     sendRequest(
-        filesUrl(m_endpoints.filesPath, "?" + m_endpoints.folderCheckQuery.arg(folderName)),
+        filesUrl(m_endpoints.filesPath, "?" + m_endpoints.folderCheckQuery.arg(encoded(folderName))),
         record(KindFolderCheck, {}, addition, folderId, attach), HttpRequest::Get);
 }
 
@@ -184,7 +189,7 @@ void OperatorHWCloud::onAppFolderCreateReply(const QJsonObject& reply) {
 }
 
 void OperatorHWCloud::deleteFileFromHWCloud(const QString& fileId, const QString& attach) {
-    sendRequest(filesUrl(m_endpoints.filesPath, m_endpoints.itemPath.arg(fileId)),
+    sendRequest(filesUrl(m_endpoints.filesPath, m_endpoints.itemPath.arg(encoded(fileId))),
                 record(KindDelete, fileId, {}, {}, attach), HttpRequest::Delete);
 }
 
@@ -210,7 +215,7 @@ void OperatorHWCloud::onDeleteReply(const RequestPersonInfo& info) {
 
 void OperatorHWCloud::downloadFileInHWCloud(const QString& fileId, const QString& localPath,
                                             const QString& mimeType) {
-    sendRequest(filesUrl(m_endpoints.filesPath, m_endpoints.downloadPath.arg(fileId)),
+    sendRequest(filesUrl(m_endpoints.filesPath, m_endpoints.downloadPath.arg(encoded(fileId))),
                 record(KindDownload, mimeType, localPath), HttpRequest::Get);
 }
 
@@ -231,7 +236,7 @@ void OperatorHWCloud::onDownloadReply(const RequestPersonInfo& info, const QByte
 void OperatorHWCloud::updateFileNameInHWCloud(const QString& fileId, const QString& newName,
                                               const QString& attach, const QString& moduleName) {
     sendJsonRequest(
-        filesUrl(m_endpoints.filesPath, "/" + fileId + m_endpoints.renameTail),
+        filesUrl(m_endpoints.filesPath, "/" + encoded(fileId) + m_endpoints.renameTail),
         record(KindRename, fileId, moduleName, newName, attach), HttpRequest::Patch,
         QJsonObject{{"fileName", newName}});
 }

@@ -35,11 +35,6 @@ QString columnOf(const QString& column, const QString& id) {
     return value;
 }
 
-bool makeOwnerOnlyFolder(const QString& path) {
-    if (!QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 } // namespace
 
 QString OperatorHWCloud::cloudLocalComponent(const QString& driveName) {

@@ -7,6 +7,7 @@
 #include "foundation/network/httprequest.h"
 #include "foundation/services/servicehosts.h"
 
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ void OperatorHWCloud::updateFileToHWCloud(const QString& localPath, const QStrin
     if (!readUploadContent(localPath, content, attach, true))
         return;
     sendRequest(driveUrl(ServiceHost::DriveHost, m_endpoints.updatePath +
-                                                     m_endpoints.itemPath.arg(fileId) + "?" +
+                                                     m_endpoints.itemPath.arg(QString::fromLatin1(QUrl::toPercentEncoding(fileId))) + "?" +
                                                      m_endpoints.contentUpdateQuery),
                 record(KindUpdateContent, name, fileId, attach), HttpRequest::Put,
                 multipartBody(name, uploadMimeType(localPath), QString(), content));

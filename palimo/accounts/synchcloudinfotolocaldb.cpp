@@ -6,6 +6,7 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/network/httprequest.h"
 
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -101,7 +102,7 @@ SynchCloudInfoToLocalDB::Page SynchCloudInfoToLocalDB::requestPage(int kind, boo
     const QString cursor = files ? m_fileCursor : m_noteCursor;
     QString url = (files ? m_filesUrl : m_notesUrl) + "?" + (files ? m_fileQuery : m_noteQuery);
     if (!cursor.isEmpty())
-        url += "&cursor=" + cursor;
+        url += "&cursor=" + QString::fromLatin1(QUrl::toPercentEncoding(cursor));
     Page page;
     connect(&request, &HttpRequest::on_response, this,
             [&page](RequestPersonInfo, QByteArray body) {

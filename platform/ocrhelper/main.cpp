@@ -3,12 +3,32 @@
 // writes "<image>-result.txt": {"image_hight": <input height>, "ocr": [{"context", "position":
 // [x, y, w, h]}]}, and standard output is then never empty on success (a line feed when nothing
 // was recognised). Standard error carries real failures only; the exit code is 1 on failure.
+// The result file is the owner's only (0600) and is never written through a symbolic link.
 #include "ocrrecognizer.h"
 #include "stderrguard.h"
 
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The picture's folder may be one others can write to: a link in the result's place is refused
+// (O_NOFOLLOW) rather than followed, and a file left there before is narrowed to the owner.
+bool writeOwnerOnly(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    return ::close(fd) == 0 && ok;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     StderrGuard guard;
@@ -26,10 +46,7 @@ int main(int argc, char** argv) {
     }
     if (withResult) {
         const std::string resultPath = image + "-result.txt";
-        std::ofstream file(resultPath, std::ios::binary | std::ios::trunc);
-        file << resultJson(outcome.imageHeight, outcome.lines);
-        file.close();
-        if (!file) {
+        if (!writeOwnerOnly(resultPath, resultJson(outcome.imageHeight, outcome.lines))) {
             guard.fail("无法写入识别结果文件：" + resultPath);
             return 1;
         }

@@ -107,6 +107,44 @@ TEST_F(OperatorHWCloudTest, EachKindSendsItsMethodPathQueryHeadersAndBody) {
     EXPECT_EQ(client.requestTimeout(), 5000);
 }
 
+// Ids and names come from the drive and from pages: each stays one part of the address, so a
+// "/", "?", "#" or "&" in it can neither reach another item nor add or cut query parameters.
+TEST_F(OperatorHWCloudTest, IdsAndNamesStayOnePartOfTheAddress) {
+    const QString id = QStringLiteral("a/../../x?fields=evil&b#c");
+    const struct {
+        const char* name;
+        std::function<void(OperatorHWCloud&)> call;
+        QString path;
+        QString query;
+    } cases[] = {
+        {"deletion", [&](OperatorHWCloud& c) { c.deleteFileFromHWCloud(id, "cb"); },
+         "/drive/v1/files/" + id, ""},
+        {"download",
+         [&](OperatorHWCloud& c) { c.downloadFileInHWCloud(id, dir.path() + "/d.pdf", "x"); },
+         "/drive/v1/files/" + id, "form=content&queryParam=\"recycled = false\""},
+        {"rename", [&](OperatorHWCloud& c) { c.updateFileNameInHWCloud(id, "n", "cb", "m"); },
+         "/drive/v1/files/" + id, "fields=*"},
+        {"folder check",
+         [](OperatorHWCloud& c) { c.checkFolderInHWCloud("fid", "A&fields=x#'", "cb", "add"); },
+         "/drive/v1/files",
+         "fields=files/id,files/fileName,files/parentFolder,files/mimeType&queryParam="
+         "\"directlyRecycled = false and mimeType='application/vnd.vozari-apps.folder' and "
+         "fileName='A&fields=x#''\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRequests();
+        c.call(client);
+        const QList<FakeRequest> requests = fake.requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().path, c.path);
+        EXPECT_EQ(decodedQuery(requests.first()), c.query);
+        // The parameters the client meant, no more: the name's "&" arrived encoded.
+        EXPECT_EQ(requests.first().query.count('&'), c.query.isEmpty() ? 0 : c.query.count('&') -
+                                                          c.query.count(QStringLiteral("A&")));
+    }
+}
+
 TEST_F(OperatorHWCloudTest, RepliesFailuresAndUnusableBodiesGiveEachKindsSignal) {
     client.setRequestTimeout(1500);
     // kind signal, how the call is made, and the arguments after a good reply, an HTTP error,

@@ -166,6 +166,17 @@ QString resolvePathInFolder(const QString& folder, const QString& relativeName) 
     return isPathInsideFolder(joined, folder) ? joined : QString();
 }
 
+bool makeOwnerOnlyFolder(const QString& path) {
+    if (path.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    const QString clean = QDir::cleanPath(path);
+    return QDir().mkpath(QFileInfo(clean).path()) && makePrivateFolder(clean);
+#else
+    return QDir().mkpath(path);
+#endif
+}
+
 void keepFileOwnerOnly(const QString& path) {
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(path);

@@ -45,6 +45,11 @@ bool removeIfInside(const QString& path, std::initializer_list<QString> folders)
 // do), cleaned. The empty text when the name is absolute or the result would leave folder.
 QString resolvePathInFolder(const QString& folder, const QString& relativeName);
 
+// Creates the folder path (and missing parents) with the last one owner-only (0700), and narrows
+// an existing folder of the user's to 0700. False, with nothing changed, when path is a symbolic
+// link or not a folder owned by the user. On Windows only created.
+bool makeOwnerOnlyFolder(const QString& path);
+
 // Creates path when missing, owner-only (0600), and narrows an existing file's wider mode; for
 // files that hold tokens (SQLite gives a database's journal files the database's mode). A
 // symbolic link is not followed. Nothing on Windows.

@@ -6,6 +6,7 @@
 
 #include <QString>
 
-// Creates an empty file "<folder>/<prefix><random><suffix>" that did not exist before (the
-// folder is made when missing) and returns its path; the empty text when that fails.
+// Creates an empty file "<folder>/<prefix><random><suffix>" (mode 0600) that did not exist before
+// and returns its path; the folder is made when missing and kept at mode 0700 (makeOwnerOnlyFolder).
+// The empty text when that fails, also when the folder is a link or someone else's.
 QString createOcrImageFile(const QString& folder, const QString& prefix, const QString& suffix);

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +130,54 @@ TEST_F(OcrProgram, BlankPictureGivesALineFeedOnlyWithTheResultFile) {
     r = runProgram({image});
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.isEmpty());
+}
+
+// The result holds the document's text: it is the owner's alone, also when a file was left in its
+// place before, and a link planted there is not written through.
+TEST_F(OcrProgram, ResultFileIsOwnerOnlyAndNeverFollowsALink) {
+    const QString image = path("blank.png");
+    ASSERT_TRUE(drawLines({300, 200}, {}, 16).save(image));
+    const QString result = image + "-result.txt";
+    const QString victim = path("victim.txt");
+    enum class Before { Nothing, WideFile, Link };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {{"new", Before::Nothing}, {"left readable by all", Before::WideFile},
+                 {"a link", Before::Link}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(result);
+        QFile(victim).remove();
+        {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("precious");
+        }
+        if (c.before == Before::WideFile) {
+            QFile f(result);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(result).constData(), 0666), 0);
+        } else if (c.before == Before::Link) {
+            ASSERT_TRUE(QFile::link(victim, result));
+        }
+        const ProgramRun r = runProgram({image, QStringLiteral("1")});
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), "precious");
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(result).constData(), &info), 0);
+        if (c.before == Before::Link) {
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_FALSE(r.err.isEmpty());
+        } else {
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_EQ(r.out, QStringLiteral("\n"));
+        }
+    }
 }
 
 TEST_F(OcrProgram, UnreadablePictureFailsOnStandardErrorWithoutResultFile) {
