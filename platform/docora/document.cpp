@@ -2,6 +2,7 @@
 
 #include "catalog.h"
 #include "filekind.h"
+#include "pagerun.h"
 #include "pagetree.h"
 #include "xrefwidths.h"
 
@@ -154,10 +155,16 @@ void Document::runPage(int page, fz_device* dev, fz_matrix ctm)
 {
     Access access(*this);
     PagePtr p = loadPage(access, page);
-    muCall([&](fz_context* c) {
-        fz_run_page(c, p.get(), dev, ctm, nullptr);
-        fz_close_device(c, dev);
-    });
+    runLoadedPage(access, page, p.get(), dev, ctm);
+    muCall([&](fz_context* c) { fz_close_device(c, dev); });
+}
+
+void Document::runLoadedPage(const Access&, int page, fz_page* loaded, fz_device* dev, fz_matrix ctm)
+{
+    auto known = m_deepContent.find(page);
+    if (known == m_deepContent.end())
+        known = m_deepContent.emplace(page, contentNestsDeeply(loaded)).first;
+    runPageBounded(loaded, dev, ctm, known->second);
 }
 
 bool Document::beginRender()
@@ -186,6 +193,7 @@ void Document::close()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_doc.reset();
+    m_deepContent.clear();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();
 }

@@ -232,10 +232,8 @@ std::vector<GarbledFont> findGarbledFonts(Document& doc, bool cidWithoutToUnicod
     for (int page = 1; page <= doc.pageCount(); ++page) {
         PagePtr p = doc.loadPage(access, page);
         DevicePtr dev(muCall([&](fz_context* c) { return newCollectDevice(c, &collector); }));
-        muCall([&](fz_context* c) {
-            fz_run_page(c, p.get(), dev.get(), fz_identity, nullptr);
-            fz_close_device(c, dev.get());
-        });
+        doc.runLoadedPage(access, page, p.get(), dev.get(), fz_identity);
+        muCall([&](fz_context* c) { fz_close_device(c, dev.get()); });
         if (cidWithoutToUnicode && pdf) {
             pdf_obj* resources = muCall([&](fz_context* c) {
                 return pdf_dict_get_inheritable(c, pdf_lookup_page_obj(c, pdf, page - 1), PDF_NAME(Resources));

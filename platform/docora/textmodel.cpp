@@ -64,20 +64,19 @@ TextModel loadTextModel(Document& doc, int page)
         fz_stext_options options{};
         options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
                         FZ_STEXT_PRESERVE_IMAGES;
-        if (!maps) {
-            stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page_from_page(c, p.get(), &options); }));
-        } else {
-            // The repair maps sit in front of the text device, so the characters of mapped glyphs
-            // are replaced before MuPDF builds its lines.
-            stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, fz_bound_page(c, p.get())); }));
-            DevicePtr text(muCall([&](fz_context* c) { return fz_new_stext_device(c, stext.get(), &options); }));
-            DevicePtr filter(muCall([&](fz_context* c) { return newGlyphMapDevice(c, text.get(), maps); }));
-            muCall([&](fz_context* c) {
-                fz_run_page(c, p.get(), filter.get(), fz_identity, nullptr);
+        stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, fz_bound_page(c, p.get())); }));
+        DevicePtr text(muCall([&](fz_context* c) { return fz_new_stext_device(c, stext.get(), &options); }));
+        // The repair maps sit in front of the text device, so the characters of mapped glyphs
+        // are replaced before MuPDF builds its lines.
+        DevicePtr filter;
+        if (maps)
+            filter.reset(muCall([&](fz_context* c) { return newGlyphMapDevice(c, text.get(), maps); }));
+        doc.runLoadedPage(access, page, p.get(), filter ? filter.get() : text.get(), fz_identity);
+        muCall([&](fz_context* c) {
+            if (filter)
                 fz_close_device(c, filter.get());
-                fz_close_device(c, text.get());
-            });
-        }
+            fz_close_device(c, text.get());
+        });
     }
     TextModel model;
     model.page = fz_make_rect(0, 0, (bounds.x1 - bounds.x0) * 100, (bounds.y1 - bounds.y0) * 100);

@@ -1,0 +1,272 @@
+#include "pagerun.h"
+
+#include "mucontext.h"
+
+#include <mupdf/pdf.h>
+
+namespace docora {
+namespace {
+
+// --- reading the nesting -------------------------------------------------------------------
+
+// A processor that only counts open levels; everything else the interpreter skips.
+struct NestingScan {
+    pdf_processor super;
+    fz_cookie* cookie;
+    int states;
+    int sequences;
+    int deep;
+};
+
+void scanOpen(fz_context*, NestingScan* scan, int& level)
+{
+    if (++level > kMaxContentNesting) {
+        scan->deep = 1;
+        scan->cookie->abort = 1; // the answer is known: the rest of the stream is not read
+    }
+}
+
+void scanQ(fz_context* ctx, pdf_processor* proc)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    scanOpen(ctx, scan, scan->states);
+}
+
+void scanRestore(fz_context*, pdf_processor* proc)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    if (scan->states > 0)
+        --scan->states;
+}
+
+void scanBMC(fz_context* ctx, pdf_processor* proc, const char*)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    scanOpen(ctx, scan, scan->sequences);
+}
+
+void scanBDC(fz_context* ctx, pdf_processor* proc, const char*, pdf_obj*, pdf_obj*)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    scanOpen(ctx, scan, scan->sequences);
+}
+
+void scanEMC(fz_context*, pdf_processor* proc)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    if (scan->sequences > 0)
+        --scan->sequences;
+}
+
+int scanPage(fz_context* ctx, pdf_page* page)
+{
+    fz_cookie cookie{};
+    auto* scan = static_cast<NestingScan*>(pdf_new_processor(ctx, sizeof(NestingScan)));
+    scan->cookie = &cookie;
+    scan->super.op_q = scanQ;
+    scan->super.op_Q = scanRestore;
+    scan->super.op_BMC = scanBMC;
+    scan->super.op_BDC = scanBDC;
+    scan->super.op_EMC = scanEMC;
+    int deep = 0;
+    fz_try(ctx)
+    {
+        pdf_process_contents(ctx, &scan->super, page->doc, pdf_page_resources(ctx, page),
+                             pdf_page_contents(ctx, page), &cookie);
+        pdf_close_processor(ctx, &scan->super);
+    }
+    fz_always(ctx)
+    {
+        deep = scan->deep;
+        pdf_drop_processor(ctx, &scan->super);
+    }
+    fz_catch(ctx)
+    {
+        if (!deep)
+            fz_rethrow(ctx);
+    }
+    return deep;
+}
+
+// --- running with the bound ----------------------------------------------------------------
+
+using Op = void (*)(fz_context*, pdf_processor*);
+using OpBMC = void (*)(fz_context*, pdf_processor*, const char*);
+using OpBDC = void (*)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*);
+
+// MuPDF's own run processor with its level operators wrapped: the wrappers find the processor's
+// state here (one bounded run at a time on a thread; glyphs and annotations run on processors
+// of their own).
+struct Bound {
+    pdf_processor* proc;
+    Op q, Q, EMC;
+    OpBMC BMC;
+    OpBDC BDC;
+    int states, droppedStates;
+    int sequences, droppedSequences;
+};
+
+thread_local Bound* t_bound = nullptr;
+
+Bound* boundOf(pdf_processor* proc)
+{
+    return t_bound && t_bound->proc == proc ? t_bound : nullptr;
+}
+
+void boundQ(fz_context* ctx, pdf_processor* proc)
+{
+    Bound* b = boundOf(proc);
+    if (b->states >= kMaxContentNesting) {
+        ++b->droppedStates;
+        return;
+    }
+    ++b->states;
+    b->q(ctx, proc);
+}
+
+void boundRestore(fz_context* ctx, pdf_processor* proc)
+{
+    Bound* b = boundOf(proc);
+    if (b->droppedStates > 0) {
+        --b->droppedStates;
+        return;
+    }
+    if (b->states > 0)
+        --b->states;
+    b->Q(ctx, proc);
+}
+
+bool openSequence(Bound* b)
+{
+    if (b->sequences >= kMaxContentNesting) {
+        ++b->droppedSequences;
+        return false;
+    }
+    ++b->sequences;
+    return true;
+}
+
+void boundBMC(fz_context* ctx, pdf_processor* proc, const char* tag)
+{
+    Bound* b = boundOf(proc);
+    if (openSequence(b) && b->BMC)
+        b->BMC(ctx, proc, tag);
+}
+
+void boundBDC(fz_context* ctx, pdf_processor* proc, const char* tag, pdf_obj* raw, pdf_obj* cooked)
+{
+    Bound* b = boundOf(proc);
+    if (openSequence(b) && b->BDC)
+        b->BDC(ctx, proc, tag, raw, cooked);
+}
+
+void boundEMC(fz_context* ctx, pdf_processor* proc)
+{
+    Bound* b = boundOf(proc);
+    if (b->droppedSequences > 0) {
+        --b->droppedSequences;
+        return;
+    }
+    if (b->sequences > 0)
+        --b->sequences;
+    if (b->EMC)
+        b->EMC(ctx, proc);
+}
+
+// The page's content as MuPDF runs it (default colour spaces, the page's transparency group),
+// through a run processor whose level operators are bounded.
+void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm)
+{
+    pdf_processor* proc = nullptr;
+    fz_default_colorspaces* defaults = nullptr;
+    fz_colorspace* blend = nullptr;
+    Bound bound{};
+    Bound* outer = t_bound;
+    int grouped = 0;
+    fz_var(proc);
+    fz_var(defaults);
+    fz_var(blend);
+    fz_var(grouped);
+    fz_try(ctx)
+    {
+        defaults = pdf_load_default_colorspaces(ctx, page->doc, page);
+        if (defaults)
+            fz_set_default_colorspaces(ctx, dev, defaults);
+        fz_rect mediabox;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+        ctm = fz_concat(pageCtm, ctm);
+        mediabox = fz_transform_rect(mediabox, ctm);
+        if (page->transparency) {
+            pdf_obj* group = pdf_page_group(ctx, page);
+            pdf_obj* cs = group ? pdf_dict_get(ctx, group, PDF_NAME(CS)) : nullptr;
+            if (cs) {
+                fz_try(ctx)
+                    blend = pdf_load_colorspace(ctx, cs);
+                fz_catch(ctx)
+                    blend = nullptr;
+                if (blend && !fz_is_valid_blend_colorspace(ctx, blend)) {
+                    fz_drop_colorspace(ctx, blend);
+                    blend = nullptr;
+                }
+            } else if (!group) {
+                blend = fz_keep_colorspace(ctx, fz_default_output_intent(ctx, defaults));
+            }
+            fz_begin_group(ctx, dev, mediabox, blend, 1, 0, 0, 1);
+            grouped = 1;
+        }
+        proc = pdf_new_run_processor(ctx, dev, ctm, "View", nullptr, defaults, nullptr);
+        bound.proc = proc;
+        bound.q = proc->op_q;
+        bound.Q = proc->op_Q;
+        bound.BMC = proc->op_BMC;
+        bound.BDC = proc->op_BDC;
+        bound.EMC = proc->op_EMC;
+        proc->op_q = boundQ;
+        proc->op_Q = boundRestore;
+        proc->op_BMC = boundBMC;
+        proc->op_BDC = boundBDC;
+        proc->op_EMC = boundEMC;
+        t_bound = &bound;
+        pdf_process_contents(ctx, proc, page->doc, pdf_page_resources(ctx, page),
+                             pdf_page_contents(ctx, page), nullptr);
+        pdf_close_processor(ctx, proc);
+        if (grouped)
+            fz_end_group(ctx, dev);
+    }
+    fz_always(ctx)
+    {
+        t_bound = outer;
+        fz_drop_colorspace(ctx, blend);
+        pdf_drop_processor(ctx, proc);
+        fz_drop_default_colorspaces(ctx, defaults);
+    }
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
+} // namespace
+
+bool contentNestsDeeply(fz_page* page)
+{
+    return muCall([&](fz_context* c) {
+        pdf_page* pdf = pdf_page_from_fz_page(c, page);
+        return pdf && scanPage(c, pdf) != 0;
+    });
+}
+
+void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm, bool deep)
+{
+    muCall([&](fz_context* c) {
+        pdf_page* pdf = deep ? pdf_page_from_fz_page(c, page) : nullptr;
+        if (!pdf) {
+            fz_run_page(c, page, dev, ctm, nullptr);
+            return;
+        }
+        runBoundedContents(c, pdf, dev, ctm);
+        fz_run_page_annots(c, page, dev, ctm, nullptr);
+        fz_run_page_widgets(c, page, dev, ctm, nullptr);
+    });
+}
+
+} // namespace docora
