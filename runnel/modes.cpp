@@ -67,6 +67,7 @@ int runAnalysis(RunContext& c) {
         docora_125();
         return 0;
     }
+    const ResultFolderHold folder(c.resultPath);
     c.pageCount = getPageCounts(c.documentPathNarrow);
     if (c.mode != 3)
         c.documentClass = readDocumentClass(c.documentPathNarrow);

@@ -5,7 +5,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <regex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +41,61 @@ void releaseUnusedTempXml(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
         unlink(path.c_str());
+}
+
+namespace {
+
+// Removes the entries of folder whose names match and that are plain files last changed more
+// than ResultFolderHold::kStaleSeconds ago.
+void removeStale(const std::string& folder, const std::regex& names) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t before = time(nullptr) - ResultFolderHold::kStaleSeconds;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!std::regex_match(name, names))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before)
+            stale.push_back(path);
+    }
+    closedir(dir);
+    for (const std::string& path : stale)
+        unlink(path.c_str());
+}
+
+std::string escapedForRegex(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+} // namespace
+
+ResultFolderHold::ResultFolderHold(const QString& resultPath) {
+    const QFileInfo result(resultPath);
+    const std::string folder = result.absolutePath().toUtf8().toStdString();
+    m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    // Alone in the folder: whatever carries this program's temporary names is a killed run's.
+    if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
+        removeStale(folder, temp);
+        const std::string resultName = result.fileName().toUtf8().toStdString();
+        removeStale(folder, std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
+        const std::string pictures = folder + "/" + result.completeBaseName().toUtf8().toStdString();
+        static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
+        removeStale(pictures, partial);
+    }
+    flock(m_fd, LOCK_SH);
+}
+
+ResultFolderHold::~ResultFolderHold() {
+    if (m_fd >= 0)
+        close(m_fd); // releases the lock
 }
 
 } // namespace runnel

@@ -18,4 +18,24 @@ std::string claimTempXmlPath(const QString& resultPath);
 // failed layout step leaves of this run's own doing.
 void releaseUnusedTempXml(const std::string& path);
 
+// The run's hold on its result folder, kept for the run's life: a shared lock on the folder, so
+// runs into one folder can tell whether another is under way. When none is, what killed runs
+// left there of this program's own naming and older than kStaleSeconds is removed first: the
+// temporary text-line files (<stamp>_temp.xml, <stamp>_temp_XXXXXX.xml) and their writers'
+// temporary files (<that name>.XXXXXX), the result's own writer's temporary files
+// (<result file name>.XXXXXX) and half-written pictures in the result's picture folder
+// (<page>_<index>.partial.XXXXXX). Nothing else is touched, and nothing that is not a plain file.
+class ResultFolderHold {
+public:
+    static constexpr int kStaleSeconds = 300;
+
+    explicit ResultFolderHold(const QString& resultPath);
+    ~ResultFolderHold();
+    ResultFolderHold(const ResultFolderHold&) = delete;
+    ResultFolderHold& operator=(const ResultFolderHold&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace runnel

@@ -6,7 +6,12 @@
 #include "pdffixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,53 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     for (const QString& name : planted)
         left.removeOne(name);
     EXPECT_EQ(left, QStringList());
+}
+
+// What killed runs left of runnel's own temporary files goes with the next run once it is a few
+// minutes old, but only while no other run holds the folder; other names, other kinds of
+// entries and recent files stay.
+TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
+    Folder dir;
+    englishPages(dir.path("doc.pdf"), 1);
+    ASSERT_TRUE(QDir().mkpath(dir.path("r")));
+    ASSERT_TRUE(QDir().mkpath(dir.path("1700000000000_temp.xml.dIr123")));
+    const QStringList own = {"1700000000000_temp.xml", "1700000000000_temp.xml.a1B2c3",
+                             "1700000000000_temp_Q1w2E3.xml", "1700000000000_temp_Q1w2E3.xml.zZ9yY8",
+                             "r.xml.k3J4h5", "r/1_0.partial.Ab12Cd"};
+    const QStringList kept = {"other.xml.a1B2c3", "1700000000000_temp.xml.bak",
+                              "1700000000000_temp.xml.a1B2c", "notes_temp.xml",
+                              "1700000000000_temp.txt", "r.xml.k3J4h5x", "r/1_0.partial",
+                              "r/1_0", "x1700000000000_temp.xml"};
+    const QStringList recent = {"1700000001000_temp.xml.n0W0n0", "r.xml.n0W0n0"};
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& name : own + kept + recent) {
+        QFile file(dir.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write("left");
+        file.flush();
+        if (!recent.contains(name))
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const auto present = [&](const QStringList& names) {
+        QStringList found;
+        for (const QString& name : names)
+            if (QFileInfo::exists(dir.path(name)))
+                found << name;
+        return found.join(' ').toStdString();
+    };
+
+    const int folder = open(dir.path("").toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_SH), 0); // another run is under way
+    ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+    close(folder);
+    EXPECT_EQ(present(own), own.join(' ').toStdString());
+
+    ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+    EXPECT_EQ(present(own), "");
+    EXPECT_EQ(present(kept), kept.join(' ').toStdString());
+    EXPECT_EQ(present(recent), recent.join(' ').toStdString());
+    EXPECT_TRUE(QFileInfo(dir.path("1700000000000_temp.xml.dIr123")).isDir());
 }
 
 } // namespace
