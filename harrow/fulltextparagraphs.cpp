@@ -123,44 +123,80 @@ struct HeaderScan {
     }
 };
 
-// Footer state: the active footnote rule and the last text in the bottom quarter.
+// The half of the page a rule stands in: a footnote rule of one column says nothing of the
+// other column, whose text may run on below it.
+ItemRect ruleColumn(const ItemRect& rule, double pageWidth) {
+    ItemRect column = rule;
+    column.xMin = rule.xMin > pageWidth / 2 ? pageWidth / 2 : 0;
+    column.xMax = rule.xMax < pageWidth / 2 ? pageWidth / 2 : pageWidth;
+    return column;
+}
+
+bool overlapsColumn(const ItemRect& r, const ItemRect& column) {
+    return r.xMin < column.xMax && r.xMax > column.xMin;
+}
+
+// Footer state: the footnote rules in force (one a column) and the last text in the bottom
+// quarter.
 struct FooterScan {
-    bool hasRule = false;
-    ItemRect rule;
+    struct Rule {
+        ItemRect box;    // the rule, grown over the smaller text under it
+        ItemRect column; // the part of the page it rules
+    };
+    std::vector<Rule> rules;
     bool hasBottomText = false;
     ItemRect bottomRect;
     std::u16string bottomText;
 
-    void take(const Item& it, double bodySize) {
+    void take(const Item& it, double bodySize, double pageWidth) {
         if (!it.isText) {
-            hasRule = true;
-            rule = it.rect;
+            const ItemRect column = ruleColumn(it.rect, pageWidth);
+            // A later rule of the same column replaces the earlier one.
+            rules.erase(std::remove_if(rules.begin(), rules.end(),
+                                       [&](const Rule& r) {
+                                           return overlapsColumn(r.box, column);
+                                       }),
+                        rules.end());
+            rules.push_back({it.rect, column});
             return;
         }
         hasBottomText = true;
         bottomRect = it.rect;
         bottomText = it.text;
-        if (!hasRule || it.rect.yMin < rule.yMin || it.rect.yMax <= rule.yMax)
-            return;
-        if (std::trunc(it.fontSize) < std::trunc(bodySize)) {
-            rule.xMin = std::min(rule.xMin, it.rect.xMin);
-            rule.xMax = std::max(rule.xMax, it.rect.xMax);
-            rule.yMax = std::max(rule.yMax, it.rect.yMax);
-        } else {
-            hasRule = false; // body-size text below the rule: it was no footnote rule
+        for (auto r = rules.begin(); r != rules.end();) {
+            if (!overlapsColumn(it.rect, r->column) || it.rect.yMin < r->box.yMin ||
+                it.rect.yMax <= r->box.yMax) {
+                ++r;
+            } else if (std::trunc(it.fontSize) < std::trunc(bodySize)) {
+                r->box.xMin = std::min(r->box.xMin, it.rect.xMin);
+                r->box.xMax = std::max(r->box.xMax, it.rect.xMax);
+                r->box.yMax = std::max(r->box.yMax, it.rect.yMax);
+                ++r;
+            } else {
+                r = rules.erase(r); // body-size text below the rule: it was no footnote rule
+            }
         }
     }
 
-    double top() const {
-        if (hasRule)
-            return rule.yMin;
+    double pageNumberTop() const {
         return hasBottomText && isPageNumberText(bottomText) ? bottomRect.yMin : 0;
+    }
+
+    std::vector<ItemRect> footnoteZones() const {
+        std::vector<ItemRect> zones;
+        for (const Rule& r : rules) {
+            ItemRect z = r.column;
+            z.yMin = r.box.yMin;
+            zones.push_back(z);
+        }
+        return zones;
     }
 };
 
 // Margins of the page at the main position; false when an item lacks its rect.
 bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
     const int pageNum = toInt(xml.GetAttrib("pageNum"));
+    const double w = toNumber(xml.GetAttrib("OriWidth"));
     const double h = toNumber(xml.GetAttrib("OriHeight"));
     HeaderScan header;
     FooterScan footer;
@@ -181,11 +217,12 @@ bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
         }
         if (it.rect.yMax <= 0.15 * h || it.rect.yMin < 0.75 * h)
             continue;
-        footer.take(it, bodySize);
+        footer.take(it, bodySize, w);
     }
     xml.OutOfElem();
     out.headerBottom = header.bottom;
-    out.footerTop = footer.top();
+    out.footerTop = footer.pageNumberTop();
+    out.footnotes = footer.footnoteZones();
     return ok;
 }
 
@@ -310,8 +347,16 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge) 
     prev = r;
 }
 
-// One page: false when an item without rect ends the whole build.
-bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
+bool inFootnoteZone(const ItemRect& r, const PageMargins& m) {
+    return std::any_of(m.footnotes.begin(), m.footnotes.end(), [&](const ItemRect& zone) {
+        return r.yMax >= zone.yMin && overlapsColumn(r, zone);
+    });
+}
+
+// One page: false when an item without rect ends the whole build. The footnote zones' items
+// are set aside in `footnotes`, to be written after the page's body.
+bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise,
+               std::vector<Item>& footnotes) {
     const int pageNum = toInt(in.GetAttrib("pageNum"));
     b.clear();
     b.lineGap = 0;
@@ -321,7 +366,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     while (in.FindElem()) {
         if (!isItemTag(in.GetTagName()))
             continue;
-        const Item it = readItem(in, pageNum, false);
+        Item it = readItem(in, pageNum, false);
         if (!it.hasRect) {
             std::printf("not find rect node\n");
             ok = false;
@@ -331,14 +376,40 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
         if ((m.headerBottom != 0 && r.yMin <= m.headerBottom) ||
             (m.footerTop != 0 && r.yMax >= m.footerTop))
             continue;
+        if (normalise)
+            it.text = normalised(it.text);
+        if (inFootnoteZone(r, m)) {
+            footnotes.push_back(std::move(it));
+            continue;
+        }
         leftEdge = std::min(leftEdge, r.xMin);
         if (!it.isText)
             b.takeLine();
         else
-            b.takeText(normalise ? normalised(it.text) : it.text, r, leftEdge);
+            b.takeText(it.text, r, leftEdge);
     }
     in.OutOfElem();
     return ok;
+}
+
+// The footnotes of a page as paragraphs of their own after its body. The body's next line
+// then opens a paragraph of its own: a paragraph cut by the page break would otherwise be
+// joined to the last footnote.
+void writeFootnotes(const std::vector<Item>& items, Builder& body) {
+    if (items.empty())
+        return;
+    Builder notes(body.out, body.w);
+    double leftEdge = body.w;
+    for (const Item& it : items) {
+        leftEdge = std::min(leftEdge, it.rect.xMin);
+        if (!it.isText)
+            notes.takeLine();
+        else
+            notes.takeText(it.text, it.rect, leftEdge);
+    }
+    notes.write();
+    body.state = 0;
+    body.continued = false;
 }
 
 } // namespace
@@ -422,9 +493,12 @@ bool ParagraphWriter::addPage(CMarkup& in) {
     in.ResetChildPos(); // the scan left it on the page's last item
     Builder& b = d->builder;
     addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
-    const bool ok = buildPage(in, b, m, m_normalise);
-    if (ok)
+    std::vector<Item> footnotes;
+    const bool ok = buildPage(in, b, m, m_normalise, footnotes);
+    if (ok) {
         b.write();
+        writeFootnotes(footnotes, b);
+    }
     m_out.OutOfElem();
     m_ended = !ok;
     return ok;
@@ -484,6 +558,8 @@ void cleanLineSpaces(std::u16string& s) {
     s = s.substr(b, s.find_last_not_of(kSpace) - b + 1);
     // Joining single characters is meant for letter-spaced lines only; in ordinary text it
     // would glue words such as "a" or a section number to their neighbours ("undera rule").
+    // Otherwise a blank goes only when doubled or before a lone mark ("end ,"): a word
+    // followed by a mark keeps the blank before it ("Figure 1.", "and K. Lee", "如 A、B").
     const bool spaced = isLetterSpaced(s);
     if (spaced && s.size() > 1 && s[1] == kSpace)
         s.erase(1, 1);
@@ -491,9 +567,7 @@ void cleanLineSpaces(std::u16string& s) {
         const bool singleBetweenBlanks = i + 2 >= s.size() || s[i + 2] == kSpace;
         const bool remove =
             s[i] == kSpace &&
-            (s[i + 1] == kSpace ||
-             (singleBetweenBlanks && (spaced || !isPlainChar(s[i + 1]))) ||
-             (!singleBetweenBlanks && !isPlainChar(s[i + 2])));
+            (s[i + 1] == kSpace || (singleBetweenBlanks && (spaced || !isPlainChar(s[i + 1]))));
         if (remove) {
             s.erase(i, 1); // look at the same position again
             continue;
@@ -501,6 +575,36 @@ void cleanLineSpaces(std::u16string& s) {
         ++i;
     }
 }
+
+namespace {
+
+// Characters of a word in Latin script: printable ASCII and Latin letters.
+bool isLatinScript(char16_t c) { return (c > u' ' && c < 0x7F) || isLatin(c); }
+
+// True when the run of Latin-script characters [b, e) is a whole word (blanks or the text's
+// ends around it) holding a letter or a digit: "Fig.", "1", "K.", "(a)" but not "1," of "图1,".
+bool isLatinWord(const std::u16string& s, size_t b, size_t e) {
+    if ((b > 0 && s[b - 1] != kSpace) || (e < s.size() && s[e] != kSpace))
+        return false;
+    return std::any_of(s.begin() + b, s.begin() + e,
+                       [](char16_t c) { return isLatin(c) || isDigit(c); });
+}
+
+bool endsInLatinWord(const std::u16string& s) {
+    size_t b = s.size();
+    while (b > 0 && isLatinScript(s[b - 1]))
+        --b;
+    return b < s.size() && isLatinWord(s, b, s.size());
+}
+
+bool startsWithLatinWord(const std::u16string& s) {
+    size_t e = 0;
+    while (e < s.size() && isLatinScript(s[e]))
+        ++e;
+    return e > 0 && isLatinWord(s, 0, e);
+}
+
+} // namespace
 
 void appendLine(std::u16string& paragraph, const std::u16string& line) {
     if (paragraph.empty()) {
@@ -511,7 +615,10 @@ void appendLine(std::u16string& paragraph, const std::u16string& line) {
         return;
     const char16_t first = line.front();
     const bool dash = first == 0x2014 || first == 0x2015 || first == 0x2212;
-    if (!dash && (isLatin(paragraph.back()) || isLatin(first)))
+    // Two Latin words meeting at the join keep a blank between them even when neither side is
+    // a letter there ("Fig." and "1").
+    if (!dash && (isLatin(paragraph.back()) || isLatin(first) ||
+                  (endsInLatinWord(paragraph) && startsWithLatinWord(line))))
         paragraph += kSpace;
     paragraph += line;
 }

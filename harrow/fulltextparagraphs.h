@@ -1,9 +1,10 @@
 // Full-text paragraphs: turns text-line XML (Pages > Page > text | line, each with a rect) into
 // reading paragraphs, one `Paragraphs` element per page with one `Paragraph` per paragraph.
 //
-// Running heads at the top of a page, footnote blocks under a short rule at the bottom and bare
-// page numbers are dropped; consecutive lines are joined by their geometry; a paragraph that
-// runs on after a page break or a jump to the next column is marked connectPara="true".
+// Running heads at the top of a page and bare page numbers are dropped; a footnote block under a
+// short rule at the bottom of a column is written after the page's body, in paragraphs of its
+// own; consecutive lines are joined by their geometry; a paragraph that runs on after a page
+// break or a jump to the next column is marked connectPara="true".
 //
 // Everything works on the caller's documents; nothing is loaded, saved or kept between calls.
 // Diagnostics ("not find rect node" and the like) go to standard output.
@@ -26,7 +27,10 @@ struct ItemRect {
 
 struct PageMargins {
     double headerBottom = 0; // 0: no running head
-    double footerTop = 0;    // 0: no footnote block or page number
+    double footerTop = 0;    // 0: no page number at the bottom
+    // The footnote blocks: the part of the page a footnote rule stands in (its half of a
+    // two-column page, or the whole width), from the rule's top down.
+    std::vector<ItemRect> footnotes;
 };
 
 // The builder for input read a page at a time. `output` is positioned as for

@@ -84,7 +84,7 @@ std::vector<Line> body(double top, const std::vector<std::string>& texts, double
 
 } // namespace
 
-TEST(FullTextParagraphs, RunningHeadFootnotesAndPageNumbersAreDropped) {
+TEST(FullTextParagraphs, RunningHeadAndPageNumbersAreDroppedFootnotesKept) {
     std::vector<Line> page = {{"Journal of Things", 50, 300, 40, 50, 8, 0}};
     for (const auto& l : body(80, {"First body line of the page", "second line that ends here."}))
         page.push_back(l);
@@ -95,10 +95,13 @@ TEST(FullTextParagraphs, RunningHeadFootnotesAndPageNumbersAreDropped) {
     std::vector<Line> numbered = body(200, {"Another page of text."});
     numbered.push_back({"12", 290, 310, 800, 810, 10, 7});
     const auto paras = build(pages({page, numbered}));
-    ASSERT_EQ(paras.size(), 2u);
-    EXPECT_EQ(paras[1].text, "Another page of text.");
+    ASSERT_EQ(paras.size(), 3u);
     EXPECT_EQ(paras[0].text, "First body line of the page second line that ends here.");
     EXPECT_EQ(paras[0].connect, "false");
+    EXPECT_EQ(paras[1].text, "1 A footnote");
+    EXPECT_EQ(paras[1].connect, "false");
+    EXPECT_EQ(paras[2].text, "Another page of text.");
+    EXPECT_EQ(paras[2].connect, "false"); // not joined to the footnote before it
 
     // Body starting low with no gap in the top zone: nothing is a header.
     const auto noHead = build(pages({body(60, {"Top line", "next line"})}));
@@ -114,6 +117,37 @@ TEST(FullTextParagraphs, PageNumberTextTable) {
                  {u"12345", false}, {u"", false},   {u"1234", true}};
     for (const auto& c : cases)
         EXPECT_EQ(harrow::isPageNumberText(c.text), c.number);
+}
+
+// A two-column page whose left column ends in a footnote rule while the right column runs on
+// below it, and a next page: the rule ends its own column only, the right column continues the
+// left one, the footnote follows the page's body and the next page does not run on from it.
+TEST(FullTextParagraphs, FootnoteRuleEndsItsOwnColumnOnly) {
+    std::vector<Line> page;
+    const std::string left = "Left column text of the body runs across the column";
+    const std::string right = "Right column text of the body runs on to its foot";
+    for (int i = 0; i < 50; ++i) {
+        const double y = 100 + 14 * i;
+        if (y < 640)
+            page.push_back({left + " " + std::to_string(i), 50, 290, y, y + 10});
+    }
+    page.push_back({"", 50, 120, 650, 651, 10, 5, true});
+    page.push_back({"1 A footnote in a smaller size that fills its column", 50, 290, 655, 662, 7});
+    page.push_back({"Copyright notice that reaches the foot of the page ok", 50, 290, 780, 787, 7});
+    for (int i = 0; i < 50; ++i) {
+        const double y = 100 + 14 * i;
+        page.push_back({right + " " + std::to_string(i), 310, 550, y, y + 10});
+    }
+    const auto paras = build(pages({page, body(200, {"Next page."})}));
+    ASSERT_EQ(paras.size(), 4u);
+    EXPECT_EQ(paras[0].text.rfind(left + " 0 ", 0), 0u);
+    EXPECT_EQ(paras[1].text.rfind(right + " 0 ", 0), 0u);
+    EXPECT_NE(paras[1].text.find(right + " 49"), std::string::npos);
+    EXPECT_EQ(paras[1].connect, "true");
+    EXPECT_EQ(paras[2].text, "1 A footnote in a smaller size that fills its column Copyright "
+                             "notice that reaches the foot of the page ok");
+    EXPECT_EQ(paras[2].connect, "false");
+    EXPECT_EQ(paras[3].connect, "false");
 }
 
 TEST(FullTextParagraphs, BodySizeTextBelowTheRuleDropsIt) {
@@ -155,6 +189,11 @@ TEST(FullTextParagraphs, CleanLineSpacesAndAppendLine) {
                  {u"1 Introduction", u"1 Introduction"},
                  {u"\u6458 \u8981", u"\u6458\u8981"},
                  {u"  padded  ", u"padded"},
+                 // A word followed by a mark keeps the blank before it.
+                 {u"see Figure 1.", u"see Figure 1."},
+                 {u"J. Smith and K. Lee", u"J. Smith and K. Lee"},
+                 {u"\u5982 A\u3001B \u6240\u793A", u"\u5982 A\u3001B \u6240\u793A"},
+                 {u"\u5982\u56FE 3\uFF0C", u"\u5982\u56FE 3\uFF0C"},
                  {u"   ", u""}};
     for (const auto& c : clean) {
         std::u16string s = c.in;
@@ -166,7 +205,12 @@ TEST(FullTextParagraphs, CleanLineSpacesAndAppendLine) {
     } join[] = {{u"word", u"\u2014dash", u"word\u2014dash"},
                 {u"word", u"next", u"word next"},
                 {u"\u4E2D", u"\u6587", u"\u4E2D\u6587"},
-                {u"", u"first", u"first"}};
+                {u"", u"first", u"first"},
+                // Two Latin words meet even where neither side is a letter.
+                {u"as in Fig.", u"2 shows", u"as in Fig. 2 shows"},
+                {u"the work of A.", u"(1) and", u"the work of A. (1) and"},
+                {u"\u89C1\u56FE", u"3", u"\u89C1\u56FE3"},
+                {u"\u4E2D\u6587,", u"2019\u5E74", u"\u4E2D\u6587,2019\u5E74"}};
     for (const auto& c : join) {
         std::u16string p = c.para;
         harrow::appendLine(p, c.line);

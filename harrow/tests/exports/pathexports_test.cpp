@@ -8,7 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -123,6 +126,126 @@ TEST_F(HarrowPathExports, FailuresAreReportedAndWriteNoOutput) {
     EXPECT_EQ(ZPDF2XML_FullTextParagraph(pdf.c_str(), nowhere.c_str()), -1);
     EXPECT_EQ(ExtractPDFText(pdf.c_str(), nowhere.c_str(), 0, 0, 1), -1);
     EXPECT_EQ(ZPDF2XML_FullTextParagraph(pdf.c_str(), nullptr), -1);
+}
+
+// Every paragraph text of the file, in order, each followed by a line feed.
+std::string ParagraphTexts(const std::string& path) {
+    CMarkup doc;
+    if (!doc.Load(path))
+        return "no file";
+    std::string texts;
+    doc.ResetPos();
+    doc.FindElem("Extract");
+    doc.IntoElem();
+    doc.FindElem("FullTextParagraphs");
+    doc.IntoElem();
+    while (doc.FindElem("Paragraphs")) {
+        doc.IntoElem();
+        while (doc.FindElem("Paragraph")) {
+            doc.FindChildElem("text");
+            texts += doc.GetChildData() + "\n";
+        }
+        doc.OutOfElem();
+    }
+    return texts;
+}
+
+// The blank-separated words of a text, sorted: two texts with the same words and the same
+// blanks between them give the same list.
+std::vector<std::string> SortedWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ' && c != '\n') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// The first page of a two-column paper: the left column ends at a footnote rule with a
+// footnote and a copyright block under it that reach as low as the right column, whose text
+// runs on below the rule. Lines end in a figure label or an initial whose number or name opens
+// the next line. Every word of the page must reach the paragraph file, with its blanks.
+TEST_F(HarrowPathExports, TwoColumnPageWithAFootnoteRuleKeepsEveryWord) {
+    CurrentTempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    std::string drawn;
+    auto text = [&](double x, double y, double size, const std::string& line) {
+        pdf.text(x, y, size, line);
+        drawn += line + " ";
+    };
+    for (int i = 0; i < 46; ++i) {
+        const double y = 100 + 14 * i;
+        const std::string n = std::to_string(i + 1);
+        if (y < 640)
+            text(56, y, 9, n + " shows Figure 1. by J. Smith and K. Lee, and as in Fig.");
+        text(310, y, 9, n + " so the right column runs on and on, as the work of A.");
+    }
+    pdf.line(56, 652, 150, 652, 0.5);
+    text(56, 664, 7, "1 A footnote of the left column that names Table 2.");
+    for (int i = 0; i < 10; ++i)
+        text(56, 676 + 10 * i, 7, "Permission to copy part " + std::to_string(i + 1) +
+                                      " of this work is granted by the authors.");
+    const std::string path = dir / "paper.pdf";
+    pdf.save(path);
+    const std::string out = dir / "paper.xml";
+    ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
+    const std::string texts = ParagraphTexts(out);
+    EXPECT_EQ(SortedWords(texts), SortedWords(drawn)) << texts;
+    // Joins at line ends keep the blank as well.
+    EXPECT_NE(texts.find("as in Fig. 2 shows"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("work of A. 41 so"), std::string::npos) << texts;
+}
+
+// A Chinese page with Latin words set in their own font, a blank's width from the Chinese
+// around them, and a footnote under a short rule. The blanks between Chinese and Latin text
+// stay, also where a mark follows the Latin word at once ("图 3，"), and the footnote stays.
+TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWordsAndItsFootnote) {
+    CurrentTempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    // Advance widths in em: WenQuanYi's ideographs and full-width marks are 1, Helvetica's
+    // letters and digits as below.
+    const std::map<char, double> latin = {{'B', 0.667}, {'E', 0.667}, {'R', 0.722},
+                                          {'T', 0.611}, {'G', 0.778}, {'P', 0.667},
+                                          {'U', 0.722}, {'3', 0.556}, {'S', 0.667},
+                                          {'m', 0.833}, {'i', 0.222}, {'t', 0.278},
+                                          {'h', 0.556}};
+    struct Run {
+        std::string text;
+        int ideographs; // 0: a Latin run
+        double gapAfter; // in em
+    };
+    auto lineOf = [&](double y, double size, const std::vector<Run>& runs) {
+        double x = 72;
+        for (const Run& r : runs) {
+            pdf.text(x, y, size, r.text);
+            double width = r.ideographs;
+            if (r.ideographs == 0)
+                for (char c : r.text)
+                    width += latin.at(c);
+            x += (width + r.gapAfter) * size;
+        }
+    };
+    lineOf(100, 12, {{"本文使用", 4, 0.5}, {"BERT", 0, 0.5}, {"模型，如图", 5, 0.5}, {"3", 0, 0},
+                     {"，所示。", 4, 0}});
+    lineOf(118, 12, {{"实验在", 3, 0.5}, {"GPU", 0, 0.5}, {"上进行。", 4, 0}});
+    pdf.line(72, 700, 200, 700, 0.5);
+    lineOf(714, 9, {{"①参见", 3, 0.5}, {"Smith", 0, 0.5}, {"等人的工作。", 6, 0}});
+    const std::string path = dir / "chinese.pdf";
+    pdf.save(path);
+    const std::string out = dir / "chinese.xml";
+    ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
+    // Full-width marks come out as ASCII: the paragraph file is written normalised.
+    EXPECT_EQ(ParagraphTexts(out), "本文使用 BERT 模型,如图 3,所示。\n"
+                                   "实验在 GPU 上进行。\n"
+                                   "①参见 Smith 等人的工作。\n");
 }
 
 } // namespace
