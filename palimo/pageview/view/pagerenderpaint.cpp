@@ -21,6 +21,17 @@ namespace {
 
 constexpr int kRepaintIntervalMs = 500;
 
+// Said once per process, the first time a page is drawn from a picture at its own zoom: how long
+// the program takes from start to a readable page is measured against this line.
+void reportFirstPagePainted()
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    qInfo("palimo: first page painted");
+}
+
 } // namespace
 
 void PageRender::paintEvent(QPaintEvent* event)
@@ -84,6 +95,7 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
         if (shown.width() < target.width() || shown.height() < target.height())
             painter.fillRect(target, m_host->readingBackground());
         painter.drawImage(target.topLeft(), entry->image);
+        reportFirstPagePainted();
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }
