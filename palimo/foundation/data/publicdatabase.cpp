@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -82,11 +83,22 @@ bool PublicDatabase::open(const QString& folder, const QString& connectionName) 
 }
 
 void PublicDatabase::createTables() {
-    for (const char* statement : kTableStatements)
-        m_db->exec(QString::fromLatin1(statement));
-    rebuildShortcutKeys(*m_db);
-    m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
-    m_db->exec(QString::fromLatin1(kSearchHistoryStatement));
+    const auto statements = [this] {
+        for (const char* statement : kTableStatements)
+            m_db->exec(QString::fromLatin1(statement));
+        rebuildShortcutKeys(*m_db);
+        m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
+        m_db->exec(QString::fromLatin1(kSearchHistoryStatement));
+    };
+    // In one transaction: on their own, the thirty-odd statements run at every start would each
+    // wait for the disk (the shortcut table is rebuilt every time), before the window shows.
+    QSqlDatabase db = m_db->database();
+    const bool batched = db.transaction();
+    statements();
+    if (batched && !db.commit()) {
+        db.rollback();
+        statements();
+    }
 }
 
 SqliteHelp* PublicDatabase::sqliteHelp() const {

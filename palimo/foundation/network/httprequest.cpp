@@ -153,6 +153,22 @@ int HttpRequest::requestToServer(const RequestPersonInfo& info, const QString& u
         failAtOnce(info, QNetworkReply::UnknownNetworkError, tr("请求对象不属于当前线程"));
         return 1;
     }
+    // A service whose host is not configured leaves an address without one: nothing is sent
+    // (not even set up) and the caller hears of it as of an unknown protocol, in the same turn
+    // when it waits, else from the event loop as an answer would come.
+    const QUrl target = QUrl::fromEncoded(url.trimmed().toUtf8(), QUrl::TolerantMode);
+    const QString scheme = target.scheme().toLower();
+    if (target.host().isEmpty() &&
+        (scheme.isEmpty() || scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        const QString message = tr("服务地址未设置");
+        if (wait)
+            failAtOnce(info, QNetworkReply::ProtocolUnknownError, message);
+        else
+            QTimer::singleShot(0, this, [this, info, message] {
+                failAtOnce(info, QNetworkReply::ProtocolUnknownError, message);
+            });
+        return 1;
+    }
     auto* manager = new QNetworkAccessManager(this);
     QNetworkReply* reply = send(manager, buildRequest(url), kind);
     if (!reply) {

@@ -11,6 +11,10 @@
 // as UTF-8}; a time-out gives {"ERRORNO": 4, "ERRORMSG": "链接超时"} without "RESULT". HTTP error
 // statuses arrive as network errors. TLS peers are verified (Qt's default configuration).
 //
+// An address without a host (a service whose host is not configured) is never sent: it fails
+// with QNetworkReply::ProtocolUnknownError, "服务地址未设置", at once or from the event loop as
+// the wait flag says.
+//
 // Threads: the object serves the thread it lives on; a call from another thread fails at once
 // with an error object. Nothing throws; requestToServer always returns 1.
 #pragma once

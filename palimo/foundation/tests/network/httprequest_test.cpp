@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTimer>
@@ -241,4 +242,28 @@ TEST_F(HttpRequestTest, DestroyedDuringTheWaitReturnsQuietly) {
     QTimer::singleShot(50, [request] { delete request; });
     EXPECT_EQ(request->requestToServer(RequestPersonInfo(), url("/stall"), HttpRequest::Get, 0), 1);
     EXPECT_EQ(outcomes, 0);
+}
+
+// An unconfigured service host leaves an address without a host: nothing is set up or sent, and
+// the outcome arrives the way the wait flag promises.
+TEST_F(HttpRequestTest, AddressWithoutAHostIsRefusedUnsent) {
+    for (const QString& address : {QString(), QStringLiteral("/vozod/conf/systime?clientid=1"),
+                                   QStringLiteral("https:///path")}) {
+        for (const bool wait : {true, false}) {
+            SCOPED_TRACE(address.toStdString() + (wait ? " waiting" : " not waiting"));
+            HttpRequest request;
+            Outcome outcome(request);
+            request.requestToServer(RequestPersonInfo(), address, HttpRequest::Get, 2000, wait);
+            EXPECT_TRUE(request.findChildren<QNetworkAccessManager*>().isEmpty());
+            EXPECT_EQ(outcome.errors, wait ? 1 : 0);
+            if (!wait) {
+                QSignalSpy spy(&request, &HttpRequest::on_response_error);
+                ASSERT_TRUE(spy.wait(1000));
+            }
+            EXPECT_EQ(outcome.answers, 0);
+            EXPECT_EQ(outcome.errors, 1);
+            EXPECT_EQ(outcome.error["ERRORNO"].toInt(), int(QNetworkReply::ProtocolUnknownError));
+            EXPECT_EQ(outcome.error["ERRORMSG"].toString(), "服务地址未设置");
+        }
+    }
 }
