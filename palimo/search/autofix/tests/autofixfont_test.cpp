@@ -74,7 +74,8 @@ protected:
     QVariantList run(bool enhanced = false) {
         QSignalSpy done(&fix, &AutoFixFont::jobDone);
         fix.startFix(document, true, enhanced);
-        EXPECT_TRUE(done.wait(30000));
+        // The job may end on its thread before the wait starts; wait() only sees later signals.
+        EXPECT_TRUE(!done.isEmpty() || done.wait(30000));
         return done.value(0);
     }
     // The stand-in for entry 89: lays out these strips and maps, then answers 2.
