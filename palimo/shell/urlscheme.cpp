@@ -48,8 +48,11 @@ QByteArray desktopEntry(const QString& scheme) {
         .toUtf8();
 }
 
+// The text holds what a link brought: shown as it stands, never read as markup (a link could
+// otherwise draw its own content, pictures or links into the box).
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     DialogSeam::exec(&box);
 }
 } // namespace

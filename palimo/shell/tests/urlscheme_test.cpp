@@ -60,3 +60,37 @@ TEST(UrlScheme, LinkShowsTheDecodedTargetAndOpensIt) {
     ASSERT_TRUE(opened.wait(5000));
     EXPECT_EQ(opened[0][0].toString(), target);
 }
+
+// Whatever a link carries is shown as plain text in both boxes, markup and all.
+TEST(UrlScheme, BoxesShowTheLinksTextAsPlainText) {
+    const QString markup = QStringLiteral("<img src=\"file:///etc/x.png\"><a href=\"https://x\">b</a>");
+    const struct {
+        const char* name;
+        QString link;
+        QString title;
+    } cases[] = {
+        {"received", QStringLiteral("palimo9://open?link=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(markup)),
+         QStringLiteral("Received Link")},
+        {"invalid", QStringLiteral("palimo9://[") + markup, QStringLiteral("Invalid URI")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogAnswers answers;
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        answers.push([&](const ModalRequest& r) {
+            if (auto* box = qobject_cast<QMessageBox*>(r.dialog)) {
+                title = box->windowTitle();
+                text = box->text();
+                format = box->textFormat();
+            }
+            return QVariant(int(QMessageBox::Ok));
+        });
+        EXPECT_TRUE(handleUrlSchemeLink(nullptr, c.link));
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(text.contains(markup)) << text.toStdString();
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
