@@ -1,5 +1,6 @@
 #include "web/epub/epubhelper.h"
 
+#include "foundation/files/safepaths.h"
 #include "web/epub/epubhttprequesthandler.h"
 
 #include "epub3.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QMutexLocker>
@@ -96,34 +98,51 @@ void EpubHelper::removeHandle(const QString& key, void* handle) {
         handles.erase(it);
 }
 
-QByteArray EpubHelper::getResource(const QString& key, const QString& path, QString& mime) {
+const char EpubHelper::kBookContentPolicy[] =
+    "default-src 'none'; script-src 'none'; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "font-src 'self' data:; media-src 'self' data:; frame-src 'self'";
+
+QByteArray EpubHelper::getResource(const QString& key, const QString& path, QString& mime,
+                                   Source* source) {
+    if (source)
+        *source = Source::None;
     QMutexLocker guard(&lock);
     const auto it = handles.constFind(key);
     if (it == handles.constEnd() || it->isEmpty())
         return {};
+    // The reading page's files come first: a book must not replace the page that holds the bridge.
+    const QString pageFolder = QDir::cleanPath(appFolder + QStringLiteral("/epub"));
+    if (path.startsWith(QLatin1String("epub/"))) {
+        const QString local = resolvePathInFolder(pageFolder, path.mid(5));
+        QFile file(local);
+        if (!local.isEmpty() && QFileInfo(local).isFile() && file.open(QIODevice::ReadOnly)) {
+            qCDebug(epubLog) << "reading page file:" << path;
+            mime = QMimeDatabase().mimeTypeForFile(local).name();
+            if (source)
+                *source = Source::ReadingPage;
+            return file.readAll();
+        }
+    }
     int length = 0;
     char type[128] = {};
     const std::u16string relative = toUtf16(path);
     const char* data =
         EPUB3_ResourceAtRelativePath(it->last(), relative.c_str(), &length, type, sizeof type);
-    if (data) {
-        mime = QString::fromUtf8(type);
-        qCDebug(epubLog) << "epub resource:" << mime << path;
-        QByteArray bytes(data, length);
-        EPUB3_Release(data);
-        if (isHtml(mime)) {
-            QString text = QString::fromUtf8(bytes);
-            prepareHtml(text, mime);
-            bytes = text.toUtf8();
-        }
-        return bytes;
-    }
-    qCDebug(epubLog) << "local resource:" << path;
-    QFile file(QDir::cleanPath(appFolder + QDir::separator() + path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!data)
         return {};
-    mime = QMimeDatabase().mimeTypeForFile(file.fileName()).name();
-    return file.readAll();
+    mime = QString::fromUtf8(type);
+    qCDebug(epubLog) << "epub resource:" << mime << path;
+    QByteArray bytes(data, length);
+    EPUB3_Release(data);
+    if (isHtml(mime)) {
+        QString text = QString::fromUtf8(bytes);
+        prepareHtml(text, mime);
+        bytes = text.toUtf8();
+    }
+    if (source)
+        *source = Source::Book;
+    return bytes;
 }
 
 void EpubHelper::prepareHtml(QString& text, const QString& mime) {

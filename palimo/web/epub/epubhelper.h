@@ -1,8 +1,8 @@
 // EpubHelper: the reader's EPUB machinery. One instance for the process, owned by the main
 // window: it initialises and finishes the EPUB layer, keeps the table of open books by document
-// key, answers resource lookups for the local book server (first from the book, then from the
-// application folder, where the reading page's own files live) and starts and stops that server
-// on 127.0.0.1.
+// key, answers resource lookups for the local book server (the reading page's own files from the
+// application folder's "epub" folder, everything else from the book) and starts and stops that
+// server on 127.0.0.1.
 //
 // A document key (the hex MD5 of a local file's content, or a cloud file id) names one book in
 // the server's URLs: baseUrl + "/" + key + "/" + path inside the book.
@@ -45,9 +45,20 @@ public:
     // Unregisters that window's handle; the key stays while another window holds it.
     void removeHandle(const QString& key, void* handle);
 
-    // The bytes of one resource and its MIME type (mime is left as it was when nothing is
-    // found). Book HTML is passed through prepareHtml.
-    QByteArray getResource(const QString& key, const QString& path, QString& mime);
+    // Where a resource came from: nowhere (an unknown key or a missing file), the book, or the
+    // reading page's own folder "epub/" in the application folder.
+    enum class Source { None, Book, ReadingPage };
+    // The bytes of one resource of the book registered under key and its MIME type (mime is left
+    // as it was when nothing is found). A path under "epub/" naming a file of the application
+    // folder's "epub" folder is the reading page's own; everything else comes from the book, and
+    // nothing else of the application folder is ever served. Book HTML is passed through
+    // prepareHtml. source, when given, tells where the bytes came from.
+    QByteArray getResource(const QString& key, const QString& path, QString& mime,
+                           Source* source = nullptr);
+    // The Content-Security-Policy of every book resource: the book's own scripts never run, and
+    // nothing is loaded from anywhere but the book's own server (styles, pictures, fonts and
+    // media of the book keep working).
+    static const char kBookContentPolicy[];
     // Lower-cases the html and body tags and adds the reading-system script after the first
     // <head ...> tag, for "text/html" and "application/xhtml+xml" only.
     static void prepareHtml(QString& text, const QString& mime);

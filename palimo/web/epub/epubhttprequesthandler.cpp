@@ -42,7 +42,15 @@ void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
         return;
     }
     QString mime;
-    const QByteArray bytes = epubHelper->getResource(key, relative, mime);
+    EpubHelper::Source source = EpubHelper::Source::None;
+    const QByteArray bytes = epubHelper->getResource(key, relative, mime, &source);
+    if (source == EpubHelper::Source::None) {
+        response.setStatus(404, QByteArray());
+        response.write("404 Not Found", true);
+        return;
+    }
+    if (source == EpubHelper::Source::Book)
+        response.setHeader("Content-Security-Policy", EpubHelper::kBookContentPolicy);
     response.setHeader("Content-Type", mime.toLatin1());
     response.write(bytes, true);
 }

@@ -1,6 +1,8 @@
 // EpubHttpRequestHandler: the local book server's answer to "/<key>/<path inside the book>".
 // Paths with ".." and targets outside the application folder are refused with 403; everything
-// else is looked up through EpubHelper::getResource. Runs on the server's worker threads.
+// else is looked up through EpubHelper::getResource: nothing found (an unknown key, a missing
+// file, anything of the application folder outside the reading page's own) is 404, and every
+// book resource carries EpubHelper::kBookContentPolicy. Runs on the server's worker threads.
 #pragma once
 
 #include "httprequesthandler.h"

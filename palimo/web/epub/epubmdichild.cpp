@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <QVBoxLayout>
 
 const char* EpubLayer::packageJson(void* handle, int* length) {
@@ -78,15 +79,21 @@ void EpubMdiChild::open(const QString& newPath, const QString& newKey, void* new
     }
     const QString base = helper ? helper->baseUrl : QString();
     view->setBridgeOrigin(base);
-    const QString url = QStringLiteral("%1/%2/epub/epubReader_cef.html").arg(base, key);
-    qDebug() << "EpubMdiChild: reading page" << url;
-    view->navigateToUrl(url);
+    readingPage = QStringLiteral("%1/%2/epub/epubReader_cef.html").arg(base, key);
+    qDebug() << "EpubMdiChild: reading page" << readingPage;
+    view->navigateToUrl(readingPage);
     emit updateViewActions();
 }
 
 void EpubMdiChild::onInvokeMethod(int browserId, qint64 frameId, const QString& method,
                                   const QList<QVariant>& arguments) {
     Q_UNUSED(browserId) Q_UNUSED(frameId)
+    // Any other document of the book server (a chapter loaded on its own) is not heard.
+    if (readingPage.isEmpty() || QUrl(view->url()).adjusted(QUrl::RemoveFragment |
+                                                           QUrl::RemoveQuery) != QUrl(readingPage)) {
+        qWarning() << "EpubMdiChild: bridge call from" << view->url() << "refused";
+        return;
+    }
     QStringList shown;
     for (const QVariant& argument : arguments)
         shown << argument.toString();

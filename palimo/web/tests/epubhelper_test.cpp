@@ -62,30 +62,45 @@ protected:
 };
 
 TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
+    const QByteArray policy = QByteArray("Content-Security-Policy: ") +
+                              EpubHelper::kBookContentPolicy + "\r\n";
     struct Case {
         QByteArray path;
         QByteArray status;
         QByteArray type; // the Content-Type line
         QByteArray body; // contained in the body ("" with exactBody: empty)
         bool exactBody;
+        bool bookPolicy; // the book's content policy is sent
     } cases[] = {
         {"/KEY/OEBPS/text/ch1.xhtml", "200", "Content-Type: application/xhtml+xml",
-         "<head><script id=\"readium_epubReadingSystem_inject1\"", false},
-        {"/KEY/OEBPS/images/dot.png", "200", "Content-Type: image/png", "PNG", false},
+         "<head><script id=\"readium_epubReadingSystem_inject1\"", false, true},
+        {"/KEY/OEBPS/images/dot.png", "200", "Content-Type: image/png", "PNG", false, true},
         {"/KEY/epub/epubReader_cef.html", "200", "Content-Type: text/html",
-         "<html><body>reader</body></html>", true},
-        {"/KEY/text/a..b.xhtml", "403", "", "403 Forbidden - Path traversal attempt detected", true},
-        {"/KEY/%2e%2e/book.epub", "403", "", "403 Forbidden - Path traversal attempt detected", true},
-        {"/abc", "403", "", "403 Forbidden - Access outside root directory", true},
-        {"/KEY/", "200", "Content-Type: \r\n", "", true},
-        {"/NOKEY/OEBPS/text/ch1.xhtml", "200", "Content-Type: \r\n", "", true},
-        {"/KEY/OEBPS/missing.css", "200", "Content-Type: \r\n", "", true},
+         "<html><body>reader</body></html>", true, false},
+        {"/KEY/text/a..b.xhtml", "403", "", "403 Forbidden - Path traversal attempt detected", true,
+         false},
+        {"/KEY/%2e%2e/book.epub", "403", "", "403 Forbidden - Path traversal attempt detected",
+         true, false},
+        {"/abc", "403", "", "403 Forbidden - Access outside root directory", true, false},
+        // Nothing found, an unknown book, and the program's folder outside the reading page's own.
+        {"/KEY/", "404", "", "404 Not Found", true, false},
+        {"/NOKEY/OEBPS/text/ch1.xhtml", "404", "", "404 Not Found", true, false},
+        {"/NOKEY/epub/epubReader_cef.html", "404", "", "404 Not Found", true, false},
+        {"/KEY/OEBPS/missing.css", "404", "", "404 Not Found", true, false},
+        {"/KEY/book.epub", "404", "", "404 Not Found", true, false},
+        {"/KEY/secret.conf", "404", "", "404 Not Found", true, false},
+        {"/KEY/epub/missing.js", "404", "", "404 Not Found", true, false},
     };
+    QFile secret(m_app.filePath("secret.conf"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("client_secret=s");
+    secret.close();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.constData());
         const QByteArray answer = get(c.path);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.status)) << answer.left(200).constData();
         EXPECT_NE(answer.indexOf(c.type), -1);
+        EXPECT_EQ(answer.indexOf(policy) != -1, c.bookPolicy) << answer.left(400).constData();
         const QByteArray body = rawhttp::bodyOf(answer);
         if (c.exactBody)
             EXPECT_EQ(body, c.body);
@@ -110,7 +125,7 @@ TEST_F(EpubServerTest, RegistrationsAreCountedPerWindow) {
     EPUB3_Close(second);
     EXPECT_NE(rawhttp::bodyOf(get("/KEY/OEBPS/text/ch2.xhtml")).indexOf("Chapter Two"), -1);
     m_helper->removeHandle("KEY", m_handle);
-    EXPECT_EQ(rawhttp::bodyOf(get("/KEY/OEBPS/text/ch2.xhtml")), QByteArray());
+    EXPECT_TRUE(get("/KEY/OEBPS/text/ch2.xhtml").startsWith("HTTP/1.1 404"));
     m_helper->addHandle("KEY", m_handle);
 }
 

@@ -48,7 +48,7 @@ protected:
         auto entries = epubfixture::epub3Entries();
         for (auto& entry : entries)
             if (entry.name == "OEBPS/text/ch1.xhtml")
-                entry.data = longChapter();
+                entry.data = chapterOne();
         book = dir.filePath("book.epub");
         ASSERT_TRUE(epubfixture::writeArchive(book.toStdString(), entries));
         window->resize(900, 700);
@@ -63,6 +63,7 @@ protected:
         window.reset();
         joinDocumentCloseThreads();
     }
+    virtual std::string chapterOne() { return longChapter(); }
     QString run(const QString& script) { return testsupport::pageValue(view, script); }
     ::testing::AssertionResult value(const QString& script,
                                      const std::function<bool(const QString&)>& accept) {
@@ -168,4 +169,55 @@ TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
     EXPECT_TRUE(testsupport::browserWait([&] { return view->title() == "other"; }));
     QTest::qWait(300);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+namespace {
+// A chapter whose script tries the bridge and the network, with a picture and a style sheet
+// from elsewhere, beside the book's own picture and style sheet.
+class EpubHostileBookTest : public EpubReadingTest {
+protected:
+    std::string chapterOne() override {
+        const std::string outside = services.baseUrl().toStdString();
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+               "xhtml\"><head><title>第一章</title>"
+               "<link rel=\"stylesheet\" href=\"../styles/book.css\"/>"
+               "<link rel=\"stylesheet\" href=\"" + outside + "/leak-css\"/>"
+               "<script src=\"" + outside + "/leak-script.js\"></script>"
+               "<script>//<![CDATA[\n"
+               "for (const w of [window, parent, top]) { try { w.CallBridge.invokeMethod("
+               "JSON.stringify(['setTextToClipboard', 'stolen'])); } catch (e) {} }\n"
+               "try { var x = new XMLHttpRequest(); x.open('GET', '" + outside + "/leak-xhr');"
+               " x.send(); } catch (e) {}\n"
+               "try { fetch('" + outside + "/leak-fetch'); } catch (e) {}\n"
+               "try { var y = new XMLHttpRequest(); y.open('GET', '/" + "KEY" + "/../secret');"
+               " y.send(); } catch (e) {}\n"
+               "document.title = 'script ran';\n//]]></script></head>"
+               "<body><h1 id=\"top\">第一章</h1><p>这是中文的第一章。</p>"
+               "<img id=\"own\" src=\"../images/dot.png\"/>"
+               "<img src=\"" + outside + "/leak-img.png\"/></body></html>";
+    }
+};
+} // namespace
+
+// The book's scripts never run: nothing reaches the bridge or the outside server, while the
+// book's own style sheet and picture still load.
+TEST_F(EpubHostileBookTest, TheBooksScriptsReachNeitherTheBridgeNorTheNetwork) {
+    QGuiApplication::clipboard()->setText("kept");
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    EXPECT_TRUE(value("document.getElementById('content').contentDocument"
+                      ".getElementById('own').naturalWidth > 0",
+                      [](const QString& v) { return v == "true"; }));
+    EXPECT_TRUE(value("[...document.getElementById('content').contentDocument.styleSheets]"
+                      ".some(s => s.href && s.href.endsWith('book.css') && s.cssRules.length > 0)",
+                      [](const QString& v) { return v == "true"; }));
+    QTest::qWait(1000);
+    EXPECT_NE(run("document.getElementById('content').contentDocument.title"), "script ran");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_FALSE(hasMessage(*messages, "setTextToClipboard"));
+    QStringList reached;
+    for (const FakeRequest& r : services.requests())
+        reached << r.path;
+    EXPECT_TRUE(reached.filter("leak").isEmpty()) << reached.join(' ').toStdString();
+    // Paging still works.
+    EXPECT_TRUE(position("1/2 · 1/" + pages()));
 }
