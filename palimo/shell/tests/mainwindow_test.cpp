@@ -82,7 +82,8 @@ TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
         const QByteArray answer = rawhttp::exchange(
             port, "GET /KEY/nothing.html HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
                       "\r\nConnection: close\r\n\r\n");
-        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+        // It answers: no book is registered under the key.
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.constData();
     }
     EXPECT_EQ(rawhttp::exchange(port, "GET / HTTP/1.1\r\n\r\n", 300), QByteArray());
 }
