@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,10 +18,6 @@
 namespace fuzz {
 namespace {
 
-// Room above the memory limit for what is reserved but never touched: thread stacks and
-// malloc's per-thread arenas.
-constexpr size_t kAddressSlack = size_t(768) << 20;
-
 void enterLimits(const Limits& limits, const std::string& logPath)
 {
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -29,7 +26,21 @@ void enterLimits(const Limits& limits, const std::string& logPath)
         dup2(log, STDERR_FILENO);
         close(log);
     }
-    testsupport::limitThisProcess(2 * limits.memoryBytes + kAddressSlack, limits.seconds);
+    testsupport::limitThisProcess(kAddressSpaceFactor * limits.memoryBytes, limits.seconds);
+}
+
+// The process's resident memory now, from /proc (0 when it cannot be read).
+size_t residentBytes(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 ChildEnd waitFor(pid_t pid, const Limits& limits)
@@ -51,6 +62,13 @@ ChildEnd waitFor(pid_t pid, const Limits& limits)
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
             end.kind = ChildEnd::TimedOut;
+            return end;
+        }
+        if (residentBytes(pid) > limits.memoryBytes) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            end.kind = ChildEnd::OverMemory;
+            end.peakBytes = size_t(usage.ru_maxrss) * 1024;
             return end;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -105,6 +123,8 @@ std::string describe(const ChildEnd& end)
         return std::string("signal ") + std::to_string(end.code) + " (" + strsignal(end.code) + ")";
     case ChildEnd::TimedOut:
         return "hang";
+    case ChildEnd::OverMemory:
+        return "memory: killed past the limit at " + std::to_string(end.peakBytes >> 20) + " MB";
     case ChildEnd::NotStarted:
         break;
     }

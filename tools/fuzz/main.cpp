@@ -16,6 +16,7 @@
 #include "random.h"
 #include "resourcelimits.h"
 #include "seeds.h"
+#include "xmlcheck.h"
 
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -98,9 +99,23 @@ std::string base64(const std::string& bytes)
 
 std::string memoryOver(const ChildEnd& end, const Limits& limits)
 {
-    if (end.peakBytes <= limits.memoryBytes)
-        return "";
+    if (end.kind == ChildEnd::OverMemory || end.peakBytes <= limits.memoryBytes)
+        return ""; // a child killed for it says so itself
     return "memory: peak " + std::to_string(end.peakBytes >> 20) + " MB";
+}
+
+// Names in folder that runnel gives its temporary files (text lines, writers' temporaries).
+std::vector<std::string> temporaryFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_temp") != std::string::npos || name.find(".xml.") != std::string::npos ||
+            name.find(".partial.") != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
 }
 
 // Runs one input (in a worker process) and returns what went wrong, one line each.
@@ -122,9 +137,12 @@ std::vector<std::string> runInput(const std::string& folder, const Options& o)
         found.push_back(where + ": " + describe(engine));
     if (!memoryOver(engine, o.limits).empty())
         found.push_back("engine: " + memoryOver(engine, o.limits));
+    if (const std::string problem = xmlProblem(folder + "/textlines.xml"); !problem.empty())
+        found.push_back("engine text lines: malformed XML: " + problem);
 
     for (const char* mode : {"1", "2", "3"}) {
         const std::string result = folder + "/result" + mode + ".xml";
+        const std::vector<std::string> before = temporaryFilesIn(folder);
         const ChildEnd run =
             runProgram({o.runnel, base64(input), base64(result), mode, ""}, o.limits,
                        folder + "/runnel" + mode + ".log");
@@ -134,6 +152,13 @@ std::vector<std::string> runInput(const std::string& folder, const Options& o)
             found.push_back(std::string("runnel mode ") + mode + ": " + describe(run));
         if (!memoryOver(run, o.limits).empty())
             found.push_back(std::string("runnel mode ") + mode + ": " + memoryOver(run, o.limits));
+        if (const std::string problem = xmlProblem(result); !problem.empty())
+            found.push_back(std::string("runnel mode ") + mode + ": malformed XML: " + problem);
+        // A run that ended as it should leaves none of its temporary files.
+        if (normal)
+            for (const std::string& name : temporaryFilesIn(folder))
+                if (std::find(before.begin(), before.end(), name) == before.end())
+                    found.push_back(std::string("runnel mode ") + mode + ": left " + name);
     }
     return found;
 }

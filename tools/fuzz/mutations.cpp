@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -204,6 +206,121 @@ std::string nesting(std::string& pdf, Random& random)
     return flip(pdf, random);
 }
 
+// The page tree's root claims far more pages than it holds, in a document with an outline:
+// MuPDF's outline loader once sized a table by that claim.
+std::string lyingCountWithOutline(std::string& pdf, Random& random)
+{
+    if (pdf.find("/Outlines") == std::string::npos)
+        return hugeNumber(pdf, random);
+    const long long counts[] = {100000000LL, 1000000000LL, 2147483647LL};
+    const long long count = counts[random.below(3)];
+    try {
+        pdf = testsupport::withPageCount(pdf, count);
+    } catch (const std::exception&) { // no classic table: the changed count goes to the repair
+        const size_t pages = pdf.find("/Type/Pages");
+        const size_t key = pages == std::string::npos ? pages : pdf.find("/Count", pages);
+        if (key == std::string::npos)
+            return flip(pdf, random);
+        size_t begin = key + 6;
+        while (begin < pdf.size() && pdf[begin] == ' ')
+            ++begin;
+        size_t end = begin;
+        while (end < pdf.size() && isDigit(pdf[end]))
+            ++end;
+        pdf.replace(begin, end - begin, std::to_string(count));
+    }
+    return "outline with pages /Count " + std::to_string(count);
+}
+
+// The number after key inside [from, to): its offset and length, or npos.
+std::pair<size_t, size_t> numberAfter(const std::string& pdf, const std::string& key, size_t from,
+                                      size_t to)
+{
+    const size_t at = pdf.find(key, from);
+    if (at == std::string::npos || at >= to)
+        return {std::string::npos, 0};
+    size_t begin = at + key.size();
+    while (begin < to && pdf[begin] == ' ')
+        ++begin;
+    size_t end = begin;
+    while (end < to && isDigit(pdf[end]))
+        ++end;
+    if (end == begin)
+        return {std::string::npos, 0};
+    return {begin, end - begin};
+}
+
+// A picture claims a size its few bytes cannot back: 65536 x 65536 pixels once took gigabytes.
+std::string hugeImage(std::string& pdf, Random& random)
+{
+    const std::vector<size_t> images = occurrences(pdf, "/Subtype/Image");
+    if (images.empty())
+        return hugeNumber(pdf, random);
+    const size_t at = images[random.below(images.size())];
+    const size_t dictStart = pdf.rfind("<<", at);
+    const size_t dictEnd = pdf.find(">>", at);
+    if (dictStart == std::string::npos || dictEnd == std::string::npos)
+        return flip(pdf, random);
+    const char* sizes[] = {"65536", "16385", "46341", "100000", "30000"};
+    const std::string width = sizes[random.below(5)], height = sizes[random.below(5)];
+    // The later number first, so the earlier one's offset stays.
+    auto w = numberAfter(pdf, "/Width", dictStart, dictEnd);
+    auto h = numberAfter(pdf, "/Height", dictStart, dictEnd);
+    if (w.first == std::string::npos || h.first == std::string::npos)
+        return flip(pdf, random);
+    const bool widthFirst = w.first < h.first;
+    const auto& later = widthFirst ? h : w;
+    const auto& earlier = widthFirst ? w : h;
+    replace(pdf, later.first, later.second, widthFirst ? height : width, random);
+    replace(pdf, earlier.first, earlier.second, widthFirst ? width : height, random);
+    return "image " + width + " x " + height;
+}
+
+// A page's content opens graphics states (or marked-content sequences) very deep, closed again
+// or left open: a million levels of q once cost every pass over the page 600 MB.
+std::string deepContent(std::string& pdf, Random& random)
+{
+    struct Stream {
+        size_t length, lengthDigits, data;
+    };
+    std::vector<Stream> plain;
+    for (size_t at : occurrences(pdf, ">>\nstream\n")) {
+        const size_t dictStart = pdf.rfind("<<", at);
+        if (dictStart == std::string::npos)
+            continue;
+        const std::string dict = pdf.substr(dictStart, at - dictStart);
+        if (dict.find("/Filter") != std::string::npos || dict.find("/Subtype") != std::string::npos ||
+            dict.find("/Type") != std::string::npos)
+            continue; // only plain page content
+        const auto length = numberAfter(pdf, "/Length", dictStart, at);
+        if (length.first == std::string::npos || pdf.compare(length.first + length.second, 2, " 0") == 0)
+            continue;
+        plain.push_back({length.first, length.second, at + 10});
+    }
+    if (plain.empty())
+        return hugeNumber(pdf, random);
+    const Stream s = plain[random.below(plain.size())];
+    const size_t oldLength = std::stoull(pdf.substr(s.length, s.lengthDigits));
+    if (s.data + oldLength > pdf.size())
+        return flip(pdf, random);
+    const size_t depth = size_t(1) << (8 + random.below(13)); // 256 .. 1 Mi levels
+    const bool states = random.chance(75);
+    const bool closed = random.chance(50);
+    std::string open, close;
+    for (size_t i = 0; i < depth; ++i) {
+        open += states ? "q " : "/P <<>> BDC ";
+        if (closed)
+            close += states ? "Q " : "EMC ";
+    }
+    // From the back, so each change leaves the earlier offsets as they are.
+    replace(pdf, s.data + oldLength, 0, close, random);
+    replace(pdf, s.data, 0, open, random);
+    replace(pdf, s.length, s.lengthDigits, std::to_string(oldLength + open.size() + close.size()),
+            random);
+    return std::string("content nesting ") + (states ? "q " : "BDC ") + std::to_string(depth) +
+           (closed ? "" : " open");
+}
+
 std::string splice(std::string& pdf, Random& random)
 {
     if (pdf.size() < 2)
@@ -225,8 +342,9 @@ std::string mutate(std::string& pdf, Random& random)
 {
     using Mutation = std::string (*)(std::string&, Random&);
     // Weighted: the structured damage finds more than blind flips.
-    static const Mutation kinds[] = {flip,       flip,    truncate, damageXref, hugeNumber,
-                                     hugeNumber, hugeNumber, nesting, splice};
+    static const Mutation kinds[] = {flip,       flip,       truncate, damageXref,
+                                     hugeNumber, hugeNumber, hugeNumber, nesting,
+                                     splice,     lyingCountWithOutline, hugeImage, deepContent};
     const size_t count = 1 + random.below(3);
     std::string names;
     for (size_t i = 0; i < count; ++i) {
