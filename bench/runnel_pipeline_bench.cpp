@@ -11,6 +11,7 @@
 // 400-page peak over its 50-page one shows whether its memory grows with the pages. The
 // environment variable RUNNEL_BENCH_PROGRAM names another runnel to run there (an earlier
 // build, for a before-and-after figure).
+#include "allocatortuning.h"
 #include "api/tesselexports.h"
 #include "benchtemp.h"
 #include "childpeak.h"
@@ -144,7 +145,8 @@ BENCHMARK(BM_RunnelPeak)
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], kLayoutChildFlag) == 0) {
-        // The engine start runnel makes before its steps, then the layout step alone.
+        // runnel's start (the allocator set, the engine started), then the layout step alone.
+        processtuning::keepPageMemoryBetweenPages();
         docora_204();
         const std::u16string toUnicode = QString::fromUtf8(argv[4]).toStdU16String();
         const int code = ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, toUnicode.c_str(), 0);

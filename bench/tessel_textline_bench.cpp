@@ -3,11 +3,19 @@
 // the engine. One iteration handles all 50 pages. Run with --benchmark_repetitions=5 for
 // medians; the analysis costs the difference between the two.
 //
+// The Chinese book: BM_TextLineExportChinese exports a generated 100-page Chinese document (a
+// running head over a rule, a title, body text in Chinese and Latin lines at three sizes, a
+// ruled table and a footnote under a rule on every page) and BM_MuPdfStructuredTextChinese has
+// MuPDF extract the structured text of the same pages (opening the document each time, as the
+// export does), the floor the export is held to (at most 1.5 x).
+//
 // Peak memory: BM_ExportPeakMemory/pages:50 and /pages:400 run an export (export:0 text lines,
-// 1 sections, 2 plain text) in a child process of this program (one per iteration) on generated
-// 50- and 400-page documents and report the child's peak resident size (peak_MiB) and the time
-// per page; each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to
-// grow.
+// 1 sections, 2 plain text, 3 MuPDF's structured text for the floor) in a child process of this
+// program (one per iteration) on generated 50- and 400-page documents (doc:0 two-column, 1 the
+// Chinese book) and report the child's peak resident size (peak_MiB) and the time per page;
+// each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to grow.
+// tuned:1 sets the allocator in the child as palimo and runnel set it at their start.
+#include "allocatortuning.h"
 #include "api/tesselexports.h"
 #include "childpeak.h"
 #include "docora.h"
@@ -15,6 +23,7 @@
 #include "twocolumndocument.h"
 
 #include <benchmark/benchmark.h>
+#include <mupdf/fitz.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,14 +51,70 @@ const std::string& DocumentPath() {
     return path;
 }
 
-const std::string& SizedDocumentPath(int pages) {
-    static std::map<int, std::string> paths;
-    auto it = paths.find(pages);
+std::string WriteChineseBook(int pages, const char* prefix);
+
+// doc 0: the two-column document, 1: the Chinese book; one file per kind and page count.
+const std::string& SizedDocumentPath(int pages, int doc = 0) {
+    static std::map<std::pair<int, int>, std::string> paths;
+    auto it = paths.find({pages, doc});
     if (it == paths.end()) {
-        const std::string prefix = "tessel-textline-bench-" + std::to_string(pages) + "-";
-        it = paths.emplace(pages, bench::WriteTwoColumnDocument(pages, prefix.c_str())).first;
+        const std::string prefix = "tessel-textline-bench-" + std::string(doc == 0 ? "" : "zh-") +
+                                   std::to_string(pages) + "-";
+        it = paths.emplace(std::make_pair(pages, doc),
+                           doc == 0 ? bench::WriteTwoColumnDocument(pages, prefix.c_str())
+                                    : WriteChineseBook(pages, prefix.c_str()))
+                 .first;
     }
     return it->second;
+}
+
+constexpr int kChinesePages = 100;
+
+// Every page of the Chinese book; see the top of the file.
+std::string WriteChineseBook(int pages, const char* prefix) {
+    testsupport::PdfFixture pdf;
+    const char* body[] = {
+        "本研究以长江中下游地区的城市为样本，考察了公共服务供给与居民满意度之间的关系。",
+        "研究发现，财政投入的结构比总量更能解释满意度的差异，这一结论在不同年份均成立。",
+        "为检验结果的稳健性，我们更换了变量的度量方式，并在模型中加入了地区固定效应。",
+        "The regression results remain significant at the five percent level (p < 0.05).",
+        "进一步的分析表明，教育与医疗支出的边际效应显著高于基础设施建设支出的边际效应。",
+        "数据来源于国家统计局与各地统计年鉴，部分缺失值采用线性插值的方法加以补齐。",
+    };
+    for (int p = 1; p <= pages; ++p) {
+        pdf.addPage(595, 842);
+        pdf.text(72, 50, 9, "第" + std::to_string((p + 9) / 10) + "章 公共服务供给与居民满意度");
+        pdf.line(72, 56, 523, 56, 0.5);
+        pdf.text(72, 90, 16, "第" + std::to_string(p) + "节 实证分析与讨论");
+        for (int line = 0; line < 28; ++line)
+            pdf.text(72, 120 + 18 * line, 10.5, body[(p + line) % 6]);
+        // A three-line table: rules above, below the head and at the foot.
+        const double top = 640;
+        pdf.line(72, top, 523, top, 1);
+        pdf.line(72, top + 18, 523, top + 18, 0.5);
+        pdf.line(72, top + 72, 523, top + 72, 1);
+        pdf.text(80, top + 13, 9, "变量");
+        pdf.text(240, top + 13, 9, "系数");
+        pdf.text(400, top + 13, 9, "标准误");
+        for (int row = 0; row < 3; ++row) {
+            const double y = top + 32 + 16 * row;
+            pdf.text(80, y, 9, std::string("财政支出") + std::to_string(row + 1));
+            pdf.text(240, y, 9, "0." + std::to_string(120 + 37 * row + p % 10));
+            pdf.text(400, y, 9, "(0.0" + std::to_string(10 + row) + ")");
+        }
+        pdf.line(72, 760, 200, 760, 0.5);
+        pdf.text(72, 774, 8, "① 本文所用数据经过作者整理，详见附录表A" + std::to_string(p) + "。");
+        pdf.text(290, 810, 9, std::to_string(p));
+    }
+    const std::string file = TempPath(prefix) + ".pdf";
+    pdf.save(file);
+    bench::RemoveAtExit(file);
+    return file;
+}
+
+const std::string& ChineseBookPath() {
+    static const std::string path = WriteChineseBook(kChinesePages, "tessel-textline-bench-zh-");
+    return path;
 }
 
 // The floor: the engine's raw page records of every page, read and released.
@@ -74,6 +139,35 @@ void BM_TextLineExport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 
+// The floor of the Chinese book: MuPDF opens the document, as the export does on every call,
+// and makes and drops the structured text of every page.
+void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    for (auto _ : state) {
+        fz_document* doc = fz_open_document(ctx, ChineseBookPath().c_str());
+        for (int page = 0; page < kChinesePages; ++page) {
+            fz_stext_page* text = fz_new_stext_page_from_page_number(ctx, doc, page, nullptr);
+            benchmark::DoNotOptimize(text);
+            fz_drop_stext_page(ctx, text);
+        }
+        fz_drop_document(ctx, doc);
+    }
+    fz_drop_context(ctx);
+    state.SetItemsProcessed(state.iterations() * kChinesePages);
+}
+
+void BM_TextLineExportChinese(benchmark::State& state) {
+    const std::string out = TempPath("tessel-textline-bench-zh-") + ".xml";
+    const std::string& pdf = ChineseBookPath();
+    QuietStdout quiet;
+    for (auto _ : state)
+        if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
+            state.SkipWithError("export failed");
+    std::remove(out.c_str());
+    state.SetItemsProcessed(state.iterations() * kChinesePages);
+}
+
 // VmHWM of /proc/self/status in KiB, or -1.
 long OwnPeakKiB() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -88,20 +182,40 @@ long OwnPeakKiB() {
     return kib;
 }
 
-// Export kind (0 text lines, 1 sections, 2 plain text) of pdf into out; the export's own code.
+// MuPDF's structured text of every page of pdf, the document opened once: 0, or -1.
+int MuPdfStructuredText(const char* pdf) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    int code = 0;
+    fz_try(ctx) {
+        fz_document* doc = fz_open_document(ctx, pdf);
+        const int pages = fz_count_pages(ctx, doc);
+        for (int page = 0; page < pages; ++page)
+            fz_drop_stext_page(ctx, fz_new_stext_page_from_page_number(ctx, doc, page, nullptr));
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) code = -1;
+    fz_drop_context(ctx);
+    return code;
+}
+
+// Export kind (0 text lines, 1 sections, 2 plain text, 3 MuPDF's structured text as the floor)
+// of pdf into out; the export's own code.
 int RunExport(int kind, const char* pdf, const char* out) {
     switch (kind) {
     case 0:
         return ZPDF2TextLineLocal(pdf, out, 0, 0, nullptr, 0);
     case 1:
         return ZPDF2Section(pdf, out, 0, 0, 0);
-    default:
+    case 2:
         return ZPDF2TEXT(pdf, out, 0, 0, 0);
+    default:
+        return MuPdfStructuredText(pdf);
     }
 }
 
 // One export in a child process; its peak resident size in KiB, or -1.
-long ChildPeakKiB(int kind, const std::string& pdf, const std::string& out) {
+long ChildPeakKiB(int kind, bool tuned, const std::string& pdf, const std::string& out) {
     std::string self(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
     if (n <= 0)
@@ -111,7 +225,8 @@ long ChildPeakKiB(int kind, const std::string& pdf, const std::string& out) {
     std::string in = pdf;
     std::string to = out;
     std::string which = std::to_string(kind);
-    char* argv[] = {&self[0], &flag[0], &which[0], &in[0], &to[0], nullptr};
+    std::string tune = tuned ? "1" : "0";
+    char* argv[] = {&self[0], &flag[0], &which[0], &in[0], &to[0], &tune[0], nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0)
         return -1;
@@ -132,9 +247,9 @@ long ChildPeakKiB(int kind, const std::string& pdf, const std::string& out) {
 void BM_ExportPeakMemory(benchmark::State& state) {
     const int pages = int(state.range(0));
     const int kind = int(state.range(1));
-    const std::string& pdf = SizedDocumentPath(pages);
+    const std::string& pdf = SizedDocumentPath(pages, int(state.range(2)));
     const std::string out = TempPath("tessel-textline-bench-peak-") + ".xml";
-    bench::MeasureChildPeak(state, pages, [&] { return ChildPeakKiB(kind, pdf, out); },
+    bench::MeasureChildPeak(state, pages, [&] { return ChildPeakKiB(kind, state.range(3) != 0, pdf, out); },
                             "export child failed");
     std::remove(out.c_str());
 }
@@ -143,15 +258,21 @@ void BM_ExportPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRawPagesFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuPdfStructuredTextChinese)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLineExportChinese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPeakMemory)
-    ->ArgNames({"pages", "export"})
-    ->ArgsProduct({{50, 400}, {0, 1, 2}})
+    ->ArgNames({"pages", "export", "doc", "tuned"})
+    ->ArgsProduct({{50, 400}, {0, 1, 2}, {0}, {0}})
+    ->ArgsProduct({{50, 400}, {0, 3}, {1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
+    if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0) {
+        // tuned: the allocator set as palimo and runnel set it at their start.
+        if (std::strcmp(argv[5], "1") == 0)
+            processtuning::keepPageMemoryBetweenPages();
         QuietStdout quiet;
         if (RunExport(std::atoi(argv[2]), argv[3], argv[4]) != 0)
             return 1;

@@ -5,6 +5,7 @@
 // Mode 1 common data and full-text paragraphs, mode 2 embedded images, mode 3 bibliographic
 // information. Exit status 0, or -1 (255) for missing arguments, a mode that is not a number,
 // or a mode-1 document whose text lines cannot be made.
+#include "allocatortuning.h"
 #include "commandline.h"
 #include "docora.h"
 #include "modes.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    processtuning::keepPageMemoryBetweenPages();
     if (!runnel::checkArgumentCount(argc, stderr))
         return -1;
     // palimo only sends 1, 2 and 3; anything that is no number at all ends the run before the

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -241,19 +240,32 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
     return true;
 }
 
+namespace {
+
+// Collects the written text straight into a string: a stream would buffer it and copy it out
+// again, a cost paid for every page of a long export.
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
+
+} // namespace
+
 std::string CMarkup::GetDoc() const {
-    std::ostringstream out;
+    StringWriter out;
     d->doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return wellFormed(out.str());
+    return wellFormed(std::move(out.text));
 }
 
 std::string CMarkup::GetElemDoc(int depth) const {
     if (!d->main)
         return std::string();
-    std::ostringstream out;
+    StringWriter out;
     d->main.print(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8,
                   unsigned(std::max(depth, 0)));
-    return wellFormed(out.str());
+    return wellFormed(std::move(out.text));
 }
 
 bool CMarkup::Load(const std::string& path) {

@@ -5,12 +5,19 @@
 #include "model/pdfrect.h"
 #include "model/textutil.h"
 
+#include <charconv>
+
 void SetTextAttrib(CMarkup& xml, const char* name, const std::u16string& value) {
     xml.SetAttrib(name, Utf16ToUtf8(value));
 }
 
 void SetDoubleAttrib(CMarkup& xml, const char* name, double value) {
-    SetTextAttrib(xml, name, DoubleToWString(value));
+    // DoubleToWString's "%.3f" formed straight into ASCII: the page XML sets several numbers for
+    // every glyph, and the wide round trip cost a heap block each.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 3);
+    *res.ptr = '\0';
+    xml.SetAttrib(name, buf);
 }
 
 void SetIntAttrib(CMarkup& xml, const char* name, int value) {
@@ -18,7 +25,7 @@ void SetIntAttrib(CMarkup& xml, const char* name, int value) {
 }
 
 void SetBoolAttrib(CMarkup& xml, const char* name, bool value) {
-    SetTextAttrib(xml, name, BoolToWString(value));
+    xml.SetAttrib(name, value ? "true" : "false");
 }
 
 void WriteCaptionXml(CMarkup& xml, const char* name, const std::u16string& text,

@@ -10,9 +10,12 @@ std::string PageElementText(const std::function<void(CMarkup& xml)>& addPage) {
     xml.IntoElem();
     addPage(xml);
     xml.OutOfElem();
-    const std::string doc = xml.GetDoc();
+    std::string doc = xml.GetDoc();
     if (doc.size() < open.size() + close.size() || doc.compare(0, open.size(), open) != 0 ||
         doc.compare(doc.size() - close.size(), close.size(), close) != 0)
         return std::string(); // never: "Pages" holds the page
-    return doc.substr(open.size(), doc.size() - open.size() - close.size());
+    // Cut in place: a page's text can run to megabytes.
+    doc.resize(doc.size() - close.size());
+    doc.erase(0, open.size());
+    return doc;
 }

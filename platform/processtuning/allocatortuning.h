@@ -1,0 +1,26 @@
+// The C library allocator set for long page-by-page work, called once at the start of a program
+// that owns its process (palimo, runnel), never from a library.
+//
+// By default freed memory at the top of the heap above 128 KiB goes back to the system and
+// blocks from 128 KiB up are mapped one by one, the limits then moving with what the program
+// frees. Layout analysis builds and frees a page's working set (glyph records, XML) for every
+// page, so each page handed its memory back and faulted it in again on the next. With fixed
+// high limits the same memory serves page after page: up to 64 MiB of free heap stays with
+// the process, and only blocks of 32 MiB and more are mapped apart.
+#pragma once
+
+#include <malloc.h>
+
+namespace processtuning {
+
+constexpr int kTrimThresholdBytes = 64 << 20;
+constexpr int kMmapThresholdBytes = 32 << 20;
+
+inline void keepPageMemoryBetweenPages() {
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+#endif
+}
+
+} // namespace processtuning
