@@ -20,7 +20,8 @@ public:
     void setOffTheRecord(bool on) { m_offTheRecord = on; }
     bool offTheRecord() const { return m_offTheRecord; }
     // Local pages (file addresses) may read other local files through XMLHttpRequest and
-    // frames; off, each local file is a world of its own (its scripts and styles still load).
+    // frames; off (the default), each local file is a world of its own (its scripts, styles and
+    // pictures still load). Only built-in pages that need it turn it on.
     void setLocalFileAccess(bool on) { m_localFileAccess = on; }
     bool localFileAccess() const { return m_localFileAccess; }
 
@@ -30,5 +31,5 @@ private:
     bool m_localStorage = true;
     QSize m_initialSize;
     bool m_offTheRecord = false;
-    bool m_localFileAccess = true;
+    bool m_localFileAccess = false;
 };

@@ -39,10 +39,17 @@ const QMap<QString, QByteArray>& testPages() {
     return pages;
 }
 
+// Every address the built-in handler was asked for, in order.
+QStringList& openedBuiltIns() {
+    static QStringList opened;
+    return opened;
+}
+
 // Serves testPages() by address; anything else is not found.
 class MapHandler : public QCefResourceHandler {
 public:
     bool open(const QString& url, bool& handleRequest) override {
+        openedBuiltIns() << url;
         QUrl u(url);
         u.setQuery(QString());
         if (!testPages().contains(u.toString()))
@@ -280,4 +287,79 @@ TEST_F(QCefViewTest, DeleteAllCookiesEmptiesTheProfilesCookieStore) {
     ASSERT_TRUE(waitFor([&] { return stored == 1; }, 10000));
     context->deleteAllCookies();
     EXPECT_TRUE(waitFor([&] { return stored == 0; }, 10000));
+}
+
+// A local page reads no other local file by default, neither by request nor in a frame.
+TEST_F(QCefViewTest, ALocalPageReadsNoOtherLocalFile) {
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("palimo.conf"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("client_secret=s3cret");
+    secret.close();
+    const struct {
+        const char* name;
+        QByteArray script;
+    } cases[] = {
+        {"request", "var x = new XMLHttpRequest();"
+                    "x.onload = function () { document.title = 'read:' + x.responseText; };"
+                    "x.onerror = function () { document.title = 'refused'; };"
+                    "try { x.open('GET', 'palimo.conf'); x.send(); }"
+                    " catch (e) { document.title = 'refused'; }"},
+        {"frame", "var f = document.createElement('iframe'); f.src = 'palimo.conf';"
+                  "f.onload = function () { var t = 'refused';"
+                  " try { t = 'read:' + f.contentDocument.body.textContent; } catch (e) {}"
+                  " document.title = t; };"
+                  "document.body.appendChild(f);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile page(dir.filePath(QString("%1.html").arg(c.name)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><script>" + c.script + "</script></body></html>");
+        page.close();
+        QCefView view;
+        view.show();
+        view.navigateToUrl(QUrl::fromLocalFile(page.fileName()).toString());
+        ASSERT_TRUE(waitFor([&] { return view.title() == "refused" || view.title().startsWith("read:"); }))
+            << view.title().toStdString();
+        EXPECT_EQ(view.title(), "refused");
+    }
+}
+
+// Pages of other origins can neither frame, open nor read built-in pages.
+TEST_F(QCefViewTest, BuiltInPagesAreOutOfReachOfOtherPages) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"frame", "<iframe src='qrc:/t/page.html'></iframe>"
+                  "<iframe src='file:///spec/t/page.html'></iframe>"},
+        {"picture and script", "<img src='qrc:/t/page.html'><script src='qrc:/t/page.html'></script>"},
+        {"navigation", "<script>setTimeout(function () { location.href = 'qrc:/t/page.html'; }, 0);"
+                       "</script>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile page(dir.filePath(QString("%1.html").arg(c.name).replace(' ', '_')));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>outside</title></head><body>" + c.body + "</body></html>");
+        page.close();
+        openedBuiltIns().clear();
+        QCefView view;
+        QVariantList calls;
+        answerEcho(view, &calls);
+        view.show();
+        view.navigateToUrl(QUrl::fromLocalFile(page.fileName()).toString());
+        ASSERT_TRUE(waitFor([&] { return view.title() == "outside"; }));
+        waitFor([] { return false; }, 1000);
+        EXPECT_TRUE(openedBuiltIns().isEmpty()) << openedBuiltIns().join(' ').toStdString();
+        EXPECT_TRUE(calls.isEmpty());
+    }
+    // The program itself still opens them.
+    QCefView view;
+    view.show();
+    view.navigateToUrl("qrc:/t/page.html");
+    EXPECT_TRUE(waitFor([&] { return view.title() == "start" || view.title().startsWith("got"); }))
+        << view.title().toStdString() << " " << openedBuiltIns().join(' ').toStdString();
 }
