@@ -249,10 +249,14 @@ void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matr
 
 bool contentNestsDeeply(fz_page* page)
 {
-    return muCall([&](fz_context* c) {
-        pdf_page* pdf = pdf_page_from_fz_page(c, page);
-        return pdf && scanPage(c, pdf) != 0;
-    });
+    try {
+        return muCall([&](fz_context* c) {
+            pdf_page* pdf = pdf_page_from_fz_page(c, page);
+            return pdf && scanPage(c, pdf) != 0;
+        });
+    } catch (const MuError&) {
+        return false; // a stream that cannot be read: the run itself deals with it, as before
+    }
 }
 
 void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm, bool deep)

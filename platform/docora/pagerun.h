@@ -18,7 +18,7 @@ constexpr int kMaxContentNesting = 1024;
 class Document;
 
 // Whether the page's own content stream opens more than kMaxContentNesting levels at once. The
-// stream is only read, not run; throws MuError.
+// stream is only read, not run; a stream that cannot be read counts as not deep.
 bool contentNestsDeeply(fz_page* page);
 
 // fz_run_page (contents, annotations, widgets) with the bound applied where the content needs it.
