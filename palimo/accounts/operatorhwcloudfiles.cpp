@@ -2,6 +2,7 @@
 #include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/data/dbmana.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/services/servicehosts.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -227,10 +227,7 @@ void OperatorHWCloud::onDownloadReply(const RequestPersonInfo& info, const QByte
         emit downloadFileInHWCloudResult(1, false);
         return;
     }
-    QSaveFile file(info.tag2);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() &&
-                    file.commit();
-    emit downloadFileInHWCloudResult(1, ok);
+    emit downloadFileInHWCloudResult(1, saveFileWhole(info.tag2, body));
 }
 
 void OperatorHWCloud::updateFileNameInHWCloud(const QString& fileId, const QString& newName,

@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -140,9 +139,12 @@ bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& l
         return false;
     }
     // Written completely or not at all: a partial file would later pass for the document.
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    QString error;
+    if (!saveFileWhole(localPath, body, &error)) {
+        Toast::instance().showTip(kWarningTip, tr("文档未能保存到本机（%1），请检查磁盘空间。").arg(error),
+                                  this);
         return false;
+    }
     openFile(packagePath);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "shell/urlscheme.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "shell/mainwindow.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
@@ -70,9 +70,7 @@ QString registerUrlScheme(const QString& scheme) {
     if (QFileInfo::exists(path))
         return QString();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntry(scheme)) < 0 ||
-        !file.commit()) {
+    if (!saveFileWhole(path, desktopEntry(scheme))) {
         qWarning() << "registerUrlScheme: cannot write" << path;
         return QString();
     }

@@ -240,6 +240,26 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
     return true;
 }
 
+bool CMarkup::SetDocKeepingPart(const char* data, size_t size, size_t* fault) {
+    d->doc.reset();
+    d->reset();
+    d->error.clear();
+    if (fault)
+        *fault = size;
+    if (!data || size == 0)
+        return true;
+    // pugixml leaves the nodes it built before an error in the document.
+    pugi::xml_parse_result r = d->doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+    if (r)
+        return true;
+    d->error = r.description();
+    d->error += " at offset " + std::to_string(r.offset);
+    if (fault)
+        *fault = std::min(size, size_t(r.offset));
+    d->reset();
+    return false;
+}
+
 namespace {
 
 // Collects the written text straight into a string: a stream would buffer it and copy it out

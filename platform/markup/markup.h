@@ -49,6 +49,11 @@ public:
     // empty, valid document.
     bool SetDoc(const std::string& text);
     bool SetDoc(const char* data, size_t size);
+    // As SetDoc, except that malformed text keeps what was read before the fault: every element
+    // whose start tag came before it, with the content read so far (the last ones may therefore
+    // be cut short). *fault, when given, receives the byte offset of the fault, or size for
+    // well-formed text. For salvaging damaged files.
+    bool SetDocKeepingPart(const char* data, size_t size, size_t* fault = nullptr);
     // The document as UTF-8 text (elements on lines of their own, tab-indented).
     std::string GetDoc() const;
     // The main element as GetDoc writes it where it stands `depth` levels down (its lines

@@ -12,13 +12,17 @@
 #include "ribbon/actionids.h"
 
 #include <dialoganswers.h>
+#include <fullfolder.h>
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cstdlib>
 #include <set>
@@ -306,4 +310,130 @@ TEST_F(NoteFilesTest, TheUploadCommandShowsTheCloudState)
     upload.setEnabled(true);
     other.updateActionState(&upload, nullptr);
     EXPECT_FALSE(upload.isEnabled());
+}
+
+namespace {
+
+// The texts of the message boxes the view shows while it lives.
+struct BoxTexts {
+    QStringList texts;
+    BoxTexts()
+    {
+        DialogSeam::setAnswerer([this](const ModalRequest& r) {
+            QString text;
+            for (QLabel* label : r.dialog ? r.dialog->findChildren<QLabel*>() : QList<QLabel*>())
+                text += label->text() + "\n";
+            texts << text;
+            return QVariant(int(QDialog::Rejected));
+        });
+    }
+    ~BoxTexts() { DialogSeam::setAnswerer(ModalAnswerer()); }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sixteen highlights, damaged as a user's disk or copy tool would leave them.
+QByteArray damagedNotes(bool lostEnd)
+{
+    QByteArray xml = notesXml(std::vector<uint32_t>(16, 0xFF00FF00u));
+    if (lostEnd)
+        return xml.left(xml.lastIndexOf("</NoteItems>"));
+    int at = -1;
+    for (int i = 0; i < 12; ++i)
+        at = xml.indexOf("<Item ", at + 1);
+    xml.replace(at, 4, "\x01\x7f\x02\x03");
+    return xml;
+}
+
+} // namespace
+
+TEST_F(NoteFilesTest, ANoteFileOnAFullDiskKeepsItsNotesAndTheUserIsToldOnce)
+{
+    const QString pdf = makePdf("full.pdf", 520);
+    const QString folder = documents + "/Vosk/palimo/note";
+    testsupport::FullFolder full(folder.toStdString());
+    if (!full.mounted())
+        GTEST_SKIP() << full.why();
+    BoxTexts boxes;
+    PageRender* v = openAt(pdf);
+    addNote(XOB_HIGHLIGHT, QRect(1000, 1000, 3000, 500));
+    ASSERT_EQ(itemsIn(v->noteFilePath()), 1);
+
+    full.fill();
+    addNote(XOB_HIGHLIGHT, QRect(1000, 2000, 3000, 500));
+    addNote(XOB_HIGHLIGHT, QRect(1000, 3000, 3000, 500));
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 1); // the old file, not an empty one
+    ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains("笔记未能保存")) << boxes.texts[0].toStdString();
+
+    full.release();
+    addNote(XOB_HIGHLIGHT, QRect(1000, 4000, 3000, 500));
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 4);
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead)
+{
+    struct Case {
+        const char* what;
+        bool lostEnd;
+        size_t items;
+    };
+    const Case cases[] = {{"last closing tags lost", true, 16}, {"four bytes flipped", false, 11}};
+    int width = 530;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = makePdf(QString("damaged%1.pdf").arg(width), width++);
+        const QString noteFile = getNoteXmlPath(pdf, false, QString());
+        const QByteArray damaged = damagedNotes(c.lostEnd);
+        ASSERT_TRUE(writeFile(noteFile, damaged));
+        BoxTexts boxes;
+        PageRender* v = openAt(pdf);
+        EXPECT_EQ(v->objects().size(), c.items);
+        ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+
+        // The damaged bytes lie untouched beside the new note file, under the name the box gives.
+        const QStringList aside = QDir(QFileInfo(noteFile).path())
+                                      .entryList({QFileInfo(noteFile).completeBaseName() +
+                                                  ".damaged-*.xml"});
+        ASSERT_EQ(aside.size(), 1);
+        const QString kept = QFileInfo(noteFile).path() + "/" + aside[0];
+        EXPECT_EQ(fileBytes(kept), damaged);
+        EXPECT_TRUE(boxes.texts[0].contains(QDir::toNativeSeparators(kept)))
+            << boxes.texts[0].toStdString();
+        EXPECT_EQ(itemsIn(noteFile), int(c.items));
+
+        addNote(XOB_HIGHLIGHT, QRect(1000, 1000, 3000, 500));
+        EXPECT_EQ(itemsIn(noteFile), int(c.items) + 1);
+        EXPECT_EQ(fileBytes(kept), damaged);
+        router->remove(view);
+        delete view;
+        view = nullptr;
+    }
+}
+
+TEST_F(NoteFilesTest, ADamagedOlderVersionsFileStaysWhereItIsAndIsNotHidden)
+{
+    const QString pdf = makePdf("paper.pdf", 560);
+    const QByteArray damaged = damagedNotes(false);
+    ASSERT_TRUE(writeFile(dir.filePath("paper.xml"), damaged));
+    BoxTexts boxes;
+    PageRender* v = openAt(pdf);
+    EXPECT_EQ(v->objects().size(), 11u);
+    ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+    // The older version's file is not ours to move: it stays as it was, a copy goes to the note
+    // folder, and the note file holds what could be read.
+    EXPECT_EQ(fileBytes(dir.filePath("paper.xml")), damaged);
+    const QStringList copies =
+        QDir(documents + "/Vosk/palimo/note").entryList({"paper.damaged-*.xml"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(fileBytes(documents + "/Vosk/palimo/note/" + copies[0]), damaged);
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 11);
 }

@@ -2,6 +2,7 @@
 // loses, the reader's older forms and edge cases, protected text through the real engine
 // entries, and damaged files.
 #include "annotations/model/notefactory.h"
+#include "annotations/model/notetypes.h"
 #include "annotations/objects/annotationnote.h"
 #include "annotations/objects/curveobjects.h"
 #include "annotations/objects/freetextobject.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -368,6 +370,49 @@ TEST(NoteXmlReader, PageRotations)
          "Rotate=\"1\"/><PageRotate Rotate=\"1\"/></View-Profile></Package>",
          back);
     EXPECT_EQ(back.rotations, (std::map<int, int>{{0, 0}, {1, 90}, {2, 0}}));
+}
+
+TEST(NoteXmlReader, DamagedFilesGiveTheWholeItemsBeforeTheDamage)
+{
+    const auto objects = everyType();
+    const std::string good = write(raw(objects));
+    const auto itemStart = [&](size_t n) { // of the n-th item, not counting a link's targets
+        size_t at = 0;
+        for (size_t i = 0; i <= n; ++i)
+            at = good.find("\n\t\t\t<Item ", i == 0 ? 0 : at + 1);
+        return at + 4;
+    };
+    std::string flipped = good;
+    flipped.replace(itemStart(11), 4, "\x01\x02\x03\x04");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool whole;
+        size_t items;
+    };
+    const Case cases[] = {
+        {"whole", good, true, objects.size()},
+        {"last closing tags lost", good.substr(0, good.rfind("</NoteItems>")), false,
+         objects.size()},
+        {"cut inside the tenth item", good.substr(0, itemStart(9) + 40), false, 9},
+        {"cut inside a link's target", good.substr(0, good.find("Type=\"PageLink\"")), false,
+         size_t(std::find_if(objects.begin(), objects.end(),
+                             [](const auto& o) { return o->type == XOB_LINK; }) -
+                objects.begin())},
+        {"four bytes flipped at the twelfth item", flipped, false, 11},
+        {"not XML at all", "\x89PNG garbage", false, 0},
+        {"white space only", " \n\t ", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadBack back;
+        EXPECT_EQ(readNotesXml(c.text.data(), int(c.text.size()), back.all, back.byPage,
+                               back.rotations, false),
+                  c.whole);
+        ASSERT_EQ(back.all.size(), c.items);
+        for (size_t i = 0; i < c.items; ++i)
+            EXPECT_EQ(back.all[i]->id, objects[i]->id);
+    }
 }
 
 TEST(NoteXmlReader, DamagedFilesNeverEndTheProgram)

@@ -8,9 +8,11 @@
 
 #include "markup.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -77,16 +79,73 @@ void readRotations(CMarkup& xml, std::map<int, int>& rotations)
     }
 }
 
+bool onlyWhiteSpace(const char* data, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if (!std::isspace(static_cast<unsigned char>(data[i])))
+            return false;
+    return true;
+}
+
+// Where damaged note XML is cut for reading: at the fault itself when it lies between items,
+// else before the item it runs through, so that no item is read with half its values. A light
+// scan of the tags; items nest (the targets of a link are items too).
+size_t wholeItemsEnd(const char* data, size_t fault)
+{
+    const std::string_view text(data, fault);
+    int depth = 0;
+    size_t openedAt = 0; // the start of the outermost open item
+    for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
+        const std::string_view close = text.substr(i, 4) == "<!--" ? "-->"
+            : text.substr(i, 9) == "<![CDATA[" ? "]]>"
+                                                : "";
+        if (!close.empty()) { // comments and character data hold no tags
+            const size_t end = text.find(close, i);
+            if (end == std::string_view::npos)
+                return depth == 0 ? i : openedAt;
+            i = end + close.size();
+            continue;
+        }
+        size_t j = i + 1;
+        for (char quote = 0; j < text.size(); ++j) {
+            const char ch = text[j];
+            if (quote != 0 && ch == quote)
+                quote = 0;
+            else if (quote == 0 && (ch == '"' || ch == '\''))
+                quote = ch;
+            else if (quote == 0 && ch == '>')
+                break;
+        }
+        if (j >= text.size()) // a tag the fault cuts short
+            return depth == 0 ? i : openedAt;
+        const std::string_view tag = text.substr(i + 1, j - i - 1);
+        const bool closing = !tag.empty() && tag[0] == '/';
+        const std::string_view name = tag.substr(closing ? 1 : 0).substr(
+            0, tag.substr(closing ? 1 : 0).find_first_of(" \t\r\n/"));
+        if (name == "Item") {
+            if (closing && depth > 0)
+                --depth;
+            else if (!closing && tag.back() != '/' && depth++ == 0)
+                openedAt = i;
+        }
+        i = j + 1;
+    }
+    return depth == 0 ? fault : openedAt;
+}
+
 } // namespace
 
-void readNotesXml(const char* data, int length, std::vector<NoteObject*>& all,
+bool readNotesXml(const char* data, int length, std::vector<NoteObject*>& all,
                   std::map<int, PageNotes>& byPage, std::map<int, int>& rotations, bool embedded)
 {
-    if (!data || length <= 0)
-        return;
+    if (!data || length <= 0 || onlyWhiteSpace(data, length))
+        return true;
     CMarkup xml;
-    if (!xml.SetDoc(data, size_t(length)))
-        return;
+    size_t fault = 0;
+    const bool whole = xml.SetDocKeepingPart(data, size_t(length), &fault);
+    // A damaged file (a few flipped bytes, a lost end) still gives the notes before the damage.
+    if (!whole)
+        xml.SetDocKeepingPart(data, wholeItemsEnd(data, fault));
     // Each section is looked for after the one found before it, so they must come in order.
     const bool inPackage = xml.FindElem("Package") && xml.IntoElem();
     if (xml.FindElem("Note-Package") && xml.IntoElem()) {
@@ -103,6 +162,7 @@ void readNotesXml(const char* data, int length, std::vector<NoteObject*>& all,
     }
     if (inPackage)
         xml.OutOfElem();
+    return whole;
 }
 
 char* writeNotesXml(const std::vector<NoteObject*>& objects, int* length)

@@ -18,8 +18,10 @@ class NoteObject;
 
 // Appends every object it creates to all and to its page's bucket in byPage (the caller owns
 // them), and replaces the entries of rotations (0-based page -> rotation) that the file names
-// and the map already holds. A buffer that is not XML adds nothing; nothing is reported.
-void readNotesXml(const char* data, int length, std::vector<NoteObject*>& all,
+// and the map already holds. False when the buffer is damaged (not well-formed XML): the items
+// that stand whole before the damage are still read, nothing after it. An empty buffer, or one
+// of white space only, is true and adds nothing.
+bool readNotesXml(const char* data, int length, std::vector<NoteObject*>& all,
                   std::map<int, PageNotes>& byPage, std::map<int, int>& rotations, bool embedded);
 
 // The objects whose keep flag is set, in order, as a new malloc'ed UTF-8 buffer (not

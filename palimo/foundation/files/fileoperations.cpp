@@ -5,7 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
 
 bool ensureDirExists(const QString& path, bool create) {
     if (QFileInfo(path).isDir())
@@ -25,6 +32,34 @@ QString readTextFile(const QString& path) {
     stream.setCodec("UTF-8"); // the locale codec start-up sets; a byte-order mark still wins
     stream.setAutoDetectUnicode(true);
     return stream.readAll();
+}
+
+bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile file(path);
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        file.cancelWriting(); // the destructor then removes the temporary file
+        return false;
+    };
+    // Unbuffered: with Qt's write buffer a small file only reaches the disk in the flush that
+    // commit() makes, and commit() does not report that flush failing. On a full disk the
+    // target was replaced by an empty file and the save passed for done.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (file.write(data) != data.size())
+        return fail(file.errorString());
+#ifdef Q_OS_UNIX
+    // Some file systems report a lack of room only when the data is forced out.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 void clearDirectory(const QString& path, bool removeSelf) {

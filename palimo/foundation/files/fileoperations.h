@@ -5,6 +5,7 @@
 // warning line per copied file).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,13 @@ bool ensureDirExists(const QString& path, bool create);
 bool isFileExist(const QString& path);
 // The whole file as text (byte-order marks honoured, else UTF-8); empty when unreadable.
 QString readTextFile(const QString& path);
+
+// Replaces the file at path by data, whole or not at all: the bytes go unbuffered into a
+// temporary file beside it, are forced to disk, and only then take the old file's place. On any
+// failure (a full disk, a read-only folder) the old file stays as it was, no temporary file is
+// left, the result is false and *error (when given) holds the system's reason. Every program file
+// that is rewritten in place goes through here.
+bool saveFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Empties a folder of its visible files and sub-folders; with removeSelf also removes the folder,
 // which quietly fails when hidden entries remain. Nothing happens for a missing folder.

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QMetaType>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSequentialIterable>
 
 
@@ -96,7 +95,7 @@ QMap<QString, QString> loadJsonStringMap(const QString& path) {
     return map;
 }
 
-void saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& values) {
+bool saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& values) {
     QJsonObject object;
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly)) {
@@ -107,18 +106,18 @@ void saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& val
             // Overwriting a file we cannot read back would throw its content away.
             if (!document.isObject()) {
                 qCWarning(commonLogCategory) << "not a JSON object, left unchanged:" << path;
-                return;
+                return false;
             }
             object = document.object();
         }
     }
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), it.value());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    file.commit();
+    QString error;
+    if (saveFileWhole(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &error))
+        return true;
+    qCWarning(commonLogCategory) << "cannot write" << path << error;
+    return false;
 }
 
 QMap<QString, QString> parseKeyValueText(const QString& text) {

@@ -29,9 +29,10 @@ QVariant jsonValueToVariant(const QJsonValue& value);
 // A flat JSON object of strings from a file; empty when unreadable or not an object. Members
 // that are not strings read as the empty text.
 QMap<QString, QString> loadJsonStringMap(const QString& path);
-// Merges values (as strings) into the JSON object stored in path and writes it back. A file that
-// does not hold a JSON object is left untouched (its content is not lost); nothing is reported.
-void saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& values);
+// Merges values (as strings) into the JSON object stored in path and writes it back whole
+// (saveFileWhole). A file that does not hold a JSON object is left untouched (its content is not
+// lost). False when nothing was written.
+bool saveValuesToJsonFile(const QString& path, const QMap<QString, QString>& values);
 
 // Every "word=value" pair of the text (value to the end of its line, trimmed); a later pair with
 // the same key wins.

@@ -374,9 +374,9 @@ public:
     // Objects that arrive with background results: listed and owned by the store, no record,
     // no signal, no save.
     void addObjectList(const QList<NoteObject*>& objects);
-    // Writes every annotation to the note file (the cloud copy when asked and known) through a
-    // save file, so a failed write leaves the old file; view 1 never writes. Returns the path
-    // (empty from view 1).
+    // Writes every annotation to the note file (the cloud copy when asked and known) whole or
+    // not at all, so a failed write (a full disk) leaves the old file; the user is told once
+    // until a save succeeds again. View 1 never writes. Returns the path (empty from view 1).
     QString saveNoteFile(bool useCloudCopy);
     // Takes object out of the document. With pushUndo a removal record owns it from then on;
     // without, the caller does. An object not in the document only leaves its page list.
@@ -581,10 +581,17 @@ private:
     bool stopConsumerIfBusy();
     QSize engineSize(int page) const;
     QByteArray readEmbeddedNotes() const;
-    // Reads note XML into the document (appended to objects()); answers how many came.
-    int takeNotes(const QByteArray& xml, bool redBlueSwapped);
+    // Reads note XML into the document (appended to objects()); answers how many came. *whole
+    // (when given) turns false for damaged XML, of which only the items before the damage came.
+    int takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whole = nullptr);
     int readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
-                              QMap<int, int>& rotations);
+                              QMap<int, int>& rotations, bool* whole = nullptr);
+    // A note file that did not read whole is kept, never written over: the view's own file is
+    // renamed aside with a time stamp, another (an older version's) copied into the note
+    // folder. The user is told where the copy is. False when no copy could be made: the file
+    // is then never written.
+    bool keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead);
+    void tellNoteSaveFailed(const QString& path, const QString& reason);
     void addMarkups(int type);
     void markupCommand(int mode);
     // The markup type a text tool makes (-1 for other modes).
@@ -815,6 +822,8 @@ private:
     int m_cloudNoteState = 0;
     QDateTime m_noteUploadTime;
     QDateTime m_notesSavedAt;
+    bool m_noteSaveFailureShown = false; // cleared by the next save that succeeds
+    QString m_untouchableNoteFile;       // a damaged note file that could not be kept aside
     QTextEdit* m_freeTextEdit = nullptr;
     QList<QPixmap> m_noteIcons;
     bool m_activeView = false;

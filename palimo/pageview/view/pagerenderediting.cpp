@@ -14,9 +14,13 @@
 #include "annotations/xml/notexml.h"
 #include "pageview/undo/undostack.h"
 
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileoperations.h"
+
 #include <QDebug>
-#include <QSaveFile>
+#include <QDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -142,14 +146,36 @@ QString PageRender::saveNoteFile(bool useCloudCopy)
         qWarning() << "Could not write the notes of" << m_filePath;
         return path;
     }
+    if (path == m_untouchableNoteFile) {
+        std::free(data);
+        qWarning() << "The damaged note file is left as it is:" << path;
+        return path;
+    }
     // Written whole or not at all: a failed write keeps the last good note file.
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(data, length) == length
-        && file.commit();
+    QString reason;
+    const bool saved = saveFileWhole(path, QByteArray::fromRawData(data, length), &reason);
     std::free(data);
-    if (!saved)
-        qWarning() << "Could not write the note file" << path << file.errorString();
+    if (saved) {
+        m_noteSaveFailureShown = false;
+    } else {
+        qWarning() << "Could not write the note file" << path << reason;
+        tellNoteSaveFailed(path, reason);
+    }
     return path;
+}
+
+void PageRender::tellNoteSaveFailed(const QString& path, const QString& reason)
+{
+    // Every change saves; one box per run of failures is enough.
+    if (m_noteSaveFailureShown)
+        return;
+    m_noteSaveFailureShown = true;
+    const QString text =
+        tr("笔记未能保存（%1）。\n原有的笔记文件保持不变：%2\n请腾出磁盘空间或检查写入权限，"
+           "之后的修改会再次保存全部笔记。")
+            .arg(reason, QDir::toNativeSeparators(path));
+    // Later, not inside the input handler that made the change.
+    QTimer::singleShot(0, this, [this, text] { showMessageBox(this, tr("保存笔记失败"), text); });
 }
 
 void PageRender::undo(int count)

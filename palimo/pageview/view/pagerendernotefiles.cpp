@@ -13,10 +13,12 @@
 
 #include <docora.h>
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <unordered_set>
 
@@ -32,14 +34,16 @@ QString documentsFolder()
 } // namespace
 
 int PageRender::readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
-                                      QMap<int, int>& rotations)
+                                      QMap<int, int>& rotations, bool* whole)
 {
     std::vector<NoteObject*> all;
     std::map<int, PageNotes> byPage;
     std::map<int, int> turned;
     for (int i = 0; i < m_state.pageCount; ++i)
         turned[i] = rotations.value(i, 0);
-    readNotesXml(xml.constData(), xml.size(), all, byPage, turned, redBlueSwapped);
+    const bool read = readNotesXml(xml.constData(), xml.size(), all, byPage, turned, redBlueSwapped);
+    if (whole)
+        *whole = read;
     for (const auto& [index, degrees] : turned) {
         if (degrees != 0 || rotations.contains(index))
             rotations[index] = degrees;
@@ -108,12 +112,12 @@ QString PageRender::getLocalFilePath() const
     return m_noteFilePath;
 }
 
-int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped)
+int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whole)
 {
     const QMap<int, int> rotations = m_state.pageRotations;
     const int added = m_noteReader
         ? m_noteReader(xml, redBlueSwapped, m_state.pageRotations)
-        : readNotesIntoDocument(xml, redBlueSwapped, m_state.pageRotations);
+        : readNotesIntoDocument(xml, redBlueSwapped, m_state.pageRotations, whole);
     if (m_state.pageRotations != rotations) { // pages the notes keep turned
         updateMaxPageSize();
         updateLayout();
@@ -140,17 +144,21 @@ void PageRender::loadNotes()
         candidate = m_cloudNoteFilePath;
     emit startLoadNewNotes();
     bool resave = false;
+    bool legacyFile = false;
     if (m_fileKind != 1 && !QFileInfo(candidate).isFile()) {
         const QStringList legacy = findLegacyNoteFiles();
         if (!legacy.isEmpty()) {
             candidate = legacy.first();
             resave = true;
+            legacyFile = true;
         }
     }
     QByteArray xml;
+    QString source; // the note file the notes come from; empty for the document's own
     QFile file(candidate);
     if (QFileInfo(candidate).isFile() && file.open(QIODevice::ReadOnly)) {
         xml = file.readAll();
+        source = candidate;
     } else {
         xml = readEmbeddedNotes();
         if (xml.isEmpty()) {
@@ -163,7 +171,11 @@ void PageRender::loadNotes()
     }
     m_notesTaken = true;
     const size_t before = m_objects.size();
-    const int added = takeNotes(xml, resave);
+    bool whole = true;
+    const int added = takeNotes(xml, resave, &whole);
+    // What could be read is saved as the note file at once, once the damaged file is safe.
+    if (!whole && !source.isEmpty())
+        resave = keepDamagedNoteFile(source, !legacyFile, added);
     if (added > 0)
         emit haveNotes(true);
     bool link = false;
@@ -174,6 +186,44 @@ void PageRender::loadNotes()
     emit localObjectsAddFinished();
     if (resave || link)
         saveNoteFile(false);
+}
+
+bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto freeName = [&stem](const QString& folder) {
+        QString name = folder + "/" + stem + ".xml";
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = folder + "/" + stem + "-" + QString::number(n) + ".xml";
+        return name;
+    };
+    QString kept;
+    if (ownFile) {
+        const QString aside = freeName(info.path());
+        if (QFile::rename(path, aside))
+            kept = aside;
+    }
+    if (kept.isEmpty()) {
+        const QString folder = noteFilesFolder();
+        const QString copy = QDir().mkpath(folder) ? freeName(folder) : QString();
+        if (!copy.isEmpty() && QFile::copy(path, copy))
+            kept = copy;
+    }
+    QString text = tr("笔记文件已损坏，无法完整读取：%1\n已读出损坏处之前的 %2 条笔记。")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(itemsRead);
+    if (kept.isEmpty()) {
+        m_untouchableNoteFile = path;
+        text += tr("\n损坏的文件无法另存，已保持原样，不会被覆盖。");
+    } else {
+        text += tr("\n损坏的文件已另存为：%1").arg(QDir::toNativeSeparators(kept));
+    }
+    qWarning() << "Damaged note file" << path << "kept as" << kept;
+    // Later: the notes load while the view is still being set up.
+    QTimer::singleShot(0, this, [this, text] { showMessageBox(this, tr("笔记文件已损坏"), text); });
+    return !kept.isEmpty();
 }
 
 int PageRender::importNoteFromXmlFile(const QString& path)

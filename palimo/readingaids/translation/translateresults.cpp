@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <private/qzipreader_p.h>
@@ -203,15 +202,10 @@ bool Translate::jsonToJsFile(const QString& title, const QString& jsonPath, cons
             << QStringLiteral("解析 JSON 时出错: %1 (offset %2)").arg(error.errorString()).arg(error.offset);
         return false;
     }
-    QSaveFile output(jsPath);
-    if (!output.open(QIODevice::WriteOnly)) {
-        qCWarning(lcTranslate()).noquote() << QStringLiteral("打开输出文件失败: %1").arg(jsPath);
-        return false;
-    }
     // The title is a JSON string literal: a quote in it cannot end the script's string.
     const QByteArray text = "let FlowTitle = " + jsonStringLiteral(title).toUtf8() + ";\n" +
                             "let FlowData = " + document.toJson(QJsonDocument::Indented) + ";\n";
-    if (output.write(text) != text.size() || !output.commit()) {
+    if (!saveFileWhole(jsPath, text)) {
         qCWarning(lcTranslate()).noquote() << QStringLiteral("写入或提交 JS 文件失败: %1").arg(jsPath);
         return false;
     }

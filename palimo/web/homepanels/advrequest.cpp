@@ -1,6 +1,7 @@
 // sendHttpPostRequest: the advertisement list, its page and pictures into the cache folder.
 #include "web/homepanels/advform.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,11 +35,6 @@ bool fetch(const QString& url, QByteArray* body,
     return ok;
 }
 
-bool writeFile(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-}
-
 // The cache file name of a picture address: the part after its last "?", made safe (a hash of
 // the address when nothing usable remains).
 QString pictureFileName(const QString& address) {
@@ -54,7 +49,7 @@ QString pictureFileName(const QString& address) {
 // Saves data under name in folder when the path stays inside it; the path, or empty.
 QString saveInFolder(const QString& folder, const QString& name, const QByteArray& data) {
     const QString path = folder + QLatin1Char('/') + name;
-    if (name.isEmpty() || !isPathInsideFolder(path, folder) || !writeFile(path, data))
+    if (name.isEmpty() || !isPathInsideFolder(path, folder) || !saveFileWhole(path, data))
         return QString();
     return path;
 }

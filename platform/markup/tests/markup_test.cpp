@@ -291,3 +291,22 @@ TEST(Markup, WrittenTextIsAlwaysWellFormed) {
         EXPECT_EQ(piece.GetData(), c.written);
     }
 }
+
+TEST(CMarkupSalvage, KeepsWhatCameBeforeTheFault) {
+    const std::string text = "<a><b x=\"1\"/><b x=\"2\"/><b x=\"3\"></c></a>";
+    CMarkup xml;
+    size_t fault = 0;
+    EXPECT_FALSE(xml.SetDocKeepingPart(text.data(), text.size(), &fault));
+    EXPECT_GE(fault, text.find("</c>"));
+    EXPECT_LT(fault, text.find("</a>"));
+    EXPECT_FALSE(xml.GetError().empty());
+    ASSERT_TRUE(xml.FindElem("a") && xml.IntoElem());
+    int found = 0;
+    while (xml.FindElem("b"))
+        ++found;
+    EXPECT_EQ(found, 3); // the third is there as far as it was read
+
+    EXPECT_TRUE(xml.SetDocKeepingPart("<a/>", 4, &fault));
+    EXPECT_EQ(fault, 4u);
+    EXPECT_TRUE(xml.GetError().empty());
+}

@@ -2,6 +2,8 @@
 #include "logcapture.h"
 #include "writefile.h"
 
+#include <fullfolder.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -125,4 +127,37 @@ TEST(FileOperations, CopyPathReplacesFilesAndLogsEachCopy) {
     EXPECT_EQ(readFile(dir.filePath("dst/sub/b.txt")), "b");
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_TRUE(log.contains("Copy TranslateCommonn " + dir.filePath("dst") + "/a.txt 1"));
+}
+
+// On a full disk the old file stays, no temporary file is left and the failure is reported: a
+// write under Qt's 16 KiB buffer (lost before in commit's unreported flush), one over it, and a
+// new file.
+TEST(FileOperations, SaveFileWholeOnAFullDiskKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/full";
+    testsupport::FullFolder full(folder.toStdString());
+    if (!full.mounted())
+        GTEST_SKIP() << full.why();
+    const QString path = folder + "/notes.xml";
+    const auto content = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    ASSERT_TRUE(saveFileWhole(path, "old content"));
+    full.fill();
+    for (int size : {100, 20000, 300000}) {
+        SCOPED_TRACE(size);
+        QString error;
+        EXPECT_FALSE(saveFileWhole(path, QByteArray(size, 'x'), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(content(path), "old content");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({".filler", "notes.xml"}));
+    }
+    EXPECT_FALSE(saveFileWhole(folder + "/new.xml", "x"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/new.xml"));
+
+    full.release();
+    EXPECT_TRUE(saveFileWhole(path, "new content"));
+    EXPECT_EQ(content(path), "new content");
 }
