@@ -2,6 +2,7 @@
 // actions, the file, edit, find, side-panel and window actions, and exit.
 #include "ribbon/mainactions.h"
 
+#include "foundation/process/programloop.h"
 #include "ribbon/actionids.h"
 #include "ribbon/commandtable.h"
 #include "ribbon/mdichildproxy.h"
@@ -13,7 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 MainActions::MainActions(QWidget* mainWindow, QMdiArea* mdiArea)
@@ -202,13 +203,21 @@ void MainActions::createWindowActions(QMdiArea* mdiArea) {
 }
 
 // A refused close (a print job the user keeps, an unsaved question answered "cancel") keeps
-// the program running instead of quitting under the window that asked.
+// the program running instead of quitting under the window that asked. Only shown windows
+// count: a hidden one that merely hides itself again on close (the sign-in form, the shared
+// pop-up) must not keep the program alive, whatever order the windows come in.
 bool MainActions::closeAllAndQuit() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (!window->close())
+    // Guarded: a window's close may delete another.
+    QList<QPointer<QWidget>> shown;
+    QList<QPointer<QWidget>> hidden;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        (window->isVisible() ? shown : hidden) << window;
+    for (const QPointer<QWidget>& window : qAsConst(shown))
+        if (window && window->isVisible() && !window->close())
             return false;
-    }
-    QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+    for (const QPointer<QWidget>& window : qAsConst(hidden))
+        if (window)
+            window->close();
+    quitProgramLoop(100);
     return true;
 }

@@ -331,6 +331,10 @@ public slots:
     // The closing sequence (mainwindowclose.cpp): the translation question, the privacy version
     // step, closeAllDocuments, the workers stopped, then the exit action.
     void closeWindow();
+    // A terminating signal's close: the closing sequence without a question (every tab closes,
+    // notes and reading positions are saved as on a normal close); a modal step open at the
+    // time is dismissed first. The event loop ends within a few seconds whatever holds it.
+    void closeOnTerminationSignal();
     // Removes "ZekCache" in the private temporary folder (the application's aboutToQuit); a link
     // in its place is removed as a link.
     void cleanup();
@@ -765,8 +769,14 @@ private:
     void createSearchDialog(QWidget* splitter);
     // Full screen hides the find dialog; leaving gives it back its visibility from before.
     void followFullscreenWithSearchDialog(bool full);
+    // Gives Escape to the view's leave action in full screen, to the select shortcut outside.
+    void followFullscreenWithEscape(bool full);
     void refreshActions();
     int askCloseTabs();
+    // Asks every live web form to close its page (once per close sequence); true while some
+    // have not reported, when the window closes again by itself.
+    bool waitForWebForms();
+    void webFormClosed();
     void connectFixObj();
     void storeDocumentsToReopen();
     // The folder a file chooser starts in: "lastDir", else the user's Documents folder.
@@ -831,6 +841,8 @@ private:
     // Web forms still to report closeFinished before the window may close; -1 before the first
     // close request.
     int m_webFormCloseCount = -1;
+    // Set by a terminating signal: the closing sequence asks nothing.
+    bool m_closingUnattended = false;
     std::unique_ptr<OwnMessageBoxButton> m_privacyButton;
     std::unique_ptr<QList<OwnMessageBoxButton*>> m_privacyButtons;
     std::unique_ptr<OwnMessageBoxLayout> m_privacyLayout;

@@ -9,6 +9,7 @@
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/process/programloop.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/stylemdiarea.h"
@@ -24,6 +25,7 @@
 #include "accounts/workgetaccesstocken.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -33,8 +35,18 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace {
+
+// The exit action's own delay before the event loop ends.
+constexpr int kQuitDelayMs = 100;
+// How long the close waits for the web forms' pages to report closed.
+constexpr int kWebFormCloseLimitMs = 2000;
+// An unattended close (a terminating signal) ends the event loop after this at the latest.
+constexpr int kUnattendedCloseLimitMs = 4000;
+constexpr int kModalRetryMs = 50;
 
 // The agreement version the server reports ("module" / "protocol" / "version"); 0 when missing.
 int serverAgreementVersion() {
@@ -49,6 +61,8 @@ int serverAgreementVersion() {
 } // namespace
 
 int MainWindow::askConfirm(const QString& text) {
+    if (m_closingUnattended)
+        return 0; // every question of an unattended close takes its closing answer
     OwnMessageBoxButton ok;
     ok.geometry = QRect(318, 129, 90, 30);
     ok.objectName = QStringLiteral("msgOkQPushButton");
@@ -87,7 +101,9 @@ void MainWindow::closeWindow() {
     }
     m_closing = true;
     closeReadAloudDialog();
-    if (!parentWidget() && !closeAllDocuments()) {
+    // Documents already closed by an earlier close that is still waiting for its web forms are
+    // not closed again: that would store an empty reopen list.
+    if (!parentWidget() && !g_mainWindowClosing.load() && !closeAllDocuments()) {
         // The user kept a document open: the program goes on running normally.
         m_closing = false;
         return;
@@ -137,6 +153,8 @@ bool MainWindow::confirmCloseDocumentWhileOcr(QMdiSubWindow* window) {
 // The close-tabs question: -1 dismissed, 1 the current tab only, 0 all, 10 all and never ask
 // again.
 int MainWindow::askCloseTabs() {
+    if (m_closingUnattended)
+        return 0; // all of them, without remembering the answer
     OwnMessageBoxButton all;
     all.geometry = QRect(164, 180, 122, 33);
     all.text = QStringLiteral("关闭所有标签");
@@ -190,7 +208,7 @@ bool MainWindow::closeAllDocuments() {
     }
     if (m_preferences.openLastFiles)
         storeDocumentsToReopen();
-    if (PrintEngine::isPrinting() &&
+    if (PrintEngine::isPrinting() && !m_closingUnattended &&
         DialogSeam::question(this, QStringLiteral("注意"),
                              QStringLiteral("当前打印任务未完成，是否要停止？"),
                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -242,18 +260,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const QSet<ShowUrlForm*> forms = ShowUrlForm::liveInstances();
-    if (!forms.isEmpty() && m_webFormCloseCount != 0) {
+    if (waitForWebForms()) {
         event->ignore();
-        m_webFormCloseCount = forms.size();
-        for (ShowUrlForm* form : forms) {
-            connect(form, &ShowUrlForm::closeFinished, this, [this] {
-                if (--m_webFormCloseCount == 0)
-                    QTimer::singleShot(0, this, &QWidget::close);
-            });
-        }
-        for (ShowUrlForm* form : forms)
-            form->closeCefView();
         return;
     }
     // The thread leaves its loop; its object joins it when the window is destroyed.
@@ -266,6 +274,73 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         dialog.clear();
     }
     QMainWindow::closeEvent(event);
+    // The program ends with its main window, whatever other window is still shown (a pinned
+    // screenshot, a pop-up) and however the close came: a close deferred for the web forms
+    // comes back here long after the exit action gave up on it.
+    if (g_mainWindowClosing.load())
+        quitProgramLoop(kQuitDelayMs);
+}
+
+bool MainWindow::waitForWebForms() {
+    if (m_webFormCloseCount > 0)
+        return true; // a wait runs: its end closes the window again
+    if (m_webFormCloseCount == 0)
+        return false;
+    QList<QPointer<ShowUrlForm>> forms;
+    for (ShowUrlForm* form : ShowUrlForm::liveInstances())
+        forms << form;
+    m_webFormCloseCount = forms.size();
+    if (forms.isEmpty())
+        return false;
+    for (ShowUrlForm* form : qAsConst(forms)) {
+        // Once per form: its report, or its end when its owner deleted it before its page
+        // reported (a document window's AI pane goes with the closed document).
+        auto counted = std::make_shared<bool>(false);
+        const auto done = [this, counted] {
+            if (std::exchange(*counted, true))
+                return;
+            webFormClosed();
+        };
+        connect(form, &ShowUrlForm::closeFinished, this, done);
+        connect(form, &QObject::destroyed, this, done);
+    }
+    // A page that never reports must not keep the program alive.
+    QTimer::singleShot(kWebFormCloseLimitMs, this, [this] {
+        if (m_webFormCloseCount > 0) {
+            m_webFormCloseCount = 1;
+            webFormClosed();
+        }
+    });
+    for (const QPointer<ShowUrlForm>& form : qAsConst(forms))
+        if (form)
+            form->closeCefView();
+    return m_webFormCloseCount > 0;
+}
+
+void MainWindow::webFormClosed() {
+    if (m_webFormCloseCount > 0 && --m_webFormCloseCount == 0)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::closeOnTerminationSignal() {
+    if (!m_closingUnattended) {
+        m_closingUnattended = true;
+        // The last resort: whatever still holds the close, the event loop ends in time.
+        quitProgramLoop(kUnattendedCloseLimitMs);
+    }
+    // A modal step open now is dismissed first: its loop would hold the close, and the
+    // document it works on must not go from under it. The close follows once it has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(kModalRetryMs, this, &MainWindow::closeOnTerminationSignal);
+        return;
+    }
+    if (!isVisible() && g_mainWindowClosing.load())
+        return; // closed already; the quit is under way
+    closeWindow();
 }
 
 void MainWindow::cleanup() {

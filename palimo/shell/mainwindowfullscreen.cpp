@@ -7,12 +7,14 @@
 #include "pageview/view/pagerender.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
+#include "ribbon/mdichildproxy.h"
 #include "saribbonbar.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QStatusBar>
 
 namespace {
@@ -69,6 +71,7 @@ void MainWindow::setFullscreen(bool bFull) {
         top->showFullScreen();
         placeFullscreenButton();
     }
+    followFullscreenWithEscape(bFull);
     if (m_fullscreenButton)
         m_fullscreenButton->setVisible(bFull);
     if (m_statusBar)
@@ -79,4 +82,20 @@ void MainWindow::setFullscreen(bool bFull) {
         child->setFullscreen(bFull);
     followFullscreenWithSearchDialog(bFull);
     emit fullscreenChanged(bFull);
+}
+
+// One owner of Escape at a time, or Qt finds the key ambiguous and runs neither: in full screen
+// the view's "退出全屏" takes it, otherwise the window-wide shortcut back to the select tool.
+// However full screen ended, no view keeps the leave action.
+void MainWindow::followFullscreenWithEscape(bool full) {
+    if (m_ribbon && m_ribbon->actions().escapeShortcut)
+        m_ribbon->actions().escapeShortcut->setEnabled(!full);
+    if (full || !m_mdiArea)
+        return;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        auto* document = qobject_cast<MdiChildProxy*>(sub->widget());
+        for (int kind : {0, 1})
+            if (PageRender* view = document ? document->getPageRender(kind) : nullptr)
+                view->removeAction(view->leaveFullScreenAction());
+    }
 }

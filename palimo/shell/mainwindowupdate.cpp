@@ -48,6 +48,10 @@ bool g_associationTestFailed = false;
 void MainWindow::initUpdateChecks() {
     connect(this, &MainWindow::windowWasShown, this, &MainWindow::initWinSparkle,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // The program shows the window before this step runs; when the first show took longer
+    // than the shown signal's delay, the signal came before the connection above.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, &MainWindow::initWinSparkle, Qt::QueuedConnection);
     connect(this, &MainWindow::haveNewVersion, m_titleBar,
             [this] { m_titleBar->setHaveNewAppVersion(true); });
     connect(m_titleBar, &TitleBarWithTab::requestUpdateApp, this, [this] { checkUpdate(false); });

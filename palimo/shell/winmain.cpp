@@ -3,6 +3,7 @@
 #include "automationbackend.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
+#include "foundation/process/programloop.h"
 #include "foundation/data/dbdeclaration.h"
 #include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QTextCodec>
 #include <QTimer>
@@ -140,24 +142,14 @@ void handOverCommandLineFile(MainWindow& window, const QString& file) {
 
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
 int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
-    auto window = std::make_unique<MainWindow>();
-    setFramelessNativeStyle(window.get());
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
     QObject::connect(&app, &SingleApplication::messageAvailable, window.get(),
                      &MainWindow::openSecondryAppFile);
     app.setMessageSignalBound(true);
     emit app.MsgAvailableSignalBindFlag(true);
-    window->readSettings(true, arguments.windowSize);
-    showMainWindow(*window);
-    qRegisterMetaType<MainWindow*>("MainWindow*");
-    app.setProperty("mainWindow", QVariant::fromValue(window.get()));
-    handOverCommandLineFile(*window, arguments.file);
-    // A terminating signal ends the program the way closing its window does.
-    handleTerminationSignals([] {
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
-    });
-    const int code = app.exec();
-    app.setProperty("mainWindow", QVariant());
+    closeOnTerminationSignals(window.get());
+    const int code = runProgramLoop();
+    app.setProperty("mainWindow", QVariant()); // its parts ask for it while they go
     window.reset();
     return code;
 }
@@ -181,6 +173,31 @@ int win_main(int argc, char** argv) {
     QObject::disconnect(&app, nullptr, nullptr, nullptr);
     shutdownReader();
     return code;
+}
+
+std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments) {
+    auto window = std::make_unique<MainWindow>();
+    setFramelessNativeStyle(window.get());
+    window->readSettings(true, arguments.windowSize);
+    showMainWindow(*window);
+    qRegisterMetaType<MainWindow*>("MainWindow*");
+    QCoreApplication* app = QCoreApplication::instance();
+    app->setProperty("mainWindow", QVariant::fromValue(window.get()));
+    QObject::connect(window.get(), &QObject::destroyed, app,
+                     [app] { app->setProperty("mainWindow", QVariant()); });
+    handOverCommandLineFile(*window, arguments.file);
+    return window;
+}
+
+void closeOnTerminationSignals(MainWindow* window) {
+    static QPointer<MainWindow> signalled;
+    signalled = window;
+    handleTerminationSignals([] {
+        if (signalled)
+            signalled->closeOnTerminationSignal();
+        else
+            quitProgramLoop();
+    });
 }
 
 char* getModuleDirectory(char* buffer, int size) {

@@ -7,6 +7,10 @@
 //
 // GUI thread only. Nothing throws.
 #include <QString>
+#include <memory>
+
+class MainWindow;
+struct StartupArguments;
 
 // Page views accept touch input and grab the pinch gesture when these are set (true at start).
 extern bool g_touchEnabled;
@@ -17,6 +21,16 @@ inline constexpr char kApplicationVersion[] = "9.7.0.26013";
 
 // Returns the event loop's exit code, or 0 in a second instance.
 int win_main(int argc, char** argv);
+
+// The main window in the program's start order: geometry from the settings, shown (behind the
+// dark theme's splash), published as the application's "mainWindow" (until it is destroyed)
+// and handed the command-line document. Its initialisation step runs on the event loop's first
+// turn, after the show. Needs the application object and the prepared runtimes.
+std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments);
+
+// From now on SIGTERM, SIGINT and SIGHUP end the program the way closing window does, without
+// a question (MainWindow::closeOnTerminationSignal); without a window they end the event loop.
+void closeOnTerminationSignals(MainWindow* window);
 
 // Folder of the executable as narrow (UTF-8) text, written into buffer (at most size - 1 bytes,
 // terminated); returns buffer.

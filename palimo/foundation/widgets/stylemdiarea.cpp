@@ -15,10 +15,15 @@ StyleMdiArea::StyleMdiArea(QWidget* parent) : QMdiArea(parent) {
 }
 
 bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && event->type() == QEvent::KeyPress) {
+    // The area's own cycling filters the keys of everything inside it (the focused page view
+    // above all): Ctrl+Tab is taken here for the area and every widget in it, so the title
+    // bar's cycle runs and its tabs stay in step with the shown document.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inside = widget && (widget == this || isAncestorOf(widget));
+    if (inside && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier) {
-            if (key->key() == Qt::Key_W || key->key() == Qt::Key_F4)
+            if (watched == this && (key->key() == Qt::Key_W || key->key() == Qt::Key_F4))
                 return true;
             if (key->key() == Qt::Key_Tab) {
                 key->ignore();

@@ -16,12 +16,16 @@
 #include "shell/update/updatepace.h"
 #include "shell/update/updatethread.h"
 #include "shell/update/winsparkleconfig.h"
+#include "shell/startuparguments.h"
+#include "shell/winmain.h"
 
 #include "dialoganswers.h"
 #include "fakeservices.h"
 #include "winsparkle.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -439,4 +444,42 @@ TEST_F(MainWindowUpdate, MaintenanceToolNewerVersionStartsTheUpdaterAndCloses) {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
     }
     g_mainWindowClosing.store(false); // one main window per process in the program
+}
+
+// In the program's own start order the window is shown before its initialisation step runs:
+// the update library must still be set up, so the gear menu's "检查更新" and the title bar's
+// "更新" button reach the update server.
+TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer) {
+    QSettings().setValue("UPDATE/CHECK_UPDATE_TIME", 0);
+    QSettings().setValue("Services/updateHost", services.baseUrl());
+    services.route("GET", kAppcastPath, FakeReply::text(appcast("9.7.0.26013")));
+    window = startMainWindow(StartupArguments());
+    // The first show of the whole window on a real screen takes longer than the shown
+    // signal's delay before the event loop first turns.
+    QThread::msleep(150);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isReady(); }, 5000));
+    QTest::qWait(300); // past the shown signal
+    ScopedDialogAnswers answers;
+    QStringList shown;
+    answers.push(noteName(&shown, 0));
+    auto* gear = window->titleBar()->findChild<QAbstractButton*>("btnSet");
+    ASSERT_NE(gear, nullptr);
+    QTest::mouseClick(gear, Qt::LeftButton);
+    QMenu* menu = window->findChild<MainWindowRibbon*>()->actions().settingsCenterMenu;
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    QAction* check = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "检查更新")
+            check = action;
+    ASSERT_NE(check, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(check).center());
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 10000));
+    EXPECT_EQ(shown, QStringList{"updaterNoUpdate"});
+    EXPECT_EQ(appcastRequests(), 1);
+
+    // The title bar's button asks without the library's interface: an up-to-date answer shows
+    // nothing, but the server is asked.
+    window->titleBar()->setHaveNewAppVersion(true);
+    QTest::mouseClick(window->titleBar()->findChild<QPushButton*>("btnUpdate"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return appcastRequests() == 2; }, 10000));
 }

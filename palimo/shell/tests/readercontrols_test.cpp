@@ -12,7 +12,10 @@
 #include "ribbon/themeswitch.h"
 #include "saribbonbar.h"
 #include "urlcatcher.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "home/hometab.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -252,4 +255,73 @@ TEST(SecondInstance, RelativePathIsMadeAbsoluteAgainstItsOwnFolder) {
                                     QStringLiteral("/doc.pdf"), 10000))
         << first.output().toStdString();
     EXPECT_TRUE(first.signalAndWait(SIGTERM));
+}
+
+// Ctrl+Tab pressed while a page view has the focus (after a click into it) runs the title
+// bar's cycle: the next document, then home after the last; the shown document, the active
+// sub-window and the highlighted tab stay in step.
+TEST_F(ReaderControls, CtrlTabFromAFocusedPageViewFollowsTheTitleBarsCycle) {
+    PageRender* first = open(makePdf("first.pdf", 2));
+    PageRender* second = open(makePdf("second.pdf", 2));
+    ASSERT_TRUE(first && second);
+    TitleBarWithTab* bar = window->titleBar();
+    QMdiSubWindow* firstWindow = window->mdiArea()->subWindowList().at(0);
+    QMdiSubWindow* secondWindow = window->mdiArea()->subWindowList().at(1);
+    const auto pressInto = [](PageRender* view) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == view || view->isAncestorOf(focus)));
+        QTest::keyClick(focus ? focus : view, Qt::Key_Tab, Qt::ControlModifier);
+    };
+    QTest::mouseClick(bar->tabBar(), Qt::LeftButton, {}, bar->tabBar()->tabRect(1).center());
+    ASSERT_EQ(window->mdiArea()->activeSubWindow(), firstWindow);
+    pressInto(first);
+    EXPECT_EQ(bar->currentTab(), 2);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), secondWindow);
+    EXPECT_EQ(window->activeMdiChild()->getPageRender(0), second);
+
+    // The last document: home.
+    pressInto(second);
+    EXPECT_EQ(bar->currentTab(), 0);
+    EXPECT_TRUE(window->homeTab()->isVisible());
+    // Its tab then brings the document back.
+    QTest::mouseClick(bar->tabBar(), Qt::LeftButton, {}, bar->tabBar()->tabRect(2).center());
+    EXPECT_EQ(bar->currentTab(), 2);
+    EXPECT_TRUE(second->isVisible());
+}
+
+// Escape in the focused page view leaves full screen, however full screen was entered, and
+// once out (also after leaving by F11) it takes the view back to the select tool. Twice round,
+// so a leftover of the first round shows.
+TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool) {
+    PageRender* view = open(makePdf("escape.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+    const auto press = [view](const QKeySequence& key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : view, key);
+    };
+    const auto fullScreen = [this] { return window->isFullScreenI(); };
+    for (int round = 0; round < 2; ++round) {
+        press(QKeySequence(Qt::Key_F11));
+        ASSERT_TRUE(QTest::qWaitFor(fullScreen, 2000)) << round;
+        press(QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fullScreen(); }, 2000)) << round;
+        press(QKeySequence(Qt::CTRL | Qt::Key_H));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::Hand; }, 2000));
+        press(QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::SelectText; },
+                                    2000))
+            << round;
+        // Full screen left by its own key: Escape still selects afterwards.
+        press(QKeySequence(Qt::Key_F11));
+        ASSERT_TRUE(QTest::qWaitFor(fullScreen, 2000)) << round;
+        press(QKeySequence(Qt::Key_F11));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fullScreen(); }, 2000)) << round;
+        press(QKeySequence(Qt::CTRL | Qt::Key_H));
+        press(QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::SelectText; },
+                                    2000))
+            << round;
+    }
 }

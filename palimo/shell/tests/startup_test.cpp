@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSharedMemory>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -287,4 +289,47 @@ TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
         received.append(buffer, int(n));
     ::close(report[0]);
     EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+}
+
+// SIGTERM with two documents open (the second handed over by a second instance): no
+// close-tabs question holds it, the program ends within five seconds and both documents are
+// listed to reopen.
+TEST(Startup, SigtermWithTwoDocumentsEndsWithinFiveSecondsWithoutAQuestion) {
+    QTemporaryDir root;
+    const QString docs = root.path() + QStringLiteral("/docs");
+    QDir().mkpath(docs);
+    QStringList paths;
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        paths << docs + QLatin1Char('/') + QLatin1String(name);
+        QFile pdf(paths.last());
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                  "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                  "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+                  "trailer<</Root 1 0 R>>\n%%EOF\n");
+    }
+    {
+        QSettings settings(ProgramRun::homeFolder(root.path()) +
+                               QStringLiteral("/.config/Vosk/palimo.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("APP/OPEN_LAST_FILE"), true);
+    }
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start({paths.at(0)}));
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    EXPECT_EQ(runSecondInstance(root.path(), {paths.at(1)}), 0);
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: ") + paths.at(1), 10000));
+    QTest::qWait(1500); // both opened
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM, 5000)) << run.output().toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+    const QSettings stored(ProgramRun::homeFolder(root.path()) +
+                               QStringLiteral("/.config/Vosk/palimo.conf"),
+                           QSettings::IniFormat);
+    const QString reopen = stored.value(QStringLiteral("APP/OPEN_LAST_FILE_PATH")).toString();
+    for (const QString& path : paths)
+        EXPECT_TRUE(reopen.contains(path)) << reopen.toStdString();
 }
