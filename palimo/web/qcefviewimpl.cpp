@@ -1,6 +1,7 @@
 #include "web/qcefviewimpl.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/linkpolicy.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QDebug>
+#include <QTimer>
 #include <QUrl>
 #include <qcefdownloaditem.h>
 
@@ -70,12 +72,32 @@ QCefView* QCefViewImpl::onNewBrowser(qint64 sourceFrameId, const QString& url, c
                                      WindowOpenDisposition disposition, QRect& rect,
                                      QCefSetting& settings) {
     if (m_openNewAsSignal) {
-        emit ownOperNewInstanceOpen(url);
+        // The receiver hands the address to the desktop: the same rule as any link that
+        // leaves the program (a login page of a third party may open anything).
+        if (linkpolicy::decide(QUrl(url, QUrl::StrictMode)) == linkpolicy::Decision::Open) {
+            emit ownOperNewInstanceOpen(url);
+        } else {
+            QPointer<QCefViewImpl> self(this);
+            QTimer::singleShot(0, this, [self, url] {
+                if (self)
+                    linkpolicy::openLink(
+                        url, self,
+                        [self](const QUrl& u) {
+                            emit self->ownOperNewInstanceOpen(u.toString());
+                            return true;
+                        },
+                        linkpolicy::Source::WebPage);
+            });
+        }
         return nullptr;
     }
     if (auto* window = qobject_cast<BrowserWindow*>(m_tabHost.data()))
         return window->tabWidget()->createTabWithSetting(url, &settings, this);
     return QCefView::onNewBrowser(sourceFrameId, url, name, disposition, rect, settings);
+}
+
+void QCefViewImpl::onExternalSchemeLink(const QString& url) {
+    linkpolicy::openLink(url, this, {}, linkpolicy::Source::WebPage);
 }
 
 bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, WindowOpenDisposition,
@@ -141,7 +163,7 @@ void QCefViewImpl::setLocalBridgePages(const QString& folder, const QStringList&
     m_localBridgeMethods = methods;
     // Pages that hear the bridge read no other local file (the job's folder holds every
     // document's translation).
-    setLocalFileAccess(folder.isEmpty());
+    setLocalFileAccess(false);
 }
 
 bool QCefViewImpl::isBridgeCallAllowed(const QUrl& url, const QString& method) const {

@@ -38,8 +38,8 @@ public:
 
     // Local pages (files) inside folder may make the calls named in methods, and nothing else;
     // other pages keep the origin rule. For views that show pages the program wrote itself;
-    // such a view's local pages read no other local file (a non-empty folder turns the
-    // view's local file access off, an empty one on again).
+    // such a view's local pages read no other local file (local file access stays off, as in
+    // every view of the program).
     void setLocalBridgePages(const QString& folder, const QStringList& methods);
     // The bridge rule; public so the owner's tests can state it directly.
     bool isBridgeCallAllowed(const QUrl& url, const QString& method) const override;
@@ -62,6 +62,9 @@ protected:
                            const QString& suggestedName) override;
     void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override;
     bool isBridgeOriginAllowed(const QUrl& url) const override;
+    // Web and mail addresses open at once; any other scheme only after the user agrees
+    // (linkpolicy, through the dialog seam).
+    void onExternalSchemeLink(const QString& url) override;
 
 private:
     void installDevToolsKey();

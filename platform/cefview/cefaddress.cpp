@@ -1,5 +1,7 @@
 #include "cefaddress.h"
 
+#include <QStringList>
+
 namespace cefaddress {
 
 bool isQrcAddress(const QUrl& url) {
@@ -15,6 +17,16 @@ bool isSpecFileAddress(const QUrl& url) {
 
 bool isInternal(const QUrl& url) {
     return url.scheme() == QLatin1String(kInternalScheme);
+}
+
+bool isBrowserScheme(const QUrl& url) {
+    static const QStringList schemes{
+        QStringLiteral("http"),        QStringLiteral("https"),  QStringLiteral("file"),
+        QStringLiteral("qrc"),         QStringLiteral("about"),  QStringLiteral("data"),
+        QStringLiteral("blob"),        QStringLiteral("javascript"), QStringLiteral("ws"),
+        QStringLiteral("wss"),         QStringLiteral("chrome-error"),
+        QStringLiteral("view-source"), QString::fromLatin1(kInternalScheme)};
+    return url.isEmpty() || schemes.contains(url.scheme().toLower());
 }
 
 static QUrl withSchemeAndPath(const QUrl& from, const QString& scheme, const QString& path) {

@@ -22,6 +22,9 @@ bool isQrcAddress(const QUrl& url);
 bool isSpecFileAddress(const QUrl& url);
 // True for addresses of the internal scheme.
 bool isInternal(const QUrl& url);
+// True for the schemes the browser shows itself (web, local, built-in, data and its own pages);
+// anything else (mailto:, program handlers) would be handed to the desktop.
+bool isBrowserScheme(const QUrl& url);
 // The internal address of a "qrc:" or "file:///spec" address (query kept, fragment kept);
 // an invalid QUrl for anything else.
 QUrl toInternal(const QUrl& url);

@@ -11,6 +11,12 @@ CefPage::CefPage(QWebEngineProfile* profile, QCefView* view)
     : QWebEnginePage(profile, nullptr), m_view(view) {}
 
 bool CefPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // Accepted, an address of another scheme would go to the desktop's handler at once; the
+    // view's hook decides instead, in any frame.
+    if (!cefaddress::isBrowserScheme(url)) {
+        m_view->handleExternalScheme(url.toString());
+        return false;
+    }
     if (!isMainFrame)
         return true;
     // Our own step from a built-in address to the internal scheme was already decided.
@@ -35,7 +41,9 @@ bool CefPopupProbe::acceptNavigationRequest(const QUrl& url, NavigationType, boo
     if (!isMainFrame || m_done)
         return false;
     m_done = true;
-    if (m_view)
+    if (m_view && !cefaddress::isBrowserScheme(url))
+        m_view->handleExternalScheme(url.toString());
+    else if (m_view)
         m_view->handleNewWindow(cefaddress::toPublic(url).toString(), m_type);
     deleteLater();
     return false;

@@ -291,6 +291,17 @@ bool QCefView::onBeforeNavigate(const QString&) {
     return false;
 }
 
+void QCefView::onExternalSchemeLink(const QString&) {}
+
+// Out of the browser's call: the hook may run a modal question.
+void QCefView::handleExternalScheme(const QString& url) {
+    QPointer<QCefView> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (self)
+            self->onExternalSchemeLink(url);
+    });
+}
+
 QCefView* QCefView::onNewBrowser(qint64, const QString& url, const QString&, WindowOpenDisposition,
                                  QRect& rect, QCefSetting& settings) {
     auto* view = new QCefView(url, &settings, nullptr);

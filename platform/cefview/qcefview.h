@@ -124,6 +124,11 @@ protected:
     virtual QCefView* onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
                                    WindowOpenDisposition disposition, QRect& rect,
                                    QCefSetting& settings);
+    // A page, one of its frames or a new window it opened asked for url of a scheme the browser
+    // does not show (mailto:, a program's own scheme). The layer never hands it to the desktop
+    // itself; called after the navigation was refused, so the hook may ask the user. Default:
+    // nothing.
+    virtual void onExternalSchemeLink(const QString& url);
     // Before onNewBrowser: true cancels the new window. Default false.
     virtual bool onNewPopup(qint64 frameId, const QString& targetUrl, QString& targetFrameName,
                             WindowOpenDisposition disposition, QRect& rect, QCefSetting& settings,
@@ -153,6 +158,7 @@ private:
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments);
     void handleNewWindow(const QString& url, int webWindowType);
+    void handleExternalScheme(const QString& url);
     void handleDownloadRequest(QWebEngineDownloadItem* item);
     void onLoadFinished(bool ok);
 

@@ -8,7 +8,7 @@
 #include "viewtestsupport.h"
 
 #include "pageview/render/documentrelease.h"
-#include "pageview/navigation/linkpolicy.h"
+#include "foundation/dialogs/linkpolicy.h"
 #include "pageview/shared/quadcurvepath.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/toolmode.h"

@@ -2,7 +2,7 @@
 // the counting of repeated Ctrl+A presses.
 #include "pageview/view/pagerender.h"
 
-#include "pageview/navigation/linkpolicy.h"
+#include "foundation/dialogs/linkpolicy.h"
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
 

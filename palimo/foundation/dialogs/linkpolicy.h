@@ -1,4 +1,4 @@
-// Opening the target of a link found in a document. A document can point anywhere, so only
+// Opening the target of a link found in a document or a web page. Either can point anywhere, so only
 // web and mail addresses open on one click; any other scheme (file:, custom handlers that start
 // programs) is shown to the user first and opens only when they agree, and addresses without a
 // scheme or with an empty host are refused. The question goes through the dialog seam.
@@ -14,6 +14,8 @@ class QWidget;
 namespace linkpolicy {
 
 enum class Decision { Open, Ask, Refuse };
+// Where the link was found; it names the place in the question.
+enum class Source { Document, WebPage };
 
 // What a click on a link to url may do.
 Decision decide(const QUrl& url);
@@ -21,6 +23,7 @@ Decision decide(const QUrl& url);
 // Applies the decision: opens with opener (the desktop's default handler when empty) directly,
 // after a yes to the question, or not at all. Returns whether the link was opened.
 bool openLink(const QString& url, QWidget* parent,
-              const std::function<bool(const QUrl&)>& opener = {});
+              const std::function<bool(const QUrl&)>& opener = {},
+              Source source = Source::Document);
 
 } // namespace linkpolicy

@@ -1,4 +1,4 @@
-#include "pageview/navigation/linkpolicy.h"
+#include "foundation/dialogs/linkpolicy.h"
 
 #include "foundation/dialogs/dialogseam.h"
 
@@ -18,16 +18,19 @@ Decision decide(const QUrl& url)
     return Decision::Ask;
 }
 
-bool openLink(const QString& text, QWidget* parent, const std::function<bool(const QUrl&)>& opener)
+bool openLink(const QString& text, QWidget* parent, const std::function<bool(const QUrl&)>& opener,
+              Source source)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const Decision decision = decide(url);
     if (decision == Decision::Refuse)
         return false;
     if (decision == Decision::Ask) {
+        const QString place =
+            source == Source::WebPage ? QObject::tr("网页中的链接") : QObject::tr("文档中的链接");
         const QString question =
-            QObject::tr("文档中的链接将打开：\n%1\n\n该链接不是网页地址，可能会启动其他程序。是否继续？")
-                .arg(url.toDisplayString());
+            QObject::tr("%1将打开：\n%2\n\n该链接不是网页地址，可能会启动其他程序。是否继续？")
+                .arg(place, url.toDisplayString());
         if (DialogSeam::question(parent, QObject::tr("打开链接"), question) != QMessageBox::Yes)
             return false;
     }
