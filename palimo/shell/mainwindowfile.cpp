@@ -75,7 +75,8 @@ void MainWindow::print() {
     PrintDialog dialog(this, active->filePath(), active->currentPage(), active->getLocalFilePath());
     attachCustomTitleBarForDialog(dialog, false);
     if (DialogSeam::exec(&dialog) != QDialog::Accepted) {
-        PrintEngine::clearJobs(true);
+        // Only the job this dialog prepared goes; jobs accepted before still print.
+        PrintEngine::clearJobs(false);
         return;
     }
     PrintEngine::startPrint();

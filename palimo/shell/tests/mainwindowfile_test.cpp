@@ -11,12 +11,14 @@
 #include "foundation/widgets/toast.h"
 #include "print/dialog/printdialog.h"
 #include "search/ocr/filesaveasdlg.h"
+#include "saribbonbar.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -183,3 +185,51 @@ TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
 }
 
 } // namespace
+
+namespace {
+// Presses the ribbon's shown button of action (the quick-access bar's or a ribbon tab's).
+bool pressRibbonButton(MainWindow& window, QAction* action) {
+    auto* bar = window.findChild<SARibbonBar*>();
+    for (int index = -1; index < bar->categoryPages().size(); ++index) {
+        if (index >= 0)
+            bar->setCurrentIndex(index);
+        QApplication::processEvents();
+        for (auto* button : bar->findChildren<QToolButton*>())
+            if (button->defaultAction() == action && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+    }
+    return false;
+}
+} // namespace
+
+// Cancelling a print dialog drops only the job that dialog prepared: a job accepted before and
+// still waiting for the printer is printed.
+TEST_F(MainWindowFile, CancellingAPrintDialogKeepsTheJobsWaitingToPrint) {
+    auto printers = std::make_shared<FakePrinters>(QList<PrinterRecord>{printer("Office", true)},
+                                                   dir.path());
+    PrinterSeam::setBackend(printers);
+    printers->closeGate(); // the worker holds its first job until the gate opens
+    ASSERT_TRUE(open(makePdf("queued.pdf", 1)));
+    ScopedDialogAnswers answers;
+    const auto accept = [](const ModalRequest& r) {
+        if (auto* dialog = qobject_cast<PrintDialog*>(r.dialog))
+            if (dialog->job())
+                dialog->job()->updateOptions([](PrintOptions& o) { o.m_dpi = 40; });
+        r.dialog->accept();
+        return QVariant();
+    };
+    answers.push(accept);
+    ASSERT_TRUE(pressRibbonButton(*window, actions().printAct));
+    ASSERT_TRUE(printers->waitAsked(1)); // printing the first, held at the gate
+    answers.push(accept);
+    ASSERT_TRUE(pressRibbonButton(*window, actions().printAct)); // the second waits in the queue
+    answers.push(QVariant(int(QDialog::Rejected)));
+    ASSERT_TRUE(pressRibbonButton(*window, actions().printAct)); // the third is cancelled
+    EXPECT_EQ(answers.requests().size(), 3);
+    printers->openGate();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_EQ(printers->made().size(), 2u);
+    EXPECT_GT(QFileInfo(dir.filePath("2.pdf")).size(), 0);
+}
