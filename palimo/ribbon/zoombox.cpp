@@ -2,7 +2,6 @@
 
 #include "saribbonwidgets.h"
 
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,7 +23,11 @@ ZoomBox::ZoomBox(QWidget* parent)
     for (int percent = 25; percent <= 300; percent += 25)
         m_combo->addItem(QStringLiteral("%1%").arg(percent), QVariant());
     m_combo->setMaxVisibleItems(12);
-    m_combo->lineEdit()->setValidator(new QIntValidator(m_combo));
+    // A typed value is a zoom request, never a new entry: the default policy would add it
+    // and select it, and the selection handler would read it as a percentage text.
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->lineEdit()->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("[0-9]{0,4}%?")), m_combo));
     m_label->setText(tr("显示比例"));
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_label->setAlignment(Qt::AlignCenter);

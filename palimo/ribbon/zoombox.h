@@ -2,7 +2,8 @@
 // ZoomBox: the ribbon's zoom box, an editable combo box of the percentages 25% to 300% in
 // steps of 25 over the label "显示比例". The page view writes "%1%" as the box's window title;
 // an acceptable title ("^[1-9][0-9]*%$") becomes the edit text and selects the matching item
-// when there is one. Other titles change nothing.
+// when there is one. Other titles change nothing. A typed value ("200" or "200%") is never
+// added to the list; Enter hands it to the main window's zoomTo.
 //
 // Owned by its Qt parent; GUI thread only; never fails.
 #include <QWidget>

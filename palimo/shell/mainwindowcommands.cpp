@@ -183,9 +183,13 @@ void MainWindow::zoomTo()
     if (!edit || !view)
         return;
     QString current = QStringLiteral("%1%").arg(view->zoomPercent());
-    const int v = std::atoi(edit->text().toLatin1().constData());
-    if (v >= 25 && v <= 300 && view->setZoomPercent(v)) {
-        current = edit->text() + QLatin1Char('%');
+    QString typed = edit->text().trimmed();
+    if (typed.endsWith(QLatin1Char('%')))
+        typed.chop(1);
+    bool number = false;
+    const int v = typed.toInt(&number);
+    if (number && v >= 25 && v <= 300 && view->setZoomPercent(v)) {
+        current = QStringLiteral("%1%").arg(v);
         if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget()))
             box->setCurrentIndex(box->findData(current, Qt::DisplayRole, Qt::MatchFixedString));
     }

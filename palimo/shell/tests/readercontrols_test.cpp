@@ -16,6 +16,13 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "home/hometab.h"
+#include "ribbon/mainribbon.h"
+#include "ribbon/mainwindowribbon.h"
+#include "ribbon/zoombox.h"
+#include "saribbonwidgets.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -323,5 +330,44 @@ TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool)
         EXPECT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::SelectText; },
                                     2000))
             << round;
+    }
+}
+
+// A value typed into either zoom box (主页, 视图) and confirmed with Enter zooms the view
+// when it lies in 25..300, with or without "%"; another is refused. The list never grows.
+TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
+    PageRender* view = open(makePdf("zoom.pdf", 2));
+    ASSERT_NE(view, nullptr);
+    MainRibbon& ribbon = window->findChild<MainWindowRibbon*>()->ribbon();
+    auto* bar = window->findChild<SARibbonBar*>();
+    const struct {
+        const char* tab;
+        ZoomBox* box;
+    } boxes[] = {{"主页", ribbon.mainZoomBox()}, {"视图", ribbon.viewZoomBox()}};
+    const struct {
+        const char* typed;
+        int zoom; // 0: refused, the zoom stays
+    } cases[] = {{"200", 200}, {"75%", 75}, {"500", 0}, {"10", 0}, {"150", 150}};
+    for (const auto& b : boxes) {
+        QTabBar* tabs = bar->ribbonTabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QString::fromUtf8(b.tab))
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QComboBox* combo = b.box->comboBox();
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->isVisible(); }, 2000)) << b.tab;
+        const int items = combo->count();
+        for (const auto& c : cases) {
+            const int before = view->zoomPercent();
+            QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+            ASSERT_TRUE(combo->lineEdit()->hasFocus()) << b.tab;
+            combo->lineEdit()->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            const int expected = c.zoom ? c.zoom : before;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->zoomPercent() == expected; }, 2000))
+                << b.tab << " " << c.typed << ": " << view->zoomPercent();
+            EXPECT_EQ(combo->count(), items) << b.tab << " " << c.typed;
+            EXPECT_EQ(combo->currentText(), QString("%1%").arg(expected)) << b.tab << " " << c.typed;
+        }
     }
 }
