@@ -1,5 +1,9 @@
 #include "home/hometab.h"
 
+#include "home/startform.h"
+
+#include "home/recentform.h"
+
 #include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoriteform.h"
 #include "home/folders/myfolders.h"
@@ -136,6 +140,11 @@ void HomeTab::switchToPage(const QString& name) {
 
 void HomeTab::refreshFavorites() {
     m_ui.favorite_form->refresh();
+}
+
+void HomeTab::updateRecentLists(const QString& id) {
+    m_ui.recent_form->sendRecentFileItem(id, QStringLiteral("changeListPosition"));
+    m_ui.start_form->notifyPage(QStringLiteral("updateRecentList"));
 }
 
 void HomeTab::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,9 @@ public:
     // other name only marks the common folder of that name checked.
     void switchToPage(const QString& name);
     void refreshFavorites();
+    // A recent entry changed (a document was opened): the recent-files page moves the row of
+    // id ("changeListPosition") and the start page reloads its list ("updateRecentList").
+    void updateRecentLists(const QString& id);
     // The maker's account signed in or out: the start page and the translation records follow.
     void notifyLoginStateChanged();
 

@@ -3,6 +3,8 @@
 // record; and the lookups of open documents.
 #include "shell/mainwindow.h"
 
+#include "home/hometab.h"
+
 #include "document/mdichild.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/engineopen.h"
@@ -294,6 +296,10 @@ void MainWindow::addOrUpdateRecentFile(const QString& id, const QString& path, i
         return;
     m_publicDatabase->addOrUpdateRecentFile(id, path, kind);
     updateRecentFileMenu();
+    // The library pages follow as the menu does: the recent page moves the row, the start
+    // page reloads its list.
+    if (HomeTab* home = homeTab())
+        home->updateRecentLists(id);
 }
 
 void MainWindow::removeRecentFiles(const QStringList& ids, bool deleteRows) {

@@ -4,6 +4,8 @@
 // window (or are freed), and the other ways into opening end in the same road.
 #include "document/mdichild.h"
 #include "fakeservices.h"
+#include "home/hometab.h"
+#include "web/showurlform.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/notepaths.h"
@@ -154,6 +156,39 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
 }
 
 // A paper whose page tree claims a hundred million pages opens with the 7 it holds.
+// Opening a document moves it to the top of the home tab's lists: the recent-files page gets
+// its row ("changeListPosition") and the start page reloads ("updateRecentList").
+TEST_F(MainWindowOpen, AnOpenedDocumentReachesTheStartAndRecentPages) {
+    HomeTab* home = window->homeTab();
+    ASSERT_NE(home, nullptr);
+    auto* recentPage = home->page("recent_form")->findChild<ShowUrlForm*>();
+    auto* startPage = home->page("start_form")->findChild<ShowUrlForm*>();
+    ASSERT_TRUE(recentPage && startPage);
+    QSignalSpy recent(recentPage, &ShowUrlForm::sigSendMessageToJS);
+    QSignalSpy start(startPage, &ShowUrlForm::sigSendMessageToJS);
+    const QString path = makePdf("recent one.pdf");
+    ASSERT_EQ(window->openFile(path), 1);
+    const auto sent = [](const QSignalSpy& spy, const QString& name) {
+        for (const QList<QVariant>& call : spy)
+            if (call.at(0).toString() == name)
+                return call.at(1).toString();
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(recent, "changeListPosition").isEmpty(); },
+                                5000));
+    const QJsonObject row =
+        QJsonDocument::fromJson(sent(recent, "changeListPosition").toUtf8()).object();
+    EXPECT_TRUE(row.value("result").toBool());
+    EXPECT_TRUE(QJsonDocument(row.value("data").toObject()).toJson().contains(
+        QFileInfo(path).fileName().toUtf8()))
+        << sent(recent, "changeListPosition").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start.count() > 0; }, 2000));
+    bool reloaded = false;
+    for (const QList<QVariant>& call : start)
+        reloaded = reloaded || call.at(0).toString() == "updateRecentList";
+    EXPECT_TRUE(reloaded);
+}
+
 TEST_F(MainWindowOpen, ClaimedPageCountBeyondThePageTreeOpensWithTheRealPages) {
     const QString paper = dir.filePath("paper.pdf");
     const QString lying = dir.filePath("claims.pdf");
