@@ -6,7 +6,7 @@
 
 namespace runnel {
 
-void writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath) {
+bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath) {
     CMarkup output;
     if (textLinesPath.empty()) {
         CMarkup none;
@@ -14,7 +14,7 @@ void writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
     } else {
         HarrowAuxReadingInfosFromFile(textLinesPath.c_str(), &output, kAuxReadingFields);
     }
-    saveXml(resultPath, output);
+    return saveXml(resultPath, output);
 }
 
 } // namespace runnel

@@ -63,17 +63,16 @@ bool writeCommonDatasResult(const std::string& textLinesPath, const QString& res
                                                        resultPath.toUtf8().constData(), 1) == 0;
     if (!isWellFormedPagesFile(textLinesPath))
         return false;
-    saveXml(resultPath, output);
-    return true;
+    return saveXml(resultPath, output);
 }
 
-void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned) {
+bool writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned) {
     CMarkup output;
     CommonDatasRecord record;
     record.scanned = scanned ? 1 : 0;
     record.pageCount = pageCount;
     addCommonDatas(output, record);
-    saveXml(resultPath, output);
+    return saveXml(resultPath, output);
 }
 
 } // namespace runnel

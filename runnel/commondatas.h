@@ -1,7 +1,7 @@
 // The common-data result of mode 1: Extract > CommonDatas with fileType isScanFile, language
 // isChinese, translate IsTranslationAllowed, pages pageCount and fileContent charCount, then
-// (documents of at most 1000 pages) harrow's FullTextParagraphs. A failed save is not reported:
-// palimo reads whatever file exists.
+// (documents of at most 1000 pages) harrow's FullTextParagraphs. Each file is written whole or
+// not at all; a writer says false when it wrote nothing.
 #pragma once
 
 #include <QString>
@@ -24,11 +24,11 @@ struct CommonDatasRecord {
 void addCommonDatas(CMarkup& output, const CommonDatasRecord& record);
 
 // The full form from the text-line XML file, for a document that is not scanned; nothing is
-// written (false) when the file cannot be read or is malformed.
+// written (false) when the file cannot be read or is malformed, or the result cannot be saved.
 bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
                             int documentClass, int pageCount);
 
 // The short form: no language test, no paragraphs (a scanned document, or a failed layout step).
-void writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned);
+bool writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned);
 
 } // namespace runnel

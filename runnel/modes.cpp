@@ -22,42 +22,47 @@ bool layoutStep(RunContext& c, int* documentClass = nullptr) {
                                     c.toUnicodeDir, documentClass);
 }
 
-int finish(const RunContext& c) {
+// written: whether the run's result was saved whole. A run that could not save it (a full or
+// read-only result folder) must not pass for done: palimo keeps results of runs that ended 0.
+int finish(const RunContext& c, bool written) {
     std::remove(c.tempXmlPath.c_str());
     docora_125();
-    return 0;
+    return written ? 0 : -1;
 }
 
 int runCommonDatas(RunContext& c) {
-    if (c.documentClass == kClassScanned) {
-        writeShortCommonDatasResult(c.resultPath, c.pageCount, true);
-        return 0;
-    }
+    if (c.documentClass == kClassScanned)
+        return writeShortCommonDatasResult(c.resultPath, c.pageCount, true) ? 0 : -1;
     if (!layoutStep(c)) {
         writeShortCommonDatasResult(c.resultPath, c.pageCount, false);
         releaseUnusedTempXml(c.tempXmlPath);
         return -1;
     }
-    writeCommonDatasResult(c.tempXmlPath, c.resultPath, c.documentClass, c.pageCount);
-    return finish(c);
+    return finish(c, writeCommonDatasResult(c.tempXmlPath, c.resultPath, c.documentClass,
+                                            c.pageCount));
 }
 
 int runPageImages(RunContext& c) {
     if (c.documentClass == kClassScanned)
         return 0;
     const bool textLines = layoutStep(c);
-    writePageImagesResult(textLines ? c.tempXmlPath : std::string(), c.documentPathNarrow,
-                          c.pageCount, c.resultPath);
-    return finish(c);
+    return finish(c, writePageImagesResult(textLines ? c.tempXmlPath : std::string(),
+                                           c.documentPathNarrow, c.pageCount, c.resultPath));
 }
 
 // The class comes from the layout step's own reading of the pages rather than a pass of its
-// own. Only a scanned document needs it, and that one gets the empty result a failed or skipped
-// layout step gets too.
+// own. Only a scanned document needs it, and that one gets the empty result a skipped layout
+// step gets too (a document that does not open, or one above the page limit). A layout step
+// that fails on a document it should read leaves no result: empty sections would stand for the
+// document's analysis from then on, when the cause was only a full or read-only folder.
 int runAuxReading(RunContext& c) {
-    const bool textLines = layoutStep(c, &c.documentClass) && c.documentClass != kClassScanned;
-    writeAuxReadingResult(textLines ? c.tempXmlPath : std::string(), c.resultPath);
-    return finish(c);
+    const bool analysed = c.pageCount > 0 && c.pageCount <= kMaxAnalysedPages;
+    const bool laidOut = layoutStep(c, &c.documentClass);
+    if (analysed && !laidOut)
+        return finish(c, false);
+    const bool textLines = laidOut && c.documentClass != kClassScanned;
+    return finish(c, writeAuxReadingResult(textLines ? c.tempXmlPath : std::string(),
+                                           c.resultPath));
 }
 
 } // namespace

@@ -77,11 +77,11 @@ void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int 
     output.OutOfElem();
 }
 
-void writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
+bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
                            int pageCount, const QString& resultPath) {
     void* doc = docora_4(documentPath.c_str());
     if (doc == nullptr)
-        return;
+        return true;
     const QString folder = imageFolder(resultPath);
     QDir().mkpath(folder);
     const int onlineFirst = textLinesPath.empty() ? -1 : hasOnlineFirstMarkFile(textLinesPath);
@@ -94,7 +94,7 @@ void writePageImagesResult(const std::string& textLinesPath, const std::string& 
     docora_7(doc);
     CMarkup output;
     addPageImages(output, pages, onlineFirst);
-    saveXml(resultPath, output);
+    return saveXml(resultPath, output);
 }
 
 } // namespace runnel

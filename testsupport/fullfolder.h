@@ -1,4 +1,5 @@
-// A folder on a small file system of its own (tmpfs), to make writes fail as on a full disk.
+// A folder on a small file system of its own (tmpfs), to make writes fail as on a full disk (or
+// a read-only one).
 // Mounting needs the right to mount (root, as on the build machine); where it is missing,
 // mounted() is false and why() says so, for GTEST_SKIP. fill() takes every byte left; the mount
 // goes with the object (lazily, so a file still open cannot keep it). Plain C++, no Qt.
@@ -55,6 +56,12 @@ public:
             while (::write(fd, block, size) == ssize_t(size)) {
             }
         ::close(fd);
+    }
+    // Makes the file system read-only (for everyone, root too); false when it cannot.
+    bool makeReadOnly()
+    {
+        return m_mounted &&
+               ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     // Gives the filler's room back.
     void release() { ::unlink((m_path + "/.filler").c_str()); }

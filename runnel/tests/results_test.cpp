@@ -1,0 +1,55 @@
+// A run that cannot save its result whole says so by its exit status and leaves no result, so
+// palimo never keeps a stub as the document's analysis.
+#include "runnelrun.h"
+
+#include <fullfolder.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace runneltest;
+
+namespace {
+
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    const auto filter = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(filter))
+        files << (entry.isDir() ? filesBelow(entry.filePath()) : QStringList{entry.fileName()});
+    return files;
+}
+
+TEST(RunnelResults, AFullOrReadOnlyResultFolderGivesNoResultAndAFailedRun) {
+    Folder dir;
+    englishPages(dir.path("paper.pdf"), 2);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        const QString folder = dir.path(readOnly ? "readonly" : "full");
+        testsupport::FullFolder results(folder.toStdString());
+        if (!results.mounted())
+            GTEST_SKIP() << results.why();
+        if (readOnly)
+            ASSERT_TRUE(results.makeReadOnly());
+        else
+            results.fill();
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result = folder + "/r" + mode + ".xml";
+            EXPECT_EQ(run(dir.path("paper.pdf"), result, mode).status, 255);
+            EXPECT_FALSE(QFile::exists(result));
+        }
+        EXPECT_EQ(filesBelow(folder), readOnly ? QStringList() : QStringList{".filler"});
+        if (!readOnly) { // the same runs with room to write
+            results.release();
+            for (const QString mode : {"1", "2", "3"}) {
+                EXPECT_EQ(run(dir.path("paper.pdf"), folder + "/r" + mode + ".xml", mode).status,
+                          0);
+                EXPECT_TRUE(QFile::exists(folder + "/r" + mode + ".xml"));
+            }
+        }
+    }
+}
+
+} // namespace
