@@ -2,8 +2,11 @@
 
 #include "qcefview.h"
 
+#include <QUrl>
+
 CefBridge::CefBridge(QCefView* view) : QObject(view), m_view(view) {}
 
-void CefBridge::invokeMethod(const QString& method, const QVariantList& arguments) {
-    m_view->handleBridgeCall(method, arguments);
+void CefBridge::invokeMethod(const QString& method, const QVariantList& arguments,
+                             const QString& sender) {
+    m_view->handleBridgeCall(method, arguments, QUrl(sender));
 }

@@ -1,6 +1,7 @@
 // CefBridge: the object behind the page's bridge, one per view, published on the view's web
-// channel. Pages reach it only through the bridge script; it hands each call to its view, which
-// decides whether the calling page may be answered.
+// channel. The channel lives in the program's own script world, so pages reach it only through
+// the bridge script's one call; it hands each call, with the address of the document that made
+// it, to its view, which decides whether that document may be answered.
 #pragma once
 
 #include <QObject>
@@ -12,7 +13,8 @@ class CefBridge : public QObject {
     Q_OBJECT
 public:
     explicit CefBridge(QCefView* view);
-    Q_INVOKABLE void invokeMethod(const QString& method, const QVariantList& arguments);
+    Q_INVOKABLE void invokeMethod(const QString& method, const QVariantList& arguments,
+                                  const QString& sender);
 
 private:
     QCefView* m_view;

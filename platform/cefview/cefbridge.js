@@ -1,26 +1,33 @@
-// The page bridge object. Calls made before the channel is connected wait and go out in order.
+// The page bridge, in two halves. This half runs in the program's own script world, apart from
+// the page's scripts: it holds the channel (which the page never sees, so it can neither call
+// the published object's other members nor craft channel messages) and forwards each call with
+// the address of the document that made it. The page's half (cefbridgepage.js) only raises an
+// event. Calls made before the channel is connected wait and go out in order.
 (function () {
     var name = __BRIDGE_NAME__;
-    if (window[name] || typeof qt === "undefined" || !qt.webChannelTransport)
+    if (typeof qt === "undefined" || !qt.webChannelTransport)
         return;
     var remote = null;
     var waiting = [];
-    window[name] = {
-        invokeMethod: function () {
-            var args = Array.prototype.slice.call(arguments);
-            if (args.length < 1)
-                return;
-            var method = String(args.shift());
-            if (remote)
-                remote.invokeMethod(method, args);
-            else
-                waiting.push([method, args]);
-        }
-    };
+    function forward(method, args) {
+        // The address of this document as the browser knows it; the page cannot change it.
+        var sender = String(document.URL);
+        if (remote)
+            remote.invokeMethod(method, args, sender);
+        else
+            waiting.push([method, args, sender]);
+    }
+    document.addEventListener("palimo-bridge-call", function (event) {
+        var call;
+        try { call = JSON.parse(String(event.detail)); } catch (e) { return; }
+        if (!Array.isArray(call) || call.length < 1)
+            return;
+        forward(String(call[0]), Array.isArray(call[1]) ? call[1] : []);
+    });
     new QWebChannel(qt.webChannelTransport, function (channel) {
         remote = channel.objects[name];
         for (var i = 0; i < waiting.length; ++i)
-            remote.invokeMethod(waiting[i][0], waiting[i][1]);
+            remote.invokeMethod(waiting[i][0], waiting[i][1], waiting[i][2]);
         waiting = [];
     });
 })();

@@ -116,22 +116,35 @@ void QCefContext::deleteAllCookies() {
             profile->cookieStore()->deleteAllCookies();
 }
 
-// The page object is qwebchannel.js plus our adapter, in every main frame; which pages the
-// program answers is decided per call by the view (QCefView::isBridgeOriginAllowed).
+// The page object: the page's half in the main world of every main frame, and qwebchannel.js
+// with our adapter in the program's own world, where the channel lives (QCefView connects it
+// there), out of the page's reach. Which pages the program answers is decided per call by the
+// view (QCefView::isBridgeOriginAllowed), on the address of the document that made the call.
 void QCefContext::installBridgeScript(QWebEngineProfile* profile) {
-    const QString channel = readText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    QString adapter = readText(QStringLiteral(":/cefview/cefbridge.js"));
     const QByteArray name =
         QJsonDocument(QJsonArray{m_config.bridgeObjectName()}).toJson(QJsonDocument::Compact);
-    adapter.replace(QStringLiteral("__BRIDGE_NAME__"),
-                    QString::fromUtf8(name.mid(1, name.size() - 2)));
+    const QString quotedName = QString::fromUtf8(name.mid(1, name.size() - 2));
+    const QString channel = readText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString adapter = readText(QStringLiteral(":/cefview/cefbridge.js"));
+    adapter.replace(QStringLiteral("__BRIDGE_NAME__"), quotedName);
+    QString pageHalf = readText(QStringLiteral(":/cefview/cefbridgepage.js"));
+    pageHalf.replace(QStringLiteral("__BRIDGE_NAME__"), quotedName);
+
     QWebEngineScript script;
     script.setName(QStringLiteral("cefview-bridge"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
     script.setSourceCode(channel + QLatin1Char('\n') + adapter);
     profile->scripts()->insert(script);
+
+    QWebEngineScript page;
+    page.setName(QStringLiteral("cefview-bridge-page"));
+    page.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    page.setWorldId(QWebEngineScript::MainWorld);
+    page.setRunsOnSubFrames(false);
+    page.setSourceCode(pageHalf);
+    profile->scripts()->insert(page);
 }
 
 void QCefContext::onDownloadRequested(QWebEngineDownloadItem* item) {

@@ -17,6 +17,7 @@
 #include <QWebEngineDownloadItem>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <atomic>
@@ -78,7 +79,8 @@ bool QCefView::ensureBrowser() {
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, m_setting.localFileAccess());
     m_channel = new QWebChannel(m_page);
     m_channel->registerObject(context->cefConfig()->bridgeObjectName(), new CefBridge(this));
-    m_page->setWebChannel(m_channel);
+    // The channel lives in the program's own script world: pages see only CallBridge.
+    m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     m_web->setPage(m_page);
     m_web->setAcceptDrops(m_dragAndDrop);
     layout()->addWidget(m_web);
@@ -231,10 +233,15 @@ void QCefView::PrintToPDF(const QString& path) {
                                          QMarginsF(10, 10, 10, 10)));
 }
 
-void QCefView::handleBridgeCall(const QString& method, const QVariantList& arguments) {
+void QCefView::handleBridgeCall(const QString& method, const QVariantList& arguments,
+                                const QUrl& sender) {
     const QUrl page = m_page ? cefaddress::toPublic(m_page->url()) : QUrl();
-    if (!isBridgeCallAllowed(page, method)) {
-        qCWarning(lcCefView) << "bridge call" << method << "refused for" << page.toString();
+    const QUrl document = cefaddress::toPublic(sender);
+    // Both the document that made the call and the page the view shows now must be admitted: a
+    // call from a page being left, or from a document of another origin, is not answered.
+    if (!isBridgeCallAllowed(document, method) || !isBridgeCallAllowed(page, method)) {
+        qCWarning(lcCefView) << "bridge call" << method << "refused for" << document.toString()
+                             << "in" << page.toString();
         return;
     }
     emit invokeMethod(m_browserId, 0, method, arguments);

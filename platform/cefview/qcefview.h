@@ -13,10 +13,12 @@
 //
 // Page bridge: every main frame gets the object named by QCefConfig::bridgeObjectName
 // ("CallBridge"). A page call CallBridge.invokeMethod(name, args...) is emitted as invokeMethod
-// only when isBridgeCallAllowed() accepts the page's address and the method (by default every
-// method of a page isBridgeOriginAllowed() accepts); other calls are dropped, so an
-// untrusted page never reaches the program. Calls made while the page is still connecting its
-// bridge are delivered in order once it is ready.
+// only when isBridgeCallAllowed() accepts the method for both the address of the document that
+// made the call and the page the view shows (by default every method of a page
+// isBridgeOriginAllowed() accepts); other calls are dropped, so an untrusted page never reaches
+// the program. The web channel behind the object lives in a script world of its own: pages see
+// CallBridge.invokeMethod and nothing else of it. Calls made while the page is still connecting
+// its bridge are delivered in order once it is ready.
 //
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer).
@@ -156,7 +158,8 @@ private:
     bool ensureBrowser();
     void connectPage();
     void releaseBrowser();
-    void handleBridgeCall(const QString& method, const QVariantList& arguments);
+    void handleBridgeCall(const QString& method, const QVariantList& arguments,
+                          const QUrl& sender);
     void handleNewWindow(const QString& url, int webWindowType);
     void handleExternalScheme(const QString& url);
     void handleDownloadRequest(QWebEngineDownloadItem* item);

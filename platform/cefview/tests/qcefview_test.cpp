@@ -30,6 +30,13 @@ const QMap<QString, QByteArray>& testPages() {
          "<html><head></head><body><a id='d' href='data:application/octet-stream,abc' "
          "download='x.bin'>x</a><script>document.getElementById('d').click();</script>"
          "</body></html>"},
+        {"qrc:/t/reach.html",
+         "<html><head><title>start</title></head><body><script>"
+         "var seen = 'qt:' + typeof qt;"
+         "seen += ':' + Object.keys(CallBridge).join(',');"
+         "function onEcho(v) { document.title = seen + ':answered'; }"
+         "CallBridge.invokeMethod('echo', 'hi', 3, {k: 'v'}, 'onEcho');"
+         "</script></body></html>"},
         {"qrc:/t/page.html",
          "<html><head><title>start</title></head><body><script>"
          "function onEcho(v) { document.title = 'got:' + v.text + ':' + v.n + ':' + '中文'; }"
@@ -362,4 +369,19 @@ TEST_F(QCefViewTest, BuiltInPagesAreOutOfReachOfOtherPages) {
     view.navigateToUrl("qrc:/t/page.html");
     EXPECT_TRUE(waitFor([&] { return view.title() == "start" || view.title().startsWith("got"); }))
         << view.title().toStdString() << " " << openedBuiltIns().join(' ').toStdString();
+}
+
+// A page sees the bridge's one call and nothing of the channel behind it: no transport to send
+// its own messages on, so no other member of the published object (deleteLater, its signals and
+// properties) is within reach.
+TEST_F(QCefViewTest, APageSeesOnlyTheBridgesCall) {
+    QCefView view;
+    QVariantList calls;
+    answerEcho(view, &calls);
+    view.show();
+    view.navigateToUrl("qrc:/t/reach.html");
+    ASSERT_TRUE(waitFor([&] { return view.title().endsWith(":answered"); }))
+        << view.title().toStdString();
+    EXPECT_EQ(view.title(), "qt:undefined:invokeMethod:answered");
+    EXPECT_EQ(calls.size(), 1);
 }
