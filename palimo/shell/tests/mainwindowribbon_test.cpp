@@ -1,5 +1,6 @@
 // The ribbon in the real main window at the narrowest width it promises (1200 px) and wider:
-// every tool button shows its whole label, apart from its neighbours.
+// every tool button shows its whole label, apart from its neighbours, and can be reached.
+#include "documentwindowfixture.h"
 #include "shownmainwindow.h"
 
 #include "saribbonbar.h"
@@ -10,6 +11,8 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QTest>
+#include <QComboBox>
+#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +61,70 @@ TEST_F(MainWindowRibbonLayout, EveryLabelIsWholeAndApartAtTwelveHundredPixelsAnd
 
                         << " / " << buttons[j]->text().toStdString();
                 }
+        }
+    }
+}
+
+// With a document open at 1200 x 800, every button and box of every ribbon tab can be brought
+// whole and uncovered into the window: shown at once, or by clicks where the tab's right arrow
+// shows.
+class MainWindowRibbonReach : public DocumentWindowTest {};
+
+TEST_F(MainWindowRibbonReach, EveryTabsButtonsCanBeReachedAtTwelveHundredPixels) {
+    MainWindow& window = *this->window;
+    window.resize(1200, 800);
+    QTest::qWait(50);
+    ASSERT_TRUE(open(makePdf("ribbon.pdf", 2)));
+    auto* bar = window.findChild<SARibbonBar*>();
+    ASSERT_TRUE(bar);
+    for (SARibbonCategory* category : bar->categoryPages()) {
+        if (!bar->isCategoryVisible(category))
+            continue;
+        bar->setCurrentIndex(bar->categoryPages().indexOf(category));
+        ASSERT_TRUE(QTest::qWaitFor([category] { return category->width() > 200; }, 2000))
+            << category->windowTitle().toStdString() << " " << category->width();
+        QList<QWidget*> items;
+        for (SARibbonPannel* pannel : category->pannelList())
+            for (QWidget* w : pannel->findChildren<QWidget*>())
+                if (w->parentWidget() == pannel && w->isVisibleTo(pannel) &&
+                    (qobject_cast<QToolButton*>(w) || w->inherits("QComboBox") ||
+                     w->findChild<QComboBox*>()))
+                    items << w;
+        ASSERT_FALSE(items.isEmpty()) << category->windowTitle().toStdString();
+        auto* left = category->findChild<QToolButton*>("ribbonScrollLeft");
+        auto* right = category->findChild<QToolButton*>("ribbonScrollRight");
+        QSet<QWidget*> seen;
+        for (int step = 0; step < 20; ++step) {
+            // The part of the row the window shows, less the arrows shown over it.
+            QRect shown(window.mapFromGlobal(category->mapToGlobal(QPoint())), category->size());
+            shown = shown.intersected(window.rect());
+            if (left && left->isVisible())
+                shown.setLeft(shown.left() + left->width());
+            if (right && right->isVisible())
+                shown.setRight(shown.right() - right->width());
+            // Whole in the shown part and not covered at its centre.
+            for (QWidget* w : items) {
+                const QRect r(window.mapFromGlobal(w->mapToGlobal(QPoint())), w->size());
+                QWidget* top = window.childAt(r.center());
+                if (shown.contains(r) && top && (top == w || w->isAncestorOf(top)))
+                    seen << w;
+            }
+            if (!right || !right->isVisible())
+                break;
+            // The arrow as a user reaches it: whatever the window shows at its centre.
+            const QPoint at = window.mapFromGlobal(right->mapToGlobal(right->rect().center()));
+            QWidget* under = window.childAt(at);
+            EXPECT_EQ(under, right) << category->windowTitle().toStdString() << ": "
+                                    << (under ? under->metaObject()->className() : "nothing");
+            if (!under)
+                break;
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(window.mapToGlobal(at)));
+        }
+        for (QWidget* w : items) {
+            const auto* button = qobject_cast<QToolButton*>(w);
+            EXPECT_TRUE(seen.contains(w))
+                << category->windowTitle().toStdString() << ": "
+                << (button ? button->text() : w->objectName()).toStdString();
         }
     }
 }
