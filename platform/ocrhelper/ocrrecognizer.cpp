@@ -11,8 +11,11 @@
 namespace {
 
 constexpr const char* kLanguages = "chi_sim+eng";
-constexpr double kTargetComponentHeight = 32.0;
-constexpr double kMaxEnlargement = 4.0;
+// Text whose tall glyphs are under kSmallText pixels is brought up to about kTargetTextHeight;
+// larger text reads best as it is, and enlarging it much costs recall.
+constexpr double kSmallText = 20.0;
+constexpr double kTargetTextHeight = 30.0;
+constexpr double kMaxEnlargement = 3.0;
 constexpr double kMaxWorkPixels = 40e6;
 
 struct PixDeleter {
@@ -66,9 +69,15 @@ double textEnlargement(int width, int height, const std::vector<int>& heights) {
     }
     if (text.size() < 3)
         return 1.0;
-    std::nth_element(text.begin(), text.begin() + text.size() / 2, text.end());
-    const double median = text[text.size() / 2];
-    double f = std::clamp(kTargetComponentHeight / median, 1.0, kMaxEnlargement);
+    // The tall components: most of a line's glyphs are pieces of a character (radicals, dots,
+    // lower-case letters), so the median says little of the text's size; a high percentile
+    // is a whole character's height.
+    const size_t at = text.size() * 9 / 10;
+    std::nth_element(text.begin(), text.begin() + at, text.end());
+    const double size = text[at];
+    if (size >= kSmallText)
+        return 1.0;
+    double f = std::clamp(kTargetTextHeight / size, 1.0, kMaxEnlargement);
     const double area = double(width) * double(height);
     if (area * f * f > kMaxWorkPixels)
         f = std::max(1.0, std::sqrt(kMaxWorkPixels / std::max(area, 1.0)));
@@ -90,6 +99,9 @@ OcrOutcome recognizeImageFile(const std::string& path) {
         return out;
     }
     const double f = textEnlargement(width, out.imageHeight, componentHeights(gray.get()));
+    // The picture keeps its own resolution, which Leptonica scales with it: Tesseract judges
+    // the text by it (or, when the file has none, by the text itself, as it does alone).
+    // Stating one fixed value made 150-dpi print look like half its size.
     PixPtr work(f > 1.0 ? pixScale(gray.get(), float(f), float(f)) : pixClone(gray.get()));
     if (!work) {
         out.error = "内存不足，无法识别图片";
@@ -105,9 +117,6 @@ OcrOutcome recognizeImageFile(const std::string& path) {
     api.SetVariable("preserve_interword_spaces", "1");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(work.get());
-    // The picture is brought to about print resolution above; saying so keeps Tesseract from
-    // guessing from the file's own (often missing) resolution.
-    api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
         api.End();
         out.error = "文字识别失败：" + path;

@@ -1,6 +1,7 @@
 // Recognition of one picture file with Tesseract (languages "chi_sim+eng", language data at
-// Tesseract's default place). Small text is enlarged before recognition so pages rendered at
-// screen resolution read well; boxes are reported in the input picture's pixels.
+// Tesseract's default place), page segmentation and languages as Tesseract's own program uses
+// them. Small text is enlarged before recognition so pictures at screen resolution read well;
+// boxes are reported in the input picture's pixels.
 #pragma once
 
 #include "ocrtext.h"
@@ -19,7 +20,8 @@ struct OcrOutcome {
 // Diagnostics of the libraries go wherever standard error points; callers silence it.
 OcrOutcome recognizeImageFile(const std::string& path);
 
-// Factor by which a grey picture is enlarged before recognition: the median height of its dark
-// connected components brought up to about 32 pixels, between 1 and 4; 1 when the picture
-// holds too few components to judge (a blank picture).
+// Factor by which a grey picture is enlarged before recognition: 1 unless its text is small
+// (the tall ones among its dark connected components under 20 pixels), then enough to bring
+// them to about 30 pixels, at most 3; 1 when the picture holds too few components to judge
+// (a blank picture).
 double textEnlargement(int width, int height, const std::vector<int>& componentHeights);

@@ -28,12 +28,17 @@ TEST(OcrText, ResultJsonEscapesTextAndKeepsKeys) {
 }
 
 TEST(OcrText, EnlargementFollowsTextSize) {
-    // Small screen-resolution text is enlarged, print-size text and blank pictures are not,
-    // and a huge picture is not blown up beyond the work limit.
-    EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {8, 8, 8, 9, 300}), 4.0);
-    EXPECT_NEAR(textEnlargement(800, 600, {16, 16, 16}), 2.0, 1e-9);
+    // Small screen-resolution text is enlarged (at most three times), print-size text and
+    // blank pictures are not, and a huge picture is not blown up beyond the work limit.
+    EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {8, 8, 8, 9, 300}), 3.0);
+    EXPECT_NEAR(textEnlargement(800, 600, {15, 15, 15}), 2.0, 1e-9);
     EXPECT_DOUBLE_EQ(textEnlargement(2480, 3508, {40, 42, 38, 41}), 1.0);
     EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {1, 2}), 1.0);
     EXPECT_LE(textEnlargement(6000, 6000, {8, 8, 8}) * 6000 * 6000 * textEnlargement(6000, 6000, {8, 8, 8}),
               40e6 + 1);
+    // A line of 10.5 pt Chinese at 150 dpi: characters 21 pixels tall, most of their pieces
+    // (radicals, dots, strokes) far smaller. It is print-size text and stays as it is.
+    EXPECT_DOUBLE_EQ(textEnlargement(1240, 1754, {5, 6, 8, 9, 11, 12, 14, 15, 16, 18, 21, 21,
+                                                  21, 21, 21, 21, 21, 21, 21, 22}),
+                     1.0);
 }
