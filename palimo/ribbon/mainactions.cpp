@@ -203,9 +203,10 @@ void MainActions::createWindowActions(QMdiArea* mdiArea) {
 }
 
 // A refused close (a print job the user keeps, an unsaved question answered "cancel") keeps
-// the program running instead of quitting under the window that asked. Only shown windows
-// count: a hidden one that merely hides itself again on close (the sign-in form, the shared
-// pop-up) must not keep the program alive, whatever order the windows come in.
+// the program running instead of quitting under the window that asked. Only a window still
+// shown after its close refuses: one that merely hides itself on close (the sign-in form, the
+// shared pop-up), shown or not, must not keep the program alive, whatever order the windows
+// come in.
 bool MainActions::closeAllAndQuit() {
     // Guarded: a window's close may delete another.
     QList<QPointer<QWidget>> shown;
@@ -213,7 +214,7 @@ bool MainActions::closeAllAndQuit() {
     for (QWidget* window : QApplication::topLevelWidgets())
         (window->isVisible() ? shown : hidden) << window;
     for (const QPointer<QWidget>& window : qAsConst(shown))
-        if (window && window->isVisible() && !window->close())
+        if (window && window->isVisible() && !window->close() && window && window->isVisible())
             return false;
     for (const QPointer<QWidget>& window : qAsConst(hidden))
         if (window)

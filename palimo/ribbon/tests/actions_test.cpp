@@ -216,6 +216,29 @@ TEST(MainActionsTest, ExitIsCancelledByARefusedClose) {
     keeper.deleteLater();
 }
 
+// A window that only hides itself on close (the sign-in form, the shared pop-up), shown or
+// hidden at the time, does not stop the exit, whatever order the windows come in.
+TEST(MainActionsTest, AWindowThatOnlyHidesItselfDoesNotStopTheExit) {
+    class Hiding : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            event->ignore();
+            hide();
+        }
+    };
+    for (const bool shownFirst : {false, true}) {
+        auto* hider = new Hiding;
+        QWidget other;
+        if (shownFirst)
+            hider->show();
+        other.show();
+        EXPECT_TRUE(MainActions::closeAllAndQuit()) << shownFirst;
+        EXPECT_FALSE(other.isVisible()) << shownFirst;
+        EXPECT_FALSE(hider->isVisible()) << shownFirst;
+        delete hider;
+    }
+}
+
 TEST(MainActionsTest, AutoScrollKeepsItsSpeedOutOfTheActionData) {
     RibbonWindow w;
     MainActions& a = w.a();
