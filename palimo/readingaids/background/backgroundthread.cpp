@@ -152,13 +152,17 @@ void BackGroundThread::runAnalysis(const QString& document, const QString& resul
                   {base64Utf8(document), base64Utf8(result), mode, repairFolder},
                   QIODevice::ReadWrite);
     m_childPid = process.processId();
-    if (waitForChild(process, 50)) {
-        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0)
-            qWarning().noquote() << "process.exitCode : " << process.exitCode();
-    } else {
+    const bool ended = waitForChild(process, 50);
+    const bool succeeded = ended && process.error() == QProcess::UnknownError &&
+                           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ended || process.error() != QProcess::UnknownError)
         qWarning().noquote() << "Child Process Error: " << process.errorString();
-    }
+    else if (!succeeded)
+        qWarning().noquote() << "process.exitCode : " << process.exitCode();
     m_childPid = -1;
+    // A stub (common data without paragraphs, empty sections) must not pass for the analysis.
+    if (!succeeded && QFile::remove(result))
+        qWarning().noquote() << "result of a failed analysis dropped:" << result;
 }
 
 bool BackGroundThread::waitForChild(QProcess& process, int pollMs) {

@@ -5,7 +5,8 @@
 // Cache folders: <GenericData>/Vosk/ZekFileTemp holds the results of modes 1 and 2
 // ("<md5>_datas.xml", "<md5>.xml"), <GenericData>/Vosk/Assistinfo those of mode 3
 // ("<md5>.xml"); md5 is the lower-case MD5 of the document's content. A result that exists is
-// used as it is; only the 15-day purge, clearAllCache and a garbled-text repair remove one.
+// used as it is; a result stays only from a run that succeeded, and only the 15-day purge,
+// clearAllCache and a garbled-text repair remove one after that.
 //
 // Threads. The object lives in the thread that created it (the GUI thread): its slots
 // (joinbackGroundQueue, onFixGarbledCodeSuccessed, clearAllCache, stop) run there. run and the
@@ -77,7 +78,10 @@ protected:
 private:
     QString resultPath(const FileOperationTask& task, const QString& folder,
                        const QString& suffix) const;
-    // Runs runnel with the four arguments and waits; the exit is only logged.
+    // Runs runnel with the four arguments and waits. A run that did not end by itself with
+    // status 0 (stopped, killed, a full or read-only folder) leaves no result file: what it may
+    // have left is removed, so it never stands as the document's analysis and the next opening
+    // of the document runs again.
     void runAnalysis(const QString& document, const QString& result, const QString& mode,
                      const QString& repairFolder);
     // Polls the child every pollMs until it ends; kills it and returns false once stop is set.

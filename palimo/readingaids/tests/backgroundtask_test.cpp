@@ -52,15 +52,18 @@ protected:
         BackGroundThread::setRunnelProgram(QString());
     }
 
-    // A runnel that records "mode|document|result|folder" and then sleeps seconds.
-    void fakeRunnel(int sleepSeconds = 0) {
+    // A runnel that records "mode|document|result|folder", runs the shell lines then (which may
+    // end it) and then sleeps seconds.
+    void fakeRunnel(int sleepSeconds = 0, const QString& then = QString()) {
         const QString script = dir.filePath("runnel");
         writeFile(script, QStringLiteral("#!/bin/sh\n"
                                          "echo \"$3|$(echo $1 | base64 -d)|$(echo $2 | base64 -d)|$4\" >> '%1'\n"
                                          "echo $$ > '%2'\n"
+                                         "%4\n"
                                          "exec sleep %3\n")
                               .arg(calls, pidFile)
                               .arg(sleepSeconds)
+                              .arg(then)
                               .toUtf8());
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
@@ -178,6 +181,29 @@ TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakes
     }, 5000));
     EXPECT_TRUE(QFileInfo::exists(auxReading + "/.hidden"));
     EXPECT_TRUE(QFileInfo(common).isDir());
+}
+
+// A result stays only from a run that ended with 0: what a failed or killed run wrote (a stub of
+// a full disk) is dropped, announced as missing, and the next request runs again.
+TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
+    const QString path = document("stub.pdf");
+    const QString result = common + "/" + md5Of(path) + "_datas.xml";
+    const struct {
+        const char* end;
+        bool kept;
+    } cases[] = {{"exit 255", false}, {"kill -9 $$", false}, {"exit 0", true}};
+    startTask();
+    int runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        fakeRunnel(0, QStringLiteral("echo '<Extract/>' > \"$(echo $2 | base64 -d)\"\n") + c.end);
+        commonSpy->clear();
+        task->joinQueue(path, 1, 1);
+        ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 1; }));
+        EXPECT_EQ(callLines().size(), ++runs);
+        EXPECT_EQ(commonSpy->at(0).at(1).toString(), result);
+        EXPECT_EQ(QFileInfo::exists(result), c.kept);
+    }
 }
 
 TEST_F(BackgroundTaskTest, StopKillsTheRunningChildAndStillAnnouncesTheResult) {
