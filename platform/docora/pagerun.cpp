@@ -9,14 +9,22 @@ namespace {
 
 // --- reading the nesting -------------------------------------------------------------------
 
-// A processor that only counts open levels; everything else the interpreter skips.
+// A processor that only counts open levels, in the page's content and the forms it draws;
+// everything else the interpreter skips.
 struct NestingScan {
     pdf_processor super;
     fz_cookie* cookie;
     int states;
     int sequences;
     int deep;
+    int forms;     // forms read so far
+    int formDepth; // forms open now
 };
+
+// Forms are read at most this often per page and this deep: a form drawing another twice over
+// many levels would otherwise be read exponentially often.
+constexpr int kMaxScannedForms = 4096;
+constexpr int kMaxScannedFormDepth = 64;
 
 void scanOpen(fz_context*, NestingScan* scan, int& level)
 {
@@ -58,6 +66,30 @@ void scanEMC(fz_context*, pdf_processor* proc)
         --scan->sequences;
 }
 
+void scanForm(fz_context* ctx, pdf_processor* proc, const char*, pdf_obj* form, pdf_obj* pageResources)
+{
+    auto* scan = reinterpret_cast<NestingScan*>(proc);
+    if (scan->forms >= kMaxScannedForms || scan->formDepth >= kMaxScannedFormDepth)
+        return;
+    if (pdf_mark_obj(ctx, form)) // a form that draws itself
+        return;
+    ++scan->forms;
+    ++scan->formDepth;
+    fz_try(ctx)
+    {
+        pdf_obj* resources = pdf_dict_get(ctx, form, PDF_NAME(Resources));
+        pdf_process_contents(ctx, proc, pdf_get_bound_document(ctx, form),
+                             resources ? resources : pageResources, form, scan->cookie);
+    }
+    fz_always(ctx)
+    {
+        --scan->formDepth;
+        pdf_unmark_obj(ctx, form);
+    }
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
 int scanPage(fz_context* ctx, pdf_page* page)
 {
     fz_cookie cookie{};
@@ -68,6 +100,7 @@ int scanPage(fz_context* ctx, pdf_page* page)
     scan->super.op_BMC = scanBMC;
     scan->super.op_BDC = scanBDC;
     scan->super.op_EMC = scanEMC;
+    scan->super.op_Do_form = scanForm;
     int deep = 0;
     fz_try(ctx)
     {

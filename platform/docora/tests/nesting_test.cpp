@@ -25,19 +25,26 @@ std::string repeated(const std::string& piece, int times)
 }
 
 // One page: "Deep text" at the bottom of `levels` levels of open/close, then "After text" once
-// they closed. A depth of 3 is the shallow control.
-std::string nestedPage(const std::string& open, const std::string& close, int levels)
+// they closed; with inForm the levels are in a form the page draws. A depth of 3 is the shallow
+// control.
+std::string nestedPage(const std::string& open, const std::string& close, int levels, bool inForm)
 {
-    const std::string body = repeated(open, levels) +
-                             "BT /F1 12 Tf 72 700 Td (Deep text) Tj ET\n" + repeated(close, levels) +
-                             "0 0 1 rg BT /F1 12 Tf 72 600 Td (After text) Tj ET\n";
+    const std::string nested = repeated(open, levels) + "BT /F1 12 Tf 72 700 Td (Deep text) Tj ET\n" +
+                               repeated(close, levels);
+    const std::string after = "0 0 1 rg BT /F1 12 Tf 72 600 Td (After text) Tj ET\n";
+    std::string form = streamObject("");
+    form.insert(2, " /Type /XObject /Subtype /Form /BBox [0 0 595 842]");
+    if (inForm)
+        form = form.substr(0, form.find("/Length")) + "/Length " + std::to_string(nested.size()) +
+               " >>\nstream\n" + nested + "\nendstream";
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /Font << /F1 5 0 R >> >> >>",
-        streamObject(body),
+        " /Resources << /Font << /F1 5 0 R >> /XObject << /X0 6 0 R >> >> >>",
+        streamObject((inForm ? "/X0 Do\n" : nested) + after),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        form,
     });
 }
 
@@ -74,17 +81,19 @@ TEST(DocoraNesting, DeeplyNestedContentStillReads)
         const char* open;
         const char* close;
         int levels;
+        bool inForm;
     } cases[] = {
-        {"shallow", "q ", "Q ", 3},
-        {"graphics states", "q ", "Q ", 1000000},
-        {"states left open", "q ", "", 1000000},
-        {"states with a transform", "q 1 0 0 1 0 0 cm ", "Q ", 1000000},
-        {"marked content", "/P <<>> BDC ", "EMC ", 1000000},
+        {"shallow", "q ", "Q ", 3, false},
+        {"graphics states", "q ", "Q ", 1000000, false},
+        {"states left open", "q ", "", 1000000, false},
+        {"states with a transform", "q 1 0 0 1 0 0 cm ", "Q ", 1000000, false},
+        {"marked content", "/P <<>> BDC ", "EMC ", 1000000, false},
+        {"states in a form", "q ", "Q ", 1000000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = tempPath(std::string("nested-") + c.name + ".pdf");
-        writeFile(path, nestedPage(c.open, c.close, c.levels));
+        writeFile(path, nestedPage(c.open, c.close, c.levels, c.inForm));
         EXPECT_EXIT(readNestedPage(path), testing::ExitedWithCode(0), "");
     }
 }
