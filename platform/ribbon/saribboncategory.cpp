@@ -15,6 +15,10 @@ QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name) {
     button->setObjectName(QString::fromLatin1(name));
     button->setArrowType(arrow);
     button->setAutoRaise(true);
+    // Opaque, in the row's own background: the arrow lies over the row's buttons, and one that
+    // lets them show through cannot be told apart from them.
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Window);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->hide();

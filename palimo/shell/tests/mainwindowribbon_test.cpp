@@ -9,6 +9,7 @@
 #include "saribbontoolbutton.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLayout>
 #include <QTest>
 #include <QComboBox>
@@ -93,6 +94,20 @@ TEST_F(MainWindowRibbonReach, EveryTabsButtonsCanBeReachedAtTwelveHundredPixels)
         ASSERT_FALSE(items.isEmpty()) << category->windowTitle().toStdString();
         auto* left = category->findChild<QToolButton*>("ribbonScrollLeft");
         auto* right = category->findChild<QToolButton*>("ribbonScrollRight");
+        // A shown arrow hides what lies under it: the row must not show through it (over a
+        // button the arrow could not be told apart from the row).
+        if (right && right->isVisible()) {
+            const QRect arrow(window.mapFromGlobal(right->mapToGlobal(QPoint())), right->size());
+            const QImage over = window.grab(arrow).toImage();
+            for (SARibbonPannel* pannel : category->pannelList())
+                pannel->setVisible(false); // drawn without them; laid out again only later
+            const QImage alone = window.grab(arrow).toImage();
+            for (SARibbonPannel* pannel : category->pannelList())
+                pannel->setVisible(true);
+            EXPECT_EQ(over, alone) << category->windowTitle().toStdString()
+                                   << ": the row shows through the arrow";
+            QTest::qWait(20);
+        }
         QSet<QWidget*> seen;
         for (int step = 0; step < 20; ++step) {
             // The part of the row the window shows, less the arrows shown over it.
