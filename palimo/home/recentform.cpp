@@ -57,6 +57,7 @@ RecentForm::RecentForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     m_page = new ShowUrlForm(this, false, false, QSize(10, 10), true);
     initConnections();
+    m_page->setLoadWhenShown(this);
     m_page->openUrl(AppEnvironment::instance().startPageUrl() + QStringLiteral("#/recent/"), false,
                     QString(), false);
 }

@@ -53,6 +53,7 @@ void StartForm::initPage() {
 
     connectToJS();
     setWindowState(Qt::WindowMaximized);
+    m_page->setLoadWhenShown(this); // the page stays hidden until it has loaded
     m_page->openUrl(AppEnvironment::instance().startPageUrl(), false, QString(), false);
     connect(m_page, &ShowUrlForm::sigLoadStart, this, [this] {
         m_page->hide();

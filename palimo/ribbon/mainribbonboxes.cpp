@@ -140,6 +140,8 @@ void MainRibbon::createServiceCategory() {
     // empty.
     if (QCefContext::instance()) {
         m_servicePage = new ShowUrlForm(nullptr, false, false, QSize(10, 10), true);
+        // On a ribbon tab of its own: it loads when that tab is first opened.
+        m_servicePage->setLoadWhenShown(m_servicePage);
         m_servicePage->openUrl(AppEnvironment::instance().htmlRootUrl() +
                                    QStringLiteral("serviceWeb/service-buttons.html"),
                                false, QString(), false);

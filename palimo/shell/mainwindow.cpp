@@ -178,11 +178,13 @@ void MainWindow::openFileWhenReady(const QString& path) {
     // Each waiting open has its own timer, so several arriving early all open, in order.
     auto* timer = new QTimer(this);
     timer->setInterval(kReadyPollMs);
+    ++m_waitingOpens;
     connect(timer, &QTimer::timeout, this, [this, timer, path] {
         if (!m_ready)
             return;
         timer->stop();
         timer->deleteLater();
+        --m_waitingOpens;
         emit openRequested(path, lastReadPosition(path));
         setFocus(Qt::OtherFocusReason);
     });

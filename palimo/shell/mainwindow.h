@@ -128,6 +128,8 @@ public:
     void showStackPage(QWidget* page, bool hideTranslatePopup);
     // Builds the home tab into the stack when there is none, then shows it (mainwindowhome.cpp).
     void showHome();
+    // Builds the home tab into the stack when there is none, without bringing it forward.
+    void buildHome();
     // The home tab; null before showHome and after it was closed.
     HomeTab* homeTab() const;
     // Forgets the home page (the home page calls it when it is closed): it leaves the stack and
@@ -800,6 +802,7 @@ private:
     WorkGetAccessTocken* m_tokenThread = nullptr;       // child; started by onInit
     QStringList m_supportedSuffixes;
     bool m_ready = false;
+    int m_waitingOpens = 0; // openFileWhenReady requests still waiting for the ready flag
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
     MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit

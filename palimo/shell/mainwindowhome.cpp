@@ -10,10 +10,14 @@ HomeTab* MainWindow::homeTab() const {
 }
 
 void MainWindow::showHome() {
-    if (!m_homePage) {
-        auto* home = new HomeTab(this, m_pageStack);
-        insertNotMdiPage(HomePage, home);
-        connectHomeTab(home);
-    }
+    buildHome();
     showStackPage(m_homePage, true);
+}
+
+void MainWindow::buildHome() {
+    if (m_homePage)
+        return;
+    auto* home = new HomeTab(this, m_pageStack);
+    insertNotMdiPage(HomePage, home);
+    connectHomeTab(home);
 }

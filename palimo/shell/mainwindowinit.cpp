@@ -111,7 +111,12 @@ void MainWindow::onInit() {
     initBackgroundAnalysis();
     initOffScreenRender();
     initNetworkWatch();
-    showHome();
+    // A document waiting to open comes first: its home page is built behind it, so that the
+    // home page's web pages (and the web engine) wait until the home page is looked at.
+    if (m_waitingOpens > 0)
+        buildHome();
+    else
+        showHome();
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
     m_epubHelper->startServer();

@@ -145,6 +145,11 @@ QSet<ShowUrlForm*>& ShowUrlForm::liveInstances() {
     return forms;
 }
 
+void ShowUrlForm::setLoadWhenShown(QWidget* watched) {
+    if (m_view)
+        m_view->setLoadWhenShown(watched);
+}
+
 bool ShowUrlForm::openUrl(const QString& urlArgument, bool, QString fallbackUrl,
                           bool openNewAsSignal) {
     const QString url = urlArgument; // callers pass our own members, which change below

@@ -48,6 +48,10 @@ public:
                          QSize size = QSize(10, 10), bool allowExternalLinks = true);
     ~ShowUrlForm() override;
 
+    // A page opened before watched (this form, or the one that holds it) is first shown loads
+    // when it is (QCefView::setLoadWhenShown): for forms built at start that may never be
+    // looked at.
+    void setLoadWhenShown(QWidget* watched);
     // Stores url and fallbackUrl and navigates the view (an invalid url is logged and not
     // loaded). fallbackUrl is loaded instead when the page fails. Always true.
     bool openUrl(const QString& url, bool unused = false, QString fallbackUrl = QString(),

@@ -7,14 +7,21 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QOpenGLContext>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineUrlScheme>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace {
 QCefContext* g_instance = nullptr;
@@ -30,8 +37,23 @@ void registerAtLoad() {
                     QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine makes the shared context when the application object is built unless one is
+    // in place: a context not made yet holds the place until the engine starts (startGraphics).
+    if (!qt_gl_global_share_context())
+        qt_gl_set_global_share_context(new QOpenGLContext);
 }
 Q_CONSTRUCTOR_FUNCTION(registerAtLoad)
+
+// Makes the shared OpenGL context the engine's views share with, as Qt WebEngine would at start.
+void startGraphics() {
+    QOpenGLContext* shared = qt_gl_global_share_context();
+    if (!shared || shared->isValid() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    if (!shared->screen())
+        shared->setScreen(QGuiApplication::primaryScreen());
+    shared->create();
+}
 
 QString readText(const QString& path) {
     QFile f(path);
@@ -56,6 +78,16 @@ QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* c
     if (config)
         m_config = *config;
     appendChromiumFlags(m_config.chromiumArguments());
+    m_schemeHandler = new CefSchemeHandler(this);
+    m_interceptor = new CefRequestInterceptor(this);
+    if (!g_instance)
+        g_instance = this;
+}
+
+QWebEngineProfile* QCefContext::profile() {
+    if (m_profile)
+        return m_profile;
+    startGraphics();
     if (m_config.cachePath().isEmpty()) {
         m_profile = new QWebEngineProfile(this);
     } else {
@@ -66,11 +98,8 @@ QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* c
                                                   ? QWebEngineProfile::ForcePersistentCookies
                                                   : QWebEngineProfile::AllowPersistentCookies);
     }
-    m_schemeHandler = new CefSchemeHandler(this);
-    m_interceptor = new CefRequestInterceptor(this);
     setUpProfile(m_profile);
-    if (!g_instance)
-        g_instance = this;
+    return m_profile;
 }
 
 QCefContext::~QCefContext() {
@@ -83,7 +112,7 @@ QCefContext* QCefContext::instance() {
 }
 
 QWebEngineProfile* QCefContext::offTheRecordProfile() {
-    if (m_profile->isOffTheRecord())
+    if (profile()->isOffTheRecord())
         return m_profile;
     if (!m_offTheRecord) {
         m_offTheRecord = new QWebEngineProfile(this); // no storage name: off the record
@@ -107,10 +136,11 @@ void QCefContext::setUpProfile(QWebEngineProfile* profile) {
 }
 
 void QCefContext::clearCache() {
-    m_profile->clearHttpCache();
+    profile()->clearHttpCache();
 }
 
 void QCefContext::deleteAllCookies() {
+    profile(); // cookies of earlier runs are on disk
     for (QWebEngineProfile* profile : {m_profile, m_offTheRecord})
         if (profile)
             profile->cookieStore()->deleteAllCookies();

@@ -5,6 +5,11 @@
 //
 // Load-time set-up: loading this library registers the internal scheme (cefaddress.h) and sets
 // Qt::AA_ShareOpenGLContexts, both of which Qt WebEngine needs before the QApplication exists.
+// It also reserves the shared OpenGL context without making it, so that the application object
+// does not build one at start.
+//
+// The web engine (its processes and that OpenGL context) starts with the first profile(), which
+// the first view that loads a page asks for; until then the program runs without it.
 //
 // Chromium switches: the configuration's accepted switches are appended to
 // QTWEBENGINE_CHROMIUM_FLAGS before the engine starts; switches already in the environment stay.
@@ -34,12 +39,15 @@ public:
     static QCefContext* instance();
 
     const QCefConfig* cefConfig() const { return &m_config; }
-    // The profile every view uses; owned by the context.
-    QWebEngineProfile* profile() const { return m_profile; }
+    // The profile every view uses; owned by the context. The first call starts the engine.
+    QWebEngineProfile* profile();
+    // Whether the engine has started (a profile exists).
+    bool engineStarted() const { return m_profile != nullptr; }
     // A profile that keeps no cache, cookies or storage on disk, with the same built-in pages,
     // request redirection, page bridge and download hand-off; made on first use, owned here.
     QWebEngineProfile* offTheRecordProfile();
-    // Empties the HTTP cache through the browser's own API; the profile stays usable.
+    // Empties the HTTP cache through the browser's own API (starting the engine, since the
+    // cache on disk may be from an earlier run); the profile stays usable.
     void clearCache();
     // Removes every cookie of the profile (both profiles when the off-the-record one exists), so
     // the sites the pages signed in to no longer know the user.

@@ -143,9 +143,33 @@ void QCefView::setLocalFileAccess(bool on) {
 
 void QCefView::navigateToUrl(const QString& url) {
     const QUrl target(url);
-    if (!target.isValid() || target.isEmpty() || !ensureBrowser())
+    if (!target.isValid() || target.isEmpty())
         return;
-    m_page->load(target);
+    if (m_shownWatch && !m_web && !m_shownWatch->isVisible()) {
+        m_waitingUrl = target;
+        return;
+    }
+    if (ensureBrowser())
+        m_page->load(target);
+}
+
+void QCefView::setLoadWhenShown(QWidget* watched) {
+    if (m_shownWatch)
+        m_shownWatch->removeEventFilter(this);
+    m_shownWatch = watched;
+    if (watched)
+        watched->installEventFilter(this);
+}
+
+bool QCefView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_shownWatch && event->type() == QEvent::Show) {
+        setLoadWhenShown(nullptr); // once shown, loads go ahead at once
+        const QUrl target = m_waitingUrl;
+        m_waitingUrl.clear();
+        if (!target.isEmpty() && ensureBrowser())
+            m_page->load(target);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString QCefView::url() const {
@@ -332,6 +356,8 @@ void QCefView::onRequestCloseFromWeb() {
 }
 
 void QCefView::closeEvent(QCloseEvent* event) {
+    m_waitingUrl.clear();
+    setLoadWhenShown(nullptr);
     releaseBrowser();
     QWidget::closeEvent(event);
     QPointer<QCefView> self(this);

@@ -36,6 +36,7 @@
 
 #include <memory>
 #include <QRect>
+#include <QUrl>
 #include <QSharedPointer>
 #include <QVariantList>
 #include <QWidget>
@@ -66,6 +67,11 @@ public:
 
     // Loads url in the main frame. An invalid url does nothing.
     virtual void navigateToUrl(const QString& url);
+    // With a widget (the view itself, or a form that holds it), a load asked for before that
+    // widget has first been shown waits until it is, and the last address asked for is loaded
+    // then: a view that may never be looked at starts no page, and no web engine while it is
+    // the only one. Null, the default, loads at once.
+    void setLoadWhenShown(QWidget* watched);
     // The main frame's address ("qrc:/..." for built-in pages), empty before the first load.
     virtual QString url() const;
     virtual QString title() const;
@@ -148,6 +154,7 @@ protected:
     virtual bool isBridgeCallAllowed(const QUrl& url, const QString& method) const;
 
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CefPage;
@@ -174,5 +181,7 @@ private:
     // script calls, and those answers must not reach a view that is going away.
     std::shared_ptr<bool> m_pageAlive;
     bool m_dragAndDrop = true;
+    QPointer<QWidget> m_shownWatch;
+    QUrl m_waitingUrl;
     double m_loadProgress = 0.0;
 };

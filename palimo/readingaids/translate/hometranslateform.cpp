@@ -63,6 +63,7 @@ HomeTranslateForm::HomeTranslateForm(QWidget* parent) : QWidget(parent) {
     m_page = new ShowUrlForm(this, false, false);
     connectPage();
     setWindowState(Qt::WindowMaximized);
+    m_page->setLoadWhenShown(this);
     m_page->openUrl(pageUrl(), false, QString(), false);
 }
 

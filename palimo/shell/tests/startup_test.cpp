@@ -2,6 +2,8 @@
 // through its recording mode, the link-scheme entry, clean ends, and the single-instance guard.
 #include "programrun.h"
 
+#include <pdffixture.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDirIterator>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -332,4 +335,33 @@ TEST(Startup, SigtermWithTwoDocumentsEndsWithinFiveSecondsWithoutAQuestion) {
     const QString reopen = stored.value(QStringLiteral("APP/OPEN_LAST_FILE_PATH")).toString();
     for (const QString& path : paths)
         EXPECT_TRUE(reopen.contains(path)) << reopen.toStdString();
+}
+
+// Started with a document, as from a file manager: the document's first page is painted without
+// the web engine, whose processes would start only with a web page shown.
+TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
+    QTemporaryDir root;
+    const QString document = root.path() + QStringLiteral("/论文.pdf");
+    testsupport::PdfFixture pdf;
+    for (int page = 1; page <= 3; ++page) {
+        pdf.addPage(595, 842);
+        pdf.text(72, 72, 14, "Page " + std::to_string(page));
+    }
+    pdf.save(document.toStdString());
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start({document}));
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted"), 60000))
+        << run.output().toStdString();
+    QStringList children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(run.process().processId());
+    for (QDirIterator it(tasks, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
+        QFile list(it.next() + QStringLiteral("/children"));
+        if (list.open(QIODevice::ReadOnly))
+            children += QString::fromLatin1(list.readAll()).simplified().split(QLatin1Char(' '),
+                                                                  Qt::SkipEmptyParts);
+    }
+    EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();
+    EXPECT_TRUE(run.output().contains(kReady));
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    EXPECT_EQ(run.process().exitCode(), 0);
 }

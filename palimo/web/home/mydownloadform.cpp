@@ -49,6 +49,7 @@ MyDownloadForm::MyDownloadForm(QWidget* parent)
                                           arguments.last().toString());
             });
     setWindowState(Qt::WindowMaximized);
+    m_showUrlForm->setLoadWhenShown(this); // the page stays hidden until it has loaded
     m_showUrlForm->openUrl(AppEnvironment::instance().startPageUrl() +
                                QStringLiteral("#/download"),
                            false, QString(), false);

@@ -262,6 +262,31 @@ TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
     EXPECT_TRUE(errors.first().at(2).toBool()); // main frame
 }
 
+// A view told to wait for its holder makes no page while the holder has never been shown; the
+// last address asked for loads when it is, and later loads go ahead even while it is hidden.
+TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
+    QWidget holder;
+    holder.resize(400, 300);
+    auto* view = new QCefView(&holder);
+    QVariantList calls;
+    answerEcho(*view, &calls);
+    QSignalSpy errors(view, &QCefView::loadError);
+    view->setLoadWhenShown(&holder);
+    view->navigateToUrl("qrc:/t/missing.html");
+    view->navigateToUrl("qrc:/t/page.html");
+    EXPECT_TRUE(view->url().isEmpty());
+    EXPECT_FALSE(view->executeJavascript(0, "1", QString())); // no page yet
+
+    holder.show();
+    ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
+    EXPECT_TRUE(view->url().startsWith("qrc:/t/page.html")) << view->url().toStdString();
+    EXPECT_EQ(errors.count(), 0); // the address replaced before the show never loaded
+
+    holder.hide();
+    view->navigateToUrl("qrc:/t/missing.html");
+    EXPECT_TRUE(waitFor([&] { return errors.count() > 0; }));
+}
+
 TEST_F(QCefViewTest, CloseReleasesThePageAndReportsOnce) {
     QCefView view;
     QSignalSpy closed(&view, &QCefView::cefViewClosed);
