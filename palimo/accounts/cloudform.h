@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QStringList>
 // CloudForm: the home tab's cloud-drive page. It hosts the built-in drive page in a page view and
 // answers the page's calls about the user's drive: the signed-in test and the sign-in dialogue
 // (the authorization page shown over the form), sign-out, user and quota information, the
@@ -152,4 +154,8 @@ private:
     int m_waitLimitMs = 6000;
     QString m_systemDbPath;
     QString m_localRoot;
+    // What the page may touch beyond the drive's local root: the paths the user chose in its
+    // save and upload dialogs.
+    QStringList m_chosenSavePaths;
+    QStringList m_chosenUploads;
 };

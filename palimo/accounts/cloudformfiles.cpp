@@ -12,6 +12,7 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
 #include "web/showurlform.h"
 
 #include <QDir>
@@ -124,8 +125,10 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
         DialogSeam::getSaveFileName(this, QStringLiteral("选择下载位置"),
                                     downloadFolder() + QStringLiteral("/") + strResFileName, filter);
     answer(callbackName, QJsonObject{{"result", !chosen.isEmpty()}, {"path", chosen}});
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         downloadFolder() = QFileInfo(chosen).absolutePath();
+        m_chosenSavePaths << QDir::cleanPath(chosen);
+    }
 }
 
 bool CloudForm::saveLocalCopy(const QString& localPath, const QString& fileId,
@@ -139,6 +142,14 @@ bool CloudForm::saveLocalCopy(const QString& localPath, const QString& fileId,
 
 void CloudForm::onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath,
                                         QString callbackName) {
+    // The copy is written only where the user chose in the save dialog.
+    if (strSavePath.isEmpty() || !m_chosenSavePaths.contains(QDir::cleanPath(strSavePath))) {
+        answer(callbackName, QJsonObject{{"result", 0},
+                                         {"resFileId", strFileId},
+                                         {"path", strSavePath},
+                                         {"errorNo", 0}});
+        return;
+    }
     QString noteId, localPath, readPos;
     int code = fetchHWCFileToLocal(strFileId, noteId, localPath, readPos);
     const bool ok = code >= 1 && saveLocalCopy(localPath, strFileId, strSavePath);
@@ -200,6 +211,8 @@ void CloudForm::onZekHWCSelectFileToUpload(QString callbackName) {
         QStringLiteral("可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub);;ZEK 文件(*.zek);;"
                        "PDF 文件(*.pdf);;ZQ 文件(*.zq);;WEM 文件(*.wem);;VRI 文件(*.vri);;"
                        "EPUB 文件(*.epub)"));
+    if (!path.isEmpty())
+        m_chosenUploads << QDir::cleanPath(path);
     answer(callbackName, QJsonObject{{"result", !path.isEmpty()},
                                      {"path", path},
                                      {"resFileId", path.isEmpty() ? QString() : getFileID(path)},
@@ -208,6 +221,13 @@ void CloudForm::onZekHWCSelectFileToUpload(QString callbackName) {
 
 void CloudForm::onZekHWCUploadfileToCloud(QString strLocalFilePath, QString strParentId,
                                           QString callbackName) {
+    // The page uploads a file the user chose, or a local copy of the drive's own.
+    const bool chosen = !strLocalFilePath.isEmpty() &&
+                        m_chosenUploads.contains(QDir::cleanPath(strLocalFilePath));
+    if (!chosen && !isPathInsideFolder(strLocalFilePath, HWCloudState::localFilesRoot())) {
+        answer(callbackName, QJsonObject{{"result", false}, {"path", strLocalFilePath}});
+        return;
+    }
     onZekHWCUploadfileToCloudForOther(strLocalFilePath, strParentId, callbackName, QString());
 }
 

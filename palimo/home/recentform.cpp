@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QResizeEvent>
@@ -199,7 +200,18 @@ void RecentForm::onZekOpenLocalFileResult(bool bResult, int iErrorNo, QString ca
     answerOutcome(bResult, iErrorNo, callbackName);
 }
 
+bool RecentForm::isRecentLocalFile(const QString& path) const {
+    MainWindow* window = mainWindow();
+    return !path.isEmpty() && window && window->publicDatabase() &&
+           !window->publicDatabase()->getRecentFileIdByPath(path).isEmpty();
+}
+
 void RecentForm::onZekOpenLocalDir(QString strLocalFilePath, QString callbackName) {
+    // The page may show where its own entries lie, nothing else.
+    if (!isRecentLocalFile(strLocalFilePath)) {
+        reply(callbackName, {{QStringLiteral("result"), false}, {QStringLiteral("message"), kFailed}});
+        return;
+    }
     if (QFileInfo::exists(strLocalFilePath))
         emit requestOpenFilePos(strLocalFilePath);
     else
@@ -233,6 +245,14 @@ void RecentForm::onZekChangeFileName(QString oldName, QString newName, QString c
     const QString inUse = QStringLiteral("重命名失败，文件已被打开或者被其他进程占用！");
     if (window && window->isWorkingCopySource(oldName))
         return refuse(inUse);
+    // Only an entry of the list is renamed, and only its name changes: the page chooses neither
+    // another file nor another folder.
+    if (oldId.isEmpty())
+        return refuse(QStringLiteral("重命名失败，此文件不在最近文件列表中！"));
+    const QString oldFolder = QFileInfo(QFileInfo(oldName).absolutePath()).canonicalFilePath();
+    if (oldFolder.isEmpty() ||
+        QFileInfo(QFileInfo(newName).absolutePath()).canonicalFilePath() != oldFolder)
+        return refuse(QStringLiteral("重命名失败，只能在原文件夹中更改文件名！"));
     QFile file(oldName);
     if (!file.rename(newName)) {
         const QString denied = QStringLiteral("重命名失败，文件受保护或权限不足！");
@@ -271,6 +291,10 @@ void RecentForm::onZekAutoChangeFileName(QString oldName, QString callbackName) 
     const QString id = window && window->publicDatabase()
                            ? window->publicDatabase()->getRecentFileIdByPath(oldName)
                            : QString();
+    if (id.isEmpty()) { // the proposal reads the file: only an entry of the list
+        reply(callbackName, {{QStringLiteral("result"), false}, {QStringLiteral("message"), kFailed}});
+        return;
+    }
     auto* thread = new QThread(this);
     connect(
         thread, &QThread::started, thread,
@@ -326,11 +350,23 @@ void RecentForm::onZekHWCOpenDirResult(bool bResult, QString callbackName) {
 
 void RecentForm::onZekHWCUploadfileToCloud(QString strLocalFilePath, QString strParentId,
                                            QString callbackName) {
+    // Only a document of the list goes to the drive.
+    if (!isRecentLocalFile(strLocalFilePath)) {
+        reply(callbackName, {{QStringLiteral("result"), false}, {QStringLiteral("message"), kFailed}});
+        return;
+    }
     emit requestZekHWCUploadfileToCloud(strLocalFilePath, strParentId, callbackName);
 }
 
 void RecentForm::onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath,
                                          QString callbackName) {
+    // The copy is written only where the user chose in the save dialog.
+    if (strSavePath.isEmpty() || !m_chosenSavePaths.contains(QDir::cleanPath(strSavePath))) {
+        reply(callbackName, {{QStringLiteral("result"), 0},
+                             {QStringLiteral("resFileId"), strFileId},
+                             {QStringLiteral("path"), strSavePath}});
+        return;
+    }
     emit requestZekHWCSaveFileToLocal(strFileId, strSavePath, callbackName);
 }
 
@@ -348,6 +384,8 @@ void RecentForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFil
         type.isEmpty() ? QString() : QStringLiteral("可用文件类型(*.") + type + QLatin1Char(')');
     const QString path = DialogSeam::getSaveFileName(this, QStringLiteral("选择下载位置"),
                                                      strResFileName, filter);
+    if (!path.isEmpty())
+        m_chosenSavePaths << QDir::cleanPath(path);
     reply(callbackName, {{QStringLiteral("result"), !path.isEmpty()}, {QStringLiteral("path"), path}});
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QStringList>
 // RecentForm: the home tab's recent-files page ("最近"): the recent route of the built-in web
 // application in a page view, answering the page's calls about the recent list: list, open,
 // show in folder, rename (also with a name proposed from the document's literature record),
@@ -85,6 +87,10 @@ private:
     // Runs on the proposal's own thread; id was read on the GUI thread.
     void proposeFileName(const QString& id, const QString& oldName, const QString& callbackName);
     MainWindow* mainWindow() const;
+    // What the page may touch: a local document of the recent list, or a path the user chose in
+    // this page's save dialog.
+    bool isRecentLocalFile(const QString& path) const;
 
     ShowUrlForm* m_page = nullptr;
+    QStringList m_chosenSavePaths; // answers of the save dialog, for the copy to local
 };

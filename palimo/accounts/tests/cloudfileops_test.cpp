@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
+#include <functional>
 #include <QFileInfo>
 #include <QTest>
 
@@ -66,6 +68,7 @@ TEST_F(CloudFileOpsTest, UnlistedAndVanishedFiles) {
     form->onZekHWCOpenFile("other", "op");
     ASSERT_EQ(opened->count(), 1);
     EXPECT_EQ(opened->at(0).at(0), "");
+    chooseSavePath(dir.path() + "/out.pdf");
     form->onZekHWCSaveFileToLocal("other", dir.path() + "/out.pdf", "save");
     EXPECT_EQ(only("save").value("errorNo"), 0);
 
@@ -73,6 +76,7 @@ TEST_F(CloudFileOpsTest, UnlistedAndVanishedFiles) {
     form->onZekHWCOpenFile("f1", "op");
     EXPECT_EQ(only("op"), QJsonObject({{"result", false}, {"errorNo", -1}}));
     EXPECT_EQ(opened->count(), 1);
+    chooseSavePath(dir.path() + "/out.pdf");
     form->onZekHWCSaveFileToLocal("f1", dir.path() + "/out.pdf", "save");
     EXPECT_EQ(only("save"), QJsonObject({{"result", 0},
                                          {"errorNo", -1},
@@ -84,6 +88,7 @@ TEST_F(CloudFileOpsTest, UnlistedAndVanishedFiles) {
 TEST_F(CloudFileOpsTest, SavingCopiesTheDocumentAndItsNote) {
     const QString target = dir.path() + "/out.pdf";
     QFile::remove(target);
+    chooseSavePath(target);
     form->onZekHWCSaveFileToLocal("f1", target, "save");
     EXPECT_EQ(only("save"), QJsonObject({{"result", 1}, {"resFileId", "f1"}, {"path", target}}));
     EXPECT_EQ(read(target), "%PDF-doc");
@@ -93,6 +98,7 @@ TEST_F(CloudFileOpsTest, SavingCopiesTheDocumentAndItsNote) {
     const QString central = getNoteXmlPath(local(), false, QString());
     QFile::remove(central);
     ASSERT_TRUE(QDir().mkpath(central)); // a folder where the note copy would go
+    chooseSavePath(dir.path() + "/again.pdf");
     form->onZekHWCSaveFileToLocal("f1", dir.path() + "/again.pdf", "save");
     const QJsonObject failed = only("save");
     EXPECT_EQ(failed.value("result"), 0);
@@ -193,4 +199,35 @@ TEST_F(CloudFileOpsTest, UploadAnswersGoToThePageOrToTheAskingPart) {
     const QJsonObject end = QJsonDocument::fromJson(others.at(0).at(2).toString().toUtf8()).object();
     EXPECT_EQ(end.value("result"), 0);
     EXPECT_EQ(end.value("message"), "目前仅支持20M以内的文件上传。");
+}
+
+// The cloud page copies only to where the user chose and uploads only what the user picked or
+// a local copy of the drive's own.
+TEST_F(CloudFileOpsTest, ThePageTouchesOnlyWhatTheUserChose) {
+    const QString victim = dir.path() + "/victim.pdf";
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        const char* callback;
+    } cases[] = {
+        {"copy over a file nobody chose",
+         [&] { form->onZekHWCSaveFileToLocal("f1", victim, "save"); }, "save"},
+        {"upload a file nobody picked",
+         [&] { form->onZekHWCUploadfileToCloud(victim, "p1", "up"); }, "up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRequests();
+        c.ask();
+        EXPECT_TRUE(form->pool()->waitForDone(10000));
+        const QJsonObject answer = only(c.callback);
+        EXPECT_FALSE(answer.value("result").toVariant().toBool());
+        EXPECT_EQ(read(victim), "mine");
+        EXPECT_TRUE(fake.requests().isEmpty());
+    }
 }

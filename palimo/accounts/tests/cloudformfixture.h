@@ -2,6 +2,8 @@
 // page are recorded.
 #pragma once
 
+#include "dialoganswers.h"
+
 #include "accounts/cloudform.h"
 #include "accounts/operatorhwcloud.h"
 #include "clouddrivefixture.h"
@@ -43,6 +45,20 @@ protected:
         EXPECT_EQ(all.size(), 1);
         EXPECT_EQ(all.value(0).first, callback);
         return all.value(0).second;
+    }
+    // The user picks path in the page's upload chooser: the page may then upload it.
+    void pickForUpload(const QString& path) {
+        ScopedDialogAnswers dialogs;
+        dialogs.push(path);
+        form->onZekHWCSelectFileToUpload("pick");
+        taken();
+    }
+    // The user chooses path in the page's save dialog: the page may then save there.
+    void chooseSavePath(const QString& path) {
+        ScopedDialogAnswers dialogs;
+        dialogs.push(path);
+        form->onZekHWCGetSaveFilePath("pdf", "x.pdf", "where");
+        taken();
     }
     static QJsonObject login(bool ok) { return QJsonObject{{"result", ok}, {"isLogin", ok}}; }
 

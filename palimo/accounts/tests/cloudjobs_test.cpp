@@ -55,6 +55,7 @@ TEST_F(CloudJobsTest, UploadRefusalsEndTheJobBeforeAnyRequest) {
         SCOPED_TRACE(c.name);
         HWCloudState::setAccessToken(c.signedIn ? "tok-1" : "");
         fake.clearRequests();
+        pickForUpload(c.path);
         form->onZekHWCUploadfileToCloud(c.path, "p1", "up");
         drain();
         const QJsonObject end = only("up");
@@ -67,6 +68,7 @@ TEST_F(CloudJobsTest, UploadRefusalsEndTheJobBeforeAnyRequest) {
 
 TEST_F(CloudJobsTest, UploadWithoutNoteReportsProgressAndRecordsTheDocument) {
     const QString doc = writeFile("paper.pdf", QByteArray(300000, 'p'));
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "", "up");
     drain();
     QJsonObject end;
@@ -90,6 +92,7 @@ TEST_F(CloudJobsTest, UploadStoresTheNoteOrReplacesOneAlreadyThere) {
     note.write("<note/>");
     note.close();
 
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "p1", "up");
     drain();
     QJsonObject end;
@@ -102,6 +105,7 @@ TEST_F(CloudJobsTest, UploadStoresTheNoteOrReplacesOneAlreadyThere) {
 
     // A note already stored under the next document's id is replaced, not added.
     drive.files.append({"up3", "up3", "applicationData", "t", "<old/>"});
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "p1", "up");
     drain();
     progressOf(taken(), end);
@@ -111,6 +115,7 @@ TEST_F(CloudJobsTest, UploadStoresTheNoteOrReplacesOneAlreadyThere) {
 
     // A failing note fails the job although the document went up.
     drive.failNoteUploads = true;
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "p1", "up");
     drain();
     progressOf(taken(), end);
@@ -121,6 +126,7 @@ TEST_F(CloudJobsTest, UploadStoresTheNoteOrReplacesOneAlreadyThere) {
 TEST_F(CloudJobsTest, UploadFailuresOfTheDocumentAndOfItsRecord) {
     const QString doc = writeFile("paper.pdf", "doc");
     drive.failDocumentUploads = true;
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "p1", "up");
     drain();
     QJsonObject end;
@@ -130,6 +136,7 @@ TEST_F(CloudJobsTest, UploadFailuresOfTheDocumentAndOfItsRecord) {
     // The drive accepted it but the mirror cannot take the row.
     drive.failDocumentUploads = false;
     ASSERT_TRUE(DBMana::exec("DROP TABLE hwcloudinfo", db));
+    pickForUpload(doc);
     form->onZekHWCUploadfileToCloud(doc, "p1", "up");
     drain();
     progressOf(taken(), end);

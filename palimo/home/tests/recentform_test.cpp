@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -214,6 +215,59 @@ TEST_F(RecentFormTest, SavePathAndOutcomes) {
     EXPECT_EQ(last(replies), (QJsonObject{{"result", false}, {"errorNo", -1}}));
     emit recent->openHWCDirOnRecentResult(true, "dir");
     EXPECT_EQ(last(replies), (QJsonObject{{"result", true}, {"message", "成功"}}));
+}
+
+// The page names paths; it may touch its own entries only: rename an entry within its folder,
+// show, read, upload an entry, and save a copy only where the user chose.
+TEST_F(RecentFormTest, ThePageTouchesOnlyItsOwnEntries) {
+    const QString entry = makeFile(dir.filePath("entry.pdf"));
+    window->publicDatabase()->replaceRecentFile(entry, entry, "entry-id");
+    QDir().mkpath(dir.filePath("elsewhere"));
+    const QString stranger = makeFile(dir.filePath("elsewhere/private.pdf"));
+    QSignalSpy shown(recent, &RecentForm::requestOpenFilePos);
+    QSignalSpy uploads(recent, &RecentForm::requestZekHWCUploadfileToCloud);
+    QSignalSpy copies(recent, &RecentForm::requestZekHWCSaveFileToLocal);
+    Replies replies(recent->pageView());
+    ShowUrlForm* page = recent->pageView();
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"rename an entry into another folder",
+         [&] { emit page->requestChangeFileName(entry, dir.filePath("elsewhere/moved.pdf"), "c"); }},
+        {"rename a file that is no entry",
+         [&] { emit page->requestChangeFileName(stranger, dir.filePath("elsewhere/x.pdf"), "c"); }},
+        {"show a file that is no entry", [&] { emit page->requestOpenLocalDir(stranger, "c"); }},
+        {"read a file that is no entry", [&] { emit page->requestAutoChangeFileName(stranger, "c"); }},
+        {"upload a file that is no entry",
+         [&] { emit page->requestZekHWCUploadfileToCloud(stranger, "", "c"); }},
+        {"save over a file nobody chose",
+         [&] { emit page->requestZekHWCSaveFileToLocal("fid", stranger, "c"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = replies.count();
+        c.ask();
+        ASSERT_EQ(replies.count(), before + 1);
+        const QJsonObject answer = last(replies);
+        EXPECT_FALSE(answer["result"].toVariant().toBool()) << replies.text(before).toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(QFileInfo::exists(stranger));
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_EQ(uploads.count(), 0);
+    EXPECT_EQ(copies.count(), 0);
+
+    // What the page may do still works: show and upload its entry, save where the user chose.
+    emit page->requestOpenLocalDir(entry, "c");
+    EXPECT_EQ(shown.count(), 1);
+    emit page->requestZekHWCUploadfileToCloud(entry, "", "c");
+    EXPECT_EQ(uploads.count(), 1);
+    ScopedDialogAnswers answers;
+    answers.push(dir.filePath("chosen.pdf"));
+    emit page->requestZekHWCGetSaveFilePath("pdf", "paper", "save");
+    emit page->requestZekHWCSaveFileToLocal("fid", dir.filePath("chosen.pdf"), "c");
+    EXPECT_EQ(copies.count(), 1);
 }
 
 } // namespace

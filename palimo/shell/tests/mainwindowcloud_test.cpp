@@ -104,7 +104,7 @@ TEST_F(MainWindowCloudTest, TheCloudPagesFileActionsReachTheForm) {
     EXPECT_TRUE(answered("cbSave").contains("\"errorNo\": 0"));
     EXPECT_TRUE(answered("cbDel").contains("\"resFileID\": \"none\""));
     EXPECT_TRUE(answered("cbChk").contains("\"resFolderId\": \"f\""));
-    // The upload job answers from the form's pool.
+    // A path the user never chose is not uploaded: refused at once, no job starts.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !answered("cbUp").isEmpty(); }, 20000));
-    EXPECT_TRUE(answered("cbUp").contains("\"operatorKind\": \"upload\""));
+    EXPECT_TRUE(answered("cbUp").contains("\"result\": false"));
 }
