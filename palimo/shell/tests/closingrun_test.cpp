@@ -322,5 +322,6 @@ TEST(ClosingRun, SigtermClosesEveryTabSavesAndEndsWithinFiveSeconds) {
     ASSERT_TRUE(database.open(PublicDatabase::defaultFolder(), "closing-run"));
     const QJsonObject position =
         QJsonDocument::fromJson(database.getLastReadPos(printed("document")).toUtf8()).object();
-    EXPECT_FALSE(position.isEmpty()) << run.output.toStdString();
+    EXPECT_EQ(position.value("page").toInt(), 4)
+        << QJsonDocument(position).toJson().toStdString();
 }
