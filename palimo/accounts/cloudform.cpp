@@ -1,6 +1,7 @@
 #include "accounts/cloudform.h"
 
 #include "accounts/hwcloudstate.h"
+#include "foundation/files/safepaths.h"
 #include "accounts/operatorhwcloud.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/process/appenvironment.h"
@@ -189,6 +190,13 @@ void CloudForm::onLogoutResult(int iNetResult, bool bLoginSuccesss, QString strP
 }
 
 void CloudForm::onZekOpenLocalFile(QString strLocalFilePath, QString callbackName) {
+    // The page opens a copy it saved where the user chose, or a local copy of the drive's own.
+    const bool chosen = !strLocalFilePath.isEmpty() &&
+                        m_chosenSavePaths.contains(QDir::cleanPath(strLocalFilePath));
+    if (!chosen && !isPathInsideFolder(strLocalFilePath, HWCloudState::localFilesRoot())) {
+        answer(callbackName, QJsonObject{{"result", false}});
+        return;
+    }
     emit openLocalFile(strLocalFilePath, QString(), callbackName);
 }
 

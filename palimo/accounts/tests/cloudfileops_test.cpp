@@ -219,7 +219,10 @@ TEST_F(CloudFileOpsTest, ThePageTouchesOnlyWhatTheUserChose) {
          [&] { form->onZekHWCSaveFileToLocal("f1", victim, "save"); }, "save"},
         {"upload a file nobody picked",
          [&] { form->onZekHWCUploadfileToCloud(victim, "p1", "up"); }, "up"},
+        {"open a file that is neither saved here nor the drive's",
+         [&] { form->onZekOpenLocalFile(victim, "open"); }, "open"},
     };
+    QSignalSpy opens(form.get(), &CloudForm::openLocalFile);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake.clearRequests();
@@ -230,4 +233,5 @@ TEST_F(CloudFileOpsTest, ThePageTouchesOnlyWhatTheUserChose) {
         EXPECT_EQ(read(victim), "mine");
         EXPECT_TRUE(fake.requests().isEmpty());
     }
+    EXPECT_EQ(opens.count(), 0);
 }
