@@ -1,6 +1,7 @@
 #include "document/mdichildleftsidewidget.h"
 
 #include "document/leftareastate.h"
+#include "foundation/widgets/themehelper.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -32,12 +33,16 @@ QPushButton* stripButton(QWidget* parent, const char* name, QSize minimum) {
     return button;
 }
 
+// The mode pictures are the light theme's in both themes; the backgrounds follow the theme.
+// The pictures go in as the button's icon (off: normal, on: checked) like the tab buttons'.
 QString modeButtonStyle(const QString& normal, const QString& selected) {
-    return QStringLiteral("QPushButton#mdi_left_mode{border-image:none;image:url(%1);}"
-                          "QPushButton#mdi_left_mode:hover{background-color:#FFF3ED;}"
-                          "QPushButton#mdi_left_mode:checked{background-color:#FDEDE4;"
-                          "image:url(%2);}")
-        .arg(normal, selected);
+    const bool dark = ThemeHelper::isDarkTheme();
+    return QStringLiteral("QPushButton#mdi_left_mode{border-image:none;"
+                          "qproperty-icon:url(%1) off, url(%2) on;}"
+                          "QPushButton#mdi_left_mode:hover{background-color:%3;}"
+                          "QPushButton#mdi_left_mode:checked{background-color:%4;}")
+        .arg(normal, selected, QLatin1String(dark ? "#3A3A3A" : "#FFF3ED"),
+             QLatin1String(dark ? "#5A3422" : "#FDEDE4"));
 }
 
 } // namespace

@@ -221,14 +221,100 @@ def icons(theme):
     yield "doc_draggeFile.png", 96, [(grey, page), (orange, arrow_down)]
     yield "about.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
                             (grey, disc(0.5, 0.3, 0.06))]
-    # The print preview's sheet steps, and the paper setup's blank window icon.
-    chevron_left = union(seg(0.6, 0.25, 0.35, 0.5, 0.1), seg(0.35, 0.5, 0.6, 0.75, 0.1))
-    chevron_right = union(seg(0.4, 0.25, 0.65, 0.5, 0.1), seg(0.65, 0.5, 0.4, 0.75, 0.1))
-    yield "first_grey.png", 16, [(grey, chevron_left), (grey, seg(0.25, 0.25, 0.25, 0.75, 0.1))]
-    yield "previous_grey.png", 16, [(grey, chevron_left)]
-    yield "next_grey.png", 16, [(grey, chevron_right)]
-    yield "last_grey.png", 16, [(grey, chevron_right), (grey, seg(0.75, 0.25, 0.75, 0.75, 0.1))]
+    # The paper setup's blank window icon (the print preview's sheet steps are the ribbon's).
     yield "empty.png", 16, []
+
+
+def strip_icons(theme):
+    """The document window's left strip: a normal picture and a "_sel" one for the checked state."""
+    ink = rgba("#555555") if theme == "light" else rgba("#C8C8C8")
+    orange = rgba("#FD6018")
+    w = 0.08
+    catalog = union(disc(0.2, 0.28, 0.06), seg(0.34, 0.28, 0.84, 0.28, w),
+                    disc(0.2, 0.5, 0.06), seg(0.34, 0.5, 0.84, 0.5, w),
+                    disc(0.2, 0.72, 0.06), seg(0.34, 0.72, 0.84, 0.72, w))
+    note = union(frame(0.16, 0.16, 0.74, 0.84, w), seg(0.3, 0.36, 0.58, 0.36, w),
+                 seg(0.3, 0.52, 0.5, 0.52, w), seg(0.52, 0.8, 0.88, 0.44, 0.1))
+    picture = union(frame(0.14, 0.22, 0.86, 0.78, w),
+                    polygon((0.22, 0.72), (0.42, 0.46), (0.56, 0.62), (0.66, 0.52), (0.8, 0.72)),
+                    disc(0.66, 0.38, 0.07))
+    clip = union(minus(ring(0.5, 0.3, 0.16, w), rect(0.3, 0.3, 0.7, 0.6)),
+                 seg(0.34, 0.3, 0.34, 0.7, w), seg(0.66, 0.3, 0.66, 0.62, w),
+                 minus(ring(0.5, 0.7, 0.16, w), rect(0.3, 0.4, 0.7, 0.7)),
+                 seg(0.5, 0.36, 0.5, 0.66, w))
+    info = union(ring(0.5, 0.5, 0.36, w), seg(0.5, 0.44, 0.5, 0.7, 0.1), disc(0.5, 0.31, 0.06))
+    pin = union(polygon((0.36, 0.14), (0.64, 0.14), (0.6, 0.44), (0.74, 0.58), (0.26, 0.58),
+                        (0.4, 0.44)), seg(0.5, 0.58, 0.5, 0.88, w))
+    floating = union(frame(0.14, 0.3, 0.62, 0.84, w),
+                     minus(frame(0.38, 0.16, 0.86, 0.64, w), rect(0.1, 0.26, 0.66, 0.88)))
+    hide = union(seg(0.48, 0.24, 0.24, 0.5, w), seg(0.24, 0.5, 0.48, 0.76, w),
+                 seg(0.76, 0.24, 0.52, 0.5, w), seg(0.52, 0.5, 0.76, 0.76, w))
+    for name, shape in (("sub_tab_catalog", catalog), ("sub_tab_node", note), ("sub_tab_pic", picture),
+                        ("sub_tab_attach", clip), ("sub_tab_info", info), ("fix_mode", pin),
+                        ("suspension_mode", floating), ("left_side_hide", hide)):
+        yield name + "_normal.png", 20, [(ink, shape)]
+        yield name + "_sel.png", 20, [(orange, shape)]
+
+
+def menu_icons(theme):
+    """Pictures of the page view's menus, its cursors, the tab menus and small title bars."""
+    ink = rgba("#333333") if theme == "light" else rgba("#DDDDDD")
+    grey = rgba("#AAAAAA") if theme == "light" else rgba("#6A6A6A")
+    orange, blue = rgba("#FD6018"), rgba("#3172F5")
+    w = 0.08
+    corners = []
+    for cx, cy in ((0.36, 0.36), (0.64, 0.36), (0.36, 0.64), (0.64, 0.64)):
+        dx, dy = (0.2 if cx < 0.5 else -0.2), (0.2 if cy < 0.5 else -0.2)
+        corners += [seg(cx, cy, cx - dx, cy, w), seg(cx, cy, cx, cy - dy, w)]
+    yield "fullscreen_exit.png", 16, [(ink, union(*corners))]
+    yield "about_grey.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
+                                 (grey, disc(0.5, 0.3, 0.06))]
+    # The hand tool, open and gripping; the cursors take the same pictures.
+    white, black = rgba("#FFFFFF"), rgba("#222222")
+    fingers = [seg(x, top, x, 0.62, 0.11) for x, top in ((0.34, 0.24), (0.46, 0.16), (0.58, 0.2), (0.7, 0.3))]
+    palm = union(rect(0.3, 0.5, 0.74, 0.8), disc(0.52, 0.78, 0.13), seg(0.3, 0.62, 0.18, 0.48, 0.11))
+    open_hand = union(palm, *fingers)
+    fist = union(rect(0.28, 0.42, 0.74, 0.8), disc(0.52, 0.78, 0.13),
+                 *[disc(x, 0.42, 0.07) for x in (0.34, 0.46, 0.58, 0.7)])
+
+    def outlined(shape, grow):
+        return lambda x, y: any(shape(x + dx, y + dy) for dx in (-grow, 0, grow) for dy in (-grow, 0, grow))
+    yield "hand_inPage.png", 32, [(black, outlined(open_hand, 0.04)), (white, open_hand)]
+    yield "hand_inPage_close.png", 32, [(black, outlined(fist, 0.04)), (white, fist)]
+    cross = union(seg(0.5, 0.12, 0.5, 0.88, 0.05), seg(0.12, 0.5, 0.88, 0.5, 0.05))
+    yield "cursor-Cross.png", 32, [(white, outlined(cross, 0.03)), (black, cross)]
+    ibeam = union(seg(0.5, 0.18, 0.5, 0.82, 0.06), seg(0.38, 0.16, 0.62, 0.16, 0.06),
+                  seg(0.38, 0.84, 0.62, 0.84, 0.06))
+    yield "cursor-ibeam.png", 32, [(white, outlined(ibeam, 0.03)), (black, ibeam)]
+    drag = union(seg(0.5, 0.12, 0.5, 0.88, 0.1), seg(0.12, 0.5, 0.88, 0.5, 0.1),
+                 polygon((0.5, 0.02), (0.32, 0.22), (0.68, 0.22)), polygon((0.5, 0.98), (0.32, 0.78), (0.68, 0.78)),
+                 polygon((0.02, 0.5), (0.22, 0.32), (0.22, 0.68)), polygon((0.98, 0.5), (0.78, 0.32), (0.78, 0.68)))
+    yield "cursor_drag.png", 16, [(white, outlined(drag, 0.06)), (black, drag)]
+    # The AI sub-menu of a text selection: explain, extend, summarise, translate.
+    bubble = union(minus(rect(0.12, 0.16, 0.88, 0.7), rect(0.2, 0.24, 0.8, 0.62)),
+                   polygon((0.26, 0.68), (0.42, 0.68), (0.24, 0.88)))
+    yield "ChatZek/explain.png", 16, [(ink, bubble), (orange, union(seg(0.5, 0.4, 0.5, 0.54, 0.09),
+                                                                    disc(0.5, 0.32, 0.05)))]
+    yield "ChatZek/extend.png", 16, [(ink, union(seg(0.16, 0.3, 0.6, 0.3, w), seg(0.16, 0.5, 0.5, 0.5, w),
+                                                 seg(0.16, 0.7, 0.44, 0.7, w))),
+                                     (orange, union(seg(0.74, 0.5, 0.74, 0.9, 0.09), seg(0.54, 0.7, 0.94, 0.7, 0.09)))]
+    yield "ChatZek/summarize.png", 16, [(ink, union(seg(0.14, 0.22, 0.86, 0.22, w), seg(0.14, 0.42, 0.86, 0.42, w),
+                                                    seg(0.14, 0.62, 0.86, 0.62, w))),
+                                        (orange, seg(0.3, 0.84, 0.7, 0.84, 0.1))]
+    yield "ChatZek/translate.png", 16, [(ink, union(seg(0.1, 0.24, 0.5, 0.24, w), seg(0.3, 0.14, 0.3, 0.24, w),
+                                                    seg(0.16, 0.48, 0.44, 0.24, w), seg(0.24, 0.3, 0.46, 0.5, w))),
+                                        (orange, union(seg(0.5, 0.9, 0.68, 0.46, w), seg(0.68, 0.46, 0.86, 0.9, w),
+                                                       seg(0.57, 0.74, 0.79, 0.74, w)))]
+    # The account window's title bar.
+    yield "loginBack.png", 16, [(ink, union(seg(0.2, 0.5, 0.8, 0.5, w), seg(0.2, 0.5, 0.46, 0.24, w),
+                                            seg(0.2, 0.5, 0.46, 0.76, w)))]
+    yield "close.png", 16, [(ink, union(seg(0.26, 0.26, 0.74, 0.74, w), seg(0.74, 0.26, 0.26, 0.74, w)))]
+    # A folder's tab picture.
+    yield "folder.png", 16, [(rgba("#F5A623"), polygon((0.1, 0.22), (0.4, 0.22), (0.48, 0.32), (0.9, 0.32),
+                                                       (0.9, 0.82), (0.1, 0.82)))]
+    # The dark start's splash: the window's own background while the first paint is made.
+    back = rgba("#262626") if theme == "dark" else rgba("#FFFFFF")
+    yield "startup.png", 16, [(back, rect(-1, -1, 2, 2))]
 
 
 def settings_icon():
@@ -525,7 +611,7 @@ def browser_icons(theme):
                  polygon((0.64, 0.08), (0.8, 0.26), (0.64, 0.26)))
     # The rows' file pictures keep their historical names; the data is PNG.
     for number, colour in ((1, "#3BB46E"), (2, "#E5484D"), (3, "#3172F5"), (4, "#7B61FF"),
-                           (5, "#FD6018"), (6, "#F5A623"), (7, "#14A3A3")):
+                           (5, "#FD6018"), (6, "#F5A623"), (7, "#14A3A3"), (8, "#C0392B")):
         yield "images/ico0000%d.ico" % number, 32, [(rgba(colour), page),
                                                      (rgba("#FFFFFF"), rect(0.3, 0.56, 0.7, 0.64))]
 
@@ -582,7 +668,7 @@ def main():
         # The page view loads the sticky-note pictures from the light folder only.
         notes = list(note_icons()) if theme == "light" else []
         pictures = (list(icons(theme)) + list(notelist_icons(theme)) + list(browser_icons(theme)) +
-                    list(home_icons(theme)))
+                    list(home_icons(theme)) + list(strip_icons(theme)) + list(menu_icons(theme)))
         for name, size, layers in pictures + notes:
             write_png(os.path.join(HERE, "theme", theme, name), size, size, render(size, layers))
         for name, size, layers in list(picread_icons(theme)) + list(mediaplayer_icons(theme)):

@@ -9,13 +9,9 @@ namespace {
 const char kIconPathData[] = "iconPathData";
 }
 
-static void registerRibbonResources() {
-    Q_INIT_RESOURCE(ribbon);
-}
-
+// The theme helper registers the ribbon's pictures with the other themed ones.
 void initRibbonResources() {
-    static const bool once = (registerRibbonResources(), true);
-    Q_UNUSED(once)
+    ThemeHelper::initResources();
 }
 
 QIcon themedIcon(const QStringList& files, const QList<QIcon::Mode>& modes) {

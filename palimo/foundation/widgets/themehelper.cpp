@@ -6,8 +6,12 @@
 #include <QPalette>
 #include <QSettings>
 
-// Q_INIT_RESOURCE must be used outside any namespace.
-static void registerThemeResources() { Q_INIT_RESOURCE(theme); }
+// Q_INIT_RESOURCE must be used outside any namespace. The ribbon's pictures live in the same
+// theme folders, so both are registered together.
+static void registerThemeResources() {
+    Q_INIT_RESOURCE(theme);
+    Q_INIT_RESOURCE(ribbon);
+}
 
 int ThemeHelper::s_appearance = 0;
 int ThemeHelper::s_theme = 0;

@@ -151,7 +151,7 @@ def drawings(ink, accent, red, green, blue, yellow):
 
 
 DIS_SUFFIX = {"extract", "combin", "splite"}
-NO_TWIN = {"check_status", "note_show", "ChatZek/ChatZek", "open", "select_all", "search",
+NO_TWIN = {"check_status", "ChatZek/ChatZek", "open", "select_all", "search",
            "preference", "helpManual", "feedback", "clear_webcache", "check_update", "about"}
 
 

@@ -6,6 +6,7 @@
 #include "ribbonfixture.h"
 
 #include <QActionGroup>
+#include <QFile>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -308,4 +309,22 @@ TEST(MainActionsTest, RecheckToolActionChecksTheCurrentToolAgain) {
     a.markerAct->setChecked(false);
     a.recheckToolAction(8); // not a pointer tool
     EXPECT_FALSE(a.markerAct->isChecked());
+}
+
+// Every picture an action names, also the disabled twin and the ones swapped in later (the
+// show/hide annotations pair), is drawn in both themes.
+TEST(MainActionsTest, EveryActionPictureExistsInBothThemes) {
+    RibbonWindow w;
+    QStringList names{"note_show.png", "note_show_grey.png", "note_hide.png", "note_hide_grey.png"};
+    for (QAction* action : w.window.findChildren<QAction*>())
+        names += action->property("iconPathData").toStringList();
+    for (QMenu* menu : {w.a().settingsCenterMenu})
+        for (QAction* action : menu->actions())
+            names += action->property("iconPathData").toStringList();
+    names.removeDuplicates();
+    EXPECT_GT(names.size(), 100);
+    for (const QString& name : qAsConst(names))
+        for (const char* theme : {"light", "dark"})
+            EXPECT_TRUE(QFile::exists(QString(":/theme/%1/%2").arg(theme, name)))
+                << theme << " " << name.toStdString();
 }
