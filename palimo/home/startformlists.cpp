@@ -24,27 +24,32 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartForm)
 void StartForm::initQuickEntries() {
     if (!m_db)
         return;
-    m_db->exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS quick_entries (id char(128) PRIMARY KEY, name TEXT UNIQUE, "
-        "url TEXT, isCheck INTEGER, timest INTEGER)"));
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QVector<SearchSite> sites = searchSites();
-    // Ids follow the row's place in the defaults, so a rebuilt start page finds its own rows
-    // again where the table's names are not unique.
-    for (int i = 0; i < sites.size(); ++i)
-        m_db->exec(QStringLiteral("INSERT OR IGNORE INTO quick_entries (id, name, url, isCheck, "
-                                  "timest) values(?, ?, ?, ?, ?)"),
-                   {QString::asprintf("QE%03d", i), sites[i].name, sites[i].url,
-                    sites[i].selected, now});
-    // Earlier versions stored other addresses for two entries.
-    if (sites.size() >= 18) {
-        m_db->exec(QStringLiteral("UPDATE quick_entries SET url=? WHERE name=?"),
-                   {sites[7].url, sites[7].name});
-        const QString formerAiName = serviceSetting(QStringLiteral("aiAssistantFormerName"));
-        if (!formerAiName.isEmpty() && !sites[17].url.isEmpty())
+    // Batched: the home page is built at every start, and each statement on its own would wait
+    // for the disk.
+    m_db->runBatched([this] {
+        m_db->exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS quick_entries (id char(128) PRIMARY KEY, name TEXT UNIQUE, "
+            "url TEXT, isCheck INTEGER, timest INTEGER)"));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QVector<SearchSite> sites = searchSites();
+        // Ids follow the row's place in the defaults, so a rebuilt start page finds its own rows
+        // again where the table's names are not unique.
+        for (int i = 0; i < sites.size(); ++i)
+            m_db->exec(
+                QStringLiteral("INSERT OR IGNORE INTO quick_entries (id, name, url, isCheck, "
+                               "timest) values(?, ?, ?, ?, ?)"),
+                {QString::asprintf("QE%03d", i), sites[i].name, sites[i].url, sites[i].selected,
+                 now});
+        // Earlier versions stored other addresses for two entries.
+        if (sites.size() >= 18) {
             m_db->exec(QStringLiteral("UPDATE quick_entries SET url=? WHERE name=?"),
-                       {sites[17].url, formerAiName});
-    }
+                       {sites[7].url, sites[7].name});
+            const QString formerAiName = serviceSetting(QStringLiteral("aiAssistantFormerName"));
+            if (!formerAiName.isEmpty() && !sites[17].url.isEmpty())
+                m_db->exec(QStringLiteral("UPDATE quick_entries SET url=? WHERE name=?"),
+                           {sites[17].url, formerAiName});
+        }
+    });
 }
 
 bool StartForm::getQuickEntry(QVector<QuickEntry>& entries) {
@@ -70,7 +75,8 @@ void StartForm::getEncapQuickEntries(const QString& callbackName) {
     QVector<QuickEntry> entries;
     if (!getQuickEntry(entries)) {
         qCInfo(lcStartForm) << "getQuickEntry failed.";
-        emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("result"), false}}));
+        emit returnResultToJs(callbackName,
+                              getCompactStringFromJsonObject({{QStringLiteral("result"), false}}));
         return;
     }
     QJsonArray list;
@@ -80,9 +86,10 @@ void StartForm::getEncapQuickEntries(const QString& callbackName) {
                                 {QStringLiteral("url"), entry.url},
                                 {QStringLiteral("isCheck"), entry.isCheck},
                                 {QStringLiteral("timest"), entry.timest}});
-    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("count"), entries.size()},
-                                                 {QStringLiteral("entryList"), list},
-                                                 {QStringLiteral("result"), true}}));
+    emit returnResultToJs(callbackName,
+                          getCompactStringFromJsonObject({{QStringLiteral("count"), entries.size()},
+                                                          {QStringLiteral("entryList"), list},
+                                                          {QStringLiteral("result"), true}}));
 }
 
 void StartForm::zekUpdateQuickEntryOnStart(QVariantList newAddIds, QVariantList newRemoveIds,
@@ -95,7 +102,8 @@ void StartForm::zekUpdateQuickEntryOnStart(QVariantList newAddIds, QVariantList 
             m_db->exec(QStringLiteral("UPDATE quick_entries SET isCheck=0 where id=?"),
                        {id.toString()});
     }
-    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("result"), true}}));
+    emit returnResultToJs(callbackName,
+                          getCompactStringFromJsonObject({{QStringLiteral("result"), true}}));
 }
 
 void StartForm::getRecentFilesByNum(int num, QString callbackName) {
@@ -103,9 +111,8 @@ void StartForm::getRecentFilesByNum(int num, QString callbackName) {
     QList<int> timests, kinds;
     auto* window = qobject_cast<MainWindow*>(MainWindow::instance());
     if (window && window->publicDatabase())
-        window->publicDatabase()->getRecentFiles(ids, paths, timests, kinds,
-                                                 OperatorHWCloud::hasAccessToken(),
-                                                 HWCloudState::userId());
+        window->publicDatabase()->getRecentFiles(
+            ids, paths, timests, kinds, OperatorHWCloud::hasAccessToken(), HWCloudState::userId());
     QJsonArray list;
     for (int i = 0; i < std::min<int>(num, ids.size()); ++i) {
         const QFileInfo info(paths[i]);
@@ -117,9 +124,10 @@ void StartForm::getRecentFilesByNum(int num, QString callbackName) {
                                          .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
             {QStringLiteral("isCloud"), kinds[i] == 1}});
     }
-    emit returnResultToJs(callbackName, getCompactStringFromJsonObject({{QStringLiteral("count"), list.size()},
-                                                 {QStringLiteral("recentList"), list},
-                                                 {QStringLiteral("result"), true}}));
+    emit returnResultToJs(callbackName,
+                          getCompactStringFromJsonObject({{QStringLiteral("count"), list.size()},
+                                                          {QStringLiteral("recentList"), list},
+                                                          {QStringLiteral("result"), true}}));
 }
 
 QJsonObject StartForm::executeSqlToJs(const QString& request) {

@@ -7,11 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
-
 
 namespace {
 
@@ -58,7 +56,6 @@ bool isInsideTemporaryFolder(const QString& path) {
 
 } // namespace
 
-
 PublicDatabase::PublicDatabase(QObject* parent) : QObject(parent) {}
 
 PublicDatabase::~PublicDatabase() = default;
@@ -83,22 +80,15 @@ bool PublicDatabase::open(const QString& folder, const QString& connectionName) 
 }
 
 void PublicDatabase::createTables() {
-    const auto statements = [this] {
+    // Batched: on their own, the thirty-odd statements run at every start would each wait for
+    // the disk (the shortcut table is rebuilt every time), before the window shows.
+    m_db->runBatched([this] {
         for (const char* statement : kTableStatements)
             m_db->exec(QString::fromLatin1(statement));
         rebuildShortcutKeys(*m_db);
         m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
         m_db->exec(QString::fromLatin1(kSearchHistoryStatement));
-    };
-    // In one transaction: on their own, the thirty-odd statements run at every start would each
-    // wait for the disk (the shortcut table is rebuilt every time), before the window shows.
-    QSqlDatabase db = m_db->database();
-    const bool batched = db.transaction();
-    statements();
-    if (batched && !db.commit()) {
-        db.rollback();
-        statements();
-    }
+    });
 }
 
 SqliteHelp* PublicDatabase::sqliteHelp() const {

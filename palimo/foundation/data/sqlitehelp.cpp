@@ -281,6 +281,15 @@ QString SqliteHelp::lastErrorText() const {
     return m_errorText;
 }
 
+void SqliteHelp::runBatched(const std::function<void()>& statements) {
+    const bool batched = usable() && m_db.transaction();
+    statements();
+    if (batched && !m_db.commit()) {
+        m_db.rollback();
+        statements();
+    }
+}
+
 QSqlDatabase SqliteHelp::database() const {
     return m_db;
 }

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QSqlQuery;
 
@@ -50,6 +51,10 @@ public:
     // event loop (events of this thread run meanwhile), at most three attempts in all.
     bool retryExec(QSqlQuery& query, const QString& sql,
                    const QVariantList& binds = QVariantList());
+    // Runs statements (calls on this object) in one transaction, so that together they wait for
+    // the disk once instead of once each. When no transaction can begin they run on their own;
+    // when it cannot be committed it is rolled back and they run once more on their own.
+    void runBatched(const std::function<void()>& statements);
 
     // {"status": 200, "message": "Succeed", "sets": [...]}, 201 "NoRecords", 300 (no query) or
     // 301 "NotSelectStatement". Integer columns become 32-bit JSON numbers, texts strings,

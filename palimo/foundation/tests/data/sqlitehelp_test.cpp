@@ -146,3 +146,24 @@ TEST_F(SqliteHelpTest, ReplacedNameStaysWithTheNewHelper) {
     older.reset();
     EXPECT_TRUE(newer.exec("INSERT INTO t (id) VALUES ('still works')"));
 }
+
+// A batch keeps every statement that ran, a failing one included among them, and leaves no
+// transaction open: what follows is committed on its own and seen by another connection.
+TEST_F(SqliteHelpTest, BatchKeepsItsStatementsAndLeavesNoTransactionOpen) {
+    m_db.runBatched([this] {
+        EXPECT_TRUE(m_db.exec("INSERT INTO t (id) VALUES ('a')"));
+        EXPECT_FALSE(m_db.exec("INSERT INTO nowhere VALUES (1)"));
+        EXPECT_TRUE(m_db.exec("INSERT INTO t (id) VALUES (?)", {"b"}));
+    });
+    ASSERT_TRUE(m_db.exec("INSERT INTO t (id) VALUES ('after')"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "batch-reader");
+        other.setDatabaseName(m_path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery count(other);
+        ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM t"));
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.value(0).toInt(), 3);
+    }
+    QSqlDatabase::removeDatabase("batch-reader");
+}
