@@ -153,9 +153,12 @@ void BackGroundThread::runAnalysis(const QString& document, const QString& resul
                   QIODevice::ReadWrite);
     m_childPid = process.processId();
     const bool ended = waitForChild(process, 50);
-    const bool succeeded = ended && process.error() == QProcess::UnknownError &&
-                           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ended || process.error() != QProcess::UnknownError)
+    // Each poll of the wait that times out leaves error() at Timedout, even for a run that then
+    // ends well: the run is judged by whether it started and how it ended.
+    const bool started = process.error() != QProcess::FailedToStart;
+    const bool succeeded = ended && started && process.exitStatus() == QProcess::NormalExit &&
+                           process.exitCode() == 0;
+    if (!ended || !started || process.exitStatus() == QProcess::CrashExit)
         qWarning().noquote() << "Child Process Error: " << process.errorString();
     else if (!succeeded)
         qWarning().noquote() << "process.exitCode : " << process.exitCode();

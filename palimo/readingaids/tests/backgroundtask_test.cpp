@@ -191,11 +191,15 @@ TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
     const struct {
         const char* end;
         bool kept;
-    } cases[] = {{"exit 255", false}, {"kill -9 $$", false}, {"exit 0", true}};
+    } cases[] = {{"exit 255", false},
+                 {"kill -9 $$", false},
+                 {"exit 0", true},
+                 {"sleep 0.3; exit 0", true}}; // outlasts many polls of the wait
     startTask();
     int runs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
+        QFile::remove(result); // each case runs, whatever the one before it kept
         fakeRunnel(0, QStringLiteral("echo '<Extract/>' > \"$(echo $2 | base64 -d)\"\n") + c.end);
         commonSpy->clear();
         task->joinQueue(path, 1, 1);
