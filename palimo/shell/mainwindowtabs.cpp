@@ -9,7 +9,6 @@
 #include "foundation/widgets/fullscreenbutton.h"
 #include "document/mdichild.h"
 #include "foundation/widgets/stylemdiarea.h"
-#include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/mainwindowribbon.h"
 #include "saribbonbar.h"
@@ -311,7 +310,7 @@ void MainWindow::tabBarContextMenu(int index, QPoint point) {
         others.append(sub);
     const QPointer<QMdiSubWindow> chosen = others.takeAt(index);
     addOpenFolderEntry(menu, qobject_cast<MdiChildProxy*>(subs.at(index)->widget()));
-    QAction* closeOne = menu->addAction(QIcon(ThemeHelper::picPath() + QStringLiteral("window_close.png")),
+    QAction* closeOne = menu->addAction(QIcon(QStringLiteral(":/pic/image/window_close.png")),
                                         QStringLiteral("关闭标签页"));
     connect(closeOne, &QAction::triggered, this, [this, chosen] { closeSubWindowTab(chosen); });
     QAction* closeOthers = menu->addAction(QStringLiteral("关闭其他标签页"));

@@ -4,11 +4,13 @@
 #include "documentwindowfixture.h"
 
 #include "annotations/notelist/notelistwidget.h"
+#include "document/attachments/attachlistwidget.h"
 #include "document/catalog/catalogwidget.h"
 #include "document/mdichildleftsidewidget.h"
 #include "foundation/widgets/themehelper.h"
 #include "saribbonbar.h"
 #include "search/ocr/imageocrdialog.h"
+#include "search/pictures/piclistwidget.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -152,10 +154,18 @@ TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
     if (!strip->tabButton(0)->isChecked())
         QTest::mouseClick(strip->tabButton(0), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([catalog] { return catalog->isVisible(); }, 3000));
-    // The note list, opened by its strip button.
+    // The note list, the picture list and the attachments, opened by their strip buttons; each
+    // is grabbed while it shows.
     QTest::mouseClick(strip->tabButton(1), Qt::LeftButton);
     NotelistWidget* notes = child()->notelistWidget();
     ASSERT_TRUE(QTest::qWaitFor([notes] { return notes && notes->isVisible(); }, 3000));
+    QWidget* pictures = child()->piclistWidget();
+    QWidget* attachments = child()->attachListWidget();
+    ASSERT_TRUE(pictures && attachments);
+    QTest::mouseClick(strip->tabButton(2), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([pictures] { return pictures->isVisible(); }, 3000));
+    QTest::mouseClick(strip->tabButton(3), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([attachments] { return attachments->isVisible(); }, 3000));
 
     // The "文件" menu, opened by a press on its button.
     QAbstractButton* fileButton = window->findChild<QAbstractButton*>("btn_file");
@@ -179,7 +189,8 @@ TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
     struct Surface { const char* name; QWidget* widget; };
     const Surface surfaces[] = {
         {"outline panel", catalog},          {"outline tree", catalog->tree()},
-        {"note list", notes},                {"file menu", fileMenu},
+        {"note list", notes},                {"picture list", pictures},
+        {"attachments", attachments},        {"file menu", fileMenu},
         {"text selection menu", textMenu},   {"OCR result box", &ocr},
         {"OCR result text", ocrText},
     };

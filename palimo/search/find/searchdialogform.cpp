@@ -48,7 +48,7 @@ void SearchDialog::buildForm()
     auto* titleRow = new QHBoxLayout;
     m_title = named(new QLabel(tr("查找"), this), "label_search");
     m_close = named(new QPushButton(this), "pushButton_close");
-    m_close->setIcon(QIcon(ThemeHelper::picPath() + QStringLiteral("print_close.png")));
+    m_close->setIcon(QIcon(QStringLiteral(":/theme/light/print_close.png")));
     m_close->setFocusPolicy(Qt::NoFocus);
     titleRow->addWidget(m_title);
     titleRow->addStretch();

@@ -18,10 +18,12 @@ struct Named {
 
 // Names in string literals of the code (tests excluded): bare picture names, which go below a
 // theme folder, and ":/theme/<theme>/" paths, whose picture must exist in the other theme too.
+// Other resource paths (":/pic/...") are kept whole, with their leading ":/".
 QList<Named> namesInCode() {
     const QRegularExpression bare(
         "\"((?:[A-Za-z0-9_]+/)*[A-Za-z0-9][A-Za-z0-9_-]*\\.(?:png|gif|svg|ico))\"");
     const QRegularExpression themed(":/theme/(?:light|dark)/([A-Za-z0-9_/-]+\\.(?:png|gif|svg|ico))");
+    const QRegularExpression other("(:/(?!theme/)[A-Za-z0-9_/-]+\\.(?:png|gif|svg|ico))");
     QList<Named> out;
     QStringList seen;
     const auto note = [&](const QString& name, const QString& file) {
@@ -43,6 +45,8 @@ QList<Named> namesInCode() {
         const QString rel = path.mid(root.size() + 1);
         for (auto m = themed.globalMatch(text); m.hasNext();)
             note(m.next().captured(1), rel);
+        for (auto m = other.globalMatch(text); m.hasNext();)
+            note(m.next().captured(1), rel);
         if (!path.endsWith(".ui"))
             for (auto m = bare.globalMatch(text); m.hasNext();)
                 note(m.next().captured(1), rel);
@@ -58,14 +62,21 @@ TEST(ThemePictures, EveryPictureTheCodeNamesExistsInBothThemes) {
     for (const Named& n : names)
         plain << n.name;
     for (const char* expected : {"hand_inPage.png", "fullscreen_exit.png", "ChatZek/explain.png",
-                                 "about_grey.png", "copy.png", "fix_mode_sel.png"})
+                                 "about_grey.png", "copy.png", "fix_mode_sel.png",
+                                 ":/pic/image/window_close.png"})
         EXPECT_TRUE(plain.contains(expected)) << expected;
-    for (const Named& n : names)
+    for (const Named& n : names) {
+        if (n.name.startsWith(":/")) {
+            EXPECT_TRUE(QImageReader(n.name).canRead())
+                << n.name.toStdString() << " named in " << n.where.toStdString();
+            continue;
+        }
         for (const char* theme : {"light", "dark"}) {
             const QString path = QString(":/theme/%1/%2").arg(theme, n.name);
             EXPECT_TRUE(QFile::exists(path) && QImageReader(path).canRead())
                 << path.toStdString() << " named in " << n.where.toStdString();
         }
+    }
 }
 
 // Names the code puts together from parts, so they appear in no literal whole.
