@@ -145,6 +145,9 @@ void QCefViewImpl::onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& 
 // reader) also hears its own local pages. A browser tab hears every page: the tab widget acts on the reload call alone and the
 // downloads panel only on its own built-in page.
 bool QCefViewImpl::isBridgeOriginAllowed(const QUrl& url) const {
+    if (!m_bridgePage.isEmpty() &&
+        url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != QUrl(m_bridgePage))
+        return false;
     if (!m_bridgeOrigin.isEmpty())
         return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
                             QUrl::RemoveUserInfo)

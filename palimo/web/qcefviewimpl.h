@@ -32,6 +32,10 @@ public:
     // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
     // the general rule. A view reading the local book server hears only that server.
     void setBridgeOrigin(const QString& origin) { m_bridgeOrigin = origin; }
+    // Narrows the bridge further to this one page (its address without query and fragment), for
+    // a view whose other documents of the same origin are not the program's (a book's chapters
+    // beside the reading page). Empty: the origin alone decides.
+    void setBridgePage(const QString& page) { m_bridgePage = page; }
 
     // The navigation rule; public so the owner's tests can state it directly.
     bool onBeforeNavigate(const QString& url) override;
@@ -75,4 +79,5 @@ private:
     QString m_localBridgeFolder;
     QStringList m_localBridgeMethods;
     QString m_bridgeOrigin;
+    QString m_bridgePage;
 };

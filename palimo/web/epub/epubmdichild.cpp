@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 #include <QVBoxLayout>
 
 const char* EpubLayer::packageJson(void* handle, int* length) {
@@ -80,6 +79,8 @@ void EpubMdiChild::open(const QString& newPath, const QString& newKey, void* new
     const QString base = helper ? helper->baseUrl : QString();
     view->setBridgeOrigin(base);
     readingPage = QStringLiteral("%1/%2/epub/epubReader_cef.html").arg(base, key);
+    // The view hears the reading page alone, not the book's own documents on the same server.
+    view->setBridgePage(readingPage);
     qDebug() << "EpubMdiChild: reading page" << readingPage;
     view->navigateToUrl(readingPage);
     emit updateViewActions();
@@ -88,12 +89,6 @@ void EpubMdiChild::open(const QString& newPath, const QString& newKey, void* new
 void EpubMdiChild::onInvokeMethod(int browserId, qint64 frameId, const QString& method,
                                   const QList<QVariant>& arguments) {
     Q_UNUSED(browserId) Q_UNUSED(frameId)
-    // Any other document of the book server (a chapter loaded on its own) is not heard.
-    if (readingPage.isEmpty() || QUrl(view->url()).adjusted(QUrl::RemoveFragment |
-                                                           QUrl::RemoveQuery) != QUrl(readingPage)) {
-        qWarning() << "EpubMdiChild: bridge call from" << view->url() << "refused";
-        return;
-    }
     QStringList shown;
     for (const QVariant& argument : arguments)
         shown << argument.toString();

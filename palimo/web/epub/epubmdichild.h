@@ -67,7 +67,7 @@ private:
     void* handle = nullptr;
     EpubHelper* epubHelper = nullptr;
     QString key;
-    QString readingPage; // the address of the reading page: the one document heard on the bridge
+    QString readingPage; // the address of the reading page, the one document the bridge hears
     QCefViewImpl* view = nullptr;
     EpubLayer* layer = nullptr;
     EpubLayer ownLayer;

@@ -88,3 +88,22 @@ TEST(QCefViewImpl, ABridgeOriginAdmitsThatServerAlone) {
     for (const auto& c : cases)
         EXPECT_EQ(book.isBridgeOriginAllowed(QUrl(c.url)), c.allowed) << c.url;
 }
+
+// A book view hears its reading page alone: the book's own documents share its origin.
+TEST(QCefViewImpl, ABridgePageAdmitsThatPageAlone) {
+    Probe book(false, false);
+    book.setBridgeOrigin("http://127.0.0.1:9510");
+    book.setBridgePage("http://127.0.0.1:9510/KEY/epub/epubReader_cef.html");
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:9510/KEY/epub/epubReader_cef.html", true},
+        {"http://127.0.0.1:9510/KEY/epub/epubReader_cef.html?x=1#top", true},
+        {"http://127.0.0.1:9510/KEY/OEBPS/text/ch1.xhtml", false},
+        {"http://127.0.0.1:9510/OTHER/epub/epubReader_cef.html", false},
+        {"http://127.0.0.1:9511/KEY/epub/epubReader_cef.html", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(book.isBridgeOriginAllowed(QUrl(c.url)), c.allowed) << c.url;
+}
