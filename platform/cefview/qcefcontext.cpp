@@ -53,6 +53,12 @@ void startGraphics() {
     if (!shared->screen())
         shared->setScreen(QGuiApplication::primaryScreen());
     shared->create();
+    // Released with the application, as Qt WebEngine releases the one it makes.
+    qAddPostRoutine([] {
+        QOpenGLContext* made = qt_gl_global_share_context();
+        qt_gl_set_global_share_context(nullptr);
+        delete made;
+    });
 }
 
 QString readText(const QString& path) {
