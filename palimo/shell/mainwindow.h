@@ -711,6 +711,9 @@ private:
     QString lastReadPosition(const QString& path) const;
     // Opening (mainwindowopen.cpp).
     void initOpening();
+    // A library (public.db) another process holds at start: the user is told once the window is
+    // up, and the lists are read again when it is free.
+    void watchBusyLibrary();
     void bringToFront(QMdiSubWindow* window);
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());

@@ -92,7 +92,29 @@ void MainWindow::initOpening() {
     connect(this, &MainWindow::openRequested, this,
             [this](const QString& path, const QString& position) { openFile(path, position); });
     updateRecentFileMenu();
+    watchBusyLibrary();
     QTimer::singleShot(kReopenDelayMs, this, &MainWindow::initLastOpenFiles);
+}
+
+void MainWindow::watchBusyLibrary() {
+    if (!m_publicDatabase)
+        return;
+    // Once another process lets the library go, the lists read what they could not before.
+    connect(m_publicDatabase.get(), &PublicDatabase::available, this, [this] {
+        updateRecentFileMenu();
+        if (HomeTab* home = homeTab())
+            home->updateRecentLists(QString());
+    });
+    if (!m_publicDatabase->isBusy())
+        return;
+    // After the window is up: the library's lock must not keep it from showing.
+    QTimer::singleShot(0, this, [this] {
+        if (m_publicDatabase && m_publicDatabase->isBusy())
+            showMessageBox(this, tr("文献库正忙"),
+                           tr("文献库（public.db）正被其他程序占用，最近打开的文件、收藏和翻译记录"
+                              "暂时无法读取或保存。\n该程序释放文献库后，本程序会自动继续，"
+                              "无需重新启动。"));
+    });
 }
 
 int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpenWithShowTranslate,

@@ -4,16 +4,21 @@
 #include "foundation/files/safepaths.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVariant>
 
 namespace {
 
 const QString kLocalUser = QStringLiteral("local_user");
+// A lock held this long at start is another process's, not a passing read.
+constexpr int kStartLockWaitMs = 500;
+constexpr int kBusyRetryMs = 1000;
 
 const char* const kTableStatements[] = {
     "CREATE TABLE IF NOT EXISTS \"recent_files\" (\"id\" TEXT, \"pathname\" TEXT, \"timest\" "
@@ -75,8 +80,32 @@ bool PublicDatabase::open(const QString& folder, const QString& connectionName) 
     if (!db->openConnection(m_path, connectionName))
         return false;
     m_db = std::move(db);
+    // Another process holding the file must not keep the window from showing: each of the
+    // start's statements would wait some 15 s for it.
+    if (m_db->isLockedElsewhere(kStartLockWaitMs)) {
+        qWarning() << "public.db is held by another process; trying again every second";
+        m_busy = true;
+        m_db->setFailFastWhenBusy(true);
+        m_busyTimer = new QTimer(this);
+        m_busyTimer->setInterval(kBusyRetryMs);
+        connect(m_busyTimer, &QTimer::timeout, this, &PublicDatabase::tryWhileBusy);
+        m_busyTimer->start();
+        return true;
+    }
     createTables();
     return true;
+}
+
+void PublicDatabase::tryWhileBusy() {
+    if (m_db->isLockedElsewhere(0))
+        return;
+    m_busyTimer->stop();
+    m_db->setFailFastWhenBusy(false);
+    m_busy = false;
+    createTables();
+    qInfo() << "public.db is free again";
+    emit available();
+    emit recentFilesChanged(QString());
 }
 
 void PublicDatabase::createTables() {

@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <memory>
 
+class QTimer;
+
 class PublicDatabase : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +32,12 @@ public:
     static QString defaultFolder();
 
     // Creates the folder and opens folder/public.db on Qt's default connection name (or the
-    // given one), then creates the tables. False when the database cannot be opened.
+    // given one), then creates the tables. False when the database cannot be opened. When
+    // another process holds the file, the database is busy instead: every statement fails at
+    // once (empty results) rather than waiting, the file is tried again every second, and once
+    // it is free the tables are made and available() is emitted.
     bool open(const QString& folder = defaultFolder(), const QString& connectionName = QString());
+    bool isBusy() const { return m_busy; }
     // The connection; null until open succeeded. Owned by this object.
     SqliteHelp* sqliteHelp() const;
     QString path() const { return m_path; }
@@ -67,10 +73,15 @@ signals:
     // The recent list changed (the menu and the library pages refresh); id of the document
     // recorded, or empty.
     void recentFilesChanged(const QString& id);
+    // A busy database became free and is ready (see open).
+    void available();
 
 private:
     void createTables();
+    void tryWhileBusy();
 
     std::unique_ptr<SqliteHelp> m_db;
     QString m_path;
+    bool m_busy = false;
+    QTimer* m_busyTimer = nullptr;
 };

@@ -158,7 +158,7 @@ bool SqliteHelp::retryExec(QSqlQuery& query, const QString& sql, const QVariantL
         if (ok)
             return true;
         const QSqlError error = query.lastError();
-        if (error.nativeErrorCode() != QLatin1String("5"))
+        if (error.nativeErrorCode() != QLatin1String("5") || m_failFast)
             return false;
         qCDebug(lcSqliteHelp) << QStringLiteral(
                                      "Database is locked for type:%1; nativeErrorCode:%2; "
@@ -170,6 +170,36 @@ bool SqliteHelp::retryExec(QSqlQuery& query, const QString& sql, const QVariantL
         if (attempt >= 3)
             return false;
     }
+}
+
+namespace {
+// SQLite's own wait for a lock, as Qt's driver sets it on opening.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+} // namespace
+
+void SqliteHelp::setBusyTimeout(int ms) {
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+bool SqliteHelp::isLockedElsewhere(int waitMs) {
+    if (!usable())
+        return false;
+    setBusyTimeout(waitMs);
+    // An exclusive transaction begins only when no other connection reads or writes.
+    QSqlQuery query(m_db);
+    const bool free = query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    const QString code = query.lastError().nativeErrorCode();
+    if (free)
+        query.exec(QStringLiteral("ROLLBACK"));
+    setBusyTimeout(m_failFast ? 0 : kDefaultBusyTimeoutMs);
+    return !free && (code == QLatin1String("5") || code == QLatin1String("6"));
+}
+
+void SqliteHelp::setFailFastWhenBusy(bool on) {
+    m_failFast = on;
+    if (usable())
+        setBusyTimeout(on ? 0 : kDefaultBusyTimeoutMs);
 }
 
 QJsonObject SqliteHelp::select(const QString& table, const QVector<QString>& columns,

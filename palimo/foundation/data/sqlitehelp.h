@@ -48,13 +48,23 @@ public:
     QStringList columnNames(const QString& table);
 
     // Prepares, binds and executes; a busy database is retried after a 100 ms wait in a nested
-    // event loop (events of this thread run meanwhile), at most three attempts in all.
+    // event loop (events of this thread run meanwhile), at most three attempts in all. SQLite
+    // itself waits up to 5 s for the lock in each attempt, unless failing fast (below).
     bool retryExec(QSqlQuery& query, const QString& sql,
                    const QVariantList& binds = QVariantList());
     // Runs statements (calls on this object) in one transaction, so that together they wait for
     // the disk once instead of once each. When no transaction can begin they run on their own;
     // when it cannot be committed it is rolled back and they run once more on their own.
     void runBatched(const std::function<void()>& statements);
+
+    // True when another connection holds the database so that a write could not begin now,
+    // after waiting at most waitMs for it. False also when the connection is not open here.
+    bool isLockedElsewhere(int waitMs);
+    // While on, a busy database fails every statement at once, without SQLite's wait and without
+    // the retry: for a database another process holds for long, where each statement would
+    // otherwise cost some 15 s.
+    void setFailFastWhenBusy(bool on);
+    bool failsFastWhenBusy() const { return m_failFast; }
 
     // {"status": 200, "message": "Succeed", "sets": [...]}, 201 "NoRecords", 300 (no query) or
     // 301 "NotSelectStatement". Integer columns become 32-bit JSON numbers, texts strings,
@@ -88,7 +98,10 @@ public:
 private:
     bool usable() const;
 
+    void setBusyTimeout(int ms);
+
     int m_retryWait = 100;
+    bool m_failFast = false;
     QSqlDatabase m_db;
     QString m_errorText;
     QString m_connectionName;
