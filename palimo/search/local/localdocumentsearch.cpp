@@ -50,12 +50,24 @@ void LocalDocumentSearch::startLocalSearch(const QStringList& folders, const QSt
     m_results.clear();
     m_keyword = keyword;
     m_options = options;
-    if (m_thread)
-        return; // the running search goes on with its own folders and keyword
+    if (m_thread) {
+        // The running search goes on with its own folders and keyword; one that has already
+        // reported its end is followed by this one.
+        if (m_threadAnnouncedEnd) {
+            m_startPending = true;
+            m_pendingFolders = folders;
+        }
+        return;
+    }
+    startThread(folders);
+}
+
+void LocalDocumentSearch::startThread(const QStringList& folders)
+{
     auto* thread = new LocalSearchThread();
     thread->setFolders(folders);
-    thread->setKeyword(keyword);
-    thread->setOptions(options);
+    thread->setKeyword(m_keyword);
+    thread->setOptions(m_options);
     thread->setCleanupDone(m_cleanupDone);
     connect(thread, &LocalSearchThread::LocalSearchingFileSignal, this,
             &LocalDocumentSearch::OnLocalSearchingFile, Qt::BlockingQueuedConnection);
@@ -65,10 +77,16 @@ void LocalDocumentSearch::startLocalSearch(const QStringList& folders, const QSt
             &LocalDocumentSearch::OnLocalSearchFinish, Qt::QueuedConnection);
     connect(thread, &QThread::finished, this, [this, thread] {
         thread->deleteLater();
-        if (m_thread == thread)
-            m_thread = nullptr;
+        if (m_thread != thread)
+            return;
+        m_thread = nullptr;
+        if (m_startPending) {
+            m_startPending = false;
+            startThread(m_pendingFolders);
+        }
     });
     m_thread = thread;
+    m_threadAnnouncedEnd = false;
     thread->start(QThread::InheritPriority);
 }
 
@@ -101,6 +119,7 @@ void LocalDocumentSearch::OnLocalSearchResult(const LocalSearchResult& result)
 void LocalDocumentSearch::OnLocalSearchFinish(const QStringList& errorList, int count)
 {
     m_cleanupDone = true;
+    m_threadAnnouncedEnd = true;
     emit LocalSearchFinishSignal(errorList, count);
 }
 

@@ -30,6 +30,8 @@ public:
     ~LocalDocumentSearch() override;
 
     // Empties the results and keeps keyword and options; starts a thread only when none runs.
+    // A thread that has announced its end and only tidies up does not swallow the request: the
+    // new search starts as soon as that thread is gone.
     void startLocalSearch(const QStringList& folders, const QString& keyword,
                           const LocalSearchOptions& options);
     void stopLocalSearch();
@@ -55,7 +57,12 @@ private:
     void showChosenHit();
     void showTextHit();
 
+    void startThread(const QStringList& folders);
+
     QPointer<LocalSearchThread> m_thread;
+    bool m_threadAnnouncedEnd = false;
+    bool m_startPending = false;
+    QStringList m_pendingFolders;
     QString m_keyword;
     LocalSearchOptions m_options;
     QVector<LocalSearchResult> m_results;

@@ -112,6 +112,22 @@ TEST_F(LocalDocumentSearchTest, SecondStartWhileOneRunsKeepsTheFirstGoing)
     EXPECT_EQ(finished.count(), 1);
 }
 
+// A search asked for once the last one has reported its end, while its thread still tidies up
+// (the start page's second search of the same word), runs instead of being swallowed.
+TEST_F(LocalDocumentSearchTest, AStartRightAfterTheEndRunsAFreshSearch)
+{
+    makePdf(path("a.pdf"), 1, {{1, "first keyword"}});
+    QSignalSpy finished(front, &LocalDocumentSearch::LocalSearchFinishSignal);
+    QObject::connect(front, &LocalDocumentSearch::LocalSearchFinishSignal, front, [&] {
+        if (finished.count() == 1) // the spy counted this end already
+            front->startLocalSearch({dir.path()}, "keyword", LocalSearchOptions());
+    });
+    front->startLocalSearch({dir.path()}, "first", LocalSearchOptions());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 60000));
+    EXPECT_EQ(finished.value(1).value(1).toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !front->isSearching(); }, 30000));
+}
+
 TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
 {
     ScopedDialogAnswers answers;
