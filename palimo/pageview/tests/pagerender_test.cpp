@@ -529,3 +529,38 @@ TEST_F(PageViewTest, PagesOfASpreadShareNoBorderLine)
     EXPECT_EQ(shot.pixelColor(left.right(), y), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(right.left(), y), QColor(Qt::white));
 }
+
+// Every page is framed by one-pixel lines on its own outermost pixels: the corners and the
+// middle of each side are the border colour, the pixels inside white, those above and to the
+// left the gap.
+TEST_F(PageViewTest, PageBorderLiesOnThePagesOuterPixels)
+{
+    PageRender* view = makeView(makePdf("b.pdf", 3));
+    ASSERT_TRUE(waitForPage(view, 1));
+    view->viewport()->repaint();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect page = view->getPageRect(0).translated(-view->getScrollOffset());
+    ASSERT_TRUE(shot.rect().contains(page.topLeft() - QPoint(1, 1)));
+    ASSERT_TRUE(shot.rect().contains(QPoint(page.right(), page.top() + 40)));
+    const QColor border(209, 209, 209);
+    const QColor gap = host.gapBackground();
+    const int midX = page.left() + 30; // the fixture's page is white there
+    const int midY = page.top() + 40;
+    const struct {
+        QPoint at;
+        QColor expected;
+    } cases[] = {
+        {page.topLeft(), border},
+        {page.topRight(), border},
+        {QPoint(midX, page.top()), border},
+        {QPoint(page.left(), midY), border},
+        {QPoint(page.right(), midY), border},
+        {QPoint(midX, page.top() + 1), QColor(Qt::white)},
+        {QPoint(page.left() + 1, midY), QColor(Qt::white)},
+        {QPoint(page.right() - 1, midY), QColor(Qt::white)},
+        {QPoint(midX, page.top() - 1), gap},
+        {QPoint(page.left() - 1, midY), gap},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shot.pixelColor(c.at), c.expected) << c.at.x() << "," << c.at.y();
+}

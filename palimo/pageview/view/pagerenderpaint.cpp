@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -90,10 +91,19 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
         const QImage rotated = entry->image.transformed(QTransform().rotate(r), Qt::FastTransformation);
         painter.drawImage(target, rotated);
     } else if (entry->zoom == m_state.zoomPercent) {
-        // The picture may be a pixel short of the page rectangle; only then is the rest filled.
+        // The picture may be a pixel short of the page rectangle; only then is the rest filled,
+        // and of an opaque picture drawn pixel for pixel only the strips it leaves uncovered.
         const QSize shown = entry->image.size() / entry->image.devicePixelRatio();
-        if (shown.width() < target.width() || shown.height() < target.height())
-            painter.fillRect(target, m_host->readingBackground());
+        if (shown.width() < target.width() || shown.height() < target.height()) {
+            const bool exact = !entry->image.hasAlphaChannel()
+                && entry->image.devicePixelRatio() == 1.0
+                && painter.deviceTransform().type() <= QTransform::TxTranslate;
+            const QRegion uncovered = exact
+                ? QRegion(target) - QRegion(QRect(target.topLeft(), shown))
+                : QRegion(target);
+            for (const QRect& strip : uncovered)
+                painter.fillRect(strip, m_host->readingBackground());
+        }
         painter.drawImage(target.topLeft(), entry->image);
         reportFirstPagePainted();
     } else {
@@ -135,6 +145,21 @@ void PageRender::paintPageBorders(QPainter& painter) const
     }
     if (path.isEmpty())
         return;
+    if (painter.deviceTransform().type() <= QTransform::TxTranslate) {
+        // One device pixel per view pixel: the lines are filled as one-pixel rectangles, the
+        // same pixels the stroker sets at a fraction of its cost (it cost more than the page).
+        const QColor colour(209, 209, 209, 255);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (int i = 0; i + 1 < path.elementCount(); i += 2) {
+            const QPoint from = QPointF(path.elementAt(i)).toPoint();
+            const QPoint to = QPointF(path.elementAt(i + 1)).toPoint();
+            if (from != to) // a line of no length sets no pixel
+                painter.fillRect(QRect(from, to).normalized(), colour);
+        }
+        painter.restore();
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.strokePath(path, QPen(QColor(209, 209, 209, 255), 1, Qt::SolidLine));
