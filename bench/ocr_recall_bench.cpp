@@ -9,7 +9,9 @@
 // not counted). The helper's runs also report recall_over_tesseract, its recall over
 // Tesseract's on the same page in the same run: it must be at least 1 on every page.
 //
-// OCR_BENCH_PAGES=<folder> keeps the drawn pages and both readers' texts there for a look.
+// OCR_BENCH_PAGES=<folder> keeps the drawn pages and both readers' texts there for a look;
+// OCR_BENCH_HELPER=<program> runs another build of the helper (an earlier one, for a
+// before-and-after figure).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -80,14 +82,15 @@ const char* const kEnglish[] = {
 };
 
 // What a scanner makes of the drawn page: grey paper and ink instead of white and black, the
-// optics' slight blur and the sensor's noise (the same noise on every run).
+// optics' slight blur, the sensor's noise and specks of dust (the same on every run).
 QImage scanned(const QImage& drawn) {
     const QImage grey = drawn.convertToFormat(QImage::Format_Grayscale8);
     QImage out(grey.size(), QImage::Format_Grayscale8);
     out.setDotsPerMeterX(drawn.dotsPerMeterX());
     out.setDotsPerMeterY(drawn.dotsPerMeterY());
     std::mt19937 noise(150);
-    std::uniform_int_distribution<int> jitter(-18, 18);
+    std::uniform_int_distribution<int> jitter(-25, 25);
+    std::uniform_int_distribution<int> dust(0, 3999);
     const int w = grey.width(), h = grey.height();
     for (int y = 0; y < h; ++y) {
         uchar* o = out.scanLine(y);
@@ -102,8 +105,8 @@ QImage scanned(const QImage& drawn) {
                     weight += k;
                 }
             }
-            const int v = 40 + (sum / weight) * (228 - 40) / 255 + jitter(noise);
-            o[x] = uchar(std::clamp(v, 0, 255));
+            const int v = 70 + (sum / weight) * (228 - 70) / 255 + jitter(noise);
+            o[x] = uchar(dust(noise) == 0 ? 30 : std::clamp(v, 0, 255));
         }
     }
     return out;
@@ -252,7 +255,10 @@ void BM_Ocr(benchmark::State& state) {
                    ? run(QStringLiteral("tesseract"),
                          {page.png, QStringLiteral("-"), QStringLiteral("-l"),
                           QStringLiteral("chi_sim+eng")})
-                   : run(QStringLiteral(OCRHELPER_PROGRAM), {page.png});
+                   : run(qEnvironmentVariableIsEmpty("OCR_BENCH_HELPER")
+                             ? QStringLiteral(OCRHELPER_PROGRAM)
+                             : qEnvironmentVariable("OCR_BENCH_HELPER"),
+                         {page.png});
     }
     const double r = recall(page.truth, text);
     state.counters["recall"] = r;

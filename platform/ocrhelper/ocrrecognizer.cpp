@@ -11,9 +11,11 @@
 namespace {
 
 constexpr const char* kLanguages = "chi_sim+eng";
-// Text whose tall glyphs are under kSmallText pixels is brought up to about kTargetTextHeight;
-// larger text reads best as it is, and enlarging it much costs recall.
-constexpr double kSmallText = 20.0;
+// Text whose tall glyphs are under kSmallText pixels (screen text, where Tesseract alone loses
+// the Chinese characters) is brought up to about kTargetTextHeight. Anything larger reads best
+// as it is: enlarging a scan spreads its noise into the glyphs, and large factors cost recall
+// on clean print too.
+constexpr double kSmallText = 12.0;
 constexpr double kTargetTextHeight = 30.0;
 constexpr double kMaxEnlargement = 3.0;
 constexpr double kMaxWorkPixels = 40e6;

@@ -21,7 +21,7 @@ struct OcrOutcome {
 OcrOutcome recognizeImageFile(const std::string& path);
 
 // Factor by which a grey picture is enlarged before recognition: 1 unless its text is small
-// (the tall ones among its dark connected components under 20 pixels), then enough to bring
+// (the tall ones among its dark connected components under 12 pixels), then enough to bring
 // them to about 30 pixels, at most 3; 1 when the picture holds too few components to judge
 // (a blank picture).
 double textEnlargement(int width, int height, const std::vector<int>& componentHeights);

@@ -31,7 +31,8 @@ TEST(OcrText, EnlargementFollowsTextSize) {
     // Small screen-resolution text is enlarged (at most three times), print-size text and
     // blank pictures are not, and a huge picture is not blown up beyond the work limit.
     EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {8, 8, 8, 9, 300}), 3.0);
-    EXPECT_NEAR(textEnlargement(800, 600, {15, 15, 15}), 2.0, 1e-9);
+    EXPECT_NEAR(textEnlargement(800, 600, {11, 11, 11}), 30.0 / 11, 1e-9);
+    EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {12, 12, 12}), 1.0);
     EXPECT_DOUBLE_EQ(textEnlargement(2480, 3508, {40, 42, 38, 41}), 1.0);
     EXPECT_DOUBLE_EQ(textEnlargement(800, 600, {1, 2}), 1.0);
     EXPECT_LE(textEnlargement(6000, 6000, {8, 8, 8}) * 6000 * 6000 * textEnlargement(6000, 6000, {8, 8, 8}),
