@@ -5,6 +5,7 @@
 #include "accounts/operatorhwcloud.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/process/appenvironment.h"
+#include "foundation/widgets/toast.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,12 @@ void CloudForm::onZekIsHWCLogIn(QString callbackName) {
 }
 
 void CloudForm::onZekHWCLogIn(QString callbackName) {
+    if (OperatorHWCloud::authorizeUrl().isEmpty()) {
+        // No drive sign-in host: nothing to open, so the page hears "not signed in" at once.
+        Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"), this);
+        answer(callbackName, loginAnswer(false));
+        return;
+    }
     disconnect(m_loginPage, nullptr, nullptr, nullptr);
     m_loginPage->setTitleBarVisible(false);
     m_loginPage->setShowCloseButton(false);

@@ -8,6 +8,7 @@
 #include "foundation/services/accounttables.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/toast.h"
 #include "shell/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -194,6 +195,14 @@ void LoginZekForm::applyPageMode() {
 void LoginZekForm::resizeToPageMode(bool apply) {
     if (apply)
         resize(pageSize(page));
+}
+
+bool LoginZekForm::loginPageReachable(QWidget* parent) {
+    if (!g_serviceUrlMap.value(QStringLiteral("LoginPopupForm")).isEmpty())
+        return true;
+    // Without the account host the window would open empty: say why instead.
+    Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"), parent);
+    return false;
 }
 
 void LoginZekForm::loadLoginPage() {

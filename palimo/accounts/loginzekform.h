@@ -52,6 +52,9 @@ public:
     bool loadUrl(const QString& url);
     // Whether url is non-empty and the address the page was last told to load.
     bool isUrlLoaded(const QString& url) const;
+    // Whether the login page has an address; when not, tells the user (over parent) that the
+    // service cannot be reached. Asked before the sign-in window is shown.
+    static bool loginPageReachable(QWidget* parent);
     // The maker's login page in this window, framed again; neither resizes nor shows.
     void loadLoginPage();
     // Lays out the title bar for the current page mode.

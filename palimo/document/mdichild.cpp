@@ -116,6 +116,7 @@ void MdiChild::initLeftAreaTabs() {
     picturesLayout->setContentsMargins(0, 0, 0, 0);
     picturesLayout->addWidget(m_piclistWidget);
     m_auxReadWidget = new AuxReadWidget();
+    m_auxReadWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::DocumentInfo]));
     auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->addWidget(m_auxReadWidget);

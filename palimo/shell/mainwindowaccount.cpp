@@ -177,6 +177,8 @@ void MainWindow::closeLoginForm(int key) {
 void MainWindow::onClickUserBtn() {
     if (g_loginInfo.checkDone && g_loginInfo.isLogin && g_loginInfo.isValid)
         return;
+    if (!LoginZekForm::loginPageReachable(this))
+        return;
     auto* form = static_cast<LoginZekForm*>(getLoginForm(0, this, true));
     if (!form) {
         qInfo("TitleBarWithTab::clickUserBtn:: getLoginZekForm failed!");

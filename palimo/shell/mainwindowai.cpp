@@ -2,7 +2,6 @@
 #include "shell/mainwindow.h"
 
 #include "document/mdichild.h"
-#include "foundation/process/processstate.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
 
@@ -13,7 +12,8 @@ void MainWindow::callMireloAI() {
     if (m_ribbon->actions().aiAssistantAct->isChecked()) {
         if (document)
             document->checkAIDocumentLength(true);
-    } else if (g_loginInfo.isLogin && g_loginInfo.isValid && document) {
+    } else if (document) {
+        // Closing never waits for the account: a pane opened before a sign-out closes too.
         document->showAIAssistant(false);
     }
 }

@@ -20,6 +20,8 @@ void MainWindowBridgeHost::openUrlInBrowser(const QString& url) {
 }
 
 bool MainWindowBridgeHost::signInModally() {
+    if (!LoginZekForm::loginPageReachable(m_window))
+        return false;
     QPointer<LoginZekForm> form =
         static_cast<LoginZekForm*>(m_window->getLoginForm(0, m_window, true));
     if (!form)

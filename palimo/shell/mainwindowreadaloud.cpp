@@ -7,6 +7,7 @@
 #include "foundation/widgets/toast.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/readaloud/mediaplayerdialog.h"
+#include "readingaids/services/readingaidsservices.h"
 #include "ribbon/mainactions.h"
 #include "ribbon/mainwindowribbon.h"
 
@@ -26,6 +27,12 @@ void MainWindow::readAloud(bool bShow) {
         return;
     }
     QAction* action = m_ribbon->actions().readAloudAct;
+    if (g_textToSpeechUrl.url().isEmpty()) {
+        // No speech service configured: the bar would only pretend to play.
+        Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"));
+        action->setChecked(false);
+        return;
+    }
     if (!m_mediaplayerDialog) {
         m_mediaplayerDialog = new MediaplayerDialog(this);
         connect(m_mediaplayerDialog, &MediaplayerDialog::startPlayItem, this,
@@ -41,6 +48,9 @@ void MainWindow::readAloud(bool bShow) {
                 if (PageRender* view = document->getPageRender(0))
                     view->clearRegionHighlight();
             action->setChecked(false);
+        });
+        connect(m_mediaplayerDialog, &MediaplayerDialog::serviceUnreachable, this, [] {
+            Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"));
         });
         connect(m_mediaplayerDialog, &MediaplayerDialog::noValidData, this, [this] {
             m_mediaplayerDialog->on_pb_close_clicked();

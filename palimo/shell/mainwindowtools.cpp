@@ -3,6 +3,8 @@
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "pageview/view/pagerender.h"
 #include "shell/mainwindow.h"
+
+#include "foundation/widgets/toast.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/pagerange.h"
 #include "tools/extract/extractpagedialog.h"
@@ -90,8 +92,11 @@ void MainWindow::extractPage() {
 
 void MainWindow::splitDocument() {
     MdiChild* child = activeMdiChild();
-    if (!child)
+    if (!child) {
+        // A book or no document at all: splitting works on a document's pages.
+        Toast::instance().showTip(2, QStringLiteral("拆分文档需要PDF文档，请先打开PDF文档"), this);
         return;
+    }
     PageRender* view = child->getPageRender(0);
     SplitSingleDocDialog dialog(view ? view->filePath() : QString(), view ? view->pageCount() : 0,
                                 view ? view->getCatalog() : nullptr, this);

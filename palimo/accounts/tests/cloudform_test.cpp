@@ -3,11 +3,14 @@
 // OAuth and account hosts; the page view records what the form sends.
 #include "accounts/operatorhwcloud.h"
 #include "cloudformfixture.h"
+#include "foundation/widgets/toast.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 
 TEST_F(CloudFormTest, SignedInQuestionIsAnsweredAgainOnceTheTokenThreadReportsASignIn) {
@@ -123,4 +126,17 @@ TEST_F(CloudFormTest, ShowingReloadsThePageOnlyWhileSignedOut) {
     HWCloudState::setAccessToken("tok");
     form->show();
     EXPECT_EQ(view->navigations.size(), 2);
+}
+
+// The page's 登录 without a drive sign-in host: the user hears that the service cannot be
+// reached, the page that it is not signed in, and no login page opens on an empty address.
+TEST_F(CloudFormTest, SignInWithoutTheDrivesSignInHostSaysTheServiceCannotBeReached) {
+    QSettings().remove(QString(kServiceSettingsGroup) + "/" + ServiceHost::DriveOAuthHost);
+    Toast::instance().dialog()->text()->clear();
+    FakeViews::of(*form->pageView())->currentUrl = "qrc:/html/html/hwcloud/vozariyun.html";
+    form->pageView()->onInvokeMethod(1, 0, "zekHWCLogIn", {"logIn"});
+    EXPECT_EQ(only("logIn"), login(false));
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "网络连接失败，请检查您的网络！");
+    EXPECT_FALSE(form->loginPage()->isVisibleTo(form.get()));
+    EXPECT_TRUE(FakeViews::of(*form->loginPage())->navigations.isEmpty());
 }

@@ -8,8 +8,12 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/textmeasures.h"
+#include "foundation/network/networkcalls.h"
+#include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
+#include "foundation/widgets/toast.h"
 #include "pageview/view/pagerender.h"
+#include "web/bridgehost.h"
 #include "web/showurlform.h"
 
 #include <QPainterPath>
@@ -39,7 +43,27 @@ void MdiChild::sendToAIPage(const QString& callbackName, const QJsonObject& mess
         emit m_aiAssistantView->sigSendMessageToJS(callbackName, getStringFromJsonObject(message));
 }
 
+bool MdiChild::aiAssistantReachable() {
+    // Nothing goes to an empty address, and an unreachable service would leave the pane blank.
+    if (aiPageUrl().isEmpty() || !isNetworkOnline()) {
+        Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"),
+                                  m_mainWindow);
+        return false;
+    }
+    if (g_loginInfo.isLogin && g_loginInfo.isValid)
+        return true;
+    // The assistant answers signed-in users only; its page has nothing to show anyone else.
+    BridgeHost* host = BridgeHost::instance();
+    return host && host->signInModally();
+}
+
 void MdiChild::showAIAssistant(bool show) {
+    const bool opening = show && (!m_aiAssistantView || m_aiAssistantView->isHidden());
+    if (opening && !aiAssistantReachable()) {
+        m_pageRender->setShowAIParagraphs(false);
+        emit m_pageRender->updateActionsSignal(m_pageRender);
+        return;
+    }
     if (!m_aiAssistantView && show) {
         m_pageRender->setShowAIParagraphs(true);
         m_aiAssistantView = new ShowUrlForm(this, false, false);

@@ -63,6 +63,7 @@ protected:
         TranslationWindowTest::SetUp();
         g_strCloudAuth = "cloud-token";
         g_loginInfo.zektoken = "zek-token";
+        g_loginInfo.isLogin = g_loginInfo.isValid = 1;
         g_showAiCloseGuide = true;
     }
     void TearDown() override {

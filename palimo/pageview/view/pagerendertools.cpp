@@ -2,11 +2,14 @@
 #include "pageview/view/pagerender.h"
 
 #include "pageview/shared/toolmode.h"
+#include "readingaids/popup/pinabletranslateform.h"
 
 #include <QPixmap>
 
 void PageRender::switchToolMode(int mode, bool clearAlways)
 {
+    if (m_toolMode == ToolMode::WordTranslate && mode != ToolMode::WordTranslate)
+        PinableTranslateForm::hideUnpinned();
     if (m_toolMode != mode) {
         m_toolMode = mode;
         clearSelection();
@@ -22,6 +25,8 @@ void PageRender::setModeQuietly(int mode)
 {
     if (m_toolMode == mode)
         return;
+    if (m_toolMode == ToolMode::WordTranslate)
+        PinableTranslateForm::hideUnpinned();
     m_toolMode = mode;
     clearSelection();
     endEdit();

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -80,6 +81,8 @@ PinableTranslateForm::PinableTranslateForm(QWidget* parent) : QDialog(parent)
     m_contentTextEdit->clear();
     m_pinableButton->setToolTip(tr("锁定面板"));
     m_pinableButton->setChecked(false);
+    m_closeButton->setToolTip(tr("关闭"));
+    m_closeButton->setCursor(Qt::PointingHandCursor);
     connect(m_pinableButton, &QPushButton::toggled, this, &PinableTranslateForm::togglePinned);
     connect(m_copyButton, &QPushButton::clicked, this, &PinableTranslateForm::copyTranslation);
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
@@ -259,6 +262,48 @@ void PinableTranslateForm::moveEvent(QMoveEvent* event)
 {
     setFixedSize(kWidth, kHeight);
     QDialog::moveEvent(event);
+}
+
+void PinableTranslateForm::hideUnpinned()
+{
+    if (PinableTranslateForm* popup = existing(); popup && !popup->isPinned())
+        popup->hide();
+}
+
+void PinableTranslateForm::showEvent(QShowEvent* event)
+{
+    // The pop-up seldom holds the focus itself (the page keeps it), so focus-out alone would
+    // not hide it: clicks elsewhere and Escape are watched while it shows.
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void PinableTranslateForm::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool PinableTranslateForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isPinned() || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != this && !isAncestorOf(widget))
+            hide();
+        break;
+    }
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            hide();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PinableTranslateForm::focusOutEvent(QFocusEvent* event)

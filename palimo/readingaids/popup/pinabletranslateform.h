@@ -2,8 +2,8 @@
 // the selected text (at most 600 characters, percent-encoded UTF-8) and the direction; the
 // pop-up shows a loading animation, asks the application service's sentence translation and
 // shows the translated HTML with the direction the service detected. It can be copied from,
-// pinned above other windows, dragged and closed; it keeps 530 x 285 and hides when it loses
-// the focus unless pinned.
+// pinned above other windows, dragged and closed; it keeps 530 x 285 and, unless pinned, hides
+// when it loses the focus, on a click outside it, on Escape and when word translation is left.
 //
 // One pop-up serves the whole process (instance()); it belongs to the parent it was first made
 // with (the main window) and is made again when that parent went. The request waits in a nested
@@ -29,6 +29,8 @@ public:
     static PinableTranslateForm* instance(QWidget* parent);
     // The pop-up when one exists, else null; never makes one.
     static PinableTranslateForm* existing();
+    // Hides the pop-up unless it is pinned (the page view's word translation was left).
+    static void hideUnpinned();
 
     // text: percent-encoded UTF-8; direction 1 Chinese to English, 2 English to Chinese (other
     // values send no direction). Returns when the answer is shown.
@@ -54,6 +56,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showTranslation(const QByteArray& body);

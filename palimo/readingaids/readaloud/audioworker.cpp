@@ -103,6 +103,13 @@ bool AudioWorker::loadParagraphs(int pageIndex) {
 }
 
 void AudioWorker::processText(TextforAudioInfo paragraph, int timeoutMs) {
+    const QString url = g_textToSpeechUrl.url();
+    if (url.isEmpty()) {
+        // No speech service is configured: nothing is sent to an empty address.
+        if (paragraph.textPath == m_textPath)
+            emit serviceUnreachable(paragraph);
+        return;
+    }
     HttpRequest request;
     request.addHeader(QStringLiteral("ContentType"), QStringLiteral("application/json"));
     request.setJsonBody(QJsonObject{{QStringLiteral("texts"), paragraph.text}});
@@ -112,12 +119,19 @@ void AudioWorker::processText(TextforAudioInfo paragraph, int timeoutMs) {
             });
     connect(&request, &HttpRequest::on_response_error, this,
             [this, &paragraph](const RequestPersonInfo&, const QJsonObject& error) {
-                if (paragraph.textPath == m_textPath)
+                if (paragraph.textPath != m_textPath)
+                    return;
+                // Connection-level failures (Qt's numbers below 200: refused, host not found,
+                // time-out, proxy) mean the service cannot be reached at all; an answer with an
+                // error status concerns this paragraph only.
+                const int number = error.value(QStringLiteral("ERRORNO")).toInt();
+                if (number > 0 && number < 200)
+                    emit serviceUnreachable(paragraph);
+                else
                     emit errorOccurred(paragraph, QString::fromUtf8(QJsonDocument(error).toJson(
                                                       QJsonDocument::Indented)));
             });
-    request.requestToServer(RequestPersonInfo(), g_textToSpeechUrl.url(), HttpRequest::Post,
-                            timeoutMs, true);
+    request.requestToServer(RequestPersonInfo(), url, HttpRequest::Post, timeoutMs, true);
 }
 
 void AudioWorker::saveSpeech(const TextforAudioInfo& paragraph, const QByteArray& body) {

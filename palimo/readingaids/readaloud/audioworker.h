@@ -7,7 +7,8 @@
 // "palimo_{uuid}.wav" in readAloudFolder(). Results of an older conversion are dropped: the
 // conversion id travels with every paragraph. A page whose paragraphs are all empty is passed
 // over; a paragraph whose request or file fails is reported (errorOccurred) and the dialog
-// asks for the next one. The input file is read once per conversion with Qt's DOM classes.
+// asks for the next one. A service without an address, or one that cannot be reached, is
+// reported apart (serviceUnreachable) and nothing more is asked of it. The input file is read once per conversion with Qt's DOM classes.
 //
 // Ownership: no parent; moved to the dialog's thread, whose finished signal deletes it. Every
 // slot runs on that thread and waits there in a nested event loop for its request.
@@ -45,6 +46,8 @@ public slots:
 signals:
     void audioReady(TextforAudioInfo paragraph, QString file);
     void errorOccurred(TextforAudioInfo paragraph, QString error);
+    // The speech service has no address or cannot be reached; the conversion goes no further.
+    void serviceUnreachable(TextforAudioInfo paragraph);
     // The conversion has no page left.
     void finishConversion();
     // The file cannot be read or has no page at all.

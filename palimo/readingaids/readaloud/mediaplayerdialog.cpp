@@ -83,6 +83,17 @@ void MediaplayerDialog::initWorker() {
             Qt::QueuedConnection);
     connect(m_worker, &AudioWorker::errorOccurred, this, &MediaplayerDialog::handleAudioWorkError,
             Qt::QueuedConnection);
+    connect(m_worker, &AudioWorker::serviceUnreachable, this, [this](TextforAudioInfo paragraph) {
+        // A late report about a file no longer read changes nothing.
+        if (paragraph.textPath != m_currentPath)
+            return;
+        m_player->stop();
+        m_playlist->clear();
+        m_items.clear();
+        m_currentPath.clear();
+        on_pb_close_clicked();
+        emit serviceUnreachable();
+    }, Qt::QueuedConnection);
     connect(m_worker, &AudioWorker::finishConversion, this, [this] {
         m_conversionFinished = true;
         if (m_player->state() == QMediaPlayer::StoppedState)

@@ -65,6 +65,8 @@ signals:
     void requestClose();
     void noValidData();
     void playOver();
+    // The speech service cannot be reached: the bar has stopped and closed itself.
+    void serviceUnreachable();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

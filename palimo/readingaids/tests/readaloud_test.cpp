@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -440,6 +441,50 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     ASSERT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "资源问题！");
     EXPECT_FALSE(action->isChecked());
+}
+
+// Without an address for the speech service, or with one nobody answers at, the action says
+// that the service cannot be reached and the bar does not stay pretending to play.
+TEST_F(ReadAloudTest, ReadAloudTellsWhenTheSpeechServiceCannotBeReached) {
+    AnalysedMainWindow window;
+    ASSERT_TRUE(window.start(dir.filePath("runnel"), "#!/bin/sh\nexit 0\n"));
+    const QString pdf = dir.filePath("quiet.pdf");
+    testsupport::PdfFixture f;
+    f.addPage(300, 400);
+    f.text(40, 60, 14, "Only page");
+    f.save(pdf.toStdString());
+    QSignalSpy analysed(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
+    ASSERT_EQ(window->openFile(pdf), 1);
+    ASSERT_TRUE(waitUntil([&] { return analysed.size() == 1; }, 20000));
+    QAction* action = window->findChild<QAction*>("actionReadAloud");
+    const QString xml = writeXml("quiet.xml", {{"First words."}, {"Second words."}});
+    emit window->backgroundTask()->SigCommonDatasFinished(dir.path(), xml, pdf);
+    ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
+
+    QTcpServer closed; // a port that was free a moment ago: connections are refused
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QString("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const struct {
+        const char* name;
+        QString host;
+    } cases[] = {{"no address", QString()}, {"nobody answers", refused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.host.isEmpty())
+            QSettings().remove("Services/speechHost");
+        else
+            QSettings().setValue("Services/speechHost", c.host);
+        Toast::instance().dialog()->text()->clear();
+        action->trigger();
+        ASSERT_TRUE(waitUntil([&] {
+            return Toast::instance().dialog()->text()->text() == "网络连接失败，请检查您的网络！";
+        }, 10000));
+        MediaplayerDialog* bar = window->mediaplayerDialog();
+        EXPECT_TRUE(!bar || !bar->isVisible());
+        EXPECT_FALSE(action->isChecked());
+    }
+    EXPECT_TRUE(services.requests().isEmpty());
 }
 
 } // namespace

@@ -5,15 +5,20 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/tests/servicesettings.h"
+#include "foundation/widgets/toast.h"
+#include "web/bridgehost.h"
 #include "shell/mainwindow.h"
 #include "shell/readerengine.h"
 #include "web/tests/fakeview.h"
 
+#include "dialoganswers.h"
 #include "fakeservices.h"
 
 #include <docora.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QSettings>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -243,6 +248,25 @@ TEST_F(StoredAccountTest, UserButtonAndCard) {
     EXPECT_EQ(messages.first(), (QVariantList{"toZekfetchUserinfo", QString()}));
     EXPECT_EQ(card->pos(), window->getTitleBarUserBtnPos() + QPoint(-299, 17));
     EXPECT_EQ(window->getLoginForm(1, window.get(), true), card); // one form per key
+}
+
+// Without the account host neither the user button nor a page's sign-in request opens an
+// empty window: both say that the service cannot be reached.
+TEST_F(StoredAccountTest, WithoutTheAccountHostTheSignInWindowSaysTheServiceCannotBeReached) {
+    QSettings().remove(QString(kServiceSettingsGroup) + "/accountHost");
+    auto* button = window->findChild<QPushButton*>("userBtn");
+    ASSERT_NE(button, nullptr);
+    Toast::instance().dialog()->text()->clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(window->getLoginForm(0, nullptr, false), nullptr);
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "网络连接失败，请检查您的网络！");
+
+    Toast::instance().dialog()->text()->clear();
+    ScopedDialogAnswers answers;
+    ASSERT_NE(BridgeHost::instance(), nullptr);
+    EXPECT_FALSE(BridgeHost::instance()->signInModally());
+    EXPECT_TRUE(answers.requests().isEmpty());
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "网络连接失败，请检查您的网络！");
 }
 
 TEST_F(StoredAccountTest, HoveringTheUserButtonShowsTheCardAfterAPauseAndLeavingClosesIt) {

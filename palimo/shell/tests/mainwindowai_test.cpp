@@ -3,13 +3,20 @@
 // reaches its page.
 #include "documentwindowfixture.h"
 
+#include "accounts/loginzekform.h"
 #include "foundation/process/processstate.h"
+#include "foundation/widgets/toast.h"
+#include "saribbonbar.h"
 #include "web/showurlform.h"
 #include "web/tests/fakeview.h"
 
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QToolButton>
+
+#include <dialoganswers.h>
 
 namespace {
 
@@ -29,11 +36,21 @@ QJsonObject lastMessage(const QSignalSpy& spy, const QString& callback) {
     return QJsonObject();
 }
 
+// The shown ribbon button of action.
+QToolButton* ribbonButton(MainWindow& window, QAction* action) {
+    for (QToolButton* b : window.findChild<SARibbonBar*>()->findChildren<QToolButton*>())
+        if (b->defaultAction() == action && b->isVisible())
+            return b;
+    return nullptr;
+}
+
 TEST_F(MainWindowAI, TheRibbonActionAndTheTextMenuReachThePane) {
     PageRender* view = open(makePdf("ai.pdf", 2));
     MdiChild* document = window->activeMdiChild();
     QAction* ai = actions().aiAssistantAct;
     ASSERT_TRUE(ai->isEnabled());
+    g_loginInfo.isLogin = 1;
+    g_loginInfo.isValid = 1;
     ai->trigger();
     ShowUrlForm* pane = document->aiAssistantView();
     ASSERT_NE(pane, nullptr);
@@ -53,12 +70,58 @@ TEST_F(MainWindowAI, TheRibbonActionAndTheTextMenuReachThePane) {
     explain->trigger();
     EXPECT_EQ(lastMessage(messages, "toZekFetchAnswer").value("action").toString(), "解释");
 
-    // Switched off while signed in: the pane closes and the action follows the view.
-    g_loginInfo.isLogin = 1;
-    g_loginInfo.isValid = 1;
+    // Switched off: the pane closes and the action follows the view.
     ai->trigger();
     EXPECT_TRUE(pane->isHidden());
     EXPECT_FALSE(ai->isChecked());
+}
+
+// Signed out, the ribbon's button offers the sign-in window first: cancelled, no pane opens;
+// signed in there, the pane opens, and it closes by the same button after a sign-out. Without a
+// service address or network it says so and opens nothing.
+TEST_F(MainWindowAI, TheButtonAsksForASignInAndTellsWhenTheServiceIsUnreachable) {
+    QSettings().setValue("Services/accountHost", services.baseUrl());
+    ASSERT_NE(open(makePdf("signin.pdf", 2)), nullptr);
+    MdiChild* document = window->activeMdiChild();
+    QAction* ai = actions().aiAssistantAct;
+    QToolButton* button = ribbonButton(*window, ai);
+    ASSERT_NE(button, nullptr);
+
+    ScopedDialogAnswers answers; // nothing queued: the sign-in window is closed unanswered
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_TRUE(qobject_cast<LoginZekForm*>(answers.requests()[0].dialog));
+    EXPECT_EQ(document->aiAssistantView(), nullptr);
+    EXPECT_FALSE(ai->isChecked());
+
+    answers.push([](const ModalRequest&) {
+        g_loginInfo.isLogin = g_loginInfo.isValid = 1;
+        return QVariant();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ShowUrlForm* pane = document->aiAssistantView();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_TRUE(ai->isChecked());
+
+    g_loginInfo = LoginInfo(); // signed out elsewhere
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_FALSE(ai->isChecked());
+
+    ASSERT_NE(open(makePdf("offline.pdf", 1)), nullptr);
+    MdiChild* second = window->activeMdiChild();
+    g_loginInfo.isLogin = g_loginInfo.isValid = 1;
+    for (const char* key : {"Services/probeSite", "Services/appService"}) {
+        SCOPED_TRACE(key);
+        QSettings().remove(key);
+        Toast::instance().dialog()->text()->clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Toast::instance().dialog()->text()->text(), "网络连接失败，请检查您的网络！");
+        EXPECT_EQ(second->aiAssistantView(), nullptr);
+        EXPECT_FALSE(ai->isChecked());
+    }
+    EXPECT_EQ(answers.requests().size(), 2);
 }
 
 } // namespace

@@ -7,12 +7,17 @@
 #include "epubfixture.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/toast.h"
+#include "home/hometab.h"
+#include "home/startform.h"
+#include "web/showurlform.h"
 #include "saribbonbar.h"
 #include "web/epub/epubhelper.h"
 #include "web/epub/epubmdichild.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 namespace {
@@ -62,4 +67,19 @@ TEST_F(MainWindowEpub, AFileThatIsNoBookIsRefused) {
     EXPECT_EQ(window->openFile(bad), -1);
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+}
+
+// The start page's 拆分文档 with a book in front: the user hears that splitting needs a PDF.
+TEST_F(MainWindowEpub, TheStartPagesSplitWithABookInFrontSaysItNeedsAPdf) {
+    const QString book = dir.filePath("split.epub");
+    ASSERT_TRUE(epubfixture::writeEpub3(book.toStdString()));
+    ASSERT_EQ(window->openFile(book), 1);
+    auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
+    ASSERT_NE(start, nullptr);
+    ScopedDialogAnswers answers;
+    Toast::instance().dialog()->text()->clear();
+    emit start->pageView()->transmitInvokeMethod(1, 0, "zekSplitDocument", {"split"});
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(),
+              QStringLiteral("拆分文档需要PDF文档，请先打开PDF文档"));
+    EXPECT_TRUE(answers.requests().isEmpty()) << "no split dialog for a book";
 }

@@ -1,5 +1,6 @@
-// The note list panel in the running program: rows for notes drawn in a document that had
-// none, the export button's menu opened by a press, and the "..." button hiding annotations.
+// The left area's panels in the running program: rows for notes drawn in a document that had
+// none, the export button's menu opened by a press, the "..." button hiding annotations, and
+// the information panel's header.
 #include "documentwindowfixture.h"
 
 #include "annotations/notelist/notelistwidget.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -138,4 +140,14 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
     QTest::mouseClick(dots, Qt::LeftButton);
     EXPECT_EQ(showNote->text(), QStringLiteral("隐藏标注"));
     EXPECT_TRUE(view->notesVisible());
+}
+
+TEST_F(MainWindowNoteList, TheInformationPanelsHeaderNamesThePanel) {
+    ASSERT_NE(open(makePdf("info.pdf", 1)), nullptr);
+    MdiChild* child = window->activeMdiChild();
+    QTest::mouseClick(child->leftSideWidget()->tabButton(4), Qt::LeftButton);
+    auto* header = child->findChild<QLabel*>(QStringLiteral("label_ar_title"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([header] { return header->isVisible(); }, 3000));
+    EXPECT_EQ(header->text(), QStringLiteral("文档信息"));
 }

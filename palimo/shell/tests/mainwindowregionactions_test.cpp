@@ -5,6 +5,7 @@
 
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 #include "pageview/regiontools/screenshotarea.h"
+#include "foundation/widgets/themehelper.h"
 #include "readingaids/popup/pinabletranslateform.h"
 
 #include <dialoganswers.h>
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QWindow>
 #include <QUrl>
 
 namespace {
@@ -138,4 +141,63 @@ TEST_F(MainWindowRegionActions, WordTranslationToolAndTextMenuReachTheOnePopup) 
     view->textMenu()->hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible() && popup->direction() == 2; }, 5000));
     EXPECT_EQ(PinableTranslateForm::existing(), popup);
+}
+
+// The word-translation pop-up goes away, unless pinned, on a click into the page, on Escape to
+// the page that has the focus, and when another tool is chosen; its close button shows a
+// picture and a tip in both themes.
+TEST_F(MainWindowRegionActions, TheWordTranslationPopupHidesOnAPageClickEscapeAndAnotherTool) {
+    PageRender* view = openPaper();
+    ASSERT_NE(view, nullptr);
+    actions().wordTranslateAct->trigger();
+    const QPoint from = viewportPoint(view, 1, 35, 205), to = viewportPoint(view, 1, 290, 225);
+    const QPoint blank = viewportPoint(view, 1, 150, 330);
+    PinableTranslateForm* popup = nullptr;
+    const auto translateLine = [&] {
+        drag(view, from, to);
+        return QTest::qWaitFor([&] {
+            popup = PinableTranslateForm::existing();
+            return popup && popup->isVisible();
+        }, 5000);
+    };
+
+    ASSERT_TRUE(translateLine());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, blank);
+    EXPECT_FALSE(popup->isVisible());
+
+    // Escape where the keyboard is: the pop-up's own window when it took the keyboard, or the
+    // main window when that kept it.
+    for (bool mainKeepsKeys : {false, true}) {
+        SCOPED_TRACE(mainKeepsKeys);
+        ASSERT_TRUE(translateLine());
+        QWindow* keys = mainKeepsKeys ? window->windowHandle() : QGuiApplication::focusWindow();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        EXPECT_FALSE(popup->isVisible());
+    }
+
+    ASSERT_TRUE(translateLine());
+    QTest::mouseClick(popup->pinableButton(), Qt::LeftButton);
+    ASSERT_TRUE(popup->isPinned());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, blank);
+    EXPECT_TRUE(popup->isVisible()) << "a pinned pop-up stays";
+    QTest::mouseClick(popup->pinableButton(), Qt::LeftButton);
+
+    actions().handAct->trigger();
+    EXPECT_FALSE(popup->isVisible());
+
+    EXPECT_EQ(popup->closeButton()->toolTip(), QStringLiteral("关闭"));
+    const int appearance = QSettings().value("APPEARANCE/OVERALL_APPEARANCE", 3).toInt();
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        ThemeHelper::setAppearance(theme);
+        ThemeHelper::setStyleSheet();
+        const QImage shot = popup->grab().toImage();
+        const QRect button = popup->closeButton()->geometry();
+        // A drawn cross: its middle differs from the button's edge, which shows the pop-up.
+        EXPECT_NE(shot.pixel(button.center()), shot.pixel(button.left() + 1, button.center().y()));
+    }
+    qApp->setStyleSheet(QString());
+    QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", appearance);
+    ThemeHelper::resetForTest();
 }
