@@ -112,6 +112,7 @@ TEST_F(AIAssistantTest, ThePaneIsMadeOnceBesideThePagesAndThenOnlyShownOrHidden)
     EXPECT_EQ(w->mainSplitter()->count(), 3);
     EXPECT_FALSE(pane->isHidden());
     EXPECT_EQ(FakeViews::of(*pane)->navigations.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mainSplitter()->sizes().value(2) == 400; }, 5000));
 
     // The handle left of the pane collapses it and opens it again.
     QSplitterHandle* handle = w->mainSplitter()->handle(2);
@@ -275,6 +276,7 @@ TEST_F(AIAssistantTest, DescribedRequestsAreSentAsDescribed) {
 
 TEST_F(AIAssistantTest, FaultyDescriptionsAndForeignAddressesAreRefusedWithoutSending) {
     MdiChild* w = windowWithPane();
+    services.clearRequests(); // the connectivity probe made before the pane opened
     PageMessages messages(w->aiAssistantView());
     services.route("GET", "/vozod/ask", FakeReply::json("{}"));
     const QString target = url("/vozod/ask");

@@ -141,6 +141,7 @@ TEST_F(MainWindowRepair, ClearingTheMappingNeedsASignInAndRemovesOnlyMappingFile
         QFile f(folder + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    QSettings().setValue("Services/accountHost", services.baseUrl()); // the login page's host
     ScopedDialogAnswers answers;
     QAction* restore = actions().restoreDataAct;
     ASSERT_TRUE(restore->isEnabled());
