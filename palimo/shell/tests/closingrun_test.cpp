@@ -123,6 +123,8 @@ void prepare(Script& script, MainWindow& window, const QString& scenario, const 
         script.then([] { return true; }, [bar] { clickRibbonTab(bar(), QStringLiteral("主页")); });
         script.then([bar, actions] { return ribbonButton(bar(), actions()->aiAssistantAct); },
                     [bar, actions] {
+                        // The pane opens for a signed-in user only.
+                        g_loginInfo.isLogin = g_loginInfo.isValid = 1;
                         QTest::mouseClick(ribbonButton(bar(), actions()->aiAssistantAct),
                                           Qt::LeftButton);
                     });
