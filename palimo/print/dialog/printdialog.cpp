@@ -181,7 +181,13 @@ void PrintDialog::setupPrintInfo()
             m_printerIndex = i;
     }
     m_ui->printers->setCurrentIndex(m_printerIndex);
-    m_ui->button_box->button(QDialogButtonBox::Ok)->setEnabled(!printers.isEmpty());
+    // Without a printer the box and the greyed button say why nothing can be printed.
+    const QString none = QStringLiteral("未安装打印机");
+    m_ui->printers->setPlaceholderText(none);
+    m_ui->printers->setToolTip(printers.isEmpty() ? none : QString());
+    QPushButton* ok = m_ui->button_box->button(QDialogButtonBox::Ok);
+    ok->setToolTip(printers.isEmpty() ? QStringLiteral("未安装打印机，无法打印") : QString());
+    ok->setEnabled(!printers.isEmpty());
     updatePrinter();
 }
 

@@ -71,7 +71,8 @@ void CustomLabel::copyImageToClipboard() {
 }
 
 void CustomLabel::saveImageToFile() {
-    const QPixmap picture = m_picture;
+    // The saved file holds the whole picture, not the copy scaled down to the window.
+    const QPixmap picture = m_fullPicture.isNull() ? m_picture : m_fullPicture;
     QString folder;
     if (auto* reader = qobject_cast<PicReadWidget*>(parentWidget()))
         folder = QFileInfo(reader->documentPath()).path();

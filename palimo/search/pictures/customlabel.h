@@ -16,6 +16,8 @@ public:
 
     // The scaled picture the label shows, the picture's image file and the document's path.
     void setPicture(const QPixmap& picture) { m_picture = picture; }
+    // The picture at its own size, which saving writes; empty: the shown copy is saved.
+    void setFullPicture(const QPixmap& picture) { m_fullPicture = picture; }
     QPixmap picture() const { return m_picture; }
     void setPicturePath(const QString& path) { m_picturePath = path; }
     QString picturePath() const { return m_picturePath; }
@@ -42,6 +44,7 @@ private:
 
     QWidget* m_bar = nullptr;
     QPixmap m_picture;
+    QPixmap m_fullPicture;
     QString m_picturePath;
     QString m_documentPath;
 };

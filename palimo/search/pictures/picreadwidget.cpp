@@ -50,6 +50,7 @@ void PicReadWidget::showImage(const QString& picturePath, const QPixmap& picture
     m_picturePath = picturePath;
     m_picture = picture;
     showFitted(ui->label_img->size());
+    ui->label_img->setFullPicture(picture);
     ui->label_img->setPicturePath(picturePath);
     ui->label_img->setDocumentPath(m_documentPath);
     ui->label_page->setText(QStringLiteral("页码 : %1").arg(page));

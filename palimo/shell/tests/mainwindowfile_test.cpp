@@ -14,6 +14,7 @@
 #include "saribbonbar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenu>
@@ -206,6 +207,33 @@ bool pressRibbonButton(MainWindow& window, QAction* action) {
 
 // Cancelling a print dialog drops only the job that dialog prepared: a job accepted before and
 // still waiting for the printer is printed.
+// On a machine without printers the print dialog says so in its printer box and on its greyed
+// button.
+TEST_F(MainWindowFile, PrintingWithoutAPrinterSaysThatNoneIsInstalled) {
+    PrinterSeam::setBackend(std::make_shared<FakePrinters>(QList<PrinterRecord>{}, dir.path()));
+    ASSERT_TRUE(open(makePdf("no printer.pdf", 1)));
+    ScopedDialogAnswers answers;
+    QString boxText, buttonTip;
+    bool buttonEnabled = true;
+    answers.push([&](const ModalRequest& r) {
+        if (auto* dialog = qobject_cast<PrintDialog*>(r.dialog)) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("print"));
+            // What the box shows: its current entry, else its placeholder.
+            boxText = box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+            buttonTip = button->toolTip();
+            buttonEnabled = button->isEnabled();
+        }
+        r.dialog->reject();
+        return QVariant();
+    });
+    ASSERT_TRUE(pressRibbonButton(*window, actions().printAct));
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(boxText, QStringLiteral("未安装打印机"));
+    EXPECT_EQ(buttonTip, QStringLiteral("未安装打印机，无法打印"));
+    EXPECT_FALSE(buttonEnabled);
+}
+
 TEST_F(MainWindowFile, CancellingAPrintDialogKeepsTheJobsWaitingToPrint) {
     auto printers = std::make_shared<FakePrinters>(QList<PrinterRecord>{printer("Office", true)},
                                                    dir.path());

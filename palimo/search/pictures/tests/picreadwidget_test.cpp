@@ -114,10 +114,11 @@ TEST_F(PicReadWidgetTest, ButtonBarShowsWhileThePointerIsOver) {
     EXPECT_EQ(tips, QStringList({"图片另存", "复制", "发送到WPS/Word", "文字识别", "打印"}));
 }
 
-TEST_F(PicReadWidgetTest, SaveProposesANameBesideTheDocument) {
+TEST_F(PicReadWidgetTest, SaveProposesANameBesideTheDocumentAndWritesTheWholePicture) {
     const QString target = dir.filePath("saved.jpg");
     answers.push(target);
-    label()->findChild<QPushButton*>("saveAs")->click();
+    ASSERT_LT(label()->picture().width(), 400) << "the window shows a smaller copy";
+    QTest::mouseClick(label()->findChild<QPushButton*>("saveAs"), Qt::LeftButton);
     ASSERT_EQ(answers.requests().size(), 1);
     const ModalRequest& ask = answers.requests()[0];
     EXPECT_EQ(ask.kind, ModalRequest::SaveFile);
@@ -128,7 +129,7 @@ TEST_F(PicReadWidgetTest, SaveProposesANameBesideTheDocument) {
                     .match(ask.folder)
                     .hasMatch())
         << ask.folder.toStdString();
-    EXPECT_EQ(QImage(target).size(), label()->picture().size());
+    EXPECT_EQ(QImage(target).size(), QSize(400, 300));
 }
 
 TEST_F(PicReadWidgetTest, CopyPutsTheShownPictureOnTheClipboard) {
