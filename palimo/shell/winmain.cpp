@@ -29,6 +29,8 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QTranslator>
+
+#include "web/webenginechinese.h"
 #include <QUrl>
 #include <cstdlib>
 #include <cstring>
@@ -79,11 +81,14 @@ void setProcessAttributes() {
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-// The two Chinese Qt translations: from the resources when the build carries them, else from
-// the system's Qt translations.
+} // namespace
+
 std::vector<std::unique_ptr<QTranslator>> installTranslations() {
     std::vector<std::unique_ptr<QTranslator>> translators;
-    for (const char* name : {"qt_zh_CN", "qtbase_zh_CN"}) {
+    // Installed first, so a catalogue found below is asked before it.
+    translators.push_back(std::make_unique<WebEngineChineseTranslator>());
+    QCoreApplication::installTranslator(translators.back().get());
+    for (const char* name : {"qt_zh_CN", "qtbase_zh_CN", "qtwebengine_zh_CN"}) {
         auto translator = std::make_unique<QTranslator>();
         const QString file = QString::fromLatin1(name) + QStringLiteral(".qm");
         if (translator->load(QStringLiteral(":/qm/") + file) ||
@@ -94,6 +99,8 @@ std::vector<std::unique_ptr<QTranslator>> installTranslations() {
     }
     return translators;
 }
+
+namespace {
 
 void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     registerShellResources();

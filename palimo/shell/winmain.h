@@ -8,6 +8,9 @@
 // GUI thread only. Nothing throws.
 #include <QString>
 #include <memory>
+#include <vector>
+
+class QTranslator;
 
 class MainWindow;
 struct StartupArguments;
@@ -18,6 +21,11 @@ extern bool g_pinchGestureEnabled;
 
 // The program's version text.
 inline constexpr char kApplicationVersion[] = "9.7.0.26013";
+
+// The Chinese Qt translations, installed on the application: Qt's and Qt WebEngine's catalogues
+// from the resources or the system's Qt translations, and the program's own Chinese for the web
+// views' menus. Keep the result alive while the application runs.
+std::vector<std::unique_ptr<QTranslator>> installTranslations();
 
 // Returns the event loop's exit code, or 0 in a second instance.
 int win_main(int argc, char** argv);
