@@ -6,6 +6,8 @@
 #include "trace.h"
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstring>
 #include <ostream>
 
 using namespace docora;
@@ -89,5 +91,10 @@ DOCORA_API void docora_115(void* writer, void* page, int op, const DocoraPdfImag
     t.ptr(writer).ptr(page).num(op).bytes(rec, rec ? sizeof(DocoraPdfImageRec) : 0);
     if (op != 36 || !rec || rec->size != sizeof(DocoraPdfImageRec))
         return;
-    guardedVoid(115, [&] { drawPdfJpeg(writer, page, rec->jpeg, rec->jpegLength, rec->dest); });
+    // The record is packed: its doubles are copied out rather than read through a misaligned
+    // pointer.
+    double dest[4];
+    std::memcpy(dest, reinterpret_cast<const char*>(rec) + offsetof(DocoraPdfImageRec, dest),
+                sizeof dest);
+    guardedVoid(115, [&] { drawPdfJpeg(writer, page, rec->jpeg, rec->jpegLength, dest); });
 }
