@@ -105,9 +105,10 @@ typedef struct DocoraWordRec {
     int32_t id;
     char fontName[46]; // NUL-terminated
     float size;
-    int32_t unused1;
+    int32_t blankBefore; // 1 when blanks (space, tab, U+3000, ...) part it from the word before
+                         // it on its text line, else 0
     float baseline;
-    int32_t unused2;
+    int32_t blankLeft; // with blankBefore: the x where those blanks begin
     int32_t glyphCount;
     int32_t extentA; // vertical extents; callers take min and max
     int32_t extentB;

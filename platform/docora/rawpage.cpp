@@ -32,28 +32,45 @@ template <class T> T* copyArray(const std::vector<T>& v)
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
 
-// Words are runs of non-blank characters of one line in one font.
-std::vector<std::pair<int, int>> wordRanges(const TextModel& model)
+struct WordRange {
+    int first = 0;
+    int end = 0;
+    int blankFrom = -1; // the first of the blanks between it and the word before it on its line
+};
+
+// Words are runs of non-blank characters of one line in one font. The blanks are dropped, but
+// a word remembers where blanks parted it from the word before it: readers of the records
+// cannot tell a written space from a gap otherwise.
+std::vector<WordRange> wordRanges(const TextModel& model)
 {
-    std::vector<std::pair<int, int>> words;
+    std::vector<WordRange> words;
     for (const TextLine& line : model.lines) {
         int start = -1;
+        int blankFrom = -1;
+        bool wordBefore = false;
         for (int i = line.first; i <= line.end; ++i) {
-            bool split = i == line.end || isBlank(model.chars[i].c) ||
+            const bool blank = i < line.end && isBlank(model.chars[i].c);
+            bool split = i == line.end || blank ||
                          (start >= 0 && model.chars[i].font != model.chars[start].font);
             if (split && start >= 0) {
-                words.emplace_back(start, i);
+                words.push_back({start, i, blankFrom});
                 start = -1;
+                blankFrom = -1;
+                wordBefore = true;
             }
-            if (i < line.end && !isBlank(model.chars[i].c) && start < 0)
+            if (blank && wordBefore && blankFrom < 0)
+                blankFrom = i;
+            if (i < line.end && !blank && start < 0)
                 start = i;
         }
     }
     return words;
 }
 
-DocoraWordRec* makeWord(const TextModel& model, int id, int first, int end)
+DocoraWordRec* makeWord(const TextModel& model, int id, const WordRange& range)
 {
+    const int first = range.first;
+    const int end = range.end;
     auto* w = allocate<DocoraWordRec>();
     std::unique_ptr<DocoraWordRec, void (*)(DocoraWordRec*)> hold(w, [](DocoraWordRec* p) {
         std::free(p->edges);
@@ -65,6 +82,10 @@ DocoraWordRec* makeWord(const TextModel& model, int id, int first, int end)
     std::strncpy(w->fontName, head.font.c_str(), sizeof w->fontName - 1);
     w->size = head.size;
     w->baseline = head.baseline;
+    if (range.blankFrom >= 0) {
+        w->blankBefore = 1;
+        w->blankLeft = int32_t(std::lround(model.chars[range.blankFrom].box.x0));
+    }
     std::vector<int32_t> edges;
     float top = head.box.y0, bottom = head.box.y1;
     for (int i = first; i < end; ++i) {
@@ -134,7 +155,7 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
     auto ranges = wordRanges(model);
     rec->words = allocate<DocoraWordRec*>(ranges.size());
     for (size_t i = 0; i < ranges.size(); ++i, ++rec->wordCount)
-        rec->words[i] = makeWord(model, int(i), ranges[i].first, ranges[i].second);
+        rec->words[i] = makeWord(model, int(i), ranges[i]);
     rec->paths = allocate<DocoraPathRec*>(paths.size());
     for (size_t i = 0; i < paths.size(); ++i, ++rec->pathCount)
         rec->paths[i] = makePath(paths[i], int(i));

@@ -36,11 +36,26 @@ std::u16string SmallGapSpace(const CPDFWord& w1, const CPDFWord& w2, double gap,
     return blank ? u" " : u"";
 }
 
-} // namespace
+// The document itself writes blanks between w1 and w2: the engine parted w2 from a word before
+// it with blanks that begin at or after w1's right edge. Such a blank survives the gap rules
+// below even where the font's space is narrower than they ask for (many CJK fonts' spaces are
+// under 0.4 em, which lost every blank between Chinese and Latin words). Between two Chinese
+// characters the gap rules still decide: engines report the wide gaps of letter-spaced Chinese
+// lines as blanks too. Squeezed (rotated) runs keep their own rule.
+bool DocumentBlankBetween(const CPDFWord& w1, const CPDFWord& w2) {
+    constexpr double kEdgeSlack = 0.5; // the engine rounds both edges to hundredths
+    if (!w2.blankBefore || w1.rect.x2 > w2.blankLeft + kEdgeSlack || w2.rect.x1 <= w1.rect.x2)
+        return false;
+    if (IsSqueezedWord(w1) || IsSqueezedWord(w2) || IsBlankText(w1.m_text) ||
+        IsBlankText(w2.m_text))
+        return false;
+    // The characters on either side of the blanks: a word may mix scripts ("2，共").
+    const std::u16string left = FullWidthToHalfWidth(w1.m_text.substr(w1.m_text.size() - 1));
+    const std::u16string right = FullWidthToHalfWidth(w2.m_text.substr(0, 1));
+    return !ContainsChinese(left) || !ContainsChinese(right);
+}
 
-std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {
-    if (&w1 == &w2)
-        return u"";
+std::u16string GapSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {
     const double gap = w2.rect.x1 - w1.rect.x2;
     const double size1 = w1.font.size;
     const double size2 = w2.font.size;
@@ -69,4 +84,15 @@ std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) 
         return std::u16string(static_cast<size_t>(n), u' ');
     }
     return SmallGapSpace(w1, w2, gap, spacing);
+}
+
+} // namespace
+
+std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {
+    if (&w1 == &w2)
+        return u"";
+    std::u16string blanks = GapSpace(w1, w2, spacing);
+    if (blanks.empty() && DocumentBlankBetween(w1, w2))
+        blanks = u" ";
+    return blanks;
 }

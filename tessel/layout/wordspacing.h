@@ -6,7 +6,8 @@
 class CPDFWord;
 
 // The blanks (U+0020, zero or more) to put between w1 and its right neighbour w2, given the
-// line's typical gap (spacing; 0.0 when the line has none). Reads only the rectangles, font
-// sizes and texts of the two words. Writes debug lines through the logger; never throws except
+// line's typical gap (spacing; 0.0 when the line has none). Reads the rectangles, font sizes
+// and texts of the two words, and whether the engine saw blanks before w2 (one blank at least
+// where it did, unless both texts are Chinese). Writes debug lines through the logger; never throws except
 // std::bad_alloc.
 std::u16string GetSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing);

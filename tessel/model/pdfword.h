@@ -16,6 +16,10 @@ public:
     std::vector<double> glyphEdges; // n + 1 values: every glyph's left edge, then the last right
     double charsYMin = 0.0;         // the engine's vertical extents, unadjusted
     double charsYMax = 0.0;
+    // Blanks the document writes between this word and the one before it on the engine's text
+    // line (the engine drops them from the words), and the x where they begin.
+    bool blankBefore = false;
+    double blankLeft = 0.0;
 
     CPDFWord(int32_t wordId, double x1, double y1, double x2, double y2,
              const std::u16string& fontName, double fontSize, double baselineY,

@@ -56,6 +56,10 @@ CPDFWord* LoadWord(const DocoraWordRec& rec) {
     auto* word = new CPDFWord(rec.id, ToLayoutUnits(edges[0]), y1, ToLayoutUnits(edges[n]), y2,
                               StringToWString(fontName), size, ToLayoutUnits(rec.baseline), text);
     word->SetGlyphs(n, yTop, yBottom, edges);
+    if (rec.blankBefore != 0) {
+        word->blankBefore = true;
+        word->blankLeft = ToLayoutUnits(rec.blankLeft);
+    }
     return word;
 }
 

@@ -116,18 +116,18 @@ TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
     ASSERT_EQ(references.size(), 2u);
     EXPECT_EQ(references[0].upon, "[1]");
     EXPECT_EQ(references[0].uponXMin, "324"); // where the mark was drawn
-    EXPECT_EQ(references[0].text.rfind("[1]张三，李四．阅读辅助研究[J]", 0), 0u);
+    EXPECT_EQ(references[0].text.rfind("[1] 张三，李四．阅读辅助研究[J]", 0), 0u);
     EXPECT_EQ(references[0].rects, 2);
-    EXPECT_EQ(references[0].detail, "J|张三，李四|阅读辅助研究|示例学报|null|2019|(5)|12-18");
+    EXPECT_EQ(references[0].detail, "J| 张三，李四|阅读辅助研究|示例学报|null|2019|(5)|12-18");
     EXPECT_EQ(references[1].upon, "[2-3]");
-    EXPECT_EQ(references[1].text.rfind("[2]王五．文本挖掘导论[M]", 0), 0u);
+    EXPECT_EQ(references[1].text.rfind("[2] 王五．文本挖掘导论[M]", 0), 0u);
     EXPECT_EQ(references[1].rects, 2);
-    EXPECT_EQ(references[1].detail, "M|王五|文本挖掘导论|null|北京：示例出版社|2010|null|1-20");
+    EXPECT_EQ(references[1].detail, "M| 王五|文本挖掘导论|null|北京：示例出版社|2010|null|1-20");
     EXPECT_EQ(Attributes(result, "Extract/References/Reference", "pageNum"),
               (std::vector<std::string>{"2", "2"}));
 
     EXPECT_EQ(CatalogTexts(result),
-              (std::vector<std::string>{"摘 要", "1引言", "2方法", "3结果", "参考文献"}));
+              (std::vector<std::string>{"摘 要", "1 引言", "2 方法", "3 结果", "参考文献"}));
     EXPECT_EQ(Attributes(result, "Extract/Catalogs/Catalog", "nodeID"),
               (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(Attributes(result, "Extract/Catalogs/Catalog", "pageNum"),

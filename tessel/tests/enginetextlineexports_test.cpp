@@ -96,6 +96,35 @@ TEST_F(TextLineExports, ChineseTextAndAnImagePage) {
               (std::vector<std::string>{"350.000"}));
 }
 
+// Chinese text with Latin words, set in one CJK font whose space is about 0.3 em (narrower than
+// the 0.4 em the gap rules ask for between Chinese and Latin words). A blank the document writes
+// stays; where it writes none (runs that touch, a letter-spaced Chinese line) none is added.
+TEST_F(TextLineExports, BlanksTheDocumentWritesBesideLatinWordsStay) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    const std::vector<std::string> written = {
+        "本文使用 Transformer 模型进行实验", "在 GPU 上训练 BERT 和 GPT 模型",
+        "见图 3 和表 2，共 12 组", "本文使用Transformer模型进行实验"};
+    double y = 100;
+    for (const std::string& line : written) {
+        pdf.text(72, y, 12, line);
+        y += 30;
+    }
+    // Latin runs in their own font, touching the Chinese around them.
+    pdf.text(72, y, 12, "使用");
+    pdf.text(96, y, 12, "BERT"); // Helvetica: 0.667 + 0.667 + 0.722 + 0.611 em
+    pdf.text(96 + 2.667 * 12, y, 12, "模型");
+    // A letter-spaced heading: every ideograph on its own, 0.3 em apart.
+    for (int i = 0; i < 4; ++i)
+        pdf.text(72 + i * 1.3 * 16, y + 40, 16, std::vector<std::string>{"研", "究", "方", "法"}[i]);
+    CMarkup xml;
+    ASSERT_EQ(Export(pdf, 0, 0, xml), 0);
+    std::vector<std::string> expected = written;
+    expected.push_back("使用BERT模型");
+    expected.push_back("研究方法");
+    EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"), expected);
+}
+
 TEST_F(TextLineExports, PageRangesAreNormalised) {
     testsupport::PdfFixture pdf;
     exporttest::EnglishPages(pdf, 3);
@@ -273,3 +302,4 @@ TEST_F(TextLineExports, EngineStartsAndDocumentsAreBalancedOnEveryPath) {
 }
 
 } // namespace
+

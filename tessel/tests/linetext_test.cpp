@@ -46,6 +46,45 @@ TEST(WordSpacing, GetSpaceRules) {
     EXPECT_EQ(GetSpace(w, w, 0), u"");
 }
 
+// w2 after blanks the engine saw, beginning at left.
+CPDFWord AfterBlanks(CPDFWord w2, double left) {
+    w2.blankBefore = true;
+    w2.blankLeft = left;
+    return w2;
+}
+
+// Blanks the document writes are kept where the gap alone gives none, except between two
+// Chinese characters; the gap rules' own results stand.
+TEST(WordSpacing, BlanksTheEngineSawBeforeAWord) {
+    const CPDFWord chinese = Word(0, 0, 24, 12, u"使用", 12);
+    const CPDFWord latin = Word(0, 0, 24, 12, u"GPU", 12);
+    const struct {
+        CPDFWord w1, w2;
+        double spacing;
+        int blanks;
+        const char* why;
+    } cases[] = {
+        {chinese, AfterBlanks(Word(27.6, 0, 90, 12, u"Transformer", 12), 24), 3.6, 1,
+         "Chinese, then Latin"},
+        {chinese, AfterBlanks(Word(27.6, 0, 90, 12, u"Transformer", 12), 24), 0, 1,
+         "two words"},
+        {latin, AfterBlanks(Word(27.6, 0, 51.6, 12, u"上训练", 12), 24), 3.6, 1,
+         "Latin, then Chinese"},
+        {chinese, AfterBlanks(Word(27.6, 0, 51.6, 12, u"2，共", 12), 24), 3.6, 1,
+         "a digit after the blank"},
+        {chinese, Word(27.6, 0, 90, 12, u"Transformer", 12), 3.6, 0, "no blank written"},
+        {chinese, AfterBlanks(Word(27.6, 0, 51.6, 12, u"模型", 12), 24), 3.6, 0,
+         "two ideographs: letter spacing"},
+        {chinese, AfterBlanks(Word(27.6, 0, 90, 12, u"Transformer", 12), 20), 3.6, 0,
+         "the blanks lie before the left word's end"},
+        {chinese, AfterBlanks(Word(23, 0, 90, 12, u"Transformer", 12), 22), 3.6, 0, "overlap"},
+        {Word(0, 0, 28, 14, u"使用", 14), AfterBlanks(Word(58, 0, 90, 14, u"GPU", 14), 28), 0, 2,
+         "a wide gap keeps its count"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
+}
+
 // Words of one line laid out from gaps: each word is 12 wide, 12 high, size 12.
 std::u16string LineText(const std::vector<std::u16string>& texts, const std::vector<double>& gaps) {
     std::vector<std::unique_ptr<CPDFWord>> words;

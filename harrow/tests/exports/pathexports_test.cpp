@@ -249,3 +249,26 @@ TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWordsAndItsFootnote) 
 }
 
 } // namespace
+
+namespace {
+
+// The same kind of page written as most Chinese documents write it: the Latin words in the
+// Chinese font, with that font's own spaces (about 0.3 em) around them. Every blank the page
+// writes reaches the paragraph file; none is added where it writes none.
+TEST_F(HarrowPathExports, ChinesePageKeepsTheSpacesOfItsOwnFont) {
+    CurrentTempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 100, 12, "本文使用 Transformer 模型，在 GPU 上训练。");
+    pdf.text(72, 118, 12, "如图 3 所示，共 12 组实验。");
+    pdf.text(72, 136, 12, "对比BERT模型的结果。");
+    const std::string path = dir / "spaces.pdf";
+    pdf.save(path);
+    const std::string out = dir / "spaces.xml";
+    ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
+    EXPECT_EQ(ParagraphTexts(out), "本文使用 Transformer 模型,在 GPU 上训练。\n"
+                                   "如图 3 所示,共 12 组实验。\n"
+                                   "对比BERT模型的结果。\n");
+}
+
+} // namespace

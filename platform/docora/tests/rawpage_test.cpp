@@ -68,6 +68,12 @@ TEST_F(DocoraRawPage, PageWordsPathsAndImagesAtTheirOffsets)
     EXPECT_NE(std::string(alpha->fontName).find("Helvetica"), std::string::npos);
     EXPECT_EQ(utf8(words[1]->text), "Beta");
     EXPECT_GT(words[1]->edges[0], edges[5]);
+    // The blank between the two words is dropped, but the second word records it and where it
+    // begins; words that open a line record none.
+    EXPECT_EQ(at<int>(alpha, 54), 0);
+    EXPECT_EQ(at<int>(words[1], 54), 1);
+    EXPECT_NEAR(at<int>(words[1], 62), edges[5], 1);
+    EXPECT_EQ(at<int>(words[2], 54), 0);
     EXPECT_EQ(utf8(words[2]->text), "中文");
     EXPECT_EQ(int(words[2]->glyphCount), 2);
     EXPECT_NEAR(words[2]->edges[2] - words[2]->edges[0], 2000, 100); // two 10 pt ideographs
