@@ -14,7 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 const char* EpubLayer::packageJson(void* handle, int* length) {
     return EPUB3_GetPackageJSON(handle, length);
@@ -46,6 +50,25 @@ EpubMdiChild::EpubMdiChild(QWidget* mainWindow, QWidget* parent, EpubLayer* laye
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(view);
     connect(view, &QCefView::invokeMethod, this, &EpubMdiChild::onInvokeMethod);
+    // The main window's arrow shortcuts page PDF documents; in a book the reading page pages.
+    qApp->installEventFilter(this);
+}
+
+bool EpubMdiChild::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return MdiChildProxy::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isAncestorOf(widget))
+        return MdiChildProxy::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    static const int paging[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up, Qt::Key_Down,
+                                 Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space};
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && std::find(std::begin(paging), std::end(paging), key->key()) != std::end(paging)) {
+        key->accept(); // delivered to the page as a key press instead
+        return true;
+    }
+    return MdiChildProxy::eventFilter(watched, event);
 }
 
 EpubMdiChild::~EpubMdiChild() {
@@ -134,6 +157,12 @@ void EpubMdiChild::runScript(const QString& code) {
 }
 
 void EpubMdiChild::updateAction(QAction* action) {
+    // An action without an id of its own (opening a file, the window commands) does not concern
+    // the book and stays usable, its shortcut (Ctrl+O) too.
+    if (!action->data().isValid()) {
+        action->setEnabled(true);
+        return;
+    }
     if (action->data().toInt() != ActionId::UploadCloud) {
         action->setEnabled(false);
         return;

@@ -2,7 +2,9 @@
 // page that the local book server serves, which fetches the book's parts from that server.
 // The window registers its book with the EpubHelper under the document key, hands the page the
 // book's package and table of contents when the page's reader is ready, copies text the page
-// asks to copy, and reports every main-window action disabled but the cloud upload.
+// asks to copy, and reports every main-window action disabled but the cloud upload and the ones
+// that concern no document (opening a file). The arrow, page and space keys go to the reading
+// page, which pages with them, not to the main window's shortcuts.
 //
 // Ownership. The window owns its book handle from open on and closes it (after taking its key
 // out of the EpubHelper) when destroyed; the EpubHelper and the main window are not owned and
@@ -57,6 +59,9 @@ public slots:
     void onInvokeMethod(int browserId, qint64 frameId, const QString& method,
                         const QList<QVariant>& arguments);
     void jsMessage(QString message);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runScript(const QString& code);

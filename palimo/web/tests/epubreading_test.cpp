@@ -2,6 +2,7 @@
 // through the main window shows its first chapter, pages on and across chapters, jumps from the
 // table of contents, reports its position and copies the selection to the clipboard; the book
 // view refuses an external page and gives a page of another local port no bridge.
+#include "dialoganswers.h"
 #include "epubfixture.h"
 #include "fakeservices.h"
 #include "foundation/widgets/stylemdiarea.h"
@@ -12,6 +13,7 @@
 #include "web/epub/epubmdichild.h"
 #include "web/qcefviewimpl.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -28,7 +30,8 @@ std::string longChapter() {
         body += "<p>这是中文的第一章，第" + std::to_string(i + 1) +
                 "段。Some English words fill the line so the chapter runs over pages.</p>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
-           "xhtml\"><head><title>第一章</title></head><body><h1 id=\"top\">第一章</h1>" +
+           "xhtml\"><head><title>第一章</title></head><body><h1 id=\"top\">第一章</h1>"
+           "<p><a id=\"next\" href=\"ch2.xhtml\">Chapter Two</a></p>" +
            body + "</body></html>";
 }
 
@@ -147,6 +150,59 @@ TEST_F(EpubReadingTest, TheTableOfContentsJumpsAndACopyReachesTheClipboard) {
     EXPECT_TRUE(testsupport::browserWait(
         [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }, 15000))
         << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// A link inside the book, followed by a click or by the frame itself, moves the chapter counter,
+// and paging goes on from the chapter shown.
+TEST_F(EpubReadingTest, LinksInsideTheBookMoveTheChapterCounter) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    ASSERT_TRUE(position("1/2 · 1/" + pages()));
+    const int count = pages().toInt();
+    const QString chapterTwo = "document.getElementById('content').contentDocument"
+                               ".getElementById('next').href";
+    const QString address = run(chapterTwo);
+    ASSERT_TRUE(address.endsWith("ch2.xhtml")) << address.toStdString();
+    const struct {
+        const char* name;
+        QString follow;
+    } cases[] = {
+        {"click", "document.getElementById('content').contentDocument"
+                  ".getElementById('next').click(); 1"},
+        {"frame", "document.getElementById('content').contentWindow.location.href = '" + address +
+                      "'; 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.follow);
+        EXPECT_TRUE(value(kFrameText, [](const QString& v) {
+            return v.contains("The second chapter, in English.");
+        }));
+        EXPECT_TRUE(position("2/2 · 1/1"));
+        run("document.getElementById('prevButton').click(); 1");
+        EXPECT_TRUE(position(QString("1/2 · %1/%1").arg(count)));
+    }
+}
+
+// With the keyboard in the book (after a click into it) the right arrow pages the book and
+// Ctrl+O still opens the open dialog.
+TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    const int count = pages().toInt();
+    ASSERT_GT(count, 1);
+    ASSERT_TRUE(position(QString("1/2 · 1/%1").arg(count)));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(reader->isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Right);
+    EXPECT_TRUE(position(QString("1/2 · 2/%1").arg(count)));
+
+    ScopedDialogAnswers answers; // the open dialog, cancelled
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.requests().size() == 1; }, 3000));
 }
 
 TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {

@@ -75,11 +75,47 @@
         return Math.max(0, Math.min(pageCount - 1, Math.floor(left / pageWidth())));
     }
 
+    // The spine item whose document lives at href (absolute), or -1.
+    function spineIndexOfUrl(href) {
+        var wanted;
+        try { wanted = new URL(String(href), document.baseURI); } catch (e) { return -1; }
+        for (var i = 0; book && i < book.spine.length; ++i) {
+            var item = new URL(itemUrl(book.spine[i].path), document.baseURI);
+            if (item.origin === wanted.origin &&
+                decodeURIComponent(item.pathname) === decodeURIComponent(wanted.pathname))
+                return i;
+        }
+        return -1;
+    }
+
+    // Links inside the book's own pages go through the reader, so the chapter counter and the
+    // paging follow the chapter shown; links out of the book are left alone.
+    function onContentClick(event) {
+        var link = event.target && event.target.closest ? event.target.closest("a[href]") : null;
+        if (!link || event.defaultPrevented)
+            return;
+        var target = link.href;
+        var index = spineIndexOfUrl(target);
+        if (index < 0)
+            return;
+        event.preventDefault();
+        var hash = target.indexOf("#");
+        var fragment = hash < 0 ? null : decodeURIComponent(target.substring(hash + 1));
+        openSpineItem(index, fragment, false);
+    }
+
     function onFrameLoaded() {
         var win = frame().contentWindow;
         var doc = frameDocument();
         if (!doc)
             return;
+        // The frame may have been led to another chapter without the reader (a link, history).
+        var shown = win ? spineIndexOfUrl(win.location.href) : -1;
+        if (shown >= 0 && shown !== spineIndex) {
+            spineIndex = shown;
+            pendingLastPage = false;
+            pendingFragment = win.location.hash ? decodeURIComponent(win.location.hash.substring(1)) : null;
+        }
         if (win && typeof win.readium_set_epubReadingSystem === "function")
             win.readium_set_epubReadingSystem({ name: "palimo", version: "1.0", layoutStyle: "paginated",
                                                 hasFeature: function () { return false; } });
@@ -93,6 +129,7 @@
         pendingFragment = null;
         pendingLastPage = false;
         doc.addEventListener("keydown", onKey);
+        doc.addEventListener("click", onContentClick);
         doc.addEventListener("wheel", onWheel, { passive: false });
         doc.addEventListener("copy", function () {
             send(["setTextToClipboard", String(win.getSelection())]);
