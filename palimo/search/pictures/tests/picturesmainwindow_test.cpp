@@ -1,6 +1,8 @@
 // The picture list through the real main window: its page in the document window's left area,
 // the result slots of the background analysis, the row and close connections.
 #include "document/mdichild.h"
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "search/pictures/piclistwidget.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,12 +72,27 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     EXPECT_TRUE(reader->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
 
-    // The panel's close button closes the document window's left area.
-    auto* area = child->findChild<QWidget*>("PageLeftArea");
-    ASSERT_TRUE(area);
-    const bool hiddenBefore = area->isHidden();
-    panel->findChild<QPushButton*>("pbt_nl_close")->click();
-    EXPECT_NE(area->isHidden(), hiddenBefore);
+    // The panel's close button folds the document window's left area away, and it stays folded.
+    // The window lays its splitter out once shortly after it is made; that layout opens the
+    // area, so the close must come after it or the fold is undone.
+    ASSERT_TRUE(QTest::qWaitFor([child] { return child->layoutSettled(); }, 5000));
+    PageLeftArea* area = child->leftArea();
+    QSplitter* splitter = child->mainSplitter();
+    const auto open = [area, splitter] {
+        return area->isVisible() && splitter->sizes().value(0) > 0;
+    };
+    if (!open()) // a document without outline or annotations starts with the area closed
+        QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Pictures),
+                          Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(open, 5000));
+    ASSERT_EQ(area->currentIndex(), PageLeftArea::Pictures);
+    auto* closeButton = panel->findChild<QPushButton*>("pbt_nl_close");
+    ASSERT_TRUE(closeButton->isVisible());
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    EXPECT_FALSE(open());
+    QTest::qWait(300);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(child->leftSideWidget()->tabButton(PageLeftArea::Pictures)->isChecked());
 }
 
 TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
