@@ -167,11 +167,20 @@ QWidget* MainWindow::getLoginForm(int key, QWidget* parent, bool create) {
 }
 
 void MainWindow::closeLoginForm(int key) {
-    auto* form = static_cast<LoginZekForm*>(getLoginForm(key, nullptr, false));
+    // Looked up in the list itself: getLoginForm would first take the form from its parent,
+    // leaving it owned by nothing.
+    LoginZekForm* form = nullptr;
+    for (LoginZekForm* candidate : qAsConst(m_loginForms))
+        if (candidate->key() == key) {
+            form = candidate;
+            break;
+        }
     if (!form)
         return;
     m_loginForms.removeOne(form);
     form->accept();
+    // Out of the list nothing reaches it again.
+    form->deleteLater();
 }
 
 void MainWindow::onClickUserBtn() {

@@ -99,8 +99,10 @@ void MainWindow::createBrowserWindow() {
             return;
         if (m_webPage == browser)
             m_webPage = nullptr;
-        if (m_browserWindow == browser)
-            m_browserWindow = nullptr;
+        // A new browser window is made only once this pointer is null, so it holds this window
+        // or nothing. It is not compared: by now the window is only a QWidget, and reading the
+        // pointer back as a browser window is undefined.
+        m_browserWindow.clear();
     });
     if (m_webTabMode) {
         m_pageStack->insertWidget(1, browser);

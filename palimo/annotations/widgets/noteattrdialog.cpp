@@ -315,18 +315,22 @@ bool NoteAttrDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_colorButton && event->type() == QEvent::MouseButtonPress) {
         setColor();
     } else if (watched == m_titleBar) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the mouse cases read the event as a QMouseEvent: the title bar gets others too.
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 m_dragging = true;
                 m_dragOffset = mouse->globalPos() - frameGeometry().topLeft();
             }
             break;
-        case QEvent::MouseMove:
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (m_dragging && (mouse->buttons() & Qt::LeftButton))
                 move(mouse->globalPos() - m_dragOffset);
             break;
+        }
         case QEvent::MouseButtonRelease: m_dragging = false; break;
         default: break;
         }

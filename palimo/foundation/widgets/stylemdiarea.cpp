@@ -18,9 +18,11 @@ bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
     // The area's own cycling filters the keys of everything inside it (the focused page view
     // above all): Ctrl+Tab is taken here for the area and every widget in it, so the title
     // bar's cycle runs and its tabs stay in step with the shown document.
-    auto* widget = qobject_cast<QWidget*>(watched);
+    // Key presses only: other events reach here for objects still being built or torn down
+    // (a child announced to its parent), which must not be asked for their type.
+    QWidget* widget = event->type() == QEvent::KeyPress ? qobject_cast<QWidget*>(watched) : nullptr;
     const bool inside = widget && (widget == this || isAncestorOf(widget));
-    if (inside && event->type() == QEvent::KeyPress) {
+    if (inside) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier) {
             if (watched == this && (key->key() == Qt::Key_W || key->key() == Qt::Key_F4))

@@ -215,6 +215,10 @@ void BrowserWindow::resizeEvent(QResizeEvent* event) {
     placeDownloadsPanel();
 }
 
+BrowserManager* BrowserWindow::browser() const {
+    return m_browser;
+}
+
 void BrowserWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     deleteLater();

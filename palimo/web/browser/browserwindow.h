@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class BrowserManager;
 class QAction;
@@ -22,7 +23,7 @@ public:
     BrowserWindow(BrowserManager* browser, QWidget* parent, bool offTheRecord = false);
 
     TabWidget* tabWidget() const { return m_tabWidget; }
-    BrowserManager* browser() const { return m_browser; }
+    BrowserManager* browser() const;
     QSize sizeHint() const override;
 
     // How the address bar shows an address: the downloads list page as "palimo://downloads/all".
@@ -54,7 +55,8 @@ private:
     QToolBar* createToolBar();
     void toggleDownloadsPanel();
 
-    BrowserManager* m_browser;
+    // Guarded: the manager may go before its windows (a window hidden later must not reach it).
+    QPointer<BrowserManager> m_browser;
     TabWidget* m_tabWidget;
     QProgressBar* m_loadProgressBar = nullptr;
     QToolButton* m_backButton = nullptr;
