@@ -18,6 +18,7 @@
 #include "readingaids/info/auxreadwidget.h"
 #include "search/pictures/piclistwidget.h"
 #include "shell/mainwindow.h"
+#include "web/showurlform.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -125,15 +126,22 @@ void MdiChild::initLeftAreaTabs() {
 
 void MdiChild::initialLayout() {
     --m_pendingLayouts;
+    // A translation view shown by now has divided the panes itself.
+    if (m_translateView && m_translateView->isVisible())
+        return;
     const int width = g_leftAreaWidth;
     auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
     const QRect area = mainWindow ? mainWindow->mdiAreaGeometry() : QRect();
-    if (area.isEmpty()) {
-        setMainSplitterSizes({10000, 30000});
-    } else {
+    QList<int> sizes = {10000, 30000};
+    if (!area.isEmpty()) {
         const int total = isMaximized() ? m_mainSplitter->width() : area.width();
-        setMainSplitterSizes({width, total - width});
+        sizes = {width, total - width};
     }
+    // A fold that came first (a panel's close button, the strip, the handle) stands: the
+    // default split must not reopen the area under the user.
+    if (m_leftAreaToggled && m_mainSplitter->sizes().value(0) == 0)
+        sizes = {0, sizes[0] + sizes[1]};
+    setMainSplitterSizes(sizes);
     m_mainSplitter->refresh();
 }
 

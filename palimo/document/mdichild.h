@@ -542,6 +542,7 @@ private:
     bool m_splitViewActive = false;
     bool m_hasCatalog = false;
     int m_pendingLayouts = 0;
+    bool m_leftAreaToggled = false; // opened or folded since construction
     bool m_hasNotes = false;
     int m_isCloudDocument = 0;
     QString m_extractedCatalogPath;

@@ -39,6 +39,7 @@ void MdiChild::leftSideWidgetButtonChecked(int idx, bool checked) {
 }
 
 void MdiChild::toggleLeftArea(bool set_button_check) {
+    m_leftAreaToggled = true;
     m_leftArea->setVisible(set_button_check);
     QList<int> s = m_mainSplitter->sizes();
     if (s.size() < 2)

@@ -14,6 +14,7 @@
 #include "document/pageleftarea.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
+#include "search/pictures/piclistwidget.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
 #include "ribbon/actionids.h"
@@ -229,6 +230,28 @@ TEST_F(MdiChildTest, StripClicksOpenSwitchAndCollapseTheFixedArea) {
     EXPECT_EQ(sizes(w)[0], kDefaultLeftAreaWidth);
     EXPECT_EQ(w->leftArea()->currentIndex(), 4);
     EXPECT_EQ(strip->checkedButton(), strip->tabButton(4));
+}
+
+// A panel's close button used before the window's first layout: that layout must not reopen
+// the area, nor must the outline's later arrival.
+TEST_F(MdiChildTest, AnAreaClosedBeforeTheFirstLayoutStaysClosed) {
+    const auto handles = open();
+    auto window = std::make_unique<MdiChild>(nullptr, nullptr, path, handles.first,
+                                             handles.second, QString());
+    MdiChild* w = window.get();
+    windows.push_back(std::move(window));
+    w->resize(1200, 800);
+    w->show();
+    QTest::mouseClick(w->leftSideWidget()->tabButton(PageLeftArea::Pictures), Qt::LeftButton);
+    ASSERT_GT(sizes(w)[0], 0);
+    auto* close = w->piclistWidget()->findChild<QPushButton*>(QStringLiteral("pbt_nl_close"));
+    ASSERT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(sizes(w)[0], 0);
+    ASSERT_TRUE(waitFor([w] { return w->layoutSettled() && w->hasCatalog(); }, 20000));
+    QTest::qWait(150);
+    EXPECT_EQ(sizes(w)[0], 0);
+    EXPECT_GT(sizes(w)[1], 0);
 }
 
 TEST_F(MdiChildTest, ANarrowWindowOpensTheAreaAtHalfTheSecondPane) {

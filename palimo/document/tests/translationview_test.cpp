@@ -101,6 +101,28 @@ TEST_F(TranslationWindowTest, OnlyAPlainTranslationReportsOneAndOne) {
     EXPECT_EQ(w->existVersion(), 1);
 }
 
+// A translation shown before the window's first layout keeps its pane and the folded area.
+TEST_F(TranslationWindowTest, ATranslationShownBeforeTheFirstLayoutKeepsItsPane) {
+    const QString path = makePdf();
+    const EngineOpen opened = openEngineDocument(path);
+    ASSERT_NE(opened.document, nullptr);
+    windows.push_back(std::make_unique<MdiChild>(nullptr, nullptr, path, opened.document,
+                                                 opened.context, QString()));
+    MdiChild* w = windows.back().get();
+    w->setFilePath(path);
+    w->setRecordsDatabase(database.sqliteHelp());
+    w->resize(1200, 800);
+    w->show();
+    writeVersions(w->fileMd5(), {"plain"});
+    showTranslation(w);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->layoutSettled(); }, 5000));
+    const QList<int> sizes = w->mainSplitter()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_EQ(sizes[0], 0);
+    EXPECT_GT(sizes[1], 0);
+    EXPECT_GT(sizes[2], 0);
+}
+
 TEST_F(TranslationWindowTest, SwitchingVersionsLoadsTheFirstSetBitAndAlwaysReplies) {
     MdiChild* w = makeWindow();
     writeVersions(w->fileMd5(), {"plain", "flow"});

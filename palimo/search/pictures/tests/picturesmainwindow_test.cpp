@@ -73,8 +73,8 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
 
     // The panel's close button folds the document window's left area away, and it stays folded.
-    // The window lays its splitter out once shortly after it is made; that layout opens the
-    // area, so the close must come after it or the fold is undone.
+    // The window's first splitter layout comes shortly after it is made; waiting for it settles
+    // whether the area is open before the test reads it.
     ASSERT_TRUE(QTest::qWaitFor([child] { return child->layoutSettled(); }, 5000));
     PageLeftArea* area = child->leftArea();
     QSplitter* splitter = child->mainSplitter();
