@@ -16,18 +16,17 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace bench {
 
-#ifdef BENCH_PEAK_LAUNCHER
-// The peak resident size in KiB of command (program path, then its arguments) run to its end,
-// or -1 when it cannot start or exits with a status other than 0. peakFile is scratch.
-inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile) {
-    std::vector<std::string> args{BENCH_PEAK_LAUNCHER, peakFile};
-    args.insert(args.end(), command.begin(), command.end());
+// Runs args (program path, then its arguments) to its end and reads the peak resident size in
+// KiB that it wrote to peakFile (which is then removed); -1 when it cannot start, exits with a
+// status other than 0 or wrote no figure.
+inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& peakFile) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
@@ -46,6 +45,15 @@ inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::s
     }
     std::remove(peakFile.c_str());
     return kib;
+}
+
+#ifdef BENCH_PEAK_LAUNCHER
+// The peak resident size in KiB of command (program path, then its arguments) run to its end,
+// or -1 when it cannot start or exits with a status other than 0. peakFile is scratch.
+inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile) {
+    std::vector<std::string> args{BENCH_PEAK_LAUNCHER, peakFile};
+    args.insert(args.end(), command.begin(), command.end());
+    return SpawnedPeakKiB(std::move(args), peakFile);
 }
 #endif
 

@@ -4,6 +4,8 @@
 // few times the floor; before the nesting was bounded each took about as long as the floor and
 // as much memory (600 MB), and the engine passes over a page several times.
 #include "docora.h"
+#include "mupdfdraw.h"
+#include "pdfedit.h"
 
 #include <benchmark/benchmark.h>
 #include <mupdf/fitz.h>
@@ -19,26 +21,6 @@ namespace {
 
 constexpr int kLevels = 1000000;
 
-std::string pdfOfObjects(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 const std::string& deepPage()
 {
     static const std::string path = [] {
@@ -48,12 +30,12 @@ const std::string& deepPage()
         body += "BT /F1 12 Tf 72 700 Td (Deep text) Tj ET\n";
         for (int i = 0; i < kLevels; ++i)
             body += "Q ";
-        const std::string pdf = pdfOfObjects({
+        const std::string pdf = testsupport::pdfOfObjects({
             "<< /Type /Catalog /Pages 2 0 R >>",
             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
             " /Resources << /Font << /F1 5 0 R >> >> >>",
-            "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream",
+            testsupport::streamObject(body),
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         });
         const char* tmp = std::getenv("TMPDIR");
@@ -72,17 +54,7 @@ void BM_MuPdfDraw(benchmark::State& state)
     fz_register_document_handlers(ctx);
     fz_document* doc = fz_open_document(ctx, deepPage().c_str());
     for (auto _ : state) {
-        fz_page* page = fz_load_page(ctx, doc, 0);
-        fz_irect box = fz_round_rect(fz_bound_page(ctx, page));
-        fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
-        fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-        fz_run_page(ctx, page, dev, fz_identity, nullptr);
-        fz_close_device(ctx, dev);
-        fz_drop_device(ctx, dev);
-        benchmark::DoNotOptimize(pix->samples[0]);
-        fz_drop_pixmap(ctx, pix);
-        fz_drop_page(ctx, page);
+        bench::drawWithMuPdf(ctx, doc, 0, 1.0f);
     }
     fz_drop_document(ctx, doc);
     fz_drop_context(ctx);

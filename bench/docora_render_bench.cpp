@@ -4,6 +4,7 @@
 // the ratio of its median to the floor's. Times are wall clock; the CPU column is the whole
 // process (render workers included), which a busy machine disturbs less.
 #include "docora.h"
+#include "mupdfdraw.h"
 #include "pdffixture.h"
 
 #include <benchmark/benchmark.h>
@@ -60,23 +61,7 @@ void* openEngineDocument()
     return doc;
 }
 
-// The floor's work for one page (0-based index): MuPDF loading it and drawing it into a white
-// RGB pixmap at scale, then releasing both. The plain floor and the paired runs do the same.
-void drawWithMuPdf(fz_context* ctx, fz_document* doc, int index, float scale)
-{
-    fz_page* page = fz_load_page(ctx, doc, index);
-    fz_matrix ctm = fz_scale(scale, scale);
-    fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
-    fz_pixmap* pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
-    fz_clear_pixmap_with_value(ctx, pix, 255);
-    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-    fz_run_page(ctx, page, dev, ctm, nullptr);
-    fz_close_device(ctx, dev);
-    fz_drop_device(ctx, dev);
-    benchmark::DoNotOptimize(pix->samples[0]);
-    fz_drop_pixmap(ctx, pix);
-    fz_drop_page(ctx, page);
-}
+using bench::drawWithMuPdf;
 
 // The floor: MuPDF loading and drawing each page into an RGB pixmap.
 void BM_MuPdfFloor(benchmark::State& state)

@@ -31,12 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -221,27 +217,8 @@ long ChildPeakKiB(int kind, bool tuned, const std::string& pdf, const std::strin
     if (n <= 0)
         return -1;
     self.resize(size_t(n));
-    std::string flag = kChildFlag;
-    std::string in = pdf;
-    std::string to = out;
-    std::string which = std::to_string(kind);
-    std::string tune = tuned ? "1" : "0";
-    char* argv[] = {&self[0], &flag[0], &which[0], &in[0], &to[0], &tune[0], nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    const std::string peakFile = out + ".peak";
-    long kib = -1;
-    if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
-        if (std::fscanf(f, "%ld", &kib) != 1)
-            kib = -1;
-        std::fclose(f);
-    }
-    std::remove(peakFile.c_str());
-    return kib;
+    return bench::SpawnedPeakKiB({self, kChildFlag, std::to_string(kind), pdf, out, tuned ? "1" : "0"},
+                                 out + ".peak");
 }
 
 void BM_ExportPeakMemory(benchmark::State& state) {

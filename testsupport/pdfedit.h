@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,5 +30,11 @@ void copyWithPageCount(const std::string& source, const std::string& target, lon
 // cross-reference stream (/W[1 4 2]), as newer writers make them. The file must have one
 // classic table without gaps, as PdfFixture writes it unlinearised.
 std::string withXrefStream(const std::string& pdf);
+
+// A PDF of the given objects (object n is objects[n - 1], the catalog object 1) with a classic
+// cross-reference table, for files the fixture cannot write.
+std::string pdfOfObjects(const std::vector<std::string>& objects);
+// A stream object holding body.
+std::string streamObject(const std::string& body);
 
 } // namespace testsupport

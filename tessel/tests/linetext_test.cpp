@@ -13,13 +13,22 @@ using layouttest::Flat;
 using layouttest::NewWord;
 using layouttest::Word;
 
+// Blanks GetSpace puts between w1 and w2 at the line's spacing statistic.
+struct SpaceCase {
+    CPDFWord w1, w2;
+    double spacing;
+    int blanks;
+    const char* why;
+};
+
+template <size_t N>
+void ExpectBlanks(const SpaceCase (&cases)[N]) {
+    for (const SpaceCase& c : cases)
+        EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
+}
+
 TEST(WordSpacing, GetSpaceRules) {
-    const struct {
-        CPDFWord w1, w2;
-        double spacing;
-        int blanks;
-        const char* why;
-    } cases[] = {
+    const SpaceCase cases[] = {
         {Word(0, 0, 20, 10, u"ab"), Word(20.2, 0, 40, 10, u"cd"), 0, 0, "tiny gap, no statistic"},
         {Word(0, 0, 6, 10, u"a"), Word(9, 0, 15, 12, u"b", 12), 0, 1, "Latin gap above 2.0"},
         {Word(0, 0, 20, 10, u"ab", 10), Word(50, 0, 60, 10, u"c", 20), 0, 3, "30 / 10"},
@@ -40,8 +49,7 @@ TEST(WordSpacing, GetSpaceRules) {
         {Word(0, 0, 20, 10, u"ab", 0.2), Word(1e9, 0, 1e9 + 9, 10, u"c", 10), 0, 1000,
          "hostile gap: capped"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
+    ExpectBlanks(cases);
     const CPDFWord w = Word(0, 0, 10, 10, u"a");
     EXPECT_EQ(GetSpace(w, w, 0), u"");
 }
@@ -58,12 +66,7 @@ CPDFWord AfterBlanks(CPDFWord w2, double left) {
 TEST(WordSpacing, BlanksTheEngineSawBeforeAWord) {
     const CPDFWord chinese = Word(0, 0, 24, 12, u"使用", 12);
     const CPDFWord latin = Word(0, 0, 24, 12, u"GPU", 12);
-    const struct {
-        CPDFWord w1, w2;
-        double spacing;
-        int blanks;
-        const char* why;
-    } cases[] = {
+    const SpaceCase cases[] = {
         {chinese, AfterBlanks(Word(27.6, 0, 90, 12, u"Transformer", 12), 24), 3.6, 1,
          "Chinese, then Latin"},
         {chinese, AfterBlanks(Word(27.6, 0, 90, 12, u"Transformer", 12), 24), 0, 1,
@@ -81,8 +84,7 @@ TEST(WordSpacing, BlanksTheEngineSawBeforeAWord) {
         {Word(0, 0, 28, 14, u"使用", 14), AfterBlanks(Word(58, 0, 90, 14, u"GPU", 14), 28), 0, 2,
          "a wide gap keeps its count"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetSpace(c.w1, c.w2, c.spacing), std::u16string(c.blanks, u' ')) << c.why;
+    ExpectBlanks(cases);
 }
 
 // Words of one line laid out from gaps: each word is 12 wide, 12 high, size 12.

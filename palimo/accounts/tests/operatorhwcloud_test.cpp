@@ -32,6 +32,13 @@ QJsonObject bodyObject(const FakeRequest& request) {
 
 class OperatorHWCloudTest : public CloudDriveTest {
 protected:
+    // The requests that call alone sends through the client.
+    QList<FakeRequest> requestsOf(const std::function<void(OperatorHWCloud&)>& call) {
+        fake.clearRequests();
+        call(client);
+        return fake.requests();
+    }
+
     OperatorHWCloud client;
 };
 
@@ -93,9 +100,7 @@ TEST_F(OperatorHWCloudTest, EachKindSendsItsMethodPathQueryHeadersAndBody) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.clearRequests();
-        c.call(client);
-        const QList<FakeRequest> requests = fake.requests();
+        const QList<FakeRequest> requests = requestsOf(c.call);
         ASSERT_EQ(requests.size(), 1);
         const FakeRequest& r = requests.first();
         EXPECT_EQ(r.method, c.method);
@@ -133,9 +138,7 @@ TEST_F(OperatorHWCloudTest, IdsAndNamesStayOnePartOfTheAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.clearRequests();
-        c.call(client);
-        const QList<FakeRequest> requests = fake.requests();
+        const QList<FakeRequest> requests = requestsOf(c.call);
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests.first().path, c.path);
         EXPECT_EQ(decodedQuery(requests.first()), c.query);

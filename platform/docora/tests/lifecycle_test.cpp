@@ -47,6 +47,18 @@ TEST(DocoraLifecycle, StartAndShutDownAreCounted)
     docora_125();
 }
 
+// Fails to open the broken file in a context of its own, which the engine writes to its log.
+void openBrokenForTheLog()
+{
+    void* ctx = docora_6();
+    DocoraOpenBlock blk{};
+    blk.size = 728;
+    blk.context = ctx;
+    std::u16string p = u16(brokenPdf());
+    EXPECT_EQ(docora_274(p.c_str(), &blk), nullptr);
+    docora_8(ctx);
+}
+
 TEST(DocoraLifecycle, OptionsAndLogFile)
 {
     std::string log = tempPath("zek.log");
@@ -55,13 +67,7 @@ TEST(DocoraLifecycle, OptionsAndLogFile)
     EXPECT_EQ(docora_81(nullptr, 3), 0);
     std::string cache = tempPath("picture-cache");
     docora_336(500 << 20, 1000, cache.c_str(), 1, 512 << 20, 2000);
-    void* ctx = docora_6();
-    DocoraOpenBlock blk{};
-    blk.size = 728;
-    blk.context = ctx;
-    std::u16string p = u16(brokenPdf());
-    EXPECT_EQ(docora_274(p.c_str(), &blk), nullptr);
-    docora_8(ctx);
+    openBrokenForTheLog();
     docora_344("", 0);
     EXPECT_NE(readFile(log).find("broken.pdf"), std::string::npos);
     EXPECT_EQ(readFile(cache), ""); // it is a folder now
@@ -81,13 +87,7 @@ TEST(DocoraLifecycle, LogFileIsOwnerOnlyAndNeverFollowsALink)
     ::unlink(plain.c_str());
     for (const std::string& log : {link, plain}) {
         docora_344(log.c_str(), 5);
-        void* ctx = docora_6();
-        DocoraOpenBlock blk{};
-        blk.size = 728;
-        blk.context = ctx;
-        std::u16string p = u16(brokenPdf());
-        EXPECT_EQ(docora_274(p.c_str(), &blk), nullptr);
-        docora_8(ctx);
+        openBrokenForTheLog();
         docora_344("", 0);
     }
     EXPECT_EQ(readFile(target), "precious\n");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "docora.h"
+#include "pdfedit.h"
 
 #include <string>
 #include <vector>
@@ -26,11 +27,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::u16string u16(const std::string& utf8);
 std::string utf8(const std::u16string& text);
 
-// A PDF of the given objects (object n is objects[n - 1], the catalog object 1) with a classic
-// cross-reference table, for files the fixture cannot write.
-std::string pdfOfObjects(const std::vector<std::string>& objects);
-// A stream object holding body.
-std::string streamObject(const std::string& body);
+// Hand-written PDFs, for files the fixture cannot write.
+using testsupport::pdfOfObjects;
+using testsupport::streamObject;
 
 // Opens with 274 and a context; the caller closes with 7.
 void* openPdf(const std::string& path);
