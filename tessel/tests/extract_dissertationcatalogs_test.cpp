@@ -43,6 +43,14 @@ void expectCatalog(const Harrow& h, const std::vector<std::pair<std::string, int
     }
 }
 
+// The catalog read from x, without error, is exactly `want`.
+void expectCatalogOf(const TextLineXml& x, const std::vector<std::pair<std::string, int>>& want) {
+    CMarkup doc = x.document();
+    Harrow h;
+    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
+    expectCatalog(h, want);
+}
+
 void runningHead(TextLineXml& x, int page) {
     x.page(page).text("某某大学硕士学位论文正文", {72, 30, 520, 40}, 9);
 }
@@ -148,12 +156,9 @@ TextLineXml templateThesis() {
 } // namespace
 
 TEST(DissertationCatalogs, TemplateThesisWithSpacedLeadersAndMarginNumbers) {
-    CMarkup doc = templateThesis().document();
-    Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
     // 第二章 is worded 第二 in the contents and is left out; every other heading stands on its
     // own page, 致谢 (printed 40, past the end) found by searching the body.
-    expectCatalog(h, {
+    expectCatalogOf(templateThesis(), {
         {"摘要", 2},
         {"Abstract", 3},
         {"本论文专用术语的注释表", 6},
@@ -179,10 +184,7 @@ TEST(DissertationCatalogs, LeaderFormsAndLowerCaseRomanNumbers) {
     x.page(3).text("第一章 绪论", {72, 60, 300, 76}, 16);
     x.page(4).text("正文内容的一行文字", {72, 100, 520, 112}, 12);
     x.page(5).text("第二章 方法", {72, 60, 300, 76}, 16);
-    CMarkup doc = x.document();
-    Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
-    expectCatalog(h, {{"前言", 2}, {"第一章 绪论", 3}, {"第二章 方法", 5}});
+    expectCatalogOf(x, {{"前言", 2}, {"第一章 绪论", 3}, {"第二章 方法", 5}});
 }
 
 TEST(DissertationCatalogs, ContentsThenBodyHeadings) {
@@ -298,10 +300,7 @@ TEST(DissertationCatalogs, BodyStartWithoutTheFirstHeadingInOneLine) {
             }
             x.text("正文内容的一行文字……", {72, 140, 520, 152}, 12);
         }
-        CMarkup doc = x.document();
-        Harrow h;
-        EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
-        expectCatalog(h, c.want);
+        expectCatalogOf(x, c.want);
     }
 }
 
@@ -319,10 +318,7 @@ TEST(DissertationCatalogs, GlyphsWithoutTextMatchAnyCharacter) {
     x.page(3).text("第一章 绪论（上）", {72, 60, 300, 76}, 16);
     x.text("正文内容的一行文字", {72, 100, 520, 112}, 10.5);
     x.page(4).text("第三章 方法", {72, 60, 300, 76}, 16);
-    CMarkup doc = x.document();
-    Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
-    expectCatalog(h, {{"第一章 绪论（上）", 3}, {"第三章 方法", 4}});
+    expectCatalogOf(x, {{"第一章 绪论（上）", 3}, {"第三章 方法", 4}});
 }
 
 // Leaders are the run at the line's end: a title that is or holds an ellipsis keeps it, and is
@@ -337,10 +333,7 @@ TEST(DissertationCatalogs, EllipsisInATitleIsNoLeader) {
     x.page(2).text("第一章 绪论", {72, 60, 300, 76}, 16);
     x.page(3).text("第二章 ...", {72, 60, 300, 76}, 16);
     x.page(4).text("...", {72, 60, 300, 76}, 16);
-    CMarkup doc = x.document();
-    Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
-    expectCatalog(h, {{"第一章 绪论", 2}, {"第二章 ...", 3}, {"...", 4}});
+    expectCatalogOf(x, {{"第一章 绪论", 2}, {"第二章 ...", 3}, {"...", 4}});
 }
 
 // A contents over two facing pages whose left margins differ keeps the first-level lines of
@@ -359,11 +352,8 @@ TEST(DissertationCatalogs, FacingContentsPagesAndAHeadingWithANote) {
     x.page(5).text("第二章 方法", {90, 60, 300, 76}, 16);
     x.page(6).text("致谢", {72, 60, 300, 76}, 16);
     x.page(7).text("作者简介（含在学期间发表的论文）", {90, 60, 400, 76}, 16);
-    CMarkup doc = x.document();
-    Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(doc), 0);
-    expectCatalog(h, {{"第一章 绪论", 3},
-                      {"第二章 方法", 5},
-                      {"致谢", 6},
-                      {"作者简介（含在学期间发表的论文）", 7}});
+    expectCatalogOf(x, {{"第一章 绪论", 3},
+                        {"第二章 方法", 5},
+                        {"致谢", 6},
+                        {"作者简介（含在学期间发表的论文）", 7}});
 }
