@@ -115,6 +115,9 @@ MainWindow::~MainWindow() {
     // report must not reach them.
     if (m_browserWindow)
         m_browserWindow->disconnect(this);
+    // So do web forms counted for a close: their end must not call into this object.
+    for (ShowUrlForm* form : ShowUrlForm::liveInstances())
+        form->disconnect(this);
     if (m_ownsWordAutomation) {
         delete g_qword;
         g_qword = nullptr;
