@@ -17,5 +17,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QUICK_BACKEND=software
 export LC_ALL=C.UTF-8
 # Under the sanitizers, ignore the one-off allocations of Qt's plugins (see lsan.supp).
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0}"
+# An absolute path: the programs a test starts may run in another folder.
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}"
 "$@"
