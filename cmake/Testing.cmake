@@ -16,6 +16,10 @@ function(palimo_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     PALIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PALIMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Programs over palimo_core with QtTest share the precompiled header made in palimo/.
+  if(TARGET palimo_qttest_pch AND "palimo_core" IN_LIST T_LIBS AND "Qt5::Test" IN_LIST T_LIBS)
+    target_precompile_headers(${name} REUSE_FROM palimo_qttest_pch)
+  endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
