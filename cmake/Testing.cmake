@@ -1,13 +1,15 @@
-# palimo_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# palimo_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [TIMEOUT <s>] [SHARDS <n>])
 #
 # One test program per module. It runs through cmake/run-test.sh, which gives it a fresh
 # HOME and XDG_RUNTIME_DIR and the headless Qt settings, so no test touches the user's files.
 # QT links the shared main that creates a QApplication; without it gtest_main is used.
+# SHARDS runs a long program as <n> ctest entries (<name>_1of<n> ...), each a share of its
+# tests by GoogleTest's own sharding, so one program does not hold up the parallel run.
 function(palimo_add_test name)
   if(NOT PALIMO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport_qtmain GTest::gtest GTest::gmock)
@@ -20,9 +22,22 @@ function(palimo_add_test name)
   if(TARGET palimo_qttest_pch AND "palimo_core" IN_LIST T_LIBS AND "Qt5::Test" IN_LIST T_LIBS)
     target_precompile_headers(${name} REUSE_FROM palimo_qttest_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_SHARDS AND T_SHARDS GREATER 1)
+    math(EXPR last_shard "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      math(EXPR shard_number "${shard} + 1")
+      set(shard_name ${name}_${shard_number}of${T_SHARDS})
+      add_test(NAME ${shard_name}
+               COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
+      # Started first on a fresh build, before ctest has timed anything.
+      set_tests_properties(${shard_name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST 100
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
 endfunction()

@@ -276,7 +276,8 @@ ChildRun runChild(const QString& scenario, const QString& folder, bool signal) {
         }
         run.output = QString::fromUtf8(seen);
         clock.start();
-        ::kill(pid_t(child.processId()), SIGTERM);
+        if (child.state() == QProcess::Running)
+            ::kill(pid_t(child.processId()), SIGTERM);
     } else {
         clock.start();
     }
