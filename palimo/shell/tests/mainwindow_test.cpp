@@ -10,6 +10,7 @@
 #include "web/showurlform.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -85,7 +86,12 @@ TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
         // It answers: no book is registered under the key.
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.constData();
     }
-    EXPECT_EQ(rawhttp::exchange(port, "GET / HTTP/1.1\r\n\r\n", 300), QByteArray());
+    // The port is free again the moment the window is gone. It is taken at once rather than
+    // asked for an answer: test programs running beside this one start book servers on the same
+    // ports and may take it a little later.
+    QTcpServer free;
+    EXPECT_TRUE(free.listen(QHostAddress(QStringLiteral("127.0.0.1")), port))
+        << free.errorString().toStdString();
 }
 
 TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes) {
