@@ -3,6 +3,7 @@
 // highlights), once with Qt Multimedia's own player on a generated WAV; and the ribbon's
 // read-aloud action in the running main window.
 #include "analysedmainwindow.h"
+#include "ribbonpress.h"
 #include "document/mdichild.h"
 #include "fakeservices.h"
 #include "foundation/process/processstate.h"
@@ -476,7 +477,7 @@ TEST_F(ReadAloudTest, ReadAloudTellsWhenTheSpeechServiceCannotBeReached) {
         else
             QSettings().setValue("Services/speechHost", c.host);
         Toast::instance().dialog()->text()->clear();
-        action->trigger();
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
         ASSERT_TRUE(waitUntil([&] {
             return Toast::instance().dialog()->text()->text() == "网络连接失败，请检查您的网络！";
         }, 10000));

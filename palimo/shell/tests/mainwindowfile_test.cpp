@@ -2,6 +2,7 @@
 // page menu, saving a copy or the text, and the ribbon's save commands.
 #include "documentwindowfixture.h"
 #include "dialoganswers.h"
+#include "ribbonpress.h"
 #include "print/tests/printfixture.h"
 
 #include "annotations/model/notefactory.h"
@@ -188,21 +189,7 @@ TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
 } // namespace
 
 namespace {
-// Presses the ribbon's shown button of action (the quick-access bar's or a ribbon tab's).
-bool pressRibbonButton(MainWindow& window, QAction* action) {
-    auto* bar = window.findChild<SARibbonBar*>();
-    for (int index = -1; index < bar->categoryPages().size(); ++index) {
-        if (index >= 0)
-            bar->setCurrentIndex(index);
-        QApplication::processEvents();
-        for (auto* button : bar->findChildren<QToolButton*>())
-            if (button->defaultAction() == action && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-    }
-    return false;
-}
+using testsupport::pressRibbonButton;
 } // namespace
 
 // Cancelling a print dialog drops only the job that dialog prepared: a job accepted before and

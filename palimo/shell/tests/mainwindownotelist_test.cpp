@@ -2,6 +2,7 @@
 // none, the export button's menu opened by a press, the "..." button hiding annotations, and
 // the information panel's header.
 #include "documentwindowfixture.h"
+#include "ribbonpress.h"
 
 #include "annotations/notelist/notelistwidget.h"
 #include "annotations/model/notetypes.h"
@@ -38,7 +39,7 @@ protected:
 
     // A rectangle dragged with the ribbon's rectangle tool on page 1 at top (points).
     void drawRectangle(PageRender* view, int top) {
-        actions().rectangleAct->trigger();
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().rectangleAct));
         QWidget* viewport = view->viewport();
         const QPoint from = viewportPoint(view, 1, 40, top);
         const QPoint to = viewportPoint(view, 1, 120, top + 30);

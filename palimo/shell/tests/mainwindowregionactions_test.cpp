@@ -2,6 +2,7 @@
 // bar and the region menu's pin, the recognition tool with the window's remembered trim choice,
 // and the word-translation tool and the text menu's "翻译" reaching the one pop-up.
 #include "documentwindowfixture.h"
+#include "ribbonpress.h"
 
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 #include "pageview/regiontools/screenshotarea.h"
@@ -149,7 +150,7 @@ TEST_F(MainWindowRegionActions, WordTranslationToolAndTextMenuReachTheOnePopup) 
 TEST_F(MainWindowRegionActions, TheWordTranslationPopupHidesOnAPageClickEscapeAndAnotherTool) {
     PageRender* view = openPaper();
     ASSERT_NE(view, nullptr);
-    actions().wordTranslateAct->trigger();
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().wordTranslateAct));
     const QPoint from = viewportPoint(view, 1, 35, 205), to = viewportPoint(view, 1, 290, 225);
     const QPoint blank = viewportPoint(view, 1, 150, 330);
     PinableTranslateForm* popup = nullptr;
@@ -183,7 +184,7 @@ TEST_F(MainWindowRegionActions, TheWordTranslationPopupHidesOnAPageClickEscapeAn
     EXPECT_TRUE(popup->isVisible()) << "a pinned pop-up stays";
     QTest::mouseClick(popup->pinableButton(), Qt::LeftButton);
 
-    actions().handAct->trigger();
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().handAct));
     EXPECT_FALSE(popup->isVisible());
 
     EXPECT_EQ(popup->closeButton()->toolTip(), QStringLiteral("关闭"));
