@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "markupfile.h"
+#include "markuptext.h"
 
 #include <pugixml.hpp>
 
@@ -29,6 +30,9 @@ struct CMarkup::Impl {
 };
 
 namespace {
+
+using markuptext::allowedControl;
+using markuptext::allowedSequence;
 
 bool nameMatches(const pugi::xml_node& n, const std::string& name) {
     return n.type() == pugi::node_element && (name.empty() || name == n.name());
@@ -101,29 +105,6 @@ pugi::xml_node addAfter(pugi::xml_node parent, pugi::xml_node after, const std::
     return n;
 }
 
-// Length of the well-formed UTF-8 sequence at text[i] that XML 1.0 allows (U+FFFE and U+FFFF
-// are not characters), or 0. Only called for bytes from 0x80 on.
-size_t allowedSequence(const std::string& text, size_t i) {
-    const auto at = [&](size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
-    const unsigned b0 = at(i), b1 = at(i + 1);
-    const auto cont = [](unsigned b) { return b >= 0x80 && b <= 0xBF; };
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return cont(b1) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF; // no surrogates
-        if (b1 < lo || b1 > hi || !cont(at(i + 2)))
-            return 0;
-        if (b0 == 0xEF && b1 == 0xBF && at(i + 2) >= 0xBE)
-            return 0;
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        return b1 >= lo && b1 <= hi && cont(at(i + 2)) && cont(at(i + 3)) ? 4 : 0;
-    }
-    return 0;
-}
-
 // The writer's text as XML 1.0 allows it. The writer turns a control character into a numeric
 // reference ("&#24;" from a damaged font name), which XML 1.0 forbids as much as the character
 // itself: such references are dropped, as are raw control characters; bytes that are no UTF-8
@@ -137,7 +118,7 @@ std::string wellFormed(std::string text) {
         const unsigned char b = (unsigned char)text[i];
         if (b == '&' && i + 1 < n && text[i + 1] == '#')
             break;
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+        if (b < 0x20 && !allowedControl(b))
             break;
         if (b >= 0x80) {
             const size_t len = allowedSequence(text, i);
@@ -166,8 +147,8 @@ std::string wellFormed(std::string text) {
                 value = value * (hex ? 16 : 10) +
                         unsigned(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
             }
-            if (end < n && text[end] == ';' && end > digits && value < 0x20 && value != '\t' &&
-                value != '\n' && value != '\r') {
+            if (end < n && text[end] == ';' && end > digits && value < 0x20 &&
+                !allowedControl(unsigned(value))) {
                 i = end + 1;
                 continue;
             }
@@ -176,14 +157,14 @@ std::string wellFormed(std::string text) {
             continue;
         }
         if (b < 0x80) {
-            if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r')
+            if (b >= 0x20 || allowedControl(b))
                 out += char(b);
             ++i;
             continue;
         }
         const size_t len = allowedSequence(text, i);
         if (len == 0) {
-            out += "\xEF\xBF\xBD";
+            out += markuptext::kReplacement;
             ++i;
         } else {
             out.append(text, i, len);
@@ -431,6 +412,17 @@ bool CMarkup::SetAttrib(const std::string& name, const char* value) {
 bool CMarkup::SetAttrib(const std::string& name, int value) {
     return setAttribOf(d->main, name, std::to_string(value));
 }
+
+void CMarkup::StartElem(const char* name) {
+    IntoElem();
+    AddElem(name);
+}
+
+void CMarkup::WriteAttrib(const char* name, std::string_view value) {
+    setAttribOf(d->main, name, std::string(value));
+}
+
+void CMarkup::EndElem() { OutOfElem(); }
 
 bool CMarkup::SetChildAttrib(const std::string& name, const std::string& value) {
     return setAttribOf(d->child, name, value);

@@ -18,7 +18,8 @@
 // level when there is no main position, and makes it the main position. AddChildElem does the same
 // one level down with the child position. So the usual writer protocol
 //   IntoElem(); AddElem("x"); SetAttrib(...); ...; OutOfElem();
-// appends successive siblings under the element that was current before.
+// appends successive siblings under the element that was current before. The same protocol as
+// StartElem / WriteAttrib / EndElem (markupsink.h) serves writers that also stream.
 //
 // Text. All strings are UTF-8. Attribute order is the order of the SetAttrib calls. Files are
 // read in UTF-8 or UTF-16 (by byte-order mark) and written in UTF-8 without a byte-order mark; a
@@ -28,10 +29,12 @@
 // return the empty string for a missing element or attribute.
 #pragma once
 
+#include "markupsink.h"
+
 #include <memory>
 #include <string>
 
-class CMarkup {
+class CMarkup : public MarkupSink {
 public:
     enum NodeType { MNT_PROCESSING_INSTRUCTION = 1 };
 
@@ -116,6 +119,11 @@ public:
     // Like AddNode, but before the main element (at the start of the level without one), so a
     // declaration can go in front of a document that is already built.
     bool InsertNode(NodeType type, const std::string& text);
+
+    // --- the element writers' protocol (see markupsink.h) ---
+    void StartElem(const char* name) override;                           // IntoElem + AddElem
+    void WriteAttrib(const char* name, std::string_view value) override; // SetAttrib
+    void EndElem() override;                                             // OutOfElem
 
 private:
     struct Impl;

@@ -38,6 +38,8 @@ void LogSetSizeLimit(long long bytes);
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2))); // level >= 1
 void LogDebug(const char* format, ...) __attribute__((format(printf, 1, 2))); // level >= 3
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));  // level >= 3
+// Whether LogDebug writes at all, so callers can skip arguments that are costly to build.
+inline bool LogDebugOn() { return LogLevel() >= 3; }
 
 // Writes one line when the configured level is at least messageLevel.
 void LogWrite(int messageLevel, const char* format, va_list args);

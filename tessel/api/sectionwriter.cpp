@@ -3,10 +3,9 @@
 #include "api/exportframe.h"
 #include "api/logger.h"
 #include "api/pagelayout.h"
-#include "api/streaming/pageelementtext.h"
 #include "api/streaming/pagefilestream.h"
 #include "layout/continuedsections.h"
-#include "markup.h"
+#include "markupwriter.h"
 #include "model/pdfpage.h"
 #include "model/pdfsection.h"
 #include "model/textutil.h"
@@ -30,40 +29,42 @@ void PrintSectionCount(const CPDFPage& page) {
 }
 
 // "Page" with its attributes and one "block" per section.
-void AddPageSections(CMarkup& xml, const CPDFPage& page) {
-    xml.AddElem("Page");
+void WritePageSections(MarkupSink& xml, const CPDFPage& page) {
+    xml.StartElem("Page");
     SetIntAttrib(xml, "pageNum", page.m_pageNumber);
     SetDoubleAttrib(xml, "OriWidth", page.m_pageBox.GetWidth());
     SetDoubleAttrib(xml, "OriHeight", page.m_pageBox.y2);
     for (CPDFSection* section : page.m_basesWithSection)
         if (section != nullptr)
             section->OutPutSectionXml(xml);
+    xml.EndElem();
 }
 
-std::string PageSectionText(const CPDFPage& page) {
-    return PageElementText([&](CMarkup& xml) { AddPageSections(xml, page); });
+void PageSectionText(const CPDFPage& page, std::string& text) {
+    MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
+    WritePageSections(xml, page);
 }
 
 // Every section's text followed by CR LF, in GBK.
-std::string PagePlainText(const CPDFPage& page) {
-    std::u16string text;
+void PagePlainText(const CPDFPage& page, std::string& text) {
+    std::u16string wide;
     for (CPDFSection* section : page.m_basesWithSection) {
         if (section == nullptr)
             continue;
-        text += section->GetText();
-        text += u"\r\n";
+        wide += section->GetText();
+        wide += u"\r\n";
     }
-    return WStringToString(text);
+    text += WStringToString(wide);
 }
 
 // Marks each page's run-on paragraph from the page before (only the previous page's last
 // section is kept) before the page's text is taken.
-std::function<std::string(CPDFPage&)> WithRunOnMarks(std::string (*text)(const CPDFPage&)) {
-    return [text, tail = PageTail()](CPDFPage& page) mutable {
+PageText WithRunOnMarks(void (*pageText)(const CPDFPage&, std::string&)) {
+    return [pageText, tail = PageTail()](CPDFPage& page, std::string& text) mutable {
         MarkContinuedFrom(tail, page);
         tail = TailOfPage(page);
         PrintSectionCount(page);
-        return text(page);
+        pageText(page, text);
     };
 }
 
@@ -71,19 +72,19 @@ std::function<std::string(CPDFPage&)> WithRunOnMarks(std::string (*text)(const C
 
 int WriteSectionXml(std::vector<CPDFPage*>& pages, const char* path) {
     LayOutSections(pages, 0x104);
-    CMarkup xml;
-    xml.AddElem("Pages");
-    xml.IntoElem();
+    std::string text;
+    MarkupWriter xml(text);
+    xml.StartElem("Pages");
     for (CPDFPage* page : pages) {
         if (page == nullptr)
             continue;
         PrintSectionCount(*page);
-        AddPageSections(xml, *page);
+        WritePageSections(xml, *page);
     }
-    xml.OutOfElem();
+    xml.EndElem();
     std::fflush(stdout);
     DestroyPages(pages);
-    if (path == nullptr || !xml.Save(path)) {
+    if (!WriteWholeFile(path, text)) {
         LogExportFailure("WriteSectionXml", "save failed", path);
         return -1;
     }
@@ -98,7 +99,8 @@ int WritePlainText(std::vector<CPDFPage*>& pages, const char* path) {
         if (page == nullptr || file == nullptr)
             continue;
         PrintSectionCount(*page);
-        const std::string bytes = PagePlainText(*page);
+        std::string bytes;
+        PagePlainText(*page, bytes);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
             written = false;
     }

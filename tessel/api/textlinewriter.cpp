@@ -3,9 +3,9 @@
 #include "api/exportframe.h"
 #include "api/logger.h"
 #include "api/pagelayout.h"
-#include "api/streaming/pageelementtext.h"
 #include "api/streaming/pagefilestream.h"
 #include "markup.h"
+#include "markupwriter.h"
 #include "model/pdfpage.h"
 #include "model/pdftext.h"
 #include "model/rawpageloader.h"
@@ -15,15 +15,12 @@
 
 namespace {
 
-// "Page" with its three attributes, positioned so the element writers add its children.
-void AddPageElement(CMarkup& xml, const CPDFPage& page) {
-    xml.AddElem("Page");
+// "Page" with its three attributes and the page's final elements in reading order.
+void WritePage(MarkupSink& xml, CPDFPage& page) {
+    xml.StartElem("Page");
     SetIntAttrib(xml, "pageNum", page.m_pageNumber);
     SetDoubleAttrib(xml, "OriWidth", page.m_pageBox.GetWidth());
     SetDoubleAttrib(xml, "OriHeight", page.m_pageBox.y2);
-}
-
-void AddPageElements(CMarkup& xml, CPDFPage& page) {
     for (CPDFBase* element : page.m_basesWithTextLine) {
         if (element == nullptr)
             continue;
@@ -34,51 +31,47 @@ void AddPageElements(CMarkup& xml, CPDFPage& page) {
             element->OutPutXml(xml);
         }
     }
+    xml.EndElem();
 }
 
 constexpr int kLayoutFlags = 4;
 
 void PrintSize(const CPDFPage& page) {
-    std::printf(" basesWithTextLine.size():%d\n", static_cast<int>(page.m_basesWithTextLine.size()));
+    std::printf(" basesWithTextLine.size():%d\n",
+                static_cast<int>(page.m_basesWithTextLine.size()));
 }
 
-// Lays the pages out and adds "Pages" with every page; "Pages" stays the current element.
-void AddPages(std::vector<CPDFPage*>& pages, CMarkup& xml, bool printSizes) {
+// Lays the pages out and writes each under the sink's open element ("Pages").
+void WritePageList(std::vector<CPDFPage*>& pages, MarkupSink& xml, bool printSizes) {
     RunPageLayout(pages, kLayoutFlags);
-    xml.AddElem("Pages");
-    xml.IntoElem();
     for (CPDFPage* page : pages) {
         if (page == nullptr)
             continue;
-        AddPageElement(xml, *page);
         if (printSizes)
             PrintSize(*page);
-        AddPageElements(xml, *page);
+        WritePage(xml, *page);
     }
-    xml.OutOfElem();
-}
-
-std::string PageText(CPDFPage& page) {
-    return PageElementText([&](CMarkup& xml) {
-        AddPageElement(xml, page);
-        AddPageElements(xml, page);
-    });
 }
 
 } // namespace
 
 int WriteTextLineXml(std::vector<CPDFPage*>& pages, CMarkup& xml) {
-    AddPages(pages, xml, false);
+    // After the current element; it stays the current element, as the callers expect.
+    xml.AddElem("Pages");
+    WritePageList(pages, xml, false);
     DestroyPages(pages);
     return 0;
 }
 
 int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
-    CMarkup xml;
-    AddPages(pages, xml, true);
+    std::string text;
+    MarkupWriter xml(text);
+    xml.StartElem("Pages");
+    WritePageList(pages, xml, true);
+    xml.EndElem();
     std::fflush(stdout);
     DestroyPages(pages);
-    if (path == nullptr || !xml.Save(path)) {
+    if (!WriteWholeFile(path, text)) {
         LogExportFailure("SaveTextLineXml", "save failed", path);
         return -1;
     }
@@ -98,9 +91,10 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
     return StreamPagesToFile(
         doc, startPage, endPage, kLayoutFlags, path,
         PageFileFormat::pagesXml("SaveTextLineXml", false),
-        [](CPDFPage& page) {
+        [](CPDFPage& page, std::string& text) {
             PrintSize(page);
-            return PageText(page);
+            MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
+            WritePage(xml, page);
         },
         loaded);
 }

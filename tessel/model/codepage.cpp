@@ -164,9 +164,7 @@ std::string Utf16ToGbk(const std::u16string& text) {
     return result;
 }
 
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size() * 3);
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
@@ -178,6 +176,12 @@ std::string Utf16ToUtf8(const std::u16string& text) {
             AppendUtf8(out, c);
         }
     }
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    AppendUtf16AsUtf8(out, text);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // GBK (code page 936) to UTF-16. Stops at the first NUL byte. A byte sequence that is not GBK
 // becomes U+FFFD and the conversion goes on with the next byte.
@@ -20,6 +21,8 @@ std::string Utf16ToGbk(const std::u16string& text);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
 std::string Utf16ToUtf8(const std::u16string& text);
+// The same, appended to out (for writers that reuse one buffer).
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text);
 
 // UTF-8 to UTF-16. A malformed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& text);

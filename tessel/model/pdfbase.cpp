@@ -2,7 +2,7 @@
 
 #include "model/xmlwrite.h"
 
-void CPDFBase::OutPutXml(CMarkup& xml) {
+void CPDFBase::OutPutXml(MarkupSink& xml) {
     SetIntAttrib(xml, "id", id);
     rect.OutPutXml(xml);
 }

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class CMarkup;
+class MarkupSink;
 
 // Element type codes (CPDFBase::type).
 enum PDFElementType : int32_t {
@@ -37,8 +37,9 @@ public:
     CPDFBase& operator=(const CPDFBase&) = default;
     virtual ~CPDFBase() = default;
 
-    // Writes the element as XML under the document's current element and leaves the document
-    // positioned as before. This base form adds no element: it sets "id" on the current element
-    // and appends its "rect".
-    virtual void OutPutXml(CMarkup& xml);
+    // Writes the element under the sink's open element (a document's current element) and
+    // leaves it open, so a document stays positioned as before; the same elements whether the
+    // sink is a document or a streaming writer. This base form adds no element: it sets "id"
+    // on the open element and appends its "rect".
+    virtual void OutPutXml(MarkupSink& xml);
 };

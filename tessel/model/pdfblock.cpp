@@ -1,6 +1,6 @@
 #include "model/pdfblock.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/xmlwrite.h"
 
 CPDFBlock::CPDFBlock(int32_t blockId) : CPDFTextBase(blockId) {
@@ -20,12 +20,11 @@ void CPDFBlock::AddElement(CPDFBase* element) {
     rect.Union(element->rect);
 }
 
-void CPDFBlock::OutPutXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("block");
+void CPDFBlock::OutPutXml(MarkupSink& xml) {
+    xml.StartElem("block");
     SetIntAttrib(xml, "id", id);
     rect.OutPutXml(xml);
     for (CPDFBase* member : members)
         member->OutPutXml(xml);
-    xml.OutOfElem();
+    xml.EndElem();
 }

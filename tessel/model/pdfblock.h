@@ -26,5 +26,5 @@ public:
     void AddElement(CPDFBase* element);
 
     // Appends "block" (id) with "rect" and the element of every member, in order.
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 };

@@ -1,12 +1,11 @@
 #include "model/pdffontinfo.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/xmlwrite.h"
 
-void CPDFFontInfo::OutPutXml(CMarkup& xml) const {
-    xml.IntoElem();
-    xml.AddElem("fontInfo");
+void CPDFFontInfo::OutPutXml(MarkupSink& xml) const {
+    xml.StartElem("fontInfo");
     SetTextAttrib(xml, "name", name);
     SetDoubleAttrib(xml, "size", size);
-    xml.OutOfElem();
+    xml.EndElem();
 }

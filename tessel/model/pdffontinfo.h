@@ -3,7 +3,7 @@
 
 #include <string>
 
-class CMarkup;
+class MarkupSink;
 
 class CPDFFontInfo {
 public:
@@ -15,5 +15,5 @@ public:
         : name(std::move(fontName)), size(fontSize) {}
 
     // Appends the child element "fontInfo" (name, size) under the current element.
-    void OutPutXml(CMarkup& xml) const;
+    void OutPutXml(MarkupSink& xml) const;
 };

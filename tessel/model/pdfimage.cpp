@@ -1,11 +1,10 @@
 #include "model/pdfimage.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/xmlwrite.h"
 
-void CPDFImage::OutPutXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("image");
+void CPDFImage::OutPutXml(MarkupSink& xml) {
+    xml.StartElem("image");
     SetIntAttrib(xml, "id", id);
     SetTextAttrib(xml, "href", href);
     rect.OutPutXml(xml);
@@ -13,5 +12,5 @@ void CPDFImage::OutPutXml(CMarkup& xml) {
         WriteCaptionXml(xml, "title", title, titleRect);
     if (!titleEn.empty())
         WriteCaptionXml(xml, "titleEn", titleEn, titleEnRect);
-    xml.OutOfElem();
+    xml.EndElem();
 }

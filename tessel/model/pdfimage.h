@@ -22,5 +22,5 @@ public:
           pixelWidth(ownWidth), pixelHeight(ownHeight) {}
 
     // Appends "image" (id, href) with "rect", then "title" and "titleEn" when they have text.
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 };

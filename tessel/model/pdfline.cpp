@@ -1,13 +1,12 @@
 #include "model/pdfline.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/xmlwrite.h"
 
-void CPDFLine::OutPutXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("line");
+void CPDFLine::OutPutXml(MarkupSink& xml) {
+    xml.StartElem("line");
     SetIntAttrib(xml, "id", id);
     SetBoolAttrib(xml, "horiz", horiz);
     rect.OutPutXml(xml);
-    xml.OutOfElem();
+    xml.EndElem();
 }

@@ -12,5 +12,5 @@ public:
         : CPDFBase(lineId, kPDFTypeLine, x1, y1, x2, y2), horiz(horizontal) {}
 
     // Appends "line" (id, horiz) with "rect".
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 };

@@ -1,6 +1,6 @@
 #include "model/pdfrect.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
 
@@ -19,12 +19,11 @@ bool CPDFRect::operator==(const CPDFRect& other) const {
            Mirelo_DoubleCompare(x2, other.x2, tol) && Mirelo_DoubleCompare(y2, other.y2, tol);
 }
 
-void CPDFRect::OutPutXml(CMarkup& xml) const {
-    xml.IntoElem();
-    xml.AddElem("rect");
+void CPDFRect::OutPutXml(MarkupSink& xml) const {
+    xml.StartElem("rect");
     SetDoubleAttrib(xml, "xMin", x1);
     SetDoubleAttrib(xml, "yMin", y1);
     SetDoubleAttrib(xml, "xMax", x2);
     SetDoubleAttrib(xml, "yMax", y2);
-    xml.OutOfElem();
+    xml.EndElem();
 }

@@ -2,7 +2,7 @@
 // normalises it, so an inverted rectangle just has a negative width, height or area.
 #pragma once
 
-class CMarkup;
+class MarkupSink;
 
 class CPDFRect {
 public:
@@ -28,5 +28,5 @@ public:
     bool operator!=(const CPDFRect& other) const { return !(*this == other); }
 
     // Appends the child element "rect" (xMin, yMin, xMax, yMax) under the current element.
-    void OutPutXml(CMarkup& xml) const;
+    void OutPutXml(MarkupSink& xml) const;
 };

@@ -1,6 +1,6 @@
 #include "model/pdfsection.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/pdfblock.h"
 #include "model/pdftext.h"
 #include "model/pdfword.h"
@@ -51,7 +51,7 @@ std::u16string CPDFSection::GetText() {
     return m_sectionText;
 }
 
-void CPDFSection::OutPutFormulaXml(CMarkup& xml) const {
+void CPDFSection::OutPutFormulaXml(MarkupSink& xml) const {
     auto* formula = m_members.empty() ? nullptr : dynamic_cast<CPDFBlock*>(m_members[0]);
     // Starts inverted, so a formula without words writes (9999, 9999, 0, 0).
     CPDFRect box(9999.0, 9999.0, 0.0, 0.0);
@@ -64,9 +64,8 @@ void CPDFSection::OutPutFormulaXml(CMarkup& xml) const {
     box.OutPutXml(xml);
 }
 
-void CPDFSection::OutPutSectionXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("block");
+void CPDFSection::OutPutSectionXml(MarkupSink& xml) {
+    xml.StartElem("block");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_members.size()));
     SetBoolAttrib(xml, "con", m_con);
@@ -90,5 +89,5 @@ void CPDFSection::OutPutSectionXml(CMarkup& xml) {
     default:
         break;
     }
-    xml.OutOfElem();
+    xml.EndElem();
 }

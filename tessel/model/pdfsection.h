@@ -24,9 +24,9 @@ public:
     std::u16string GetText();
 
     // Appends "block" (id, count, con, type) under the current element with the children of
-    // its type, and leaves the document positioned as before.
-    void OutPutSectionXml(CMarkup& xml);
+    // its type, and leaves the sink's open element as it was.
+    void OutPutSectionXml(MarkupSink& xml);
 
 private:
-    void OutPutFormulaXml(CMarkup& xml) const;
+    void OutPutFormulaXml(MarkupSink& xml) const;
 };

@@ -1,12 +1,11 @@
 #include "model/pdftable.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/pdfword.h"
 #include "model/xmlwrite.h"
 
-void CPDFTable::OutPutXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("table");
+void CPDFTable::OutPutXml(MarkupSink& xml) {
+    xml.StartElem("table");
     SetIntAttrib(xml, "id", id);
     SetTextAttrib(xml, "href", href);
     if (!titleCh.empty())
@@ -14,25 +13,22 @@ void CPDFTable::OutPutXml(CMarkup& xml) {
     if (!titleEn.empty())
         WriteCaptionXml(xml, "titleEn", titleEn, titleEnRect);
     rect.OutPutXml(xml);
-    xml.IntoElem();
-    xml.AddElem("words");
+    xml.StartElem("words");
     for (CPDFWord* word : words)
         word->OutPutXml(xml);
-    xml.OutOfElem();
+    xml.EndElem();
     if (!hLines.empty())
         OutPutLinesXml(xml, hLines, true);
     if (!vLines.empty())
         OutPutLinesXml(xml, vLines, false);
-    xml.OutOfElem();
+    xml.EndElem();
 }
 
-void CPDFTable::OutPutLinesXml(CMarkup& xml, const std::vector<TableLine>& lines,
+void CPDFTable::OutPutLinesXml(MarkupSink& xml, const std::vector<TableLine>& lines,
                                bool horizontal) {
-    xml.IntoElem();
-    xml.AddElem(horizontal ? "HLines" : "VLines");
-    xml.IntoElem();
+    xml.StartElem(horizontal ? "HLines" : "VLines");
     for (const TableLine& line : lines) {
-        xml.AddElem(horizontal ? "HLine" : "VLine");
+        xml.StartElem(horizontal ? "HLine" : "VLine");
         if (horizontal) {
             SetDoubleAttrib(xml, "xLeft", line.rect.x1);
             SetDoubleAttrib(xml, "xRight", line.rect.x2);
@@ -43,7 +39,7 @@ void CPDFTable::OutPutLinesXml(CMarkup& xml, const std::vector<TableLine>& lines
             SetDoubleAttrib(xml, "xPos", line.rect.x1);
         }
         SetIntAttrib(xml, "type", line.type);
+        xml.EndElem();
     }
-    xml.OutOfElem();
-    xml.OutOfElem();
+    xml.EndElem();
 }

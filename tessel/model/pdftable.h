@@ -26,8 +26,9 @@ public:
 
     // Appends "table" (id, href) with "titleCh" and "titleEn" when they have text, "rect",
     // "words" (always), then "HLines" and "VLines" when they have lines.
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 
 private:
-    static void OutPutLinesXml(CMarkup& xml, const std::vector<TableLine>& lines, bool horizontal);
+    static void OutPutLinesXml(MarkupSink& xml, const std::vector<TableLine>& lines,
+                               bool horizontal);
 };

@@ -2,7 +2,7 @@
 
 #include "api/logger.h"
 #include "layout/wordspacing.h"
-#include "markup.h"
+#include "markupsink.h"
 #include "model/codepage.h"
 #include "model/pdfword.h"
 #include "model/textutil.h"
@@ -102,10 +102,8 @@ void CPDFText::ComputeMainFont() {
     font.size = total / (count == 0.0 ? 1.0 : count);
 }
 
-void CPDFText::OutPutFontRunsXml(CMarkup& xml) const {
-    xml.IntoElem();
-    xml.AddElem("fonts");
-    xml.IntoElem();
+void CPDFText::OutPutFontRunsXml(MarkupSink& xml) const {
+    xml.StartElem("fonts");
     int start = 0;
     size_t i = 0;
     while (i < m_words.size()) {
@@ -115,49 +113,47 @@ void CPDFText::OutPutFontRunsXml(CMarkup& xml) const {
                m_words[i]->font.size == runFont.size;
              ++i)
             end += static_cast<int>(m_words[i]->m_text.size());
-        xml.AddElem("font");
+        xml.StartElem("font");
         SetTextAttrib(xml, "name", runFont.name);
         SetDoubleAttrib(xml, "size", runFont.size);
         SetIntAttrib(xml, "start", start);
         SetIntAttrib(xml, "end", end);
+        xml.EndElem();
         start = end;
     }
-    xml.OutOfElem();
-    xml.OutOfElem();
+    xml.EndElem();
 }
 
-void CPDFText::OutPutXml(CMarkup& xml) {
+void CPDFText::OutPutXml(MarkupSink& xml) {
     const std::u16string text = GetText();
-    xml.IntoElem();
-    xml.AddElem("text");
+    xml.StartElem("text");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));
     SetTextAttrib(xml, "text", text);
     rect.OutPutXml(xml);
-    xml.IntoElem();
-    xml.AddElem("mainFont");
+    xml.StartElem("mainFont");
     SetTextAttrib(xml, "name", font.name);
     SetDoubleAttrib(xml, "size", font.size);
-    xml.OutOfElem();
+    xml.EndElem();
     OutPutFontRunsXml(xml);
-    xml.OutOfElem();
+    xml.EndElem();
 }
 
-void CPDFText::OutPutXmlWithWords(CMarkup& xml) {
+void CPDFText::OutPutXmlWithWords(MarkupSink& xml) {
     BuildText(false);
-    xml.IntoElem();
-    xml.AddElem("text");
+    xml.StartElem("text");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));
     SetTextAttrib(xml, "text", m_text);
     rect.OutPutXml(xml);
-    xml.IntoElem();
-    xml.AddElem("words");
+    xml.StartElem("words");
+    const bool logWords = LogDebugOn(); // each word's text is converted only for the log
     for (CPDFWord* word : m_words) {
         word->OutPutXml(xml);
-        LogDebug("[D] [%s]#%d - wordText: %d, %s", "CPDFText::OutPutXmlWithWords", 542,
-                 static_cast<int>(word->m_text.size()), Utf16ToUtf8(word->m_text).c_str());
+        if (logWords)
+            LogDebug("[D] [%s]#%d - wordText: %d, %s", "CPDFText::OutPutXmlWithWords", 542,
+                     static_cast<int>(word->m_text.size()), Utf16ToUtf8(word->m_text).c_str());
     }
-    xml.OutOfElem();
-    xml.OutOfElem();
+    xml.EndElem();
+    xml.EndElem();
 }

@@ -34,15 +34,15 @@ public:
     // Appends "text" (id, count = number of words, text) with "rect", "mainFont" and "fonts",
     // one "font" per run of words with the same font name and size (start and end count word
     // characters only, not the blanks between words).
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 
     // Appends "text" (id, count, text) with "rect" and "words", each word's own element.
-    void OutPutXmlWithWords(CMarkup& xml);
+    void OutPutXmlWithWords(MarkupSink& xml);
 
 private:
     // The typical gap between neighbours: the most frequent gap (to three decimals) when it
     // occurs twice or more and is at least 1.1, else 0.0.
     double SpacingStatistic(bool log) const;
     void BuildText(bool log);
-    void OutPutFontRunsXml(CMarkup& xml) const;
+    void OutPutFontRunsXml(MarkupSink& xml) const;
 };

@@ -8,7 +8,7 @@ char16_t CPDFTextBase::GetCharAt(int i) const {
     return m_text[static_cast<size_t>(i)];
 }
 
-void CPDFTextBase::OutPutXml(CMarkup& xml) {
+void CPDFTextBase::OutPutXml(MarkupSink& xml) {
     SetIntAttrib(xml, "id", id);
     SetTextAttrib(xml, "text", m_text);
     SetIntAttrib(xml, "count", count);

@@ -24,5 +24,5 @@ public:
 
     // Adds no element: sets "id", "text", "count" on the current element and appends "rect"
     // and "fontInfo".
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 };

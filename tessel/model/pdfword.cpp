@@ -1,6 +1,6 @@
 #include "model/pdfword.h"
 
-#include "markup.h"
+#include "markupsink.h"
 #include "model/codepage.h"
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
@@ -33,9 +33,8 @@ void CPDFWord::SetGlyphs(int32_t n, int32_t yA, int32_t yB, const int32_t* posit
         glyphEdges.push_back(ToLayoutUnits(positions[i]));
 }
 
-void CPDFWord::OutPutXml(CMarkup& xml) {
-    xml.IntoElem();
-    xml.AddElem("word");
+void CPDFWord::OutPutXml(MarkupSink& xml) {
+    xml.StartElem("word");
     SetIntAttrib(xml, "id", id);
     SetTextAttrib(xml, "text", m_text);
     SetIntAttrib(xml, "count", count);
@@ -43,37 +42,36 @@ void CPDFWord::OutPutXml(CMarkup& xml) {
     rect.OutPutXml(xml);
     font.OutPutXml(xml);
     OutPutCharsXml(xml);
-    xml.OutOfElem();
+    xml.EndElem();
 }
 
 // The text of "char" i. A character outside the BMP takes two UTF-16 units: its first unit
 // carries the whole character and its second an empty text, so the element count and the
 // indexing stay per unit and no lone surrogate reaches the XML.
-std::u16string CPDFWord::CharText(size_t i) const {
+std::u16string_view CPDFWord::CharText(size_t i) const {
     if (i >= m_text.size())
-        return std::u16string();
-    const char16_t c = m_text[i];
-    if (IsHighSurrogate(c) && i + 1 < m_text.size() && IsLowSurrogate(m_text[i + 1]))
-        return m_text.substr(i, 2);
-    if (IsLowSurrogate(c) && i > 0 && IsHighSurrogate(m_text[i - 1]))
-        return std::u16string();
-    return std::u16string(1, c); // a lone surrogate is written as U+FFFD
+        return std::u16string_view();
+    const std::u16string_view text(m_text);
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        return text.substr(i, 2);
+    if (IsLowSurrogate(c) && i > 0 && IsHighSurrogate(text[i - 1]))
+        return std::u16string_view();
+    return text.substr(i, 1); // a lone surrogate is written as U+FFFD
 }
 
-void CPDFWord::OutPutCharsXml(CMarkup& xml) const {
-    xml.IntoElem();
-    xml.AddElem("chars");
+void CPDFWord::OutPutCharsXml(MarkupSink& xml) const {
+    xml.StartElem("chars");
     SetDoubleAttrib(xml, "yMin", charsYMin);
     SetDoubleAttrib(xml, "yMax", charsYMax);
     SetDoubleAttrib(xml, "count", glyphCount);
     const size_t chars = glyphCount < 0 ? 0 : static_cast<size_t>(glyphCount) + 1;
-    xml.IntoElem();
     for (size_t i = 0; i < chars; ++i) {
-        xml.AddElem("char");
+        xml.StartElem("char");
         SetTextAttrib(xml, "text", CharText(i));
         // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
         SetDoubleAttrib(xml, "left", i < glyphEdges.size() ? glyphEdges[i] : 0.0);
+        xml.EndElem();
     }
-    xml.OutOfElem();
-    xml.OutOfElem();
+    xml.EndElem();
 }

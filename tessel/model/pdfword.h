@@ -4,6 +4,7 @@
 
 #include "model/pdftextbase.h"
 
+#include <string_view>
 #include <vector>
 
 enum PDFWordType : int32_t { kWordNormal = 0, kWordSup = 1, kWordSub = 2 };
@@ -34,9 +35,9 @@ public:
     std::u16string GetText() const { return m_text; }
 
     // Appends "word" (id, text, count, wordType) with "rect", "fontInfo" and "chars".
-    void OutPutXml(CMarkup& xml) override;
+    void OutPutXml(MarkupSink& xml) override;
 
 private:
-    void OutPutCharsXml(CMarkup& xml) const;
-    std::u16string CharText(size_t i) const;
+    void OutPutCharsXml(MarkupSink& xml) const;
+    std::u16string_view CharText(size_t i) const; // a view into m_text
 };

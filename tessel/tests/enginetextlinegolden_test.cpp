@@ -89,3 +89,32 @@ TEST(ExportGolden, GeneratedDocumentGivesTheStoredFiles) {
     }
     docora_7(doc);
 }
+
+// The text-line file comes three ways: streamed page by page, written whole from the caller's
+// document handle, and built in the caller's XML document. One set of element writers serves
+// all three, so each must give the stored file.
+TEST(ExportGolden, EveryTextLineRouteGivesTheStoredFile) {
+    exporttest::TempFolder dir;
+    const std::string pdfPath = dir / "golden.pdf";
+    testsupport::PdfFixture pdf;
+    AddGoldenPages(pdf);
+    pdf.save(pdfPath);
+    const std::string golden = exporttest::ReadBytes(std::string(PALIMO_SOURCE_DIR) +
+                                                     "/tessel/tests/golden/textline.xml");
+    void* doc = docora_4(pdfPath.c_str());
+    ASSERT_NE(doc, nullptr);
+    testing::internal::CaptureStdout();
+    const std::string streamed = dir / "streamed.xml";
+    const std::string whole = dir / "whole.xml";
+    CMarkup built;
+    const int codes[] = {ZPDF2TextLineLocal(pdfPath.c_str(), streamed.c_str(), 0, 0, nullptr, 0),
+                         ZPDF2TextLineWithFileHandle2(doc, whole.c_str(), 0, 0, 0),
+                         ZPDF2TextLineWithFileHandle(doc, &built, 0, 0, 0)};
+    testing::internal::GetCapturedStdout();
+    docora_7(doc);
+    for (int code : codes)
+        EXPECT_EQ(code, 0);
+    EXPECT_EQ(exporttest::ReadBytes(streamed), golden);
+    EXPECT_EQ(exporttest::ReadBytes(whole), golden);
+    EXPECT_EQ(built.GetDoc(), golden);
+}

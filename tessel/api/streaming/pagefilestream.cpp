@@ -16,9 +16,15 @@ void LogExportFailure(const char* where, const char* failure, const char* path) 
     LogError("[E] [%s]#%d - %s: %s", where, __LINE__, failure, path != nullptr ? path : "(null)");
 }
 
+bool WriteWholeFile(const char* path, const std::string& text) {
+    if (path == nullptr)
+        return false;
+    MarkupFile file(path);
+    return file.append(text) && file.commit();
+}
+
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
-                      const PageFileFormat& format,
-                      const std::function<std::string(CPDFPage&)>& page,
+                      const PageFileFormat& format, const PageText& page,
                       const std::function<void(const CPDFPage*)>& loaded) {
     if (path == nullptr) {
         LogExportFailure(format.where, format.failure, path);
@@ -28,10 +34,13 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
     size_t loadedPages = 0;
     size_t imagePages = 0;
     size_t written = 0;
+    std::string text;
     PageLayoutStream stream(layoutFlags, [&](CPDFPage& laidOut) {
         if (written++ == 0)
             file.append(format.first);
-        file.append(page(laidOut));
+        text.clear();
+        page(laidOut, text);
+        file.append(text);
     });
     ForEachRawPage(doc, startPage, endPage, [&](CPDFPage*& raw) {
         ++loadedPages;

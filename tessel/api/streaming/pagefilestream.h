@@ -38,14 +38,21 @@ struct PageFileFormat {
     }
 };
 
+// The text a page callback appends its page to; the stream empties it between pages and keeps
+// its room, so a long export does not allocate a page's worth of text for every page.
+using PageText = std::function<void(CPDFPage& page, std::string& text)>;
+
 // 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
-// returns the page's text; it sees the pages in document order, laid out with `layoutFlags`.
+// appends the page's text; it sees the pages in document order, laid out with `layoutFlags`.
 // `loaded`, when set, sees every page as loaded, before the layout pass (null for a page that
 // did not load), so that a test of the raw pages needs no second reading of the document.
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
-                      const PageFileFormat& format,
-                      const std::function<std::string(CPDFPage&)>& page,
+                      const PageFileFormat& format, const PageText& page,
                       const std::function<void(const CPDFPage*)>& loaded = {});
 
 // The failure log line both writers share.
 void LogExportFailure(const char* where, const char* failure, const char* path);
+
+// Writes text as the whole file at path, in place only once complete (as StreamPagesToFile
+// does); false when path is null or the file cannot be written, with nothing left then.
+bool WriteWholeFile(const char* path, const std::string& text);

@@ -1,0 +1,28 @@
+// The writing half of the markup model as element writers use it: an element started under the
+// innermost open one, its attributes in order, its children, then ended.
+//
+// Two classes serve it: CMarkup builds the elements in its document (StartElem is IntoElem +
+// AddElem, EndElem is OutOfElem, WriteAttrib sets an attribute of the main element), and
+// MarkupWriter writes them as text at once, byte for byte as CMarkup::GetDoc would write the
+// same elements. So one writer function gives a document to navigate or a file to stream.
+#pragma once
+
+#include <string_view>
+
+class MarkupSink {
+public:
+    // A new element under the innermost open element (at the top level when none is open).
+    // name: an XML name, which is written as it is.
+    virtual void StartElem(const char* name) = 0;
+    // An attribute of the element started last, before its first child; each name once. The
+    // value is UTF-8 text and is cut at a NUL character, as the document keeps it.
+    virtual void WriteAttrib(const char* name, std::string_view value) = 0;
+    // Ends the innermost open element.
+    virtual void EndElem() = 0;
+
+protected:
+    MarkupSink() = default;
+    MarkupSink(const MarkupSink&) = default;
+    MarkupSink& operator=(const MarkupSink&) = default;
+    ~MarkupSink() = default;
+};

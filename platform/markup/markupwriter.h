@@ -1,0 +1,42 @@
+// Streams elements as XML text, for exports too long to build as a document first: the same
+// bytes CMarkup::GetDoc writes for the same elements (tab indentation, one element per line,
+// " />" for an element without children, attribute values escaped and cleaned to XML 1.0 the
+// same way), with no document in between. Only elements and attributes: no character data.
+//
+// The text is appended to a string the caller owns and may empty between elements (a page at a
+// time, say) while keeping its capacity. Nothing here throws except std::bad_alloc.
+#pragma once
+
+#include "markupsink.h"
+
+#include <string>
+#include <vector>
+
+class MarkupWriter final : public MarkupSink {
+public:
+    // out must outlive the writer. Elements at the top level are indented by depth tabs, as
+    // CMarkup::GetElemDoc(depth) indents an element that stands depth levels down.
+    explicit MarkupWriter(std::string& out, int depth = 0);
+
+    void StartElem(const char* name) override;
+    // Ignored when the element started last already has a child (or none is open).
+    void WriteAttrib(const char* name, std::string_view value) override;
+    void EndElem() override; // ignored when none is open
+
+    // Elements started and not yet ended.
+    size_t openElements() const { return m_open; }
+
+private:
+    void indent(size_t level);
+
+    std::string& m_out;
+    std::vector<std::string> m_names; // the open elements' names, outermost first; kept for reuse
+    size_t m_open = 0;
+    size_t m_depth;
+    bool m_startTagOpen = false; // the innermost element's start tag awaits ">" or " />"
+};
+
+// value as the document writes an attribute value: '&', '<' and '"' as entities, tab, line
+// feed and carriage return as character references, other control characters dropped, bytes
+// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Appended to out.
+void AppendAttribText(std::string& out, std::string_view value);

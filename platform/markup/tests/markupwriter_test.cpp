@@ -1,0 +1,122 @@
+#include "markup.h"
+#include "markupwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Attribute values that test the escaping and the cleaning to XML 1.0: every single byte, the
+// characters with entities, damaged and forbidden UTF-8, a NUL that cuts the value.
+std::vector<std::string> trickyValues() {
+    std::vector<std::string> values;
+    for (int b = 1; b < 256; ++b) {
+        values.emplace_back("a");
+        values.back() += char(b);
+        values.back() += 'b';
+    }
+    values.insert(values.end(), {
+                                    "",
+                                    "Tom & Jerry <\"quoted\"> 'single'",
+                                    "\t\n\r tabs and breaks",
+                                    "&#24; looks like a reference",
+                                    "中文 text ①",
+                                    "\xF0\x9F\x98\x80 outside the BMP",
+                                    "\xEF\xBF\xBE and \xEF\xBF\xBF are no characters",
+                                    "\xED\xA0\x80 a surrogate",
+                                    "\xC0\xAF overlong",
+                                    "\xE4\xB8 cut short",
+                                    "ends in a lead byte \xE4",
+                                    std::string("before\0after", 12),
+                                });
+    return values;
+}
+
+// Nested elements with and without children and attributes, through one writer function.
+void writeSample(MarkupSink& xml, const std::vector<std::string>& values) {
+    xml.StartElem("Pages");
+    xml.StartElem("Page");
+    xml.WriteAttrib("pageNum", "1");
+    xml.StartElem("empty");
+    xml.EndElem();
+    xml.StartElem("words");
+    for (const std::string& value : values) {
+        xml.StartElem("word");
+        xml.WriteAttrib("text", value);
+        xml.WriteAttrib("n", "2");
+        xml.StartElem("rect");
+        xml.WriteAttrib("xMin", "1.000");
+        xml.EndElem();
+        xml.EndElem();
+    }
+    xml.EndElem();
+    xml.StartElem("bare");
+    xml.WriteAttrib("v", "");
+    xml.EndElem();
+    xml.EndElem();
+    xml.StartElem("Page");
+    xml.EndElem();
+    xml.EndElem();
+}
+
+} // namespace
+
+// The streamed text is the document's text for the same writes, byte for byte.
+TEST(MarkupWriter, WritesWhatTheDocumentWrites) {
+    const std::vector<std::string> values = trickyValues();
+    CMarkup doc;
+    writeSample(doc, values);
+    std::string streamed;
+    MarkupWriter writer(streamed);
+    writeSample(writer, values);
+    EXPECT_EQ(writer.openElements(), 0u);
+    EXPECT_EQ(streamed, doc.GetDoc());
+    CMarkup back;
+    EXPECT_TRUE(back.SetDoc(streamed)) << back.GetError();
+}
+
+// An element written alone at a depth, into a buffer emptied between elements, reads as it
+// does inside the whole document.
+TEST(MarkupWriter, ElementsAtADepthMatchTheirPlaceInTheDocument) {
+    CMarkup doc;
+    doc.AddElem("Pages");
+    std::string joined = "<Pages>\n";
+    std::string page;
+    for (int n = 1; n <= 3; ++n) {
+        auto writePage = [n](MarkupSink& xml) {
+            xml.StartElem("Page");
+            xml.WriteAttrib("pageNum", std::to_string(n));
+            for (int i = 0; i < n; ++i) {
+                xml.StartElem("line");
+                xml.WriteAttrib("id", std::to_string(i));
+                xml.EndElem();
+            }
+            xml.EndElem();
+        };
+        writePage(doc);
+        page.clear();
+        MarkupWriter writer(page, 1);
+        writePage(writer);
+        joined += page;
+    }
+    joined += "</Pages>\n";
+    EXPECT_EQ(joined, doc.GetDoc());
+}
+
+// Writes out of protocol leave the text well-formed: attributes after a child and ends with
+// nothing open are ignored.
+TEST(MarkupWriter, OutOfProtocolCallsAreIgnored) {
+    std::string text;
+    MarkupWriter xml(text);
+    xml.EndElem();
+    xml.WriteAttrib("lost", "1");
+    xml.StartElem("a");
+    xml.StartElem("b");
+    xml.EndElem();
+    xml.WriteAttrib("late", "1");
+    xml.EndElem();
+    xml.EndElem();
+    EXPECT_EQ(text, "<a>\n\t<b />\n</a>\n");
+}
