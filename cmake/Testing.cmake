@@ -5,6 +5,12 @@
 # QT links the shared main that creates a QApplication; without it gtest_main is used.
 # SHARDS runs a long program as <n> ctest entries (<name>_1of<n> ...), each a share of its
 # tests by GoogleTest's own sharding, so one program does not hold up the parallel run.
+
+# The test programs' own sources compile with light optimisation whatever the build type: the code
+# they test is in the libraries, built as configured, and a test source at -O3 takes twice as long
+# to compile for no gain in what it checks. Debug builds keep their -O0.
+set(PALIMO_TEST_COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Og>)
+
 function(palimo_add_test name)
   if(NOT PALIMO_BUILD_TESTS)
     return()
@@ -16,11 +22,21 @@ function(palimo_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()
+  target_compile_options(${name} PRIVATE ${PALIMO_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     PALIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PALIMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # Programs over palimo_core with QtTest share the precompiled header made in palimo/.
   if(TARGET palimo_qttest_pch AND "palimo_core" IN_LIST T_LIBS AND "Qt5::Test" IN_LIST T_LIBS)
     target_precompile_headers(${name} REUSE_FROM palimo_qttest_pch)
+  else()
+    # The others precompile GoogleTest when they have many sources: parsing it is most of a short
+    # test source's compile, and making the header costs as much as three such sources.
+    set(test_cpp_sources ${T_SOURCES})
+    list(FILTER test_cpp_sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH test_cpp_sources test_cpp_count)
+    if(test_cpp_count GREATER_EQUAL 10)
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <memory> <string> <vector>)
+    endif()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
