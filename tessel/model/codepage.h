@@ -23,6 +23,8 @@ std::string Utf16ToGbk(const std::u16string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
 // The same, appended to out (for writers that reuse one buffer).
 void AppendUtf16AsUtf8(std::string& out, std::u16string_view text);
+// The same into out, which has room for 3 bytes per unit of text; the end of what was written.
+char* EncodeUtf8(char* out, std::u16string_view text);
 
 // UTF-8 to UTF-16. A malformed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& text);

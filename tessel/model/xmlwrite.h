@@ -11,6 +11,10 @@ class MarkupSink;
 class CPDFRect;
 
 void SetTextAttrib(MarkupSink& xml, const char* name, std::u16string_view value);
+// The size FormatFixed3 needs at most.
+constexpr size_t kFixed3Size = 400;
+// value as "%.3f" (std::to_chars fixed, precision 3) writes it, into out; the end of the text.
+char* FormatFixed3(char* out, double value);
 void SetDoubleAttrib(MarkupSink& xml, const char* name, double value);
 void SetIntAttrib(MarkupSink& xml, const char* name, int value);
 void SetBoolAttrib(MarkupSink& xml, const char* name, bool value);

@@ -6,8 +6,14 @@
 #include "model/pdftable.h"
 #include "model/pdftext.h"
 #include "model/pdfword.h"
+#include "model/xmlwrite.h"
 
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -199,3 +205,25 @@ TEST(ElementXml, SuccessiveWritersAppendSiblings) {
 }
 
 } // namespace
+
+// The page XML's own number format against the library's: ties, neighbours of ties, signs,
+// magnitudes up to where it hands over, and random bit patterns.
+TEST(ElementXml, NumbersAreWrittenAsToCharsWritesThem) {
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 0.0005, 0.0625, -0.0625, 2.5e-4,
+                                  3.9999999e12, 4e12, -4e12, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (int i = -20000; i <= 20000; ++i)
+        for (double v : {i / 16.0, i / 100.0, i / 2000.0, i * 0.3335})
+            values.insert(values.end(), {v, std::nextafter(v, 1e9), std::nextafter(v, -1e9)});
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.insert(values.end(), {v, std::ldexp(double(bits >> 11), int(bits % 80) - 60)});
+    }
+    for (double v : values) {
+        char want[kFixed3Size], got[kFixed3Size];
+        char* wantEnd = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, 3).ptr;
+        ASSERT_EQ(std::string(got, FormatFixed3(got, v)), std::string(want, wantEnd)) << v;
+    }
+}
