@@ -14,8 +14,9 @@
 
 class MarkupWriter final : public MarkupSink {
 public:
-    // out must outlive the writer. Elements at the top level are indented by depth tabs, as
-    // CMarkup::GetElemDoc(depth) indents an element that stands depth levels down.
+    // out must outlive the writer and may be emptied only while no element is open. Elements at
+    // the top level are indented by depth tabs, as CMarkup::GetElemDoc(depth) indents an element
+    // that stands depth levels down.
     explicit MarkupWriter(std::string& out, int depth = 0);
 
     void StartElem(const char* name) override;
@@ -27,16 +28,25 @@ public:
     size_t openElements() const { return m_open; }
 
 private:
-    void indent(size_t level);
+    // Each call stages its few pieces in one stack buffer and appends them at once: the page XML
+    // has hundreds of thousands of small elements, and every string append has its cost.
+    void append(const char* text, size_t size) { m_out.append(text, size); }
+    char* indent(char* at, size_t level) const;
 
     std::string& m_out;
-    std::vector<std::string> m_names; // the open elements' names, outermost first; kept for reuse
+    // Names of the open elements with children, outermost first; kept for their room. An element
+    // without children never needs its name again, so it is copied only when a child starts.
+    std::vector<std::string> m_names;
     size_t m_open = 0;
     size_t m_depth;
     bool m_startTagOpen = false; // the innermost element's start tag awaits ">" or " />"
+    size_t m_nameAt = 0;         // where in m_out that element's name stands
+    size_t m_nameSize = 0;
 };
 
 // value as the document writes an attribute value: '&', '<' and '"' as entities, tab, line
 // feed and carriage return as character references, other control characters dropped, bytes
-// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Appended to out.
-void AppendAttribText(std::string& out, std::string_view value);
+// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Written to out, which
+// has room for kAttribTextGrowth bytes per byte of value; the end of what was written.
+constexpr size_t kAttribTextGrowth = 6; // '"' becomes "&quot;"
+char* EscapeAttribText(char* out, std::string_view value);

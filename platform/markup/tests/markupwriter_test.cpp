@@ -17,20 +17,22 @@ std::vector<std::string> trickyValues() {
         values.back() += char(b);
         values.back() += 'b';
     }
-    values.insert(values.end(), {
-                                    "",
-                                    "Tom & Jerry <\"quoted\"> 'single'",
-                                    "\t\n\r tabs and breaks",
-                                    "&#24; looks like a reference",
-                                    "中文 text ①",
-                                    "\xF0\x9F\x98\x80 outside the BMP",
-                                    "\xEF\xBF\xBE and \xEF\xBF\xBF are no characters",
-                                    "\xED\xA0\x80 a surrogate",
-                                    "\xC0\xAF overlong",
-                                    "\xE4\xB8 cut short",
-                                    "ends in a lead byte \xE4",
-                                    std::string("before\0after", 12),
-                                });
+    const std::string more[] = {
+        "",
+        "Tom & Jerry <\"quoted\"> 'single'",
+        "\t\n\r tabs and breaks",
+        "&#24; looks like a reference",
+        "中文 text ①",
+        "\xF0\x9F\x98\x80 outside the BMP",
+        "\xEF\xBF\xBE and \xEF\xBF\xBF are no characters",
+        "\xED\xA0\x80 a surrogate",
+        "\xC0\xAF overlong",
+        "\xE4\xB8 cut short",
+        "ends in a lead byte \xE4",
+        std::string("before\0after", 12),
+        std::string(600, '"') + std::string(300, '\xFF'), // longer than the writer stages
+    };
+    values.insert(values.end(), std::begin(more), std::end(more));
     return values;
 }
 
@@ -54,6 +56,11 @@ void writeSample(MarkupSink& xml, const std::vector<std::string>& values) {
     xml.EndElem();
     xml.StartElem("bare");
     xml.WriteAttrib("v", "");
+    xml.EndElem();
+    const std::string longName(600, 'n');
+    xml.StartElem(longName.c_str());
+    xml.StartElem("inner");
+    xml.EndElem();
     xml.EndElem();
     xml.EndElem();
     xml.StartElem("Page");
