@@ -99,7 +99,6 @@ void MarkupWriter::EndElem() {
 }
 
 char* EscapeAttribText(char* out, std::string_view value) {
-    value = value.substr(0, value.find('\0'));
     const size_t n = value.size();
     size_t i = 0;
     while (i < n) {
@@ -115,11 +114,13 @@ char* EscapeAttribText(char* out, std::string_view value) {
                 out = put(out, markuptext::kReplacement.data(), markuptext::kReplacement.size());
                 ++i;
             } else {
-                out = put(out, value.data() + i, len);
-                i += len;
+                for (const size_t end = i + len; i < end; ++i) // at most 4: no memcpy call
+                    *out++ = value[i];
             }
             continue;
         }
+        if (b == 0)
+            break; // the document keeps a value up to its first NUL
         switch (b) {
         case '&': out = put(out, "&amp;", 5); break;
         case '<': out = put(out, "&lt;", 4); break;

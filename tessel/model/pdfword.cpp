@@ -29,6 +29,7 @@ void CPDFWord::SetGlyphs(int32_t n, int32_t yA, int32_t yB, const int32_t* posit
     glyphEdges.clear();
     if (positions == nullptr)
         return;
+    glyphEdges.reserve(size_t(glyphCount) + 1);
     for (int32_t i = 0; i <= glyphCount; ++i)
         glyphEdges.push_back(ToLayoutUnits(positions[i]));
 }

@@ -22,13 +22,30 @@ template <typename T> T* ArrayEntry(T* const* array, int i) {
 }
 
 std::u16string CopyText(const docora_u16* text) {
-    std::u16string out;
-    for (; *text != 0; ++text)
-        out += *text;
-    return out;
+    size_t n = 0;
+    while (text[n] != 0)
+        ++n;
+    return std::u16string(text, text + n);
 }
 
-CPDFWord* LoadWord(const DocoraWordRec& rec) {
+// The font name of the word loaded last and its conversion: the words of a page come in runs
+// of one font, and the conversion goes through iconv.
+struct FontNameCache {
+    std::string gbk;
+    std::u16string wide;
+    bool any = false;
+
+    const std::u16string& convert(const char* name, size_t size) {
+        if (!any || gbk.compare(0, std::string::npos, name, size) != 0) {
+            gbk.assign(name, size);
+            wide = StringToWString(gbk);
+            any = true;
+        }
+        return wide;
+    }
+};
+
+CPDFWord* LoadWord(const DocoraWordRec& rec, FontNameCache& fonts) {
     const int32_t n = rec.glyphCount;
     int32_t* const edges = rec.edges;
     docora_u16* const textPtr = rec.text;
@@ -42,7 +59,8 @@ CPDFWord* LoadWord(const DocoraWordRec& rec) {
     const int32_t extentB = rec.extentB;
     const int32_t yTop = std::min(extentA, extentB);
     const int32_t yBottom = std::max(extentA, extentB);
-    const std::string fontName(rec.fontName, strnlen(rec.fontName, sizeof rec.fontName));
+    const std::u16string& fontName =
+        fonts.convert(rec.fontName, strnlen(rec.fontName, sizeof rec.fontName));
     const double size = ToLayoutUnits(rec.size);
     double y1 = ToLayoutUnits(yTop);
     double y2 = ToLayoutUnits(yBottom);
@@ -54,7 +72,7 @@ CPDFWord* LoadWord(const DocoraWordRec& rec) {
         y2 -= 4 * d;
     }
     auto* word = new CPDFWord(rec.id, ToLayoutUnits(edges[0]), y1, ToLayoutUnits(edges[n]), y2,
-                              StringToWString(fontName), size, ToLayoutUnits(rec.baseline), text);
+                              fontName, size, ToLayoutUnits(rec.baseline), text);
     word->SetGlyphs(n, yTop, yBottom, edges);
     if (rec.blankBefore != 0) {
         word->blankBefore = true;
@@ -137,9 +155,12 @@ CPDFPage* LoadPage(const DocoraPageRec& rec) {
     page->m_pageBox = CPDFRect(ToLayoutUnits(rec.box[0]), ToLayoutUnits(rec.box[1]),
                                ToLayoutUnits(rec.box[2]), ToLayoutUnits(rec.box[3]));
     DocoraWordRec** const words = rec.words;
+    FontNameCache fonts;
+    if (words != nullptr && rec.wordCount > 0)
+        page->m_words.reserve(size_t(rec.wordCount));
     for (int32_t i = 0; words != nullptr && i < rec.wordCount; ++i)
         if (const DocoraWordRec* w = ArrayEntry(words, i))
-            if (CPDFWord* word = LoadWord(*w))
+            if (CPDFWord* word = LoadWord(*w, fonts))
                 page->m_words.push_back(word);
     DocoraImageRec** const images = rec.images;
     for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
