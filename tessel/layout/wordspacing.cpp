@@ -59,8 +59,9 @@ std::u16string GapSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) 
     const double gap = w2.rect.x1 - w1.rect.x2;
     const double size1 = w1.font.size;
     const double size2 = w2.font.size;
-    LogDebug("[D] [%s]#%d - text1:[%s], text2:[%s]", "GetSpace", 80,
-             Utf16ToUtf8(w1.m_text).c_str(), Utf16ToUtf8(w2.m_text).c_str());
+    if (LogDebugOn()) // the texts are converted only for the log
+        LogDebug("[D] [%s]#%d - text1:[%s], text2:[%s]", "GetSpace", 80,
+                 Utf16ToUtf8(w1.m_text).c_str(), Utf16ToUtf8(w2.m_text).c_str());
     LogDebug("[D] [%s]#%d - width:%lf, fontsize1:%lf, fontsize2:%lf", "GetSpace", 83, gap, size1,
              size2);
     if (IsBlankText(w1.m_text) || IsBlankText(w2.m_text))

@@ -58,7 +58,7 @@ void CPDFText::BuildText(bool log) {
     if (m_words.empty())
         return;
     m_text = m_words[0]->m_text;
-    if (log) {
+    if (log && LogDebugOn()) {
         LogDebug("[D] [%s]#%d - word text: %d, %s", "CPDFText::GetText", 238,
                  static_cast<int>(m_text.size()), Utf16ToUtf8(m_text).c_str());
         LogDebug("[D] [%s]#%d - ddspace:%lf", "CPDFText::GetText", 260, spacing);
@@ -71,7 +71,8 @@ void CPDFText::BuildText(bool log) {
 
 std::u16string CPDFText::GetText() {
     BuildText(true);
-    LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
+    if (LogDebugOn())
+        LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
     return m_text;
 }
 
