@@ -138,10 +138,11 @@ void BM_TextLineExport(benchmark::State& state) {
 // The floor of the Chinese book: MuPDF opens the document, as the export does on every call,
 // and makes and drops the structured text of every page.
 void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
+    const std::string& pdf = ChineseBookPath(); // written before the clock runs, as for the export
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
     for (auto _ : state) {
-        fz_document* doc = fz_open_document(ctx, ChineseBookPath().c_str());
+        fz_document* doc = fz_open_document(ctx, pdf.c_str());
         for (int page = 0; page < kChinesePages; ++page) {
             fz_stext_page* text = fz_new_stext_page_from_page_number(ctx, doc, page, nullptr);
             benchmark::DoNotOptimize(text);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr size_t kStage = 512; // bytes a call stages on the stack before it falls back
-
 char* put(char* at, const char* text, size_t size) {
     std::memcpy(at, text, size);
     return at + size;
@@ -18,9 +16,15 @@ char* put(char* at, const char* text, size_t size) {
 MarkupWriter::MarkupWriter(std::string& out, int depth)
     : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}
 
-char* MarkupWriter::indent(char* at, size_t level) const {
-    std::memset(at, '\t', m_depth + level);
-    return at + m_depth + level;
+char* MarkupWriter::room(size_t extra) {
+    if (m_tag.size() < m_tagSize + extra)
+        m_tag.resize(2 * (m_tagSize + extra));
+    return &m_tag[m_tagSize];
+}
+
+void MarkupWriter::flushTag() {
+    m_out.append(m_tag.data(), m_tagSize);
+    m_tagSize = 0;
 }
 
 void MarkupWriter::StartElem(const char* name) {
@@ -29,25 +33,19 @@ void MarkupWriter::StartElem(const char* name) {
         // The open element gets a child: its end tag will need its name.
         if (m_names.size() < m_open)
             m_names.resize(m_open);
-        m_names[m_open - 1].assign(m_out, m_nameAt, m_nameSize);
+        m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
+        std::memcpy(room(2), ">\n", 2);
+        m_tagSize += 2;
+        flushTag();
     }
-    const size_t need = 3 + m_depth + m_open + size;
-    char stage[kStage];
-    std::string heap;
-    char* start = stage;
-    if (need > kStage) {
-        heap.resize(need);
-        start = &heap[0];
-    }
-    char* at = start;
-    if (m_startTagOpen)
-        at = put(at, ">\n", 2);
-    at = indent(at, m_open);
-    *at++ = '<';
-    m_nameAt = m_out.size() + size_t(at - start);
+    const size_t tabs = m_depth + m_open;
+    char* const start = room(tabs + 1 + size);
+    std::memset(start, '\t', tabs);
+    start[tabs] = '<';
+    m_nameAt = m_tagSize + tabs + 1;
     m_nameSize = size;
-    at = put(at, name, size);
-    append(start, size_t(at - start));
+    std::memcpy(start + tabs + 1, name, size);
+    m_tagSize += tabs + 1 + size;
     ++m_open;
     m_startTagOpen = true;
 }
@@ -56,21 +54,14 @@ void MarkupWriter::WriteAttrib(const char* name, std::string_view value) {
     if (!m_startTagOpen)
         return;
     const size_t nameSize = std::strlen(name);
-    const size_t need = nameSize + 4 + kAttribTextGrowth * value.size();
-    char stage[kStage];
-    std::string heap;
-    char* start = stage;
-    if (need > kStage) {
-        heap.resize(need);
-        start = &heap[0];
-    }
+    char* const start = room(nameSize + 4 + kAttribTextGrowth * value.size());
     char* at = start;
     *at++ = ' ';
     at = put(at, name, nameSize);
     at = put(at, "=\"", 2);
     at = EscapeAttribText(at, value);
     *at++ = '"';
-    append(start, size_t(at - start));
+    m_tagSize += size_t(at - start);
 }
 
 void MarkupWriter::EndElem() {
@@ -78,24 +69,21 @@ void MarkupWriter::EndElem() {
         return;
     --m_open;
     if (m_startTagOpen) {
-        append(" />\n", 4);
+        std::memcpy(room(4), " />\n", 4);
+        m_tagSize += 4;
         m_startTagOpen = false;
+        flushTag();
         return;
     }
     const std::string& name = m_names[m_open];
-    char stage[kStage];
-    std::string heap;
-    char* start = stage;
-    const size_t need = m_depth + m_open + name.size() + 4;
-    if (need > kStage) {
-        heap.resize(need);
-        start = &heap[0];
-    }
-    char* at = indent(start, m_open);
-    at = put(at, "</", 2);
+    const size_t tabs = m_depth + m_open;
+    char* at = room(tabs + name.size() + 4);
+    std::memset(at, '\t', tabs);
+    at = put(at + tabs, "</", 2);
     at = put(at, name.data(), name.size());
     at = put(at, ">\n", 2);
-    append(start, size_t(at - start));
+    m_tagSize += tabs + name.size() + 4;
+    flushTag();
 }
 
 char* EscapeAttribText(char* out, std::string_view value) {
@@ -122,13 +110,26 @@ char* EscapeAttribText(char* out, std::string_view value) {
         if (b == 0)
             break; // the document keeps a value up to its first NUL
         switch (b) {
-        case '&': out = put(out, "&amp;", 5); break;
-        case '<': out = put(out, "&lt;", 4); break;
-        case '"': out = put(out, "&quot;", 6); break;
-        case '\t': out = put(out, "&#09;", 5); break;
-        case '\n': out = put(out, "&#10;", 5); break;
-        case '\r': out = put(out, "&#13;", 5); break;
-        default: break; // no other control character is allowed, nor a reference to one
+        case '&':
+            out = put(out, "&amp;", 5);
+            break;
+        case '<':
+            out = put(out, "&lt;", 4);
+            break;
+        case '"':
+            out = put(out, "&quot;", 6);
+            break;
+        case '\t':
+            out = put(out, "&#09;", 5);
+            break;
+        case '\n':
+            out = put(out, "&#10;", 5);
+            break;
+        case '\r':
+            out = put(out, "&#13;", 5);
+            break;
+        default:
+            break; // no other control character is allowed, nor a reference to one
         }
         ++i;
     }

@@ -28,19 +28,22 @@ public:
     size_t openElements() const { return m_open; }
 
 private:
-    // Each call stages its few pieces in one stack buffer and appends them at once: the page XML
-    // has hundreds of thousands of small elements, and every string append has its cost.
-    void append(const char* text, size_t size) { m_out.append(text, size); }
-    char* indent(char* at, size_t level) const;
+    // The open start tag is built in m_tag and appended to the text in one piece once it is
+    // complete (its element gets a child or ends): the page XML has hundreds of thousands of
+    // small elements, and every string append has its cost.
+    char* room(size_t extra); // room for extra more bytes of the tag; where they go
+    void flushTag();
 
     std::string& m_out;
+    std::string m_tag; // its size is the room; m_tagSize bytes are in use
+    size_t m_tagSize = 0;
     // Names of the open elements with children, outermost first; kept for their room. An element
     // without children never needs its name again, so it is copied only when a child starts.
     std::vector<std::string> m_names;
     size_t m_open = 0;
     size_t m_depth;
     bool m_startTagOpen = false; // the innermost element's start tag awaits ">" or " />"
-    size_t m_nameAt = 0;         // where in m_out that element's name stands
+    size_t m_nameAt = 0;         // where in m_tag that element's name stands
     size_t m_nameSize = 0;
 };
 
