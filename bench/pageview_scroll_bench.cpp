@@ -3,19 +3,26 @@
 //   PageViewFirstPage:  open the document, build a PageRender, until page 1 is painted from an
 //                       exact picture;
 //   PageViewScroll50:   from page 1 to page 51, one page at a time, each until painted exactly;
-//   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360).
+//   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
+//   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
+//                       32-bit pictures the view asks for, received on the engine's thread: the
+//                       floor the view's scroll can reach.
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
-// to the engine's.
+// to the engine's. The process sets its allocator as the reader does. Before timing, a check
+// stops the program unless the view's pictures have the engine's size and the page is painted
+// from them.
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/pageviewhost.h"
 #include "pageview/tests/enginerouter.h"
 
+#include <allocatortuning.h>
 #include <docora.h>
 #include <pdffixture.h>
 
 #include <QApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +128,35 @@ struct View {
     }
 };
 
+// The view paints page at the engine's size from its own picture, or the program stops: the
+// benchmarks would compare different work.
+void checkSameWork()
+{
+    View v;
+    v.showPage(1);
+    v.view->gotoPage(2, -1, -1, 0, false);
+    v.showPage(2);
+    const QImage shot = v.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    PageCacheEntry* entry = v.view->requestPage(2, v.view->zoomPercent());
+    int w = 0, h = 0, stride = 0;
+    docora_365(0, docora_360(v.view->document(), 2, 100, renderDpi(), 200, &w, &h, &stride));
+    bool same = entry && entry->zoom == 100 && entry->image.size() == QSize(w, h);
+    const QImage picture = entry ? entry->image.convertToFormat(QImage::Format_RGB32) : QImage();
+    const QPoint at = v.view->getPagePosition(1, true);
+    // Inside the border, which lies on the page's outer pixels.
+    for (int y = 3; same && y < 300; y += 7) {
+        for (int x = 3; same && x < picture.width() - 3; x += 5) {
+            const QPoint p = at + QPoint(x, y);
+            same = !shot.rect().contains(p) || shot.pixel(p) == picture.pixel(x, y);
+        }
+    }
+    PageCache::release(entry);
+    if (!same) {
+        std::fprintf(stderr, "pageview_scroll_bench: the view does not paint the engine's page\n");
+        std::exit(1);
+    }
+}
+
 void PageViewFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -186,20 +222,56 @@ void EngineDirect50(benchmark::State& state)
     docora_8(handles.second);
 }
 
+std::atomic<int> g_received{0};
+
+int receivePicture(int code, void* record)
+{
+    if (code == 15) {
+        docora_365(0, static_cast<DocoraPictureRec*>(record)->data);
+        ++g_received;
+    }
+    return 0;
+}
+
+void EngineQueued50(benchmark::State& state)
+{
+    const auto handles = openDocument();
+    docora_342(&receivePicture);
+    docora_365(0, renderDirect(handles.first, 1));
+    for (auto _ : state) {
+        g_received = 0;
+        // Farthest first: the engine renders the newest request first.
+        for (int page = kScrolled + 1; page >= 2; --page) {
+            int zoom = 100;
+            docora_363(handles.first, page | 0x30000 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
+        }
+        while (g_received < kScrolled)
+            QThread::usleep(20);
+    }
+    state.counters["pages_per_second"] =
+        benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
+    docora_342(nullptr);
+    docora_7(handles.first);
+    docora_8(handles.second);
+}
+
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewScroll50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineDirect50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    processtuning::keepPageMemoryBetweenPages(); // as the reader's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     documentPath(); // generated before any timing
+    checkSameWork();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

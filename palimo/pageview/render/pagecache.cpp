@@ -42,14 +42,19 @@ int64_t PageCache::evictionRank(const PageCacheEntry& e, const CacheNeeds& needs
 {
     if (e.inUse)
         return -1;
+    constexpr int64_t kUnwanted = int64_t(1) << 30;   // before any page rendered ahead
     constexpr int64_t kSuperseded = int64_t(1) << 40; // before any page near the viewport
     constexpr int64_t kInactive = int64_t(1) << 41;   // a background tab needs nothing
     if (!needs.active || (needs.doc && e.doc != needs.doc))
         return kInactive;
-    if (e.page < needs.firstVisiblePage)
-        return needs.firstVisiblePage - e.page;
-    if (e.page > needs.lastVisiblePage)
-        return e.page - needs.lastVisiblePage;
+    if (e.page < needs.firstVisiblePage || e.page > needs.lastVisiblePage) {
+        const int64_t distance = e.page < needs.firstVisiblePage
+            ? needs.firstVisiblePage - e.page
+            : e.page - needs.lastVisiblePage;
+        const bool ahead = e.zoom == needs.zoom && e.page >= needs.wantedFirstPage
+            && e.page <= needs.wantedLastPage;
+        return ahead ? distance : kUnwanted + distance;
+    }
     // A visible page: keep it unless a picture at the wanted zoom replaces it.
     if (e.zoom == needs.zoom)
         return -1;

@@ -1,7 +1,9 @@
 // PageCache: the page pictures of one page view, bounded by an entry capacity and a memory
-// budget. When either is exceeded, the pages farthest from the viewport go first; pages on the
-// visible range of the current document window (at the wanted zoom) and entries in use are
-// never evicted, so the cache may stay over its limits while everything in it is needed.
+// budget. When either is exceeded, pictures outside the view's wanted range (or at another zoom
+// than the wanted one) go first, farthest from the viewport first, then those rendered ahead
+// within the range; pages on the visible range of the current document window (at the wanted
+// zoom) and entries in use are never evicted, so the cache may stay over its limits while
+// everything in it is needed.
 //
 // Thread rules: the consumer thread inserts, the GUI thread acquires, purges and clears, engine
 // threads ask contains(); the entry list is guarded by one mutex. An entry returned by acquire()
@@ -34,6 +36,9 @@ struct PageCacheEntry {
 struct CacheNeeds {
     int firstVisiblePage = 0;
     int lastVisiblePage = 0;
+    // The pages the view renders ahead around the visible ones (the visible range when 0).
+    int wantedFirstPage = 0;
+    int wantedLastPage = 0;
     int zoom = 0;        // the view's zoom percent
     bool active = false; // the view's document window is the current one
     void* doc = nullptr; // the view's document; pictures of another one go first (null: any)

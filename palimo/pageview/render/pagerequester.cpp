@@ -84,3 +84,23 @@ void PageRequester::prefetch(void* doc, int page, int zoom, int pageCount)
         render(doc, neighbour | Prefetch, zoom);
     m_lastRequestedPage = page;
 }
+
+void PageRequester::renderAhead(void* doc, int nearest, int farthest, int zoom, int pageCount)
+{
+    if (nearest < 1 || nearest > pageCount || zoom < 1)
+        return;
+    farthest = std::clamp(farthest, 1, pageCount);
+    const auto now = std::chrono::steady_clock::now();
+    const AheadRequest& last = m_lastAhead;
+    if (last.doc == doc && last.nearest == nearest && last.farthest == farthest
+        && last.zoom == zoom && now - last.at < m_pendingLimit)
+        return;
+    m_lastAhead = {doc, nearest, farthest, zoom, now};
+    const int step = nearest <= farthest ? -1 : 1;
+    for (int page = farthest;; page += step) {
+        if (!m_cache.contains(doc, page, 0, zoom) && !isPending(doc, page, zoom))
+            render(doc, page | Prefetch, zoom);
+        if (page == nearest)
+            break;
+    }
+}

@@ -1,6 +1,6 @@
 // PageRequester: turns "show page n at zoom z" into a cached picture and the engine render
 // requests that are missing (engine entry 363), and prefetches the neighbour page in the
-// direction of travel.
+// direction of travel; renderAhead() asks for the pages beyond it.
 //
 // Request flags OR-ed into the page number: 0x30000 first request for a page without picture,
 // 0x40000 re-zoom (a picture of another zoom stands in meanwhile), 0x20000 prefetch.
@@ -35,6 +35,12 @@ public:
     // PageCache::release after drawing), or null. Missing renders are requested either way.
     PageCacheEntry* requestPage(void* doc, int page, int zoom, int pageCount);
 
+    // Asks with the prefetch flag for the pages from nearest to farthest (either order) that have
+    // no picture at zoom and none on its way. The engine renders the newest prefetch first, so
+    // the farthest page is asked for first and the nearest last. The same range at the same
+    // zoom is asked for again only after the pending limit, as the engine keeps what it queued.
+    void renderAhead(void* doc, int nearest, int farthest, int zoom, int pageCount);
+
     // The engine starts rendering page at zoom for this view (its progress question was answered
     // yes). Any thread.
     void noteRendering(void* doc, int page, int zoom);
@@ -64,6 +70,12 @@ private:
     PageCache& m_cache;
     RenderCall m_call;
     int m_lastRequestedPage = 0;
+    struct AheadRequest {
+        void* doc = nullptr;
+        int nearest = 0, farthest = 0, zoom = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    AheadRequest m_lastAhead;
     std::mutex m_pendingMutex;
     std::vector<Pending> m_pending; // one per page: a newer zoom replaces the older
     std::chrono::milliseconds m_pendingLimit{250};

@@ -146,7 +146,7 @@ void PageRender::startConsumer()
             return false;
         if (m_firstResultPending.exchange(false))
             return true;
-        return r.page >= m_sharedFirstVisible - 1 && r.page <= m_sharedLastVisible + 1
+        return r.page >= m_sharedWantedFirst && r.page <= m_sharedWantedLast
             && isActiveDocumentWindow();
     };
     hooks.needs = [this] { return cacheNeeds(); };

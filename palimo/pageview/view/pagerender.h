@@ -141,6 +141,14 @@ public:
     bool isPageNearVisible(int page, int margin) const;
     bool isActiveDocumentWindow() const;
     int isRenderWanted(int page, int zoomAndFlags, int part) const;
+    // In the direction of travel the view renders up to kRenderAheadPages pages ahead of the
+    // visible ones, the neighbour included: as many as kRenderAheadBytes holds at the current
+    // zoom, at least the neighbour. The cache then holds at most the visible pages plus three
+    // plus the pages ahead, within its byte budget (visible pages excepted).
+    static constexpr int kRenderAheadPages = 3;
+    static constexpr qint64 kRenderAheadBytes = 48LL * 1024 * 1024;
+    // The pages rendered ahead of the visible ones at the current zoom (1: the neighbour only).
+    int renderAheadPages() const;
     // Text of the document can be searched (the engine reported all page sizes final).
     bool isTextReady() const { return m_pageSizesFinal; }
 
@@ -573,6 +581,9 @@ private:
 
     void syncLayoutState();
     void afterVisiblePagesChanged();
+    // Asks for the missing pictures of the pages ahead in the direction of travel, beyond the
+    // pages a paint drew (a page counted visible may have only its margin on screen).
+    void renderAhead(int firstPainted, int lastPainted);
     // The actual-size and fit commands: a new mode lays the pages out again (actual size also
     // means a zoom of 100); the actions are brought up to date either way.
     void switchScaleMode(int mode);
@@ -714,6 +725,11 @@ private:
     std::atomic<int> m_sharedFirstVisible{0};
     std::atomic<int> m_sharedLastVisible{0};
     std::atomic<int> m_sharedZoom{0};
+    // The pages whose pictures are kept and prefetched: the visible ones, the neighbour behind and
+    // the pages rendered ahead in the direction of travel (m_travel, 1 forward, -1 backward).
+    std::atomic<int> m_sharedWantedFirst{-1};
+    std::atomic<int> m_sharedWantedLast{1};
+    int m_travel = 1;
     void* m_sizesRead = nullptr; // the document whose page sizes m_state holds
     std::atomic<bool> m_firstResultPending{true};
     std::atomic<bool> m_closing{false};

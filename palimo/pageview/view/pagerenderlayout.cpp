@@ -54,9 +54,28 @@ void PageRender::repaintViewport()
 
 void PageRender::afterVisiblePagesChanged()
 {
-    m_sharedFirstVisible = m_state.firstVisiblePage;
-    m_sharedLastVisible = m_state.lastVisiblePage;
-    m_pageCache.setCapacity(m_state.lastVisiblePage - m_state.firstVisiblePage + 3);
+    const int first = m_state.firstVisiblePage;
+    const int last = m_state.lastVisiblePage;
+    const int previous = m_sharedFirstVisible;
+    if (first >= 1 && previous >= 1 && first != previous)
+        m_travel = first > previous ? 1 : -1;
+    const int ahead = renderAheadPages();
+    m_sharedWantedFirst = first - (m_travel < 0 ? ahead : 1);
+    m_sharedWantedLast = last + (m_travel > 0 ? ahead : 1);
+    m_sharedFirstVisible = first;
+    m_sharedLastVisible = last;
+    // The visible pages, the neighbour behind, the pages ahead and one being replaced.
+    m_pageCache.setCapacity(last - first + 3 + ahead);
+}
+
+int PageRender::renderAheadPages() const
+{
+    const int first = m_state.firstVisiblePage;
+    if (first < 1 || first > m_state.pageGeometry.size())
+        return 1;
+    const QSize pixels = m_state.pageGeometry[first - 1].rect.size() * m_devicePixelRatio;
+    const qint64 bytes = std::max<qint64>(qint64(pixels.width()) * pixels.height() * 4, 1);
+    return int(std::clamp<qint64>(kRenderAheadBytes / bytes, 1, kRenderAheadPages));
 }
 
 void PageRender::updateLayout()

@@ -33,6 +33,19 @@ void reportFirstPagePainted()
     qInfo("palimo: first page painted");
 }
 
+// Fills a whole-pixel rectangle. Antialiasing changes no pixel of one, but with it on the raster
+// engine takes its coverage path, many times slower than a plain fill; the view fills most of
+// its area this way on every paint.
+void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
+{
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (antialiased)
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(rect, colour);
+    if (antialiased)
+        painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
 } // namespace
 
 void PageRender::paintEvent(QPaintEvent* event)
@@ -54,13 +67,19 @@ void PageRender::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
     const QColor gap = m_host->gapBackground();
+    int firstPainted = 0, lastPainted = 0;
     for (const PaintRegion& region : qAsConst(m_paintRegions)) {
-        if (region.kind == PaintRegion::Background)
-            painter.fillRect(region.rect, gap);
-        else
-            paintPage(painter, region);
+        if (region.kind == PaintRegion::Background) {
+            fillPixels(painter, region.rect, gap);
+            continue;
+        }
+        paintPage(painter, region);
+        firstPainted = firstPainted ? std::min(firstPainted, region.page) : region.page;
+        lastPainted = std::max(lastPainted, region.page);
     }
     paintPageBorders(painter);
+    // After the drawn pages' requests, which the engine takes first.
+    renderAhead(firstPainted, lastPainted);
     if (m_liveShape) {
         painter.save();
         m_liveShape->paint(&painter);
@@ -79,9 +98,9 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
 {
     PageCacheEntry* entry = requestPage(region.page, m_state.zoomPercent);
     if (!entry || entry->image.isNull()) {
-        painter.fillRect(QRect(region.clippedX, region.clippedY, region.rect.width(),
-                               region.rect.height()),
-                         m_host->readingBackground());
+        fillPixels(painter,
+                   QRect(region.clippedX, region.clippedY, region.rect.width(), region.rect.height()),
+                   m_host->readingBackground());
         PageCache::release(entry);
         return;
     }
@@ -102,7 +121,7 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
                 ? QRegion(target) - QRegion(QRect(target.topLeft(), shown))
                 : QRegion(target);
             for (const QRect& strip : uncovered)
-                painter.fillRect(strip, m_host->readingBackground());
+                fillPixels(painter, strip, m_host->readingBackground());
         }
         painter.drawImage(target.topLeft(), entry->image);
         reportFirstPagePainted();

@@ -49,8 +49,12 @@ int PageRender::onRenderProgress(int page, int zoomAndFlags, int part)
 
 int PageRender::isRenderWanted(int page, int zoomAndFlags, int part) const
 {
-    if (!isActiveDocumentWindow() || page < m_sharedFirstVisible - 1
-        || page > m_sharedLastVisible + 1)
+    // Prefetches reach as far as the view renders ahead; other renders are of pages on screen,
+    // and one the view has scrolled away from meanwhile is abandoned.
+    const bool prefetch = (zoomAndFlags & 0xF0000) == PageRequester::Prefetch;
+    const int first = prefetch ? int(m_sharedWantedFirst) : m_sharedFirstVisible - 1;
+    const int last = prefetch ? int(m_sharedWantedLast) : m_sharedLastVisible + 1;
+    if (!isActiveDocumentWindow() || page < first || page > last)
         return 0;
     const int zoom = zoomAndFlags & 0xFFFF;
     if (m_pageCache.contains(m_doc, page, part, zoom))
@@ -74,10 +78,24 @@ CacheNeeds PageRender::cacheNeeds() const
     CacheNeeds needs;
     needs.firstVisiblePage = m_sharedFirstVisible;
     needs.lastVisiblePage = m_sharedLastVisible;
+    needs.wantedFirstPage = m_sharedWantedFirst;
+    needs.wantedLastPage = m_sharedWantedLast;
     needs.zoom = m_sharedZoom;
     needs.active = isActiveDocumentWindow();
     needs.doc = m_doc;
     return needs;
+}
+
+void PageRender::renderAhead(int firstPainted, int lastPainted)
+{
+    if (!m_doc || m_closing || firstPainted < 1 || !isActiveDocumentWindow())
+        return;
+    if (m_travel > 0)
+        m_requester.renderAhead(m_doc, lastPainted + 1, m_sharedWantedLast, m_state.zoomPercent,
+                                m_state.pageCount);
+    else
+        m_requester.renderAhead(m_doc, firstPainted - 1, m_sharedWantedFirst, m_state.zoomPercent,
+                                m_state.pageCount);
 }
 
 void PageRender::clearPageCache()

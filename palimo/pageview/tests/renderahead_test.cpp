@@ -1,0 +1,137 @@
+// Pages rendered ahead of the visible ones, seen through the view driven by real key and wheel
+// events: a picture made ahead at one zoom never stands for its page at another. Engine calls are
+// checked in the engine's recording file.
+#include "singleviewfixture.h"
+
+#include <docora.h>
+#include <pdffixture.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString& tracePath()
+{
+    static const QString path = viewtest::startTrace(QStringLiteral("renderahead-trace"));
+    return path;
+}
+
+class RenderAheadTest : public SingleViewFixture {
+protected:
+    void SetUp() override
+    {
+        tracePath();
+        SingleViewFixture::SetUp();
+    }
+
+    // pages of 200 x 300 points, each with a black square of 100 points at (20, 20) and a thin
+    // rule under it, so a picture scaled from another zoom differs from an exact one.
+    QString makePdf(int pages)
+    {
+        testsupport::PdfFixture f;
+        for (int k = 0; k < pages; ++k) {
+            f.addPage(200, 300);
+            f.rect(20, 20, 100, 100, true);
+            f.line(20, 200, 180, 200, 0.5);
+        }
+        const QString path = dir.filePath("ahead.pdf");
+        f.save(path.toStdString());
+        return path;
+    }
+
+    bool cached(int page, int zoom) const
+    {
+        return view->pageCache().contains(view->document(), page, 0, zoom);
+    }
+
+    void pageDown()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    }
+
+    void ctrlWheelUp()
+    {
+        const QPoint pos(100, 100);
+        QWheelEvent e(pos, view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+
+    // Whether the viewport shows page pixel for pixel from its picture at the view's zoom.
+    bool paintedExactly(int pageNumber)
+    {
+        const int zoom = view->zoomPercent();
+        if (!cached(pageNumber, zoom))
+            return false;
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        PageCacheEntry* entry = view->requestPage(pageNumber, zoom);
+        const QImage picture = entry->image.convertToFormat(QImage::Format_RGB32);
+        PageCache::release(entry);
+        // The engine rounds the page's pixel size on its own: a pixel either way is the same zoom.
+        const QSize page = view->getPageRect(pageNumber - 1).size();
+        if (std::abs(picture.width() - page.width()) > 1
+            || std::abs(picture.height() - page.height()) > 1)
+            return false;
+        const QPoint origin = view->getPagePosition(pageNumber - 1, true);
+        int compared = 0;
+        for (int y = 2; y < std::min(picture.height(), page.height()) - 2; y += 3) {
+            for (int x = 2; x < std::min(picture.width(), page.width()) - 2; x += 3) {
+                const QPoint p = origin + QPoint(x, y);
+                if (!shot.rect().contains(p))
+                    continue;
+                if (shot.pixel(p) != picture.pixel(x, y))
+                    return false;
+                ++compared;
+            }
+        }
+        return compared > 1000;
+    }
+};
+
+} // namespace
+
+TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
+{
+    showView(makePdf(24), QSize(600, 500));
+    QApplication::setActiveWindow(view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(QApplication::focusWidget());
+    ASSERT_TRUE(viewtest::waitUntil([&] { return cached(1, 100); }, 10000));
+    for (int i = 0; i < 3; ++i) {
+        pageDown();
+        QApplication::processEvents();
+    }
+    // Beyond the neighbour of the visible pages, pages come ahead of the scrolling.
+    const int ahead = view->lastVisiblePage() + 2;
+    ASSERT_TRUE(viewtest::waitUntil([&] { return cached(ahead, 100); }, 10000)) << ahead;
+
+    // At another zoom the first paint asks for them again, although their old pictures are
+    // still there, and the view then shows them exactly, not scaled from the old zoom.
+    const qint64 start = viewtest::traceSize(tracePath());
+    ctrlWheelUp();
+    ASSERT_EQ(view->zoomPercent(), 125);
+    view->viewport()->repaint();
+    ASSERT_LE(view->lastVisiblePage(), ahead - 2);
+    ASSERT_TRUE(cached(ahead, 100));
+    const QString request = QString(" %1 0 125 ").arg(ahead | 0x20000 | kDocoraRender32);
+    EXPECT_FALSE(viewtest::linesOf(viewtest::traceLines(tracePath(), start), 363)
+                     .filter(request)
+                     .isEmpty());
+    const auto onScreen = [&] {
+        return view->getPagePosition(ahead - 1, true).y() < view->viewport()->height() / 2;
+    };
+    for (int i = 0; i < 20 && !onScreen(); ++i) {
+        pageDown();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(onScreen());
+    EXPECT_TRUE(viewtest::waitUntil([&] { return paintedExactly(ahead); }, 10000));
+}
