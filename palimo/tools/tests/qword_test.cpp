@@ -1,6 +1,7 @@
 // Word-processor automation over a fake word processor that records every call.
 #include "tools/word/qword.h"
 
+#include "automationobject.h"
 #include "fakeautomation.h"
 
 #include <QDir>
