@@ -50,10 +50,6 @@ bool IsVerticalOverlap(const CPDFRect& a, const CPDFRect& b) {
     return overlap / a.GetHeight() > 0.45 || overlap / b.GetHeight() > 0.45;
 }
 
-bool IsPointInRect(const CPDFRect& rect, double x, double y) {
-    return rect.x1 <= x && x <= rect.x2 && rect.y1 <= y && y <= rect.y2;
-}
-
 bool IsPointInRect(const CPDFRect& rect, const PathPoint& point) {
     return IsPointInRect(rect, point.x, point.y);
 }

@@ -30,7 +30,10 @@ bool IsPointNearRect(double x, double y, const CPDFRect& rect);
 bool JudgeRect2InRect1(const CPDFRect& rect1, const CPDFRect& rect2);
 // The vertical overlap is more than 0.45 of either height.
 bool IsVerticalOverlap(const CPDFRect& a, const CPDFRect& b);
-bool IsPointInRect(const CPDFRect& rect, double x, double y);
+// Inline: the table and path steps test every word's corners against their rectangles.
+inline bool IsPointInRect(const CPDFRect& rect, double x, double y) {
+    return rect.x1 <= x && x <= rect.x2 && rect.y1 <= y && y <= rect.y2;
+}
 bool IsPointInRect(const CPDFRect& rect, const PathPoint& point);
 
 // The two words sit on one text line (by baselines, font sizes, then vertical overlap).

@@ -6,13 +6,6 @@
 
 #include <algorithm>
 
-void CPDFRect::Union(const CPDFRect& other) {
-    x1 = std::min(x1, other.x1);
-    y1 = std::min(y1, other.y1);
-    x2 = std::max(x2, other.x2);
-    y2 = std::max(y2, other.y2);
-}
-
 bool CPDFRect::operator==(const CPDFRect& other) const {
     const double tol = 4.0;
     return Mirelo_DoubleCompare(x1, other.x1, tol) && Mirelo_DoubleCompare(y1, other.y1, tol) &&

@@ -2,6 +2,8 @@
 // normalises it, so an inverted rectangle just has a negative width, height or area.
 #pragma once
 
+#include <algorithm>
+
 class MarkupSink;
 
 class CPDFRect {
@@ -20,8 +22,14 @@ public:
     double GetArea() const { return (y2 - y1) * (x2 - x1); }
     double CenterX() const { return (x1 + x2) * 0.5; }
 
-    // Grows this rectangle in place to cover other.
-    void Union(const CPDFRect& other);
+    // Grows this rectangle in place to cover other (inline: bounding boxes are grown word by
+    // word).
+    void Union(const CPDFRect& other) {
+        x1 = std::min(x1, other.x1);
+        y1 = std::min(y1, other.y1);
+        x2 = std::max(x2, other.x2);
+        y2 = std::max(y2, other.y2);
+    }
 
     // Loose equality: every coordinate within 4.0 of the other's (strictly below).
     bool operator==(const CPDFRect& other) const;

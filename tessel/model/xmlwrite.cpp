@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 void SetTextAttrib(MarkupSink& xml, const char* name, std::u16string_view value) {
     // The page XML sets a text for every glyph: short texts are converted on the stack.
@@ -23,22 +24,28 @@ void SetTextAttrib(MarkupSink& xml, const char* name, std::u16string_view value)
 }
 
 char* FormatFixed3(char* out, double value) {
-    // The page XML sets several numbers for every glyph and to_chars' exact algorithm is slow:
-    // below 2^42 the thousandths are rounded here, exactly as to_chars rounds the binary value
-    // (half to even on a tie).
+    // The page XML sets several numbers for every glyph and to_chars' general algorithm is slow:
+    // below 2^42 the thousandths are rounded here in integers, exactly as to_chars rounds the
+    // binary value (half to even on a tie).
     const double mag = std::fabs(value);
     if (!(mag < 4e12)) // also NaN
         return std::to_chars(out, out + kFixed3Size, value, std::chars_format::fixed, 3).ptr;
-    const double scaled = mag * 1000.0;
-    const double error = std::fma(mag, 1000.0, -scaled); // mag * 1000 == scaled + error exactly
-    double rounded = std::nearbyint(scaled);             // half to even
-    const double off = scaled - rounded;                 // exact
-    // A tie of the rounded product that the exact one does not share.
-    if (off == 0.5 && error > 0)
-        rounded += 1;
-    else if (off == -0.5 && error < 0)
-        rounded -= 1;
-    const uint64_t thousandths = uint64_t(rounded);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &mag, sizeof bits);
+    const unsigned biased = unsigned(bits >> 52);
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    // mag == mantissa / 2^shift, shift >= 11 below 2^42.
+    const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+    const unsigned shift = biased == 0 ? 1074 : 1075 - biased;
+    const uint64_t scaled = mantissa * 1000; // below 2^63
+    uint64_t thousandths = 0;
+    if (shift < 64) { // from 64 on, scaled is below half a unit: 0
+        thousandths = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (thousandths & 1) != 0))
+            ++thousandths;
+    }
     if (std::signbit(value))
         *out++ = '-'; // "-0.000" too, as to_chars writes it
     char whole[16];
