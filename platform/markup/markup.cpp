@@ -413,13 +413,13 @@ bool CMarkup::SetAttrib(const std::string& name, int value) {
     return setAttribOf(d->main, name, std::to_string(value));
 }
 
-void CMarkup::StartElem(const char* name) {
+void CMarkup::StartElem(std::string_view name) {
     IntoElem();
-    AddElem(name);
+    AddElem(std::string(name));
 }
 
-void CMarkup::WriteAttrib(const char* name, std::string_view value) {
-    setAttribOf(d->main, name, std::string(value));
+void CMarkup::WriteAttrib(std::string_view name, std::string_view value) {
+    setAttribOf(d->main, std::string(name), std::string(value));
 }
 
 void CMarkup::EndElem() { OutOfElem(); }

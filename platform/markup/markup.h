@@ -121,9 +121,9 @@ public:
     bool InsertNode(NodeType type, const std::string& text);
 
     // --- the element writers' protocol (see markupsink.h) ---
-    void StartElem(const char* name) override;                           // IntoElem + AddElem
-    void WriteAttrib(const char* name, std::string_view value) override; // SetAttrib
-    void EndElem() override;                                             // OutOfElem
+    void StartElem(std::string_view name) override;                           // IntoElem + AddElem
+    void WriteAttrib(std::string_view name, std::string_view value) override; // SetAttrib
+    void EndElem() override;                                                  // OutOfElem
 
 private:
     struct Impl;

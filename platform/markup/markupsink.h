@@ -13,10 +13,10 @@ class MarkupSink {
 public:
     // A new element under the innermost open element (at the top level when none is open).
     // name: an XML name, which is written as it is.
-    virtual void StartElem(const char* name) = 0;
+    virtual void StartElem(std::string_view name) = 0;
     // An attribute of the element started last, before its first child; each name once. The
     // value is UTF-8 text and is cut at a NUL character, as the document keeps it.
-    virtual void WriteAttrib(const char* name, std::string_view value) = 0;
+    virtual void WriteAttrib(std::string_view name, std::string_view value) = 0;
     // Ends the innermost open element.
     virtual void EndElem() = 0;
 

@@ -11,82 +11,13 @@ char* put(char* at, const char* text, size_t size) {
     return at + size;
 }
 
-} // namespace
+// value as the document writes an attribute value: '&', '<' and '"' as entities, tab, line
+// feed and carriage return as character references, other control characters dropped, bytes
+// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Written to out, which
+// has room for kAttribTextGrowth bytes per byte of value; the end of what was written.
+constexpr size_t kAttribTextGrowth = 6; // '"' becomes "&quot;"
 
-MarkupWriter::MarkupWriter(std::string& out, int depth)
-    : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}
-
-char* MarkupWriter::room(size_t extra) {
-    if (m_tag.size() < m_tagSize + extra)
-        m_tag.resize(2 * (m_tagSize + extra));
-    return &m_tag[m_tagSize];
-}
-
-void MarkupWriter::flushTag() {
-    m_out.append(m_tag.data(), m_tagSize);
-    m_tagSize = 0;
-}
-
-void MarkupWriter::StartElem(const char* name) {
-    const size_t size = std::strlen(name);
-    if (m_startTagOpen) {
-        // The open element gets a child: its end tag will need its name.
-        if (m_names.size() < m_open)
-            m_names.resize(m_open);
-        m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
-        std::memcpy(room(2), ">\n", 2);
-        m_tagSize += 2;
-        flushTag();
-    }
-    const size_t tabs = m_depth + m_open;
-    char* const start = room(tabs + 1 + size);
-    std::memset(start, '\t', tabs);
-    start[tabs] = '<';
-    m_nameAt = m_tagSize + tabs + 1;
-    m_nameSize = size;
-    std::memcpy(start + tabs + 1, name, size);
-    m_tagSize += tabs + 1 + size;
-    ++m_open;
-    m_startTagOpen = true;
-}
-
-void MarkupWriter::WriteAttrib(const char* name, std::string_view value) {
-    if (!m_startTagOpen)
-        return;
-    const size_t nameSize = std::strlen(name);
-    char* const start = room(nameSize + 4 + kAttribTextGrowth * value.size());
-    char* at = start;
-    *at++ = ' ';
-    at = put(at, name, nameSize);
-    at = put(at, "=\"", 2);
-    at = EscapeAttribText(at, value);
-    *at++ = '"';
-    m_tagSize += size_t(at - start);
-}
-
-void MarkupWriter::EndElem() {
-    if (m_open == 0)
-        return;
-    --m_open;
-    if (m_startTagOpen) {
-        std::memcpy(room(4), " />\n", 4);
-        m_tagSize += 4;
-        m_startTagOpen = false;
-        flushTag();
-        return;
-    }
-    const std::string& name = m_names[m_open];
-    const size_t tabs = m_depth + m_open;
-    char* at = room(tabs + name.size() + 4);
-    std::memset(at, '\t', tabs);
-    at = put(at + tabs, "</", 2);
-    at = put(at, name.data(), name.size());
-    at = put(at, ">\n", 2);
-    m_tagSize += tabs + name.size() + 4;
-    flushTag();
-}
-
-char* EscapeAttribText(char* out, std::string_view value) {
+char* escapeAttribText(char* out, std::string_view value) {
     const size_t n = value.size();
     size_t i = 0;
     while (i < n) {
@@ -134,4 +65,77 @@ char* EscapeAttribText(char* out, std::string_view value) {
         ++i;
     }
     return out;
+}
+
+} // namespace
+
+MarkupWriter::MarkupWriter(std::string& out, int depth)
+    : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}
+
+void MarkupWriter::grow(size_t extra) {
+    m_tag.resize(2 * (m_tagSize + extra));
+}
+
+void MarkupWriter::flushTag() {
+    m_out.append(m_tag.data(), m_tagSize);
+    m_tagSize = 0;
+}
+
+void MarkupWriter::StartElem(std::string_view name) {
+    const size_t size = name.size();
+    if (m_startTagOpen) {
+        // The open element gets a child: its end tag will need its name.
+        if (m_names.size() < m_open)
+            m_names.resize(m_open);
+        m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
+        std::memcpy(room(2), ">\n", 2);
+        m_tagSize += 2;
+        flushTag();
+    }
+    const size_t tabs = m_depth + m_open;
+    char* const start = room(tabs + 1 + size);
+    std::memset(start, '\t', tabs);
+    start[tabs] = '<';
+    m_nameAt = m_tagSize + tabs + 1;
+    m_nameSize = size;
+    std::memcpy(start + tabs + 1, name.data(), size);
+    m_tagSize += tabs + 1 + size;
+    ++m_open;
+    m_startTagOpen = true;
+}
+
+void MarkupWriter::WriteAttrib(std::string_view name, std::string_view value) {
+    if (!m_startTagOpen)
+        return;
+    const size_t nameSize = name.size();
+    char* const start = room(nameSize + 4 + kAttribTextGrowth * value.size());
+    char* at = start;
+    *at++ = ' ';
+    at = put(at, name.data(), nameSize);
+    at = put(at, "=\"", 2);
+    at = escapeAttribText(at, value);
+    *at++ = '"';
+    m_tagSize += size_t(at - start);
+}
+
+void MarkupWriter::EndElem() {
+    if (m_open == 0)
+        return;
+    --m_open;
+    if (m_startTagOpen) {
+        std::memcpy(room(4), " />\n", 4);
+        m_tagSize += 4;
+        m_startTagOpen = false;
+        flushTag();
+        return;
+    }
+    const std::string& name = m_names[m_open];
+    const size_t tabs = m_depth + m_open;
+    char* at = room(tabs + name.size() + 4);
+    std::memset(at, '\t', tabs);
+    at = put(at + tabs, "</", 2);
+    at = put(at, name.data(), name.size());
+    at = put(at, ">\n", 2);
+    m_tagSize += tabs + name.size() + 4;
+    flushTag();
 }

@@ -19,9 +19,9 @@ public:
     // that stands depth levels down.
     explicit MarkupWriter(std::string& out, int depth = 0);
 
-    void StartElem(const char* name) override;
+    void StartElem(std::string_view name) override;
     // Ignored when the element started last already has a child (or none is open).
-    void WriteAttrib(const char* name, std::string_view value) override;
+    void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override; // ignored when none is open
 
     // Elements started and not yet ended.
@@ -31,7 +31,13 @@ private:
     // The open start tag is built in m_tag and appended to the text in one piece once it is
     // complete (its element gets a child or ends): the page XML has hundreds of thousands of
     // small elements, and every string append has its cost.
-    char* room(size_t extra); // room for extra more bytes of the tag; where they go
+    // Room for extra more bytes of the tag; where they go.
+    char* room(size_t extra) {
+        if (m_tag.size() < m_tagSize + extra)
+            grow(extra);
+        return &m_tag[m_tagSize];
+    }
+    void grow(size_t extra);
     void flushTag();
 
     std::string& m_out;
@@ -46,10 +52,3 @@ private:
     size_t m_nameAt = 0;         // where in m_tag that element's name stands
     size_t m_nameSize = 0;
 };
-
-// value as the document writes an attribute value: '&', '<' and '"' as entities, tab, line
-// feed and carriage return as character references, other control characters dropped, bytes
-// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Written to out, which
-// has room for kAttribTextGrowth bytes per byte of value; the end of what was written.
-constexpr size_t kAttribTextGrowth = 6; // '"' becomes "&quot;"
-char* EscapeAttribText(char* out, std::string_view value);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-void SetTextAttrib(MarkupSink& xml, const char* name, std::u16string_view value) {
+void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value) {
     // The page XML sets a text for every glyph: short texts are converted on the stack.
     constexpr size_t kShort = 64;
     if (value.size() <= kShort) {
@@ -62,22 +62,22 @@ char* FormatFixed3(char* out, double value) {
     return out;
 }
 
-void SetDoubleAttrib(MarkupSink& xml, const char* name, double value) {
+void SetDoubleAttrib(MarkupSink& xml, std::string_view name, double value) {
     char buf[kFixed3Size];
     xml.WriteAttrib(name, std::string_view(buf, size_t(FormatFixed3(buf, value) - buf)));
 }
 
-void SetIntAttrib(MarkupSink& xml, const char* name, int value) {
+void SetIntAttrib(MarkupSink& xml, std::string_view name, int value) {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     xml.WriteAttrib(name, std::string_view(buf, size_t(res.ptr - buf)));
 }
 
-void SetBoolAttrib(MarkupSink& xml, const char* name, bool value) {
+void SetBoolAttrib(MarkupSink& xml, std::string_view name, bool value) {
     xml.WriteAttrib(name, value ? "true" : "false");
 }
 
-void WriteCaptionXml(MarkupSink& xml, const char* name, const std::u16string& text,
+void WriteCaptionXml(MarkupSink& xml, std::string_view name, const std::u16string& text,
                      const CPDFRect& rect) {
     xml.StartElem(name);
     SetTextAttrib(xml, "text", text);

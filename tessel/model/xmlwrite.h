@@ -10,15 +10,15 @@
 class MarkupSink;
 class CPDFRect;
 
-void SetTextAttrib(MarkupSink& xml, const char* name, std::u16string_view value);
+void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value);
 // The size FormatFixed3 needs at most.
 constexpr size_t kFixed3Size = 400;
 // value as "%.3f" (std::to_chars fixed, precision 3) writes it, into out; the end of the text.
 char* FormatFixed3(char* out, double value);
-void SetDoubleAttrib(MarkupSink& xml, const char* name, double value);
-void SetIntAttrib(MarkupSink& xml, const char* name, int value);
-void SetBoolAttrib(MarkupSink& xml, const char* name, bool value);
+void SetDoubleAttrib(MarkupSink& xml, std::string_view name, double value);
+void SetIntAttrib(MarkupSink& xml, std::string_view name, int value);
+void SetBoolAttrib(MarkupSink& xml, std::string_view name, bool value);
 
 // Appends a caption element: name with "text" and one child "rect" of the caption's rectangle.
-void WriteCaptionXml(MarkupSink& xml, const char* name, const std::u16string& text,
+void WriteCaptionXml(MarkupSink& xml, std::string_view name, const std::u16string& text,
                      const CPDFRect& rect);
