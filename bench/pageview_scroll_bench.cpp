@@ -2,7 +2,8 @@
 // document at 100 % and the screen's render dpi (offscreen).
 //   PageViewFirstPage:  open the document, build a PageRender, until page 1 is painted from an
 //                       exact picture;
-//   PageViewScroll50:   from page 1 to page 51, one page at a time, each until painted exactly;
+//   PageViewScroll50:   from page 1 to page 51, one page at a time, each until painted exactly
+//                       (with the page cache's largest extent, in pictures and MiB);
 //   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
 //                       32-bit pictures the view asks for, received on the engine's thread: the
@@ -26,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +172,8 @@ void PageViewFirstPage(benchmark::State& state)
 
 void PageViewScroll50(benchmark::State& state)
 {
+    int mostPictures = 0;
+    qint64 mostBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto v = std::make_unique<View>();
@@ -178,6 +182,8 @@ void PageViewScroll50(benchmark::State& state)
         for (int page = 2; page <= kScrolled + 1; ++page) {
             v->view->gotoPage(page, -1, -1, 0, false);
             v->showPage(page);
+            mostPictures = std::max(mostPictures, v->view->pageCache().size());
+            mostBytes = std::max(mostBytes, v->view->pageCache().bytes());
         }
         state.PauseTiming();
         v.reset();
@@ -185,6 +191,9 @@ void PageViewScroll50(benchmark::State& state)
     }
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
+    // The page cache's largest extent while scrolling: its bound in pictures and memory.
+    state.counters["cache_pictures"] = mostPictures;
+    state.counters["cache_MiB"] = double(mostBytes) / (1024 * 1024);
 }
 
 unsigned char* renderDirect(void* doc, int page)

@@ -88,7 +88,10 @@ CacheNeeds PageRender::cacheNeeds() const
 
 void PageRender::renderAhead(int firstPainted, int lastPainted)
 {
-    if (!m_doc || m_closing || firstPainted < 1 || !isActiveDocumentWindow())
+    // Nothing before the first picture: requests then only wake the engine's idle threads
+    // while it renders the page the user waits for.
+    if (!m_doc || m_closing || m_firstResultPending || firstPainted < 1
+        || !isActiveDocumentWindow())
         return;
     if (m_travel > 0)
         m_requester.renderAhead(m_doc, lastPainted + 1, m_sharedWantedLast, m_state.zoomPercent,
