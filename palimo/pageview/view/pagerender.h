@@ -143,8 +143,8 @@ public:
     int isRenderWanted(int page, int zoomAndFlags, int part) const;
     // In the direction of travel the view renders up to kRenderAheadPages pages ahead of the
     // visible ones, the neighbour included: as many as kRenderAheadBytes holds at the current
-    // zoom, at least the neighbour. The cache then holds at most the visible pages plus three
-    // plus the pages ahead, within its byte budget (visible pages excepted).
+    // zoom, at least the neighbour. The cache then holds the visible pages, the neighbour behind
+    // and the pages ahead (pages on screen are never dropped), within its byte budget.
     static constexpr int kRenderAheadPages = 3;
     static constexpr qint64 kRenderAheadBytes = 48LL * 1024 * 1024;
     // The pages rendered ahead of the visible ones at the current zoom (1: the neighbour only).

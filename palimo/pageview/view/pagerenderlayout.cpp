@@ -64,8 +64,8 @@ void PageRender::afterVisiblePagesChanged()
     m_sharedWantedLast = last + (m_travel > 0 ? ahead : 1);
     m_sharedFirstVisible = first;
     m_sharedLastVisible = last;
-    // The visible pages, the neighbour behind, the pages ahead and one being replaced.
-    m_pageCache.setCapacity(last - first + 3 + ahead);
+    // The visible pages, the neighbour behind and the pages ahead.
+    m_pageCache.setCapacity(last - first + 2 + ahead);
 }
 
 int PageRender::renderAheadPages() const
