@@ -33,16 +33,18 @@ void reportFirstPagePainted()
     qInfo("palimo: first page painted");
 }
 
-// Fills a whole-pixel rectangle. Antialiasing changes no pixel of one, but with it on the raster
-// engine takes its coverage path, many times slower than a plain fill; the view fills most of
-// its area this way on every paint.
+// Fills a rectangle. Where the view draws pixel for pixel, the rectangle covers whole pixels and
+// antialiasing changes none of them, but with it on the raster engine takes its coverage path,
+// many times slower than a plain fill; the view fills most of its area this way on every paint.
+// Scaled (a fractional device pixel ratio), the edges keep their antialiasing.
 void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
 {
-    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    if (antialiased)
+    const bool plain = painter.testRenderHint(QPainter::Antialiasing)
+        && painter.deviceTransform().type() <= QTransform::TxTranslate;
+    if (plain)
         painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect, colour);
-    if (antialiased)
+    if (plain)
         painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
