@@ -159,12 +159,9 @@ void Document::runPage(int page, fz_device* dev, fz_matrix ctm)
     muCall([&](fz_context* c) { fz_close_device(c, dev); });
 }
 
-void Document::runLoadedPage(const Access&, int page, fz_page* loaded, fz_device* dev, fz_matrix ctm)
+void Document::runLoadedPage(const Access&, int, fz_page* loaded, fz_device* dev, fz_matrix ctm)
 {
-    auto known = m_deepContent.find(page);
-    if (known == m_deepContent.end())
-        known = m_deepContent.emplace(page, contentNestsDeeply(loaded)).first;
-    runPageBounded(loaded, dev, ctm, known->second);
+    runPageBounded(loaded, dev, ctm);
 }
 
 bool Document::beginRender()
@@ -193,7 +190,6 @@ void Document::close()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_doc.reset();
-    m_deepContent.clear();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();
 }

@@ -49,7 +49,7 @@ public:
     // Loads the page under the caller's Access.
     PagePtr loadPage(const Access& access, int page);
     // Runs the loaded page into dev under the caller's Access, as MuPDF would, with the content's
-    // nesting bounded on a page that nests deeply (pagerun.h; read once per page). Throws.
+    // nesting bounded (pagerun.h). Throws.
     void runLoadedPage(const Access& access, int page, fz_page* loaded, fz_device* dev, fz_matrix ctm);
 
     // Render accounting: beginRender fails once the document is closing.
@@ -77,8 +77,6 @@ private:
     std::unordered_map<int, fz_rect> m_bounds;
     // Object numbers of the pages of a PDF with a regular page tree, in page order (else empty).
     std::vector<int> m_pageObjects;
-    // Whether a page's content nests deeply, for the pages run so far (under m_mutex).
-    std::unordered_map<int, bool> m_deepContent;
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;

@@ -1,5 +1,7 @@
 #include "glyphmaps.h"
 
+#include "forwarddevice.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -49,8 +51,7 @@ bool readMap(const std::filesystem::path& file, GlyphMaps& maps)
 }
 
 struct GlyphMapDevice {
-    fz_device super;
-    fz_device* target;
+    ForwardDevice base;
     std::shared_ptr<const GlyphMaps>* maps; // owned; the device memory is MuPDF's
 };
 
@@ -121,7 +122,7 @@ void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](fz_text* t) {
-        fz_fill_text(ctx, self(dev)->target, t, ctm, cs, color, alpha, cp);
+        fz_fill_text(ctx, targetOf(dev), t, ctm, cs, color, alpha, cp);
     });
 }
 
@@ -129,26 +130,26 @@ void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](fz_text* t) {
-        fz_stroke_text(ctx, self(dev)->target, t, st, ctm, cs, color, alpha, cp);
+        fz_stroke_text(ctx, targetOf(dev), t, st, ctm, cs, color, alpha, cp);
     });
 }
 
 void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_clip_text(ctx, self(dev)->target, t, ctm, scissor); });
+    withMapped(ctx, dev, text, [&](fz_text* t) { fz_clip_text(ctx, targetOf(dev), t, ctm, scissor); });
 }
 
 void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
                     fz_matrix ctm, fz_rect scissor)
 {
     withMapped(ctx, dev, text, [&](fz_text* t) {
-        fz_clip_stroke_text(ctx, self(dev)->target, t, st, ctm, scissor);
+        fz_clip_stroke_text(ctx, targetOf(dev), t, st, ctm, scissor);
     });
 }
 
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_ignore_text(ctx, self(dev)->target, t, ctm); });
+    withMapped(ctx, dev, text, [&](fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
 }
 
 void dropDevice(fz_context*, fz_device* dev)
@@ -197,74 +198,16 @@ std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder)
 fz_device* newGlyphMapDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
 {
     auto* dev = fz_new_derived_device(ctx, GlyphMapDevice);
-    dev->target = target;
+    forwardTo(&dev->base, target);
     dev->maps = new std::shared_ptr<const GlyphMaps>(std::move(maps));
-    dev->super.hints = target->hints;
-    dev->super.flags = target->flags;
-    dev->super.drop_device = dropDevice;
+    dev->base.super.drop_device = dropDevice;
 
-    dev->super.fill_text = fillText;
-    dev->super.stroke_text = strokeText;
-    dev->super.clip_text = clipText;
-    dev->super.clip_stroke_text = clipStrokeText;
-    dev->super.ignore_text = ignoreText;
-
-    // Everything else goes to the target as it is.
-    dev->super.fill_path = [](fz_context* c, fz_device* d, const fz_path* p, int eo, fz_matrix m,
-                              fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
-        fz_fill_path(c, self(d)->target, p, eo, m, cs, col, a, cp);
-    };
-    dev->super.stroke_path = [](fz_context* c, fz_device* d, const fz_path* p, const fz_stroke_state* st,
-                                fz_matrix m, fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
-        fz_stroke_path(c, self(d)->target, p, st, m, cs, col, a, cp);
-    };
-    dev->super.clip_path = [](fz_context* c, fz_device* d, const fz_path* p, int eo, fz_matrix m, fz_rect s) {
-        fz_clip_path(c, self(d)->target, p, eo, m, s);
-    };
-    dev->super.clip_stroke_path = [](fz_context* c, fz_device* d, const fz_path* p, const fz_stroke_state* st,
-                                     fz_matrix m, fz_rect s) {
-        fz_clip_stroke_path(c, self(d)->target, p, st, m, s);
-    };
-    dev->super.fill_shade = [](fz_context* c, fz_device* d, fz_shade* sh, fz_matrix m, float a, fz_color_params cp) {
-        fz_fill_shade(c, self(d)->target, sh, m, a, cp);
-    };
-    dev->super.fill_image = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, float a, fz_color_params cp) {
-        fz_fill_image(c, self(d)->target, img, m, a, cp);
-    };
-    dev->super.fill_image_mask = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, fz_colorspace* cs,
-                                    const float* col, float a, fz_color_params cp) {
-        fz_fill_image_mask(c, self(d)->target, img, m, cs, col, a, cp);
-    };
-    dev->super.clip_image_mask = [](fz_context* c, fz_device* d, fz_image* img, fz_matrix m, fz_rect s) {
-        fz_clip_image_mask(c, self(d)->target, img, m, s);
-    };
-    dev->super.pop_clip = [](fz_context* c, fz_device* d) { fz_pop_clip(c, self(d)->target); };
-    dev->super.begin_mask = [](fz_context* c, fz_device* d, fz_rect r, int lum, fz_colorspace* cs,
-                               const float* bc, fz_color_params cp) {
-        fz_begin_mask(c, self(d)->target, r, lum, cs, bc, cp);
-    };
-    dev->super.end_mask = [](fz_context* c, fz_device* d) { fz_end_mask(c, self(d)->target); };
-    dev->super.begin_group = [](fz_context* c, fz_device* d, fz_rect r, fz_colorspace* cs, int iso, int ko,
-                                int blend, float a) {
-        fz_begin_group(c, self(d)->target, r, cs, iso, ko, blend, a);
-    };
-    dev->super.end_group = [](fz_context* c, fz_device* d) { fz_end_group(c, self(d)->target); };
-    dev->super.begin_tile = [](fz_context* c, fz_device* d, fz_rect r, fz_rect v, float xs, float ys,
-                               fz_matrix m, int id) {
-        return fz_begin_tile_id(c, self(d)->target, r, v, xs, ys, m, id);
-    };
-    dev->super.end_tile = [](fz_context* c, fz_device* d) { fz_end_tile(c, self(d)->target); };
-    dev->super.render_flags = [](fz_context* c, fz_device* d, int set, int clear) {
-        fz_render_flags(c, self(d)->target, set, clear);
-    };
-    dev->super.set_default_colorspaces = [](fz_context* c, fz_device* d, fz_default_colorspaces* cs) {
-        fz_set_default_colorspaces(c, self(d)->target, cs);
-    };
-    dev->super.begin_layer = [](fz_context* c, fz_device* d, const char* name) {
-        fz_begin_layer(c, self(d)->target, name);
-    };
-    dev->super.end_layer = [](fz_context* c, fz_device* d) { fz_end_layer(c, self(d)->target); };
-    return &dev->super;
+    dev->base.super.fill_text = fillText;
+    dev->base.super.stroke_text = strokeText;
+    dev->base.super.clip_text = clipText;
+    dev->base.super.clip_stroke_text = clipStrokeText;
+    dev->base.super.ignore_text = ignoreText;
+    return &dev->base.super;
 }
 
 } // namespace docora

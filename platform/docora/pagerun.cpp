@@ -7,122 +7,6 @@
 namespace docora {
 namespace {
 
-// --- reading the nesting -------------------------------------------------------------------
-
-// A processor that only counts open levels, in the page's content and the forms it draws;
-// everything else the interpreter skips.
-struct NestingScan {
-    pdf_processor super;
-    fz_cookie* cookie;
-    int states;
-    int sequences;
-    int deep;
-    int forms;     // forms read so far
-    int formDepth; // forms open now
-};
-
-// Forms are read at most this often per page and this deep: a form drawing another twice over
-// many levels would otherwise be read exponentially often.
-constexpr int kMaxScannedForms = 4096;
-constexpr int kMaxScannedFormDepth = 64;
-
-void scanOpen(fz_context*, NestingScan* scan, int& level)
-{
-    if (++level > kMaxContentNesting) {
-        scan->deep = 1;
-        scan->cookie->abort = 1; // the answer is known: the rest of the stream is not read
-    }
-}
-
-void scanQ(fz_context* ctx, pdf_processor* proc)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    scanOpen(ctx, scan, scan->states);
-}
-
-void scanRestore(fz_context*, pdf_processor* proc)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    if (scan->states > 0)
-        --scan->states;
-}
-
-void scanBMC(fz_context* ctx, pdf_processor* proc, const char*)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    scanOpen(ctx, scan, scan->sequences);
-}
-
-void scanBDC(fz_context* ctx, pdf_processor* proc, const char*, pdf_obj*, pdf_obj*)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    scanOpen(ctx, scan, scan->sequences);
-}
-
-void scanEMC(fz_context*, pdf_processor* proc)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    if (scan->sequences > 0)
-        --scan->sequences;
-}
-
-void scanForm(fz_context* ctx, pdf_processor* proc, const char*, pdf_obj* form, pdf_obj* pageResources)
-{
-    auto* scan = reinterpret_cast<NestingScan*>(proc);
-    if (scan->forms >= kMaxScannedForms || scan->formDepth >= kMaxScannedFormDepth)
-        return;
-    if (pdf_mark_obj(ctx, form)) // a form that draws itself
-        return;
-    ++scan->forms;
-    ++scan->formDepth;
-    fz_try(ctx)
-    {
-        pdf_obj* resources = pdf_dict_get(ctx, form, PDF_NAME(Resources));
-        pdf_process_contents(ctx, proc, pdf_get_bound_document(ctx, form),
-                             resources ? resources : pageResources, form, scan->cookie);
-    }
-    fz_always(ctx)
-    {
-        --scan->formDepth;
-        pdf_unmark_obj(ctx, form);
-    }
-    fz_catch(ctx)
-        fz_rethrow(ctx);
-}
-
-int scanPage(fz_context* ctx, pdf_page* page)
-{
-    fz_cookie cookie{};
-    auto* scan = static_cast<NestingScan*>(pdf_new_processor(ctx, sizeof(NestingScan)));
-    scan->cookie = &cookie;
-    scan->super.op_q = scanQ;
-    scan->super.op_Q = scanRestore;
-    scan->super.op_BMC = scanBMC;
-    scan->super.op_BDC = scanBDC;
-    scan->super.op_EMC = scanEMC;
-    scan->super.op_Do_form = scanForm;
-    int deep = 0;
-    fz_try(ctx)
-    {
-        pdf_process_contents(ctx, &scan->super, page->doc, pdf_page_resources(ctx, page),
-                             pdf_page_contents(ctx, page), &cookie);
-        pdf_close_processor(ctx, &scan->super);
-    }
-    fz_always(ctx)
-    {
-        deep = scan->deep;
-        pdf_drop_processor(ctx, &scan->super);
-    }
-    fz_catch(ctx)
-    {
-        if (!deep)
-            fz_rethrow(ctx);
-    }
-    return deep;
-}
-
-// --- running with the bound ----------------------------------------------------------------
-
 using Op = void (*)(fz_context*, pdf_processor*);
 using OpBMC = void (*)(fz_context*, pdf_processor*, const char*);
 using OpBDC = void (*)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*);
@@ -280,27 +164,33 @@ void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matr
 
 } // namespace
 
-bool contentNestsDeeply(fz_page* page)
-{
-    try {
-        return muCall([&](fz_context* c) {
-            pdf_page* pdf = pdf_page_from_fz_page(c, page);
-            return pdf && scanPage(c, pdf) != 0;
-        });
-    } catch (const MuError&) {
-        return false; // a stream that cannot be read: the run itself deals with it, as before
-    }
-}
-
-void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm, bool deep)
+void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm)
 {
     muCall([&](fz_context* c) {
-        pdf_page* pdf = deep ? pdf_page_from_fz_page(c, page) : nullptr;
+        pdf_page* pdf = pdf_page_from_fz_page(c, page);
         if (!pdf) {
             fz_run_page(c, page, dev, ctm, nullptr);
             return;
         }
-        runBoundedContents(c, pdf, dev, ctm);
+        // As fz_run_page runs a PDF page's content: the document's cache marked around it when
+        // the device asks for no caching, and a device whose run failed is not closed.
+        pdf_document* doc = pdf->doc;
+        const bool nocache = (dev->hints & FZ_NO_CACHE) != 0;
+        if (nocache)
+            pdf_mark_xref(c, doc);
+        fz_try(c)
+            runBoundedContents(c, pdf, dev, ctm);
+        fz_always(c)
+        {
+            if (nocache)
+                pdf_clear_xref_to_mark(c, doc);
+        }
+        fz_catch(c)
+        {
+            dev->close_device = nullptr;
+            if (fz_caught(c) != FZ_ERROR_ABORT)
+                fz_rethrow(c);
+        }
         fz_run_page_annots(c, page, dev, ctm, nullptr);
         fz_run_page_widgets(c, page, dev, ctm, nullptr);
     });

@@ -1,5 +1,7 @@
 #include "pathcollector.h"
 
+#include "forwarddevice.h"
+
 #include <cmath>
 
 namespace docora {
@@ -50,56 +52,50 @@ void rectTo(fz_context*, void* arg, float x1, float y1, float x2, float y2)
 
 const fz_path_walker kWalker = {moveTo, lineTo, curveTo, closePath, quadTo, nullptr, nullptr, rectTo};
 
-struct CollectorDevice {
-    fz_device super;
-    std::vector<CollectedPath>* paths;
-    bool failed;
+struct PathTapDevice {
+    ForwardDevice base;
+    PathSink* sink;
 };
 
 // Runs inside MuPDF: C++ errors must not escape into its frames.
 void collect(fz_context* ctx, fz_device* dev, const fz_path* path, fz_matrix ctm)
 {
-    auto* d = reinterpret_cast<CollectorDevice*>(dev);
+    PathSink* sink = reinterpret_cast<PathTapDevice*>(dev)->sink;
     try {
         CollectedPath out;
-        Walk walk{ctm, &out};
+        Walk walk{sink->translate ? fz_concat(ctm, sink->toPage) : ctm, &out};
         fz_walk_path(ctx, path, &kWalker, &walk);
         if (!out.kinds.empty())
-            d->paths->push_back(std::move(out));
+            sink->paths.push_back(std::move(out));
     } catch (...) {
-        d->failed = true;
+        sink->failed = true;
     }
 }
 
-void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm,
-              fz_colorspace*, const float*, float, fz_color_params)
+void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+              fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     collect(ctx, dev, path, ctm);
+    fz_fill_path(ctx, targetOf(dev), path, evenOdd, ctm, cs, color, alpha, cp);
 }
 
-void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state*,
-                fz_matrix ctm, fz_colorspace*, const float*, float, fz_color_params)
+void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     collect(ctx, dev, path, ctm);
+    fz_stroke_path(ctx, targetOf(dev), path, stroke, ctm, cs, color, alpha, cp);
 }
 
 } // namespace
 
-std::vector<CollectedPath> collectPaths(Document& doc, int page)
+fz_device* newPathTapDevice(fz_context* ctx, fz_device* target, PathSink* sink)
 {
-    fz_rect bounds = doc.bounds(page);
-    std::vector<CollectedPath> paths;
-    DevicePtr dev(muCall([&](fz_context* c) { return fz_new_device_of_size(c, sizeof(CollectorDevice)); }));
-    auto* d = reinterpret_cast<CollectorDevice*>(dev.get());
-    d->super.fill_path = fillPath;
-    d->super.stroke_path = strokePath;
-    d->paths = &paths;
-    d->failed = false;
-    fz_matrix ctm = fz_translate(-bounds.x0, -bounds.y0);
-    doc.runPage(page, dev.get(), ctm);
-    if (d->failed)
-        throw std::bad_alloc();
-    return paths;
+    auto* dev = fz_new_derived_device(ctx, PathTapDevice);
+    forwardTo(&dev->base, target);
+    dev->sink = sink;
+    dev->base.super.fill_path = fillPath;
+    dev->base.super.stroke_path = strokePath;
+    return &dev->base.super;
 }
 
 } // namespace docora

@@ -3,7 +3,7 @@
 // corners in drawing order (4), 3 curve (3). A closed subpath ends with a line back to its start.
 #pragma once
 
-#include "document.h"
+#include <mupdf/fitz.h>
 
 #include <vector>
 
@@ -14,7 +14,17 @@ struct CollectedPath {
     std::vector<int> coords;
 };
 
-// Runs the page's display list through the collector. Throws on failure.
-std::vector<CollectedPath> collectPaths(Document& doc, int page);
+struct PathSink {
+    std::vector<CollectedPath> paths;
+    // Applied after each path's own transform: the run's page space to page units' origin.
+    fz_matrix toPage = fz_identity;
+    bool translate = false; // whether toPage is anything but the identity
+    bool failed = false;    // a path could not be stored; the run goes on, the caller fails
+};
+
+// A device that stores the paths filled or stroked through it in sink and hands every call on to
+// target, so the page's text and its paths come from one run of its content. The caller closes
+// and drops it before target.
+fz_device* newPathTapDevice(fz_context* ctx, fz_device* target, PathSink* sink);
 
 } // namespace docora

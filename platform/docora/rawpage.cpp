@@ -79,7 +79,7 @@ DocoraWordRec* makeWord(const TextModel& model, int id, const WordRange& range)
     });
     const TextChar& head = model.chars[first];
     w->id = id;
-    std::strncpy(w->fontName, head.font.c_str(), sizeof w->fontName - 1);
+    std::strncpy(w->fontName, model.fonts[size_t(head.font)].c_str(), sizeof w->fontName - 1);
     w->size = head.size;
     w->baseline = head.baseline;
     if (range.blankFrom >= 0) {
@@ -143,8 +143,8 @@ DocoraImageRec* makeImage(const PageImage& image, int index)
 
 DocoraPageRec* buildRawPage(Document& doc, int page)
 {
-    TextModel model = loadTextModel(doc, page);
-    std::vector<CollectedPath> paths = collectPaths(doc, page);
+    std::vector<CollectedPath> paths;
+    TextModel model = loadTextModel(doc, page, &paths);
     std::unique_ptr<DocoraPageRec, void (*)(DocoraPageRec*)> rec(allocate<DocoraPageRec>(), freeRawPage);
     rec->page = page;
     rec->width = int32_t(std::lround(model.page.x1));

@@ -3,6 +3,7 @@
 #include "utf.h"
 
 #include <cmath>
+#include <new>
 
 namespace docora {
 namespace {
@@ -18,7 +19,34 @@ int rotationOf(const fz_matrix& m)
     return m.b >= 0 ? 90 : 270;
 }
 
-void addLine(TextModel& model, fz_context* ctx, const fz_stext_line* line)
+// The index of a font's name in model.fonts, added when new. A page's characters come in runs
+// of one font, so the last font's answer is kept; the names are compared, not the fonts, since
+// words part where the name changes.
+class FontIndex {
+public:
+    int of(TextModel& model, fz_context* ctx, fz_font* font)
+    {
+        if (m_known && font == m_last)
+            return m_index;
+        const char* name = font ? fz_font_name(ctx, font) : "";
+        size_t i = 0;
+        while (i < model.fonts.size() && model.fonts[i] != name)
+            ++i;
+        if (i == model.fonts.size())
+            model.fonts.emplace_back(name);
+        m_known = true;
+        m_last = font;
+        m_index = int(i);
+        return m_index;
+    }
+
+private:
+    bool m_known = false;
+    const fz_font* m_last = nullptr;
+    int m_index = 0;
+};
+
+void addLine(TextModel& model, fz_context* ctx, FontIndex& fonts, const fz_stext_line* line)
 {
     TextLine out;
     out.first = int(model.chars.size());
@@ -29,7 +57,7 @@ void addLine(TextModel& model, fz_context* ctx, const fz_stext_line* line)
         c.box = toUnits(fz_rect_from_quad(ch->quad));
         c.baseline = ch->origin.y * 100;
         c.size = ch->size * 100;
-        c.font = ch->font ? fz_font_name(ctx, ch->font) : "";
+        c.font = fonts.of(model, ctx, ch->font);
         c.line = int(model.lines.size());
         model.chars.push_back(std::move(c));
     }
@@ -53,11 +81,12 @@ void addImage(TextModel& model, fz_context* ctx, const fz_stext_block* block)
 
 } // namespace
 
-TextModel loadTextModel(Document& doc, int page)
+TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)
 {
     fz_rect bounds = doc.bounds(page);
     std::shared_ptr<const GlyphMaps> maps = doc.glyphMaps();
     StextPtr stext;
+    PathSink sink;
     {
         Document::Access access(doc);
         PagePtr p = doc.loadPage(access, page);
@@ -71,13 +100,30 @@ TextModel loadTextModel(Document& doc, int page)
         DevicePtr filter;
         if (maps)
             filter.reset(muCall([&](fz_context* c) { return newGlyphMapDevice(c, text.get(), maps); }));
-        doc.runLoadedPage(access, page, p.get(), filter ? filter.get() : text.get(), fz_identity);
+        fz_device* into = filter ? filter.get() : text.get();
+        // The paths come from the same run, so the page's content is interpreted once. They are
+        // given relative to the corner of the page's bounds, which on the usual page (bounds
+        // from (0, 0)) is the run's own space.
+        DevicePtr tap;
+        if (paths) {
+            if (bounds.x0 != 0 || bounds.y0 != 0) {
+                sink.toPage = fz_translate(-bounds.x0, -bounds.y0);
+                sink.translate = true;
+            }
+            tap.reset(muCall([&](fz_context* c) { return newPathTapDevice(c, into, &sink); }));
+            into = tap.get();
+        }
+        doc.runLoadedPage(access, page, p.get(), into, fz_identity);
         muCall([&](fz_context* c) {
+            if (tap)
+                fz_close_device(c, tap.get());
             if (filter)
                 fz_close_device(c, filter.get());
             fz_close_device(c, text.get());
         });
     }
+    if (sink.failed)
+        throw std::bad_alloc();
     TextModel model;
     model.page = fz_make_rect(0, 0, (bounds.x1 - bounds.x0) * 100, (bounds.y1 - bounds.y0) * 100);
     // Sized once: grown a character at a time, a page's few hundred kilobytes were copied over
@@ -94,13 +140,16 @@ TextModel loadTextModel(Document& doc, int page)
     model.chars.reserve(chars);
     model.lines.reserve(lines);
     fz_context* ctx = mu();
+    FontIndex fonts;
     for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
         if (b->type == FZ_STEXT_BLOCK_TEXT)
             for (const fz_stext_line* l = b->u.t.first_line; l; l = l->next)
-                addLine(model, ctx, l);
+                addLine(model, ctx, fonts, l);
         else if (b->type == FZ_STEXT_BLOCK_IMAGE)
             addImage(model, ctx, b);
     }
+    if (paths)
+        *paths = std::move(sink.paths);
     return model;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document.h"
+#include "pathcollector.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct TextChar {
     fz_rect box{};     // page units
     float baseline = 0; // page units
     float size = 0;     // page units
-    std::string font;
+    int font = 0;       // index into TextModel::fonts
     int line = 0;
 };
 
@@ -40,10 +41,14 @@ struct TextModel {
     std::vector<TextChar> chars;
     std::vector<TextLine> lines;
     std::vector<PageImage> images;
+    // The names of the characters' fonts, each once ("" for a character without a font): equal
+    // indexes, equal names.
+    std::vector<std::string> fonts;
 };
 
-// Loads the page's text model. Throws on failure.
-TextModel loadTextModel(Document& doc, int page);
+// Loads the page's text model; with paths, the paths the page fills or strokes are collected in
+// the same run of its content. Throws on failure.
+TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths = nullptr);
 
 // Text of lines [first, end) joined with CR LF (no trailing line break).
 std::u16string linesText(const TextModel& model, int first, int end);
