@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace docoratest;
 
@@ -100,6 +102,35 @@ TEST_F(DocoraRawPage, PageWordsPathsAndImagesAtTheirOffsets)
     EXPECT_EQ(at<int>(image, 28), 0);
     docora_335(rec);
     docora_335(nullptr);
+}
+
+TEST(DocoraRawPageFonts, WordsPartWhereTheFontChangesOnALine)
+{
+    // Latin in Helvetica running straight into Chinese in the embedded font, and back, on one
+    // baseline without a blank: one line, three words.
+    testsupport::PdfFixture f;
+    f.addPage(600, 800);
+    f.text(100, 200, 20, "Alpha");
+    f.text(151.2, 200, 20, "中文");
+    f.text(191.2, 200, 20, "Beta");
+    const std::string path = tempPath("raw-fonts.pdf");
+    f.save(path);
+    void* doc = docora_4(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    DocoraPageRec* rec = docora_334(doc, 1);
+    ASSERT_NE(rec, nullptr);
+    std::vector<std::string> texts, fonts;
+    for (int i = 0; i < rec->wordCount; ++i) {
+        texts.push_back(utf8(rec->words[i]->text));
+        fonts.push_back(rec->words[i]->fontName);
+        EXPECT_EQ(int(rec->words[i]->blankBefore), 0) << i;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "中文", "Beta"}));
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[0], fonts[2]);
+    EXPECT_NE(fonts[0], fonts[1]);
+    docora_335(rec);
+    docora_7(doc);
 }
 
 TEST_F(DocoraRawPage, MissingPagesGiveNull)

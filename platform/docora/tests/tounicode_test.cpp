@@ -21,7 +21,7 @@ using namespace docoratest;
 namespace {
 
 // A page showing codes 1, 2, 3 in a Type3 font named "Garbled" whose ToUnicode map sends them
-// into the Private Use Area, as garbled documents do. Type3 glyph ids are the codes.
+// into the Private Use Area, as garbled documents do, over a rule. Type3 glyph ids are the codes.
 std::string garbledPdf()
 {
     const char* glyph = "500 0 0 0 500 700 d1 0 0 500 700 re f";
@@ -30,7 +30,7 @@ std::string garbledPdf()
         "/CMapName /Garbled def 1 begincodespacerange <00> <FF> endcodespacerange\n"
         "3 beginbfchar <01> <E001> <02> <E002> <03> <E003> endbfchar\n"
         "endcmap CMapName currentdict /CMap defineresource pop end end";
-    const char* content = "BT /F1 12 Tf 72 700 Td <010203> Tj ET";
+    const char* content = "BT /F1 12 Tf 72 700 Td <010203> Tj ET 0.5 w 72 690 m 300 690 l S";
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -72,6 +72,20 @@ std::string selectionText(void* doc)
     std::string text = rec && rec->text ? utf8(reinterpret_cast<const char16_t*>(rec->text)) : "";
     docora_15(rec);
     return text;
+}
+
+// The raw page's words, joined by spaces, and its number of paths.
+std::pair<std::string, int> rawPage(void* doc)
+{
+    DocoraPageRec* rec = docora_334(doc, 1);
+    if (!rec)
+        return {"<failed>", -1};
+    std::string words;
+    for (int i = 0; i < rec->wordCount; ++i)
+        words += (i ? " " : "") + utf8(reinterpret_cast<const char16_t*>(rec->words[i]->text));
+    const int paths = rec->pathCount;
+    docora_335(rec);
+    return {words, paths};
 }
 
 void countHits(void* context, int, int*, DocoraHitRec**, int count) { *static_cast<int*>(context) += count; }
@@ -129,6 +143,8 @@ TEST(DocoraToUnicode, MapsReplaceGarbledCharactersInEveryTextOutput)
     EXPECT_EQ(pageText(doc), "Hi!");
     EXPECT_EQ(selectionText(doc), "Hi!");
     EXPECT_EQ(hits(doc, "hi!"), 1);
+    // The raw page takes its words through the maps and its rule from the same run.
+    EXPECT_EQ(rawPage(doc), std::make_pair(std::string("Hi!"), 1));
 
     // Maps of fonts the document does not have, an empty folder, a missing one and no folder
     // all leave the document's own text.
