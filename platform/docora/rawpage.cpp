@@ -8,34 +8,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 namespace docora {
 namespace {
 
-template <class T> T* allocate(size_t count = 1)
-{
-    void* p = std::calloc(count ? count : 1, sizeof(T));
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<T*>(p);
-}
-
-template <class T> T* copyArray(const std::vector<T>& v)
-{
-    T* p = allocate<T>(v.size());
-    if (!v.empty())
-        std::memcpy(p, v.data(), v.size() * sizeof(T));
-    return p;
-}
-
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
+
+int unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; } // UTF-16 units, one edge each
 
 struct WordRange {
     int first = 0;
     int end = 0;
     int blankFrom = -1; // the first of the blanks between it and the word before it on its line
+    size_t units = 0;   // UTF-16 units of its text
 };
 
 // Words are runs of non-blank characters of one line in one font. The blanks are dropped, but
@@ -48,35 +34,59 @@ std::vector<WordRange> wordRanges(const TextModel& model)
         int start = -1;
         int blankFrom = -1;
         bool wordBefore = false;
+        size_t units = 0;
         for (int i = line.first; i <= line.end; ++i) {
             const bool blank = i < line.end && isBlank(model.chars[i].c);
             bool split = i == line.end || blank ||
                          (start >= 0 && model.chars[i].font != model.chars[start].font);
             if (split && start >= 0) {
-                words.push_back({start, i, blankFrom});
+                words.push_back({start, i, blankFrom, units});
                 start = -1;
                 blankFrom = -1;
                 wordBefore = true;
             }
             if (blank && wordBefore && blankFrom < 0)
                 blankFrom = i;
-            if (i < line.end && !blank && start < 0)
-                start = i;
+            if (i < line.end && !blank) {
+                if (start < 0) {
+                    start = i;
+                    units = 0;
+                }
+                units += size_t(unitsOf(model.chars[i].c));
+            }
         }
     }
     return words;
 }
 
-DocoraWordRec* makeWord(const TextModel& model, int id, const WordRange& range)
+// The page's records are carved from one block, which freeRawPage releases at once: a page's
+// words came to thousands of small blocks, taken and handed back for every page.
+class Block {
+public:
+    explicit Block(size_t bytes) : m_base(static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1)))
+    {
+        if (!m_base)
+            throw std::bad_alloc();
+    }
+    template <class T> T* take(size_t count = 1)
+    {
+        T* p = reinterpret_cast<T*>(m_base + m_used);
+        m_used += size(sizeof(T) * count);
+        return p;
+    }
+    unsigned char* release() { return m_base; }
+    // Bytes a piece takes, kept to 8-byte boundaries for the arrays and pointers after it.
+    static size_t size(size_t bytes) { return (bytes + 7) & ~size_t(7); }
+
+private:
+    unsigned char* m_base;
+    size_t m_used = 0;
+};
+
+void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, const WordRange& range)
 {
     const int first = range.first;
     const int end = range.end;
-    auto* w = allocate<DocoraWordRec>();
-    std::unique_ptr<DocoraWordRec, void (*)(DocoraWordRec*)> hold(w, [](DocoraWordRec* p) {
-        std::free(p->edges);
-        std::free(p->text);
-        std::free(p);
-    });
     const TextChar& head = model.chars[first];
     w->id = id;
     std::strncpy(w->fontName, model.fonts[size_t(head.font)].c_str(), sizeof w->fontName - 1);
@@ -86,48 +96,49 @@ DocoraWordRec* makeWord(const TextModel& model, int id, const WordRange& range)
         w->blankBefore = 1;
         w->blankLeft = int32_t(std::lround(model.chars[range.blankFrom].box.x0));
     }
-    std::vector<int32_t> edges;
+    int32_t* edges = block.take<int32_t>(range.units + 1);
+    char16_t* text = block.take<char16_t>(range.units + 1); // NUL-terminated: zeroed by calloc
+    size_t n = 0;
     float top = head.box.y0, bottom = head.box.y1;
     for (int i = first; i < end; ++i) {
         const TextChar& c = model.chars[i];
-        int units = c.c >= 0x10000 ? 2 : 1; // one edge per UTF-16 unit
-        for (int u = 0; u < units; ++u)
-            edges.push_back(int32_t(std::lround(c.box.x0)));
+        const int32_t left = int32_t(std::lround(c.box.x0));
+        if (c.c >= 0x10000) {
+            const char32_t v = c.c - 0x10000;
+            edges[n] = left;
+            text[n++] = char16_t(0xD800 + (v >> 10));
+            edges[n] = left;
+            text[n++] = char16_t(0xDC00 + (v & 0x3FF));
+        } else {
+            edges[n] = left;
+            text[n++] = char16_t(c.c);
+        }
         top = std::min(top, c.box.y0);
         bottom = std::max(bottom, c.box.y1);
     }
-    edges.push_back(int32_t(std::lround(model.chars[end - 1].box.x1)));
-    std::u16string text = charsText(model, first, end);
-    w->glyphCount = int32_t(text.size());
+    edges[n] = int32_t(std::lround(model.chars[end - 1].box.x1));
+    w->glyphCount = int32_t(n);
     w->extentA = int32_t(std::lround(top));
     w->extentB = int32_t(std::lround(bottom));
-    w->edges = copyArray(edges);
-    std::vector<char16_t> chars(text.begin(), text.end());
-    chars.push_back(0);
-    w->text = copyArray(chars);
-    return hold.release();
+    w->edges = edges;
+    w->text = reinterpret_cast<docora_u16*>(text);
 }
 
-DocoraPathRec* makePath(const CollectedPath& path, int id)
+void fillPath(DocoraPathRec* p, Block& block, const CollectedPath& path, int id)
 {
-    auto* p = allocate<DocoraPathRec>();
     p->id = id;
     p->type = 0;
     p->segmentCount = int32_t(path.kinds.size());
-    try {
-        p->kinds = copyArray(std::vector<int32_t>(path.kinds.begin(), path.kinds.end()));
-        p->coords = copyArray(std::vector<int32_t>(path.coords.begin(), path.coords.end()));
-    } catch (...) {
-        std::free(p->kinds);
-        std::free(p);
-        throw;
-    }
-    return p;
+    int32_t* kinds = block.take<int32_t>(path.kinds.size());
+    int32_t* coords = block.take<int32_t>(path.coords.size());
+    std::copy(path.kinds.begin(), path.kinds.end(), kinds);
+    std::copy(path.coords.begin(), path.coords.end(), coords);
+    p->kinds = kinds;
+    p->coords = coords;
 }
 
-DocoraImageRec* makeImage(const PageImage& image, int index)
+void fillImage(DocoraImageRec* r, const PageImage& image, int index)
 {
-    auto* r = allocate<DocoraImageRec>();
     r->id = index;
     r->pixelWidth = image.pixelWidth;
     r->pixelHeight = image.pixelHeight;
@@ -136,7 +147,6 @@ DocoraImageRec* makeImage(const PageImage& image, int index)
     r->x2 = int32_t(std::lround(image.box.x1));
     r->y2 = int32_t(std::lround(image.box.y1));
     r->index = index;
-    return r;
 }
 
 } // namespace
@@ -145,50 +155,57 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
 {
     std::vector<CollectedPath> paths;
     TextModel model = loadTextModel(doc, page, &paths);
-    std::unique_ptr<DocoraPageRec, void (*)(DocoraPageRec*)> rec(allocate<DocoraPageRec>(), freeRawPage);
+    const std::vector<WordRange> ranges = wordRanges(model);
+
+    // Every array has room for at least one entry, so none of the record's pointers is null.
+    const auto array = [](size_t count, size_t bytes) { return Block::size(std::max<size_t>(count, 1) * bytes); };
+    size_t bytes = Block::size(sizeof(DocoraPageRec)) + array(ranges.size(), sizeof(DocoraWordRec*)) +
+                   array(paths.size(), sizeof(DocoraPathRec*)) + array(model.images.size(), sizeof(DocoraImageRec*));
+    for (const WordRange& r : ranges)
+        bytes += Block::size(sizeof(DocoraWordRec)) + Block::size((r.units + 1) * sizeof(int32_t)) +
+                 Block::size((r.units + 1) * sizeof(char16_t));
+    for (const CollectedPath& p : paths)
+        bytes += Block::size(sizeof(DocoraPathRec)) + Block::size(p.kinds.size() * sizeof(int32_t)) +
+                 Block::size(p.coords.size() * sizeof(int32_t));
+    bytes += model.images.size() * Block::size(sizeof(DocoraImageRec));
+
+    Block block(bytes);
+    auto* rec = block.take<DocoraPageRec>();
     rec->page = page;
     rec->width = int32_t(std::lround(model.page.x1));
     rec->height = int32_t(std::lround(model.page.y1));
     rec->box[2] = rec->width;
     rec->box[3] = rec->height;
-
-    auto ranges = wordRanges(model);
-    rec->words = allocate<DocoraWordRec*>(ranges.size());
-    for (size_t i = 0; i < ranges.size(); ++i, ++rec->wordCount)
-        rec->words[i] = makeWord(model, int(i), ranges[i]);
-    rec->paths = allocate<DocoraPathRec*>(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i, ++rec->pathCount)
-        rec->paths[i] = makePath(paths[i], int(i));
-    rec->images = allocate<DocoraImageRec*>(model.images.size());
-    for (size_t i = 0; i < model.images.size(); ++i, ++rec->imageCount)
-        rec->images[i] = makeImage(model.images[i], int(i));
-    return rec.release();
+    auto** words = block.take<DocoraWordRec*>(std::max<size_t>(ranges.size(), 1));
+    auto** pathRecs = block.take<DocoraPathRec*>(std::max<size_t>(paths.size(), 1));
+    auto** images = block.take<DocoraImageRec*>(std::max<size_t>(model.images.size(), 1));
+    rec->words = words;
+    rec->paths = pathRecs;
+    rec->images = images;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        auto* w = block.take<DocoraWordRec>();
+        fillWord(w, block, model, int(i), ranges[i]);
+        words[i] = w;
+    }
+    rec->wordCount = int32_t(ranges.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto* p = block.take<DocoraPathRec>();
+        fillPath(p, block, paths[i], int(i));
+        pathRecs[i] = p;
+    }
+    rec->pathCount = int32_t(paths.size());
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        auto* r = block.take<DocoraImageRec>();
+        fillImage(r, model.images[i], int(i));
+        images[i] = r;
+    }
+    rec->imageCount = int32_t(model.images.size());
+    return reinterpret_cast<DocoraPageRec*>(block.release());
 }
 
 void freeRawPage(DocoraPageRec* rec)
 {
-    if (!rec)
-        return;
-    for (int i = 0; rec->words && i < rec->wordCount; ++i) {
-        if (DocoraWordRec* w = rec->words[i]) {
-            std::free(w->edges);
-            std::free(w->text);
-            std::free(w);
-        }
-    }
-    for (int i = 0; rec->paths && i < rec->pathCount; ++i) {
-        if (DocoraPathRec* p = rec->paths[i]) {
-            std::free(p->kinds);
-            std::free(p->coords);
-            std::free(p);
-        }
-    }
-    for (int i = 0; rec->images && i < rec->imageCount; ++i)
-        std::free(rec->images[i]);
-    std::free(rec->words);
-    std::free(rec->paths);
-    std::free(rec->images);
-    std::free(rec);
+    std::free(rec); // one block: see Block
 }
 
 } // namespace docora

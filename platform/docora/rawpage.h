@@ -1,5 +1,5 @@
 // Raw page records of entry 334 for layout analysis: words (split at blanks, line ends and font
-// changes), paths and images of one page, in malloc'ed blocks that freeRawPage releases.
+// changes), paths and images of one page, in one malloc'ed block that freeRawPage releases.
 #pragma once
 
 #include "document.h"
