@@ -13,6 +13,9 @@
 namespace docora {
 namespace {
 
+// Characters whose room a thread keeps between pages (some 2 MB); text pages have a few thousand.
+constexpr size_t kKeptChars = 1 << 16;
+
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
 
 int unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; } // UTF-16 units, one edge each
@@ -153,8 +156,21 @@ void fillImage(DocoraImageRec* r, const PageImage& image, int index)
 
 DocoraPageRec* buildRawPage(Document& doc, int page)
 {
+    // Pages are read one after another: the thread's model of the page before lends its arrays
+    // to the next, which then need neither a count of the characters nor fresh memory. Its
+    // pictures are let go with each page, and the arrays of an outsized page with it.
+    thread_local TextModel model;
+    struct Release {
+        TextModel& model;
+        ~Release()
+        {
+            model.images.clear();
+            if (model.chars.capacity() > kKeptChars)
+                model = TextModel();
+        }
+    } release{model};
     std::vector<CollectedPath> paths;
-    TextModel model = loadTextModel(doc, page, &paths);
+    loadTextModel(doc, page, model, &paths);
     const std::vector<WordRange> ranges = wordRanges(model);
 
     // Every array has room for at least one entry, so none of the record's pointers is null.

@@ -81,7 +81,7 @@ void addImage(TextModel& model, fz_context* ctx, const fz_stext_block* block)
 
 } // namespace
 
-TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)
+void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths)
 {
     fz_rect bounds = doc.bounds(page);
     std::shared_ptr<const GlyphMaps> maps = doc.glyphMaps();
@@ -124,21 +124,27 @@ TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* pat
     }
     if (sink.failed)
         throw std::bad_alloc();
-    TextModel model;
     model.page = fz_make_rect(0, 0, (bounds.x1 - bounds.x0) * 100, (bounds.y1 - bounds.y0) * 100);
-    // Sized once: grown a character at a time, a page's few hundred kilobytes were copied over
-    // and over into fresh memory, which the allocator then handed back to the system.
-    size_t chars = 0;
-    size_t lines = 0;
-    for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
-        if (b->type != FZ_STEXT_BLOCK_TEXT)
-            continue;
-        for (const fz_stext_line* l = b->u.t.first_line; l; l = l->next, ++lines)
-            for (const fz_stext_char* ch = l->first_char; ch; ch = ch->next)
-                ++chars;
+    model.chars.clear();
+    model.lines.clear();
+    model.images.clear();
+    model.fonts.clear();
+    // A fresh model is sized once: grown a character at a time, a page's few hundred kilobytes
+    // were copied over and over into fresh memory, which the allocator then handed back to the
+    // system. A model read into page after page keeps its arrays and needs no count.
+    if (model.chars.capacity() == 0) {
+        size_t chars = 0;
+        size_t lines = 0;
+        for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
+            if (b->type != FZ_STEXT_BLOCK_TEXT)
+                continue;
+            for (const fz_stext_line* l = b->u.t.first_line; l; l = l->next, ++lines)
+                for (const fz_stext_char* ch = l->first_char; ch; ch = ch->next)
+                    ++chars;
+        }
+        model.chars.reserve(chars);
+        model.lines.reserve(lines);
     }
-    model.chars.reserve(chars);
-    model.lines.reserve(lines);
     fz_context* ctx = mu();
     FontIndex fonts;
     for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
@@ -150,6 +156,12 @@ TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* pat
     }
     if (paths)
         *paths = std::move(sink.paths);
+}
+
+TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)
+{
+    TextModel model;
+    loadTextModel(doc, page, model, paths);
     return model;
 }
 

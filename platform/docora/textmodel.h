@@ -49,6 +49,9 @@ struct TextModel {
 // Loads the page's text model; with paths, the paths the page fills or strokes are collected in
 // the same run of its content. Throws on failure.
 TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths = nullptr);
+// The same into model, whose contents it replaces; its arrays keep their capacity, so a caller
+// reading page after page into one model does not take fresh memory for every page.
+void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths);
 
 // Text of lines [first, end) joined with CR LF (no trailing line break).
 std::u16string linesText(const TextModel& model, int first, int end);
