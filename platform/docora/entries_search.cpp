@@ -98,10 +98,12 @@ DOCORA_API void* docora_340(void* doc, const DocoraSearchRec* rec, DocoraSearchC
             rec->contextChars >= 1 && rec->contextChars <= 100 ? int(rec->contextChars) : 10;
         auto result = std::make_unique<SearchHandle>();
         int stop = 0;
+        TextModel model; // read into page after page, keeping its arrays
         for (int page = 1; page <= document->pageCount() && !stop; ++page) {
             std::vector<TextHit> hits;
             try {
-                hits = findText(loadTextModel(*document, page), keyword, options);
+                loadTextModel(*document, page, model, nullptr);
+                hits = findText(model, keyword, options);
             } catch (const MuError&) {
                 // An unreadable page has no hits; the pages after it are still searched.
             }
