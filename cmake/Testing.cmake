@@ -1,10 +1,14 @@
-# palimo_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [TIMEOUT <s>] [SHARDS <n>])
+# palimo_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [LONG] [TIMEOUT <s>]
+#                 [SHARDS <n>])
 #
 # One test program per module. It runs through cmake/run-test.sh, which gives it a fresh
 # HOME and XDG_RUNTIME_DIR and the headless Qt settings, so no test touches the user's files.
 # QT links the shared main that creates a QApplication; without it gtest_main is used.
 # SHARDS runs a long program as <n> ctest entries (<name>_1of<n> ...), each a share of its
 # tests by GoogleTest's own sharding, so one program does not hold up the parallel run.
+# LONG marks a program that takes ten seconds or more and cannot be sharded usefully (its long
+# tests would share a shard): it starts first on a fresh build, before ctest has timed anything,
+# ahead of the shards, so it does not end the run alone.
 
 # The test programs' own sources compile with light optimisation whatever the build type: the code
 # they test is in the libraries, built as configured, and a test source at -O3 takes twice as long
@@ -15,7 +19,7 @@ function(palimo_add_test name)
   if(NOT PALIMO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;LONG" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport_qtmain GTest::gtest GTest::gmock)
@@ -55,5 +59,8 @@ function(palimo_add_test name)
   else()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    if(T_LONG)
+      set_tests_properties(${name} PROPERTIES COST 200)
+    endif()
   endif()
 endfunction()
