@@ -584,6 +584,8 @@ private:
     // Asks for the missing pictures of the pages ahead in the direction of travel, beyond the
     // pages a paint drew (a page counted visible may have only its margin on screen).
     void renderAhead(int firstPainted, int lastPainted);
+    std::pair<int, int> m_paintedPages{0, 0}; // the first and last page the last paint drew
+    bool m_renderAheadQueued = false;
     // The actual-size and fit commands: a new mode lays the pages out again (actual size also
     // means a zoom of 100); the actions are brought up to date either way.
     void switchScaleMode(int mode);

@@ -80,8 +80,19 @@ void PageRender::paintEvent(QPaintEvent* event)
         lastPainted = std::max(lastPainted, region.page);
     }
     paintPageBorders(painter);
-    // After the drawn pages' requests, which the engine takes first.
-    renderAhead(firstPainted, lastPainted);
+    // Once the paint is on screen: a request wakes an engine thread, which may take the CPU the
+    // paint runs on. The drawn pages' requests are in by then, and the engine takes them first.
+    m_paintedPages = {firstPainted, lastPainted};
+    if (firstPainted >= 1 && !m_renderAheadQueued) {
+        m_renderAheadQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_renderAheadQueued = false;
+                renderAhead(m_paintedPages.first, m_paintedPages.second);
+            },
+            Qt::QueuedConnection);
+    }
     if (m_liveShape) {
         painter.save();
         m_liveShape->paint(&painter);
