@@ -3,11 +3,12 @@
 // the engine. One iteration handles all 50 pages. Run with --benchmark_repetitions=5 for
 // medians; the analysis costs the difference between the two.
 //
-// The Chinese book: BM_TextLineExportChinese exports a generated 100-page Chinese document (a
-// running head over a rule, a title, body text in Chinese and Latin lines at three sizes, a
-// ruled table and a footnote under a rule on every page) and BM_MuPdfStructuredTextChinese has
-// MuPDF extract the structured text of the same pages (opening the document each time, as the
-// export does), the floor the export is held to (at most 1.5 x).
+// The Chinese book: BM_TextLineExportChinese/pages:N exports a generated N-page (100 and 400)
+// Chinese document (a running head over a rule, a title, body text in Chinese and Latin lines
+// at three sizes, a ruled table and a footnote under a rule on every page) and
+// BM_MuPdfStructuredTextChinese/pages:N has MuPDF extract the structured text of the same pages
+// (opening the document each time, as the export does), the floor the export is held to (at
+// most 1.5 x). On 400 pages the one-time font load weighs less and the per-page cost shows.
 //
 // Peak memory: BM_ExportPeakMemory/pages:50 and /pages:400 run an export (export:0 text lines,
 // 1 sections, 2 plain text, 3 MuPDF's structured text for the floor) in a child process of this
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -63,8 +65,6 @@ const std::string& SizedDocumentPath(int pages, int doc = 0) {
     }
     return it->second;
 }
-
-constexpr int kChinesePages = 100;
 
 // Every page of the Chinese book; see the top of the file.
 std::string WriteChineseBook(int pages, const char* prefix) {
@@ -108,10 +108,6 @@ std::string WriteChineseBook(int pages, const char* prefix) {
     return file;
 }
 
-const std::string& ChineseBookPath() {
-    static const std::string path = WriteChineseBook(kChinesePages, "tessel-textline-bench-zh-");
-    return path;
-}
 
 // The floor: the engine's raw page records of every page, read and released.
 void BM_EngineRawPagesFloor(benchmark::State& state) {
@@ -138,12 +134,13 @@ void BM_TextLineExport(benchmark::State& state) {
 // The floor of the Chinese book: MuPDF opens the document, as the export does on every call,
 // and makes and drops the structured text of every page.
 void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
-    const std::string& pdf = ChineseBookPath(); // written before the clock runs, as for the export
+    const int pages = int(state.range(0));
+    const std::string& pdf = SizedDocumentPath(pages, 1); // written before the clock runs
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
     for (auto _ : state) {
         fz_document* doc = fz_open_document(ctx, pdf.c_str());
-        for (int page = 0; page < kChinesePages; ++page) {
+        for (int page = 0; page < pages; ++page) {
             fz_stext_page* text = fz_new_stext_page_from_page_number(ctx, doc, page, nullptr);
             benchmark::DoNotOptimize(text);
             fz_drop_stext_page(ctx, text);
@@ -151,18 +148,19 @@ void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
         fz_drop_document(ctx, doc);
     }
     fz_drop_context(ctx);
-    state.SetItemsProcessed(state.iterations() * kChinesePages);
+    state.SetItemsProcessed(state.iterations() * pages);
 }
 
 void BM_TextLineExportChinese(benchmark::State& state) {
+    const int pages = int(state.range(0));
     const std::string out = TempPath("tessel-textline-bench-zh-") + ".xml";
-    const std::string& pdf = ChineseBookPath();
+    const std::string& pdf = SizedDocumentPath(pages, 1);
     QuietStdout quiet;
     for (auto _ : state)
         if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
             state.SkipWithError("export failed");
     std::remove(out.c_str());
-    state.SetItemsProcessed(state.iterations() * kChinesePages);
+    state.SetItemsProcessed(state.iterations() * pages);
 }
 
 // VmHWM of /proc/self/status in KiB, or -1.
@@ -236,8 +234,8 @@ void BM_ExportPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRawPagesFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MuPdfStructuredTextChinese)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLineExportChinese)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuPdfStructuredTextChinese)->ArgName("pages")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLineExportChinese)->ArgName("pages")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPeakMemory)
     ->ArgNames({"pages", "export", "doc", "tuned"})
     ->ArgsProduct({{50, 400}, {0, 1, 2}, {0}, {0}})
@@ -261,6 +259,17 @@ int main(int argc, char** argv) {
                        std::fclose(peak) == 0
                    ? 0
                    : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--write-documents") == 0) {
+        // For comparing exports across builds: the 400-page documents, kept in the given folder.
+        for (int doc = 0; doc < 2; ++doc) {
+            std::ifstream in(SizedDocumentPath(400, doc), std::ios::binary);
+            std::ofstream out(std::string(argv[2]) + (doc == 0 ? "/twocolumn-400.pdf" : "/chinese-400.pdf"),
+                              std::ios::binary);
+            if (!(out << in.rdbuf()) || !out.flush())
+                return 1;
+        }
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

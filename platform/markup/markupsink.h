@@ -7,7 +7,14 @@
 // same elements. So one writer function gives a document to navigate or a file to stream.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
+
+// An attribute as WriteElem takes it.
+struct MarkupAttrib {
+    std::string_view name;
+    std::string_view value;
+};
 
 class MarkupSink {
 public:
@@ -19,6 +26,15 @@ public:
     virtual void WriteAttrib(std::string_view name, std::string_view value) = 0;
     // Ends the innermost open element.
     virtual void EndElem() = 0;
+    // An element without children, with its attributes in order: StartElem, WriteAttrib for
+    // each, EndElem. A page's XML holds hundreds of thousands of such elements (a glyph each),
+    // which a streaming writer puts out in one step.
+    virtual void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) {
+        StartElem(name);
+        for (const MarkupAttrib& attrib : attribs)
+            WriteAttrib(attrib.name, attrib.value);
+        EndElem();
+    }
 
 protected:
     MarkupSink() = default;

@@ -72,6 +72,11 @@ char* escapeAttribText(char* out, std::string_view value) {
 MarkupWriter::MarkupWriter(std::string& out, int depth)
     : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}
 
+MarkupWriter::~MarkupWriter() {
+    // An element still open has written nothing before; its start tag stays out.
+    m_out.append(m_tag.data(), m_startTagOpen ? m_tagAt : m_tagSize);
+}
+
 void MarkupWriter::grow(size_t extra) {
     m_tag.resize(2 * (m_tagSize + extra));
 }
@@ -81,21 +86,27 @@ void MarkupWriter::flushTag() {
     m_tagSize = 0;
 }
 
+void MarkupWriter::closeStartTag() {
+    // The element's end tag will need its name.
+    if (m_names.size() < m_open)
+        m_names.resize(m_open);
+    m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
+    std::memcpy(room(2), ">\n", 2);
+    m_tagSize += 2;
+    m_startTagOpen = false;
+    if (m_tagSize >= kFlushSize)
+        flushTag();
+}
+
 void MarkupWriter::StartElem(std::string_view name) {
     const size_t size = name.size();
-    if (m_startTagOpen) {
-        // The open element gets a child: its end tag will need its name.
-        if (m_names.size() < m_open)
-            m_names.resize(m_open);
-        m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
-        std::memcpy(room(2), ">\n", 2);
-        m_tagSize += 2;
-        flushTag();
-    }
+    if (m_startTagOpen)
+        closeStartTag();
     const size_t tabs = m_depth + m_open;
     char* const start = room(tabs + 1 + size);
     std::memset(start, '\t', tabs);
     start[tabs] = '<';
+    m_tagAt = m_tagSize;
     m_nameAt = m_tagSize + tabs + 1;
     m_nameSize = size;
     std::memcpy(start + tabs + 1, name.data(), size);
@@ -126,7 +137,7 @@ void MarkupWriter::EndElem() {
         std::memcpy(room(4), " />\n", 4);
         m_tagSize += 4;
         m_startTagOpen = false;
-        flushTag();
+        elementEnded();
         return;
     }
     const std::string& name = m_names[m_open];
@@ -137,5 +148,29 @@ void MarkupWriter::EndElem() {
     at = put(at, name.data(), name.size());
     at = put(at, ">\n", 2);
     m_tagSize += tabs + name.size() + 4;
-    flushTag();
+    elementEnded();
+}
+
+void MarkupWriter::WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) {
+    if (m_startTagOpen)
+        closeStartTag();
+    const size_t tabs = m_depth + m_open;
+    size_t most = tabs + 1 + name.size() + 4;
+    for (const MarkupAttrib& attrib : attribs)
+        most += attrib.name.size() + 4 + kAttribTextGrowth * attrib.value.size();
+    char* const start = room(most);
+    std::memset(start, '\t', tabs);
+    char* at = start + tabs;
+    *at++ = '<';
+    at = put(at, name.data(), name.size());
+    for (const MarkupAttrib& attrib : attribs) {
+        *at++ = ' ';
+        at = put(at, attrib.name.data(), attrib.name.size());
+        at = put(at, "=\"", 2);
+        at = escapeAttribText(at, attrib.value);
+        *at++ = '"';
+    }
+    at = put(at, " />\n", 4);
+    m_tagSize += size_t(at - start);
+    elementEnded();
 }

@@ -4,7 +4,9 @@
 // same way), with no document in between. Only elements and attributes: no character data.
 //
 // The text is appended to a string the caller owns and may empty between elements (a page at a
-// time, say) while keeping its capacity. Nothing here throws except std::bad_alloc.
+// time, say) while keeping its capacity. An element's text reaches that string at the latest
+// when the element ends with no other open around it (or the writer goes); until then it may
+// wait in the writer. Nothing here throws except std::bad_alloc.
 #pragma once
 
 #include "markupsink.h"
@@ -18,20 +20,26 @@ public:
     // the top level are indented by depth tabs, as CMarkup::GetElemDoc(depth) indents an element
     // that stands depth levels down.
     explicit MarkupWriter(std::string& out, int depth = 0);
+    ~MarkupWriter(); // hands over the text of the elements ended so far
+    MarkupWriter(const MarkupWriter&) = delete;
+    MarkupWriter& operator=(const MarkupWriter&) = delete;
 
     void StartElem(std::string_view name) override;
     // Ignored when the element started last already has a child (or none is open).
     void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override; // ignored when none is open
+    void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
 
     // Elements started and not yet ended.
     size_t openElements() const { return m_open; }
 
 private:
-    // The open start tag is built in m_tag and appended to the text in one piece once it is
-    // complete (its element gets a child or ends): the page XML has hundreds of thousands of
-    // small elements, and every string append has its cost.
-    // Room for extra more bytes of the tag; where they go.
+    // The text is built in m_tag and appended to out in large pieces: when the outermost
+    // element ends, or when m_tag holds kFlushSize bytes and no start tag is open (an open one
+    // keeps its name at m_nameAt). The page XML has hundreds of thousands of small elements,
+    // and every string append has its cost.
+    static constexpr size_t kFlushSize = 64 * 1024;
+    // Room for extra more bytes of the text; where they go.
     char* room(size_t extra) {
         if (m_tag.size() < m_tagSize + extra)
             grow(extra);
@@ -39,6 +47,14 @@ private:
     }
     void grow(size_t extra);
     void flushTag();
+    // The open start tag gets its ">" as its element gets a child; its name is kept.
+    void closeStartTag();
+    // After an element's end: the text goes out when the outermost element ended or when much
+    // has gathered.
+    void elementEnded() {
+        if (m_open == 0 || m_tagSize >= kFlushSize)
+            flushTag();
+    }
 
     std::string& m_out;
     std::string m_tag; // its size is the room; m_tagSize bytes are in use
@@ -49,6 +65,7 @@ private:
     size_t m_open = 0;
     size_t m_depth;
     bool m_startTagOpen = false; // the innermost element's start tag awaits ">" or " />"
+    size_t m_tagAt = 0;          // where in m_tag that start tag begins
     size_t m_nameAt = 0;         // where in m_tag that element's name stands
     size_t m_nameSize = 0;
 };

@@ -4,8 +4,6 @@
 #include "model/xmlwrite.h"
 
 void CPDFFontInfo::OutPutXml(MarkupSink& xml) const {
-    xml.StartElem("fontInfo");
-    SetTextAttrib(xml, "name", name);
-    SetDoubleAttrib(xml, "size", size);
-    xml.EndElem();
+    const Utf8Text utf8(name);
+    xml.WriteElem("fontInfo", {{"name", utf8.view()}, {"size", Fixed3Text(size).view()}});
 }

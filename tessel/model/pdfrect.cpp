@@ -13,10 +13,9 @@ bool CPDFRect::operator==(const CPDFRect& other) const {
 }
 
 void CPDFRect::OutPutXml(MarkupSink& xml) const {
-    xml.StartElem("rect");
-    SetDoubleAttrib(xml, "xMin", x1);
-    SetDoubleAttrib(xml, "yMin", y1);
-    SetDoubleAttrib(xml, "xMax", x2);
-    SetDoubleAttrib(xml, "yMax", y2);
-    xml.EndElem();
+    const Fixed3Text xMin(x1), yMin(y1), xMax(x2), yMax(y2);
+    xml.WriteElem("rect", {{"xMin", xMin.view()},
+                           {"yMin", yMin.view()},
+                           {"xMax", xMax.view()},
+                           {"yMax", yMax.view()}});
 }

@@ -10,17 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
-void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value) {
-    // The page XML sets a text for every glyph: short texts are converted on the stack.
-    constexpr size_t kShort = 64;
+Utf8Text::Utf8Text(std::u16string_view value) {
     if (value.size() <= kShort) {
-        char utf8[3 * kShort];
-        xml.WriteAttrib(name, std::string_view(utf8, size_t(EncodeUtf8(utf8, value) - utf8)));
-        return;
+        m_view = std::string_view(m_short, size_t(EncodeUtf8(m_short, value) - m_short));
+    } else {
+        AppendUtf16AsUtf8(m_long, value);
+        m_view = m_long;
     }
-    std::string utf8;
-    AppendUtf16AsUtf8(utf8, value);
-    xml.WriteAttrib(name, utf8);
+}
+
+void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value) {
+    xml.WriteAttrib(name, Utf8Text(value).view());
 }
 
 char* FormatFixed3(char* out, double value) {

@@ -15,6 +15,32 @@ void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view v
 constexpr size_t kFixed3Size = 400;
 // value as "%.3f" (std::to_chars fixed, precision 3) writes it, into out; the end of the text.
 char* FormatFixed3(char* out, double value);
+
+// Attribute values as the setters write them, for MarkupSink::WriteElem: a number with three
+// decimals, and wide text as UTF-8 (short texts on the stack, as the page XML's mostly are).
+class Fixed3Text {
+public:
+    explicit Fixed3Text(double value) : m_end(FormatFixed3(m_text, value)) {}
+    std::string_view view() const { return std::string_view(m_text, size_t(m_end - m_text)); }
+
+private:
+    char m_text[kFixed3Size];
+    char* m_end;
+};
+
+class Utf8Text {
+public:
+    explicit Utf8Text(std::u16string_view value);
+    Utf8Text(const Utf8Text&) = delete;
+    Utf8Text& operator=(const Utf8Text&) = delete;
+    std::string_view view() const { return m_view; }
+
+private:
+    static constexpr size_t kShort = 64; // units
+    char m_short[3 * kShort];
+    std::string m_long;
+    std::string_view m_view;
+};
 void SetDoubleAttrib(MarkupSink& xml, std::string_view name, double value);
 void SetIntAttrib(MarkupSink& xml, std::string_view name, int value);
 void SetBoolAttrib(MarkupSink& xml, std::string_view name, bool value);
