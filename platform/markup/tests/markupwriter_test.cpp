@@ -51,8 +51,17 @@ void writeSample(MarkupSink& xml, const std::vector<std::string>& values) {
         xml.StartElem("rect");
         xml.WriteAttrib("xMin", "1.000");
         xml.EndElem();
+        xml.WriteElem("char", {{"text", value}, {"left", "2.500"}});
         xml.EndElem();
     }
+    xml.EndElem();
+    // Leaf elements in one step: the first child of an element, one without attributes, and
+    // enough of them that the writer hands its text on while elements are open.
+    xml.StartElem("chars");
+    xml.WriteAttrib("count", "4000");
+    xml.WriteElem("none", {});
+    for (int i = 0; i < 4000; ++i)
+        xml.WriteElem("char", {{"text", i % 2 == 0 ? "\xE4\xB8\xAD" : "<&>"}, {"left", std::to_string(i)}});
     xml.EndElem();
     xml.StartElem("bare");
     xml.WriteAttrib("v", "");
