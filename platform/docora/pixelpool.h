@@ -7,6 +7,13 @@
 // kSpareBuffers, kSpareBytes in all, the oldest freed first); any other pointer is freed with
 // free(), so entry 365 still frees buffers of any origin. Thread-safe; never throws.
 //
+// kSpareBuffers covers what one page view holds (the pages on screen, one behind, three rendered
+// ahead, and one on its way): when a view closes, or drops its pictures on a zoom change, the
+// next document's pictures reuse those buffers instead of faulting in fresh ones, which cost
+// about 1 ms each in small pages and can stall for milliseconds while the kernel compacts memory
+// for huge pages. kSpareBytes bounds what the spares keep resident (64 MiB: ten A4 pages at
+// 100 % on a 96 dpi screen take 36 MiB).
+//
 // New buffers of kHugePage and more are mapped on their own, aligned to kHugePage and marked
 // for transparent huge pages: the first touch of a fresh picture then faults in a few huge pages
 // instead of about a thousand small ones, which on a virtual machine costs more than rendering
@@ -17,7 +24,7 @@
 
 namespace docora {
 
-constexpr size_t kSpareBuffers = 4;
+constexpr size_t kSpareBuffers = 10;
 constexpr size_t kSpareBytes = size_t(64) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
