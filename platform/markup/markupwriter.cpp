@@ -3,6 +3,7 @@
 #include "markuptext.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,14 +18,39 @@ char* put(char* at, const char* text, size_t size) {
 // has room for kAttribTextGrowth bytes per byte of value; the end of what was written.
 constexpr size_t kAttribTextGrowth = 6; // '"' becomes "&quot;"
 
+// The bytes written as they are: printable ASCII but '&', '<' and '"'.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int b = 0x20; b < 0x80; ++b)
+            plain[b] = b != '&' && b != '<' && b != '"';
+    }
+};
+constexpr PlainBytes kPlainBytes;
+
+bool continuation(unsigned char b) {
+    return b >= 0x80 && b <= 0xBF;
+}
+
 char* escapeAttribText(char* out, std::string_view value) {
     const size_t n = value.size();
     size_t i = 0;
     while (i < n) {
         const unsigned char b = (unsigned char)value[i];
-        if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '"') {
+        if (kPlainBytes.plain[b]) {
             *out++ = char(b);
             ++i;
+            continue;
+        }
+        // Most of the page XML's other text is in three-byte characters whose lead byte needs
+        // no check beyond the continuation bytes (no surrogates, no U+FFFE/U+FFFF among them).
+        if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n &&
+            continuation((unsigned char)value[i + 1]) && continuation((unsigned char)value[i + 2])) {
+            out[0] = char(b);
+            out[1] = value[i + 1];
+            out[2] = value[i + 2];
+            out += 3;
+            i += 3;
             continue;
         }
         if (b >= 0x80) {
@@ -67,6 +93,20 @@ char* escapeAttribText(char* out, std::string_view value) {
     return out;
 }
 
+// tabs tab characters at at, which has room for at least kTabRun more bytes than that; the end.
+// A line's indent is written as one fixed-size store (as many tabs as the room allows), which
+// costs less than a call for a few bytes.
+constexpr size_t kTabRun = 16;
+
+char* indent(char* at, size_t tabs) {
+    static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (tabs <= kTabRun)
+        std::memcpy(at, kTabs, kTabRun);
+    else
+        std::memset(at, '\t', tabs);
+    return at + tabs;
+}
+
 } // namespace
 
 MarkupWriter::MarkupWriter(std::string& out, int depth)
@@ -74,15 +114,21 @@ MarkupWriter::MarkupWriter(std::string& out, int depth)
 
 MarkupWriter::~MarkupWriter() {
     // An element still open has written nothing before; its start tag stays out.
-    m_out.append(m_tag.data(), m_startTagOpen ? m_tagAt : m_tagSize);
+    m_out.append(m_tag.get(), m_startTagOpen ? m_tagAt : m_tagSize);
 }
 
 void MarkupWriter::grow(size_t extra) {
-    m_tag.resize(2 * (m_tagSize + extra));
+    // Not zero-filled: only the bytes in use are ever read.
+    const size_t capacity = 2 * (m_tagSize + extra);
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (m_tagSize != 0)
+        std::memcpy(bigger.get(), m_tag.get(), m_tagSize);
+    m_tag = std::move(bigger);
+    m_tagCapacity = capacity;
 }
 
 void MarkupWriter::flushTag() {
-    m_out.append(m_tag.data(), m_tagSize);
+    m_out.append(m_tag.get(), m_tagSize);
     m_tagSize = 0;
 }
 
@@ -90,7 +136,7 @@ void MarkupWriter::closeStartTag() {
     // The element's end tag will need its name.
     if (m_names.size() < m_open)
         m_names.resize(m_open);
-    m_names[m_open - 1].assign(m_tag, m_nameAt, m_nameSize);
+    m_names[m_open - 1].assign(m_tag.get() + m_nameAt, m_nameSize);
     std::memcpy(room(2), ">\n", 2);
     m_tagSize += 2;
     m_startTagOpen = false;
@@ -103,8 +149,8 @@ void MarkupWriter::StartElem(std::string_view name) {
     if (m_startTagOpen)
         closeStartTag();
     const size_t tabs = m_depth + m_open;
-    char* const start = room(tabs + 1 + size);
-    std::memset(start, '\t', tabs);
+    char* const start = room(tabs + kTabRun + 1 + size);
+    indent(start, tabs);
     start[tabs] = '<';
     m_tagAt = m_tagSize;
     m_nameAt = m_tagSize + tabs + 1;
@@ -142,9 +188,8 @@ void MarkupWriter::EndElem() {
     }
     const std::string& name = m_names[m_open];
     const size_t tabs = m_depth + m_open;
-    char* at = room(tabs + name.size() + 4);
-    std::memset(at, '\t', tabs);
-    at = put(at + tabs, "</", 2);
+    char* at = room(tabs + kTabRun + name.size() + 4);
+    at = put(indent(at, tabs), "</", 2);
     at = put(at, name.data(), name.size());
     at = put(at, ">\n", 2);
     m_tagSize += tabs + name.size() + 4;
@@ -155,12 +200,11 @@ void MarkupWriter::WriteElem(std::string_view name, std::initializer_list<Markup
     if (m_startTagOpen)
         closeStartTag();
     const size_t tabs = m_depth + m_open;
-    size_t most = tabs + 1 + name.size() + 4;
+    size_t most = tabs + kTabRun + 1 + name.size() + 4;
     for (const MarkupAttrib& attrib : attribs)
         most += attrib.name.size() + 4 + kAttribTextGrowth * attrib.value.size();
     char* const start = room(most);
-    std::memset(start, '\t', tabs);
-    char* at = start + tabs;
+    char* at = indent(start, tabs);
     *at++ = '<';
     at = put(at, name.data(), name.size());
     for (const MarkupAttrib& attrib : attribs) {

@@ -11,6 +11,7 @@
 
 #include "markupsink.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,14 @@ private:
     // element ends, or when m_tag holds kFlushSize bytes and no start tag is open (an open one
     // keeps its name at m_nameAt). The page XML has hundreds of thousands of small elements,
     // and every string append has its cost.
-    static constexpr size_t kFlushSize = 64 * 1024;
+    // (The buffer stays below the allocator's mmap threshold, so that a writer made per page
+    // takes its buffer from the heap and not from fresh pages.)
+    static constexpr size_t kFlushSize = 32 * 1024;
     // Room for extra more bytes of the text; where they go.
     char* room(size_t extra) {
-        if (m_tag.size() < m_tagSize + extra)
+        if (m_tagCapacity < m_tagSize + extra)
             grow(extra);
-        return &m_tag[m_tagSize];
+        return m_tag.get() + m_tagSize;
     }
     void grow(size_t extra);
     void flushTag();
@@ -57,7 +60,8 @@ private:
     }
 
     std::string& m_out;
-    std::string m_tag; // its size is the room; m_tagSize bytes are in use
+    std::unique_ptr<char[]> m_tag; // m_tagSize of its m_tagCapacity bytes are in use
+    size_t m_tagCapacity = 0;
     size_t m_tagSize = 0;
     // Names of the open elements with children, outermost first; kept for their room. An element
     // without children never needs its name again, so it is copied only when a child starts.

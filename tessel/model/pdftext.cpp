@@ -26,15 +26,17 @@ void CPDFText::AppendWords(std::vector<CPDFWord*> words) {
 double CPDFText::SpacingStatistic(bool log) const {
     if (m_words.size() <= 2)
         return 0.0;
-    // Gaps are counted by their three-decimal text, so 2.5001 and 2.4999 count as one gap.
-    std::unordered_map<std::u16string, int> counts;
-    std::u16string best;
+    // Gaps are counted by their three-decimal text, so 2.5001 and 2.4999 count as one gap (the
+    // texts are short enough to stay out of the heap).
+    std::unordered_map<std::string, int> counts;
+    std::string best;
     int bestCount = 0;
+    char text[kFixed3Size];
     for (size_t i = 1; i < m_words.size(); ++i) {
         const double gap = m_words[i]->rect.x1 - m_words[i - 1]->rect.x2;
         if (log)
             LogDebug("[D] [%s]#%d - space:%lf", "CPDFText::GetText", 204, gap);
-        const std::u16string key = DoubleToWString(gap);
+        const std::string key(text, FormatFixed3(text, gap));
         const int count = ++counts[key];
         // Walking the line in order and replacing only on a strictly higher count keeps the
         // first gap of the line among equally frequent ones.
@@ -43,7 +45,7 @@ double CPDFText::SpacingStatistic(bool log) const {
             bestCount = count;
         }
     }
-    const double spacing = WStringToDouble(best);
+    const double spacing = WStringToDouble(std::u16string(best.begin(), best.end()));
     return spacing < 1.1 || bestCount < 2 ? 0.0 : spacing;
 }
 

@@ -60,24 +60,30 @@ bool CTableDetector::NextPhraseWords(std::vector<CPDFWord*>& pool, std::vector<C
         return false;
     const CPDFWord* seed = pool.front();
     out.push_back(pool.front());
-    std::vector<CPDFWord*> rest;
+    // The phrase's box and character count grow with every word that joins (null words, which
+    // have no box, are passed over as GetBoundingRect passes them over).
+    CPDFRect box;
+    GetBoundingRect(out, box);
+    size_t chars = seed != nullptr ? seed->m_text.size() : 0;
+    size_t kept = 0; // the words that do not join move to the front of the pool
     for (size_t i = 1; i < pool.size(); ++i) {
         CPDFWord* w = pool[i];
-        CPDFRect box;
-        GetBoundingRect(out, box);
         bool joins =
             OverlapsVertically(box, w->rect) && std::fabs(seed->font.size - w->font.size) < 1.8;
         if (joins && splitAtGaps) {
-            size_t chars = 0;
-            for (const CPDFWord* member : out)
-                chars += member->m_text.size();
             const double average =
                 chars == 0 ? 0.0 : std::fabs(box.x2 - box.x1) / static_cast<double>(chars);
             joins = 1.48 * average > HorizontalGap(box, w->rect);
         }
-        (joins ? out : rest).push_back(w);
+        if (joins) {
+            out.push_back(w);
+            box.Union(w->rect);
+            chars += w->m_text.size();
+        } else {
+            pool[kept++] = w;
+        }
     }
-    pool.swap(rest);
+    pool.resize(kept);
     BoundedSort(out, [](const CPDFWord* a, const CPDFWord* b) { return a->rect.x1 < b->rect.x1; });
     return true;
 }
