@@ -10,10 +10,13 @@
 #include <initializer_list>
 #include <string_view>
 
-// An attribute as WriteElem takes it.
+// An attribute as WriteElem takes it. verbatim: the caller vouches that the value holds only
+// printable ASCII other than '&', '<' and '"' (a number, say), which a streaming writer then
+// copies without looking at each byte.
 struct MarkupAttrib {
     std::string_view name;
     std::string_view value;
+    bool verbatim = false;
 };
 
 class MarkupSink {

@@ -2,6 +2,7 @@
 
 #include "markuptext.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,31 @@ namespace {
 
 char* put(char* at, const char* text, size_t size) {
     std::memcpy(at, text, size);
+    return at + size;
+}
+
+// put for names and verbatim values, which are short: copied with a few fixed-size moves
+// instead of a call.
+char* putName(char* at, const char* text, size_t size) {
+    if (size > 16)
+        return put(at, text, size);
+    if (size >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + size - 8, 8);
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + size - 4, 4);
+        std::memcpy(at, &head, 4);
+        std::memcpy(at + size - 4, &tail, 4);
+    } else if (size > 0) {
+        at[0] = text[0];
+        at[size / 2] = text[size / 2];
+        at[size - 1] = text[size - 1];
+    }
     return at + size;
 }
 
@@ -32,7 +58,7 @@ bool continuation(unsigned char b) {
     return b >= 0x80 && b <= 0xBF;
 }
 
-char* escapeAttribText(char* out, std::string_view value) {
+char* escapeAttribTextFrom(char* out, std::string_view value) {
     const size_t n = value.size();
     size_t i = 0;
     while (i < n) {
@@ -40,17 +66,6 @@ char* escapeAttribText(char* out, std::string_view value) {
         if (kPlainBytes.plain[b]) {
             *out++ = char(b);
             ++i;
-            continue;
-        }
-        // Most of the page XML's other text is in three-byte characters whose lead byte needs
-        // no check beyond the continuation bytes (no surrogates, no U+FFFE/U+FFFF among them).
-        if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n &&
-            continuation((unsigned char)value[i + 1]) && continuation((unsigned char)value[i + 2])) {
-            out[0] = char(b);
-            out[1] = value[i + 1];
-            out[2] = value[i + 2];
-            out += 3;
-            i += 3;
             continue;
         }
         if (b >= 0x80) {
@@ -91,6 +106,32 @@ char* escapeAttribText(char* out, std::string_view value) {
         ++i;
     }
     return out;
+}
+
+// escapeAttribTextFrom, with the bytes that are written as they are (the most by far) copied
+// here and the rest of the value handed over from the first byte that needs more. The page
+// XML's other text is mostly three-byte characters whose lead byte needs no check beyond the
+// continuation bytes (no surrogates, no U+FFFE or U+FFFF among them).
+inline char* escapeAttribText(char* out, std::string_view value) {
+    const size_t n = value.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = (unsigned char)value[i];
+        if (kPlainBytes.plain[b]) {
+            out[i] = char(b);
+            ++i;
+        } else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n &&
+                   continuation((unsigned char)value[i + 1]) &&
+                   continuation((unsigned char)value[i + 2])) {
+            out[i] = char(b);
+            out[i + 1] = value[i + 1];
+            out[i + 2] = value[i + 2];
+            i += 3;
+        } else {
+            return escapeAttribTextFrom(out + i, value.substr(i));
+        }
+    }
+    return out + n;
 }
 
 // tabs tab characters at at, which has room for at least kTabRun more bytes than that; the end.
@@ -155,7 +196,7 @@ void MarkupWriter::StartElem(std::string_view name) {
     m_tagAt = m_tagSize;
     m_nameAt = m_tagSize + tabs + 1;
     m_nameSize = size;
-    std::memcpy(start + tabs + 1, name.data(), size);
+    putName(start + tabs + 1, name.data(), size);
     m_tagSize += tabs + 1 + size;
     ++m_open;
     m_startTagOpen = true;
@@ -168,7 +209,7 @@ void MarkupWriter::WriteAttrib(std::string_view name, std::string_view value) {
     char* const start = room(nameSize + 4 + kAttribTextGrowth * value.size());
     char* at = start;
     *at++ = ' ';
-    at = put(at, name.data(), nameSize);
+    at = putName(at, name.data(), nameSize);
     at = put(at, "=\"", 2);
     at = escapeAttribText(at, value);
     *at++ = '"';
@@ -190,7 +231,7 @@ void MarkupWriter::EndElem() {
     const size_t tabs = m_depth + m_open;
     char* at = room(tabs + kTabRun + name.size() + 4);
     at = put(indent(at, tabs), "</", 2);
-    at = put(at, name.data(), name.size());
+    at = putName(at, name.data(), name.size());
     at = put(at, ">\n", 2);
     m_tagSize += tabs + name.size() + 4;
     elementEnded();
@@ -206,12 +247,13 @@ void MarkupWriter::WriteElem(std::string_view name, std::initializer_list<Markup
     char* const start = room(most);
     char* at = indent(start, tabs);
     *at++ = '<';
-    at = put(at, name.data(), name.size());
+    at = putName(at, name.data(), name.size());
     for (const MarkupAttrib& attrib : attribs) {
         *at++ = ' ';
-        at = put(at, attrib.name.data(), attrib.name.size());
+        at = putName(at, attrib.name.data(), attrib.name.size());
         at = put(at, "=\"", 2);
-        at = escapeAttribText(at, attrib.value);
+        at = attrib.verbatim ? putName(at, attrib.value.data(), attrib.value.size())
+                             : escapeAttribText(at, attrib.value);
         *at++ = '"';
     }
     at = put(at, " />\n", 4);

@@ -5,5 +5,6 @@
 
 void CPDFFontInfo::OutPutXml(MarkupSink& xml) const {
     const Utf8Text utf8(name);
-    xml.WriteElem("fontInfo", {{"name", utf8.view()}, {"size", Fixed3Text(size).view()}});
+    const Fixed3Text fontSize(size);
+    xml.WriteElem("fontInfo", {{"name", utf8.view()}, fontSize.attrib("size")});
 }

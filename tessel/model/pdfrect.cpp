@@ -14,8 +14,6 @@ bool CPDFRect::operator==(const CPDFRect& other) const {
 
 void CPDFRect::OutPutXml(MarkupSink& xml) const {
     const Fixed3Text xMin(x1), yMin(y1), xMax(x2), yMax(y2);
-    xml.WriteElem("rect", {{"xMin", xMin.view()},
-                           {"yMin", yMin.view()},
-                           {"xMax", xMax.view()},
-                           {"yMax", yMax.view()}});
+    xml.WriteElem("rect", {xMin.attrib("xMin"), yMin.attrib("yMin"), xMax.attrib("xMax"),
+                           yMax.attrib("yMax")});
 }

@@ -68,13 +68,11 @@ void CPDFWord::OutPutCharsXml(MarkupSink& xml) const {
     SetDoubleAttrib(xml, "count", glyphCount);
     const size_t chars = glyphCount < 0 ? 0 : static_cast<size_t>(glyphCount) + 1;
     char text[3 * 2]; // at most two UTF-16 units
-    char left[kFixed3Size];
     for (size_t i = 0; i < chars; ++i) {
         const std::string_view utf8(text, size_t(EncodeUtf8(text, CharText(i)) - text));
         // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
-        const double edge = i < glyphEdges.size() ? glyphEdges[i] : 0.0;
-        xml.WriteElem("char", {{"text", utf8},
-                               {"left", std::string_view(left, size_t(FormatFixed3(left, edge) - left))}});
+        const Fixed3Text left(i < glyphEdges.size() ? glyphEdges[i] : 0.0);
+        xml.WriteElem("char", {{"text", utf8}, left.attrib("left")});
     }
     xml.EndElem();
 }

@@ -48,18 +48,33 @@ char* FormatFixed3(char* out, double value) {
     }
     if (std::signbit(value))
         *out++ = '-'; // "-0.000" too, as to_chars writes it
-    char whole[16];
-    int n = 0;
-    for (uint64_t w = thousandths / 1000; n == 0 || w != 0; w /= 10)
-        whole[n++] = char('0' + w % 10);
-    while (n > 0)
-        *out++ = whole[--n];
-    const unsigned frac = unsigned(thousandths % 1000);
-    *out++ = '.';
-    *out++ = char('0' + frac / 100);
-    *out++ = char('0' + frac / 10 % 10);
-    *out++ = char('0' + frac % 10);
-    return out;
+    // Two digits at a time, from the back of the whole part (whose digits are counted first).
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                     "31323334353637383940414243444546474849505152535455565758596061"
+                                     "62636465666768697071727374757677787980818283848586878889909192"
+                                     "93949596979899";
+    uint64_t whole = thousandths / 1000;
+    const unsigned frac = unsigned(thousandths - whole * 1000);
+    int digits = 1; // whole is below 4e9
+    for (uint64_t limit = 10; whole >= limit; limit *= 10)
+        ++digits;
+    char* at = out + digits;
+    while (whole >= 100) {
+        const unsigned pair = unsigned(whole % 100);
+        whole /= 100;
+        at -= 2;
+        std::memcpy(at, kPairs + 2 * pair, 2);
+    }
+    if (whole >= 10) {
+        std::memcpy(at - 2, kPairs + 2 * whole, 2);
+    } else {
+        at[-1] = char('0' + whole);
+    }
+    out += digits;
+    out[0] = '.';
+    out[1] = char('0' + frac / 100);
+    std::memcpy(out + 2, kPairs + 2 * (frac % 100), 2);
+    return out + 4;
 }
 
 void SetDoubleAttrib(MarkupSink& xml, std::string_view name, double value) {

@@ -4,10 +4,11 @@
 // document or a streaming writer. Like the document class they report nothing.
 #pragma once
 
+#include "markupsink.h"
+
 #include <string>
 #include <string_view>
 
-class MarkupSink;
 class CPDFRect;
 
 void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value);
@@ -22,6 +23,8 @@ class Fixed3Text {
 public:
     explicit Fixed3Text(double value) : m_end(FormatFixed3(m_text, value)) {}
     std::string_view view() const { return std::string_view(m_text, size_t(m_end - m_text)); }
+    // An attribute of this value: digits, '-', '.' (or "inf", "nan"), which need no escaping.
+    MarkupAttrib attrib(std::string_view name) const { return {name, view(), true}; }
 
 private:
     char m_text[kFixed3Size];
