@@ -23,15 +23,16 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -231,15 +232,30 @@ void EngineDirect50(benchmark::State& state)
     docora_8(handles.second);
 }
 
-std::atomic<int> g_received{0};
+// Pictures received on the engine's thread; the benchmark sleeps until the last one, as a
+// polling wait would take a processor from the engine's thread on a busy machine.
+struct Received {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int count = 0;
+} g_received;
 
 int receivePicture(int code, void* record)
 {
     if (code == 15) {
         docora_365(0, static_cast<DocoraPictureRec*>(record)->data);
-        ++g_received;
+        std::lock_guard<std::mutex> lock(g_received.mutex);
+        if (++g_received.count == kScrolled)
+            g_received.arrived.notify_one();
     }
     return 0;
+}
+
+void waitForPictures(int count)
+{
+    std::unique_lock<std::mutex> lock(g_received.mutex);
+    g_received.arrived.wait(lock, [&] { return g_received.count >= count; });
+    g_received.count = 0;
 }
 
 void EngineQueued50(benchmark::State& state)
@@ -248,14 +264,12 @@ void EngineQueued50(benchmark::State& state)
     docora_342(&receivePicture);
     docora_365(0, renderDirect(handles.first, 1));
     for (auto _ : state) {
-        g_received = 0;
         // Farthest first: the engine renders the newest request first.
         for (int page = kScrolled + 1; page >= 2; --page) {
             int zoom = 100;
             docora_363(handles.first, page | 0x30000 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
         }
-        while (g_received < kScrolled)
-            QThread::usleep(20);
+        waitForPictures(kScrolled);
     }
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);

@@ -30,28 +30,24 @@ size_t roundUp(size_t n, size_t unit)
     return (n + unit - 1) / unit * unit;
 }
 
-// An anonymous mapping of at least bytes, aligned to kHugePage and marked for huge pages.
+// An anonymous mapping of at least bytes in small pages. Huge pages would fault in a fresh
+// picture in a fraction of the time when the kernel has one at hand, but getting one stalls the
+// render now and then for 8-17 ms (measured on a virtual machine with the kernel's default
+// "madvise" setting), longer than the whole render; in small pages a fresh picture costs 1-2 ms
+// every time, and spares make fresh pictures rare.
 Buffer mapBuffer(size_t bytes)
 {
-    size_t size = roundUp(bytes, kHugePage);
-    if (size - bytes > bytes / 4)
-        size = roundUp(bytes, size_t(4096)); // a partial huge page stays in small pages
-    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    const size_t size = roundUp(bytes, size_t(4096));
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
         return Buffer();
-    const uintptr_t start = roundUp(uintptr_t(raw), kHugePage);
-    const size_t head = start - uintptr_t(raw);
-    if (head > 0)
-        munmap(raw, head);
-    munmap(reinterpret_cast<void*>(start + size), kHugePage - head);
-    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE); // a hint: failure is harmless
-    return Buffer{reinterpret_cast<void*>(start), size, true};
+    madvise(data, size, MADV_NOHUGEPAGE); // a hint: failure is harmless
+    return Buffer{data, size, true};
 }
 
 Buffer newBuffer(size_t bytes)
 {
-    if (bytes >= kHugePage) {
+    if (bytes >= kMapFrom) {
         Buffer b = mapBuffer(bytes);
         if (b.data)
             return b;

@@ -9,15 +9,12 @@
 //
 // kSpareBuffers covers what one page view holds (the pages on screen, one behind, three rendered
 // ahead, and one on its way): when a view closes, or drops its pictures on a zoom change, the
-// next document's pictures reuse those buffers instead of faulting in fresh ones, which cost
-// about 1 ms each in small pages and can stall for milliseconds while the kernel compacts memory
-// for huge pages. kSpareBytes bounds what the spares keep resident (64 MiB: ten A4 pages at
+// next document's pictures reuse those buffers instead of faulting in fresh ones (1-2 ms each,
+// about as long as rendering the page). kSpareBytes bounds what the spares keep resident (64 MiB: ten A4 pages at
 // 100 % on a 96 dpi screen take 36 MiB).
 //
-// New buffers of kHugePage and more are mapped on their own, aligned to kHugePage and marked
-// for transparent huge pages: the first touch of a fresh picture then faults in a few huge pages
-// instead of about a thousand small ones, which on a virtual machine costs more than rendering
-// the page. Their size is rounded up to whole huge pages when that adds at most a quarter.
+// New buffers of kMapFrom and more are mapped on their own, so a freed one goes back to the
+// system at once rather than staying in the allocator's heap.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +23,7 @@ namespace docora {
 
 constexpr size_t kSpareBuffers = 10;
 constexpr size_t kSpareBytes = size_t(64) << 20;
-constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kMapFrom = size_t(2) << 20;
 
 // Null when the memory is not there.
 unsigned char* takePixels(size_t bytes);
