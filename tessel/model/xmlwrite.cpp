@@ -23,30 +23,11 @@ void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view v
     xml.WriteAttrib(name, Utf8Text(value).view());
 }
 
-char* FormatFixed3(char* out, double value) {
-    // The page XML sets several numbers for every glyph and to_chars' general algorithm is slow:
-    // below 2^42 the thousandths are rounded here in integers, exactly as to_chars rounds the
-    // binary value (half to even on a tie).
-    const double mag = std::fabs(value);
-    if (!(mag < 4e12)) // also NaN
-        return std::to_chars(out, out + kFixed3Size, value, std::chars_format::fixed, 3).ptr;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &mag, sizeof bits);
-    const unsigned biased = unsigned(bits >> 52);
-    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
-    // mag == mantissa / 2^shift, shift >= 11 below 2^42.
-    const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
-    const unsigned shift = biased == 0 ? 1074 : 1075 - biased;
-    const uint64_t scaled = mantissa * 1000; // below 2^63
-    uint64_t thousandths = 0;
-    if (shift < 64) { // from 64 on, scaled is below half a unit: 0
-        thousandths = scaled >> shift;
-        const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
-        const uint64_t half = uint64_t(1) << (shift - 1);
-        if (rest > half || (rest == half && (thousandths & 1) != 0))
-            ++thousandths;
-    }
-    if (std::signbit(value))
+namespace {
+
+// thousandths / 1000 with three decimals (after a '-' when negative).
+char* WriteThousandths(char* out, bool negative, uint64_t thousandths) {
+    if (negative)
         *out++ = '-'; // "-0.000" too, as to_chars writes it
     // Two digits at a time, from the back of the whole part (whose digits are counted first).
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
@@ -75,6 +56,40 @@ char* FormatFixed3(char* out, double value) {
     out[1] = char('0' + frac / 100);
     std::memcpy(out + 2, kPairs + 2 * (frac % 100), 2);
     return out + 4;
+}
+
+} // namespace
+
+char* FormatFixed3(char* out, double value) {
+    // The page XML sets several numbers for every glyph and to_chars' general algorithm is slow:
+    // below 2^42 the thousandths are rounded here in integers, exactly as to_chars rounds the
+    // binary value (half to even on a tie).
+    const double mag = std::fabs(value);
+    // Most of the page's numbers are hundredths (engine units over 100): when mag * 100 comes
+    // out whole, mag lies within a few units in the last place of that many hundredths, far
+    // closer than the half-thousandth that would round it elsewhere.
+    const double hundredths = mag * 100.0;
+    if (hundredths < 2147483648.0 && hundredths == double(uint32_t(hundredths)))
+        return WriteThousandths(out, std::signbit(value), uint64_t(uint32_t(hundredths)) * 10);
+    if (!(mag < 4e12)) // also NaN
+        return std::to_chars(out, out + kFixed3Size, value, std::chars_format::fixed, 3).ptr;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &mag, sizeof bits);
+    const unsigned biased = unsigned(bits >> 52);
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    // mag == mantissa / 2^shift, shift >= 11 below 2^42.
+    const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+    const unsigned shift = biased == 0 ? 1074 : 1075 - biased;
+    const uint64_t scaled = mantissa * 1000; // below 2^63
+    uint64_t thousandths = 0;
+    if (shift < 64) { // from 64 on, scaled is below half a unit: 0
+        thousandths = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (thousandths & 1) != 0))
+            ++thousandths;
+    }
+    return WriteThousandths(out, std::signbit(value), thousandths);
 }
 
 void SetDoubleAttrib(MarkupSink& xml, std::string_view name, double value) {
