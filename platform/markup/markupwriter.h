@@ -10,6 +10,7 @@
 #pragma once
 
 #include "markupsink.h"
+#include "markupwriting.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ public:
     void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override; // ignored when none is open
     void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
+    // WriteElem for callers that hold the writer itself: the same text, built where the names
+    // and the number of attributes are known (the page XML writes one such element per glyph).
+    template <size_t N>
+    void WriteLeaf(std::string_view name, const MarkupAttrib (&attribs)[N]) {
+        writeLeaf(name, attribs, attribs + N);
+    }
 
     // Elements started and not yet ended.
     size_t openElements() const { return m_open; }
@@ -50,6 +57,31 @@ private:
     }
     void grow(size_t extra);
     void flushTag();
+    template <class Attribs>
+    void writeLeaf(std::string_view name, Attribs first, Attribs last) {
+        using namespace markupwriting;
+        if (m_startTagOpen)
+            closeStartTag();
+        const size_t tabs = m_depth + m_open;
+        size_t most = tabs + kTabRun + 1 + name.size() + 4;
+        for (Attribs a = first; a != last; ++a)
+            most += a->name.size() + 4 + kAttribTextGrowth * a->value.size();
+        char* const start = room(most);
+        char* at = indent(start, tabs);
+        *at++ = '<';
+        at = putName(at, name.data(), name.size());
+        for (Attribs a = first; a != last; ++a) {
+            *at++ = ' ';
+            at = putName(at, a->name.data(), a->name.size());
+            at = put(at, "=\"", 2);
+            at = a->verbatim ? putName(at, a->value.data(), a->value.size())
+                             : escapeAttribText(at, a->value);
+            *at++ = '"';
+        }
+        at = put(at, " />\n", 4);
+        m_tagSize += size_t(at - start);
+        elementEnded();
+    }
     // The open start tag gets its ">" as its element gets a child; its name is kept.
     void closeStartTag();
     // After an element's end: the text goes out when the outermost element ended or when much

@@ -1,6 +1,7 @@
 #include "model/pdfword.h"
 
 #include "markupsink.h"
+#include "markupwriter.h"
 #include "model/codepage.h"
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
@@ -61,18 +62,41 @@ std::u16string_view CPDFWord::CharText(size_t i) const {
     return text.substr(i, 1); // a lone surrogate is written as U+FFFD
 }
 
+namespace {
+
+// Each glyph's "char" element, through the writer itself when the sink is the streaming writer.
+void WriteChar(MarkupSink& xml, const MarkupAttrib (&attribs)[2]) {
+    xml.WriteElem("char", {attribs[0], attribs[1]});
+}
+
+void WriteChar(MarkupWriter& xml, const MarkupAttrib (&attribs)[2]) {
+    xml.WriteLeaf("char", attribs);
+}
+
+// chars glyphs: charText(i) the text of glyph i.
+template <class Sink, class CharText>
+void WriteChars(Sink& xml, const CharText& charText, const std::vector<double>& edges, size_t chars) {
+    char text[3 * 2]; // at most two UTF-16 units
+    for (size_t i = 0; i < chars; ++i) {
+        const std::string_view utf8(text, size_t(EncodeUtf8(text, charText(i)) - text));
+        // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
+        const Fixed3Text left(i < edges.size() ? edges[i] : 0.0);
+        WriteChar(xml, {{"text", utf8}, left.attrib("left")});
+    }
+}
+
+} // namespace
+
 void CPDFWord::OutPutCharsXml(MarkupSink& xml) const {
     xml.StartElem("chars");
     SetDoubleAttrib(xml, "yMin", charsYMin);
     SetDoubleAttrib(xml, "yMax", charsYMax);
     SetDoubleAttrib(xml, "count", glyphCount);
     const size_t chars = glyphCount < 0 ? 0 : static_cast<size_t>(glyphCount) + 1;
-    char text[3 * 2]; // at most two UTF-16 units
-    for (size_t i = 0; i < chars; ++i) {
-        const std::string_view utf8(text, size_t(EncodeUtf8(text, CharText(i)) - text));
-        // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
-        const Fixed3Text left(i < glyphEdges.size() ? glyphEdges[i] : 0.0);
-        xml.WriteElem("char", {{"text", utf8}, left.attrib("left")});
-    }
+    const auto charText = [this](size_t i) { return CharText(i); };
+    if (auto* writer = dynamic_cast<MarkupWriter*>(&xml))
+        WriteChars(*writer, charText, glyphEdges, chars);
+    else
+        WriteChars(xml, charText, glyphEdges, chars);
     xml.EndElem();
 }
