@@ -78,7 +78,18 @@ template <class Sink, class CharText>
 void WriteChars(Sink& xml, const CharText& charText, const std::vector<double>& edges, size_t chars) {
     char text[3 * 2]; // at most two UTF-16 units
     for (size_t i = 0; i < chars; ++i) {
-        const std::string_view utf8(text, size_t(EncodeUtf8(text, charText(i)) - text));
+        const std::u16string_view unit = charText(i);
+        char* end = text;
+        const char16_t c = unit.size() == 1 ? unit[0] : 0;
+        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) { // most glyphs of a CJK page
+            text[0] = char(0xE0 | (c >> 12));
+            text[1] = char(0x80 | ((c >> 6) & 0x3F));
+            text[2] = char(0x80 | (c & 0x3F));
+            end = text + 3;
+        } else {
+            end = EncodeUtf8(text, unit);
+        }
+        const std::string_view utf8(text, size_t(end - text));
         // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
         const Fixed3Text left(i < edges.size() ? edges[i] : 0.0);
         WriteChar(xml, {{"text", utf8}, left.attrib("left")});

@@ -29,27 +29,39 @@ namespace {
 char* WriteThousandths(char* out, bool negative, uint64_t thousandths) {
     if (negative)
         *out++ = '-'; // "-0.000" too, as to_chars writes it
-    // Two digits at a time, from the back of the whole part (whose digits are counted first).
+    // Two digits at a time; a longer whole part from its back (its digits counted first).
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
                                      "31323334353637383940414243444546474849505152535455565758596061"
                                      "62636465666768697071727374757677787980818283848586878889909192"
                                      "93949596979899";
     uint64_t whole = thousandths / 1000;
     const unsigned frac = unsigned(thousandths - whole * 1000);
-    int digits = 1; // whole is below 4e9
-    for (uint64_t limit = 10; whole >= limit; limit *= 10)
-        ++digits;
-    char* at = out + digits;
-    while (whole >= 100) {
-        const unsigned pair = unsigned(whole % 100);
-        whole /= 100;
-        at -= 2;
-        std::memcpy(at, kPairs + 2 * pair, 2);
-    }
-    if (whole >= 10) {
-        std::memcpy(at - 2, kPairs + 2 * whole, 2);
+    int digits;
+    if (whole < 10) { // page coordinates mostly: up to three digits without a loop
+        digits = 1;
+        out[0] = char('0' + whole);
+    } else if (whole < 100) {
+        digits = 2;
+        std::memcpy(out, kPairs + 2 * whole, 2);
+    } else if (whole < 1000) {
+        digits = 3;
+        out[0] = char('0' + whole / 100);
+        std::memcpy(out + 1, kPairs + 2 * (whole % 100), 2);
     } else {
-        at[-1] = char('0' + whole);
+        digits = 4; // whole is below 4e12
+        for (uint64_t limit = 10000; whole >= limit; limit *= 10)
+            ++digits;
+        char* at = out + digits;
+        while (whole >= 100) {
+            const unsigned pair = unsigned(whole % 100);
+            whole /= 100;
+            at -= 2;
+            std::memcpy(at, kPairs + 2 * pair, 2);
+        }
+        if (whole >= 10)
+            std::memcpy(at - 2, kPairs + 2 * whole, 2);
+        else
+            at[-1] = char('0' + whole);
     }
     out += digits;
     out[0] = '.';
