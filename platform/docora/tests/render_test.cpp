@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -89,6 +91,42 @@ TEST(DocoraRender, ReusedPictureBuffersHoldOnlyTheNewPicture)
         }
         alive.clear();
     }
+    docora_7(doc);
+}
+
+// A page view holds about eight pictures (on screen, behind, rendered ahead, on their way) and
+// frees them together when it closes: the next view's pictures must come in those buffers
+// rather than in fresh memory, which the system faults in page by page at about the cost of a
+// render. Fresh memory shows as page faults of the rendering thread.
+TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
+{
+    void* doc = openPdf(samplePdf());
+    constexpr int kViewPictures = 8;
+    size_t pictureBytes = 0;
+    auto renderAll = [&] {
+        std::vector<unsigned char*> pictures;
+        for (int i = 0; i < kViewPictures; ++i) {
+            int w = 0, h = 0, stride = 0;
+            pictures.push_back(docora_360(doc, 1, 100, 96, 200, &w, &h, &stride));
+            EXPECT_NE(pictures.back(), nullptr);
+            pictureBytes = size_t(stride) * h;
+        }
+        return pictures;
+    };
+    auto faults = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    for (unsigned char* p : renderAll())
+        docora_365(0, p);
+    const long before = faults();
+    const std::vector<unsigned char*> again = renderAll();
+    const long faulted = faults() - before;
+    for (unsigned char* p : again)
+        docora_365(0, p);
+    // One fresh picture alone would fault in all of its pages.
+    EXPECT_LT(faulted, long(pictureBytes / 4096)) << "pages faulted in for reused pictures";
     docora_7(doc);
 }
 
