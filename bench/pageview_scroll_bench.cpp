@@ -7,7 +7,8 @@
 //   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
 //                       32-bit pictures the view asks for, received on the engine's thread: the
-//                       floor the view's scroll can reach.
+//                       floor the view's scroll can reach;
+//   EngineQueuedFirstPage: open and page 1 the same way: the view's first page without the view.
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's. The process sets its allocator as the reader does. Before timing, a check
 // stops the program unless the view's pictures have the engine's size and the page is painted
@@ -232,12 +233,13 @@ void EngineDirect50(benchmark::State& state)
     docora_8(handles.second);
 }
 
-// Pictures received on the engine's thread; the benchmark sleeps until the last one, as a
-// polling wait would take a processor from the engine's thread on a busy machine.
+// Pictures received on the engine's thread; the benchmark sleeps until the last one it expects,
+// as a polling wait would take a processor from the engine's thread on a busy machine.
 struct Received {
     std::mutex mutex;
     std::condition_variable arrived;
     int count = 0;
+    int expected = 0;
 } g_received;
 
 int receivePicture(int code, void* record)
@@ -245,17 +247,41 @@ int receivePicture(int code, void* record)
     if (code == 15) {
         docora_365(0, static_cast<DocoraPictureRec*>(record)->data);
         std::lock_guard<std::mutex> lock(g_received.mutex);
-        if (++g_received.count == kScrolled)
+        if (++g_received.count == g_received.expected)
             g_received.arrived.notify_one();
     }
     return 0;
 }
 
-void waitForPictures(int count)
+// Called before the requests.
+void expectPictures(int count)
+{
+    std::lock_guard<std::mutex> lock(g_received.mutex);
+    g_received.count = 0;
+    g_received.expected = count;
+}
+
+void waitForPictures()
 {
     std::unique_lock<std::mutex> lock(g_received.mutex);
-    g_received.arrived.wait(lock, [&] { return g_received.count >= count; });
-    g_received.count = 0;
+    g_received.arrived.wait(lock, [] { return g_received.count >= g_received.expected; });
+}
+
+void EngineQueuedFirstPage(benchmark::State& state)
+{
+    docora_342(&receivePicture);
+    for (auto _ : state) {
+        const auto handles = openDocument();
+        expectPictures(1);
+        int zoom = 100;
+        docora_363(handles.first, 1 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
+        waitForPictures();
+        state.PauseTiming();
+        docora_7(handles.first);
+        docora_8(handles.second);
+        state.ResumeTiming();
+    }
+    docora_342(nullptr);
 }
 
 void EngineQueued50(benchmark::State& state)
@@ -264,12 +290,13 @@ void EngineQueued50(benchmark::State& state)
     docora_342(&receivePicture);
     docora_365(0, renderDirect(handles.first, 1));
     for (auto _ : state) {
+        expectPictures(kScrolled);
         // Farthest first: the engine renders the newest request first.
         for (int page = kScrolled + 1; page >= 2; --page) {
             int zoom = 100;
             docora_363(handles.first, page | 0x30000 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
         }
-        waitForPictures(kScrolled);
+        waitForPictures();
     }
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
@@ -280,6 +307,7 @@ void EngineQueued50(benchmark::State& state)
 
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineQueuedFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewScroll50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineDirect50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
