@@ -2,12 +2,48 @@
 
 #include "enginelog.h"
 
-#include <mutex>
+#include <atomic>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace docora {
 namespace {
 
-std::mutex g_locks[FZ_LOCK_MAX];
+// MuPDF takes one of its locks several times per glyph (font keep/drop, glyph advances, the
+// allocator), almost always uncontended. A futex word with the uncontended path inline costs a
+// few instructions where the mutex route through the callback cost about seventy per pair.
+// state: 0 free, 1 held, 2 held with waiters possible.
+class EngineLock {
+public:
+    void lock() {
+        int c = 0;
+        if (m_state.compare_exchange_strong(c, 1, std::memory_order_acquire))
+            return;
+        if (c != 2)
+            c = m_state.exchange(2, std::memory_order_acquire);
+        while (c != 0) {
+            futex(FUTEX_WAIT_PRIVATE, 2);
+            c = m_state.exchange(2, std::memory_order_acquire);
+        }
+    }
+    void unlock() {
+        if (m_state.fetch_sub(1, std::memory_order_release) != 1) {
+            m_state.store(0, std::memory_order_release);
+            futex(FUTEX_WAKE_PRIVATE, 1);
+        }
+    }
+
+private:
+    void futex(int op, int value) {
+        syscall(SYS_futex, reinterpret_cast<int*>(&m_state), op, value, nullptr, nullptr, 0);
+    }
+    std::atomic<int> m_state{0};
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+};
+
+EngineLock g_locks[FZ_LOCK_MAX];
 
 void lockFn(void*, int lock) { g_locks[lock].lock(); }
 void unlockFn(void*, int lock) { g_locks[lock].unlock(); }

@@ -3,6 +3,7 @@
 #include "markuptext.h"
 #include "markupwriting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -72,8 +73,9 @@ MarkupWriter::~MarkupWriter() {
 }
 
 void MarkupWriter::grow(size_t extra) {
-    // Not zero-filled: only the bytes in use are ever read.
-    const size_t capacity = 2 * (m_tagSize + extra);
+    // Not zero-filled: only the bytes in use are ever read. The first buffer already holds a
+    // flush's worth, so a writer made per page grows it once rather than step by step.
+    const size_t capacity = std::max(2 * (m_tagSize + extra), kFlushSize + kFlushSize / 4);
     std::unique_ptr<char[]> bigger(new char[capacity]);
     if (m_tagSize != 0)
         std::memcpy(bigger.get(), m_tag.get(), m_tagSize);
