@@ -4,43 +4,47 @@
 
 #include <atomic>
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sched.h>
+#include <time.h>
 
 namespace docora {
 namespace {
 
 // MuPDF takes one of its locks several times per glyph (font keep/drop, glyph advances, the
-// allocator), almost always uncontended. A futex word with the uncontended path inline costs a
-// few instructions where the mutex route through the callback cost about seventy per pair.
-// state: 0 free, 1 held, 2 held with waiters possible.
+// allocator) and nearly never finds it held: text reading spent more time in the lock callback
+// than in any of MuPDF's own text functions. The free path is one atomic exchange and a plain
+// store; a thread that finds the lock held (held briefly: the longest is a glyph's rendering)
+// spins a little, then yields, then naps.
 class EngineLock {
 public:
     void lock() {
-        int c = 0;
-        if (m_state.compare_exchange_strong(c, 1, std::memory_order_acquire))
+        if (!m_held.exchange(true, std::memory_order_acquire))
             return;
-        if (c != 2)
-            c = m_state.exchange(2, std::memory_order_acquire);
-        while (c != 0) {
-            futex(FUTEX_WAIT_PRIVATE, 2);
-            c = m_state.exchange(2, std::memory_order_acquire);
-        }
+        wait();
     }
-    void unlock() {
-        if (m_state.fetch_sub(1, std::memory_order_release) != 1) {
-            m_state.store(0, std::memory_order_release);
-            futex(FUTEX_WAKE_PRIVATE, 1);
-        }
-    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
-    void futex(int op, int value) {
-        syscall(SYS_futex, reinterpret_cast<int*>(&m_state), op, value, nullptr, nullptr, 0);
+    void wait() {
+        for (unsigned tries = 0;; ++tries) {
+            while (m_held.load(std::memory_order_relaxed)) {
+                if (tries < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
+                } else if (tries < 256) {
+                    sched_yield();
+                } else {
+                    const timespec nap{0, 50 * 1000};
+                    nanosleep(&nap, nullptr);
+                }
+                ++tries;
+            }
+            if (!m_held.exchange(true, std::memory_order_acquire))
+                return;
+        }
     }
-    std::atomic<int> m_state{0};
-    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+    std::atomic<bool> m_held{false};
 };
 
 EngineLock g_locks[FZ_LOCK_MAX];
