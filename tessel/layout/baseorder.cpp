@@ -59,6 +59,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
         return static_cast<size_t>(std::find(byId.begin(), byId.end(), base) - byId.begin());
     };
     std::vector<size_t> keys;
+    keys.reserve(sorted.size());
     for (const CPDFBase* base : sorted)
         keys.push_back(key(base));
     for (size_t i = 0; i < sorted.size(); ++i)

@@ -6,6 +6,7 @@
 #include "model/pdffontinfo.h"
 
 #include <string>
+#include <utility>
 
 class CPDFTextBase : public CPDFBase {
 public:
@@ -15,9 +16,9 @@ public:
 
     explicit CPDFTextBase(int32_t elementId) : CPDFBase(elementId, kPDFTypeText) {}
     CPDFTextBase(int32_t elementId, double x1, double y1, double x2, double y2,
-                 const std::u16string& fontName, double fontSize, const std::u16string& text)
-        : CPDFBase(elementId, kPDFTypeText, x1, y1, x2, y2), font(fontName, fontSize),
-          m_text(text) {}
+                 std::u16string fontName, double fontSize, std::u16string text)
+        : CPDFBase(elementId, kPDFTypeText, x1, y1, x2, y2), font(std::move(fontName), fontSize),
+          m_text(std::move(text)) {}
 
     // UTF-16 unit i of m_text, or 0 when i lies outside the text.
     char16_t GetCharAt(int i) const;

@@ -5,6 +5,7 @@
 #include "model/pdftextbase.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum PDFWordType : int32_t { kWordNormal = 0, kWordSup = 1, kWordSub = 2 };
@@ -23,9 +24,9 @@ public:
     double blankLeft = 0.0;
 
     CPDFWord(int32_t wordId, double x1, double y1, double x2, double y2,
-             const std::u16string& fontName, double fontSize, double baselineY,
-             const std::u16string& text)
-        : CPDFTextBase(wordId, x1, y1, x2, y2, fontName, fontSize, text), baseline(baselineY) {}
+             std::u16string fontName, double fontSize, double baselineY, std::u16string text)
+        : CPDFTextBase(wordId, x1, y1, x2, y2, std::move(fontName), fontSize, std::move(text)),
+          baseline(baselineY) {}
 
     // Takes the engine's glyph data (hundredths): n glyphs, the two vertical extents (the smaller
     // first) and positions, which must hold n + 1 values. A negative n counts as 0 glyphs and

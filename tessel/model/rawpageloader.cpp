@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,7 @@ CPDFWord* LoadWord(const DocoraWordRec& rec, FontNameCache& fonts) {
     docora_u16* const textPtr = rec.text;
     if (n < 0 || edges == nullptr || textPtr == nullptr)
         return nullptr;
-    const std::u16string text = CopyText(textPtr);
+    std::u16string text = CopyText(textPtr);
     if (IsBlankText(text))
         return nullptr;
     // Copies first: std::min must not bind references to the packed (unaligned) fields.
@@ -72,7 +73,7 @@ CPDFWord* LoadWord(const DocoraWordRec& rec, FontNameCache& fonts) {
         y2 -= 4 * d;
     }
     auto* word = new CPDFWord(rec.id, ToLayoutUnits(edges[0]), y1, ToLayoutUnits(edges[n]), y2,
-                              fontName, size, ToLayoutUnits(rec.baseline), text);
+                              fontName, size, ToLayoutUnits(rec.baseline), std::move(text));
     word->SetGlyphs(n, yTop, yBottom, edges);
     if (rec.blankBefore != 0) {
         word->blankBefore = true;
