@@ -19,8 +19,8 @@ bool IsSqueezedWord(const CPDFWord& w) {
 // Chinese runs carry no blanks between their pieces.
 std::u16string SmallGapSpace(const CPDFWord& w1, const CPDFWord& w2, double gap, double spacing) {
     const double size1 = w1.font.size;
-    const bool chinese1 = ContainsChinese(FullWidthToHalfWidth(w1.m_text));
-    const bool chinese2 = ContainsChinese(FullWidthToHalfWidth(w2.m_text));
+    const bool chinese1 = ContainsChinese(w1.m_text);
+    const bool chinese2 = ContainsChinese(w2.m_text);
     const bool blank = [&] {
         if (spacing == 0.0) {
             if (gap >= std::min(w1.rect.GetHeight(), w1.rect.GetWidth()))
@@ -50,9 +50,7 @@ bool DocumentBlankBetween(const CPDFWord& w1, const CPDFWord& w2) {
         IsBlankText(w2.m_text))
         return false;
     // The characters on either side of the blanks: a word may mix scripts ("2，共").
-    const std::u16string left = FullWidthToHalfWidth(w1.m_text.substr(w1.m_text.size() - 1));
-    const std::u16string right = FullWidthToHalfWidth(w2.m_text.substr(0, 1));
-    return !ContainsChinese(left) || !ContainsChinese(right);
+    return !IsChineseChar(w1.m_text.back()) || !IsChineseChar(w2.m_text.front());
 }
 
 std::u16string GapSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {

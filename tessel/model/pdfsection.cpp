@@ -30,8 +30,8 @@ const char16_t* SectionTypeName(int32_t type) {
 bool NeedsBlankBetween(const CPDFText& prev, const CPDFText& next) {
     if (prev.m_words.empty() || next.m_words.empty())
         return false;
-    return !ContainsChinese(FullWidthToHalfWidth(prev.m_words.back()->m_text)) &&
-           !ContainsChinese(FullWidthToHalfWidth(next.m_words.front()->m_text));
+    return !ContainsChinese(prev.m_words.back()->m_text) &&
+           !ContainsChinese(next.m_words.front()->m_text);
 }
 
 } // namespace

@@ -51,20 +51,33 @@ double WStringToDouble(const std::u16string& text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// One character of FullWidthToHalfWidth and of ToLowerAscii.
+char16_t HalfWidth(char16_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5D && c != 0xFF04)
+        return static_cast<char16_t>(c - 0xFEE0);
+    if (c == 0xFFE5)
+        return u'$';
+    if (c == 0xFFE3)
+        return u'~';
+    if (c == 0x3000)
+        return u' ';
+    return c;
+}
+
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
+}
+
+} // namespace
+
 std::u16string FullWidthToHalfWidth(const std::u16string& text) {
     // Worked on UTF-16 directly: the result equals a fold of the GBK bytes (row 0xA3 to ASCII,
     // 0xA1A1 to a space), but characters outside GBK are kept instead of being lost.
     std::u16string out(text);
-    for (char16_t& c : out) {
-        if (c >= 0xFF01 && c <= 0xFF5D && c != 0xFF04)
-            c = static_cast<char16_t>(c - 0xFEE0);
-        else if (c == 0xFFE5)
-            c = u'$';
-        else if (c == 0xFFE3)
-            c = u'~';
-        else if (c == 0x3000)
-            c = u' ';
-    }
+    for (char16_t& c : out)
+        c = HalfWidth(c);
     return out;
 }
 
@@ -104,8 +117,7 @@ std::u16string ToUpperAscii(const std::u16string& text) {
 std::u16string ToLowerAscii(const std::u16string& text) {
     std::u16string out(text);
     for (char16_t& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 0x20);
+        c = LowerAscii(c);
     return out;
 }
 
@@ -115,9 +127,14 @@ bool WStringEqualNoCase(const std::u16string& a, const std::u16string& b, bool f
     // The C run time's towlower in the "C" locale changes only A-Z, which is what callers see.
     if (a.size() != b.size())
         return false;
-    if (fold)
-        return ToLowerAscii(FullWidthToHalfWidth(a)) == ToLowerAscii(FullWidthToHalfWidth(b));
-    return ToLowerAscii(a) == ToLowerAscii(b);
+    // Character by character: the callers compare many texts, most of them unequal early.
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char16_t ca = fold ? HalfWidth(a[i]) : a[i];
+        const char16_t cb = fold ? HalfWidth(b[i]) : b[i];
+        if (LowerAscii(ca) != LowerAscii(cb))
+            return false;
+    }
+    return true;
 }
 
 bool IsBlankChar(char16_t c) {
@@ -135,7 +152,7 @@ bool IsBlankText(const std::u16string& text) {
 
 bool ContainsChinese(const std::u16string& text) {
     for (char16_t c : text)
-        if (c >= 0x4E00 && c <= 0x9520)
+        if (IsChineseChar(c))
             return true;
     return false;
 }

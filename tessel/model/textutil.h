@@ -46,6 +46,10 @@ bool WStringEqualNoCase(const std::u16string& a, const std::u16string& b, bool f
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F and the ideographic space U+3000.
 bool IsBlankChar(char16_t c);
 bool IsBlankText(const std::u16string& text); // empty or blanks only
-bool ContainsChinese(const std::u16string& text); // some character in U+4E00..U+9520
+// A character in U+4E00..U+9520, and a text with some. FullWidthToHalfWidth never changes the
+// answer (it maps only characters outside that range, onto characters outside it), so callers
+// test the text as it is.
+inline bool IsChineseChar(char16_t c) { return c >= 0x4E00 && c <= 0x9520; }
+bool ContainsChinese(const std::u16string& text);
 // "bold" in any ASCII case, "黑体", or "HelveticaNeueLTStd-HvCn" exactly.
 bool IsBoldFont(const std::u16string& fontName);

@@ -6,6 +6,8 @@
 #include "model/pdfword.h"
 #include "model/textutil.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line reaching across most of the page stands for the whole width: text outside its own
@@ -118,7 +120,8 @@ bool CTableDetector::IsCaptionLines(const PhraseList& phrases) {
     for (const auto& phrase : phrases) {
         if (IsChineseTableCaption(phrase->m_text) || IsEnglishTableCaption(phrase->m_text))
             return true;
-        if (!RemoveChar(RemoveChar(phrase->m_text, u' '), u'\u3000').empty())
+        if (std::any_of(phrase->m_text.begin(), phrase->m_text.end(),
+                        [](char16_t c) { return c != u' ' && c != u'\u3000'; }))
             nonBlank.push_back(phrase.get());
     }
     if (nonBlank.empty() || nonBlank.size() > 2)

@@ -14,6 +14,21 @@ std::u16string NoBlanks(const std::u16string& text) {
     return RemoveChar(RemoveChar(text, u' '), u'\u3000');
 }
 
+// The text without its blanks, cut after seven characters: all that the caption cues look at
+// (the counts they compare stay below that, but for "exactly four"), short enough to stay out
+// of the heap. Every phrase of a page is tested.
+std::u16string CaptionHead(const std::u16string& text) {
+    std::u16string head;
+    for (const char16_t c : text) {
+        if (c == u' ' || c == u'\u3000')
+            continue;
+        head += c;
+        if (head.size() == 7)
+            break;
+    }
+    return head;
+}
+
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& cue) {
     return text.size() >= cue.size() && WStringEqualNoCase(text.substr(0, cue.size()), cue, true);
 }
@@ -43,7 +58,7 @@ bool CTableDetector::IsCaptionNumeral(char16_t c) {
 }
 
 bool CTableDetector::IsChineseTableCaption(const std::u16string& text) {
-    const std::u16string t = NoBlanks(text);
+    const std::u16string t = CaptionHead(text);
     const size_t n = t.size();
     if (n >= 2) {
         if (t[0] == u'表' && IsCaptionNumeral(t[1]))
@@ -58,7 +73,7 @@ bool CTableDetector::IsChineseTableCaption(const std::u16string& text) {
 }
 
 bool CTableDetector::IsEnglishTableCaption(const std::u16string& text) {
-    const std::u16string t = NoBlanks(text);
+    const std::u16string t = CaptionHead(text);
     const size_t n = t.size();
     if (n >= 4 && (StartsWithNoCase(t, u"Fig") || StartsWithNoCase(t, u"Tab")) &&
         IsCaptionNumeral(t[3]))

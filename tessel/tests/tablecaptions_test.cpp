@@ -19,6 +19,8 @@ TEST(TableCaptions, ChineseCues) {
         {u"续表", true},        {u"附 表", true},     {u"(续表)", true},
         {u"（续表）", true},    {u"(续表", false},    {u"(续表3", true},
         {u"(续 表 三）", true}, {u"表０说明", false}, {u"(续表)说明", false},
+        // Blanks spread through a long text: only its first characters count.
+        {u"( 续 表 )　说明文字很长很长", false}, {u"（ 续　表 ）", true},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(CTableDetector::IsChineseTableCaption(cases[i].text), cases[i].cue) << i;
@@ -32,6 +34,7 @@ TEST(TableCaptions, EnglishCuesAndNumerals) {
         {u"TABLE 2 Results", true}, {u"Table I", false}, {u"Tablet", false},
         {u"Tab.4", true},           {u"Table.5", true},  {u"Fig. 2", false},
         {u"Fig 2", true},           {u"ｆｉｇ１", true}, {u"Tab", false},
+        {u"T a b l e . 5  of a long caption", true}, {u"T a b l e . x 5", false},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(CTableDetector::IsEnglishTableCaption(cases[i].text), cases[i].cue) << i;
