@@ -64,7 +64,9 @@ char* escapeAttribTextFrom(char* out, std::string_view value);
 // escapeAttribTextFrom, with the bytes that are written as they are (the most by far) copied
 // here and the rest of the value handed over from the first byte that needs more. The page
 // XML's other text is mostly three-byte characters whose lead byte needs no check beyond the
-// continuation bytes (no surrogates, no U+FFFE or U+FFFF among them).
+// continuation bytes (no surrogates, no U+FFFE or U+FFFF among them), and the full-width
+// punctuation of Chinese text (lead byte 0xEF), which only has to stay clear of U+FFFE and
+// U+FFFF.
 inline char* escapeAttribText(char* out, std::string_view value) {
     const size_t n = value.size();
     size_t i = 0;
@@ -76,6 +78,13 @@ inline char* escapeAttribText(char* out, std::string_view value) {
         } else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n &&
                    continuation((unsigned char)value[i + 1]) &&
                    continuation((unsigned char)value[i + 2])) {
+            out[i] = char(b);
+            out[i + 1] = value[i + 1];
+            out[i + 2] = value[i + 2];
+            i += 3;
+        } else if (b == 0xEF && i + 2 < n && continuation((unsigned char)value[i + 1]) &&
+                   continuation((unsigned char)value[i + 2]) &&
+                   !((unsigned char)value[i + 1] == 0xBF && (unsigned char)value[i + 2] >= 0xBE)) {
             out[i] = char(b);
             out[i + 1] = value[i + 1];
             out[i + 2] = value[i + 2];
