@@ -38,6 +38,58 @@ public:
         writeLeaf(name, attribs, attribs + N);
     }
 
+    // count leaf elements of one name, each with the attribute first (a text, escaped) and then
+    // second (written verbatim: digits and the like), as WriteLeaf writes them. row(i, text,
+    // value) sets element i's two values, each a std::string_view. The page XML writes a word's
+    // glyphs so: the start of their lines, alike for all of them, is built once.
+    template <class Row>
+    void WriteLeafRun(std::string_view name, std::string_view first, std::string_view second,
+                      size_t count, const Row& row) {
+        using namespace markupwriting;
+        if (count == 0)
+            return;
+        if (m_startTagOpen)
+            closeStartTag();
+        // head: tabs '<' name ' ' first '="', middle: '" ' second '="'; copied as fixed-size
+        // runs, so each must fit its run.
+        const size_t tabs = m_depth + m_open;
+        const size_t headSize = tabs + 1 + name.size() + 1 + first.size() + 2;
+        const size_t middleSize = 2 + second.size() + 2;
+        if (headSize > kHeadRun || middleSize > kMiddleRun) {
+            for (size_t i = 0; i < count; ++i) {
+                std::string_view text, value;
+                row(i, text, value);
+                const MarkupAttrib attribs[2] = {{first, text}, {second, value, true}};
+                WriteLeaf(name, attribs);
+            }
+            return;
+        }
+        char head[kHeadRun] = {};
+        char* at = indent(head, tabs); // head has room for kTabRun tabs past its line's
+        *at++ = '<';
+        at = put(at, name.data(), name.size());
+        *at++ = ' ';
+        at = put(at, first.data(), first.size());
+        put(at, "=\"", 2);
+        char middle[kMiddleRun] = {};
+        at = put(middle, "\" ", 2);
+        at = put(at, second.data(), second.size());
+        put(at, "=\"", 2);
+        for (size_t i = 0; i < count; ++i) {
+            std::string_view text, value;
+            row(i, text, value);
+            char* const start = room(kHeadRun + kAttribTextGrowth * text.size() + kMiddleRun +
+                                     value.size() + 5);
+            std::memcpy(start, head, kHeadRun);
+            at = escapeAttribText(start + headSize, text);
+            std::memcpy(at, middle, kMiddleRun);
+            at = putName(at + middleSize, value.data(), value.size());
+            at = put(at, "\" />\n", 5);
+            m_tagSize += size_t(at - start);
+            elementEnded();
+        }
+    }
+
     // Elements started and not yet ended.
     size_t openElements() const { return m_open; }
 
@@ -49,6 +101,9 @@ private:
     // (The buffer stays below the allocator's mmap threshold, so that a writer made per page
     // takes its buffer from the heap and not from fresh pages.)
     static constexpr size_t kFlushSize = 32 * 1024;
+    // The fixed-size runs of WriteLeafRun's line starts.
+    static constexpr size_t kHeadRun = 48;
+    static constexpr size_t kMiddleRun = 16;
     // Room for extra more bytes of the text; where they go.
     char* room(size_t extra) {
         if (m_tagCapacity < m_tagSize + extra)

@@ -64,36 +64,46 @@ std::u16string_view CPDFWord::CharText(size_t i) const {
 
 namespace {
 
-// Each glyph's "char" element, through the writer itself when the sink is the streaming writer.
-void WriteChar(MarkupSink& xml, const MarkupAttrib (&attribs)[2]) {
-    xml.WriteElem("char", {attribs[0], attribs[1]});
+// The text of glyph i (charText(i)) as UTF-8 into text (room for two UTF-16 units); its end.
+template <class CharText>
+char* GlyphUtf8(char* text, const CharText& charText, size_t i) {
+    const std::u16string_view unit = charText(i);
+    const char16_t c = unit.size() == 1 ? unit[0] : 0;
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) { // most glyphs of a CJK page
+        text[0] = char(0xE0 | (c >> 12));
+        text[1] = char(0x80 | ((c >> 6) & 0x3F));
+        text[2] = char(0x80 | (c & 0x3F));
+        return text + 3;
+    }
+    return EncodeUtf8(text, unit);
 }
 
-void WriteChar(MarkupWriter& xml, const MarkupAttrib (&attribs)[2]) {
-    xml.WriteLeaf("char", attribs);
-}
-
-// chars glyphs: charText(i) the text of glyph i.
-template <class Sink, class CharText>
-void WriteChars(Sink& xml, const CharText& charText, const std::vector<double>& edges, size_t chars) {
+// chars glyphs, each a "char" element: charText(i) the text of glyph i. An edge list shorter
+// than n + 1 (a word built without SetGlyphs) writes 0.
+template <class CharText>
+void WriteChars(MarkupSink& xml, const CharText& charText, const std::vector<double>& edges,
+                size_t chars) {
     char text[3 * 2]; // at most two UTF-16 units
     for (size_t i = 0; i < chars; ++i) {
-        const std::u16string_view unit = charText(i);
-        char* end = text;
-        const char16_t c = unit.size() == 1 ? unit[0] : 0;
-        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) { // most glyphs of a CJK page
-            text[0] = char(0xE0 | (c >> 12));
-            text[1] = char(0x80 | ((c >> 6) & 0x3F));
-            text[2] = char(0x80 | (c & 0x3F));
-            end = text + 3;
-        } else {
-            end = EncodeUtf8(text, unit);
-        }
-        const std::string_view utf8(text, size_t(end - text));
-        // An edge list shorter than n + 1 (a word built without SetGlyphs) writes 0.
+        const std::string_view utf8(text, size_t(GlyphUtf8(text, charText, i) - text));
         const Fixed3Text left(i < edges.size() ? edges[i] : 0.0);
-        WriteChar(xml, {{"text", utf8}, left.attrib("left")});
+        xml.WriteElem("char", {{"text", utf8}, left.attrib("left")});
     }
+}
+
+// The same through the streaming writer, which builds the part of the lines that all glyphs
+// share once.
+template <class CharText>
+void WriteChars(MarkupWriter& xml, const CharText& charText, const std::vector<double>& edges,
+                size_t chars) {
+    char text[3 * 2];
+    char left[kFixed3Size];
+    const auto row = [&](size_t i, std::string_view& utf8, std::string_view& value) {
+        utf8 = std::string_view(text, size_t(GlyphUtf8(text, charText, i) - text));
+        const double edge = i < edges.size() ? edges[i] : 0.0;
+        value = std::string_view(left, size_t(FormatFixed3(left, edge) - left));
+    };
+    xml.WriteLeafRun("char", "text", "left", chars, row);
 }
 
 } // namespace

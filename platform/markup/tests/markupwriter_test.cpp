@@ -139,3 +139,47 @@ TEST(MarkupWriter, OutOfProtocolCallsAreIgnored) {
     xml.EndElem();
     EXPECT_EQ(text, "<a>\n\t<b />\n</a>\n");
 }
+
+// A run of leaves writes what the same leaves written one by one write: at depths whose indent
+// fits the shared line start and beyond it, with names too long for it, tricky texts, and
+// enough leaves that the writer hands its text on in the middle of the run.
+TEST(MarkupWriter, LeafRunWritesWhatSingleLeavesWrite) {
+    const std::vector<std::string> texts = trickyValues();
+    const std::string longName(40, 'n');
+    const struct {
+        int depth;
+        std::string name, first, second;
+    } cases[] = {
+        {0, "char", "text", "left"}, {3, "char", "text", "left"}, {20, "char", "text", "left"},
+        {2, longName, "text", "left"}, {1, "c", "t", longName},
+    };
+    for (const auto& c : cases) {
+        std::string one, run;
+        {
+            MarkupWriter single(one, c.depth), leaves(run, c.depth);
+            for (MarkupWriter* xml : {&single, &leaves}) {
+                xml->StartElem("chars");
+                xml->WriteAttrib("count", "2");
+            }
+            const auto value = [&](size_t i) { return std::to_string(i * 7) + ".250"; };
+            for (int round = 0; round < 20; ++round) {
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    const std::string v = value(i);
+                    const MarkupAttrib attribs[2] = {{c.first, texts[i]}, {c.second, v, true}};
+                    single.WriteLeaf(c.name, attribs);
+                }
+                std::string v;
+                leaves.WriteLeafRun(c.name, c.first, c.second, texts.size(),
+                                    [&](size_t i, std::string_view& text, std::string_view& number) {
+                                        text = texts[i];
+                                        v = value(i);
+                                        number = v;
+                                    });
+            }
+            single.EndElem();
+            leaves.EndElem();
+        }
+        EXPECT_GT(one.size(), 64u * 1024) << c.depth;
+        EXPECT_EQ(run, one) << c.depth << ' ' << c.name.size();
+    }
+}
