@@ -55,11 +55,16 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
       m_consumer(m_renderQueue, m_pageCache)
 {
     // The first picture is asked for before anything else is built, so the engine renders it
-    // meanwhile; the page sizes come first, as they wait for the document while it renders.
+    // meanwhile; the page sizes and the document's own notes come first, as reading them later
+    // would wait for the document while it renders.
     updateScreenDpi();
     m_doc = doc;
     if (doc) {
         readPageSizes();
+        if (viewIndex != 1) { // a second view shows the first one's notes
+            m_notesAtOpen = readEmbeddedNotes();
+            m_notesAtOpenDoc = doc;
+        }
         const HISView stored(viewStateJson);
         PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
     }
@@ -206,6 +211,8 @@ void PageRender::setDocument(const QString& path, void* doc, void* openContext)
 void PageRender::bindDocumentHandle(void* doc, void* openContext, bool restartConsumer)
 {
     m_doc = doc;
+    m_notesAtOpen.clear(); // read from the handle replaced
+    m_notesAtOpenDoc = nullptr;
     m_outlineReady = false;
     startOutlineLoad();
     m_pageLinks.clear();

@@ -750,6 +750,10 @@ private:
     bool m_pageSizesFinal = true;
     bool m_notesLoaded = false; // loadNotes ran
     bool m_notesTaken = false;  // loadNotes found note XML
+    // The document's own note XML, read before the first render was queued, for the first
+    // loadNotes of that document.
+    QByteArray m_notesAtOpen;
+    void* m_notesAtOpenDoc = nullptr;
     NoteXmlReader m_noteReader;
 
     QTimer* m_repaintTimer = nullptr;

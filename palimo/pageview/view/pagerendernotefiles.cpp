@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <unordered_set>
@@ -129,6 +130,11 @@ int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whol
 void PageRender::loadNotes()
 {
     m_notesLoaded = true;
+    // What the constructor read serves this first load only.
+    const auto dropNotesAtOpen = qScopeGuard([this] {
+        m_notesAtOpen.clear();
+        m_notesAtOpenDoc = nullptr;
+    });
     if (m_viewIndex == 1 && m_brotherView) {
         // The second view of a window shows the annotations of the first, from its store.
         m_noteStore = m_brotherView->m_noteStore;
@@ -160,7 +166,7 @@ void PageRender::loadNotes()
         xml = file.readAll();
         source = candidate;
     } else {
-        xml = readEmbeddedNotes();
+        xml = m_notesAtOpenDoc == m_doc ? m_notesAtOpen : readEmbeddedNotes();
         if (xml.isEmpty()) {
             // Loading is over with nothing to add: the note list must still list the notes
             // made from now on.
