@@ -8,6 +8,7 @@
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -17,27 +18,64 @@ CPDFText::CPDFText(const CPDFText& other)
     rect = other.rect;
     font = other.font;
     m_text = other.m_text;
+    m_textWords = other.m_textWords;
+    m_textBuilt = other.m_textBuilt;
 }
 
 void CPDFText::AppendWords(std::vector<CPDFWord*> words) {
     m_words.insert(m_words.end(), words.begin(), words.end());
 }
 
+namespace {
+
+// Gap texts with their counts. A line has few distinct gaps, so a short list searched in order
+// beats a hash map built and torn down per line; a line with very many distinct gaps (a hostile
+// file) moves on to the hash map so that the count stays linear.
+class GapCounts {
+public:
+    explicit GapCounts(size_t gaps) { m_list.reserve(std::min(gaps, kListMax)); }
+
+    // Counts key once more; the new count.
+    int Add(const std::string& key) {
+        if (m_map.empty()) {
+            for (auto& entry : m_list)
+                if (entry.first == key)
+                    return ++entry.second;
+            if (m_list.size() < kListMax) {
+                m_list.emplace_back(key, 1);
+                return 1;
+            }
+            for (auto& entry : m_list)
+                m_map.emplace(std::move(entry.first), entry.second);
+            m_list.clear();
+        }
+        return ++m_map[key];
+    }
+
+private:
+    static constexpr size_t kListMax = 64;
+    std::vector<std::pair<std::string, int>> m_list;
+    std::unordered_map<std::string, int> m_map;
+};
+
+} // namespace
+
 double CPDFText::SpacingStatistic(bool log) const {
     if (m_words.size() <= 2)
         return 0.0;
     // Gaps are counted by their three-decimal text, so 2.5001 and 2.4999 count as one gap (the
     // texts are short enough to stay out of the heap).
-    std::unordered_map<std::string, int> counts;
+    GapCounts counts(m_words.size() - 1);
     std::string best;
     int bestCount = 0;
     char text[kFixed3Size];
+    std::string key;
     for (size_t i = 1; i < m_words.size(); ++i) {
         const double gap = m_words[i]->rect.x1 - m_words[i - 1]->rect.x2;
         if (log)
             LogDebug("[D] [%s]#%d - space:%lf", "CPDFText::GetText", 204, gap);
-        const std::string key(text, FormatFixed3(text, gap));
-        const int count = ++counts[key];
+        key.assign(text, FormatFixed3(text, gap));
+        const int count = counts.Add(key);
         // Walking the line in order and replacing only on a strictly higher count keeps the
         // first gap of the line among equally frequent ones.
         if (count > bestCount) {
@@ -49,7 +87,12 @@ double CPDFText::SpacingStatistic(bool log) const {
     return spacing < 1.1 || bestCount < 2 ? 0.0 : spacing;
 }
 
-void CPDFText::BuildText(bool log) {
+void CPDFText::BuildText(bool log, bool reuse) {
+    // With debug logging on the text is built every time, so the log shows each build.
+    if (reuse && m_textBuilt && m_textWords == m_words && !LogDebugOn())
+        return;
+    m_textWords = m_words;
+    m_textBuilt = true;
     m_text.clear();
     if (log) {
         LogDebug("[D] [%s]#%d - run here", "CPDFText::GetText", 186);
@@ -59,6 +102,10 @@ void CPDFText::BuildText(bool log) {
     const double spacing = SpacingStatistic(log);
     if (m_words.empty())
         return;
+    size_t length = m_words.size() - 1; // room for a blank between neighbours
+    for (const CPDFWord* word : m_words)
+        length += word->m_text.size();
+    m_text.reserve(length);
     m_text = m_words[0]->m_text;
     if (log && LogDebugOn()) {
         LogDebug("[D] [%s]#%d - word text: %d, %s", "CPDFText::GetText", 238,
@@ -71,8 +118,8 @@ void CPDFText::BuildText(bool log) {
     }
 }
 
-std::u16string CPDFText::GetText() {
-    BuildText(true);
+const std::u16string& CPDFText::GetText() {
+    BuildText(true, true);
     if (LogDebugOn())
         LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
     return m_text;
@@ -128,7 +175,10 @@ void CPDFText::OutPutFontRunsXml(MarkupSink& xml) const {
 }
 
 void CPDFText::OutPutXml(MarkupSink& xml) {
-    const std::u16string text = GetText();
+    BuildText(true, false);
+    if (LogDebugOn())
+        LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
+    const std::u16string& text = m_text;
     xml.StartElem("text");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));
@@ -143,7 +193,7 @@ void CPDFText::OutPutXml(MarkupSink& xml) {
 }
 
 void CPDFText::OutPutXmlWithWords(MarkupSink& xml) {
-    BuildText(false);
+    BuildText(false, false);
     xml.StartElem("text");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));

@@ -1,9 +1,13 @@
 // CPDFText: a text line, the words that the line builder put on one line, left to right.
 // The words belong to the page's word list; a line (and every copy of it) only refers to them.
 //
-// The line's text is rebuilt from its words by GetText and by both XML writers, with the blanks
-// that GetSpace (layout/wordspacing.h) chooses between neighbours. A line without words gives an
-// empty text and an empty "fonts" element. Nothing here throws except std::bad_alloc.
+// The line's text is built from its words by GetText and by both XML writers, with the blanks
+// that GetSpace (layout/wordspacing.h) chooses between neighbours. The layout asks for a line's
+// text several times, so GetText builds it again only when the word list differs from the one it
+// was last built from (or while debug logging is on, so that every call writes its debug lines):
+// the layout never changes a word once lines exist. The XML writers always rebuild.
+// A line without words gives an empty text and an empty "fonts" element. Nothing here throws
+// except std::bad_alloc.
 #pragma once
 
 #include "model/pdftextbase.h"
@@ -24,8 +28,8 @@ public:
     // Appends the given word pointers, in their order, after the line's words.
     void AppendWords(std::vector<CPDFWord*> words);
 
-    // Rebuilds m_text from the words and returns a copy. Writes debug lines.
-    std::u16string GetText();
+    // Brings m_text up to date with the words and returns it. Writes debug lines.
+    const std::u16string& GetText();
 
     // Sets font: the name that covers the most characters weighted by size (the first met wins
     // a tie) and the character-weighted mean size.
@@ -43,6 +47,10 @@ private:
     // The typical gap between neighbours: the most frequent gap (to three decimals) when it
     // occurs twice or more and is at least 1.1, else 0.0.
     double SpacingStatistic(bool log) const;
-    void BuildText(bool log);
+    // reuse: keep m_text when it was built from the current word list.
+    void BuildText(bool log, bool reuse);
     void OutPutFontRunsXml(MarkupSink& xml) const;
+
+    std::vector<CPDFWord*> m_textWords; // the words m_text was last built from
+    bool m_textBuilt = false;
 };
