@@ -54,8 +54,9 @@ CPDFRect WordsRect(const std::vector<CPDFWord*>& words) {
 void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>& textLines) {
     int32_t nextId = 0;
     size_t i = 0;
+    std::vector<CPDFWord*> row; // reused from row to row
     while (i < lineWords.size()) {
-        std::vector<CPDFWord*> row{lineWords[i]};
+        row.assign(1, lineWords[i]);
         size_t j = i + 1;
         for (; j < lineWords.size() && IsSameLineWord(lineWords[j - 1], lineWords[j]); ++j)
             row.push_back(lineWords[j]);
@@ -64,9 +65,11 @@ void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>&
         size_t k = 0;
         while (k < row.size()) {
             auto line = std::make_unique<CPDFText>(nextId++);
-            line->m_words.push_back(row[k]);
-            for (++k; k < row.size() && CanAppendWord(row[k - 1], row[k]); ++k)
-                line->m_words.push_back(row[k]);
+            const size_t first = k;
+            for (++k; k < row.size() && CanAppendWord(row[k - 1], row[k]);)
+                ++k;
+            line->m_words.assign(row.begin() + static_cast<std::ptrdiff_t>(first),
+                                 row.begin() + static_cast<std::ptrdiff_t>(k));
             line->GetText();
             textLines.push_back(line.release());
         }

@@ -128,27 +128,28 @@ const std::u16string& CPDFText::GetText() {
 void CPDFText::ComputeMainFont() {
     double total = 0.0;
     double count = 0.0;
-    // Names in order of first appearance, so that a tie keeps the first name met.
-    std::vector<std::pair<std::u16string, double>> weights;
+    // Names in order of first appearance, so that a tie keeps the first name met. The names are
+    // the words' own: the words outlive this call.
+    std::vector<std::pair<const std::u16string*, double>> weights;
     for (const CPDFWord* word : m_words) {
         const double n = static_cast<double>(word->m_text.size());
         const double weight = n * word->font.size;
         total += weight;
         count += n;
         auto it = weights.begin();
-        while (it != weights.end() && it->first != word->font.name)
+        while (it != weights.end() && *it->first != word->font.name)
             ++it;
         if (it == weights.end())
-            weights.emplace_back(word->font.name, weight);
+            weights.emplace_back(&word->font.name, weight);
         else
             it->second += weight;
     }
-    const std::pair<std::u16string, double>* best = nullptr;
+    const std::pair<const std::u16string*, double>* best = nullptr;
     for (const auto& entry : weights)
         if (best == nullptr || entry.second > best->second)
             best = &entry;
     if (best != nullptr)
-        font.name = best->first;
+        font.name = *best->first;
     font.size = total / (count == 0.0 ? 1.0 : count);
 }
 
