@@ -3,6 +3,7 @@
 // files in the cache folders, named after the document's MD5.
 #include "readingaidstest.h"
 
+#include <childprocesses.h>
 #include <pdffixture.h>
 
 #include <QProcess>
@@ -54,19 +55,26 @@ TEST(ReadingAidsEndToEnd, OpeningADocumentLeavesTheThreeResults) {
     const QStringList results = {data + "ZekFileTemp/" + id + "_datas.xml",
                                  data + "ZekFileTemp/" + id + ".xml",
                                  data + "Assistinfo/" + id + ".xml"};
+    // A result can stand before its runnel has exited, and a run stopped then is dropped as
+    // unfinished: the analysis is over once no child is left.
     const bool done = waitUntil(
         [&] {
             for (const QString& file : results)
                 if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
                     return false;
-            return palimo.state() == QProcess::Running;
+            return palimo.state() == QProcess::Running &&
+                   testsupport::childProcesses(palimo.processId()).isEmpty();
         },
         90000);
     palimo.terminate();
     palimo.waitForFinished(20000);
     const QString output = QString::fromUtf8(palimo.readAll());
     ASSERT_TRUE(done) << output.toStdString();
-    EXPECT_TRUE(readFile(results[0]).contains("<CommonDatas>"));
-    EXPECT_TRUE(readFile(results[1]).contains("<root"));
-    EXPECT_TRUE(readFile(results[2]).contains("<Extract"));
+    for (const auto& [file, tag] : {std::pair{results[0], "<CommonDatas>"},
+                                    std::pair{results[1], "<root"},
+                                    std::pair{results[2], "<Extract"}}) {
+        const QString text = readFile(file);
+        EXPECT_TRUE(text.contains(QLatin1String(tag))) << file.toStdString() << ":\n"
+                                                       << text.left(400).toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // through its recording mode, the link-scheme entry, clean ends, and the single-instance guard.
 #include "programrun.h"
 
+#include <childprocesses.h>
 #include <pdffixture.h>
 
 #include <QDir>
@@ -352,14 +353,7 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     ASSERT_TRUE(run.start({document}));
     ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted"), 60000))
         << run.output().toStdString();
-    QStringList children;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(run.process().processId());
-    for (QDirIterator it(tasks, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
-        QFile list(it.next() + QStringLiteral("/children"));
-        if (list.open(QIODevice::ReadOnly))
-            children += QString::fromLatin1(list.readAll()).simplified().split(QLatin1Char(' '),
-                                                                  Qt::SkipEmptyParts);
-    }
+    const QStringList children = testsupport::childProcesses(run.process().processId());
     EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();
     EXPECT_TRUE(run.output().contains(kReady));
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
