@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST(LineText, SpacingStatisticDecidesChineseGaps) {
     EXPECT_EQ(LineText({u"中", u"文", u"字", u"符"}, {0.5, 1.2, 3.5}), u"中文字符");
     // Two words never use the statistic.
     EXPECT_EQ(LineText({u"中", u"文"}, {3.5}), u"中文");
+}
+
+TEST(LineText, SpacingStatisticOverManyDistinctGaps) {
+    // One gap before and after eighty distinct ones: its count of two must survive however the
+    // counts are kept. At a statistic of 1.5 every distinct gap (3.6 to 4.39) is a word break;
+    // with none, none of them would be.
+    std::vector<double> gaps{1.5};
+    std::u16string expected = u"中中";
+    for (int i = 0; i < 80; ++i) {
+        gaps.push_back(3.6 + 0.01 * i);
+        expected += u" 中";
+    }
+    gaps.push_back(1.5);
+    expected += u"中";
+    EXPECT_EQ(LineText(std::vector<std::u16string>(gaps.size() + 1, u"中"), gaps), expected);
 }
 
 TEST(LineText, MainFontWeighsCharactersBySize) {
