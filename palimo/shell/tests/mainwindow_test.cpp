@@ -10,7 +10,8 @@
 #include "web/showurlform.h"
 
 #include <QFile>
-#include <QTcpServer>
+#include <QDirIterator>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -21,7 +22,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 QString makeFile(const QTemporaryDir& dir, const QString& name) {
@@ -69,6 +72,38 @@ TEST(MainWindow, InitialisationStepBuildsTheWindowOnTheFirstLoopTurnAndSetsReady
     EXPECT_EQ(initialised.count(), 1);
 }
 
+namespace {
+
+// Whether this process holds a listening IPv4 socket on port: the inodes of its own open sockets
+// looked up in the kernel's table of TCP sockets.
+bool thisProcessListensOn(quint16 port) {
+    QSet<QByteArray> inodes;
+    for (QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::AllEntries | QDir::System);
+         it.hasNext();) {
+        char target[64] = {};
+        if (readlink(QFile::encodeName(it.next()).constData(), target, sizeof target - 1) > 0 &&
+            std::strncmp(target, "socket:[", 8) == 0)
+            inodes.insert(QByteArray(target + 8).chopped(1));
+    }
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    table.readLine(); // the column heads
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 10 || fields[3] != "0A") // 0A: listening
+            continue;
+        const QByteArray local = fields[1];
+        bool ok = false;
+        if (local.mid(local.indexOf(':') + 1).toUInt(&ok, 16) == port && ok &&
+            inodes.contains(fields[9]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
     quint16 port = 0;
     {
@@ -85,13 +120,11 @@ TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
                       "\r\nConnection: close\r\n\r\n");
         // It answers: no book is registered under the key.
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.constData();
+        EXPECT_TRUE(thisProcessListensOn(port));
     }
-    // The port is free again the moment the window is gone. It is taken at once rather than
-    // asked for an answer: test programs running beside this one start book servers on the same
-    // ports and may take it a little later.
-    QTcpServer free;
-    EXPECT_TRUE(free.listen(QHostAddress(QStringLiteral("127.0.0.1")), port))
-        << free.errorString().toStdString();
+    // The server is gone with the window. Asked of this process's own sockets: test programs
+    // running beside this one start book servers on the same ports and may take it at once.
+    EXPECT_FALSE(thisProcessListensOn(port));
 }
 
 TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes) {
