@@ -38,6 +38,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace readingaidstest;
 
 namespace {
@@ -153,6 +156,25 @@ protected:
         const QString path = dir.filePath(name);
         writeFile(path, paragraphXml(pages));
         return path;
+    }
+    // Starts the window with a runnel stand-in, opens a generated PDF with one line per page and
+    // waits until the stand-in's analyses have ended, so that they cannot replace a paragraph
+    // file given afterwards. The read-aloud action; its paragraphs come with the file.
+    QAction* openAnalysed(AnalysedMainWindow& window, const QString& pdf,
+                          const std::vector<std::string>& pages) {
+        if (!window.start(dir.filePath("runnel"), "#!/bin/sh\nexit 0\n"))
+            return nullptr;
+        testsupport::PdfFixture f;
+        for (const std::string& text : pages) {
+            f.addPage(300, 400);
+            f.text(40, 60, 14, text);
+        }
+        f.save(pdf.toStdString());
+        QSignalSpy analysed(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
+        if (window->openFile(pdf) != 1 ||
+            !waitUntil([&] { return analysed.size() == 1; }, 20000))
+            return nullptr;
+        return window->findChild<QAction*>("actionReadAloud");
     }
     QStringList spokenTexts() const {
         QStringList texts;
@@ -380,22 +402,11 @@ TEST_F(ReadAloudTest, QtMultimediaPlaysAGeneratedWavToItsEnd) {
 // The ribbon's action in the running main window, with the stand-in and the scripted player.
 TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     AnalysedMainWindow window;
-    ASSERT_TRUE(window.start(dir.filePath("runnel"), "#!/bin/sh\nexit 0\n"));
     const QString pdf = dir.filePath("paper.pdf");
-    testsupport::PdfFixture f;
-    f.addPage(300, 400);
-    f.text(40, 60, 14, "First page");
-    f.addPage(300, 400);
-    f.text(40, 60, 14, "Second page");
-    f.save(pdf.toStdString());
-    QSignalSpy analysed(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
-    ASSERT_EQ(window->openFile(pdf), 1);
+    QAction* action = openAnalysed(window, pdf, {"First page", "Second page"});
+    ASSERT_NE(action, nullptr);
     auto* child = qobject_cast<MdiChild*>(window->findMdiChild(pdf)->widget());
     ASSERT_NE(child, nullptr);
-    // The stand-in's analyses end first, so that they cannot replace the result below.
-    ASSERT_TRUE(waitUntil([&] { return analysed.size() == 1; }, 20000));
-    QAction* action = window->findChild<QAction*>("actionReadAloud");
-    ASSERT_NE(action, nullptr);
     spin(100);
     EXPECT_FALSE(action->isEnabled()) << "no paragraph file yet";
 
@@ -404,7 +415,8 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
     PageRender* view = child->getPageRender(0);
 
-    action->trigger(); // on
+    // On
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
     MediaplayerDialog* bar = window->mediaplayerDialog();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
@@ -417,13 +429,15 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     scripted->finishCurrent();
     EXPECT_EQ(view->currentPage(), 2) << "the second paragraph's page is shown";
 
-    action->trigger(); // off
+    // Off
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(view->regionHighlight()->hidden());
     EXPECT_FALSE(action->isChecked());
     EXPECT_EQ(scripted->state(), QMediaPlayer::PausedState);
 
-    action->trigger(); // on again: resumes the same paragraph
+    // On again: resumes the same paragraph
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(scripted->state(), QMediaPlayer::PlayingState);
     EXPECT_FALSE(view->regionHighlight()->hidden());
@@ -438,7 +452,7 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     const QString empty = writeXml("empty.xml", {});
     emit window->backgroundTask()->SigCommonDatasFinished(dir.path(), empty, pdf);
     ASSERT_TRUE(waitUntil([&] { return view->getExtractXmlFile() == empty; }));
-    action->trigger();
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
     ASSERT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "资源问题！");
     EXPECT_FALSE(action->isChecked());
@@ -448,16 +462,9 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
 // that the service cannot be reached and the bar does not stay pretending to play.
 TEST_F(ReadAloudTest, ReadAloudTellsWhenTheSpeechServiceCannotBeReached) {
     AnalysedMainWindow window;
-    ASSERT_TRUE(window.start(dir.filePath("runnel"), "#!/bin/sh\nexit 0\n"));
     const QString pdf = dir.filePath("quiet.pdf");
-    testsupport::PdfFixture f;
-    f.addPage(300, 400);
-    f.text(40, 60, 14, "Only page");
-    f.save(pdf.toStdString());
-    QSignalSpy analysed(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
-    ASSERT_EQ(window->openFile(pdf), 1);
-    ASSERT_TRUE(waitUntil([&] { return analysed.size() == 1; }, 20000));
-    QAction* action = window->findChild<QAction*>("actionReadAloud");
+    QAction* action = openAnalysed(window, pdf, {"Only page"});
+    ASSERT_NE(action, nullptr);
     const QString xml = writeXml("quiet.xml", {{"First words."}, {"Second words."}});
     emit window->backgroundTask()->SigCommonDatasFinished(dir.path(), xml, pdf);
     ASSERT_TRUE(waitUntil([&] { return action->isEnabled(); }));
