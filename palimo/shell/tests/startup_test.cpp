@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDirIterator>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
