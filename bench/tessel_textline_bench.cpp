@@ -1,7 +1,8 @@
 // The text-line export (ZPDF2TextLineLocal: open, load, layout pass, XML, save) over a generated
 // 50-page two-column document, against the floor of reading the same pages' raw records from
 // the engine. One iteration handles all 50 pages. Run with --benchmark_repetitions=5 for
-// medians; the analysis costs the difference between the two.
+// medians; the analysis costs the difference between the two. The exports read the next page
+// on a second thread while they lay out and write this one, so they report wall time.
 //
 // The Chinese book: BM_TextLineExportChinese/pages:N exports a generated N-page (100 and 400)
 // Chinese document (a running head over a rule, a title, body text in Chinese and Latin lines
@@ -9,6 +10,8 @@
 // BM_MuPdfStructuredTextChinese/pages:N has MuPDF extract the structured text of the same pages
 // (opening the document each time, as the export does), the floor the export is held to (at
 // most 1.5 x). On 400 pages the one-time font load weighs less and the per-page cost shows.
+// Both report wall time; cpu_ms is the CPU time of the whole process (both of the export's
+// threads) per iteration.
 //
 // Peak memory: BM_ExportPeakMemory/pages:50 and /pages:400 run an export (export:0 text lines,
 // 1 sections, 2 plain text, 3 MuPDF's structured text for the floor) in a child process of this
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +113,19 @@ std::string WriteChineseBook(int pages, const char* prefix) {
 }
 
 
+// The CPU time of every thread of this process, in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+}
+
+// Sets cpu_ms to the process's CPU time per iteration since cpuStart.
+void ReportProcessCpu(benchmark::State& state, double cpuStart) {
+    state.counters["cpu_ms"] = benchmark::Counter(
+        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+
 // The floor: the engine's raw page records of every page, read and released.
 void BM_EngineRawPagesFloor(benchmark::State& state) {
     for (auto _ : state) {
@@ -138,6 +155,7 @@ void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
     const std::string& pdf = SizedDocumentPath(pages, 1); // written before the clock runs
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         fz_document* doc = fz_open_document(ctx, pdf.c_str());
         for (int page = 0; page < pages; ++page) {
@@ -147,6 +165,7 @@ void BM_MuPdfStructuredTextChinese(benchmark::State& state) {
         }
         fz_drop_document(ctx, doc);
     }
+    ReportProcessCpu(state, cpuStart);
     fz_drop_context(ctx);
     state.SetItemsProcessed(state.iterations() * pages);
 }
@@ -156,9 +175,11 @@ void BM_TextLineExportChinese(benchmark::State& state) {
     const std::string out = TempPath("tessel-textline-bench-zh-") + ".xml";
     const std::string& pdf = SizedDocumentPath(pages, 1);
     QuietStdout quiet;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state)
         if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
             state.SkipWithError("export failed");
+    ReportProcessCpu(state, cpuStart);
     std::remove(out.c_str());
     state.SetItemsProcessed(state.iterations() * pages);
 }
@@ -233,9 +254,19 @@ void BM_ExportPeakMemory(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EngineRawPagesFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MuPdfStructuredTextChinese)->ArgName("pages")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLineExportChinese)->ArgName("pages")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MuPdfStructuredTextChinese)
+    ->ArgName("pages")
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TextLineExportChinese)
+    ->ArgName("pages")
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ExportPeakMemory)
     ->ArgNames({"pages", "export", "doc", "tuned"})
     ->ArgsProduct({{50, 400}, {0, 1, 2}, {0}, {0}})

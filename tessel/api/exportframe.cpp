@@ -7,6 +7,14 @@
 #include "model/pdfpage.h"
 #include "model/rawpageloader.h"
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 EngineStart::EngineStart() {
     docora_204();
 }
@@ -50,17 +58,139 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
     return true;
 }
 
+namespace {
+
+// Reads the page records of a range on a thread of its own, at most kWaiting records ahead of
+// the caller, so that the engine reads the next page while the caller lays out and writes this
+// one. Only the engine's work runs there: the caller turns each record into its page, so the
+// many small allocations of a page are made and freed on one thread. Records come out in page
+// order; those still waiting when the reader goes are released, and the thread is stopped and
+// joined on every path. A failure of the reading thread reaches the caller from next(), after
+// the records read before it.
+class PageReadAhead {
+public:
+    PageReadAhead(void* doc, PageRange range, const EnginePageSource& engine)
+        : m_doc(doc), m_range(range), m_engine(engine) {
+        m_waiting.reserve(kWaiting);
+        m_thread = std::thread([this] { Read(); });
+    }
+    ~PageReadAhead() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+        for (DocoraPageRec* record : m_waiting)
+            m_engine.releasePage(record);
+    }
+    PageReadAhead(const PageReadAhead&) = delete;
+    PageReadAhead& operator=(const PageReadAhead&) = delete;
+
+    // The next record in page order, or null once the range is read; rethrows a reading failure.
+    PageRecord next() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_waiting.empty() || m_done; });
+        if (m_waiting.empty()) {
+            if (m_failure)
+                std::rethrow_exception(m_failure); // the thread has finished: m_done is set
+            return PageRecord(nullptr, m_engine.releasePage);
+        }
+        PageRecord record(m_waiting.front(), m_engine.releasePage);
+        m_waiting.erase(m_waiting.begin());
+        lock.unlock();
+        m_changed.notify_all();
+        return record;
+    }
+
+private:
+    // Two records waiting smooth out a page that takes longer to lay out than to read.
+    static constexpr size_t kWaiting = 2;
+
+    void Read() {
+        try {
+            for (int p = m_range.first; p <= m_range.last; ++p) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || m_waiting.size() < kWaiting; });
+                    if (m_stop)
+                        break;
+                }
+                PageRecord record(m_engine.loadPage(m_doc, p), m_engine.releasePage);
+                if (record == nullptr)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_stop)
+                        break;
+                    m_waiting.push_back(record.release()); // within the reserved room
+                }
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void* const m_doc;
+    const PageRange m_range;
+    const EnginePageSource m_engine;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;    // a record waiting or taken, the end, or the stop
+    std::vector<DocoraPageRec*> m_waiting; // read, not yet taken, in page order
+    bool m_stop = false;
+    bool m_done = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+// Hands the pages of one to visit in order until it returns false; what visit leaves is
+// destroyed with one.
+bool VisitPages(PageList& one, const std::function<bool(CPDFPage*& page)>& visit) {
+    for (CPDFPage*& page : one.pages)
+        if (!visit(page))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void ForEachRawPage(void* doc, int startPage, int endPage,
-                    const std::function<bool(CPDFPage*& page)>& visit) {
-    const PageRange range =
-        NormalisedPageRange(DocoraPageSource().pageCount(doc), startPage, endPage);
-    bool more = true;
-    for (int p = range.first; more && p <= range.last; ++p) {
-        std::vector<CPDFPage*> one;
-        ZGetRawPagesWithHandle(doc, one, p, p);
-        for (CPDFPage*& page : one)
-            more = more && visit(page);
-        DestroyPages(one);
+                    const std::function<bool(CPDFPage*& page)>& visit,
+                    const EnginePageSource& engine) {
+    const PageRange range = NormalisedPageRange(engine.pageCount(doc), startPage, endPage);
+    const auto readInTurn = [&] {
+        for (int p = range.first; p <= range.last; ++p) {
+            PageList one;
+            ZGetRawPagesWithHandle(doc, one.pages, p, p, engine);
+            if (!VisitPages(one, visit))
+                return;
+        }
+    };
+    // A page or two gain less from reading ahead than the thread costs.
+    if (range.last - range.first < 2)
+        return readInTurn();
+    std::optional<PageReadAhead> reader;
+    try {
+        reader.emplace(doc, range, engine);
+    } catch (const std::system_error&) { // the process may start no more threads
+        return readInTurn();
+    }
+    PageList one;
+    one.pages.reserve(1);
+    while (PageRecord record = reader->next()) {
+        one.pages.push_back(PageFromRecord(*record)); // within the reserved room
+        record.reset();
+        const bool more = VisitPages(one, visit);
+        DestroyPages(one.pages); // keeps the room
+        if (!more)
+            return;
     }
 }
 

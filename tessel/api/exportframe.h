@@ -2,7 +2,8 @@
 // and loading a page range, and the scanned test.
 //
 // Pages loaded here belong to the caller's PageList, which destroys whatever is left in it on
-// every path, so an early return never leaks a page. Nothing here throws except std::bad_alloc.
+// every path, so an early return never leaks a page. Nothing here throws except std::bad_alloc
+// (and, from ForEachRawPage, what its visitor throws).
 #pragma once
 
 #include "docora.h"
@@ -47,11 +48,16 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
                        std::vector<CPDFPage*>& pages, const char16_t* toUnicodeDir = nullptr);
 
 // Loads the pages of startPage..endPage (normalised as ZGetRawPagesWithHandle does) one at a
-// time and hands each to visit, which may take it over (leaving null); what it leaves is
-// destroyed before the next page loads. Stops early when visit returns false. So a long
-// document is never held whole.
+// time and hands each to visit, in page order and on the calling thread; visit may take a page
+// over (leaving null), and what it leaves is destroyed. Stops early when visit returns false.
+// Over a longer range the engine reads the pages on a second thread, at most two pages waiting
+// ahead of visit, so it reads the next page while visit handles this one; that thread is joined
+// and the records read ahead are released before this returns, on every path. An exception
+// from visit or from reading (carried over from the reading thread) reaches the caller. So a
+// long document is never held whole.
 void ForEachRawPage(void* doc, int startPage, int endPage,
-                    const std::function<bool(CPDFPage*& page)>& visit);
+                    const std::function<bool(CPDFPage*& page)>& visit,
+                    const EnginePageSource& engine = DocoraPageSource());
 
 // A page is an image page when one of its loaded images covers more than 0.8 of the page; the
 // pages are scanned when more than half of them are image pages. An empty list is not scanned.

@@ -151,7 +151,9 @@ CPDFPath* LoadPath(const DocoraPathRec& rec) {
     return path;
 }
 
-CPDFPage* LoadPage(const DocoraPageRec& rec) {
+} // namespace
+
+CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
     auto* page = new CPDFPage(rec.page, ToLayoutUnits(rec.width), ToLayoutUnits(rec.height));
     page->m_pageBox = CPDFRect(ToLayoutUnits(rec.box[0]), ToLayoutUnits(rec.box[1]),
                                ToLayoutUnits(rec.box[2]), ToLayoutUnits(rec.box[3]));
@@ -175,8 +177,6 @@ CPDFPage* LoadPage(const DocoraPageRec& rec) {
     return page;
 }
 
-} // namespace
-
 const EnginePageSource& DocoraPageSource() {
     static const EnginePageSource source{docora_9, docora_334, docora_335};
     return source;
@@ -193,11 +193,12 @@ bool ZGetRawPagesWithHandle(void* doc, std::vector<CPDFPage*>& pages, int startP
                             const EnginePageSource& engine) {
     const PageRange range = NormalisedPageRange(engine.pageCount(doc), startPage, endPage);
     for (int p = range.first; p <= range.last; ++p) {
-        DocoraPageRec* record = engine.loadPage(doc, p);
+        const PageRecord record(engine.loadPage(doc, p), engine.releasePage);
         if (record == nullptr)
             continue;
-        pages.push_back(LoadPage(*record));
-        engine.releasePage(record);
+        std::unique_ptr<CPDFPage> page(PageFromRecord(*record));
+        pages.push_back(page.get());
+        page.release();
     }
     return true;
 }

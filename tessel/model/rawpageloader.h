@@ -5,6 +5,7 @@
 // page, and a word with a negative glyph count or without edges or text is skipped.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 class CPDFPage;
@@ -20,6 +21,13 @@ struct EnginePageSource {
 
 // docora's entries 9, 334 and 335.
 const EnginePageSource& DocoraPageSource();
+
+// An engine page record, released with its source's releasePage when it goes.
+using PageRecord = std::unique_ptr<DocoraPageRec, void (*)(DocoraPageRec*)>;
+
+// A new page (the caller's, for DestroyPages) with copies of the words, images and paths of
+// record, checked as described above; the record stays the caller's.
+CPDFPage* PageFromRecord(const DocoraPageRec& record);
 
 // startPage..endPage of an n-page document as loading reads it: a start outside 1..n becomes 1
 // and an end outside 1..n becomes n.

@@ -12,7 +12,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fakeengine {
@@ -43,6 +46,7 @@ struct Path {
 
 struct Page {
     bool missing = false; // the engine has no record for it
+    bool fails = false;   // asking for it throws std::runtime_error
     int32_t width = 60000, height = 80000;
     std::vector<Word> words;
     std::vector<Image> images;
@@ -56,6 +60,7 @@ public:
     std::vector<Page> pages; // page p is pages[p - 1]
     std::vector<int> requested;
     int released = 0;
+    std::thread::id loadThread; // the thread of the last request
 
     EnginePageSource Source() { return {&PageCount, &LoadPage, &ReleasePage}; }
 
@@ -71,6 +76,11 @@ private:
     static std::map<const void*, std::unique_ptr<Storage>>& Live() {
         static std::map<const void*, std::unique_ptr<Storage>> live;
         return live;
+    }
+    // Records may be read on one thread and released on another.
+    static std::mutex& LiveMutex() {
+        static std::mutex mutex;
+        return mutex;
     }
 
     template <typename T> static void Put(unsigned char* at, size_t offset, T value) {
@@ -128,7 +138,10 @@ private:
     static DocoraPageRec* LoadPage(void* doc, int number) {
         Engine* engine = static_cast<Engine*>(doc);
         engine->requested.push_back(number);
+        engine->loadThread = std::this_thread::get_id();
         const Page& page = engine->pages.at(static_cast<size_t>(number - 1));
+        if (page.fails)
+            throw std::runtime_error("page " + std::to_string(number) + " fails");
         if (page.missing)
             return nullptr;
         auto storage = std::make_unique<Storage>();
@@ -153,11 +166,13 @@ private:
         Put(r, 40, int32_t(images.size()) + extra);
         Put(r, 44, Array(s, images, page.nullEntries));
         std::memcpy(r + 68, page.box, sizeof page.box);
+        const std::lock_guard<std::mutex> lock(LiveMutex());
         Live()[r] = std::move(storage);
         return reinterpret_cast<DocoraPageRec*>(r);
     }
     // A record released twice or never issued is not counted, so the tests see it.
     static void ReleasePage(DocoraPageRec* record) {
+        const std::lock_guard<std::mutex> lock(LiveMutex());
         const auto it = Live().find(record);
         if (it == Live().end())
             return;

@@ -1,4 +1,6 @@
-// Page loading from packed engine records, through a fake of entries 9, 334 and 335.
+// Page loading from packed engine records, through a fake of entries 9, 334 and 335, and the
+// page-at-a-time loop that reads the next page on a second thread.
+#include "api/exportframe.h"
 #include "api/pagelayout.h"
 #include "enginerecords.h"
 #include "model/pdfimage.h"
@@ -7,6 +9,10 @@
 #include "model/pdfword.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -203,6 +209,80 @@ TEST_F(RawPages, PathSegmentsAndBars) {
         EXPECT_EQ(Segments(*page.m_paths[0]), c.segments);
         EXPECT_TRUE(page.m_paths[1]->rectOnly); // type 1: a bare rectangle record
         EXPECT_TRUE(page.m_paths[1]->ops.empty());
+    }
+}
+
+// The page-at-a-time loop over a 10-page document: pages reach visit in order on the calling
+// thread, a missing page is skipped, a stop or a failure (of visit or of loading) ends the
+// reading within the pages already under way, every record read is released, and a page the
+// visitor took stays alive. Leaks and uses after free show under the sanitizer build.
+TEST(ForEachRawPage, OrderStopsFailuresAndOwnership) {
+    const struct {
+        const char* name;
+        int start, end;
+        int missing, loadFails, stopAt, visitFailsAt, takeAt; // page numbers, 0 for none
+        std::vector<int> visited;
+        bool fails;
+        bool readOnCaller; // a short range is read without a second thread
+    } cases[] = {
+        {"whole", 0, 0, 4, 0, 0, 0, 0, {1, 2, 3, 5, 6, 7, 8, 9, 10}, false, false},
+        {"stop at 3", 0, 0, 0, 0, 3, 0, 0, {1, 2, 3}, false, false},
+        {"stop at the last", 2, 4, 0, 0, 4, 0, 0, {2, 3, 4}, false, false},
+        {"loading fails at 5", 0, 0, 0, 5, 0, 0, 0, {1, 2, 3, 4}, true, false},
+        {"visit fails at 3", 0, 0, 0, 0, 0, 3, 0, {1, 2, 3}, true, false},
+        {"visitor takes 2, stops at 6", 0, 0, 0, 0, 6, 0, 2, {1, 2, 3, 4, 5, 6}, false, false},
+        {"two pages", 6, 7, 0, 0, 0, 0, 7, {6, 7}, false, true},
+        {"one page fails to load", 6, 6, 0, 6, 0, 0, 0, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.pages.resize(10);
+        if (c.missing != 0)
+            engine.pages[size_t(c.missing - 1)].missing = true;
+        if (c.loadFails != 0)
+            engine.pages[size_t(c.loadFails - 1)].fails = true;
+        std::vector<int> visited;
+        std::vector<CPDFPage*> taken;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool otherThread = false;
+        bool failed = false;
+        try {
+            ForEachRawPage(
+                &engine, c.start, c.end,
+                [&](CPDFPage*& page) {
+                    otherThread = otherThread || std::this_thread::get_id() != caller;
+                    const int number = page->m_pageNumber;
+                    visited.push_back(number);
+                    if (number == c.visitFailsAt)
+                        throw std::runtime_error("visit fails");
+                    if (number == c.takeAt)
+                        taken.push_back(std::exchange(page, nullptr));
+                    return number != c.stopAt;
+                },
+                engine.Source());
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_FALSE(otherThread);
+        EXPECT_EQ(engine.loadThread == std::this_thread::get_id(), c.readOnCaller);
+        // Read in order from the start, at most two pages waiting and one under way past the
+        // last page visited, and every record released.
+        ASSERT_FALSE(engine.requested.empty());
+        EXPECT_EQ(engine.requested.front(), c.start > 0 ? c.start : 1);
+        for (size_t i = 1; i < engine.requested.size(); ++i)
+            EXPECT_EQ(engine.requested[i], engine.requested[i - 1] + 1);
+        if (!c.visited.empty())
+            EXPECT_LE(engine.requested.back(), c.visited.back() + 3);
+        const int records = int(engine.requested.size()) - (c.loadFails != 0 ? 1 : 0) -
+                            (c.missing != 0 ? 1 : 0);
+        EXPECT_EQ(engine.released, records);
+        ASSERT_EQ(taken.size(), c.takeAt != 0 ? 1u : 0u);
+        for (const CPDFPage* page : taken)
+            EXPECT_EQ(page->m_pageNumber, c.takeAt);
+        DestroyPages(taken);
     }
 }
 
