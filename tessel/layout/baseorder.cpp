@@ -6,45 +6,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace {
-
-// The bases between a and b in their band: false when one of them bridges the gap.
-bool CollectBandMembers(const CPDFRect& a, const CPDFRect& b, const CPDFBase* baseA,
-                        const CPDFBase* baseB, const std::vector<CPDFBase*>& all,
-                        std::vector<const CPDFRect*>& members) {
-    const double top = std::min(a.y1, b.y1);
-    const double bottom = std::max(a.y2, b.y2);
-    for (const CPDFBase* c : all) {
-        if (c == baseA || c == baseB)
-            continue;
-        const CPDFRect& r = c->rect;
-        if (r.y2 < top)
-            continue;
-        if (r.y1 > bottom)
-            break;
-        if (a.x2 > r.x1 && r.x2 > b.x1 + 1.0)
-            return false;
-        members.push_back(&r);
-    }
-    return true;
-}
-
-// Whether the band members, chained from the first one, span the gap between a and b.
-bool MembersSpanGap(const CPDFRect& a, const CPDFRect& b,
-                    const std::vector<const CPDFRect*>& members) {
-    if (members.empty())
-        return false;
-    double spanX1 = members[0]->x1;
-    double spanX2 = members[0]->x2;
-    for (const CPDFRect* d : members) {
-        if (d->x1 <= spanX1 && spanX1 <= d->x2)
-            spanX1 = d->x1;
-        if (d->x2 >= spanX2 && d->x1 <= spanX1)
-            spanX2 = d->x2;
-    }
-    return a.x2 > spanX1 && spanX2 > b.x1;
-}
 
 struct Graph {
     std::vector<std::vector<size_t>> succ; // by key (position in ascending id), keys ascending
@@ -62,13 +26,28 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     keys.reserve(sorted.size());
     for (const CPDFBase* base : sorted)
         keys.push_back(key(base));
+    // The edges first, then every list at its final size: grown edge by edge, the lists took
+    // more allocations than the rest of the page's layout.
+    std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
     for (size_t i = 0; i < sorted.size(); ++i)
         for (size_t j = 0; j < sorted.size(); ++j)
             if (i != j && (IsAboveInColumn(sorted[i], sorted[j]) ||
-                           IsLeftOfInBand(sorted[i], sorted[j], sorted))) {
-                g.succ[keys[i]].push_back(keys[j]);
-                g.pred[keys[j]].push_back(keys[i]);
-            }
+                           IsLeftOfInBand(sorted[i], sorted[j], sorted)))
+                edges.emplace_back(keys[i], keys[j]);
+    std::vector<size_t> succCount(byId.size(), 0);
+    std::vector<size_t> predCount(byId.size(), 0);
+    for (const auto& [from, to] : edges) {
+        ++succCount[from];
+        ++predCount[to];
+    }
+    for (size_t k = 0; k < byId.size(); ++k) {
+        g.succ[k].reserve(succCount[k]);
+        g.pred[k].reserve(predCount[k]);
+    }
+    for (const auto& [from, to] : edges) {
+        g.succ[from].push_back(to);
+        g.pred[to].push_back(from);
+    }
     for (auto& list : g.succ)
         std::sort(list.begin(), list.end());
     for (auto& list : g.pred)
@@ -102,10 +81,35 @@ bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDF
         return true;
     if (IsRectIntersect(ra, rb))
         return rb.CenterX() >= ra.CenterX();
-    std::vector<const CPDFRect*> members;
-    if (!CollectBandMembers(ra, rb, a, b, all, members))
-        return false;
-    return !MembersSpanGap(ra, rb, members);
+    // The other bases of their band, in order: one that bridges the gap between a and b ends
+    // the test; the rest, chained into one span from the first of them, must not cover the gap.
+    // Called for every pair of bases, so the span is kept as it goes rather than in a list.
+    const double top = std::min(ra.y1, rb.y1);
+    const double bottom = std::max(ra.y2, rb.y2);
+    bool anyMember = false;
+    double spanX1 = 0.0;
+    double spanX2 = 0.0;
+    for (const CPDFBase* c : all) {
+        if (c == a || c == b)
+            continue;
+        const CPDFRect& r = c->rect;
+        if (r.y2 < top)
+            continue;
+        if (r.y1 > bottom)
+            break;
+        if (ra.x2 > r.x1 && r.x2 > rb.x1 + 1.0)
+            return false;
+        if (!anyMember) {
+            spanX1 = r.x1;
+            spanX2 = r.x2;
+            anyMember = true;
+        }
+        if (r.x1 <= spanX1 && spanX1 <= r.x2)
+            spanX1 = r.x1;
+        if (r.x2 >= spanX2 && r.x1 <= spanX1)
+            spanX2 = r.x2;
+    }
+    return !(anyMember && ra.x2 > spanX1 && spanX2 > rb.x1);
 }
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
