@@ -35,9 +35,19 @@ void RenderQueue::submit(RenderJob job)
                                    [&](const RenderJob& j) { return sameTarget(j, job); }),
                     m_pending.end());
     m_pending.push_back(std::move(job));
-    if (int(m_workers.size()) < Engine::renderThreads())
+    if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads())
         m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
-    m_wake.notify_one();
+}
+
+bool RenderQueue::wakeIdle()
+{
+    if (m_idle.empty())
+        return false;
+    Idle* idle = m_idle.back();
+    m_idle.pop_back();
+    idle->woken = true;
+    idle->wake.notify_one();
+    return true;
 }
 
 void RenderQueue::cancel(void* handle)
@@ -56,8 +66,9 @@ void RenderQueue::stop()
         m_pending.clear();
         ++m_epoch; // workers of the old epoch end, even if a new request starts new ones
         workers.swap(m_workers);
+        while (wakeIdle()) {
+        }
     }
-    m_wake.notify_all();
     for (std::thread& t : workers)
         if (t.get_id() != std::this_thread::get_id())
             t.join();
@@ -89,10 +100,16 @@ std::deque<RenderJob>::iterator RenderQueue::nextJob()
 
 void RenderQueue::workerLoop(unsigned epoch)
 {
+    Idle self;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         auto next = m_pending.end();
-        m_wake.wait(lock, [&] { return m_epoch != epoch || (next = nextJob()) != m_pending.end(); });
+        // Whoever wakes this worker has taken it off the idle list.
+        while (m_epoch == epoch && (next = nextJob()) == m_pending.end()) {
+            self.woken = false;
+            m_idle.push_back(&self);
+            self.wake.wait(lock, [&] { return self.woken; });
+        }
         if (m_epoch != epoch)
             return;
         RenderJob job = std::move(*next);

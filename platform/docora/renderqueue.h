@@ -45,8 +45,16 @@ private:
     void deliver(const RenderJob& job, const Picture& pic);
     static bool sameTarget(const RenderJob& a, const RenderJob& b);
 
+    // A worker with nothing to do. The one idle last is woken first: its thread context, memory
+    // arena and caches are the warmest, where a shared condition would wake the one idle longest.
+    struct Idle {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+    bool wakeIdle(); // under m_mutex; false when no worker is idle
+
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::vector<Idle*> m_idle;       // idle last at the back
     std::deque<RenderJob> m_pending; // newest at the back
     std::vector<RenderJob> m_running;
     std::vector<std::thread> m_workers;

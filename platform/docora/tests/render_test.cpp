@@ -387,6 +387,31 @@ TEST_F(DocoraAsync, KnownPageSizesDoNotWaitForARunningRender)
     docora_7(heavy);
 }
 
+// Renders asked for one after another go to the worker idle last, whose thread context and
+// memory are warm, instead of taking turns with a worker asleep since long.
+TEST_F(DocoraAsync, SuccessiveRendersStayOnTheWorkerIdleLast)
+{
+    void* other = openPdf(samplePdf());
+    ASSERT_NE(other, nullptr);
+    closeGate(); // two documents at the gate at once start both workers
+    ASSERT_EQ(request(1, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    int zoom = 100;
+    ASSERT_EQ(docora_363(other, 1, 0, &zoom, 96, 1, 0), 1);
+    openGate();
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
+    ASSERT_NE(g_events.pictures[0].thread, g_events.pictures[1].thread);
+    for (size_t n = 3; n <= 6; ++n) {
+        std::this_thread::sleep_for(20ms); // the worker that delivered is idle again
+        ASSERT_EQ(request(1, 100 + int(n), 1), 1);
+        ASSERT_TRUE(g_events.waitFor([n] { return g_events.pictures.size() == n; }));
+    }
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    for (size_t i = 3; i < g_events.pictures.size(); ++i)
+        EXPECT_EQ(g_events.pictures[i].thread, g_events.pictures[2].thread) << "picture " << i;
+    docora_7(other);
+}
+
 TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
 {
     g_events.rerequest = doc; // the page cache evicted the picture at once and asks again
