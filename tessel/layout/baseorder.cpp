@@ -5,74 +5,39 @@
 #include "model/pdfbase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <utility>
 
 namespace {
 
+// The precedence relation by key (position in ascending id): the bases each base precedes,
+// and how many of the bases that precede it are still to be placed.
 struct Graph {
-    std::vector<std::vector<size_t>> succ; // by key (position in ascending id), keys ascending
-    std::vector<std::vector<size_t>> pred;
+    std::vector<std::vector<size_t>> succ;
+    std::vector<size_t> predLeft;
 };
 
-Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
-    Graph g;
-    g.succ.resize(byId.size());
-    g.pred.resize(byId.size());
-    auto key = [&](const CPDFBase* base) {
-        return static_cast<size_t>(std::find(byId.begin(), byId.end(), base) - byId.begin());
-    };
-    std::vector<size_t> keys;
-    keys.reserve(sorted.size());
-    for (const CPDFBase* base : sorted)
-        keys.push_back(key(base));
-    // The edges first, then every list at its final size: grown edge by edge, the lists took
-    // more allocations than the rest of the page's layout.
-    std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
-    for (size_t i = 0; i < sorted.size(); ++i)
-        for (size_t j = 0; j < sorted.size(); ++j)
-            if (i != j && (IsAboveInColumn(sorted[i], sorted[j]) ||
-                           IsLeftOfInBand(sorted[i], sorted[j], sorted)))
-                edges.emplace_back(keys[i], keys[j]);
-    std::vector<size_t> succCount(byId.size(), 0);
-    std::vector<size_t> predCount(byId.size(), 0);
-    for (const auto& [from, to] : edges) {
-        ++succCount[from];
-        ++predCount[to];
+// For each position of sorted, the greatest bottom (y2) of the bases up to it, a NaN counting as
+// the greatest. Every base before the first position whose value is not above a band's top
+// ends above the band, so a walk of the band can start there.
+std::vector<double> ReachedBottoms(const std::vector<CPDFBase*>& sorted) {
+    std::vector<double> reached;
+    reached.reserve(sorted.size());
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (const CPDFBase* base : sorted) {
+        const double y2 = base->rect.y2;
+        lowest = std::isnan(y2) ? std::numeric_limits<double>::infinity() : std::max(lowest, y2);
+        reached.push_back(lowest);
     }
-    for (size_t k = 0; k < byId.size(); ++k) {
-        g.succ[k].reserve(succCount[k]);
-        g.pred[k].reserve(predCount[k]);
-    }
-    for (const auto& [from, to] : edges) {
-        g.succ[from].push_back(to);
-        g.pred[to].push_back(from);
-    }
-    for (auto& list : g.succ)
-        std::sort(list.begin(), list.end());
-    for (auto& list : g.pred)
-        std::sort(list.begin(), list.end());
-    return g;
+    return reached;
 }
 
-} // namespace
-
-bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b) {
-    const CPDFRect& ra = a->rect;
-    const CPDFRect& rb = b->rect;
-    if (ra.y1 > rb.y1)
-        return false;
-    if (ra.x1 >= rb.x2 || rb.x1 >= ra.x2)
-        return false;
-    if (std::min(ra.x2, rb.x2) - std::max(ra.x1, rb.x1) < 1.0)
-        return false;
-    // A base that starts inside b and reaches past it must share a real strip of it.
-    if (rb.x1 < ra.x1 && ra.x2 > rb.x2 && rb.x2 - ra.x1 < 10.0)
-        return false;
-    return true;
-}
-
-bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
+// IsLeftOfInBand; with reached (ReachedBottoms of all), the walk of the band skips the bases
+// that end above it.
+bool LeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                  const std::vector<double>* reached) {
     const CPDFRect& ra = a->rect;
     const CPDFRect& rb = b->rect;
     if (ra.x2 > rb.x1 && ra.x2 - rb.x1 >= 4.0)
@@ -86,10 +51,17 @@ bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDF
     // Called for every pair of bases, so the span is kept as it goes rather than in a list.
     const double top = std::min(ra.y1, rb.y1);
     const double bottom = std::max(ra.y2, rb.y2);
+    size_t from = 0;
+    if (reached != nullptr)
+        from = static_cast<size_t>(
+            std::partition_point(reached->begin(), reached->end(),
+                                 [top](double y) { return y < top; }) -
+            reached->begin());
     bool anyMember = false;
     double spanX1 = 0.0;
     double spanX2 = 0.0;
-    for (const CPDFBase* c : all) {
+    for (size_t k = from; k < all.size(); ++k) {
+        const CPDFBase* c = all[k];
         if (c == a || c == b)
             continue;
         const CPDFRect& r = c->rect;
@@ -112,6 +84,59 @@ bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDF
     return !(anyMember && ra.x2 > spanX1 && spanX2 > rb.x1);
 }
 
+Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
+    auto key = [&](const CPDFBase* base) {
+        return static_cast<size_t>(std::find(byId.begin(), byId.end(), base) - byId.begin());
+    };
+    std::vector<size_t> keys;
+    keys.reserve(sorted.size());
+    for (const CPDFBase* base : sorted)
+        keys.push_back(key(base));
+    const std::vector<double> reached = ReachedBottoms(sorted);
+    // The edges first, then every list at its final size: grown edge by edge, the lists took
+    // more allocations than the rest of the page's layout.
+    std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
+    for (size_t i = 0; i < sorted.size(); ++i)
+        for (size_t j = 0; j < sorted.size(); ++j)
+            if (i != j && (IsAboveInColumn(sorted[i], sorted[j]) ||
+                           LeftOfInBand(sorted[i], sorted[j], sorted, &reached)))
+                edges.emplace_back(keys[i], keys[j]);
+    Graph g;
+    g.succ.resize(byId.size());
+    g.predLeft.assign(byId.size(), 0);
+    std::vector<size_t> succCount(byId.size(), 0);
+    for (const auto& [from, to] : edges) {
+        ++succCount[from];
+        ++g.predLeft[to];
+    }
+    for (size_t k = 0; k < byId.size(); ++k)
+        g.succ[k].reserve(succCount[k]);
+    for (const auto& [from, to] : edges)
+        g.succ[from].push_back(to);
+    return g;
+}
+
+} // namespace
+
+bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b) {
+    const CPDFRect& ra = a->rect;
+    const CPDFRect& rb = b->rect;
+    if (ra.y1 > rb.y1)
+        return false;
+    if (ra.x1 >= rb.x2 || rb.x1 >= ra.x2)
+        return false;
+    if (std::min(ra.x2, rb.x2) - std::max(ra.x1, rb.x1) < 1.0)
+        return false;
+    // A base that starts inside b and reaches past it must share a real strip of it.
+    if (rb.x1 < ra.x1 && ra.x2 > rb.x2 && rb.x2 - ra.x1 < 10.0)
+        return false;
+    return true;
+}
+
+bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
+    return LeftOfInBand(a, b, all, nullptr);
+}
+
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     BoundedSort(bases, CompareTopLeft);
     std::vector<CPDFBase*> byId = bases;
@@ -125,7 +150,7 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     std::deque<size_t> queue;
     auto queueFree = [&] {
         for (size_t k = 0; k < n; ++k)
-            if (!placed[k] && !queued[k] && g.pred[k].empty()) {
+            if (!placed[k] && !queued[k] && g.predLeft[k] == 0) {
                 queue.push_back(k);
                 queued[k] = true;
             }
@@ -136,7 +161,7 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
             // A cycle: release the latest base that waits for one other base only.
             size_t pick = n;
             for (size_t k = 0; k < n; ++k)
-                if (!placed[k] && g.pred[k].size() == 1 && byId[k]->id < 9999)
+                if (!placed[k] && g.predLeft[k] == 1 && byId[k]->id < 9999)
                     pick = k;
             if (pick == n)
                 break;
@@ -150,7 +175,7 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
         --unplaced;
         for (size_t s : g.succ[k])
             if (!placed[s])
-                g.pred[s].erase(std::remove(g.pred[s].begin(), g.pred[s].end(), k), g.pred[s].end());
+                --g.predLeft[s];
         queueFree();
     }
     for (size_t k = 0; k < n; ++k)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -92,20 +93,26 @@ std::unique_ptr<CPDFWord> CTableDetector::MergeWordsToPhrase(const std::vector<C
     if (run.empty())
         return nullptr;
     CPDFRect box = run.front()->rect;
+    size_t length = 0;
+    for (const CPDFWord* word : run)
+        length += word->m_text.size();
     std::u16string text;
+    text.reserve(length);
     double size = 0.0;
     for (const CPDFWord* word : run) {
         box.Union(word->rect);
         text += word->m_text;
         size = word->font.size;
     }
-    return std::make_unique<CPDFWord>(0, box.x1, box.y1, box.x2, box.y2, u"", size, 0.0, text);
+    return std::make_unique<CPDFWord>(0, box.x1, box.y1, box.x2, box.y2, std::u16string(), size,
+                                      0.0, std::move(text));
 }
 
 bool CTableDetector::BuildPhrases(const std::vector<CPDFWord*>& words, PhraseList& out,
                                   bool splitAtGaps) {
     out.clear();
     std::vector<CPDFWord*> pool;
+    pool.reserve(words.size());
     for (CPDFWord* word : words)
         if (word != nullptr)
             pool.push_back(word);

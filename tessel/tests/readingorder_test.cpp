@@ -196,6 +196,10 @@ TEST(ReadingOrder, OrderBasesRules) {
     // Everyone has two predecessors: ascending id.
     EXPECT_EQ(Order({{0, 0, 100, 50}, {10, 0, 110, 50}, {20, 0, 120, 50}}, {2, 0, 1}),
               (std::vector<int>{0, 1, 2}));
+    // A tall base that starts at the top of the page bridges the gap between two blocks far
+    // below its top, so neither block follows the other: ascending id under it.
+    EXPECT_EQ(Order({{100, 0, 300, 400}, {0, 300, 150, 350}, {250, 310, 400, 360}}, {0, 2, 1}),
+              (std::vector<int>{0, 1, 2}));
 }
 
 TEST(ReadingOrder, IsLeftOfInBandCases) {
