@@ -1,4 +1,5 @@
 #include "keelan.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -66,11 +67,9 @@ protected:
         setenv("KEELAN_KEY", kKeyHex, 1);
         setenv("KEELAN_IV", kIvHex, 1);
         unsetenv("KEELAN_KEY_FILE");
-        char dir[] = "/tmp/keelantestXXXXXX";
-        m_dir = mkdtemp(dir);
     }
     std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -79,7 +78,7 @@ protected:
         EXPECT_EQ(DTF(path.c_str(), out), out);
         return out;
     }
-    std::string m_dir;
+    testsupport::TempFolder m_dir{"keelantest"};
 };
 
 } // namespace
@@ -109,7 +108,7 @@ TEST_F(Keelan, FailuresLeaveNoFileAndAnEmptyName) {
     corrupt[272 + 250] ^= 0x5A; // flips the second chunk's padding block: it no longer checks
     std::string truncated = good.substr(0, good.size() - 5);
 
-    EXPECT_EQ(decode(m_dir + "/missing.bin"), "");
+    EXPECT_EQ(decode(m_dir / "missing.bin"), "");
     EXPECT_EQ(decode(write("corrupt", corrupt)), "");
     EXPECT_EQ(decode(write("truncated", truncated)), "");
 
@@ -123,12 +122,12 @@ TEST_F(Keelan, FailuresLeaveNoFileAndAnEmptyName) {
 
 // Inputs that hold no enciphered data, or are no file at all, fail at once and leave nothing.
 TEST_F(Keelan, NonFilesAndTooShortInputsFailAtOnce) {
-    const std::string outDir = m_dir + "/out";
+    const std::string outDir = m_dir / "out";
     ASSERT_EQ(mkdir(outDir.c_str(), 0700), 0);
     setenv("TMPDIR", outDir.c_str(), 1);
-    const std::string fifo = m_dir + "/fifo";
+    const std::string fifo = m_dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = m_dir + "/folder";
+    const std::string folder = m_dir / "folder";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string inputs[] = {fifo, folder, "/dev/null", write("empty", ""),
                                   write("short", std::string(15, 'x'))};

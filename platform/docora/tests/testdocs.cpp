@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pdffixture.h"
+#include "tempfolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -15,14 +16,8 @@ namespace docoratest {
 
 std::string tempPath(const std::string& name)
 {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/docora-test.XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        return pattern;
-    }();
-    return dir + "/" + name;
+    static const testsupport::TempFolder dir("docora-test."); // removed when the program ends
+    return dir / name;
 }
 
 std::string readFile(const std::string& path)
