@@ -3,6 +3,7 @@
 #include "markup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -10,6 +11,16 @@ namespace {
 bool isNameEnd(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
+}
+
+// needle in text from from on, or npos. The C library's search is several times faster than
+// std::string::find, which stops at every '<' of the markup to compare.
+size_t findText(const std::string& text, const std::string& needle, size_t from)
+{
+    if (from >= text.size())
+        return std::string::npos;
+    const void* at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return at == nullptr ? std::string::npos : size_t(static_cast<const char*>(at) - text.data());
 }
 
 // Text between the children: character data is skipped, any other markup is not expected.
@@ -104,8 +115,8 @@ bool MarkupStream::readTop()
 
 size_t MarkupStream::findChildStart(size_t from)
 {
-    for (size_t at = m_buffer.find(m_childOpen, from); at != std::string::npos;
-         at = m_buffer.find(m_childOpen, at + 1)) {
+    for (size_t at = findText(m_buffer, m_childOpen, from); at != std::string::npos;
+         at = findText(m_buffer, m_childOpen, at + 1)) {
         const size_t after = at + m_childOpen.size();
         if (after >= m_buffer.size())
             return std::string::npos; // its name may go on in the next chunk
@@ -115,8 +126,30 @@ size_t MarkupStream::findChildStart(size_t from)
     return std::string::npos;
 }
 
+const std::string& MarkupStream::childText() const
+{
+    if (!m_childCopied) {
+        m_child.assign(m_buffer, m_childStart, m_childEnd - m_childStart);
+        m_childCopied = true;
+    }
+    return m_child;
+}
+
 bool MarkupStream::next(CMarkup& doc)
 {
+    if (!nextText())
+        return false;
+    if (!doc.SetDoc("<" + m_top + ">" + childText() + "</" + m_top + ">")) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool MarkupStream::nextText()
+{
+    m_child.clear();
+    m_childCopied = true;
     if (m_failed || m_finished)
         return false;
     for (;;) {
@@ -138,7 +171,7 @@ bool MarkupStream::next(CMarkup& doc)
             if (startEnd != std::string::npos && m_buffer[startEnd - 1] == '/') {
                 end = startEnd + 1;
             } else if (startEnd != std::string::npos) {
-                const size_t at = m_buffer.find(m_childClose, startEnd);
+                const size_t at = findText(m_buffer, m_childClose, startEnd);
                 if (at != std::string::npos)
                     end = at + m_childClose.size();
             }
@@ -149,13 +182,10 @@ bool MarkupStream::next(CMarkup& doc)
                 }
                 continue;
             }
-            m_child.assign(m_buffer, start, end - start);
-            const std::string text = "<" + m_top + ">" + m_child + "</" + m_top + ">";
+            m_childStart = start;
+            m_childEnd = end;
+            m_childCopied = false;
             m_pos = end;
-            if (!doc.SetDoc(text)) {
-                m_failed = true;
-                return false;
-            }
             return true;
         }
         if (topEnd != std::string::npos) {

@@ -4,9 +4,10 @@
 //
 // The file must be UTF-8 (as this system writes them), its top-level element must hold nothing
 // but the matching children and character data between them (which is skipped), and they must
-// not nest elements of the same name. Every child is checked as it is read; a malformed child, or a file
-// that ends before its top-level element closes, ends the stream with failed() set. Nothing
-// here throws except std::bad_alloc.
+// not nest elements of the same name. Every child next() hands over is checked as it is read
+// (nextText() checks only where it begins and ends); a malformed child, or a file that ends
+// before its top-level element closes, ends the stream with failed() set. Nothing here throws
+// except std::bad_alloc.
 #pragma once
 
 #include <cstddef>
@@ -22,14 +23,17 @@ public:
 
     // The next child in doc (positions reset); false at the end of the file or on failure.
     bool next(CMarkup& doc);
+    // The next child's text only (childText()), unchecked inside: its bounds and the text between
+    // the children are checked as for next(), which costs a fraction of building the document.
+    bool nextText();
     // The file could not be read, was malformed, or ended early.
     bool failed() const { return m_failed; }
     // The whole file was read and was well formed.
     bool finished() const { return m_finished; }
     // The name of the file's top-level element (empty when it has none).
     const std::string& topName() const { return m_top; }
-    // The text of the child next() handed over last, as the file holds it.
-    const std::string& childText() const { return m_child; }
+    // The text of the child handed over last, as the file holds it, until the next read.
+    const std::string& childText() const;
 
 private:
     bool fill();                       // appends a chunk of the file to m_buffer; false at its end
@@ -43,7 +47,12 @@ private:
     std::string m_top;      // the top-level element's name
     std::string m_topClose; // "</Pages"
     std::string m_buffer;
-    std::string m_child;
+    // The last child lies at [m_childStart, m_childEnd) of m_buffer until the next read; it is
+    // copied out only when asked for, as most children of a long file are only counted.
+    size_t m_childStart = 0;
+    size_t m_childEnd = 0;
+    mutable std::string m_child;
+    mutable bool m_childCopied = true;
     size_t m_pos = 0;
     bool m_failed = false;
     bool m_finished = false;

@@ -140,9 +140,33 @@ int32_t extractAfterClassify(CMarkup& layout, CMarkup& result, int fieldBits, in
 // the pages and reads none.
 constexpr int32_t kClassifiedWithin = 50;
 
+// The pageNum of a page element, read from its start tag alone (0 when it has none).
+int32_t pageNumOf(const std::string& page) {
+    char quote = 0;
+    size_t end = 0;
+    for (; end < page.size(); ++end) {
+        const char c = page[end];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    if (end == page.size())
+        return 0;
+    const bool empty = end > 0 && page[end - 1] == '/';
+    CMarkup tag(page.substr(0, empty ? end + 1 : end) + (empty ? "" : "/>"));
+    return tag.FindElem("Page") ? intAttrib(tag, "pageNum") : 0;
+}
+
 // classify() over a layout file read a page at a time, holding only its first pages. False when
-// the file is not a plain Pages file the stream reads whole (the caller loads it then, so that
-// odd files end as they always did).
+// the file is not a plain Pages file the stream reads whole, or one of the pages classify()
+// reads is malformed (the caller loads it then, so that odd files end as they always did). The
+// pages past those are only counted: a page malformed inside there shows when a paper loads the
+// whole file.
 bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
@@ -150,20 +174,19 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     std::string head = "<Pages>";
     bool headComplete = false;
     int32_t count = 0;
-    CMarkup page;
-    while (pages.next(page)) {
+    while (pages.nextText()) {
         ++count;
         if (headComplete)
             continue;
         head += pages.childText();
-        page.FindElem("Pages");
-        page.IntoElem();
-        headComplete = page.FindElem("Page") && intAttrib(page, "pageNum") > kClassifiedWithin;
+        headComplete = pageNumOf(pages.childText()) > kClassifiedWithin;
     }
     if (!pages.finished())
         return false;
     head += "</Pages>";
-    CMarkup first(head);
+    CMarkup first;
+    if (!first.SetDoc(head))
+        return false;
     const int32_t language = DocumentOfLanguage(first);
     // The English type is the page count of the whole file: more than 50 pages read as a
     // dissertation, as DocumentOfType counts them.
@@ -188,16 +211,16 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     int32_t code = 0;
     int32_t kind = 0;
     CMarkup layout;
-    if (!classifyFile(layoutPath, code, kind)) {
-        layout.Load(layoutPath);
-        return extractInfomation(layout, result, fieldBits);
+    // Only a paper needs the whole document; the rest never holds more than its first pages. A
+    // file that does not load whole goes the loaded document's way, which classifies it empty.
+    if (!classifyFile(layoutPath, code, kind) || (code == 0 && !layout.Load(layoutPath))) {
+        CMarkup loaded;
+        loaded.Load(layoutPath);
+        return extractInfomation(loaded, result, fieldBits);
     }
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
         removeOldExtract(result);
-    // Only a paper needs the whole document; the rest never holds more than its first pages.
-    if (code == 0)
-        layout.Load(layoutPath);
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 

@@ -157,6 +157,33 @@ TEST(HarrowExtractExports, FileFormGivesWhatTheLoadedDocumentGives) {
         EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
         EXPECT_EQ(result.GetDoc(), expected.GetDoc());
     }
+    // A page malformed inside, past the pages the classification reads, is only counted there:
+    // the result is still the loaded document's, and so is the code of a paper, which loads the
+    // whole file; another document keeps the code its first pages give.
+    const struct {
+        const char* name;
+        testsupport::TextLineXml pages;
+        int code;
+    } lateBreaks[] = {
+        {"late-break-paper", LongChineseArticle(), -1},
+        {"late-break-english", EnglishPages(60), -2},
+    };
+    for (const auto& c : lateBreaks) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.pages.document().GetDoc();
+        const size_t page55 = text.find("pageNum=\"55\"");
+        ASSERT_NE(page55, std::string::npos);
+        text.insert(text.find('>', page55) + 1, "<Broken>");
+        const std::string path = dir / c.name;
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        CMarkup loaded, expected, result;
+        EXPECT_FALSE(loaded.Load(path));
+        HarrowAuxReadingInfos2(&loaded, &expected, 47);
+        EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), c.code);
+        EXPECT_EQ(result.GetDoc(), expected.GetDoc());
+    }
     CMarkup result;
     EXPECT_EQ(HarrowAuxReadingInfosFromFile(nullptr, &result, 47), -1);
     EXPECT_EQ(HarrowAuxReadingInfosFromFile((dir / "missing").c_str(), nullptr, 47), -1);
