@@ -35,7 +35,7 @@ DOCORA_API int docora_59(void* doc, int page)
     Trace t(59);
     t.ptr(doc).num(page);
     return t.result(guarded(59, 0, [&] {
-        return int(loadTextModel(*requireDocument(doc), page).images.size());
+        return int(loadPageImages(*requireDocument(doc), page).images.size());
     }));
 }
 
@@ -48,7 +48,7 @@ DOCORA_API void docora_63(void* doc, int page, int index, int out[8])
     for (int i = 0; i < 8; ++i)
         out[i] = 0;
     guardedVoid(63, [&] {
-        TextModel model = loadTextModel(*requireDocument(doc), page);
+        TextModel model = loadPageImages(*requireDocument(doc), page);
         if (index < 0 || index >= int(model.images.size()))
             return;
         const PageImage& image = model.images[index];
@@ -68,7 +68,7 @@ DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req)
     return t.result(guarded(60, 0, [&] {
         if (!req || !req->path || !*req->path)
             return 0;
-        TextModel model = loadTextModel(*requireDocument(doc), req->page);
+        TextModel model = loadPageImages(*requireDocument(doc), req->page);
         if (req->index < 0 || req->index >= int(model.images.size()))
             return 0;
         writeImageFile(model.images[req->index].image.get(), req->path, req->rot);

@@ -76,4 +76,16 @@ void forwardTo(ForwardDevice* dev, fz_device* target)
     d.end_layer = [](fz_context* c, fz_device* self) { fz_end_layer(c, targetOf(self)); };
 }
 
+fz_device* newTextDropDevice(fz_context* ctx, fz_device* target)
+{
+    auto* dev = fz_new_derived_device(ctx, ForwardDevice);
+    forwardTo(dev, target);
+    dev->super.fill_text = [](fz_context*, fz_device*, const fz_text*, fz_matrix, fz_colorspace*,
+                              const float*, float, fz_color_params) {};
+    dev->super.stroke_text = [](fz_context*, fz_device*, const fz_text*, const fz_stroke_state*,
+                                fz_matrix, fz_colorspace*, const float*, float, fz_color_params) {};
+    dev->super.ignore_text = [](fz_context*, fz_device*, const fz_text*, fz_matrix) {};
+    return &dev->super;
+}
+
 } // namespace docora

@@ -19,4 +19,9 @@ void forwardTo(ForwardDevice* dev, fz_device* target);
 
 inline fz_device* targetOf(fz_device* dev) { return reinterpret_cast<ForwardDevice*>(dev)->target; }
 
+// A device in front of target that drops the text drawn, filled or stroked or invisible, and
+// forwards everything else: for a reader of the page's images alone, which then skips the work
+// of every character. Text used as a clip goes on, so the target's clips stay balanced.
+fz_device* newTextDropDevice(fz_context* ctx, fz_device* target);
+
 } // namespace docora

@@ -1,5 +1,6 @@
 #include "textmodel.h"
 
+#include "forwarddevice.h"
 #include "utf.h"
 
 #include <cmath>
@@ -79,12 +80,13 @@ void addImage(TextModel& model, fz_context* ctx, const fz_stext_block* block)
     model.images.push_back(std::move(out));
 }
 
-} // namespace
-
-void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths)
+// imagesOnly: the images alone, from a run whose text is dropped before it reaches MuPDF's
+// structured text (the model's characters and lines stay empty).
+void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+               bool imagesOnly)
 {
     fz_rect bounds = doc.bounds(page);
-    std::shared_ptr<const GlyphMaps> maps = doc.glyphMaps();
+    std::shared_ptr<const GlyphMaps> maps = imagesOnly ? nullptr : doc.glyphMaps();
     StextPtr stext;
     PathSink sink;
     {
@@ -100,6 +102,8 @@ void loadTextModel(Document& doc, int page, TextModel& model, std::vector<Collec
         DevicePtr filter;
         if (maps)
             filter.reset(muCall([&](fz_context* c) { return newGlyphMapDevice(c, text.get(), maps); }));
+        if (imagesOnly)
+            filter.reset(muCall([&](fz_context* c) { return newTextDropDevice(c, text.get()); }));
         fz_device* into = filter ? filter.get() : text.get();
         // The paths come from the same run, so the page's content is interpreted once. They are
         // given relative to the corner of the page's bounds, which on the usual page (bounds
@@ -132,7 +136,7 @@ void loadTextModel(Document& doc, int page, TextModel& model, std::vector<Collec
     // A fresh model is sized once: grown a character at a time, a page's few hundred kilobytes
     // were copied over and over into fresh memory, which the allocator then handed back to the
     // system. A model read into page after page keeps its arrays and needs no count.
-    if (model.chars.capacity() == 0) {
+    if (model.chars.capacity() == 0 && !imagesOnly) {
         size_t chars = 0;
         size_t lines = 0;
         for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
@@ -148,7 +152,7 @@ void loadTextModel(Document& doc, int page, TextModel& model, std::vector<Collec
     fz_context* ctx = mu();
     FontIndex fonts;
     for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
-        if (b->type == FZ_STEXT_BLOCK_TEXT)
+        if (b->type == FZ_STEXT_BLOCK_TEXT && !imagesOnly)
             for (const fz_stext_line* l = b->u.t.first_line; l; l = l->next)
                 addLine(model, ctx, fonts, l);
         else if (b->type == FZ_STEXT_BLOCK_IMAGE)
@@ -158,10 +162,24 @@ void loadTextModel(Document& doc, int page, TextModel& model, std::vector<Collec
         *paths = std::move(sink.paths);
 }
 
+} // namespace
+
+void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths)
+{
+    loadModel(doc, page, model, paths, false);
+}
+
 TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)
 {
     TextModel model;
-    loadTextModel(doc, page, model, paths);
+    loadModel(doc, page, model, paths, false);
+    return model;
+}
+
+TextModel loadPageImages(Document& doc, int page)
+{
+    TextModel model;
+    loadModel(doc, page, model, nullptr, true);
     return model;
 }
 

@@ -53,6 +53,10 @@ TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* pat
 // reading page after page into one model does not take fresh memory for every page.
 void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths);
 
+// The page's images alone, as loadTextModel lists them, without reading its text (no
+// characters, lines or fonts).
+TextModel loadPageImages(Document& doc, int page);
+
 // Text of lines [first, end) joined with CR LF (no trailing line break).
 std::u16string linesText(const TextModel& model, int first, int end);
 // Text of characters [from, to) of one line.

@@ -133,6 +133,40 @@ TEST(DocoraRawPageFonts, WordsPartWhereTheFontChangesOnALine)
     docora_7(doc);
 }
 
+// The image entries read a page's images without its text; they list what the raw page lists,
+// in the same order, also where text is drawn before, between and after the pictures.
+TEST(DocoraRawPageImages, ImageEntriesListTheImagesOfTheRawPage)
+{
+    testsupport::PdfFixture f;
+    f.addPage(600, 800);
+    f.text(60, 80, 12, "Before the pictures");
+    f.image(60, 100, 200, 150, 64, 48);
+    f.text(60, 300, 12, "中文 between them");
+    f.image(300, 320, 120, 90, 40, 30, true);
+    f.image(80, 500, 300, 200, 90, 60);
+    f.text(60, 760, 9, "After them");
+    const std::string path = tempPath("raw-images.pdf");
+    f.save(path);
+    void* doc = docora_4(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    DocoraPageRec* rec = docora_334(doc, 1);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->imageCount, 3);
+    EXPECT_EQ(docora_59(doc, 1), rec->imageCount);
+    for (int i = 0; i < rec->imageCount; ++i) {
+        SCOPED_TRACE(i);
+        const DocoraImageRec* image = rec->images[i];
+        int info[8];
+        docora_63(doc, 1, i, info);
+        EXPECT_EQ(std::vector<int>(info, info + 4),
+                  (std::vector<int>{image->x1, image->y1, image->x2, image->y2}));
+        EXPECT_EQ(info[5], image->pixelWidth);
+        EXPECT_EQ(info[6], image->pixelHeight);
+    }
+    docora_335(rec);
+    docora_7(doc);
+}
+
 TEST_F(DocoraRawPage, MissingPagesGiveNull)
 {
     EXPECT_EQ(docora_334(doc, 0), nullptr);
