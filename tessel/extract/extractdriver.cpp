@@ -139,6 +139,8 @@ int32_t extractAfterClassify(CMarkup& layout, CMarkup& result, int fieldBits, in
 // Classification never reads past the first page numbered above this; the English test counts
 // the pages and reads none.
 constexpr int32_t kClassifiedWithin = 50;
+// The language test stops at the first page numbered above this.
+constexpr int32_t kLanguageReadWithin = 10;
 
 // The pageNum of a page element, read from its start tag alone (0 when it has none).
 int32_t pageNumOf(const std::string& page) {
@@ -171,7 +173,11 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
         return false;
+    // The language comes from the pages its test reads, taken as soon as they are in; only a
+    // Chinese document's type reads on, to the end of the head.
     std::string head = "<Pages>";
+    CMarkup first;
+    int32_t language = 0; // not known yet
     bool headComplete = false;
     int32_t count = 0;
     while (pages.nextText()) {
@@ -179,15 +185,24 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
         if (headComplete)
             continue;
         head += pages.childText();
-        headComplete = pageNumOf(pages.childText()) > kClassifiedWithin;
+        const int32_t number = pageNumOf(pages.childText());
+        headComplete = number > kClassifiedWithin;
+        if (language == 0 && number > kLanguageReadWithin && !headComplete) {
+            if (!first.SetDoc(head + "</Pages>"))
+                return false;
+            language = DocumentOfLanguage(first);
+            headComplete = language == 2;
+        }
     }
     if (!pages.finished())
         return false;
-    head += "</Pages>";
-    CMarkup first;
-    if (!first.SetDoc(head))
+    if (language == 0) { // the head ended before the language test would stop
+        if (!first.SetDoc(head + "</Pages>"))
+            return false;
+        language = DocumentOfLanguage(first);
+    } else if (language != 2 && !first.SetDoc(head + "</Pages>")) {
         return false;
-    const int32_t language = DocumentOfLanguage(first);
+    }
     // The English type is the page count of the whole file: more than 50 pages read as a
     // dissertation, as DocumentOfType counts them.
     kind = language == 2 ? (count > kClassifiedWithin ? 2 : 1) : DocumentOfType(first, language);

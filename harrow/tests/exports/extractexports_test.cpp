@@ -98,6 +98,14 @@ TEST(HarrowExtractExports, ClassifiedDocumentsGiveTheRequestedSectionsOnly) {
     EXPECT_EQ(extracts, 1);
 }
 
+// Pages of English body lines under the given numbers.
+testsupport::TextLineXml NumberedEnglishPages(std::initializer_list<int> numbers) {
+    testsupport::TextLineXml x;
+    for (int p : numbers)
+        x.page(p).text("Page " + std::to_string(p) + " of the English study", {72, 100, 400, 112});
+    return x;
+}
+
 // Pages of English body lines (more than 50 read as a dissertation and are not extracted).
 testsupport::TextLineXml EnglishPages(int pages) {
     testsupport::TextLineXml x;
@@ -111,6 +119,15 @@ testsupport::TextLineXml LongChineseArticle() {
     testsupport::TextLineXml x = ChineseArticle();
     for (int p = 2; p <= 60; ++p)
         x.page(p).text("第" + std::to_string(p) + "页正文研究内容", {72, 100, 400, 112});
+    return x;
+}
+
+// The Chinese article's first page followed by pages of Chinese text under the given numbers.
+testsupport::TextLineXml NumberedChinesePages(std::initializer_list<int> numbers) {
+    testsupport::TextLineXml x = ChineseArticle();
+    for (int p : numbers)
+        if (p > 1)
+            x.page(p).text("第" + std::to_string(p) + "页正文研究内容", {72, 100, 400, 112});
     return x;
 }
 
@@ -138,6 +155,8 @@ TEST(HarrowExtractExports, FileFormGivesWhatTheLoadedDocumentGives) {
         {"english-short", EnglishArticle().document().GetDoc()},
         {"english-50", EnglishPages(50).document().GetDoc()},
         {"english-51", EnglishPages(51).document().GetDoc()},
+        {"english-numbered-past-50", NumberedEnglishPages({1, 2, 3, 70, 71}).document().GetDoc()},
+        {"chinese-numbered-past-10", NumberedChinesePages({1, 2, 12, 13, 55, 56}).document().GetDoc()},
         {"broken", "<Pages><Page pageNum=\"1\">"},
         {"other-top", "<Other><Page pageNum=\"1\"/></Other>"},
         {"empty-pages", "<Pages />"},
