@@ -135,6 +135,11 @@ const std::string& MarkupStream::childText() const
     return m_child;
 }
 
+std::string_view MarkupStream::childStartTag() const
+{
+    return std::string_view(m_buffer).substr(m_childStart, m_childTagEnd - m_childStart);
+}
+
 bool MarkupStream::next(CMarkup& doc)
 {
     if (!nextText())
@@ -150,6 +155,7 @@ bool MarkupStream::nextText()
 {
     m_child.clear();
     m_childCopied = true;
+    m_childStart = m_childEnd = m_childTagEnd = 0;
     if (m_failed || m_finished)
         return false;
     for (;;) {
@@ -184,6 +190,7 @@ bool MarkupStream::nextText()
             }
             m_childStart = start;
             m_childEnd = end;
+            m_childTagEnd = startEnd + 1;
             m_childCopied = false;
             m_pos = end;
             return true;

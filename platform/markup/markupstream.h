@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 class CMarkup;
 
@@ -34,6 +35,8 @@ public:
     const std::string& topName() const { return m_top; }
     // The text of the child handed over last, as the file holds it, until the next read.
     const std::string& childText() const;
+    // Its start tag alone, as the file holds it, until the next read.
+    std::string_view childStartTag() const;
 
 private:
     bool fill();                       // appends a chunk of the file to m_buffer; false at its end
@@ -51,6 +54,7 @@ private:
     // copied out only when asked for, as most children of a long file are only counted.
     size_t m_childStart = 0;
     size_t m_childEnd = 0;
+    size_t m_childTagEnd = 0; // one past the end of its start tag
     mutable std::string m_child;
     mutable bool m_childCopied = true;
     size_t m_pos = 0;

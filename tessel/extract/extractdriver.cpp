@@ -142,25 +142,13 @@ constexpr int32_t kClassifiedWithin = 50;
 // The language test stops at the first page numbered above this.
 constexpr int32_t kLanguageReadWithin = 10;
 
-// The pageNum of a page element, read from its start tag alone (0 when it has none).
-int32_t pageNumOf(const std::string& page) {
-    char quote = 0;
-    size_t end = 0;
-    for (; end < page.size(); ++end) {
-        const char c = page[end];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        }
-    }
-    if (end == page.size())
+// The pageNum of a page element from its start tag (0 when it has none).
+int32_t pageNumOf(std::string_view startTag) {
+    if (startTag.size() < 2)
         return 0;
-    const bool empty = end > 0 && page[end - 1] == '/';
-    CMarkup tag(page.substr(0, empty ? end + 1 : end) + (empty ? "" : "/>"));
+    const bool empty = startTag[startTag.size() - 2] == '/';
+    CMarkup tag(std::string(startTag.substr(0, startTag.size() - (empty ? 0 : 1))) +
+                (empty ? "" : "/>"));
     return tag.FindElem("Page") ? intAttrib(tag, "pageNum") : 0;
 }
 
@@ -177,6 +165,7 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     // Chinese document's type reads on, to the end of the head.
     std::string head = "<Pages>";
     CMarkup first;
+    const auto parseHead = [&] { return first.SetDoc(head + "</Pages>"); };
     int32_t language = 0; // not known yet
     bool headComplete = false;
     int32_t count = 0;
@@ -185,10 +174,10 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
         if (headComplete)
             continue;
         head += pages.childText();
-        const int32_t number = pageNumOf(pages.childText());
+        const int32_t number = pageNumOf(pages.childStartTag());
         headComplete = number > kClassifiedWithin;
         if (language == 0 && number > kLanguageReadWithin && !headComplete) {
-            if (!first.SetDoc(head + "</Pages>"))
+            if (!parseHead())
                 return false;
             language = DocumentOfLanguage(first);
             headComplete = language == 2;
@@ -196,12 +185,13 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     }
     if (!pages.finished())
         return false;
-    if (language == 0) { // the head ended before the language test would stop
-        if (!first.SetDoc(head + "</Pages>"))
+    // A Chinese document's type reads the whole head; a head that ended before the language
+    // test would stop gives the language too.
+    if (language != 2) {
+        if (!parseHead())
             return false;
-        language = DocumentOfLanguage(first);
-    } else if (language != 2 && !first.SetDoc(head + "</Pages>")) {
-        return false;
+        if (language == 0)
+            language = DocumentOfLanguage(first);
     }
     // The English type is the page count of the whole file: more than 50 pages read as a
     // dissertation, as DocumentOfType counts them.
@@ -228,10 +218,11 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     CMarkup layout;
     // Only a paper needs the whole document; the rest never holds more than its first pages. A
     // file that does not load whole goes the loaded document's way, which classifies it empty.
-    if (!classifyFile(layoutPath, code, kind) || (code == 0 && !layout.Load(layoutPath))) {
-        CMarkup loaded;
-        loaded.Load(layoutPath);
-        return extractInfomation(loaded, result, fieldBits);
+    const bool classified = classifyFile(layoutPath, code, kind);
+    if (!classified || (code == 0 && !layout.Load(layoutPath))) {
+        if (!classified)
+            layout.Load(layoutPath);
+        return extractInfomation(layout, result, fieldBits);
     }
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
