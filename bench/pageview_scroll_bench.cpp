@@ -8,9 +8,14 @@
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
 //                       32-bit pictures the view asks for, received on the engine's thread: the
 //                       floor the view's scroll can reach;
-//   EngineQueuedFirstPage: open and page 1 the same way: the view's first page without the view.
+//   EngineQueuedFirstPage: open and page 1 the same way: the view's first page without the view;
+//   FirstPagePaired and Scroll50Paired: the view's first page (or 50-page scroll) and the
+//                       engine's synchronous open and render (or 50 renders) taking turns, one run
+//                       each per round, so that both meet the same load on a shared machine. They
+//                       report the medians of each side (view_ms, engine_ms) and their ratio.
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
-// to the engine's. The process sets its allocator as the reader does. Before timing, a check
+// to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
+// benchmark to the next sways far less. The process sets its allocator as the reader does. Before timing, a check
 // stops the program unless the view's pictures have the engine's size and the page is painted
 // from them.
 #include "pageview/render/documentrelease.h"
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +42,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -305,12 +312,86 @@ void EngineQueued50(benchmark::State& state)
     docora_8(handles.second);
 }
 
+// The view and the engine alone, one run each per round; the medians of both sides and their
+// ratio become counters.
+struct Paired {
+    std::vector<double> view, engine;
+
+    static double since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    void report(benchmark::State& state) const
+    {
+        const double v = median(view), e = median(engine);
+        state.counters["view_ms"] = v;
+        state.counters["engine_ms"] = e;
+        state.counters["ratio"] = e > 0 ? v / e : 0;
+    }
+};
+
+void FirstPagePaired(benchmark::State& state)
+{
+    Paired paired;
+    for (auto _ : state) {
+        {
+            const auto start = std::chrono::steady_clock::now();
+            auto v = std::make_unique<View>();
+            v->showPage(1);
+            paired.view.push_back(Paired::since(start));
+        } // torn down untimed, as in PageViewFirstPage
+        const auto start = std::chrono::steady_clock::now();
+        const auto handles = openDocument();
+        docora_365(0, renderDirect(handles.first, 1));
+        paired.engine.push_back(Paired::since(start));
+        docora_7(handles.first);
+        docora_8(handles.second);
+    }
+    paired.report(state);
+}
+
+void Scroll50Paired(benchmark::State& state)
+{
+    Paired paired;
+    for (auto _ : state) {
+        {
+            auto v = std::make_unique<View>();
+            v->showPage(1);
+            const auto start = std::chrono::steady_clock::now();
+            for (int page = 2; page <= kScrolled + 1; ++page) {
+                v->view->gotoPage(page, -1, -1, 0, false);
+                v->showPage(page);
+            }
+            paired.view.push_back(Paired::since(start));
+        }
+        // A document of its own each round, its first page rendered untimed, as the view's.
+        const auto handles = openDocument();
+        docora_365(0, renderDirect(handles.first, 1));
+        const auto start = std::chrono::steady_clock::now();
+        for (int page = 2; page <= kScrolled + 1; ++page)
+            docora_365(0, renderDirect(handles.first, page));
+        paired.engine.push_back(Paired::since(start));
+        docora_7(handles.first);
+        docora_8(handles.second);
+    }
+    paired.report(state);
+}
+
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueuedFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewScroll50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineDirect50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstPagePaired)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Scroll50Paired)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
