@@ -34,7 +34,13 @@ void RenderQueue::submit(RenderJob job)
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
                                    [&](const RenderJob& j) { return sameTarget(j, job); }),
                     m_pending.end());
+    // The worker rendering this document takes the job itself on its next turn; another one
+    // woken now would find the document busy and only go back to sleep.
+    const void* handle = job.handle;
     m_pending.push_back(std::move(job));
+    if (std::any_of(m_running.begin(), m_running.end(),
+                    [&](const RenderJob& j) { return j.handle == handle; }))
+        return;
     if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads())
         m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -410,6 +411,38 @@ TEST_F(DocoraAsync, SuccessiveRendersStayOnTheWorkerIdleLast)
     for (size_t i = 3; i < g_events.pictures.size(); ++i)
         EXPECT_EQ(g_events.pictures[i].thread, g_events.pictures[2].thread) << "picture " << i;
     docora_7(other);
+}
+
+// Threads of this process, from the kernel's list.
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            n += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
+// Renders of one document run one at a time: requests for it while it renders wait for the
+// worker rendering it, and neither start nor wake another one, which would find the document
+// busy and go back to sleep.
+TEST_F(DocoraAsync, RequestsForADocumentBeingRenderedStartNoOtherWorker)
+{
+    docora_81("MaxPredrawThread", 3);
+    closeGate();
+    ASSERT_EQ(request(1, 100, 1), 1);
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+    const int threads = threadCount();
+    for (int page = 2; page <= 3; ++page)
+        ASSERT_EQ(request(page, 100, 1), 1);
+    EXPECT_EQ(threadCount(), threads);
+    openGate();
+    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 3; }));
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    for (const Picture& p : g_events.pictures)
+        EXPECT_EQ(p.thread, g_events.pictures[0].thread);
 }
 
 TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
