@@ -34,16 +34,6 @@ protected:
     }
 
     QPoint onPage() const { return view->getPagePosition(0, true) + QPoint(60, 60); }
-
-    // The viewport as painted, once page 1 has its picture.
-    QImage grabbed()
-    {
-        viewtest::waitUntil([this] {
-            return view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
-        }, 10000);
-        view->viewport()->repaint();
-        return view->viewport()->grab().toImage();
-    }
 };
 
 // Counts the viewport's paint events.

@@ -16,9 +16,13 @@
 
 class NoteViewFixture : public SingleViewFixture {
 protected:
-    // pages of 595 x 842 points.
+    // pages of 595 x 842 points. Every test's document is the same file, so the note file of an
+    // earlier test goes first: a view starts without annotations.
     PageRender* openView(int pages, QSize size = QSize(600, 500))
     {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+             + "/Vosk/palimo/note")
+            .removeRecursively();
         testsupport::PdfFixture f;
         for (int i = 0; i < pages; ++i)
             f.addPage(595, 842);
@@ -27,16 +31,22 @@ protected:
         return showView(path, size);
     }
 
-    // The view once its notes are loaded. Every test's document is the same file, so the note
-    // file of an earlier test goes first.
+    // The view once its notes are loaded and its first page has its picture, over which the
+    // annotations a test adds are painted.
     PageRender* ready(int pages, QSize size = QSize(600, 500))
     {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-             + "/Vosk/palimo/note")
-            .removeRecursively();
         PageRender* v = openView(pages, size);
         EXPECT_TRUE(viewtest::waitUntil([v] { return !v->noteFilePath().isEmpty(); }, 10000));
+        EXPECT_TRUE(waitForPicture());
         return v;
+    }
+
+    // The viewport as painted, once page 1 has its picture.
+    QImage grabbed()
+    {
+        waitForPicture();
+        view->viewport()->repaint();
+        return view->viewport()->grab().toImage();
     }
 
     // An annotation of type with one rectangle and text, added to the view with its record.

@@ -36,16 +36,6 @@ protected:
         view->paintPageNotes(painter, page, target.topLeft(), target);
         return image;
     }
-
-    // The viewport as painted, once page 1 has its picture.
-    QImage grabbed()
-    {
-        viewtest::waitUntil([this] {
-            return view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
-        }, 10000);
-        view->viewport()->repaint();
-        return view->viewport()->grab().toImage();
-    }
 };
 
 std::unique_ptr<RectangleObject> blueFrame(int page)

@@ -86,9 +86,7 @@ protected:
         showView(path, QSize(600, 500));
         QApplication::setActiveWindow(view);
         view->setFocus();
-        EXPECT_TRUE(waitFor([this] {
-            return view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
-        }));
+        EXPECT_TRUE(waitForPicture());
         view->viewport()->repaint();
         return view;
     }
