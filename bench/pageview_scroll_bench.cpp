@@ -12,7 +12,8 @@
 //   FirstPagePaired and Scroll50Paired: the view's first page (or 50-page scroll) and the
 //                       engine's synchronous open and render (or 50 renders) taking turns, one run
 //                       each per round, so that both meet the same load on a shared machine. They
-//                       report the medians of each side (view_ms, engine_ms) and their ratio.
+//                       report the medians of each side (view_ms, engine_ms) and of the rounds'
+//                       ratios (ratio).
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
 // benchmark to the next sways far less. The process sets its allocator as the reader does. Before timing, a check
@@ -312,8 +313,8 @@ void EngineQueued50(benchmark::State& state)
     docora_8(handles.second);
 }
 
-// The view and the engine alone, one run each per round; the medians of both sides and their
-// ratio become counters.
+// The view and the engine alone, one run each per round; the medians of both sides and of the
+// rounds' ratios become counters.
 struct Paired {
     std::vector<double> view, engine;
 
@@ -328,12 +329,17 @@ struct Paired {
         const size_t n = v.size();
         return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
+    // The ratio is the median of the rounds' own ratios: each compares two runs made moments
+    // apart.
     void report(benchmark::State& state) const
     {
-        const double v = median(view), e = median(engine);
-        state.counters["view_ms"] = v;
-        state.counters["engine_ms"] = e;
-        state.counters["ratio"] = e > 0 ? v / e : 0;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < view.size() && i < engine.size(); ++i)
+            if (engine[i] > 0)
+                ratios.push_back(view[i] / engine[i]);
+        state.counters["view_ms"] = median(view);
+        state.counters["engine_ms"] = median(engine);
+        state.counters["ratio"] = median(ratios);
     }
 };
 
@@ -391,7 +397,7 @@ BENCHMARK(PageViewScroll50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineDirect50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstPagePaired)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Scroll50Paired)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Scroll50Paired)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
