@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -233,6 +234,31 @@ TEST(Markup, LoadsUtf16AndRejectsBadInputWithoutLosingTheOldFile) {
     struct stat st {};
     ASSERT_EQ(::stat((dir + "/keep.xml").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A save over an existing file replaces it whole and keeps its mode, whether the file was empty
+// (a name claimed before its text) or not, and leaves no other file.
+TEST(Markup, SaveOverAnExistingFileReplacesItAndKeepsItsMode) {
+    for (const char* before : {"", "<old/>"}) {
+        SCOPED_TRACE(*before ? "full" : "empty");
+        const std::string dir = tempDir();
+        const std::string path = dir + "/claimed.xml";
+        std::ofstream(path) << before;
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        ASSERT_TRUE(CMarkup("<new a=\"1\"/>").Save(path));
+        CMarkup back;
+        ASSERT_TRUE(back.Load(path));
+        EXPECT_TRUE(back.FindElem("new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        size_t entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            (void)e;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u);
+    }
 }
 
 TEST(Markup, TextSurvivesTheRoundTrip) {
