@@ -153,10 +153,10 @@ int32_t pageNumOf(std::string_view startTag) {
 }
 
 // classify() over a layout file read a page at a time, holding only its first pages. False when
-// the file is not a plain Pages file the stream reads whole, or one of the pages classify()
-// reads is malformed (the caller loads it then, so that odd files end as they always did). The
-// pages past those are only counted: a page malformed inside there shows when a paper loads the
-// whole file.
+// the file is not a plain Pages file, or one of the pages classify() reads is malformed (the
+// caller loads it then, so that odd files end as they always did). The pages past those are
+// only counted, and only until there are more than kClassifiedWithin: a page malformed past
+// them, or a file cut off there, shows when a paper loads the whole file.
 bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
@@ -169,10 +169,16 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     int32_t language = 0; // not known yet
     bool headComplete = false;
     int32_t count = 0;
+    bool countedEnough = false;
     while (pages.nextText()) {
         ++count;
-        if (headComplete)
+        if (headComplete) {
+            // The English type only asks whether there are more pages than that.
+            countedEnough = count > kClassifiedWithin;
+            if (countedEnough)
+                break;
             continue;
+        }
         head += pages.childText();
         const int32_t number = pageNumOf(pages.childStartTag());
         headComplete = number > kClassifiedWithin;
@@ -183,7 +189,7 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
             headComplete = language == 2;
         }
     }
-    if (!pages.finished())
+    if (!countedEnough && !pages.finished())
         return false;
     // A Chinese document's type reads the whole head; a head that ended before the language
     // test would stop gives the language too.

@@ -176,23 +176,29 @@ TEST(HarrowExtractExports, FileFormGivesWhatTheLoadedDocumentGives) {
         EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
         EXPECT_EQ(result.GetDoc(), expected.GetDoc());
     }
-    // A page malformed inside, past the pages the classification reads, is only counted there:
-    // the result is still the loaded document's, and so is the code of a paper, which loads the
-    // whole file; another document keeps the code its first pages give.
+    // A page malformed inside, or the file cut off, past the pages the classification reads is
+    // never read there: the result is still the loaded document's, and so is the code of a
+    // paper, which loads the whole file; another document keeps the code its first pages give.
     const struct {
         const char* name;
         testsupport::TextLineXml pages;
+        bool cut; // else broken inside
         int code;
     } lateBreaks[] = {
-        {"late-break-paper", LongChineseArticle(), -1},
-        {"late-break-english", EnglishPages(60), -2},
+        {"late-break-paper", LongChineseArticle(), false, -1},
+        {"late-break-english", EnglishPages(60), false, -2},
+        {"cut-off-paper", LongChineseArticle(), true, -1},
+        {"cut-off-english", EnglishPages(60), true, -2},
     };
     for (const auto& c : lateBreaks) {
         SCOPED_TRACE(c.name);
         std::string text = c.pages.document().GetDoc();
         const size_t page55 = text.find("pageNum=\"55\"");
         ASSERT_NE(page55, std::string::npos);
-        text.insert(text.find('>', page55) + 1, "<Broken>");
+        if (c.cut)
+            text.resize(text.find('>', page55) + 1);
+        else
+            text.insert(text.find('>', page55) + 1, "<Broken>");
         const std::string path = dir / c.name;
         std::FILE* f = std::fopen(path.c_str(), "w");
         std::fputs(text.c_str(), f);
