@@ -16,9 +16,9 @@
 //                       ratios (ratio).
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
-// benchmark to the next sways far less. The process sets its allocator as the reader does. Before timing, a check
-// stops the program unless the view's pictures have the engine's size and the page is painted
-// from them.
+// benchmark to the next sways far less. The process sets its allocator as the reader does.
+// Before timing, a check stops the program unless the view's pictures have the engine's size and
+// the page is painted from them.
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/pageviewhost.h"
