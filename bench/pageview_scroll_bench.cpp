@@ -329,6 +329,23 @@ struct Paired {
         const size_t n = v.size();
         return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
+    // One run of each side per round. The side that goes first takes turns: what a run leaves
+    // behind (a torn-down view, a closed document) then weighs on both sides alike.
+    template <class ViewRun, class EngineRun>
+    void run(benchmark::State& state, ViewRun&& viewRun, EngineRun&& engineRun)
+    {
+        bool viewFirst = true;
+        for (auto _ : state) {
+            if (viewFirst) {
+                viewRun();
+                engineRun();
+            } else {
+                engineRun();
+                viewRun();
+            }
+            viewFirst = !viewFirst;
+        }
+    }
     // The ratio is the median of the rounds' own ratios: each compares two runs made moments
     // apart.
     void report(benchmark::State& state) const
@@ -346,38 +363,40 @@ struct Paired {
 void FirstPagePaired(benchmark::State& state)
 {
     Paired paired;
-    for (auto _ : state) {
-        {
-            const auto start = std::chrono::steady_clock::now();
-            auto v = std::make_unique<View>();
-            v->showPage(1);
-            paired.view.push_back(Paired::since(start));
-        } // torn down untimed, as in PageViewFirstPage
+    const auto viewRun = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        auto v = std::make_unique<View>();
+        v->showPage(1);
+        paired.view.push_back(Paired::since(start));
+        // torn down untimed, as in PageViewFirstPage
+    };
+    const auto engineRun = [&] {
         const auto start = std::chrono::steady_clock::now();
         const auto handles = openDocument();
         docora_365(0, renderDirect(handles.first, 1));
         paired.engine.push_back(Paired::since(start));
         docora_7(handles.first);
         docora_8(handles.second);
-    }
+    };
+    paired.run(state, viewRun, engineRun);
     paired.report(state);
 }
 
 void Scroll50Paired(benchmark::State& state)
 {
     Paired paired;
-    for (auto _ : state) {
-        {
-            auto v = std::make_unique<View>();
-            v->showPage(1);
-            const auto start = std::chrono::steady_clock::now();
-            for (int page = 2; page <= kScrolled + 1; ++page) {
-                v->view->gotoPage(page, -1, -1, 0, false);
-                v->showPage(page);
-            }
-            paired.view.push_back(Paired::since(start));
+    const auto viewRun = [&] {
+        auto v = std::make_unique<View>();
+        v->showPage(1);
+        const auto start = std::chrono::steady_clock::now();
+        for (int page = 2; page <= kScrolled + 1; ++page) {
+            v->view->gotoPage(page, -1, -1, 0, false);
+            v->showPage(page);
         }
-        // A document of its own each round, its first page rendered untimed, as the view's.
+        paired.view.push_back(Paired::since(start));
+    };
+    // A document of its own each round, its first page rendered untimed, as the view's.
+    const auto engineRun = [&] {
         const auto handles = openDocument();
         docora_365(0, renderDirect(handles.first, 1));
         const auto start = std::chrono::steady_clock::now();
@@ -386,7 +405,8 @@ void Scroll50Paired(benchmark::State& state)
         paired.engine.push_back(Paired::since(start));
         docora_7(handles.first);
         docora_8(handles.second);
-    }
+    };
+    paired.run(state, viewRun, engineRun);
     paired.report(state);
 }
 
