@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -57,6 +58,13 @@ const std::string& SizedDocumentPath(int pages) {
     return it->second;
 }
 
+// A run's result file and the picture folder mode 2 makes beside it, named after the result.
+void RemoveResult(const std::string& resultXml) {
+    std::remove(resultXml.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(resultXml.substr(0, resultXml.size() - 4), ignored);
+}
+
 void BM_TextLineExportFloor(benchmark::State& state) {
     const std::string out = TempPath("runnel-pipeline-bench-") + ".xml";
     const std::string& pdf = DocumentPath();
@@ -82,7 +90,7 @@ void RunMode(benchmark::State& state, int mode) {
         if (runnel::runAnalysis(context) != 0)
             state.SkipWithError("run failed");
     }
-    std::remove(context.resultPath.toUtf8().constData());
+    RemoveResult(context.resultPath.toStdString());
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 
@@ -127,7 +135,7 @@ void BM_RunnelPeak(benchmark::State& state) {
     bench::MeasureChildPeak(
         state, pages, [&] { return bench::ProgramPeakKiB(command, result + ".peak"); },
         "child run failed");
-    std::remove(result.c_str());
+    RemoveResult(result);
 }
 
 } // namespace
