@@ -3,6 +3,7 @@
 #include "docora.h"
 #include "pathcollector.h"
 #include "textmodel.h"
+#include "utf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ namespace {
 constexpr size_t kKeptChars = 1 << 16;
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
-
-int unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; } // UTF-16 units, one edge each
 
 struct WordRange {
     int first = 0;
@@ -55,7 +54,7 @@ std::vector<WordRange> wordRanges(const TextModel& model)
                     start = i;
                     units = 0;
                 }
-                units += size_t(unitsOf(model.chars[i].c));
+                units += size_t(utf16Units(model.chars[i].c)); // one edge each
             }
         }
     }
@@ -106,16 +105,8 @@ void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, co
     for (int i = first; i < end; ++i) {
         const TextChar& c = model.chars[i];
         const int32_t left = int32_t(std::lround(c.box.x0));
-        if (c.c >= 0x10000) {
-            const char32_t v = c.c - 0x10000;
-            edges[n] = left;
-            text[n++] = char16_t(0xD800 + (v >> 10));
-            edges[n] = left;
-            text[n++] = char16_t(0xDC00 + (v & 0x3FF));
-        } else {
-            edges[n] = left;
-            text[n++] = char16_t(c.c);
-        }
+        for (int u = toUtf16(c.c, text + n); u > 0; --u)
+            edges[n++] = left; // one edge per unit
         top = std::min(top, c.box.y0);
         bottom = std::max(bottom, c.box.y1);
     }

@@ -91,15 +91,22 @@ std::u16string utf8ToUtf16(const std::string& text)
     return out;
 }
 
-void appendUtf16(std::u16string& out, char32_t c)
+int toUtf16(char32_t c, char16_t out[2])
 {
     if (c >= 0x10000) {
         c -= 0x10000;
-        out += char16_t(0xD800 + (c >> 10));
-        out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-        out += char16_t(c);
+        out[0] = char16_t(0xD800 + (c >> 10));
+        out[1] = char16_t(0xDC00 + (c & 0x3FF));
+        return 2;
     }
+    out[0] = char16_t(c);
+    return 1;
+}
+
+void appendUtf16(std::u16string& out, char32_t c)
+{
+    char16_t units[2];
+    out.append(units, size_t(toUtf16(c, units)));
 }
 
 bool isValidUtf8(const std::string& text)

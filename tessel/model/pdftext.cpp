@@ -118,11 +118,15 @@ void CPDFText::BuildText(bool log, bool reuse) {
     }
 }
 
-const std::u16string& CPDFText::GetText() {
-    BuildText(true, true);
+const std::u16string& CPDFText::LoggedText(bool reuse) {
+    BuildText(true, reuse);
     if (LogDebugOn())
         LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
     return m_text;
+}
+
+const std::u16string& CPDFText::GetText() {
+    return LoggedText(true);
 }
 
 void CPDFText::ComputeMainFont() {
@@ -176,10 +180,7 @@ void CPDFText::OutPutFontRunsXml(MarkupSink& xml) const {
 }
 
 void CPDFText::OutPutXml(MarkupSink& xml) {
-    BuildText(true, false);
-    if (LogDebugOn())
-        LogDebug("[D] [%s]#%d - m_text %s:", "CPDFText::GetText", 304, Utf16ToUtf8(m_text).c_str());
-    const std::u16string& text = m_text;
+    const std::u16string& text = LoggedText(false);
     xml.StartElem("text");
     SetIntAttrib(xml, "id", id);
     SetIntAttrib(xml, "count", static_cast<int>(m_words.size()));

@@ -49,6 +49,8 @@ private:
     double SpacingStatistic(bool log) const;
     // reuse: keep m_text when it was built from the current word list.
     void BuildText(bool log, bool reuse);
+    // BuildText with its debug lines and the line's text logged; m_text.
+    const std::u16string& LoggedText(bool reuse);
     void OutPutFontRunsXml(MarkupSink& xml) const;
 
     std::vector<CPDFWord*> m_textWords; // the words m_text was last built from

@@ -90,6 +90,17 @@ std::u16string RemoveChar(const std::u16string& text, char16_t c) {
     return out;
 }
 
+std::u16string RemoveSpaces(const std::u16string& text, size_t most) {
+    std::u16string out;
+    for (const char16_t c : text) {
+        if (out.size() == most)
+            break;
+        if (c != u' ' && c != u'\u3000')
+            out += c;
+    }
+    return out;
+}
+
 std::u16string RemoveBlanks(const std::u16string& text) {
     std::u16string out;
     out.reserve(text.size());

@@ -30,6 +30,8 @@ inline double ToLayoutUnits(double engineValue) { return engineValue / 100.0; }
 std::u16string FullWidthToHalfWidth(const std::u16string& text);
 std::u16string RemoveChar(const std::u16string& text, char16_t c);
 std::u16string RemoveBlanks(const std::u16string& text);
+// The text without its spaces and ideographic spaces (U+3000), at most most characters of it.
+std::u16string RemoveSpaces(const std::u16string& text, size_t most = std::u16string::npos);
 // From the first non-blank character to the end; trailing blanks stay.
 std::u16string TrimLeftBlank(const std::u16string& text);
 std::u16string ToUpperAscii(const std::u16string& text); // only a-z change

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::u16string Stripped(const std::u16string& text) {
-    return RemoveChar(RemoveChar(text, u' '), u'\u3000');
-}
-
 // Only Latin letters and full-width forms, with an English word ending: a line of prose.
 bool IsEnglishWordLine(const std::u16string& text) {
     const bool letters = std::all_of(text.begin(), text.end(), [](char16_t c) {
@@ -140,7 +136,7 @@ void CFormulaDetector::GrowUp(size_t seed, FormulaItem& f) {
         if (ContainsText(c.text, u"http") || ContainsText(c.text, u"ｈｔｔｐ") ||
             IsEnglishWordLine(c.text))
             return;
-        const std::u16string t = Stripped(c.text);
+        const std::u16string t = RemoveSpaces(c.text);
         const bool topIn = cr.y1 > f.rect.y1 && f.rect.y2 > cr.y1;
         const bool bottomIn = cr.y2 > f.rect.y1 && f.rect.y2 >= cr.y2;
         const bool cjk2 = HasMoreCjkThan(t, 2);

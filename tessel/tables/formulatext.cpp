@@ -8,10 +8,6 @@
 
 namespace {
 
-std::u16string Stripped(const std::u16string& text) {
-    return RemoveChar(RemoveChar(text, u' '), u'\u3000');
-}
-
 int LastOf(const std::u16string& text, char16_t c) {
     const size_t at = text.rfind(c);
     return at == std::u16string::npos ? -1 : static_cast<int>(at);
@@ -52,17 +48,17 @@ bool HasCjkChar(const std::u16string& text) {
 }
 
 bool HasMoreCjkThan(const std::u16string& text, int n) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     return std::count_if(t.begin(), t.end(), IsCjkChar) > n;
 }
 
 bool IsAllCjk(const std::u16string& text) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     return std::all_of(t.begin(), t.end(), IsCjkChar);
 }
 
 bool EndsWithChar(const std::u16string& text, char16_t c) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     return !t.empty() && t.back() == c;
 }
 
@@ -79,7 +75,7 @@ int GetRelationScore(const std::u16string& text) {
 }
 
 bool EndsWithEquationNumber(const std::u16string& text) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     int o = 0;
     int c = 0;
     if (!LastPair(t, u'(', u')', u'（', u'）', o, c))
@@ -95,14 +91,14 @@ bool EndsWithEquationNumber(const std::u16string& text) {
 }
 
 bool IsCaptionStart(const std::u16string& text) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     if (text.size() <= 1 || t.size() <= 1 || (t[0] != u'图' && t[0] != u'表'))
         return false;
     return IsAsciiDigit(t[1]) || (t[1] >= u'１' && t[1] <= u'９');
 }
 
 bool IsReferencesHeading(const std::u16string& text) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     if (t.empty() || t.size() > 6)
         return false;
     const int a = FirstOf(t, u'参');
@@ -113,7 +109,7 @@ bool IsReferencesHeading(const std::u16string& text) {
 }
 
 bool IsAppendixHeading(const std::u16string& text) {
-    const std::u16string t = Stripped(text);
+    const std::u16string t = RemoveSpaces(text);
     if (t.size() < 2 || t.size() > 3)
         return false;
     const int a = FirstOf(t, u'附');

@@ -6,8 +6,6 @@
 #include "model/pdfword.h"
 #include "model/textutil.h"
 
-#include <algorithm>
-
 namespace {
 
 // A line reaching across most of the page stands for the whole width: text outside its own
@@ -120,8 +118,7 @@ bool CTableDetector::IsCaptionLines(const PhraseList& phrases) {
     for (const auto& phrase : phrases) {
         if (IsChineseTableCaption(phrase->m_text) || IsEnglishTableCaption(phrase->m_text))
             return true;
-        if (std::any_of(phrase->m_text.begin(), phrase->m_text.end(),
-                        [](char16_t c) { return c != u' ' && c != u'\u3000'; }))
+        if (!RemoveSpaces(phrase->m_text, 1).empty())
             nonBlank.push_back(phrase.get());
     }
     if (nonBlank.empty() || nonBlank.size() > 2)

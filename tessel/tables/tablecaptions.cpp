@@ -10,23 +10,11 @@
 
 namespace {
 
-std::u16string NoBlanks(const std::u16string& text) {
-    return RemoveChar(RemoveChar(text, u' '), u'\u3000');
-}
-
-// The text without its blanks, cut after seven characters: all that the caption cues look at
+// The text without its spaces, cut after seven characters: all that the caption cues look at
 // (the counts they compare stay below that, but for "exactly four"), short enough to stay out
 // of the heap. Every phrase of a page is tested.
 std::u16string CaptionHead(const std::u16string& text) {
-    std::u16string head;
-    for (const char16_t c : text) {
-        if (c == u' ' || c == u'\u3000')
-            continue;
-        head += c;
-        if (head.size() == 7)
-            break;
-    }
-    return head;
+    return RemoveSpaces(text, 7);
 }
 
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& cue) {
@@ -91,7 +79,7 @@ bool CTableDetector::IsRunningHeader(const PhraseList& phrases) {
     for (const auto& phrase : phrases) {
         if (phrase == nullptr)
             continue;
-        const std::u16string t = ToUpperAscii(NoBlanks(FullWidthToHalfWidth(phrase->m_text)));
+        const std::u16string t = ToUpperAscii(RemoveSpaces(FullWidthToHalfWidth(phrase->m_text)));
         if (HasIssueMark(t))
             return true;
         for (const char16_t* cue : {u"专稿", u"专访", u"论坛", u"学报", u"ISSN"})
@@ -145,7 +133,7 @@ bool CTableDetector::IsFirstPageFrontMatter(int32_t pageNumber,
     BuildPhrases(words, lines, false);
     bool abstract = false;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const std::u16string t = NoBlanks(lines[k]->m_text);
+        const std::u16string t = RemoveSpaces(lines[k]->m_text);
         const size_t n = t.size();
         if (n >= 2 && !abstract)
             abstract = Contains(t.substr(0, std::min<size_t>(n, 4)), u"摘要");

@@ -28,10 +28,6 @@ double LargestBottom(const std::vector<CPDFWord*>& words, double floor) {
     return maxY;
 }
 
-std::u16string NoBlanks(const std::u16string& text) {
-    return RemoveChar(RemoveChar(text, u' '), u'\u3000');
-}
-
 // The margin below the first page's limit within which a later page's rules count.
 double RuleMargin(double ref, double height) {
     const double ratio = ref / height;
@@ -141,9 +137,9 @@ bool CTableDetector::MovesBelowTopPhrase(std::vector<TopPhrase>& tops, size_t k,
         return k >= 1 && IsSimilarText(text(1), text(2));
     if (n < 4 || k + 1 >= n)
         return false;
-    const std::u16string own = NoBlanks(text(k));
-    const std::u16string partner = NoBlanks(text(k + 2 < n ? k + 2 : k - 2));
-    return IsSimilarText(own, partner) || IsSimilarText(NoBlanks(text(k + 1)), own);
+    const std::u16string own = RemoveSpaces(text(k));
+    const std::u16string partner = RemoveSpaces(text(k + 2 < n ? k + 2 : k - 2));
+    return IsSimilarText(own, partner) || IsSimilarText(RemoveSpaces(text(k + 1)), own);
 }
 
 void CTableDetector::FirstPageHeaderLimit() {
