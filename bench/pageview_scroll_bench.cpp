@@ -5,6 +5,7 @@
 //   PageViewScroll50:   from page 1 to page 51, one page at a time, each until painted exactly
 //                       (with the page cache's largest extent, in pictures and MiB);
 //   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
+//   EngineKept50:       EngineDirect50 keeping as many pictures alive as the view's cache does;
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
 //                       32-bit pictures the view asks for, received on the engine's thread: the
 //                       floor the view's scroll can reach;
@@ -39,6 +40,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -241,6 +243,33 @@ void EngineDirect50(benchmark::State& state)
     docora_8(handles.second);
 }
 
+// EngineDirect50 keeping the newest pictures alive, as many as the view's cache holds while it
+// scrolls (visible, one behind, three ahead, one on its way). Every render then fills a buffer
+// that left the processor's caches since its last use, where EngineDirect50 reuses the one it
+// has just freed: the part of the view's overhead that any cache of pictures brings.
+void EngineKept50(benchmark::State& state)
+{
+    constexpr size_t kKept = 2 + 1 + PageRender::kRenderAheadPages;
+    const auto handles = openDocument();
+    docora_365(0, renderDirect(handles.first, 1));
+    std::deque<unsigned char*> kept;
+    for (auto _ : state) {
+        for (int page = 2; page <= kScrolled + 1; ++page) {
+            kept.push_back(renderDirect(handles.first, page));
+            if (kept.size() > kKept) {
+                docora_365(0, kept.front());
+                kept.pop_front();
+            }
+        }
+    }
+    for (unsigned char* picture : kept)
+        docora_365(0, picture);
+    state.counters["pages_per_second"] =
+        benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
+    docora_7(handles.first);
+    docora_8(handles.second);
+}
+
 // Pictures received on the engine's thread; the benchmark sleeps until the last one it expects,
 // as a polling wait would take a processor from the engine's thread on a busy machine.
 struct Received {
@@ -415,6 +444,7 @@ BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueuedFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewScroll50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineDirect50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineKept50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstPagePaired)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Scroll50Paired)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
