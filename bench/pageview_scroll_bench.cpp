@@ -15,6 +15,8 @@
 //                       each per round, so that both meet the same load on a shared machine. They
 //                       report the medians of each side (view_ms, engine_ms) and of the rounds'
 //                       ratios (ratio).
+//   Scroll50KeptPaired: Scroll50Paired against EngineKept50's renders: the view's overhead
+//                       beyond what holding its pictures costs.
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
 // benchmark to the next sways far less. The process sets its allocator as the reader does.
@@ -229,13 +231,45 @@ void EngineFirstPage(benchmark::State& state)
     }
 }
 
-void EngineDirect50(benchmark::State& state)
+// As many pictures as the view's cache holds while it scrolls: the visible pages, one behind,
+// three ahead, one on its way.
+constexpr size_t kCachedPictures = 2 + 1 + PageRender::kRenderAheadPages;
+
+// Pages 2 to 51 through synchronous renders, the newest keep pictures staying alive as in a
+// cache of pictures (none: each is freed at once).
+class DirectScroll {
+public:
+    DirectScroll(void* doc, size_t keep) : m_doc(doc), m_keep(keep) {}
+    ~DirectScroll()
+    {
+        for (unsigned char* picture : m_kept)
+            docora_365(0, picture);
+    }
+    void run()
+    {
+        for (int page = 2; page <= kScrolled + 1; ++page) {
+            m_kept.push_back(renderDirect(m_doc, page));
+            if (m_kept.size() > m_keep) {
+                docora_365(0, m_kept.front());
+                m_kept.pop_front();
+            }
+        }
+    }
+
+private:
+    void* m_doc;
+    size_t m_keep;
+    std::deque<unsigned char*> m_kept;
+};
+
+void engineScroll(benchmark::State& state, size_t keep)
 {
     const auto handles = openDocument();
     docora_365(0, renderDirect(handles.first, 1));
-    for (auto _ : state) {
-        for (int page = 2; page <= kScrolled + 1; ++page)
-            docora_365(0, renderDirect(handles.first, page));
+    {
+        DirectScroll scroll(handles.first, keep);
+        for (auto _ : state)
+            scroll.run();
     }
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
@@ -243,31 +277,17 @@ void EngineDirect50(benchmark::State& state)
     docora_8(handles.second);
 }
 
-// EngineDirect50 keeping the newest pictures alive, as many as the view's cache holds while it
-// scrolls (visible, one behind, three ahead, one on its way). Every render then fills a buffer
-// that left the processor's caches since its last use, where EngineDirect50 reuses the one it
-// has just freed: the part of the view's overhead that any cache of pictures brings.
+void EngineDirect50(benchmark::State& state)
+{
+    engineScroll(state, 0);
+}
+
+// Every render fills a buffer that left the processor's caches since its last use, where
+// EngineDirect50 reuses the one it has just freed: the part of the view's overhead that any
+// cache of pictures brings.
 void EngineKept50(benchmark::State& state)
 {
-    constexpr size_t kKept = 2 + 1 + PageRender::kRenderAheadPages;
-    const auto handles = openDocument();
-    docora_365(0, renderDirect(handles.first, 1));
-    std::deque<unsigned char*> kept;
-    for (auto _ : state) {
-        for (int page = 2; page <= kScrolled + 1; ++page) {
-            kept.push_back(renderDirect(handles.first, page));
-            if (kept.size() > kKept) {
-                docora_365(0, kept.front());
-                kept.pop_front();
-            }
-        }
-    }
-    for (unsigned char* picture : kept)
-        docora_365(0, picture);
-    state.counters["pages_per_second"] =
-        benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
-    docora_7(handles.first);
-    docora_8(handles.second);
+    engineScroll(state, kCachedPictures);
 }
 
 // Pictures received on the engine's thread; the benchmark sleeps until the last one it expects,
@@ -411,7 +431,8 @@ void FirstPagePaired(benchmark::State& state)
     paired.report(state);
 }
 
-void Scroll50Paired(benchmark::State& state)
+// The view's scroll against the engine's, which keeps keep pictures alive.
+void scrollPaired(benchmark::State& state, size_t keep)
 {
     Paired paired;
     const auto viewRun = [&] {
@@ -428,15 +449,27 @@ void Scroll50Paired(benchmark::State& state)
     const auto engineRun = [&] {
         const auto handles = openDocument();
         docora_365(0, renderDirect(handles.first, 1));
-        const auto start = std::chrono::steady_clock::now();
-        for (int page = 2; page <= kScrolled + 1; ++page)
-            docora_365(0, renderDirect(handles.first, page));
-        paired.engine.push_back(Paired::since(start));
+        {
+            DirectScroll scroll(handles.first, keep);
+            const auto start = std::chrono::steady_clock::now();
+            scroll.run();
+            paired.engine.push_back(Paired::since(start));
+        }
         docora_7(handles.first);
         docora_8(handles.second);
     };
     paired.run(state, viewRun, engineRun);
     paired.report(state);
+}
+
+void Scroll50Paired(benchmark::State& state)
+{
+    scrollPaired(state, 0);
+}
+
+void Scroll50KeptPaired(benchmark::State& state)
+{
+    scrollPaired(state, kCachedPictures);
 }
 
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -448,6 +481,7 @@ BENCHMARK(EngineKept50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueued50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstPagePaired)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Scroll50Paired)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Scroll50KeptPaired)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
