@@ -231,8 +231,8 @@ void EngineFirstPage(benchmark::State& state)
     }
 }
 
-// As many pictures as the view's cache holds while it scrolls: the visible pages, one behind,
-// three ahead, one on its way.
+// The pictures the view's cache holds while it scrolls besides the one just rendered: the
+// visible pages, one behind and three ahead (with the new one, its peak of 7).
 constexpr size_t kCachedPictures = 2 + 1 + PageRender::kRenderAheadPages;
 
 // Pages 2 to 51 through synchronous renders, the newest keep pictures staying alive as in a
