@@ -100,6 +100,12 @@ std::pair<void*, void*> openDocument()
     return {doc, ctx};
 }
 
+void closeDocument(const std::pair<void*, void*>& handles)
+{
+    docora_7(handles.first);
+    docora_8(handles.second);
+}
+
 int renderDpi()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -225,8 +231,7 @@ void EngineFirstPage(benchmark::State& state)
         const auto handles = openDocument();
         docora_365(0, renderDirect(handles.first, 1));
         state.PauseTiming();
-        docora_7(handles.first);
-        docora_8(handles.second);
+        closeDocument(handles);
         state.ResumeTiming();
     }
 }
@@ -273,8 +278,7 @@ void engineScroll(benchmark::State& state, size_t keep)
     }
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
-    docora_7(handles.first);
-    docora_8(handles.second);
+    closeDocument(handles);
 }
 
 void EngineDirect50(benchmark::State& state)
@@ -334,8 +338,7 @@ void EngineQueuedFirstPage(benchmark::State& state)
         docora_363(handles.first, 1 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
         waitForPictures();
         state.PauseTiming();
-        docora_7(handles.first);
-        docora_8(handles.second);
+        closeDocument(handles);
         state.ResumeTiming();
     }
     docora_342(nullptr);
@@ -358,8 +361,7 @@ void EngineQueued50(benchmark::State& state)
     state.counters["pages_per_second"] =
         benchmark::Counter(kScrolled, benchmark::Counter::kIsIterationInvariantRate);
     docora_342(nullptr);
-    docora_7(handles.first);
-    docora_8(handles.second);
+    closeDocument(handles);
 }
 
 // The view and the engine alone, one run each per round; the medians of both sides and of the
@@ -424,8 +426,7 @@ void FirstPagePaired(benchmark::State& state)
         const auto handles = openDocument();
         docora_365(0, renderDirect(handles.first, 1));
         paired.engine.push_back(Paired::since(start));
-        docora_7(handles.first);
-        docora_8(handles.second);
+        closeDocument(handles);
     };
     paired.run(state, viewRun, engineRun);
     paired.report(state);
@@ -455,8 +456,7 @@ void scrollPaired(benchmark::State& state, size_t keep)
             scroll.run();
             paired.engine.push_back(Paired::since(start));
         }
-        docora_7(handles.first);
-        docora_8(handles.second);
+        closeDocument(handles);
     };
     paired.run(state, viewRun, engineRun);
     paired.report(state);

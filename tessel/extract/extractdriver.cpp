@@ -222,14 +222,15 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     int32_t code = 0;
     int32_t kind = 0;
     CMarkup layout;
-    // Only a paper needs the whole document; the rest never holds more than its first pages. A
-    // file that does not load whole goes the loaded document's way, which classifies it empty.
-    const bool classified = classifyFile(layoutPath, code, kind);
-    if (!classified || (code == 0 && !layout.Load(layoutPath))) {
-        if (!classified)
-            layout.Load(layoutPath);
+    if (!classifyFile(layoutPath, code, kind)) {
+        layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
     }
+    // Only a paper needs the whole document; the rest never holds more than its first pages. A
+    // paper whose file does not load whole goes the loaded document's way, which classifies it
+    // empty.
+    if (code == 0 && !layout.Load(layoutPath))
+        return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
         removeOldExtract(result);
