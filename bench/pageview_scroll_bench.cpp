@@ -6,10 +6,11 @@
 //                       (with the page cache's largest extent, in pictures and MiB);
 //   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
 //   EngineKept50:       EngineDirect50 keeping as many pictures alive as the view's cache does;
-//   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages as the
-//                       32-bit pictures the view asks for, received on the engine's thread: the
-//                       floor the view's scroll can reach;
-//   EngineQueuedFirstPage: open and page 1 the same way: the view's first page without the view;
+//   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages in the
+//                       24-bit pixels the view asks for ahead of the screen, received on the
+//                       engine's thread: the floor the view's scroll can reach;
+//   EngineQueuedFirstPage: open and page 1 the same way, in the 32-bit words the view asks for
+//                       the page on screen: the view's first page without the view;
 //   FirstPagePaired and Scroll50Paired: the view's first page (or 50-page scroll) and the
 //                       engine's synchronous open and render (or 50 renders) taking turns, one run
 //                       each per round, so that both meet the same load on a shared machine. They
@@ -354,7 +355,7 @@ void EngineQueued50(benchmark::State& state)
         // Farthest first: the engine renders the newest request first.
         for (int page = kScrolled + 1; page >= 2; --page) {
             int zoom = 100;
-            docora_363(handles.first, page | 0x30000 | kDocoraRender32, 0, &zoom, renderDpi(), 1, 0);
+            docora_363(handles.first, page | 0x20000, 0, &zoom, renderDpi(), 1, 0);
         }
         waitForPictures();
     }

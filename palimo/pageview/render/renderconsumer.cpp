@@ -71,6 +71,15 @@ QImage RenderConsumer::toImage(RenderResult& r, qreal devicePixelRatio)
 
 void RenderConsumer::deliver(RenderResult& r)
 {
+    cache(r);
+    // Only now: a page settled before its picture is in the cache would be asked for again
+    // meanwhile, and cached twice.
+    if (m_hooks.settled)
+        m_hooks.settled(r.page);
+}
+
+void RenderConsumer::cache(RenderResult& r)
+{
     if (!m_hooks.wanted || !m_hooks.wanted(r)) {
         freeRenderBuffer(r.data);
         return;

@@ -26,6 +26,7 @@ public:
         std::function<CacheNeeds()> needs;               // snapshot for eviction
         std::function<void(int page)> cached;            // after the insertion
         std::function<void*()> document;                 // document of the pictures
+        std::function<void(int page)> settled; // after every result, cached or dropped
         const void* owner = nullptr;
         qreal devicePixelRatio = 1;
     };
@@ -41,7 +42,7 @@ public:
     // deliver(), which saves the hand-over to the consumer thread. RGB888 results are queued.
     static bool isWordPicture(const RenderResult& r);
     // One result as the thread does it: dropped (and freed) when unwanted, else cached and
-    // reported. Needs the hooks of start(); frees the buffer exactly once.
+    // reported; then settled. Needs the hooks of start(); frees the buffer exactly once.
     void deliver(RenderResult& r);
 
     // The picture of a result. A 32-bit buffer (stride = width x 4) becomes the image's own:
@@ -52,6 +53,7 @@ public:
 
 private:
     void run();
+    void cache(RenderResult& r);
 
     RenderQueue& m_queue;
     PageCache& m_cache;

@@ -111,7 +111,18 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     }
     // Beyond the neighbour of the visible pages, pages come ahead of the scrolling.
     const int ahead = view->lastVisiblePage() + 2;
-    ASSERT_TRUE(viewtest::waitUntil([&] { return cached(ahead, 100); }, 10000)) << ahead;
+    // All of them, so that no picture at this zoom still arrives after the zoom changes.
+    const int farthest = view->lastVisiblePage() + view->renderAheadPages();
+    ASSERT_GE(farthest, ahead);
+    ASSERT_TRUE(viewtest::waitUntil(
+        [&] {
+            for (int page = ahead; page <= farthest; ++page)
+                if (!cached(page, 100))
+                    return false;
+            return true;
+        },
+        10000))
+        << ahead << ".." << farthest;
 
     // At another zoom the first paint asks for them again, although their old pictures are
     // still there, and the view then shows them exactly, not scaled from the old zoom.
@@ -122,7 +133,7 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     ASSERT_LE(view->lastVisiblePage(), ahead - 2);
     ASSERT_TRUE(cached(ahead, 100));
     QCoreApplication::processEvents(); // the requests follow the paint
-    const QString request = QString(" %1 0 125 ").arg(ahead | 0x20000 | kDocoraRender32);
+    const QString request = QString(" %1 0 125 ").arg(ahead | 0x20000);
     EXPECT_FALSE(viewtest::linesOf(viewtest::traceLines(tracePath(), start), 363)
                      .filter(request)
                      .isEmpty());

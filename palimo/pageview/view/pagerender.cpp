@@ -48,9 +48,15 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
       m_viewIndex(viewIndex),
       m_requester(m_pageCache,
                   [this](void* d, int pageAndFlag, int* zoom, int mode) {
-                      // 32-bit pictures: the view draws the engine's buffer without converting.
-                      return docora_363(d, pageAndFlag | kDocoraRender32, 0, zoom, m_renderDpi,
-                                        mode, m_viewIndex);
+                      // A page the screen waits for comes in 32-bit words, drawn from the
+                      // engine's buffer as it is. A page rendered ahead comes in 24-bit pixels,
+                      // which the consumer thread converts while the engine renders the next: the
+                      // engine fills a quarter less memory, in a buffer the conversion gives back
+                      // at once, still in the processor's caches for the next render, where a
+                      // 32-bit buffer stays in the cache with its page.
+                      const bool ahead = (pageAndFlag & 0xF0000) == PageRequester::Prefetch;
+                      return docora_363(d, ahead ? pageAndFlag : pageAndFlag | kDocoraRender32, 0,
+                                        zoom, m_renderDpi, mode, m_viewIndex);
                   }),
       m_consumer(m_renderQueue, m_pageCache)
 {
@@ -160,6 +166,7 @@ void PageRender::startConsumer()
         emit updateActionsSignal(this);
     };
     hooks.document = [this] { return m_doc.load(); };
+    hooks.settled = [this](int page) { m_requester.settle(m_doc, page); };
     hooks.owner = this;
     hooks.devicePixelRatio = m_devicePixelRatio;
     m_consumer.start(std::move(hooks));

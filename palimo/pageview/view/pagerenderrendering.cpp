@@ -13,8 +13,8 @@ PageCacheEntry* PageRender::requestPage(int page, int zoom)
 void PageRender::readerMessage(int page, int scale, int rotate, int dpi, int sliceX, int sliceY,
                                int sliceW, int sliceH, int data_size, void* data)
 {
-    m_requester.settle(m_doc, page);
     if (m_closing || page < 1 || page > m_state.pageCount) {
+        m_requester.settle(m_doc, page);
         freeRenderBuffer(data);
         return;
     }
