@@ -16,8 +16,8 @@
 //                       each per round, so that both meet the same load on a shared machine. They
 //                       report the medians of each side (view_ms, engine_ms) and of the rounds'
 //                       ratios (ratio).
-//   Scroll50KeptPaired: Scroll50Paired against EngineKept50's renders: the view's overhead
-//                       beyond what holding its pictures costs.
+//   Scroll50KeptPaired: Scroll50Paired against EngineKept50's renders: the view against an
+//                       engine that keeps its pictures where it rendered them.
 // Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
 // to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
 // benchmark to the next sways far less. The process sets its allocator as the reader does.
@@ -288,8 +288,8 @@ void EngineDirect50(benchmark::State& state)
 }
 
 // Every render fills a buffer that left the processor's caches since its last use, where
-// EngineDirect50 reuses the one it has just freed: the part of the view's overhead that any
-// cache of pictures brings.
+// EngineDirect50 reuses the one it has just freed: what a cache that keeps the engine's own
+// buffers would cost. The view copies its pictures ahead out of the engine's buffer instead.
 void EngineKept50(benchmark::State& state)
 {
     engineScroll(state, kCachedPictures);
