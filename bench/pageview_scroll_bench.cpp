@@ -149,6 +149,13 @@ struct View {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view->viewport()->repaint();
     }
+
+    // Goes to page, as the scrolling benchmarks step through the document, and shows it.
+    void goTo(int page)
+    {
+        view->gotoPage(page, -1, -1, 0, false);
+        showPage(page);
+    }
 };
 
 // The view paints page at the engine's size from its own picture, or the program stops: the
@@ -157,8 +164,7 @@ void checkSameWork()
 {
     View v;
     v.showPage(1);
-    v.view->gotoPage(2, -1, -1, 0, false);
-    v.showPage(2);
+    v.goTo(2);
     const QImage shot = v.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     PageCacheEntry* entry = v.view->requestPage(2, v.view->zoomPercent());
     int w = 0, h = 0, stride = 0;
@@ -201,8 +207,7 @@ void PageViewScroll50(benchmark::State& state)
         v->showPage(1);
         state.ResumeTiming();
         for (int page = 2; page <= kScrolled + 1; ++page) {
-            v->view->gotoPage(page, -1, -1, 0, false);
-            v->showPage(page);
+            v->goTo(page);
             mostPictures = std::max(mostPictures, v->view->pageCache().size());
             mostBytes = std::max(mostBytes, v->view->pageCache().bytes());
         }
@@ -441,10 +446,8 @@ void scrollPaired(benchmark::State& state, size_t keep)
         auto v = std::make_unique<View>();
         v->showPage(1);
         const auto start = std::chrono::steady_clock::now();
-        for (int page = 2; page <= kScrolled + 1; ++page) {
-            v->view->gotoPage(page, -1, -1, 0, false);
-            v->showPage(page);
-        }
+        for (int page = 2; page <= kScrolled + 1; ++page)
+            v->goTo(page);
         paired.view.push_back(Paired::since(start));
     };
     // A document of its own each round, its first page rendered untimed, as the view's.
