@@ -231,11 +231,18 @@ unsigned char* renderDirect(void* doc, int page)
     return data;
 }
 
+// The engine alone as a view starts: the document opened and its first page rendered.
+std::pair<void*, void*> openWithFirstPage()
+{
+    const auto handles = openDocument();
+    docora_365(0, renderDirect(handles.first, 1));
+    return handles;
+}
+
 void EngineFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto handles = openDocument();
-        docora_365(0, renderDirect(handles.first, 1));
+        const auto handles = openWithFirstPage();
         state.PauseTiming();
         closeDocument(handles);
         state.ResumeTiming();
@@ -275,8 +282,7 @@ private:
 
 void engineScroll(benchmark::State& state, size_t keep)
 {
-    const auto handles = openDocument();
-    docora_365(0, renderDirect(handles.first, 1));
+    const auto handles = openWithFirstPage();
     {
         DirectScroll scroll(handles.first, keep);
         for (auto _ : state)
@@ -352,9 +358,8 @@ void EngineQueuedFirstPage(benchmark::State& state)
 
 void EngineQueued50(benchmark::State& state)
 {
-    const auto handles = openDocument();
+    const auto handles = openWithFirstPage();
     docora_342(&receivePicture);
-    docora_365(0, renderDirect(handles.first, 1));
     for (auto _ : state) {
         expectPictures(kScrolled);
         // Farthest first: the engine renders the newest request first.
@@ -429,8 +434,7 @@ void FirstPagePaired(benchmark::State& state)
     };
     const auto engineRun = [&] {
         const auto start = std::chrono::steady_clock::now();
-        const auto handles = openDocument();
-        docora_365(0, renderDirect(handles.first, 1));
+        const auto handles = openWithFirstPage();
         paired.engine.push_back(Paired::since(start));
         closeDocument(handles);
     };
@@ -452,8 +456,7 @@ void scrollPaired(benchmark::State& state, size_t keep)
     };
     // A document of its own each round, its first page rendered untimed, as the view's.
     const auto engineRun = [&] {
-        const auto handles = openDocument();
-        docora_365(0, renderDirect(handles.first, 1));
+        const auto handles = openWithFirstPage();
         {
             DirectScroll scroll(handles.first, keep);
             const auto start = std::chrono::steady_clock::now();

@@ -23,6 +23,12 @@ bool RenderQueue::sameTarget(const RenderJob& a, const RenderJob& b)
     return a.handle == b.handle && a.page == b.page && a.view == b.view;
 }
 
+bool RenderQueue::rendering(const void* handle) const
+{
+    return std::any_of(m_running.begin(), m_running.end(),
+                       [&](const RenderJob& j) { return j.handle == handle; });
+}
+
 void RenderQueue::submit(RenderJob job)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -38,8 +44,7 @@ void RenderQueue::submit(RenderJob job)
     // woken now would find the document busy and only go back to sleep.
     const void* handle = job.handle;
     m_pending.push_back(std::move(job));
-    if (std::any_of(m_running.begin(), m_running.end(),
-                    [&](const RenderJob& j) { return j.handle == handle; }))
+    if (rendering(handle))
         return;
     if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads())
         m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
@@ -92,9 +97,7 @@ std::deque<RenderJob>::iterator RenderQueue::nextJob()
     auto chosen = m_pending.end();
     for (auto it = m_pending.end(); it != m_pending.begin();) {
         --it;
-        bool busy = std::any_of(m_running.begin(), m_running.end(),
-                                [&](const RenderJob& j) { return j.handle == it->handle; });
-        if (busy)
+        if (rendering(it->handle))
             continue;
         if (it->flag != kPrefetch)
             return it;

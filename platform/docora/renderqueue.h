@@ -44,6 +44,7 @@ private:
     Picture render(const RenderJob& job); // empty when unwanted or failed
     void deliver(const RenderJob& job, const Picture& pic);
     static bool sameTarget(const RenderJob& a, const RenderJob& b);
+    bool rendering(const void* handle) const; // under m_mutex: a worker renders the document
 
     // A worker with nothing to do. The one idle last is woken first: its thread context, memory
     // arena and caches are the warmest, where a shared condition would wake the one idle longest.

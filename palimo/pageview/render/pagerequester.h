@@ -24,6 +24,8 @@ struct PageCacheEntry;
 class PageRequester {
 public:
     enum Flag { Prefetch = 0x20000, First = 0x30000, Rezoom = 0x40000 };
+    // Whether a page (or zoom) value carries the prefetch flag alone.
+    static bool isPrefetch(int valueAndFlag) { return (valueAndFlag & 0xF0000) == Prefetch; }
     enum Mode { Try = 0, Render = 1 };
     // Engine entry 363 without the arguments the view fixes (dpi, view index): the document,
     // page | flag, the zoom (the engine may change it), the mode; 1 when accepted.

@@ -130,13 +130,6 @@ protected:
         return view;
     }
 
-    bool waitForPage(PageRender* view, int page)
-    {
-        return waitFor([=] {
-            return view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
-        });
-    }
-
     void destroy(PageRender*& view)
     {
         if (!view)
@@ -159,7 +152,7 @@ TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
 {
     const qint64 start = traceSize();
     PageRender* view = makeView(makePdf("a.pdf", 3));
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     EXPECT_EQ(view->zoomPercent(), 100); // actual size
     const QImage shot = view->viewport()->grab().toImage();
     const QPoint page = view->getPagePosition(0, true);
@@ -177,7 +170,7 @@ TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
     // The neighbour comes ahead in 24-bit pixels, converted once for drawing.
     EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000)).size() >= 1)
         << requests.join('\n');
-    ASSERT_TRUE(waitForPage(view, 2));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 2));
     PageCacheEntry* neighbour = view->requestPage(2, 100);
     ASSERT_TRUE(neighbour);
     EXPECT_EQ(neighbour->image.format(), QImage::Format_RGB32);
@@ -191,7 +184,7 @@ TEST_F(PageViewTest, EveryRenderBufferIsFreedExactlyOnce)
 {
     const qint64 start = traceSize();
     PageRender* view = makeView(makePdf("b.pdf", 30));
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     for (int page = 2; page <= 30; page += 3) { // fast scrolling leaves unwanted results behind
         view->gotoPage(page, -1, -1, 0, false);
         view->viewport()->repaint();
@@ -217,7 +210,7 @@ TEST_F(PageViewTest, EveryRenderBufferIsFreedExactlyOnce)
 TEST_F(PageViewTest, AnswersTheEnginesProgressQuestions)
 {
     PageRender* view = makeView(makePdf("c.pdf", 12));
-    ASSERT_TRUE(waitForPage(view, 1)); // the first result is taken: ordinary rules apply
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1)); // the first result is taken: ordinary rules apply
     const int z = view->zoomPercent();
     ASSERT_EQ(view->firstVisiblePage(), 1);
     const int last = view->lastVisiblePage();
@@ -247,7 +240,7 @@ TEST_F(PageViewTest, AnswersTheEnginesProgressQuestions)
 TEST_F(PageViewTest, KeepsOnlyResultsNearTheVisiblePages)
 {
     PageRender* view = makeView(makePdf("d.pdf", 30));
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     const int z = view->zoomPercent();
     const int near = view->lastVisiblePage() + 1;
     QList<int> cachedPages; // the consumer reports every picture it cached
@@ -378,7 +371,7 @@ TEST_F(PageViewTest, ReopeningKeepsTheOldDocumentWhenTheOpenFails)
     EXPECT_EQ(linesOf(lines, 8).filter(hexPointer(oldContext)).size(), 1);
     EXPECT_EQ(linesOf(lines, 361).size(), 1); // the text-repair folder of the new handle
     view->repaint();
-    EXPECT_TRUE(waitForPage(view, view->currentPage()));
+    EXPECT_TRUE(viewtest::waitForPicture(view, view->currentPage()));
 }
 
 TEST_F(PageViewTest, OnlyTheMainViewReleasesTheDocument)
@@ -452,7 +445,7 @@ TEST_F(PageViewTest, EngineDocumentEvents)
 TEST_F(PageViewTest, RotatedViewStillRendersAndTurnsThePicture)
 {
     PageRender* view = makeView(makePdf("l.pdf", 3));
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     view->setRotation(90);
     EXPECT_EQ(view->pageRotation(1), 90);
     EXPECT_EQ(view->getPageRect(0).width() > view->getPageRect(0).height(), true);
@@ -460,7 +453,7 @@ TEST_F(PageViewTest, RotatedViewStillRendersAndTurnsThePicture)
     const int z = view->zoomPercent();
     EXPECT_EQ(view->onRenderProgress(1, (z + 3) | 0x40000, 0), 1);
     view->viewport()->repaint();
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     const QImage shot = view->viewport()->grab().toImage();
     const QPoint page = view->getPagePosition(0, true);
     const double px = view->layoutState().dpi / 72.0;
@@ -522,8 +515,8 @@ TEST_F(PageViewTest, PagesOfASpreadShareNoBorderLine)
     host.showGap = false;
     PageRender* view = makeView(makePdf("o.pdf", 4));
     ASSERT_EQ(view->pageShowMode(), PageRender::Facing);
-    ASSERT_TRUE(waitForPage(view, 1));
-    ASSERT_TRUE(waitForPage(view, 2));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 2));
     const QImage shot = view->viewport()->grab().toImage();
     const QRect left = view->getPageRect(0).translated(-view->getScrollOffset());
     const QRect right = view->getPageRect(1).translated(-view->getScrollOffset());
@@ -542,7 +535,7 @@ TEST_F(PageViewTest, PagesOfASpreadShareNoBorderLine)
 TEST_F(PageViewTest, PageBorderLiesOnThePagesOuterPixels)
 {
     PageRender* view = makeView(makePdf("b.pdf", 3));
-    ASSERT_TRUE(waitForPage(view, 1));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
     view->viewport()->repaint();
     const QImage shot = view->viewport()->grab().toImage();
     const QRect page = view->getPageRect(0).translated(-view->getScrollOffset());

@@ -56,12 +56,7 @@ protected:
 
     // Waits until page (1-based) has its picture at the view's zoom. Only over a picture are the
     // page's annotations painted, and they take the size of their hit zones from that paint.
-    bool waitForPicture(int page = 1)
-    {
-        return viewtest::waitUntil([this, page] {
-            return view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
-        }, 10000);
-    }
+    bool waitForPicture(int page = 1) { return viewtest::waitForPicture(view, page); }
 
     // A viewport point at (x, y) points of page (1-based).
     QPoint at(int page, double x, double y) const

@@ -27,6 +27,15 @@ inline bool waitUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
+// Runs the event loop until page (1-based) of view has its picture at the view's zoom; false
+// after ten seconds.
+template <class View> bool waitForPicture(View* view, int page)
+{
+    return waitUntil([view, page] {
+        return view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
+    }, 10000);
+}
+
 // Points DOCORA_TRACE at <temp>/<name>-<pid>.txt and returns that path.
 inline QString startTrace(const QString& name)
 {

@@ -54,7 +54,7 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
                       // engine fills a quarter less memory, in a buffer the conversion gives back
                       // at once, still in the processor's caches for the next render, where a
                       // 32-bit buffer stays in the cache with its page.
-                      const bool ahead = (pageAndFlag & 0xF0000) == PageRequester::Prefetch;
+                      const bool ahead = PageRequester::isPrefetch(pageAndFlag);
                       return docora_363(d, ahead ? pageAndFlag : pageAndFlag | kDocoraRender32, 0,
                                         zoom, m_renderDpi, mode, m_viewIndex);
                   }),

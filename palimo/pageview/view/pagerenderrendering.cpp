@@ -51,7 +51,7 @@ int PageRender::isRenderWanted(int page, int zoomAndFlags, int part) const
 {
     // Prefetches reach as far as the view renders ahead; other renders are of pages on screen,
     // and one the view has scrolled away from meanwhile is abandoned.
-    const bool prefetch = (zoomAndFlags & 0xF0000) == PageRequester::Prefetch;
+    const bool prefetch = PageRequester::isPrefetch(zoomAndFlags);
     const int first = prefetch ? int(m_sharedWantedFirst) : m_sharedFirstVisible - 1;
     const int last = prefetch ? int(m_sharedWantedLast) : m_sharedLastVisible + 1;
     if (!isActiveDocumentWindow() || page < first || page > last)
