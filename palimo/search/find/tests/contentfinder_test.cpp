@@ -3,6 +3,7 @@
 #include "findtestsupport.h"
 #include "search/find/contentfinder.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -184,12 +185,18 @@ TEST_F(ContentFinderTest, DestroyedWhileItsWorkerWaitsOnABlockingCall)
     auto finder = std::make_unique<ContentFinder>(&host, nullptr);
     finder->setFileList({path});
     int seen = 0;
+    QEventLoop firstHit;
     QObject::connect(finder.get(), &ContentFinder::searchResultSignal, finder.get(),
-                     [&seen](const QVariantList&) { ++seen; }, Qt::BlockingQueuedConnection);
+                     [&](const QVariantList&) { ++seen; firstHit.quit(); },
+                     Qt::BlockingQueuedConnection);
     finder->startSearch("hit", false, true);
-    QTest::qWait(30); // the worker now waits for this thread to take its hit
+    // One pass of the loop takes only the calls posted before it began, so the loop ends
+    // after the first hit, however fast the worker is; the worker then waits on its second.
+    firstHit.exec();
+    ASSERT_EQ(seen, 1);
     finder.reset();
-    EXPECT_LT(seen, 120);
+    // Stopped at once: at most the hit it was already waiting to hand over came through.
+    EXPECT_LE(seen, 2);
 }
 
 } // namespace
