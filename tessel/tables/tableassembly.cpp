@@ -118,7 +118,7 @@ bool CTableDetector::IsCaptionLines(const PhraseList& phrases) {
     for (const auto& phrase : phrases) {
         if (IsChineseTableCaption(phrase->m_text) || IsEnglishTableCaption(phrase->m_text))
             return true;
-        if (!RemoveSpaces(phrase->m_text, 1).empty())
+        if (phrase->m_text.find_first_not_of(u" \u3000") != std::u16string::npos)
             nonBlank.push_back(phrase.get());
     }
     if (nonBlank.empty() || nonBlank.size() > 2)
