@@ -12,6 +12,21 @@
 std::mutex EngineRouter::s_mutex;
 EngineRouter* EngineRouter::s_instance = nullptr;
 
+namespace {
+thread_local bool t_insideCallback = false;
+
+// Marks the calling thread as inside a callback for the scope's life.
+struct CallbackScope {
+    CallbackScope() { t_insideCallback = true; }
+    ~CallbackScope() { t_insideCallback = false; }
+};
+} // namespace
+
+bool EngineRouter::insideCallback()
+{
+    return t_insideCallback;
+}
+
 EngineRouter::EngineRouter()
 {
     {
@@ -69,6 +84,7 @@ PageRender* EngineRouter::find(void* doc) const
 
 int EngineRouter::onEvent(int code, void* record)
 {
+    const CallbackScope scope;
     std::lock_guard<std::mutex> lock(s_mutex);
     EngineRouter* self = s_instance;
     if (!self)

@@ -26,6 +26,9 @@ public:
     std::vector<void*> deliveredBuffers() const;
     int deliveredCount() const;
 
+    // Whether the calling thread is inside one of the router's callbacks right now.
+    static bool insideCallback();
+
 private:
     static int onEvent(int code, void* record);
     static int onView(void* doc, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,

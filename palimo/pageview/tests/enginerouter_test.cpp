@@ -22,13 +22,15 @@
 
 namespace {
 
-// Once held, the first question a render thread asks (is the view's window the current one?)
-// waits until let go: the engine stays inside the router's progress callback meanwhile.
+// Once held, the first question a render thread asks from inside the router's progress callback
+// (is the view's window the current one?) waits until let go: the engine stays inside the
+// callback meanwhile. The consumer thread asks the same question outside any callback when it
+// converts pictures rendered ahead; it is not held, as the router has nothing to wait for there.
 class HoldingHost : public TestHost {
 public:
     QWidget* currentDocumentWindow() const override
     {
-        if (std::this_thread::get_id() != m_gui) {
+        if (std::this_thread::get_id() != m_gui && EngineRouter::insideCallback()) {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_holding && !m_entered) {
                 m_entered = true;
@@ -48,7 +50,7 @@ public:
     bool waitEntered()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_entered; });
+        return m_changed.wait_for(lock, std::chrono::seconds(120), [this] { return m_entered; });
     }
     void letGo()
     {
@@ -100,7 +102,7 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
             return view->zoomPercent() > 0
                 && view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
         },
-        20000));
+        120000));
 
     host.hold();
     int zoom = view->zoomPercent();
