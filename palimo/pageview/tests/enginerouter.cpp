@@ -122,6 +122,7 @@ int EngineRouter::onEvent(int code, void* record)
 
 int EngineRouter::onView(void* doc, int i1, int i2, int i3, int, int, int, int, int, intptr_t)
 {
+    const CallbackScope scope;
     std::lock_guard<std::mutex> lock(s_mutex);
     EngineRouter* self = s_instance;
     if (!self)
