@@ -42,8 +42,11 @@ function(palimo_add_test name)
       target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <memory> <string> <vector>)
     endif()
   endif()
+  # The limit is for a two-core machine busy with other work as well: there the longest entries
+  # take some 80 s (on eight idle cores about 30 s), and a test waits up to two minutes for an
+  # event before it fails. A limit only ends a run that has hung.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 600)
   endif()
   if(T_SHARDS AND T_SHARDS GREATER 1)
     math(EXPR last_shard "${T_SHARDS} - 1")
