@@ -7,7 +7,7 @@
 #include "fakeservices.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -9,7 +9,7 @@
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/widgets/stylewidget.h"
 #include "foundation/widgets/toast.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/bridgehost.h"
 
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/services/webpageurls.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "document/mdichild.h"
 
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 
 #include <QAction>
 
@@ -17,7 +17,7 @@
 #include "pageview/shared/pageviewhost.h"
 #include "readingaids/info/auxreadwidget.h"
 #include "search/pictures/piclistwidget.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QCloseEvent>

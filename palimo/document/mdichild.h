@@ -19,7 +19,7 @@
 // the caller stops routing before the window is destroyed). Nothing throws, except
 // std::system_error from the page view when a thread cannot be started.
 #include "document/walker/wordcountinfo.h"
-#include "ribbon/mdichildproxy.h"
+#include "ribbon/window/mdichildproxy.h"
 #include "readingaids/info/analysisrecords.h"
 #include "foundation/dialogs/ownmessageboxlayout.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/view/pagerender.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "tools/wordcount/wordcountdialog.h"
 
 

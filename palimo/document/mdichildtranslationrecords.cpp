@@ -6,7 +6,7 @@
 #include "foundation/files/jsontext.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/translation/translate.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDateTime>
 #include <QFileInfo>

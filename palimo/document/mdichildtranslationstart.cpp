@@ -18,7 +18,7 @@
 #include "readingaids/translation/translate.h"
 #include "readingaids/translation/translaterunnable.h"
 #include "readingaids/translation/translatethreadpool.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/memberrightsinfodialog.h"
 #include "web/showurlform.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoriteform.h"
 #include "home/folders/myfolders.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "home/recentform.h"
 #include "home/startform.h"
 #include "readingaids/translate/hometranslateform.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/home/mydownloadform.h"
 #include "web/homepanels/advform.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/network/literaturelookup.h"
 #include "foundation/process/appenvironment.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/services/searchsites.h"
 #include "foundation/services/servicehosts.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "foundation/files/jsontext.h"
 #include "search/local/localdocumentsearch.h"
 #include "search/local/localsearchthread.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QDateTime>

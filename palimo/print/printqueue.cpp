@@ -2,7 +2,7 @@
 // thread that prints them.
 #include "print/printengine.h"
 
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

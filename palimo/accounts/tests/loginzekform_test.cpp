@@ -8,7 +8,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/tests/servicesettings.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/bridgehost.h"
 #include "web/tests/fakeview.h"
 

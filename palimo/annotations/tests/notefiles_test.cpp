@@ -9,7 +9,7 @@
 #include "annotations/xml/notexml.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 
 #include <dialoganswers.h>
 #include <fullfolder.h>

@@ -10,7 +10,7 @@
 #include "search/ocr/ocrcontroller.h"
 #include "search/ocr/ocrworker.h"
 #include "search/ocr/savefullocrfiledialog.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

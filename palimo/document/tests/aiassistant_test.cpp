@@ -11,7 +11,7 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/textmeasures.h"
 #include "foundation/process/processstate.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 #include "servedmainwindow.h"
 
 #include <QAction>

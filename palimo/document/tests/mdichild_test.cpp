@@ -17,8 +17,8 @@
 #include "search/pictures/piclistwidget.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
-#include "ribbon/actionids.h"
-#include "shell/mainwindow.h"
+#include "ribbon/actions/actionids.h"
+#include "shell/window/mainwindow.h"
 
 #include <docora.h>
 #include <pdffixture.h>

@@ -4,7 +4,7 @@
 #include "translationwindow.h"
 
 #include "document/pageleftarea.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 #include "dialoganswers.h"
 #include "web/qcefviewimpl.h"
 

@@ -1,7 +1,7 @@
 #include "home/browser/filelist.h"
 
 #include "home/browser/filelistitem.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDateTime>
 #include <QDir>

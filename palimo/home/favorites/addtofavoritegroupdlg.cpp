@@ -2,7 +2,7 @@
 
 #include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoritegroupitem.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDialogButtonBox>
 #include <QScrollArea>

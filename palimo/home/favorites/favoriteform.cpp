@@ -8,7 +8,7 @@
 #include "home/favorites/favoritelist.h"
 #include "home/favorites/favoritelistactions.h"
 #include "home/favorites/favoritelistheader.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

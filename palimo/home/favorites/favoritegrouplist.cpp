@@ -5,7 +5,7 @@
 #include "home/favorites/editfavoritegroupdlg.h"
 #include "home/favorites/favoriteform.h"
 #include "home/favorites/favoritegroupitem.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QCursor>
 #include <QResizeEvent>

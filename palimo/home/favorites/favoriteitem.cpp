@@ -2,7 +2,7 @@
 
 #include "foundation/widgets/elidedlabel.h"
 #include "foundation/widgets/stylewidget.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QCheckBox>
 #include <QDateTime>

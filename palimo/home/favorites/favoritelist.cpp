@@ -2,7 +2,7 @@
 
 #include "foundation/widgets/stylewidget.h"
 #include "home/favorites/favoriteitem.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -6,7 +6,7 @@
 #include "fakeview.h"
 #include "home/hometab.h"
 #include "servedmainwindow.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QDateTime>

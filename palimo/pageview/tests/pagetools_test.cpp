@@ -12,7 +12,7 @@
 #include "pageview/shared/quadcurvepath.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/toolmode.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 
 #include <dialoganswers.h>
 #include <docora.h>

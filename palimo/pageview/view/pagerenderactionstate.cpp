@@ -5,8 +5,8 @@
 
 #include "pageview/shared/pageviewhost.h"
 
-#include "ribbon/actionids.h"
-#include "ribbon/mdichildproxy.h"
+#include "ribbon/actions/actionids.h"
+#include "ribbon/window/mdichildproxy.h"
 
 #include <QAction>
 #include <QMenu>

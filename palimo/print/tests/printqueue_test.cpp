@@ -3,7 +3,7 @@
 #include "printfixture.h"
 
 #include "dialoganswers.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 #include "pageview/render/documentrelease.h"
 #include "readingaids/background/backgroundthread.h"
 #include "readingaidstest.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QSignalSpy>
 

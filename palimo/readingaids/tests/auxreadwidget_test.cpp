@@ -11,7 +11,7 @@
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "readingaids/info/xmlutils.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <pdffixture.h>
 

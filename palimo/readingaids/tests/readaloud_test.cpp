@@ -14,9 +14,9 @@
 #include "readingaids/readaloud/audioworker.h"
 #include "readingaids/readaloud/mediaplayerdialog.h"
 #include "readingaids/readaloud/readaloudplayer.h"
-#include "ribbon/mainactions.h"
-#include "ribbon/mainwindowribbon.h"
-#include "shell/mainwindow.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "shell/window/mainwindow.h"
 
 #include <pdffixture.h>
 

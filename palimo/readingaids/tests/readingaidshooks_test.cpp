@@ -8,9 +8,9 @@
 #include "pageview/view/pagerender.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
-#include "ribbon/mainactions.h"
-#include "ribbon/mainwindowribbon.h"
-#include "shell/mainwindow.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "shell/window/mainwindow.h"
 
 #include <pdffixture.h>
 

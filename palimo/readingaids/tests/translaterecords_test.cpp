@@ -10,7 +10,7 @@
 #include "readingaids/translate/hometranslateform.h"
 #include "readingaidstest.h"
 #include "realbrowser.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 #include "web/tests/fakeview.h"

@@ -10,7 +10,7 @@
 #include "foundation/files/safepaths.h"
 #include "foundation/process/appenvironment.h"
 #include "readingaids/translation/translate.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "document/mdichild.h"
 #include "readingaids/translation/translate.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 TranslateRunnable::TranslateRunnable(const QString& id, MdiChild* window, const QString& guid,
                                      int version)

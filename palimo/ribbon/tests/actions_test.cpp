@@ -1,8 +1,8 @@
 // The action catalogue: texts, keys, ids and tool tips, registration order, the command
 // connections by slot name, and the actions with logic of their own (exit, auto-scroll,
 // reading background, garbled-text repair).
-#include "ribbon/readingbackground.h"
-#include "ribbon/themedaction.h"
+#include "ribbon/settings/readingbackground.h"
+#include "ribbon/actions/themedaction.h"
 #include "ribbonfixture.h"
 
 #include <QActionGroup>

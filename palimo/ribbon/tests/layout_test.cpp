@@ -1,7 +1,7 @@
 // The ribbon's categories and pannels, its bars, and the page, zoom and page-subset boxes.
-#include "ribbon/pagenumberbox.h"
-#include "ribbon/pagesubsetbox.h"
-#include "ribbon/zoombox.h"
+#include "ribbon/bar/pagenumberbox.h"
+#include "ribbon/bar/pagesubsetbox.h"
+#include "ribbon/bar/zoombox.h"
 #include "ribbonfixture.h"
 #include "saribbonbar.h"
 #include "saribbonbuttongroupwidget.h"

@@ -3,12 +3,12 @@
 // only the cloud upload, and a recording command receiver.
 #pragma once
 
-#include "ribbon/actionids.h"
-#include "ribbon/actionstaterules.h"
-#include "ribbon/mainactions.h"
-#include "ribbon/mainribbon.h"
-#include "ribbon/mainwindowribbon.h"
-#include "ribbon/mdichildproxy.h"
+#include "ribbon/actions/actionids.h"
+#include "ribbon/actions/actionstaterules.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/window/mdichildproxy.h"
 
 #include <QAction>
 #include <QMainWindow>

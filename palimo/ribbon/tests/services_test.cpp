@@ -1,11 +1,11 @@
 // Window services: the theme switch, the settings-centre commands, the home-button menu, the
 // maximise-button record and bringing the window back.
 #include "foundation/widgets/themehelper.h"
-#include "ribbon/settingscenter.h"
-#include "ribbon/snaplayoutbuttonhelper.h"
-#include "ribbon/themedaction.h"
-#include "ribbon/themeswitch.h"
-#include "ribbon/windowservices.h"
+#include "ribbon/actions/themedaction.h"
+#include "ribbon/settings/settingscenter.h"
+#include "ribbon/settings/themeswitch.h"
+#include "ribbon/window/snaplayoutbuttonhelper.h"
+#include "ribbon/window/windowservices.h"
 #include "ribbonfixture.h"
 #include "saribbonbar.h"
 

@@ -1,8 +1,8 @@
 // The action-state rules: which actions a window gets, the page-edit category by document
 // kind, the remembered tab, the gesture lock, and the page and zoom boxes' input handling.
 #include "pageview/view/pagerender.h"
-#include "ribbon/pagenumberbox.h"
-#include "ribbon/zoombox.h"
+#include "ribbon/bar/pagenumberbox.h"
+#include "ribbon/bar/zoombox.h"
 #include "ribbonfixture.h"
 #include "saribbonbar.h"
 #include "saribboncategory.h"

@@ -4,7 +4,7 @@
 #include "pageview/view/pagerender.h"
 #include "search/find/contentfinder.h"
 #include "search/local/localsearchthread.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>

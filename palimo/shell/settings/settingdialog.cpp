@@ -2,8 +2,8 @@
 #include "shell/settings/settingdialog.h"
 
 #include "foundation/files/notepaths.h"
-#include "shell/mainwindow.h"
 #include "shell/settings/settingpreference.h"
+#include "shell/window/mainwindow.h"
 
 #include <QCheckBox>
 #include <QSettings>

@@ -4,8 +4,8 @@
 
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/services/webpageurls.h"
-#include "shell/mainwindow.h"
 #include "shell/settings/settingpreference.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -12,9 +12,9 @@
 #include "home/hometab.h"
 #include "saribbonbar.h"
 #include "saribbontoolbutton.h"
-#include "shell/startuparguments.h"
+#include "shell/start/startuparguments.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
-#include "shell/winmain.h"
+#include "shell/start/winmain.h"
 #include "web/showurlform.h"
 #include "realbrowser.h"
 

@@ -10,8 +10,8 @@
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"
 #include "servedmainwindow.h"
-#include "ribbon/mainactions.h"
-#include "shell/mainwindow.h"
+#include "ribbon/actions/mainactions.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

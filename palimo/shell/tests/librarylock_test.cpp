@@ -1,6 +1,6 @@
 // The library (public.db) held by another connection at start: the window still starts, the
 // user is told, and the program carries on by itself once the lock goes.
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"

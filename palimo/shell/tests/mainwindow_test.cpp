@@ -2,7 +2,7 @@
 // the ready flag, opens that wait for it, and the stored window geometry.
 #include "foundation/process/processstate.h"
 #include "home/hometab.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"
 #include "rawhttp.h"

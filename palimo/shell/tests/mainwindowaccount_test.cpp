@@ -7,8 +7,8 @@
 #include "foundation/tests/servicesettings.h"
 #include "foundation/widgets/toast.h"
 #include "web/bridgehost.h"
-#include "shell/mainwindow.h"
-#include "shell/readerengine.h"
+#include "shell/window/mainwindow.h"
+#include "shell/start/readerengine.h"
 #include "web/tests/fakeview.h"
 
 #include "dialoganswers.h"

@@ -2,10 +2,10 @@
 // happens while the active sub-window holds no document window.
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/toolmode.h"
-#include "ribbon/mdichildproxy.h"
-#include "ribbon/mainribbon.h"
-#include "ribbon/pagesubsetbox.h"
-#include "shell/mainwindow.h"
+#include "ribbon/window/mdichildproxy.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/bar/pagesubsetbox.h"
+#include "shell/window/mainwindow.h"
 
 #include "dialoganswers.h"
 #include "saribbonwidgets.h"

@@ -9,7 +9,7 @@
 #include "foundation/process/processstate.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
-#include "ribbon/mdichildproxy.h"
+#include "ribbon/window/mdichildproxy.h"
 #include "pageview/view/pagerender.h"
 #include "search/autofix/maskwidget.h"
 #include "shell/repair/fontrepairworker.h"

@@ -7,7 +7,7 @@
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
-#include "shell/readerengine.h"
+#include "shell/start/readerengine.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/shared/toolmode.h"
 #include "saribbonbar.h"

@@ -4,7 +4,7 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "home/hometab.h"
 #include "readingaids/popup/pinabletranslateform.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "dialoganswers.h"

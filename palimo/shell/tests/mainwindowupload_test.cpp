@@ -18,7 +18,7 @@
 #include "home/hometab.h"
 #include "pageview/tests/viewtestsupport.h"
 #include "pageview/view/pagerender.h"
-#include "ribbon/mainactions.h"
+#include "ribbon/actions/mainactions.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "web/showurlform.h"
 

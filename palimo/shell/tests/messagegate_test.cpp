@@ -1,4 +1,4 @@
-#include "shell/messagegate.h"
+#include "shell/start/messagegate.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // drive the window's commands and tabs.
 #pragma once
 
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/startuparguments.h"
+#include "shell/start/startuparguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Chinese translations the start-up installs reach the web views' own menus.
-#include "shell/winmain.h"
+#include "shell/start/winmain.h"
 #include "realbrowser.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "shell/mainwindow.h"
-#include "shell/urlscheme.h"
+#include "shell/start/urlscheme.h"
+#include "shell/window/mainwindow.h"
 
 #include <dialoganswers.h>
 

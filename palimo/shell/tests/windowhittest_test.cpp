@@ -1,5 +1,5 @@
 // The frame hit test of the frameless main window and the resize edges it stands for.
-#include "shell/windowhittest.h"
+#include "shell/window/windowhittest.h"
 
 #include <gtest/gtest.h>
 

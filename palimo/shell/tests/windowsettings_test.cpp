@@ -3,9 +3,9 @@
 #include "foundation/widgets/fullscreenbutton.h"
 #include "foundation/data/publicdatabase.h"
 #include "document/leftareastate.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
-#include "shell/windowpreferences.h"
+#include "shell/settings/windowpreferences.h"
 
 #include <QLabel>
 #include <QSettings>

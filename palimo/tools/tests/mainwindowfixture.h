@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pageview/render/documentrelease.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include "toolsfixture.h"
 #include "urlcatcher.h"

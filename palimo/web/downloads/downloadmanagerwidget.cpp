@@ -1,7 +1,7 @@
 #include "web/downloads/downloadmanagerwidget.h"
 
 #include "foundation/files/jsontext.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/browser/browserwindow.h"
 #include "web/browser/tabwidget.h"
 #include "web/downloads/downloadwidget.h"

@@ -1,7 +1,7 @@
 #include "web/epub/epubmdichild.h"
 
 #include "foundation/process/processstate.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 #include "web/epub/epubhelper.h"
 #include "web/qcefviewimpl.h"
 

@@ -12,7 +12,7 @@
 // test gives its own). GUI thread only; nothing throws.
 #pragma once
 
-#include "ribbon/mdichildproxy.h"
+#include "ribbon/window/mdichildproxy.h"
 
 #include <QList>
 #include <QVariant>

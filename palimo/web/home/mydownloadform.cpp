@@ -2,7 +2,7 @@
 
 #include "foundation/process/appenvironment.h"
 #include "foundation/widgets/themehelper.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The EPUB book window without a browser: its bridge messages, the order in which it hands
 // books to the EpubHelper and closes them, and the action states it reports.
 #include "foundation/process/processstate.h"
-#include "ribbon/actionids.h"
+#include "ribbon/actions/actionids.h"
 #include "web/epub/epubmdichild.h"
 
 #include <QAction>

@@ -9,9 +9,9 @@
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"
 #include "readingaids/popup/pinabletranslateform.h"
-#include "ribbon/mainactions.h"
+#include "ribbon/actions/mainactions.h"
 #include "servedmainwindow.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include "readingaids/translation/translaterunnable.h"
 #include "readingaids/translation/translatethreadpool.h"
 #include "servedmainwindow.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QMdiSubWindow>
 #include <QSignalSpy>

@@ -5,11 +5,11 @@
 #include "findtestsupport.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
-#include "ribbon/mainactions.h"
-#include "ribbon/mainwindowribbon.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
 #include "search/find/contentfinder.h"
 #include "search/find/searchdialog.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>

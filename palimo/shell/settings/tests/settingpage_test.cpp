@@ -3,8 +3,8 @@
 // and a reset reaching the window, and the background reaching the engine and the page views.
 #include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
-#include "ribbon/mainactions.h"
-#include "ribbon/settingscenter.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/settings/settingscenter.h"
 #include "shell/settings/settingdialog.h"
 #include "shell/tests/documentwindowfixture.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"

@@ -1,7 +1,7 @@
 // The home tab's downloads page host over a stand-in view, with the real main window announcing
 // login changes.
 #include "../../tests/fakeview.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 #include "web/home/mydownloadform.h"
 #include "fakeservices.h"
 #include "foundation/process/processstate.h"

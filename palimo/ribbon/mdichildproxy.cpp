@@ -1,8 +1,0 @@
-#include "ribbon/mdichildproxy.h"
-
-#include <QAction>
-
-void MdiChildProxy::updateAction(QAction* action) {
-    if (action)
-        action->setEnabled(true);
-}

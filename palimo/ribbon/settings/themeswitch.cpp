@@ -1,0 +1,33 @@
+#include "ribbon/settings/themeswitch.h"
+
+#include "foundation/widgets/themehelper.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/actions/themedaction.h"
+#include "ribbon/bar/mainribbon.h"
+#include "saribbonbar.h"
+
+#include <QColor>
+
+ThemeSwitch::ThemeSwitch(MainActions& actions, MainRibbon& ribbon, QObject* parent)
+    : QObject(parent), m_actions(actions), m_ribbon(ribbon) {}
+
+QColor ThemeSwitch::baseLineColour(bool dark) {
+    return dark ? QColor(38, 38, 38, 255) : QColor(246, 246, 246, 255);
+}
+
+void ThemeSwitch::switchTheme(int theme) {
+    ThemeHelper::setAppearance(theme);
+    ThemeHelper::setStyleSheet();
+    const bool dark = ThemeHelper::theme() == 2;
+    changeCefTheme(dark, true);
+    reloadThemedIcons(m_actions.actionList());
+    // A new fold button picks up the new sheet's arrows; the folded state survives.
+    SARibbonBar* bar = m_ribbon.bar();
+    const bool folded = bar->isMinimumMode();
+    bar->showMinimumModeButton(false);
+    bar->setTabBarBaseLineColor(baseLineColour(dark));
+    bar->showMinimumModeButton(true);
+    bar->setMinimumMode(folded);
+    bar->updateRibbonGeometry();
+    emit themeApplied(themeToString(dark ? 2 : 1));
+}

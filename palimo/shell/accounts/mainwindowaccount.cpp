@@ -1,0 +1,252 @@
+// MainWindow's service token and signed-in account: the server-time offset and the token
+// renewal, the start-up check of the stored account, the login forms and the user button.
+#include "shell/window/mainwindow.h"
+
+#include "home/hometab.h"
+
+#include "accounts/loginzekform.h"
+#include "foundation/process/appenvironment.h"
+#include "foundation/process/processstate.h"
+#include "foundation/services/accounttables.h"
+#include "foundation/services/servicehosts.h"
+#include "foundation/services/serviceurlmap.h"
+#include "foundation/services/webpageurls.h"
+#include "foundation/network/httprequest.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/settings/settingscenter.h"
+#include "shell/start/readerengine.h"
+#include "shell/accounts/storedlogin.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <docora.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace {
+constexpr int kServerTimeTimeoutMs = 1000;
+constexpr int kRetryAfterBadReplyMs = 5000;
+constexpr int kRetryAfterNoReplyMs = 3000;
+constexpr int kRenewTokenMs = 180000;
+constexpr int kUserCardDelayMs = 700;
+constexpr int kUserCardCloseMs = 1500;
+
+// The client identity the token is computed for; the application key is configuration.
+QString clientIdentity(const QString& appKey) {
+    return QStringLiteral("pqhvaw_xpgqlz_yn|%1|KMOO.IGVOYN.ECRMFN").arg(appKey);
+}
+} // namespace
+
+
+void MainWindow::setTimerSeam(TimerSeam seam) { m_timerSeam = std::move(seam); }
+void MainWindow::setClockSeam(ClockSeam seam) { m_clockSeam = std::move(seam); }
+
+void MainWindow::schedule(int delayMs, const char* slot) {
+    if (m_timerSeam) {
+        m_timerSeam(delayMs, slot);
+        return;
+    }
+    const QByteArray name(slot);
+    QTimer::singleShot(delayMs, this, [this, name] { QMetaObject::invokeMethod(this, name.constData()); });
+}
+
+qint64 MainWindow::clockNow() const {
+    return m_clockSeam ? m_clockSeam() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void MainWindow::handleTimeout_getAuth(bool bTryOnce) {
+    if (g_mainWindowClosing)
+        return;
+    if (!m_serverTimeReady) {
+        requestServerTime(bTryOnce);
+        return;
+    }
+    computeServiceToken();
+    schedule(kRenewTokenMs, "handleTimeout_getAuth");
+}
+
+void MainWindow::requestServerTime(bool bTryOnce) {
+    HttpRequest request(this);
+    connect(&request, &HttpRequest::on_response, this, [this, bTryOnce](RequestPersonInfo, QByteArray body) {
+        const QJsonObject reply = QJsonDocument::fromJson(body).object();
+        if (reply.value(QStringLiteral("code")).toInt() != 200) {
+            if (!bTryOnce)
+                schedule(kRetryAfterBadReplyMs, "handleTimeout_getAuth");
+            return;
+        }
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        const QString text = data.isString() ? data.toString() : QString::number(data.toDouble(), 'f', 0);
+        g_serverTimeOffset = text.toLongLong() - clockNow();
+        m_serverTimeReady = true;
+        emit getServerTimeFinish();
+        handleTimeout_getAuth(false);
+    });
+    connect(&request, &HttpRequest::on_response_error, this, [this, bTryOnce](RequestPersonInfo, QJsonObject) {
+        if (!bTryOnce)
+            schedule(kRetryAfterNoReplyMs, "handleTimeout_getAuth");
+    });
+    RequestPersonInfo context;
+    context.type = 1000;
+    request.requestToServer(context, m_sysTimeUrl, HttpRequest::Get, kServerTimeTimeoutMs, true);
+}
+
+void MainWindow::computeServiceToken() {
+    const QString appKey = serviceSetting(QStringLiteral("appKey"));
+    if (appKey.isEmpty())
+        return; // no key configured: nothing to compute, the renewal keeps asking
+    char buffer[500];
+    const int n = docora_339(clientIdentity(appKey).toUtf8().constData(),
+                             clockNow() + g_serverTimeOffset, buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<int>(sizeof buffer))
+        return;
+    g_strCloudAuth = QString::fromUtf8(buffer, n);
+    emit cloudAuthAvailable();
+}
+
+void MainWindow::loadLoginUserFromDb() {
+    if (m_loginLoadStarted || !m_publicDatabase)
+        return;
+    m_loginLoadStarted = true;
+    runLoginCheck(QString(), [path = m_publicDatabase->path(), auth = g_strCloudAuth] {
+        return checkStoredLogin(path, auth);
+    });
+}
+
+void MainWindow::refreshLoginInfo(QString callbackName) {
+    if (!m_publicDatabase)
+        return;
+    runLoginCheck(callbackName, [path = m_publicDatabase->path(), info = g_loginInfo,
+                                 auth = g_strCloudAuth] { return verifyLogin(path, info, auth); });
+}
+
+void MainWindow::runLoginCheck(const QString& callbackName, std::function<StoredLoginCheck()> check) {
+    // The database and the request run on their own thread; the record and the signals are
+    // applied here on the GUI thread once it ends.
+    auto* watcher = new QFutureWatcher<StoredLoginCheck>(this);
+    connect(watcher, &QFutureWatcher<StoredLoginCheck>::finished, this, [this, watcher, callbackName] {
+        const StoredLoginCheck result = watcher->result();
+        watcher->deleteLater();
+        g_loginInfo = result.info;
+        chooseCurrentMessages(g_loginInfo.isValid != 0);
+        emit uidValid(g_loginInfo.isValid != 0);
+        if (result.asked)
+            emit refreshLoginInfoFinish(callbackName, result.answered);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(check)));
+}
+
+QWidget* MainWindow::getLoginForm(int key, QWidget* parent, bool create) {
+    for (LoginZekForm* form : qAsConst(m_loginForms)) {
+        if (form->key() != key)
+            continue;
+        if (form->parentWidget() != parent) // a new parent would hide a shown card
+            form->setParent(parent, form->windowFlags());
+        return form;
+    }
+    if (!create)
+        return nullptr;
+    auto* form = new LoginZekForm(key, parent);
+    connect(form, &LoginZekForm::closeLoginZekForm, this, [this] {
+        if (m_ribbon && m_ribbon->actions().aiAssistantAct)
+            m_ribbon->actions().aiAssistantAct->setChecked(false);
+    });
+    // The home pages follow the maker's account.
+    for (auto signal : {&LoginZekForm::logoutSucceed, &LoginZekForm::loginZekSucceed})
+        connect(form, signal, this, [this] {
+            if (HomeTab* home = homeTab())
+                home->notifyLoginStateChanged();
+        });
+    m_loginForms.append(form);
+    return form;
+}
+
+void MainWindow::closeLoginForm(int key) {
+    // Looked up in the list itself: getLoginForm would first take the form from its parent,
+    // leaving it owned by nothing.
+    LoginZekForm* form = nullptr;
+    for (LoginZekForm* candidate : qAsConst(m_loginForms))
+        if (candidate->key() == key) {
+            form = candidate;
+            break;
+        }
+    if (!form)
+        return;
+    m_loginForms.removeOne(form);
+    form->accept();
+    // Out of the list nothing reaches it again.
+    form->deleteLater();
+}
+
+void MainWindow::onClickUserBtn() {
+    if (g_loginInfo.checkDone && g_loginInfo.isLogin && g_loginInfo.isValid)
+        return;
+    if (!LoginZekForm::loginPageReachable(this))
+        return;
+    auto* form = static_cast<LoginZekForm*>(getLoginForm(0, this, true));
+    if (!form) {
+        qInfo("TitleBarWithTab::clickUserBtn:: getLoginZekForm failed!");
+        return;
+    }
+    form->loadUrl(g_serviceUrlMap.value(QStringLiteral("LoginPopupForm")));
+    form->raiseAndCenter();
+    form->show();
+}
+
+QPoint MainWindow::getTitleBarUserBtnPos() {
+    return m_titleBar ? m_titleBar->userBtnMenuPos() : QPoint();
+}
+
+QString MainWindow::userCardUrl() const {
+    const AppEnvironment& env = AppEnvironment::instance();
+    return env.useLocalHtml() ? env.startPageUrl() + QStringLiteral("#/memberZek")
+                              : g_serviceUrlMap.value(QStringLiteral("HoveringForm"));
+}
+
+void MainWindow::showUserCard() {
+    auto* form = static_cast<LoginZekForm*>(getLoginForm(1, this, true));
+    const QString url = userCardUrl();
+    if (form->isUrlLoaded(url))
+        emit form->sigSendMessageToJS(QStringLiteral("toZekfetchUserinfo"), QString());
+    else
+        form->loadUrl(url);
+    form->move(getTitleBarUserBtnPos() + QPoint(-299, 17));
+    form->show();
+    // Once per card (a process-wide flag would leave a later card without the reload).
+    if (!form->property("reloadsOnAccountChange").toBool()) {
+        form->setProperty("reloadsOnAccountChange", true);
+        // A sign-in or sign-out changes what the card shows: reload it and bring the window up.
+        connect(this, &MainWindow::uidValid, form, [this, url](bool) {
+            static_cast<LoginZekForm*>(getLoginForm(1, this, true))->loadUrl(url);
+            raise();
+        });
+    }
+}
+
+void MainWindow::initAccount() {
+    m_userCardTimer = new QTimer(this);
+    m_userCardTimer->setSingleShot(true);
+    connect(m_userCardTimer, &QTimer::timeout, this, &MainWindow::showUserCard);
+    connect(this, &MainWindow::cloudAuthAvailable, this, &MainWindow::loadLoginUserFromDb);
+    connect(this, &MainWindow::uidValid, m_titleBar, &TitleBarWithTab::updateUserBtnUIStatus);
+    connect(m_titleBar, &TitleBarWithTab::clickUserBtn, this, &MainWindow::onClickUserBtn);
+    connect(m_titleBar, &TitleBarWithTab::enterUserBtn, this, [this] {
+        m_userCardTimer->start(kUserCardDelayMs);
+        static_cast<LoginZekForm*>(getLoginForm(1, this, true))->stopCloseTimer();
+    });
+    connect(m_titleBar, &TitleBarWithTab::leaveUserBtn, this, [this] {
+        m_userCardTimer->stop();
+        static_cast<LoginZekForm*>(getLoginForm(1, this, true))->startCloseTimer(kUserCardCloseMs);
+    });
+    connect(&m_ribbon->settingsCenter(), &SettingsCenter::accountCommand, this, [this](const QString& json) {
+        static_cast<LoginZekForm*>(getLoginForm(1, this, true))->handleAccountCommand(json);
+    });
+    m_serverTimeReady = false;
+    m_sysTimeUrl = getSysTimeUrl();
+    handleTimeout_getAuth(g_platformIndex == 0 || g_platformIndex == 5 || g_platformIndex == 6);
+}

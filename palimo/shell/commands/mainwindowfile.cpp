@@ -1,0 +1,151 @@
+// The document file commands: printing, saving a copy or the text, saving with the notes
+// embedded, and the notes file choosers.
+#include "shell/window/mainwindow.h"
+
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileoperations.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/process/appenvironment.h"
+#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/toast.h"
+#include "pageview/view/pagerender.h"
+#include "print/dialog/printdialog.h"
+#include "print/printengine.h"
+#include "ribbon/window/mdichildproxy.h"
+#include "search/ocr/filesaveasdlg.h"
+
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+
+// Copies source over target through a temporary file in the target's folder, so a failed copy
+// leaves the old target; the note file goes along when the copy has none yet. A target that is
+// the document itself is left alone.
+bool saveCopy(const QString& source, const QString& notes, const QString& target) {
+    const QFileInfo sourceInfo(source);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
+        return true;
+    QString part;
+    {
+        QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") +
+                               targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            return false;
+        part = reserve.fileName();
+    }
+    QFile::remove(part);
+    if (!copyFileAndTouch(source, part)) {
+        QFile::remove(part);
+        return false;
+    }
+    if (!notes.isEmpty() && QFileInfo::exists(notes)) {
+        // The note path follows the content, which the temporary copy already has.
+        const QString targetNotes = getNoteXmlPath(part, false, QString());
+        if (targetNotes.isEmpty() ||
+            (!QFileInfo::exists(targetNotes) && !QFile::copy(notes, targetNotes))) {
+            QFile::remove(part);
+            return false;
+        }
+    }
+#ifdef Q_OS_WIN
+    QFile::remove(target);
+#endif
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData())) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void MainWindow::print() {
+    MdiChildProxy* document = activeDocumentWindow();
+    PageRender* main = document ? document->getPageRender(0) : nullptr;
+    PageRender* active = document ? document->getPageRender(2) : nullptr;
+    if (!main || !active)
+        return;
+    PrintDialog dialog(this, active->filePath(), active->currentPage(), active->getLocalFilePath());
+    attachCustomTitleBarForDialog(dialog, false);
+    if (DialogSeam::exec(&dialog) != QDialog::Accepted) {
+        // Only the job this dialog prepared goes; jobs accepted before still print.
+        PrintEngine::clearJobs(false);
+        return;
+    }
+    PrintEngine::startPrint();
+    if (m_statusBar)
+        m_statusBar->showMessage(QStringLiteral("正在打印..."));
+}
+
+void MainWindow::onPrintMessage(int what, QString message, QVariant value) {
+    Q_UNUSED(what)
+    Q_UNUSED(value)
+    // The print worker reports progress and trouble as text only.
+    if (m_statusBar)
+        m_statusBar->showMessage(message);
+}
+
+void MainWindow::saveAs() {
+    MdiChildProxy* document = activeDocumentWindow();
+    PageRender* main = document ? document->getPageRender(0) : nullptr;
+    if (!main)
+        return;
+    const QString source = main->filePath();
+    const QString notes = main->getLocalFilePath();
+    const QFileInfo info(source);
+    const QString suffix = info.suffix();
+    const QString proposed = lastDirectory() + QLatin1Char('/') + info.fileName();
+    const QString filter =
+        tr("%1 文件(*.%2);;TXT 文件(*.txt)").arg(suffix.toUpper(), suffix);
+    QString selected;
+    const QString target = DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed,
+                                                       filter, &selected);
+    if (target.isEmpty())
+        return;
+    bool saved = false;
+    if (selected.contains(QStringLiteral("*.txt"))) {
+        FileSaveAsDlg dialog(this);
+        dialog.startSave(main->document(), target);
+        saved = DialogSeam::exec(&dialog) == QDialog::Accepted;
+    } else {
+        saved = saveCopy(source, notes, target);
+    }
+    if (saved)
+        Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+    else
+        Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+}
+
+void MainWindow::saveWithNote() {
+    MdiChildProxy* document = activeDocumentWindow();
+    if (!document || !document->isPageDocument())
+        return;
+    const QString name =
+        DialogSeam::getSaveFileName(this, QStringLiteral("保存带笔记文件"), lastDirectory(),
+                                    QStringLiteral("可用文件类型(*.pdf)"));
+    if (!name.isEmpty())
+        document->saveNoteXml(name, false);
+}
+
+void MainWindow::saveNotes() {
+    if (!m_mdiArea || !m_mdiArea->activeSubWindow())
+        return;
+    DialogSeam::getSaveFileName(this, QStringLiteral("保存笔记"),
+                                AppEnvironment::instance().notesDir() +
+                                    QStringLiteral("/mynotes.xml"),
+                                tr("XML (*.xml)"));
+}
+
+void MainWindow::loadNotes() {
+    if (!m_mdiArea || !m_mdiArea->activeSubWindow())
+        return;
+    DialogSeam::getOpenFileName(this, QStringLiteral("导入笔记"),
+                                AppEnvironment::instance().notesDir(), tr("XML (*.xml)"));
+}

@@ -1,0 +1,233 @@
+#include "shell/start/singleapplication.h"
+
+#include "foundation/files/safepaths.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+constexpr int kTimeoutMs = 10000;
+// How long a later process keeps trying to reach the holder of the guard: a first instance
+// that has just taken the segment may not be listening yet.
+constexpr int kReachMs = 3000;
+
+QString currentUserId() {
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+// The listener at the other end must be a process of this user: file paths of documents go to
+// it. Its credentials as the kernel recorded them when it started listening.
+bool isListenerOurs(QLocalSocket& socket) {
+#if defined(Q_OS_LINUX)
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    if (peer.uid == ::getuid())
+        return true;
+    qWarning() << "SingleApplication: the listener belongs to user" << peer.uid << "; not used";
+    return false;
+#elif defined(Q_OS_UNIX)
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(int(socket.socketDescriptor()), &uid, &gid) == 0 && uid == ::getuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+// Connects to the first instance's server; null when it does not answer in time or is not ours.
+std::unique_ptr<QLocalSocket> connectToListener(const QString& name, int timeoutMs) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(name, QIODevice::ReadWrite);
+    if (!socket->waitForConnected(timeoutMs))
+        return nullptr;
+    if (!isListenerOurs(*socket)) {
+        socket->abort();
+        return nullptr;
+    }
+    return socket;
+}
+
+// The server's name: a socket in the private temporary folder, which only this user can enter,
+// so nobody else can take the name first. Empty without that folder.
+QString serverNameFor(const QString& key) {
+#ifdef Q_OS_UNIX
+    const QString folder = getPrivateTempDir();
+    return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(key);
+#else
+    return key;
+#endif
+}
+} // namespace
+
+QString SingleApplication::userKey(const QString& key) {
+    return key + QLatin1Char('-') + currentUserId();
+}
+
+SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
+    : QApplication(argc, argv), m_key(userKey(key)), m_serverName(serverNameFor(m_key)) {
+    const QString lockFolder = getPrivateTempDir();
+    if (!lockFolder.isEmpty())
+        m_lockFile = std::make_unique<QLockFile>(
+            QDir(lockFolder).absoluteFilePath(QStringLiteral("singleLockFile.lock")));
+    connect(&m_gate, &MessageGate::messageAvailable, this, &SingleApplication::messageAvailable);
+    connect(this, &SingleApplication::MsgAvailableSignalBindFlag, this,
+            &SingleApplication::setMessageSignalBound);
+    if (m_serverName.isEmpty()) {
+        qWarning() << "SingleApplication: no private folder for the guard's socket; running alone";
+        return;
+    }
+    if (!probeGuard())
+        return;
+    // The segment alone can mislead: a killed instance's segment may outlive it for a moment,
+    // and key files in different temporary folders can map to one key. Only a listening first
+    // instance counts; without one this process takes over instead of exiting unseen.
+    if (m_running && !reachFirstInstance()) {
+        qInfo() << "SingleApplication: the guard is taken but no instance answers; taking over";
+        m_running = false;
+    }
+    if (!m_running)
+        startServer();
+}
+
+bool SingleApplication::reachFirstInstance() {
+    QDeadlineTimer deadline(kReachMs);
+    for (;;) {
+        if (auto socket = connectToListener(m_serverName, 500)) {
+            m_peer = std::move(socket);
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+SingleApplication::~SingleApplication() {
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_lockFile && m_lockFile->isLocked())
+        m_lockFile->unlock();
+    if (m_sharedMemory.isAttached())
+        m_sharedMemory.detach();
+}
+
+// Decides first or second instance. False when the guard itself cannot be used: the process
+// then runs as a first instance without a server.
+bool SingleApplication::probeGuard() {
+    m_sharedMemory.setKey(m_key);
+    if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
+        return true;
+    switch (m_sharedMemory.error()) {
+    case QSharedMemory::AlreadyExists:
+        // A segment nobody is attached to (a crashed instance's, or another folder's whose key
+        // file maps to the same key) goes away on detach, and the next create uses a new key
+        // file; a segment a live instance holds stays and keeps the create failing.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (m_sharedMemory.attach(QSharedMemory::ReadWrite))
+                m_sharedMemory.detach();
+            if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
+                return true;
+            if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
+                break;
+        }
+        m_running = true;
+        return true;
+    case QSharedMemory::UnknownError:
+        m_running = m_lockFile && !m_lockFile->tryLock(10);
+        return true;
+    default:
+        qInfo() << "Create SharedMemory error:" << int(m_sharedMemory.error());
+        return false;
+    }
+}
+
+void SingleApplication::startServer() {
+    m_server = new QLocalServer(this);
+    // Only processes of this user may connect.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::receiveMessage);
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName))
+        qInfo() << "Not able to start the Server : " << m_server->errorString();
+}
+
+bool SingleApplication::sendMessage(const QString& message) {
+    if (!m_running)
+        return false;
+    // One connection carries one message: the one made at start-up serves the first.
+    std::unique_ptr<QLocalSocket> socket = std::move(m_peer);
+    if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+        socket = connectToListener(m_serverName, kTimeoutMs);
+        if (!socket)
+            return false;
+    }
+    socket->write(message.toUtf8());
+    bool written = true;
+    while (written && socket->bytesToWrite() > 0)
+        written = socket->waitForBytesWritten(kTimeoutMs);
+    socket->disconnectFromServer();
+    if (socket->state() != QLocalSocket::UnconnectedState)
+        socket->waitForDisconnected(kTimeoutMs);
+    return written;
+}
+
+void SingleApplication::setMessageSignalBound(bool bound) {
+    if (bound)
+        m_gate.open();
+}
+
+void SingleApplication::receiveMessage() {
+    if (!m_server)
+        return;
+    QLocalSocket* socket = m_server->nextPendingConnection();
+    if (!socket)
+        return;
+    if (!socket->bytesAvailable() && !socket->waitForReadyRead(kTimeoutMs)) {
+        qInfo() << "SingleApplication: no message:" << socket->errorString();
+        socket->deleteLater();
+        return;
+    }
+    // A long message may arrive in parts; the sender disconnects after the last one.
+    QByteArray bytes = socket->readAll();
+    while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(1000))
+        bytes += socket->readAll();
+    socket->disconnectFromServer();
+    socket->deleteLater();
+    m_gate.deliver(QString::fromUtf8(bytes));
+}
+
+bool SingleApplication::event(QEvent* e) {
+    if (e->type() != QEvent::FileOpen)
+        return QApplication::event(e);
+    m_pendingFile.clear();
+    const QString file = static_cast<QFileOpenEvent*>(e)->file();
+    const QFileInfo info(file);
+    if (info.exists() && info.isFile() && info.isReadable()) {
+        emit messageAvailable(file);
+        if (!m_running)
+            m_pendingFile = file;
+    }
+    return true;
+}

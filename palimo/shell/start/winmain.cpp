@@ -1,0 +1,226 @@
+#include "shell/start/winmain.h"
+
+#include "automationbackend.h"
+#include "foundation/process/appenvironment.h"
+#include "foundation/process/crashhandler.h"
+#include "foundation/process/programloop.h"
+#include "foundation/data/dbdeclaration.h"
+#include "foundation/files/privatesettings.h"
+#include "foundation/files/safepaths.h"
+#include "foundation/services/servicehosts.h"
+#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/themehelper.h"
+#include "pageview/render/documentrelease.h"
+#include "shell/web/browserruntime.h"
+#include "shell/window/mainwindow.h"
+#include "shell/start/readerengine.h"
+#include "shell/start/singleapplication.h"
+#include "shell/start/startuparguments.h"
+#include "shell/closing/terminationsignal.h"
+#include "shell/start/urlscheme.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QSplashScreen>
+#include <QTextCodec>
+#include <QTimer>
+#include <QTranslator>
+
+#include "web/webenginechinese.h"
+#include <QUrl>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#endif
+
+bool g_touchEnabled = false;
+bool g_pinchGestureEnabled = false;
+
+Q_DECLARE_METATYPE(MainWindow*)
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace {
+const char kInstanceKey[] = "singlePalimo";
+
+void setProcessAttributes() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QCoreApplication::setApplicationName(QStringLiteral("palimo"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents);
+    g_pinchGestureEnabled = true;
+    g_touchEnabled = true;
+#ifdef Q_OS_WIN
+    CoInitialize(nullptr); // word-processor automation
+#endif
+    CrashHandler::instance().init(getPrivateTempDir());
+    QCoreApplication::setOrganizationName(QStringLiteral("Vosk"));
+    QCoreApplication::setApplicationName(QStringLiteral("palimo"));
+    makeSettingsFilePrivate(); // before anything is stored: it holds service settings
+    // The maker's domain, from the configured product site (the settings store is named above).
+    QCoreApplication::setOrganizationDomain(
+        QUrl(serviceBaseUrl(QLatin1String(ServiceHost::ProductSite))).host());
+    // The embedded browser shares OpenGL contexts with the widgets; Qt needs to know before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<QTranslator>> installTranslations() {
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    // Installed first, so a catalogue found below is asked before it.
+    translators.push_back(std::make_unique<WebEngineChineseTranslator>());
+    QCoreApplication::installTranslator(translators.back().get());
+    for (const char* name : {"qt_zh_CN", "qtbase_zh_CN", "qtwebengine_zh_CN"}) {
+        auto translator = std::make_unique<QTranslator>();
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".qm");
+        if (translator->load(QStringLiteral(":/qm/") + file) ||
+            translator->load(file, QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator.get());
+            translators.push_back(std::move(translator));
+        }
+    }
+    return translators;
+}
+
+namespace {
+
+void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
+    registerShellResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo.ico")));
+    // The theme is resolved first: in the dark theme the browser's pages start on black, which
+    // the browser context takes when it is built.
+    ThemeHelper::setStyleSheet();
+    const bool dark = ThemeHelper::theme() == 2;
+    initBrowserRuntime(&app, argc, argv, dark ? QColor(Qt::black) : QColor());
+    checkAndUpdateDb();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    changeCefTheme(dark, false);
+    char folder[512];
+    AppEnvironment::instance().setAppDir(getModuleDirectory(folder, sizeof folder));
+    const QTime now = QTime::currentTime();
+    std::srand(unsigned(now.second() * 1000 + now.msec()));
+    initReader();
+}
+
+// In the dark theme a splash picture covers the window for its first 10 ms, so the light
+// default palette never flashes.
+void showMainWindow(MainWindow& window) {
+    const QPixmap picture(ThemeHelper::picPath() + QStringLiteral("startup.png"));
+    if (!ThemeHelper::isDarkTheme() || picture.isNull()) {
+        window.showAndActivate();
+        return;
+    }
+    auto* splash = new QSplashScreen(
+        picture.scaled(window.geometry().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    splash->setGeometry(window.geometry());
+    splash->show();
+    QTimer::singleShot(10, &window, [&window, splash] {
+        window.showAndActivate();
+        splash->finish(&window);
+        splash->deleteLater();
+    });
+}
+
+void handOverCommandLineFile(MainWindow& window, const QString& file) {
+    if (file.isEmpty() || handleUrlSchemeLink(&window, file))
+        return;
+    const QFileInfo info(file);
+    if (info.exists() && info.isFile() && info.isReadable())
+        window.openFileWhenReady(info.canonicalFilePath());
+}
+
+// Builds the main window, runs the event loop and destroys the window again; the loop's code.
+int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    QObject::connect(&app, &SingleApplication::messageAvailable, window.get(),
+                     &MainWindow::openSecondryAppFile);
+    app.setMessageSignalBound(true);
+    emit app.MsgAvailableSignalBindFlag(true);
+    closeOnTerminationSignals(window.get());
+    const int code = runProgramLoop();
+    app.setProperty("mainWindow", QVariant()); // its parts ask for it while they go
+    window.reset();
+    return code;
+}
+} // namespace
+
+int win_main(int argc, char** argv) {
+    setProcessAttributes();
+    SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
+    const QStringList args = app.arguments();
+    if (app.isRunning()) {
+        app.sendMessage(secondInstanceMessage(argc < 2 ? QStringList() : args));
+        return 0;
+    }
+    registerUrlScheme(QStringLiteral("palimo9"));
+    const auto translators = installTranslations();
+    prepareRuntimes(app, argc, argv);
+    const int code = runMainWindow(app, parseStartupArguments(args));
+
+    joinDocumentCloseThreads();
+    shutdownAutomationBackend(); // a word processor the program started ends with it
+    QObject::disconnect(&app, nullptr, nullptr, nullptr);
+    shutdownReader();
+    return code;
+}
+
+std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments) {
+    auto window = std::make_unique<MainWindow>();
+    setFramelessNativeStyle(window.get());
+    window->readSettings(true, arguments.windowSize);
+    showMainWindow(*window);
+    qRegisterMetaType<MainWindow*>("MainWindow*");
+    QCoreApplication* app = QCoreApplication::instance();
+    app->setProperty("mainWindow", QVariant::fromValue(window.get()));
+    QObject::connect(window.get(), &QObject::destroyed, app,
+                     [app] { app->setProperty("mainWindow", QVariant()); });
+    handOverCommandLineFile(*window, arguments.file);
+    return window;
+}
+
+void closeOnTerminationSignals(MainWindow* window) {
+    static QPointer<MainWindow> signalled;
+    signalled = window;
+    handleTerminationSignals([] {
+        if (signalled)
+            signalled->closeOnTerminationSignal();
+        else
+            quitProgramLoop();
+    });
+}
+
+char* getModuleDirectory(char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return buffer;
+    const QByteArray folder = QDir::toNativeSeparators(getApplicationDir()).toUtf8();
+    const int n = qMin(folder.size(), size - 1);
+    std::memcpy(buffer, folder.constData(), size_t(n));
+    buffer[n] = '\0';
+    return buffer;
+}
+
+QString getExecutablePath() {
+    return QCoreApplication::applicationFilePath();
+}
+
+QString getApplicationDir() {
+    return QCoreApplication::applicationDirPath();
+}

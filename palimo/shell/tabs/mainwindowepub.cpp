@@ -1,0 +1,79 @@
+// MainWindow: EPUB books. A book opens through the EPUB layer into an EpubMdiChild that reads
+// it from the local book server; the ribbon serves page documents only and hides while a book
+// is in front.
+#include "shell/window/mainwindow.h"
+
+#include "document/mdichild.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "ribbon/actions/actionstaterules.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "saribbonbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/epub/epubhelper.h"
+#include "web/epub/epubmdichild.h"
+
+#include <epub3.h>
+
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include "foundation/dialogs/dialogseam.h"
+
+bool MainWindow::isEpubPath(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("epub"), Qt::CaseInsensitive) == 0;
+}
+
+QMdiSubWindow* MainWindow::openEpub(const QString& path, const QString& documentId, int kind) {
+    const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
+    void* handle = EPUB3_Open(path.toStdU16String().c_str(),
+                              (base + QLatin1Char('/') + documentId).toUtf8().constData());
+    if (!handle) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
+                        QStringLiteral("打开文件错误!"), QMessageBox::Ok, this);
+        DialogSeam::exec(&box);
+        return nullptr;
+    }
+    QMdiSubWindow* window = createMdiChild(true, path, nullptr, nullptr, QString());
+    auto* book = static_cast<EpubMdiChild*>(window->widget());
+    book->open(path, documentId, handle, m_epubHelper.get());
+    book->cloudDocument = kind;
+    book->setFileKind(kind != 0 ? 3 : 0);
+    window->showMaximized();
+    updateEpubActions(book);
+    return window;
+}
+
+QMdiSubWindow* MainWindow::createMdiChild(bool epub, const QString& fileName, void* hFile,
+                                          void* hError, const QString& lastOpenPosInfo) {
+    if (!epub)
+        return createMdiChild(fileName, hFile, hError, lastOpenPosInfo, fileName);
+    auto* book = new EpubMdiChild(this, nullptr);
+    QMdiSubWindow* window = addDocumentWindow(book, getFileIcon(fileName),
+                                              QFileInfo(fileName).completeBaseName());
+    window->setStatusTip(fileName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(book, &MdiChildProxy::updateViewActions, this, [this, book] { updateEpubActions(book); });
+    return window;
+}
+
+void MainWindow::updateEpubActions(EpubMdiChild* book) {
+    if (m_ribbon && activeDocumentWindow() == book)
+        m_ribbon->stateRules().updateViewActions(book);
+}
+
+void MainWindow::updateRibbonForWindow(QMdiSubWindow* window) {
+    if (!window || !m_ribbon)
+        return;
+    m_ribbon->bar()->setVisible(qobject_cast<MdiChild*>(window->widget()) != nullptr);
+}
+
+void MainWindow::closeEpubWindows() {
+    if (!m_mdiArea)
+        return;
+    // Each book leaves the server's table while the EpubHelper still exists.
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        if (qobject_cast<EpubMdiChild*>(window->widget()))
+            delete window;
+}

@@ -1,0 +1,366 @@
+// MainWindow's opening road: a path becomes a document tab (or the tab it already has comes to
+// the front), with the engine open, the error messages, the usage event and the recent-files
+// record; and the lookups of open documents.
+#include "shell/window/mainwindow.h"
+
+#include "home/hometab.h"
+
+#include "document/mdichild.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/engineopen.h"
+#include "foundation/files/fileidentity.h"
+#include "foundation/network/networkcalls.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/themehelper.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/actions/actionstaterules.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "shell/window/documentregistry.h"
+#include "shell/tabs/openerrors.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <docora.h>
+
+namespace {
+constexpr int kUsageEventDelayMs = 10;
+constexpr int kRecentRecordDelayMs = 100;
+constexpr int kReopenDelayMs = 1000;
+
+// Absolute and canonical; the empty text for a path that does not exist.
+QString normalisedPath(const QString& fileName) {
+    QString path = QDir::toNativeSeparators(QDir(fileName).absolutePath());
+#ifdef Q_OS_WIN
+    const QString longPrefix = QStringLiteral("\\\\?\\");
+    if (path.size() >= 260 && !path.startsWith(longPrefix))
+        path.prepend(longPrefix);
+#endif
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool isPackage(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("ykt"), Qt::CaseInsensitive) == 0;
+}
+
+// Takes a document window out of the engine's event routing as soon as it starts closing: its
+// page views are torn down right after.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QObject* parent, std::atomic<QWidget*>* current)
+        : QObject(parent), m_current(current) {
+        setObjectName(kName);
+    }
+    static CloseWatcher* of(QObject* parent) {
+        return static_cast<CloseWatcher*>(
+            parent->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+
+    void forget(MdiChild* window) {
+        DocumentRegistry::instance().remove(window);
+        QWidget* expected = window;
+        m_current->compare_exchange_strong(expected, nullptr);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            forget(static_cast<MdiChild*>(watched));
+        return false;
+    }
+
+private:
+    static constexpr char kName[] = "documentCloseWatcher";
+    std::atomic<QWidget*>* m_current;
+};
+} // namespace
+
+// Part of the initialisation step: the document windows' routing and the current document
+// window the page views ask for, the opens the shell requests, and the recent-file menu.
+void MainWindow::initOpening() {
+    new CloseWatcher(this, &m_currentDocumentWindow);
+    DocumentRegistry::instance().setOwner(this);
+    connect(this, &MainWindow::openRequested, this,
+            [this](const QString& path, const QString& position) { openFile(path, position); });
+    updateRecentFileMenu();
+    watchBusyLibrary();
+    QTimer::singleShot(kReopenDelayMs, this, &MainWindow::initLastOpenFiles);
+}
+
+void MainWindow::watchBusyLibrary() {
+    if (!m_publicDatabase)
+        return;
+    // Once another process lets the library go, the lists read what they could not before.
+    connect(m_publicDatabase.get(), &PublicDatabase::available, this, [this] {
+        updateRecentFileMenu();
+        if (HomeTab* home = homeTab())
+            home->updateRecentLists(QString());
+    });
+    if (!m_publicDatabase->isBusy())
+        return;
+    // After the window is up: the library's lock must not keep it from showing.
+    QTimer::singleShot(0, this, [this] {
+        if (m_publicDatabase && m_publicDatabase->isBusy())
+            showMessageBox(this, tr("文献库正忙"),
+                           tr("文献库（public.db）正被其他程序占用，最近打开的文件、收藏和翻译记录"
+                              "暂时无法读取或保存。\n该程序释放文献库后，本程序会自动继续，"
+                              "无需重新启动。"));
+    });
+}
+
+int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpenWithShowTranslate,
+                         int FileKind, QString strFileIDForCloud, QString strNoteFileIDForCloud,
+                         bool bOpenTemp, bool bFromCmd) {
+    Q_UNUSED(bOpenWithShowTranslate) Q_UNUSED(strNoteFileIDForCloud) Q_UNUSED(bFromCmd)
+    if (!m_ready) {
+        // The document area is built by the initialisation step; early requests wait for it
+        // through openFileWhenReady.
+        qWarning().noquote() << "MainWindow: open before the window is ready:" << fileName;
+        return -1;
+    }
+    const QString path = normalisedPath(fileName);
+    if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
+        bringToFront(open);
+        return 2;
+    }
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        showMessageBox(this, QStringLiteral("提示"),
+                       QStringLiteral("文件已不存在，已在本地删除、重命名或移动目录！"));
+        return 0;
+    }
+    if (!info.isReadable()) {
+        showMessageBox(this, QStringLiteral("提示"), QStringLiteral("文件缺少读权限！"));
+        return 0;
+    }
+    if (!info.suffix().isEmpty())
+        QTimer::singleShot(kUsageEventDelayMs, this, [path] { postDocumentReadEvent(path); });
+    const QString documentId = FileKind == 0 ? getFileID(path) : strFileIDForCloud;
+
+    QString source = path;
+    QString packagePath;
+    if (isPackage(path)) {
+        const int resolved = resolveYktPackage(path, &source);
+        if (resolved <= 0)
+            return resolved;
+        packagePath = path;
+    }
+    // A book inside a package goes to the engine like the package's other documents.
+    QMdiSubWindow* window = packagePath.isEmpty() && isEpubPath(source)
+                                ? openEpub(source, documentId, FileKind)
+                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
+                                                 documentId);
+    if (!window)
+        return -1;
+    const QString displayPath = packagePath.isEmpty() ? source : packagePath;
+    if (!bOpenTemp)
+        QTimer::singleShot(kRecentRecordDelayMs, this, [this, documentId, displayPath, FileKind] {
+            addOrUpdateRecentFile(documentId, displayPath, FileKind);
+        });
+    return 1;
+}
+
+QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
+                                          int kind, const QString& packagePath,
+                                          const QString& cloudId) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const EngineOpen opened = openEngineDocument(path);
+    void* doc = opened.document;
+    void* context = opened.context;
+    QApplication::restoreOverrideCursor();
+    if (!doc) {
+        reportOpenFailure(context);
+        docora_8(context);
+        return nullptr;
+    }
+    const std::u16string repairFolder = getToUnicodeDir(path).toStdU16String();
+    docora_361(doc, "toUnicodeDir", repairFolder.c_str());
+
+    // The stored position is used only while the user wants to continue where they left off.
+    const QString position = m_preferences.rememberReadPosition ? lastOpenPos : QString();
+    QMdiSubWindow* window = createMdiChild(path, doc, context, position,
+                                           packagePath.isEmpty() ? path : packagePath);
+    auto* child = static_cast<MdiChild*>(window->widget());
+    PageRender* view = child->getPageRender(0);
+    view->setLastReadJson(position);
+    view->setOriginalPath(packagePath);
+    // A drive document: its notes start from the drive's copy and its records use the drive's
+    // id. Set before the view loads its notes and before the window reads them.
+    if (kind != 0)
+        view->markAsCloudDocument(cloudId);
+    child->setOpenKind(kind);
+    child->setSourcePackagePath(packagePath);
+    child->setFilePath(path);
+    if (kind != 0)
+        child->setFileKind(3);
+    view->gotoLastReadPosition(true);
+    queueDocumentAnalysis(path, docora_9(doc));
+    return window;
+}
+
+void MainWindow::reportOpenFailure(void* openContext) {
+    const int code = docora_1(openContext);
+    const char* engineText = docora_291(openContext);
+    qWarning().noquote() << "MainWindow: the engine cannot open the document, code" << code
+                         << QString::fromUtf8(engineText ? engineText : "");
+    const QString message = engineOpenErrorMessage(code);
+    if (message.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), message, QMessageBox::Ok, this);
+    DialogSeam::exec(&box);
+}
+
+QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, void* hError,
+                                          const QString& lastOpenPosInfo,
+                                          const QString& displayPath) {
+    auto* child = new MdiChild(this, nullptr, fileName, hFile, hError, lastOpenPosInfo);
+    CloseWatcher* closeWatcher = CloseWatcher::of(this);
+    child->installEventFilter(closeWatcher);
+    connect(child, &QObject::destroyed, closeWatcher,
+            [closeWatcher, child] { closeWatcher->forget(child); });
+    DocumentRegistry::instance().add(child);
+
+    QMdiSubWindow* window = addDocumentWindow(child, getFileIcon(displayPath),
+                                              QFileInfo(displayPath).completeBaseName());
+    window->setStatusTip(displayPath);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &MdiChild::requestClose, this, [this, window] { closeSubWindowTab(window); });
+    connect(child, &MdiChild::openUrlInBrowser, this, &MainWindow::openUrlInBrowser);
+    // The actions follow the view the user works in, so only the active window's count.
+    connect(child, &MdiChildProxy::updateViewActions, this, [this, child] {
+        if (m_ribbon && activeDocumentWindow() == child)
+            m_ribbon->stateRules().updateViewActions(child);
+    });
+    connect(child, &QWidget::windowTitleChanged, this, [this, window](const QString& title) {
+        const int index = m_mdiArea->subWindowList().indexOf(window);
+        if (index >= 0)
+            m_titleBar->setTabText(index + 1, title);
+    });
+    return window;
+}
+
+void MainWindow::bringToFront(QMdiSubWindow* window) {
+    m_pageStack->setCurrentWidget(m_documentContainer);
+    window->setWindowIcon(getFileIcon(window->statusTip()));
+    m_mdiArea->setActiveSubWindow(window);
+    window->showMaximized();
+    const int index = m_mdiArea->subWindowList().indexOf(window);
+    m_titleBar->setCurrentIndex(index + 1, true);
+}
+
+QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
+    if (!m_mdiArea)
+        return nullptr;
+    QString target = QFileInfo(path).canonicalFilePath();
+    if (isPackage(target)) {
+        // A package is open when the document it was unpacked to is.
+        if (!m_yktPackages.contains(target))
+            return nullptr;
+        target = QFileInfo(m_yktPackages.value(target)).canonicalFilePath();
+    }
+    if (target.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        auto* child = qobject_cast<MdiChild*>(window->widget());
+        if (child && child->getPageRender(0)->canonicalPath() == target)
+            return window;
+        auto* book = qobject_cast<MdiChildProxy*>(window->widget());
+        if (!child && book && QFileInfo(book->filePath()).canonicalFilePath() == target)
+            return window;
+    }
+    return nullptr;
+}
+
+QIcon MainWindow::getFileIcon(const QString& path) {
+    static const QMap<QString, QIcon> icons = [] {
+        const QString folder = ThemeHelper::picPath();
+        const QMap<QString, QString> pictures{
+            {QStringLiteral("zek"), QStringLiteral("images/ico00005.ico")},
+            {QStringLiteral("pdf"), QStringLiteral("images/ico00002.ico")},
+            {QStringLiteral("zq"), QStringLiteral("images/ico00001.ico")},
+            {QStringLiteral("vri"), QStringLiteral("images/ico00004.ico")},
+            {QStringLiteral("wem"), QStringLiteral("images/ico00003.ico")},
+            {QStringLiteral("epub"), QStringLiteral("images/ico00006.ico")},
+            {QStringLiteral("ykt"), QStringLiteral("images/ico00007.ico")},
+            {QStringLiteral("ofd"), QStringLiteral("images/ico00008.ico")},
+            {QString(), QStringLiteral("folder.png")},
+        };
+        QMap<QString, QIcon> loaded;
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            loaded.insert(it.key(), QIcon(folder + it.value()));
+        return loaded;
+    }();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return icons.value(icons.contains(suffix) ? suffix : QString());
+}
+
+MdiChild* MainWindow::activeMdiChild() const {
+    QMdiSubWindow* window = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    return window ? qobject_cast<MdiChild*>(window->widget()) : nullptr;
+}
+
+MdiChild* MainWindow::currentMdiChild() const {
+    QMdiSubWindow* window = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    return window ? qobject_cast<MdiChild*>(window->widget()) : nullptr;
+}
+
+void MainWindow::addOrUpdateRecentFile(const QString& id, const QString& path, int kind) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->addOrUpdateRecentFile(id, path, kind);
+    updateRecentFileMenu();
+    // The library pages follow as the menu does: the recent page moves the row, the start
+    // page reloads its list.
+    if (HomeTab* home = homeTab())
+        home->updateRecentLists(id);
+}
+
+void MainWindow::removeRecentFiles(const QStringList& ids, bool deleteRows) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->removeRecentFiles(ids, deleteRows);
+    updateRecentFileMenu();
+}
+
+void MainWindow::replaceRecentFile(const QString& oldPath, const QString& newPath,
+                                   const QString& newId) {
+    if (!m_publicDatabase)
+        return;
+    m_publicDatabase->replaceRecentFile(oldPath, newPath, newId);
+    updateRecentFileMenu();
+}
+
+bool MainWindow::isWorkingCopySource(const QString& path) const {
+    return m_yktPackages.contains(path);
+}
+
+void MainWindow::noteWorkingCopy(const QString& source, const QString& copy) {
+    m_yktPackages.insert(source, copy);
+}
+
+void MainWindow::updateRecentFileMenu() {
+    if (!m_ribbon || !m_publicDatabase)
+        return;
+    const QList<QPair<QString, QString>> entries = m_publicDatabase->recentMenuEntries();
+    MainActions& actions = m_ribbon->actions();
+    for (int i = 0; i < actions.recentFileActs.size(); ++i) {
+        QAction* action = actions.recentFileActs.at(i);
+        const bool used = i < entries.size();
+        action->setVisible(used);
+        if (!used)
+            continue;
+        action->setText(entries.at(i).first);
+        action->setData(entries.at(i).second);
+        action->setIcon(getFileIcon(entries.at(i).second));
+    }
+    actions.recentFileSeparatorAct->setVisible(!entries.isEmpty());
+}

@@ -1,0 +1,70 @@
+// MainWindow's request protocol between instances that show documents: a document is opened
+// here only after every sibling answered that it does not show it already.
+#include "shell/window/mainwindow.h"
+
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QFileInfo>
+
+int MainWindow::openFileInMultiInstanseApp(QString fileName, QString strLastOpenPosInfo,
+                                           bool bOpenWithShowTranslate, int FileKind,
+                                           QString strFileIDForCloud,
+                                           QString strNoteFileIDForCloud, bool bOpenTemp,
+                                           int callBackKind, QVariantList callbackInfoList) {
+    m_siblingRequest.fileName.clear();
+    m_siblingAnswers = 0;
+    if (findMdiChild(fileName))
+        return openFile(fileName, strLastOpenPosInfo, bOpenWithShowTranslate, FileKind,
+                        strFileIDForCloud, strNoteFileIDForCloud, bOpenTemp, false);
+    m_siblingRequest = {fileName,          strLastOpenPosInfo, bOpenWithShowTranslate,
+                        FileKind,          strFileIDForCloud,  strNoteFileIDForCloud,
+                        bOpenTemp,         callBackKind,       callbackInfoList};
+    emit requestOpenFileForMultiInsApp(fileName);
+    return 1;
+}
+
+void MainWindow::checkOpened(QString fileName) {
+    const QString path = QFileInfo(fileName).canonicalFilePath();
+    const bool found = !path.isEmpty() && findMdiChild(path);
+    emit checkFileOpenedResult(path, found);
+    if (!found)
+        return;
+    openFile(path);
+    setFocus();
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    show();
+}
+
+void MainWindow::checkSiblingOpenResult(QString strPath, bool bOpened, int iCheckTotal) {
+    if (strPath != m_siblingRequest.fileName) {
+        m_siblingRequest.fileName = strPath;
+        m_siblingAnswers = 1;
+        return;
+    }
+    if (bOpened || ++m_siblingAnswers != iCheckTotal)
+        return;
+    const SiblingRequest& r = m_siblingRequest;
+    const bool opened = openFile(r.fileName, r.position, r.showTranslate, r.kind, r.cloudFileId,
+                                 r.cloudNoteId, r.temporary, false) >= 0;
+    const auto argument = [&r](int i) { return r.callbackArgs.value(i).toString(); };
+    if (r.callbackKind == 1)
+        emit openHWCFileResult(opened, 0, argument(0));
+    else if (r.callbackKind == 3)
+        emit openLocalFileResult(opened, argument(0), argument(1));
+}
+
+void MainWindow::siblingProximityRequest(QRect rect) {
+    if (!m_titleBar)
+        return;
+    const QRect titleArea = m_titleBar->geometry().translated(pos());
+    if (titleArea.intersects(rect))
+        emit acceptSiblingProximity(titleArea);
+}
+
+void MainWindow::openFileFromSiblingRequest(QString fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists() || !info.isFile())
+        return;
+    openFile(fileName, lastReadPosition(fileName));
+    setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,67 @@
+#include "shell/web/mainwindowbridgehost.h"
+
+#include "accounts/hwcloudstate.h"
+#include "accounts/loginzekform.h"
+#include "accounts/operatorhwcloud.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/popupinstances.h"
+#include "foundation/process/processstate.h"
+#include "foundation/services/serviceurlmap.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "shell/window/mainwindow.h"
+#include "web/memberrightsinfodialog.h"
+
+#include <QPointer>
+
+MainWindowBridgeHost::MainWindowBridgeHost(MainWindow* window) : m_window(window) {}
+
+void MainWindowBridgeHost::openUrlInBrowser(const QString& url) {
+    m_window->openUrlInBrowser(url);
+}
+
+bool MainWindowBridgeHost::signInModally() {
+    if (!LoginZekForm::loginPageReachable(m_window))
+        return false;
+    QPointer<LoginZekForm> form =
+        static_cast<LoginZekForm*>(m_window->getLoginForm(0, m_window, true));
+    if (!form)
+        return false;
+    const QString url = g_serviceUrlMap.value(QStringLiteral("LoginPopupForm"));
+    if (!form->isUrlLoaded(url))
+        form->loadUrl(url);
+    DialogSeam::exec(form);
+    return g_loginInfo.isLogin != 0 && g_loginInfo.isValid != 0;
+}
+
+void MainWindowBridgeHost::perCenterSetCurrentMainTab(const QString& page, const QString& tab) {
+    m_window->perCenterSetCurrentMainTab(page, tab);
+}
+
+void MainWindowBridgeHost::closePerCenter() {
+    if (TitleBarWithTab* bar = m_window->titleBar())
+        bar->closePerCenterPage();
+}
+
+bool MainWindowBridgeHost::clearCache() {
+    return m_window->clearCache();
+}
+
+bool MainWindowBridgeHost::cloudDriveHasAccessToken() {
+    return OperatorHWCloud::hasAccessToken();
+}
+
+bool MainWindowBridgeHost::cloudStartupCheckFinished() {
+    return HWCloudState::startupCheckFinished();
+}
+
+MemberRightsInfoDialog* MainWindowBridgeHost::popupDialog() {
+    return static_cast<MemberRightsInfoDialog*>(getMemberRightsInfoDialog());
+}
+
+// The next use makes a fresh dialog: the closed one may still hold the page it showed.
+void MainWindowBridgeHost::releasePopupDialog(MemberRightsInfoDialog* dialog) {
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+}

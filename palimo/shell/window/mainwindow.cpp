@@ -1,0 +1,217 @@
+#include "shell/window/mainwindow.h"
+
+#include "accounts/workgetaccesstocken.h"
+#include "foundation/files/safepaths.h"
+
+#include "web/epub/epubhelper.h"
+#include "search/find/contentfinder.h"
+#include "search/find/searchdialog.h"
+
+#include "foundation/data/dbmana.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "pageview/view/pagerender.h"
+#include "print/printengine.h"
+#include "foundation/dialogs/dialogseam.h"
+#include "ribbon/window/mdichildproxy.h"
+#include "foundation/dialogs/ownmessagebox.h"
+#include "shell/window/documentregistry.h"
+#include "search/autofix/autofixcounter.h"
+#include "shell/repair/fontrepairworker.h"
+#include "shell/web/mainwindowbridgehost.h"
+#include "shell/start/readerengine.h"
+#include "shell/start/urlscheme.h"
+#include "readingaids/translation/translate.h"
+#include "tools/word/qword.h"
+#include "web/browser/browserwindow.h"
+#include "web/showurlform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include "winsparkle.h"
+
+#include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
+
+namespace {
+std::atomic<MainWindow*> g_instance{nullptr};
+constexpr int kReadyPollMs = 500;
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setupUi();
+    setObjectName(QStringLiteral("mainwindow"));
+    g_instance.store(this);
+    // A window closed earlier in this process (tests make several) no longer turns engine
+    // events away from this one.
+    g_mainWindowClosing.store(false);
+    m_publicDatabase = std::make_unique<PublicDatabase>();
+    if (!m_publicDatabase->open())
+        qWarning() << "MainWindow: the application database cannot be opened";
+    QDir().mkpath(QFileInfo(systemDataDbPath()).absolutePath());
+    // It holds the drive's refresh tokens.
+    keepFileOwnerOnly(systemDataDbPath());
+    DBMana::init(systemDataDbPath());
+    m_supportedSuffixes =
+        QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
+                    QStringLiteral(".vri"), QStringLiteral(".zq"),  QStringLiteral(".wem"),
+                    QStringLiteral(".ykt"), QStringLiteral(".ofd")};
+    connect(this, &MainWindow::openLocalFileOnSearch, this,
+            [this](const QString& path, const QString& position) {
+                const int result = openFile(path, position, false, 0, QString(), QString(), false,
+                                            false);
+                emit openLocalFileOnSearchResult(result != 0);
+            });
+    // The user's copy of the translation pages' shared resources follows the shipped one.
+    Translate::initTranslate();
+    m_fixObj = createFontRepairWorker();
+    connectFixObj();
+    connect(this, &MainWindow::printMessage, this, &MainWindow::onPrintMessage,
+            Qt::QueuedConnection);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::cleanup);
+    QTimer::singleShot(0, this, &MainWindow::onInit);
+}
+
+MainWindow::~MainWindow() {
+    win_sparkle_cleanup();
+    stopUpdateThread();
+    // A running find ends while every window it may report to still stands.
+    if (m_searchDialog) {
+        m_searchDialog->stopSearch();
+        m_searchDialog->finder()->waitForWorker();
+    }
+    // Engine threads stop finding document windows before any of them goes, and the document
+    // area's last activation reports (while its windows go) find no main window any more.
+    DocumentRegistry::instance().clear();
+    // A window destroyed without the closing sequence (tests, a failed start) must not leave
+    // the analysis worker or translation jobs running into the application's teardown.
+    stopTranslations();
+    stopBackgroundAnalysis();
+    releaseOffScreenRender();
+    // The print worker reports to this window; it stops before the window goes.
+    PrintEngine::stopPrint();
+    // The repair worker joins its thread; its last report finds no window.
+    delete m_fixObj;
+    m_fixObj = nullptr;
+    delete m_autoFixCounter;
+    m_autoFixCounter = nullptr;
+    if (m_mdiArea)
+        m_mdiArea->disconnect(this);
+    if (m_ready)
+        releaseCloudStatusIcons();
+    closeEpubWindows();
+    if (m_epubHelper)
+        m_epubHelper->stopServer();
+    m_epubHelper.reset();
+    m_bridgeHost.reset(); // uninstalls itself
+    delete m_backgroundForm; // top-level: no parent takes it along
+    // The browser goes with the document area after this object's members: its destroyed
+    // report must not reach them.
+    if (m_browserWindow)
+        m_browserWindow->disconnect(this);
+    // So do web forms counted for a close: their end must not call into this object.
+    for (ShowUrlForm* form : ShowUrlForm::liveInstances())
+        form->disconnect(this);
+    if (m_ownsWordAutomation) {
+        delete g_qword;
+        g_qword = nullptr;
+    }
+    MainWindow* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+QWidget* MainWindow::instance() {
+    return g_instance.load();
+}
+
+SqliteHelp* MainWindow::getSqliteHelp(QWidget* mainWindow) {
+    auto* window = qobject_cast<MainWindow*>(mainWindow);
+    return window && window->m_publicDatabase ? window->m_publicDatabase->sqliteHelp() : nullptr;
+}
+
+QString MainWindow::systemDataDbPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/systemData.db");
+}
+
+void MainWindow::setupUi() {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    resize(974, 654);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
+    setAutoFillBackground(false);
+    setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    setAnimated(true);
+    m_centralWidget = new QWidget(this);
+    m_centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    m_centralWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setCentralWidget(m_centralWidget);
+    setWindowTitle(QStringLiteral("palimo"));
+}
+
+QString MainWindow::lastReadPosition(const QString& path) const {
+    return m_publicDatabase ? m_publicDatabase->getLastReadPos(path) : QString();
+}
+
+void MainWindow::openSecondryAppFile(QString fileName) {
+    qInfo().noquote() << "openSecondryAppFile:" << fileName;
+    // A link clicked in a browser while the program runs arrives here; it is taken apart as on
+    // the command line.
+    if (handleUrlSchemeLink(this, fileName)) {
+        showAndActivate();
+        return;
+    }
+    const QFileInfo info(fileName);
+    if (!fileName.isEmpty() && info.exists() && info.isFile())
+        openFileWhenReady(fileName);
+    showAndActivate();
+}
+
+void MainWindow::openFileWhenReady(const QString& path) {
+    if (path.isEmpty())
+        return;
+    // Each waiting open has its own timer, so several arriving early all open, in order.
+    auto* timer = new QTimer(this);
+    timer->setInterval(kReadyPollMs);
+    ++m_waitingOpens;
+    connect(timer, &QTimer::timeout, this, [this, timer, path] {
+        if (!m_ready)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        --m_waitingOpens;
+        emit openRequested(path, lastReadPosition(path));
+        setFocus(Qt::OtherFocusReason);
+    });
+    timer->start();
+}
+
+void MainWindow::showAndActivate() {
+    if (windowState() & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::minimizedWindow() {
+    window()->showMinimized();
+}
+
+void MainWindow::maximizedWindow() {
+    QWidget* top = window();
+    if (top->isMaximized())
+        top->showNormal();
+    else
+        top->showMaximized();
+    update();
+}

@@ -1,0 +1,111 @@
+// MainWindow's own widget events as a frameless window: its one-pixel border, keeping the
+// window centre for parentless pop-ups, the layout margins that follow the window state, the
+// full-screen bar's place, and documents dropped on the window.
+#include "shell/window/mainwindow.h"
+
+#include "document/mdichild.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+constexpr int kShownSignalDelayMs = 100;
+// Several dropped documents open one after another, this far apart.
+constexpr int kDropOpenStepMs = 300;
+} // namespace
+
+bool MainWindow::isSupportedFile(const QString& path) const {
+    for (const QString& suffix : m_supportedSuffixes)
+        if (path.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void MainWindow::storeWindowCenter() {
+    g_mainWindowCenter = mapToGlobal(rect().center());
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(
+        QPen(QColor(QStringLiteral("lightgray")), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    storeWindowCenter();
+    if (m_mdiArea) {
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+            if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
+                child->moveProgressBoxes();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QWidget* top = window();
+    if (top->isFullScreen())
+        placeFullscreenButton();
+    // The first normal-size resize of the run is applied once more: some window managers place
+    // a frameless window before its final size is known and leave it off by the difference.
+    static bool firstNormalResizeSeen = false;
+    if (!firstNormalResizeSeen && !top->isMaximized() && !top->isMinimized()) {
+        firstNormalResizeSeen = true;
+        top->setGeometry(top->geometry());
+    }
+    emit sizeChange(size());
+    storeWindowCenter();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(kShownSignalDelayMs, this, &MainWindow::windowWasShown);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    emit onWindowStateChange(windowState());
+    if (QLayout* layout = m_centralWidget->layout()) {
+        const int margin = (windowState() & Qt::WindowMaximized) ? 5 : 3;
+        layout->setContentsMargins(margin, margin, margin, margin);
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && isSupportedFile(path))
+            paths.append(path);
+    }
+    if (paths.isEmpty())
+        return;
+    emit openRequested(paths.first(), lastReadPosition(paths.first()));
+    for (int n = 1; n < paths.size(); ++n) {
+        const QString path = paths.at(n);
+        QTimer::singleShot(kDropOpenStepMs * n, this,
+                           [this, path] { emit openRequested(path, QString()); });
+    }
+}

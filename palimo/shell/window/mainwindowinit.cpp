@@ -1,0 +1,262 @@
+// MainWindow's initialisation step: everything visible, built on the first turn of the event
+// loop, and the connections between the parts.
+#include "shell/window/mainwindow.h"
+
+#include "annotations/attributes/noteattributes.h"
+#include "document/mdichild.h"
+#include "foundation/files/fileidentity.h"
+#include "foundation/files/fileoperations.h"
+#include "foundation/widgets/fullscreenbutton.h"
+#include "readingaids/readaloud/audioworker.h"
+#include "foundation/process/processstate.h"
+#include "foundation/files/safepaths.h"
+#include "foundation/widgets/screenhelpers.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/themehelper.h"
+#include "foundation/services/webpageurls.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/window/mdichildproxy.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/settings/settingscenter.h"
+#include "ribbon/settings/themeswitch.h"
+#include "ribbon/window/windowservices.h"
+#include "saribbonbar.h"
+#include "web/epub/epubhelper.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "shell/start/winmain.h"
+#include "tools/word/qword.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFrame>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+// The read-aloud player's scratch folder; what a previous run left there is stale.
+void clearReadAloudFolder() {
+    const QString folder = readAloudFolder();
+    if (!folder.isEmpty() && QDir(folder).exists())
+        clearDirectory(folder, false);
+}
+
+void loadInstallationId() {
+    if (!g_installationId.isEmpty())
+        return;
+    QSettings settings(QStringLiteral("Vosk"), QStringLiteral("palimo"));
+    g_installationId = settings.value(QStringLiteral("IDForUser")).toString();
+    if (g_installationId.isEmpty())
+        g_installationId = createUuidString();
+}
+
+QString titleBarTheme() {
+    int appearance = ThemeHelper::appearance();
+    if (appearance == 0)
+        appearance = 3;
+    if (appearance == 3)
+        appearance = ThemeHelper::systemTheme();
+    return themeToString(appearance).toLower();
+}
+} // namespace
+
+void MainWindow::onInit() {
+    if (m_ready)
+        return;
+    clearReadAloudFolder();
+    loadInstallationId();
+    // Before any document window exists: new annotations take their colours from it.
+    loadNoteAttributeMap();
+    setAcceptDrops(true);
+
+    m_titleBar = new TitleBarWithTab(
+        g_platformIndex == 3 ? QStringLiteral("mac") : QStringLiteral("win"), m_centralWidget);
+    m_titleBar->setTheme(titleBarTheme());
+    m_titleBar->setFixedHeight(35);
+    m_titleBar->setMaxRestoreChecked(!isMaximized());
+
+    initMdiArea();
+    createStatusBar();
+    initFullscreenButton();
+    if (g_touchEnabled)
+        m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
+    initCloudStatusIcons();
+    m_ribbon = new MainWindowRibbon(this, m_mdiArea);
+
+    createCentralArea();
+    initConnect();
+    // A command slot the main window lacks leaves its action doing nothing: say which.
+    for (const QString& slot : m_ribbon->connectCommands(this))
+        qInfo().noquote() << "palimo: no command slot" << slot;
+    connectRibbon();
+    initPreferenceWiring();
+    m_ribbon->holdToolTips(m_titleBar);
+    connect(this, &MainWindow::sizeChange, &m_ribbon->ribbon(), &MainRibbon::applyServiceWebSize);
+    connect(m_titleBar, &TitleBarWithTab::homeBtnContextMenu, this,
+            [this](QPoint at) { homeBtnContextMenu(at, this, this); });
+    setAttribute(Qt::WA_StyledBackground);
+    initOpening();
+    initAccount();
+    initCloudDrive();
+    initBackgroundAnalysis();
+    initOffScreenRender();
+    initNetworkWatch();
+    // A document waiting to open comes first: its home page is built behind it, so that the
+    // home page's web pages (and the web engine) wait until the home page is looked at.
+    if (m_waitingOpens > 0)
+        buildHome();
+    else
+        showHome();
+    // Books are read through the local server; without a free port EPUB pages stay blank.
+    m_epubHelper = std::make_unique<EpubHelper>();
+    m_epubHelper->startServer();
+    // The one word-processor automation object, process-wide (the picture reader sends to it).
+    if (!g_qword) {
+        g_qword = new QWord();
+        m_ownsWordAutomation = true;
+    }
+    initOtherWeb();
+    connectWebPages();
+    privacyCheck();
+    initUpdateChecks();
+
+    m_ready = true;
+    qInfo("palimo: ready");
+    emit initialised();
+
+    // Changing the flags of a shown window hides it; start-up has usually set them already.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        setFramelessNativeStyle(this);
+    if (isMaximized())
+        m_centralWidget->layout()->setContentsMargins(5, 5, 5, 5);
+}
+
+void MainWindow::initMdiArea() {
+    m_mdiArea = new StyleMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setViewMode(QMdiArea::TabbedView);
+    m_mdiArea->setTabPosition(QTabWidget::North);
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabShape(QTabWidget::Rounded);
+    m_mdiArea->setDocumentMode(true);
+    // The document tabs live in the title bar; the area's own tab bar stays hidden.
+    m_mdiTabBar = m_mdiArea->findChild<QTabBar*>();
+    if (m_mdiTabBar)
+        m_mdiTabBar->hide();
+    // The current sub-window, not the activated one: the area reports no active window while
+    // the main window itself is inactive, and pages must still render then. Connected before
+    // the ribbon's state rules, which ask the new window's view, and the view answers only
+    // once it is the current one.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        m_currentDocumentWindow.store(currentMdiChild());
+        updateRibbonForWindow(window);
+        hideUnpinnedTranslatePopup();
+        // The document window checks what depends on being active (a cloud document's network).
+        if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
+            QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
+    });
+}
+
+void MainWindow::initFullscreenButton() {
+    m_fullscreenButton = new FullscreenButton();
+    m_fullscreenButton->setParent(this);
+    m_fullscreenButton->setWindowFlags(m_fullscreenButton->windowFlags() | Qt::FramelessWindowHint);
+    m_fullscreenButton->hide();
+    m_fullscreenButton->move(-m_fullscreenButton->width(), 0);
+}
+
+void MainWindow::createStatusBar() {
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->showMessage(QStringLiteral("Ready"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusBar->setFixedHeight(30);
+    auto* topBorder = new QFrame(m_statusBar);
+    topBorder->setFrameShape(QFrame::HLine);
+    topBorder->setLineWidth(1);
+    topBorder->setGeometry(0, 0, 10000, 1);
+}
+
+// The central area: a horizontal splitter holding the page stack. The stack's last page is the
+// document container; the home, settings and web pages are inserted before it.
+void MainWindow::createCentralArea() {
+    auto* splitter = new QSplitter(Qt::Horizontal, m_centralWidget);
+    m_pageStack = new QStackedWidget(splitter);
+    m_documentContainer = new QWidget(m_pageStack);
+    auto* containerLayout = new QVBoxLayout(m_documentContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->setSpacing(0);
+    containerLayout->addWidget(m_ribbon->bar());
+    containerLayout->addWidget(m_mdiArea);
+    m_pageStack->addWidget(m_documentContainer);
+    splitter->addWidget(m_pageStack);
+    createSearchDialog(splitter);
+    layoutCentralWidget(splitter);
+}
+
+void MainWindow::layoutCentralWidget(QWidget* centralArea) {
+    auto* layout = new QVBoxLayout(m_centralWidget);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(centralArea, 1);
+    layout->addWidget(m_statusBar);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+}
+
+void MainWindow::initConnect() {
+    connectTitleBar();
+    if (QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            // Laying the window out again at the new pixel ratio.
+            const QSize limit = screen ? screen->availableSize() : size();
+            const QSize now = size();
+            resize((now + QSize(1, 1)).boundedTo(limit));
+            resize(now.boundedTo(limit));
+        });
+    }
+}
+
+void MainWindow::connectRibbon() {
+    ThemeSwitch* theme = &m_ribbon->themeSwitch();
+    connect(theme, &ThemeSwitch::themeApplied, m_titleBar, &TitleBarWithTab::setTheme);
+    // The page views' menus draw pictures of the theme in force.
+    connect(theme, &ThemeSwitch::themeApplied, this, [this] {
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+            auto* window = qobject_cast<MdiChildProxy*>(sub->widget());
+            for (int kind : {0, 1})
+                if (PageRender* view = window ? window->getPageRender(kind) : nullptr)
+                    view->refreshMenuIcons();
+        }
+    });
+    connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
+            &MainWindow::openFileWhenReady);
+    // The page-edit grid's selection shows in the page-subset box.
+    connect(this, &MainWindow::selectChangedInEditPage, &m_ribbon->ribbon(),
+            &MainRibbon::onSelectChangedInEditPage);
+    // The application button "文件" opens the file menu below itself.
+    MainActions& a = m_ribbon->actions();
+    auto* fileMenu = new QMenu(this);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    fileMenu->addActions({a.openAct, a.saveAct, a.saveAsAct});
+    if (g_platformIndex != 0)
+        fileMenu->addAction(a.printAct);
+    QAbstractButton* fileButton = m_ribbon->bar()->applicationButton();
+    connect(fileButton, &QAbstractButton::toggled, this, [fileMenu, fileButton] {
+        fileMenu->popup(fileButton->mapToGlobal(fileButton->rect().bottomLeft()));
+    });
+    connect(m_titleBar, &TitleBarWithTab::clickSysSet, this, [this] {
+        QMenu* menu = m_ribbon->actions().settingsCenterMenu;
+        if (menu && menu->isEnabled())
+            menu->popup(m_titleBar->setBtnMenuPos() + QPoint(-5, 1));
+    });
+}
