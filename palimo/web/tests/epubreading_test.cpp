@@ -52,6 +52,7 @@ protected:
         for (auto& entry : entries)
             if (entry.name == "OEBPS/text/ch1.xhtml")
                 entry.data = chapterOne();
+        shapeBook(entries);
         book = dir.filePath("book.epub");
         ASSERT_TRUE(epubfixture::writeArchive(book.toStdString(), entries));
         window->resize(900, 700);
@@ -67,6 +68,7 @@ protected:
         joinDocumentCloseThreads();
     }
     virtual std::string chapterOne() { return longChapter(); }
+    virtual void shapeBook(std::vector<epubfixture::Entry>&) {}
     QString run(const QString& script) { return testsupport::pageValue(view, script); }
     ::testing::AssertionResult value(const QString& script,
                                      const std::function<bool(const QString&)>& accept) {
@@ -276,4 +278,55 @@ TEST_F(EpubHostileBookTest, TheBooksScriptsReachNeitherTheBridgeNorTheNetwork) {
     EXPECT_TRUE(reached.filter("leak").isEmpty()) << reached.join(' ').toStdString();
     // Paging still works.
     EXPECT_TRUE(position("1/2 · 1/" + pages()));
+}
+
+namespace {
+// A spine that lists chapter 1 three times, once through a manifest item whose address has a
+// fragment and once more by the same item, as books split into sections by their contents do.
+class EpubRepeatedChapterTest : public EpubReadingTest {
+protected:
+    void shapeBook(std::vector<epubfixture::Entry>& entries) override {
+        for (auto& entry : entries) {
+            if (entry.name != "OEBPS/content.opf")
+                continue;
+            const std::string manifest = "<item id=\"c2\"";
+            entry.data.insert(entry.data.find(manifest),
+                              "<item id=\"c1s\" href=\"text/ch1.xhtml#top\" "
+                              "media-type=\"application/xhtml+xml\"/>");
+            const std::string spine = "<itemref idref=\"c1\"/>";
+            entry.data.replace(entry.data.find(spine), spine.size(),
+                               spine + "<itemref idref=\"c1s\"/>" + spine);
+        }
+    }
+};
+} // namespace
+
+// The right arrow pages past the chapter's last page into chapter 2, whichever listing of
+// chapter 1 led there, and the left arrow comes back to chapter 1's last page.
+TEST_F(EpubRepeatedChapterTest, KeysPagePastAChapterTheSpineListsSeveralTimes) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    const int count = pages().toInt();
+    ASSERT_GT(count, 1);
+    ASSERT_TRUE(position(QString("1/4 · 1/%1").arg(count)));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
+    for (int page = 2; page <= count; ++page) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        ASSERT_TRUE(position(QString("1/4 · %1/%2").arg(page).arg(count)));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) {
+        return v.contains("The second chapter, in English.");
+    }));
+    EXPECT_TRUE(position("4/4 · 1/1"));
+
+    // Back: the last listing of chapter 1, at its last page; on past it again. The new chapter's
+    // page takes the keys after a click into it.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_TRUE(position(QString("3/4 · %1/%1").arg(count)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(position("4/4 · 1/1"));
 }

@@ -75,17 +75,47 @@
         return Math.max(0, Math.min(pageCount - 1, Math.floor(left / pageWidth())));
     }
 
+    // A spine item's document inside the book, without a fragment.
+    function itemFile(i) {
+        return String(book.spine[i].path).replace(/^\/+/, "").split("#")[0];
+    }
+
+    // Whether spine items a and b show the same document: some books list one chapter file
+    // several times, once for each of its sections.
+    function sameFile(a, b) {
+        return !!book && a >= 0 && b >= 0 && a < book.spine.length && b < book.spine.length &&
+               itemFile(a) === itemFile(b);
+    }
+
+    // The spine item that matches, preferring the one shown now: where the spine lists a
+    // document several times, taking the first would send the reader back to it.
+    function findSpineIndex(matches) {
+        if (book && spineIndex >= 0 && spineIndex < book.spine.length && matches(spineIndex))
+            return spineIndex;
+        for (var i = 0; book && i < book.spine.length; ++i) {
+            if (matches(i))
+                return i;
+        }
+        return -1;
+    }
+
     // The spine item whose document lives at href (absolute), or -1.
     function spineIndexOfUrl(href) {
         var wanted;
         try { wanted = new URL(String(href), document.baseURI); } catch (e) { return -1; }
-        for (var i = 0; book && i < book.spine.length; ++i) {
-            var item = new URL(itemUrl(book.spine[i].path), document.baseURI);
-            if (item.origin === wanted.origin &&
-                decodeURIComponent(item.pathname) === decodeURIComponent(wanted.pathname))
-                return i;
-        }
-        return -1;
+        return findSpineIndex(function (i) {
+            var item = new URL(itemUrl(itemFile(i)), document.baseURI);
+            return item.origin === wanted.origin &&
+                   decodeURIComponent(item.pathname) === decodeURIComponent(wanted.pathname);
+        });
+    }
+
+    // The next spine item (step 1) or the one before (step -1) that shows another document.
+    function neighbourIndex(step) {
+        var i = spineIndex + step;
+        while (sameFile(i, spineIndex))
+            i += step;
+        return i;
     }
 
     // Links inside the book's own pages go through the reader, so the chapter counter and the
@@ -140,8 +170,12 @@
     function openSpineItem(index, fragment, lastPage) {
         if (!book || index < 0 || index >= book.spine.length)
             return false;
-        if (index === spineIndex && !lastPage) {
-            if (fragment)
+        if (sameFile(index, spineIndex)) {
+            // The document is in the frame already: only the page moves.
+            spineIndex = index;
+            if (lastPage)
+                page = pageCount - 1;
+            else if (fragment)
                 page = pageOfElement(fragment);
             scrollToPage();
             return true;
@@ -149,7 +183,7 @@
         spineIndex = index;
         pendingFragment = fragment || null;
         pendingLastPage = !!lastPage;
-        frame().src = itemUrl(book.spine[index].path);
+        frame().src = itemUrl(itemFile(index));
         return true;
     }
 
@@ -159,7 +193,7 @@
             scrollToPage();
             return;
         }
-        openSpineItem(spineIndex + 1, null, false);
+        openSpineItem(neighbourIndex(1), null, false);
     }
 
     function prevPage() {
@@ -168,7 +202,7 @@
             scrollToPage();
             return;
         }
-        openSpineItem(spineIndex - 1, null, true);
+        openSpineItem(neighbourIndex(-1), null, true);
     }
 
     function onKey(event) {
@@ -201,11 +235,8 @@
         var path = hash < 0 ? href : href.substring(0, hash);
         var fragment = hash < 0 ? null : href.substring(hash + 1);
         path = path.replace(/^\/+/, "");
-        for (var i = 0; book && i < book.spine.length; ++i) {
-            if (String(book.spine[i].path).replace(/^\/+/, "") === path)
-                return openSpineItem(i, fragment, false);
-        }
-        return false;
+        var index = findSpineIndex(function (i) { return itemFile(i) === path; });
+        return index >= 0 && openSpineItem(index, fragment, false);
     }
 
     function buildToc(entries, parent) {
