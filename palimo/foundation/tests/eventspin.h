@@ -1,13 +1,12 @@
 // Test helper: runs the event loop for ms milliseconds, so timers and posted events of the
-// widget under test get their turn.
+// widget under test get their turn. Only for a lower bound (at least ms have passed) or for the
+// absence of an event; an event that must come is waited for with testsupport::waitFor.
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "eventwait.h"
 
 inline void spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::waitFor([] { return false; }, ms);
+    // A busy machine may have held the last pass past the end: what fell due gets its turn.
+    QCoreApplication::processEvents();
 }

@@ -22,7 +22,7 @@ public:
         BackGroundThread::setRunnelProgram(path);
         window = std::make_unique<MainWindow>();
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        if (!initialised.wait(5000))
+        if (!testsupport::waitForSignals(initialised))
             return false;
         window->show();
         return true;

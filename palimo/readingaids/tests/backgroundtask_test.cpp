@@ -9,7 +9,6 @@
 #include <pdffixture.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -170,7 +169,7 @@ TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakes
     ASSERT_TRUE(waitUntil([&] {
         return !QFileInfo::exists(common + "/oldimages") &&
                !QFileInfo::exists(auxReading + "/old.xml");
-    }, 5000));
+    }));
     EXPECT_TRUE(QFileInfo::exists(common + "/young_datas.xml"));
     EXPECT_TRUE(QFileInfo::exists(auxReading + "/young.xml"));
 
@@ -178,7 +177,7 @@ TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakes
     ASSERT_TRUE(waitUntil([&] {
         return !QFileInfo::exists(common + "/young_datas.xml") &&
                !QFileInfo::exists(auxReading + "/young.xml");
-    }, 5000));
+    }));
     EXPECT_TRUE(QFileInfo::exists(auxReading + "/.hidden"));
     EXPECT_TRUE(QFileInfo(common).isDir());
 }
@@ -211,7 +210,8 @@ TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
 }
 
 TEST_F(BackgroundTaskTest, StopKillsTheRunningChildAndStillAnnouncesTheResult) {
-    fakeRunnel(30);
+    // The child would outlast the wait below many times over: only a kill ends it in time.
+    fakeRunnel(10 * testsupport::kEventDeadlineMs / 1000);
     startTask();
     const QString path = document("slow.pdf");
     task->joinQueue(path, 1, 1);
@@ -220,11 +220,11 @@ TEST_F(BackgroundTaskTest, StopKillsTheRunningChildAndStillAnnouncesTheResult) {
     const pid_t child = readFile(pidFile).trimmed().toInt();
     ASSERT_GT(child, 0);
     QThread* worker = task->backgroundThread();
-    QElapsedTimer timer;
-    timer.start();
     task->stop();
-    ASSERT_TRUE(worker->wait(5000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    const bool ended = worker->wait(testsupport::kEventDeadlineMs);
+    if (!ended)
+        ::kill(child, SIGKILL); // lets the worker and the fixture end
+    ASSERT_TRUE(ended);
     EXPECT_NE(::kill(child, 0), 0); // gone
     ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return task->backgroundThread() == nullptr; }));

@@ -48,7 +48,7 @@ TEST(ReadingAidsEndToEnd, OpeningADocumentLeavesTheThreeResults) {
     palimo.setProcessEnvironment(env);
     palimo.setProcessChannelMode(QProcess::MergedChannels);
     palimo.start(QStringLiteral(PALIMO_PROGRAM), {pdf});
-    ASSERT_TRUE(palimo.waitForStarted(10000));
+    ASSERT_TRUE(palimo.waitForStarted(testsupport::kEventDeadlineMs));
 
     const QString id = md5Of(pdf);
     const QString data = home + "/.local/share/Vosk/";
@@ -57,17 +57,15 @@ TEST(ReadingAidsEndToEnd, OpeningADocumentLeavesTheThreeResults) {
                                  data + "Assistinfo/" + id + ".xml"};
     // A result can stand before its runnel has exited, and a run stopped then is dropped as
     // unfinished: the analysis is over once no child is left.
-    const bool done = waitUntil(
-        [&] {
-            for (const QString& file : results)
-                if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
-                    return false;
-            return palimo.state() == QProcess::Running &&
-                   testsupport::childProcesses(palimo.processId()).isEmpty();
-        },
-        90000);
+    const bool done = waitUntil([&] {
+        for (const QString& file : results)
+            if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+                return false;
+        return palimo.state() == QProcess::Running &&
+               testsupport::childProcesses(palimo.processId()).isEmpty();
+    });
     palimo.terminate();
-    palimo.waitForFinished(20000);
+    palimo.waitForFinished(testsupport::kEventDeadlineMs);
     const QString output = QString::fromUtf8(palimo.readAll());
     ASSERT_TRUE(done) << output.toStdString();
     for (const auto& [file, tag] : {std::pair{results[0], "<CommonDatas>"},

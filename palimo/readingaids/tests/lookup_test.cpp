@@ -138,7 +138,9 @@ TEST_F(Lookup, APanelDestroyedWhileTheServiceStallsIsNeverTouched) {
     auto* raw = new AuxReadWidget();
     QPointer<AuxReadWidget> watch(raw);
     raw->show();
-    QTimer::singleShot(300, [raw] { delete raw; });
+    // Deleted once its search has reached the service, from the wait for the answer.
+    QObject::connect(&services, &FakeServices::requestArrived,
+                     [watch] { QTimer::singleShot(0, [watch] { delete watch.data(); }); });
     raw->setAuxReadingData(dir.path(), result, document);
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(services.requests().size(), 1);

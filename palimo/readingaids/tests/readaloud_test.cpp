@@ -171,8 +171,7 @@ protected:
         }
         f.save(pdf.toStdString());
         QSignalSpy analysed(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
-        if (window->openFile(pdf) != 1 ||
-            !waitUntil([&] { return analysed.size() == 1; }, 20000))
+        if (window->openFile(pdf) != 1 || !waitUntil([&] { return analysed.size() == 1; }))
             return nullptr;
         return window->findChild<QAction*>("actionReadAloud");
     }
@@ -382,12 +381,10 @@ TEST_F(ReadAloudTest, QtMultimediaPlaysAGeneratedWavToItsEnd) {
     info.pageNum = 3;
     info.rect = QRectF(1, 2, 3, 4);
     bar.addMedia(info, file);
-    const bool ended = waitUntil(
-        [&] {
-            return !errors.isEmpty() ||
-                   (states.size() >= 2 && bar.player()->state() == QMediaPlayer::StoppedState);
-        },
-        20000);
+    const bool ended = waitUntil([&] {
+        return !errors.isEmpty() ||
+               (states.size() >= 2 && bar.player()->state() == QMediaPlayer::StoppedState);
+    });
     if (!errors.isEmpty() &&
         errors[0][0].value<QMediaPlayer::Error>() == QMediaPlayer::ServiceMissingError)
         GTEST_SKIP() << "no multimedia backend here";
@@ -487,7 +484,7 @@ TEST_F(ReadAloudTest, ReadAloudTellsWhenTheSpeechServiceCannotBeReached) {
         ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
         ASSERT_TRUE(waitUntil([&] {
             return Toast::instance().dialog()->text()->text() == "网络连接失败，请检查您的网络！";
-        }, 10000));
+        }));
         MediaplayerDialog* bar = window->mediaplayerDialog();
         EXPECT_TRUE(!bar || !bar->isVisible());
         EXPECT_FALSE(action->isChecked());

@@ -83,12 +83,12 @@ protected:
 
 TEST_F(ReadingAidsHooks, OpeningQueuesTheThreeAnalysesTwoSecondsLater) {
     ASSERT_NE(window->backgroundTask(), nullptr);
+    QSignalSpy images(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
     QElapsedTimer timer;
     timer.start();
     MdiChild* child = open(makePdf("queued.pdf"));
     ASSERT_NE(child, nullptr);
-    QSignalSpy images(window->backgroundTask(), &BackGroundTask::SigCreateImageFinished);
-    ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }));
     EXPECT_GE(timer.elapsed(), 1900);
     EXPECT_EQ(QString::fromUtf8(readFile(calls)), "1\n3\n2\n");
     // Each result reached the window, missing files included (the fake wrote none).
@@ -124,12 +124,15 @@ TEST_F(ReadingAidsHooks, ResultsReachOnlyTheWindowOfTheirDocumentAndFeedItsViews
     view->enhancedCopy();
     EXPECT_EQ(QApplication::clipboard()->text(), "\nFirst page.\nSecond page.");
 
-    // The text regions: page 1 is all text, so the select tool is over text there.
+    // The text regions: page 1 is all text, so the select tool is over text there once the view
+    // has read them (shortly after the result came).
     view->setSelectTextMode();
-    spin(400);
-    QCursor::setPos(view->viewport()->mapToGlobal(view->getPagePosition(0, true) + QPoint(30, 30)));
-    view->updateOverText();
-    EXPECT_TRUE(view->overText());
+    EXPECT_TRUE(waitUntil([&] {
+        QCursor::setPos(
+            view->viewport()->mapToGlobal(view->getPagePosition(0, true) + QPoint(30, 30)));
+        view->updateOverText();
+        return view->overText();
+    }));
 
     // A split view made later gets the same result and readers.
     child->setSplitView(true, Qt::Vertical);
@@ -167,7 +170,7 @@ TEST_F(ReadingAidsHooks, RealRunnelResultsReachTheDocumentWindow) {
     ASSERT_NE(child, nullptr);
     const QString id = md5Of(path);
     const QString common = cacheFolder("ZekFileTemp") + "/" + id + "_datas.xml";
-    ASSERT_TRUE(waitUntil([&] { return !child->createImagePath().isEmpty(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !child->createImagePath().isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(common));
     EXPECT_TRUE(QFileInfo::exists(child->auxReadingPath()));
     EXPECT_TRUE(QFileInfo::exists(child->createImagePath()));

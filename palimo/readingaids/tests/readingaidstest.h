@@ -2,14 +2,13 @@
 // event loop runs, and the MD5 name the analysis gives a document's results.
 #pragma once
 
-#include <QCoreApplication>
+#include "eventwait.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QThread>
 
 #include <functional>
 
@@ -27,22 +26,16 @@ inline QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the event loop until done() holds or ms pass; the final answer of done().
-inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+// Runs the event loop until done() holds; false when the shared deadline passes first.
+inline bool waitUntil(const std::function<bool()>& done) {
+    return testsupport::waitFor(done);
 }
 
-// Runs the event loop for ms.
+// Runs the event loop for ms: a lower bound, or room for an event that must not come.
 inline void spin(int ms) {
-    waitUntil([] { return false; }, ms);
+    testsupport::waitFor([] { return false; }, ms);
+    // A busy machine may have held the last pass past the end: what fell due gets its turn.
+    QCoreApplication::processEvents();
 }
 
 inline QString md5Of(const QString& path) {

@@ -43,7 +43,7 @@ public:
     bool start() {
         window = std::make_unique<MainWindow>();
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        if (!initialised.wait(5000))
+        if (!testsupport::waitForSignals(initialised))
             return false;
         window->show();
         db = MainWindow::getSqliteHelp(window.get());
@@ -91,7 +91,7 @@ QStringList callsOf(FakeView* view, const QString& function) {
 }
 
 QJsonObject lastObject(FakeView* view, const QString& function, int count) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return callsOf(view, function).size() >= count; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return callsOf(view, function).size() >= count; }))
         << function.toStdString();
     const QStringList calls = callsOf(view, function);
     return calls.isEmpty() ? QJsonObject()
@@ -156,7 +156,7 @@ TEST_F(TranslateRecordsTest, ListsOneRowPerIdPreferringTheFinishedOneNewestFirst
 
     // Signing in to the drive reloads the page's list, which then holds the cloud row.
     records.form->onSigLoginStateChange(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->scripts.contains("initData()"); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return page->scripts.contains("initData()"); }));
     emit records.form->page()->requestGetTranslatedItemsByNum(0, "signedIn");
     EXPECT_EQ(idsAndStates(lastObject(page, "signedIn", 1)), (QStringList{"c:1", "b:2", "a:1"}));
 }
@@ -185,8 +185,8 @@ TEST_F(TranslateRecordsTest, PageValuesStayValuesAndRemoveAlwaysAnswers) {
     for (const auto& remove : removes) {
         emit records.form->page()->requestRemoveTranslateItemFromHomepageFromJS(remove.id,
                                                                                 "removed");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return callsOf(page, "removed").size() == answered + 1; }, 5000));
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return callsOf(page, "removed").size() == answered + 1; }));
         EXPECT_EQ(callsOf(page, "removed").at(answered++), remove.answer) << remove.id.toStdString();
     }
     // Every version of "a" and its results went; the other row stayed.
@@ -219,7 +219,7 @@ TEST_F(TranslateRecordsTest, OpenPicksTheLocalOrTheCloudOpening) {
     ASSERT_EQ(cloudOpen.size(), 1);
     EXPECT_EQ(cloudOpen.at(0), (QVariantList{dir.filePath("cloud.pdf"), "c", "c", "pos", "o2"}));
     // The local document opened through the main window.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return records.window->activeMdiChild() != nullptr; }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return records.window->activeMdiChild() != nullptr; }));
 }
 
 TEST_F(TranslateRecordsTest, PdfExportRunsOnTheOffScreenFormOneAtATime) {
@@ -306,10 +306,13 @@ TEST(TranslateRecordsPage, TheRealPageListsARowWithMarkupInItsNameAsText) {
     records.form->onSigMireloLoginStateChange();
     const QString name = testsupport::waitForPageValue(
         view, "(document.querySelector('.tl_name') || {}).textContent || ''",
-        [](const QString& v) { return !v.isEmpty(); });
+        [](const QString& v) { return !v.isEmpty(); }, testsupport::kEventDeadlineMs);
     EXPECT_EQ(name, "<b>bold<i> paper");
-    EXPECT_EQ(testsupport::pageValue(view, "String(document.querySelectorAll('#tlList b, #tlList i').length)"),
+    EXPECT_EQ(testsupport::pageValue(
+                  view, "String(document.querySelectorAll('#tlList b, #tlList i').length)",
+                  testsupport::kEventDeadlineMs),
               "0");
-    EXPECT_EQ(testsupport::pageValue(view, "document.querySelector('.tl_done').textContent"),
+    EXPECT_EQ(testsupport::pageValue(view, "document.querySelector('.tl_done').textContent",
+                                     testsupport::kEventDeadlineMs),
               QString::fromUtf8("翻译成功"));
 }

@@ -49,6 +49,8 @@ public:
 
     // Tests: called on the worker after each picture it rendered.
     static void setPictureRenderedHook(std::function<void()> hook);
+    // Whether the destructor has asked the worker to stop; any thread may ask.
+    bool isStopping() const { return m_stop; }
 
 signals:
     void requestClose();

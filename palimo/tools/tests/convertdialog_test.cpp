@@ -54,7 +54,7 @@ protected:
             .object();
     }
     QJsonObject waitReply(const QString& callback, int count = 1) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return replies(callback).size() >= count; }, 30000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return replies(callback).size() >= count; }));
         return lastReply(callback);
     }
     // The user picks paths in the dialog's chooser.
@@ -245,10 +245,10 @@ TEST_F(ConvertDialog, ClosingAbortsRunningUploadsWithoutRetries) {
     const QString input = file("in.pdf");
     choose({input});
     call("zekConvertUploadFile", {server.baseUrl() + "/stall", input, "{}", "cbUp"});
-    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    ASSERT_TRUE(server.waitForRequests(1, testsupport::kEventDeadlineMs));
     QSignalSpy finished(dialog->uploadQueue(), &UploadQueue::taskFinished);
     dialog->close();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_EQ(finished.value(0).value(2).toString(), "任务已取消");
     EXPECT_TRUE(replies("cbUp").isEmpty()); // the page hears nothing after the close
     QTest::qWait(200);

@@ -52,7 +52,7 @@ protected:
                          });
         TaskCommon::registerMetaTypes();
         QMetaObject::invokeMethod(task, &ConvertTask::run, Qt::QueuedConnection);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return end.arrived; }, 60000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return end.arrived; }));
         QMetaObject::invokeMethod(task, [task] { delete task; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
@@ -311,7 +311,7 @@ TEST_F(ConvertExport, QueueRunsTasksOneAtATimeInArrivalOrder) {
     queue.addTask(new ConvertTask("second", TaskCommon::PDF2TXT, input, path("b.txt"), "4"));
     EXPECT_TRUE(queue.isBusy());
     EXPECT_EQ(queue.pendingCount(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() == 6; }, 30000)) << events.size();
+    EXPECT_TRUE(testsupport::waitFor([&] { return events.size() == 6; })) << events.size();
     EXPECT_EQ(events, (QStringList{"logged 任务失败", "first 50", "first 100", "first 任务完成",
                                    "second 100", "second 任务完成"}));
     EXPECT_FALSE(queue.isBusy());

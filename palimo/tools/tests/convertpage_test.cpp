@@ -12,20 +12,11 @@
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <qcefcontext.h>
 #include <qcefview.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 const char kPage[] = R"(<!DOCTYPE html>
 <html><head><title>start</title></head><body><script>
@@ -86,8 +77,9 @@ TEST(ConvertPage, ThePageDrivesEveryRoadOfTheDialog) {
         dialog.addFile("PDF2TXT", dir.path());
         dialog.switchConvertType(getConvertPageUrl("convert_dlg"));
         const QString expected = "init:1,files:1,up:true,step:100,conv:true,run:true:true";
-        EXPECT_TRUE(waitFor([&] { return dialog.pageHost()->view()->title() == expected; }, 60000))
-            << dialog.pageHost()->view()->title().toStdString();
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return dialog.pageHost()->view()->title() == expected;
+        })) << dialog.pageHost()->view()->title().toStdString();
         EXPECT_TRUE(toolstest::pageTexts(pdf).size() == 2);
         QFile text(dir.filePath("out.txt"));
         ASSERT_TRUE(text.open(QIODevice::ReadOnly));
@@ -99,7 +91,7 @@ TEST(ConvertPage, ThePageDrivesEveryRoadOfTheDialog) {
     }
     QCefResourceHandler::SetNewInstanceFun(nullptr);
     delete context;
-    waitFor([] { return false; }, 100);
+    testsupport::waitFor([] { return false; }, 100); // the browser's own teardown
     QSettings().remove("Services/appService");
 }
 

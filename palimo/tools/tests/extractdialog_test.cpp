@@ -98,7 +98,7 @@ TEST_F(ExtractRun, PerPageFoldersAreNumberedAndTheFolderOpensOnSuccess) {
     child<QPushButton>(dialog, "pushButton_ok")->click();
     ASSERT_EQ(answers.requests().first().kind, ModalRequest::Directory);
     EXPECT_EQ(answers.requests().first().folder, dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return dialog.result() == QDialog::Accepted; }));
     const QString folder = dir.filePath("paper2");
     EXPECT_EQ(pageTexts(folder + "/提取自_paper_2.pdf"), QStringList{"p 4"});
     EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
@@ -137,7 +137,7 @@ TEST_F(ExtractRun, OneFileSuccessAsksToOpenTheFileOnceAndAFailureKeepsTheDialog)
     const QString target = dir.filePath("两页.pdf");
     answers.push(target);
     child<QPushButton>(dialog, "pushButton_ok")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return dialog.result() == QDialog::Accepted; }));
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(open.at(0).at(0).toString(), target);
     EXPECT_EQ(pageTexts(target), (QStringList{"p 1", "p 2"}));
@@ -149,8 +149,9 @@ TEST_F(ExtractRun, OneFileSuccessAsksToOpenTheFileOnceAndAFailureKeepsTheDialog)
     ExtractPageDialog failing(dir.filePath("gone.pdf"), "1", 5, {});
     answers.push(dir.filePath("x.pdf"));
     child<QPushButton>(failing, "pushButton_ok")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.worker()->isFinished(); }, 20000));
-    QTest::qWait(50);
+    const int asked = answers.requests().size(); // the file chooser
+    ASSERT_TRUE(testsupport::waitFor([&] { return answers.requests().size() > asked; }));
+    EXPECT_TRUE(failing.worker()->wait(testsupport::kEventDeadlineMs));
     EXPECT_NE(failing.result(), QDialog::Accepted);
     EXPECT_EQ(answers.requests().last().kind, ModalRequest::Dialog); // the failure message
 }
@@ -165,8 +166,10 @@ TEST_F(ExtractRun, CancelDuringAPerPageRunRemovesItsFiles) {
                      Qt::DirectConnection);
     answers.push(dir.path());
     child<QPushButton>(dialog, "pushButton_ok")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.worker()->isFinished(); }, 20000));
-    QTest::qWait(50);
+    const int asked = answers.requests().size(); // the folder chooser
+    // The run's end is handled on this thread: it warns that the run was stopped.
+    ASSERT_TRUE(testsupport::waitFor([&] { return answers.requests().size() > asked; }));
+    EXPECT_TRUE(dialog.worker()->wait(testsupport::kEventDeadlineMs));
     EXPECT_TRUE(QDir(dir.filePath("big")).isEmpty());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.progressDialog()->value(), 0);

@@ -36,7 +36,8 @@ protected:
         QSignalSpy finished(&worker, &WorkerThread::taskFinished);
         g_extractStopped = false;
         worker.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return worker.isFinished() && finished.count() == 1; }, 20000));
+        EXPECT_TRUE(
+            testsupport::waitFor([&] { return worker.isFinished() && finished.count() == 1; }));
         QCoreApplication::processEvents();
         return r;
     }

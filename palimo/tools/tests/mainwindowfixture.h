@@ -17,7 +17,7 @@ class ToolsMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         window.show();
     }
     // The window goes first: its documents are released on threads that must be joined.

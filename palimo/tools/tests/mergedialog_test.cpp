@@ -9,6 +9,7 @@
 #include "toolsfixture.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,7 +184,7 @@ TEST_F(MergeDialog, OutputSuffixFollowsTheCheckedRows) {
     EXPECT_EQ(dialog.findChild<QComboBox*>("comboBox_docType")->currentIndex(), 0);
     dialog.findChild<QLineEdit*>("lineEdit_outPutFileName")->setText("out");
     click("pushButton_startMerge");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isMerging(); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !dialog.isMerging(); }));
     EXPECT_EQ(dialog.outputPath(), dir.filePath("out.zek"));
     EXPECT_EQ(pageTexts(dialog.outputPath()), QStringList{"z 1"});
     EXPECT_EQ(dialog.table()->fileRecordAt(0).status, MergeSucceeded);
@@ -197,9 +198,15 @@ TEST_F(MergeDialog, RangeChecksGiveOneMessageWithinTwoHundredMilliseconds) {
     QTest::qWait(250);
     qobject_cast<QSpinBox*>(dialog.table()->rowPart(0, "startSpinBox"))->setValue(2);
     qobject_cast<QSpinBox*>(dialog.table()->rowPart(0, "endSpinBox"))->setValue(1);
+    QElapsedTimer bothChecks;
+    bothChecks.start();
     dialog.tableSpinBoxLostFocus(0);
     dialog.tableSpinBoxLostFocus(0);
-    EXPECT_EQ(tips(), QStringList{"起始页码必须小于等于结束页码"});
+    ASSERT_FALSE(tips().isEmpty());
+    EXPECT_EQ(tips().first(), "起始页码必须小于等于结束页码");
+    // A machine too busy to make both checks within the span may rightly give a second one.
+    if (bothChecks.elapsed() < 199)
+        EXPECT_EQ(tips().size(), 1);
     EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButton_startMerge")->isEnabled());
     QTest::qWait(250);
     qobject_cast<QSpinBox*>(dialog.table()->rowPart(0, "startSpinBox"))->setValue(1);

@@ -75,7 +75,8 @@ TEST_F(MergeFromMainWindow, RibbonCommandMergesChosenFilesAndOpensTheResult) {
     QList<int> progress;
     QObject::connect(dialog->progressDialog()->m_progressBar, &QProgressBar::valueChanged,
                      [&](int value) { progress << value; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.mdiArea()->subWindowList().size() == 2; }, 20000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return window.mdiArea()->subWindowList().size() == 2; }));
 
     const QString output = dir.filePath("结果.pdf");
     ASSERT_EQ(opened.count(), 1);
@@ -88,7 +89,7 @@ TEST_F(MergeFromMainWindow, RibbonCommandMergesChosenFilesAndOpensTheResult) {
     EXPECT_EQ(recorder.urls.first(), QUrl::fromLocalFile(dir.path()));
 
     // The finished dialog is forgotten: the command builds a fresh one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return dialog.isNull(); }));
     merge->trigger();
     EXPECT_EQ(window.findChildren<MergeDocumentDialog*>().size(), 1);
 }

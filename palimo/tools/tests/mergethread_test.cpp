@@ -58,7 +58,7 @@ protected:
         });
         g_mergeStopped = stopFirst;
         thread.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return thread.isFinished(); }, 20000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return thread.isFinished(); }));
         QCoreApplication::processEvents();
         return o;
     }

@@ -62,12 +62,13 @@ TEST_F(SplitExtractFromMainWindow, ExtractCommandTakesThePageSelectionAndOpensTh
             return QVariant();
         EXPECT_EQ(dialog->findChild<QLabel*>("label_selectPageInfo")->text(), "共选2页,已选2,4");
         dialog->findChild<QPushButton*>("pushButton_ok")->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->result() == QDialog::Accepted; }, 20000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return dialog->result() == QDialog::Accepted; }));
         return QVariant();
     });
     answers.push(target);
     extract->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.mdiArea()->subWindowList().size() == 2; }, 10000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return window.mdiArea()->subWindowList().size() == 2; }));
     EXPECT_EQ(window.mdiArea()->subWindowList().last()->windowTitle(), "偶数");
     EXPECT_EQ(pageTexts(target), (QStringList{"p 2", "p 4"}));
 }

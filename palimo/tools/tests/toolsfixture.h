@@ -3,6 +3,7 @@
 // the engine's recording file.
 #pragma once
 
+#include "eventwait.h"
 #include "pdffixture.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "tools/upload/uploadqueue.h"
 #include "tools/upload/uploadtask.h"
 
+#include "eventwait.h"
 #include "fakeservices.h"
 
 #include <QDir>
@@ -56,11 +57,11 @@ protected:
         return downloaded.value(target);
     }
     void waitDownload(const QString& target) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return downloaded.contains(target); }, 20000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return downloaded.contains(target); }));
     }
     Done upload(const QString& file, const QString& p, const QString& headers = "{}") {
         uploads.addTask(new UploadTask(file, url(p), headers));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded.contains(file); }, 20000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return uploaded.contains(file); }));
         return uploaded.value(file);
     }
     int requestsTo(const QString& p) const {
@@ -126,7 +127,8 @@ TEST_F(Transfers, ThreeDownloadsRunTwoAtATimeAndEndOnce) {
     EXPECT_EQ(downloads.pendingCount(), 1);
     for (const QString& name : {"a", "b", "c"})
         waitDownload(path(name));
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::waitForSignals(all));
+    QTest::qWait(100); // and no second end
     EXPECT_EQ(all.count(), 1);
     for (const QString& name : {"a", "b", "c"})
         EXPECT_EQ(read(path(name)), "slow");
@@ -143,7 +145,7 @@ TEST_F(Transfers, CancelledDownloadsReportAndLeaveOthersTemporaryFilesAlone) {
     ASSERT_TRUE(downloaded.contains(path("c")));
     EXPECT_EQ(downloaded.value(path("c")).error, "任务已取消");
     EXPECT_EQ(downloaded.value(path("c")).finalPath, "");
-    ASSERT_TRUE(server.waitForRequests(2, 10000));
+    ASSERT_TRUE(server.waitForRequests(2, testsupport::kEventDeadlineMs));
     downloads.cancelAll();
     waitDownload(path("a"));
     waitDownload(path("b"));
@@ -197,9 +199,9 @@ TEST_F(Transfers, CancelledUploadsAreNotRetried) {
         write(path(name), "bytes");
         uploads.addTask(new UploadTask(path(name), url("/stall"), "{}"));
     }
-    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    ASSERT_TRUE(server.waitForRequests(1, testsupport::kEventDeadlineMs));
     uploads.cancelAll();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded.contains(path("a")); }, 20000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return uploaded.contains(path("a")); }));
     EXPECT_EQ(uploaded.value(path("a")).error, "任务已取消");
     QTest::qWait(300);
     // The pending one is dropped without a report, and nothing was sent again.

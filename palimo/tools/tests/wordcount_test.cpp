@@ -2,6 +2,8 @@
 // of closing it.
 #include "tools/wordcount/wordcountdialog.h"
 
+#include "eventwait.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -29,7 +31,7 @@ TEST(WordCount, DragsByItsTitleAndClosesByEitherButton) {
     WordCountDialog dialog(&counts, nullptr, true);
     dialog.move(100, 100);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kEventDeadlineMs));
     QWidget* title = dialog.findChild<QWidget*>("frame_title");
     const QPoint before = dialog.pos();
     QTest::mousePress(title, Qt::LeftButton, {}, QPoint(50, 10));

@@ -120,12 +120,10 @@ TEST_F(SqliteHelpTest, BusyStatementSucceedsOnceTheLockIsFreed) {
 
 TEST_F(SqliteHelpTest, OtherErrorsRunOnce) {
     LogCapture log("sqlitehelp");
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(m_db.exec("INSERT INTO nowhere VALUES (1)"));
     EXPECT_EQ(m_db.getQuery("SELEC 1"), nullptr);
+    // Every retry is logged before its pause: no line, no retry.
     EXPECT_TRUE(log.lines().isEmpty());
-    EXPECT_LT(clock.elapsed(), 100);
 }
 
 TEST_F(SqliteHelpTest, ConnectionServesOnlyItsOwnThread) {

@@ -1,12 +1,12 @@
 #include "foundation/dialogs/imageviewer.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,21 +56,19 @@ TEST(ImageViewer, NetworkImageShowsLoadingThenThePreviewOrAWarning) {
 
     QWidget owner;
     ScopedDialogAnswers answers;
-    for (const char* path : {"/pic.png", "/page.html"}) {
-        showNetworkImage(services.baseUrl() + path, &owner);
-        bool loadingSeen = false;
+    const auto loadingShown = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* l = qobject_cast<QLabel*>(w); l && l->text() == "加载中，请稍候..." && l->isVisible())
-                loadingSeen = true;
-        EXPECT_TRUE(loadingSeen);
-        ASSERT_TRUE(services.waitForRequests(path[1] == 'p' && path[2] == 'i' ? 1 : 2));
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* l = qobject_cast<QLabel*>(w))
-                EXPECT_FALSE(l->isVisible() && l->text() == "加载中，请稍候...");
+                return true;
+        return false;
+    };
+    for (const char* path : {"/pic.png", "/page.html"}) {
+        showNetworkImage(services.baseUrl() + path, &owner);
+        EXPECT_TRUE(loadingShown());
+        ASSERT_TRUE(services.waitForRequests(path[1] == 'p' && path[2] == 'i' ? 1 : 2,
+                                             testsupport::kEventDeadlineMs));
+        // The answer's handler takes the notice away before it shows the picture or warns.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !loadingShown(); }));
     }
     ASSERT_EQ(answers.requests().size(), 1);  // the picture only; the page gave a warning
     EXPECT_EQ(answers.requests().first().parent, &owner);

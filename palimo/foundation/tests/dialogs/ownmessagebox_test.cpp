@@ -1,11 +1,11 @@
 #include "foundation/dialogs/ownmessagebox.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -213,11 +213,7 @@ TEST(OwnMessageBox, AutoCloseRejects) {
     OwnMessageBox box(1, &layout);
     box.setAutoCloseTime(30);
     box.show();
-    QElapsedTimer t;
-    t.start();
-    while (box.isVisible() && t.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !box.isVisible(); }));
     EXPECT_EQ(box.result(), -1);
 }
 

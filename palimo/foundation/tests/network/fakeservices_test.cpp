@@ -1,3 +1,4 @@
+#include "eventwait.h"
 #include "fakeservices.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@ namespace {
 
 std::unique_ptr<QNetworkReply> fetch(QNetworkReply* reply) {
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    finished.wait(3000);
+    EXPECT_TRUE(testsupport::waitForSignals(finished));
     return std::unique_ptr<QNetworkReply>(reply);
 }
 
@@ -73,5 +74,5 @@ TEST(FakeServices, DelaysRefusalsAndHandlers) {
     auto echoed =
         fetch(manager.post(QNetworkRequest(QUrl(server.baseUrl() + "/echo")), QByteArray("abc")));
     EXPECT_EQ(echoed->readAll(), "ABC");
-    EXPECT_TRUE(server.waitForRequests(3, 100));
+    EXPECT_TRUE(server.waitForRequests(3, testsupport::kEventDeadlineMs));
 }

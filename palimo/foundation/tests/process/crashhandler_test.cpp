@@ -1,12 +1,12 @@
 #include "foundation/process/crashhandler.h"
 
 #include "crashdump.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "servicesettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,13 +19,6 @@ void writeDump(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(crash::kDumpMagic) + "\nsignal: 11 SIGSEGV\n");
-}
-
-void waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 TEST(CrashHandler, UploadsEachPendingDumpAndDeletesWhatWasAccepted) {
@@ -41,10 +34,11 @@ TEST(CrashHandler, UploadsEachPendingDumpAndDeletesWhatWasAccepted) {
     writeDump(dir.filePath("1-1.dmp"));
     writeDump(dir.filePath("2-2.dmp"));
     EXPECT_EQ(CrashHandler::instance().uploadPendingDumps(dir.path()), 2);
-    ASSERT_TRUE(services.waitForRequests(2));
-    waitUntil([&] { return !QFile::exists(dir.filePath("2-2.dmp")); });
-    EXPECT_FALSE(QFile::exists(dir.filePath("1-1.dmp")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("2-2.dmp")));
+    ASSERT_TRUE(services.waitForRequests(2, testsupport::kEventDeadlineMs));
+    // Each dump goes when its own answer has come, in whatever order they come.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return !QFile::exists(dir.filePath("1-1.dmp")) && !QFile::exists(dir.filePath("2-2.dmp"));
+    }));
 
     const FakeRequest r = services.requests().first();
     const QUrlQuery q(r.query);
@@ -77,7 +71,7 @@ TEST(CrashHandler, RejectedOrUnconfiguredUploadsKeepTheDump) {
     settings.set(ServiceHost::AppService, services.baseUrl());
     services.route("POST", "/vozod/app/appcrash", FakeReply::text("busy", 503));
     EXPECT_EQ(CrashHandler::instance().uploadPendingDumps(dir.path()), 1);
-    ASSERT_TRUE(services.waitForRequests(1));
+    ASSERT_TRUE(services.waitForRequests(1, testsupport::kEventDeadlineMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFile::exists(dir.filePath("3-3.dmp")));
 }

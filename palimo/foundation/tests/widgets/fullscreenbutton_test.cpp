@@ -66,12 +66,12 @@ TEST(FullscreenButton, HoldingRepeatsAfterASecondThenEvery80ms) {
     const QPoint c = b.pre->rect().center();
     clock.start();
     mouse(b.pre, QEvent::MouseButtonPress, c, b.pre->mapToGlobal(c));
-    spin(1200);
+    // Held for two repeats: at about 1000 and 1080 ms, later on a busy machine.
+    ASSERT_TRUE(testsupport::waitFor([&] { return b.steps.size() >= 2; }));
     mouse(b.pre, QEvent::MouseButtonRelease, c, b.pre->mapToGlobal(c));
     spin(200);  // the timer is stopped: nothing more
     const auto got = b.stepList();
-    // Expected about 1000, 1080 and 1160 ms; a loaded machine may deliver fewer ticks.
-    ASSERT_GE(got.size(), 2);
+    ASSERT_GE(got.size(), 3);
     EXPECT_LE(got.size(), 4);
     EXPECT_GE(at.first(), 990);
     for (int i = 0; i < got.size() - 1; ++i) {

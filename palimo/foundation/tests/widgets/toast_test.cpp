@@ -30,13 +30,15 @@ TEST_F(ToastTest, NewNoticeReplacesTheOldAndRestartsItsSecond) {
     toast.showTip(1, "已保存", &parent);
     ToastDlg* dlg = toast.dialog();
     EXPECT_TRUE(dlg->isVisible());
-    spin(600);
+    spin(300);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     toast.showTip(1, "已复制");
     EXPECT_EQ(dlg->text()->text(), "已复制");
-    spin(700);  // 1300 ms after the first call, 700 after the second
-    EXPECT_TRUE(dlg->isVisible());
-    spin(500);
-    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !dlg->isVisible(); }));
+    // A full second after the second call (its coarse timer may fire 5 % early), not the rest of
+    // the first call's second.
+    EXPECT_GE(sinceSecond.elapsed(), 950);
 }
 
 TEST_F(ToastTest, KindPictureAndWidth) {

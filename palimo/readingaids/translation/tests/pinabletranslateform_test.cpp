@@ -161,7 +161,7 @@ TEST_F(WordTranslationWindowTest, ASelectedEnglishWordIsTranslatedInThePopUp) {
     auto* child = qobject_cast<MdiChild*>(window->findMdiChild(path)->widget());
     ASSERT_TRUE(child);
     PageRender* view = child->getPageRender(0);
-    ASSERT_TRUE(waitUntil([&] { return view->getPageRect(0).isValid(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return view->getPageRect(0).isValid(); }));
 
     window->findChild<MainActions*>()->wordTranslateAct->trigger();
     const double px = view->layoutState().dpi / 72.0 * view->zoomPercent() / 100.0;
@@ -178,8 +178,10 @@ TEST_F(WordTranslationWindowTest, ASelectedEnglishWordIsTranslatedInThePopUp) {
     mouse(QEvent::MouseButtonRelease, at(200, 64), Qt::LeftButton, Qt::NoButton);
 
     PinableTranslateForm* popup = PinableTranslateForm::instance(window.get());
-    ASSERT_TRUE(waitUntil([&] { return !sentences().isEmpty() && popup->isVisible() &&
-                                       popup->contentTextEdit()->isVisibleTo(popup); }, 20000));
+    ASSERT_TRUE(waitUntil([&] {
+        return !sentences().isEmpty() && popup->isVisible() &&
+               popup->contentTextEdit()->isVisibleTo(popup);
+    }));
     EXPECT_TRUE(sentences().first().query.startsWith("srctext=Hello"));
     EXPECT_TRUE(sentences().first().query.contains("from=en&to=zh"));
     EXPECT_EQ(popup->languageLabel()->text(), QString::fromUtf8("自动检测：英译中"));
@@ -194,6 +196,6 @@ TEST_F(WordTranslationWindowTest, ASelectedEnglishWordIsTranslatedInThePopUp) {
     ASSERT_TRUE(translate);
     EXPECT_TRUE(translate->isEnabled());
     translate->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !sentences().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !sentences().isEmpty(); }));
     EXPECT_TRUE(sentences().first().query.startsWith("srctext=Hello"));
 }

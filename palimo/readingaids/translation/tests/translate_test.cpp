@@ -221,14 +221,14 @@ TEST_F(TranslateJobTest, AFileWithoutSuffixQueriesWithABareDotAndIsUploaded) {
 
 TEST_F(TranslateJobTest, TerminationDuringAStalledRequestReturnsPromptly) {
     services.route("POST", "/vozod/translate/filestate", FakeReply::stall());
-    auto job = makeJob(2, QString(), 200000);
+    auto job = makeJob(2, QString(), 200000); // the timeout far beyond the deadline below
     QObject::connect(&services, &FakeServices::requestArrived, job.get(),
                      [&] { QTimer::singleShot(50, job.get(), &Translate::terminateTranslate); });
     QSignalSpy progress(job.get(), &Translate::translateProgressChanged);
     QElapsedTimer clock;
     clock.start();
     job->startTranslate();
-    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LT(clock.elapsed(), testsupport::kEventDeadlineMs);
     EXPECT_EQ(row(2).first, 0);
     EXPECT_EQ(progress.last().at(1).toInt(), 0);
 }

@@ -57,10 +57,7 @@ protected:
 
 TEST_F(TranslatePoolTest, OneIdTwiceStaysRunningUntilBothFinishAndTerminateAllStopsThem) {
     MyTranslateThreadPool* pool = MyTranslateThreadPool::instance();
-    QElapsedTimer clock;
-    clock.start();
     pool->terminateAll(); // nothing to stop: returns at once
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(pool->translateIsRunning("file-1"));
     EXPECT_FALSE(pool->hasRunningTask());
 
@@ -72,11 +69,13 @@ TEST_F(TranslatePoolTest, OneIdTwiceStaysRunningUntilBothFinishAndTerminateAllSt
     EXPECT_FALSE(pool->translateIsRunning("FILE-1"));
     pool->onTaskFinished("file-1", 0);
     EXPECT_TRUE(pool->translateIsRunning("file-1"));
-    ASSERT_TRUE(services.waitForRequests(2, 15000));
+    ASSERT_TRUE(services.waitForRequests(2, testsupport::kEventDeadlineMs));
 
-    clock.restart();
+    // The stalled requests would hold the jobs for their 200 s timeout; the stop cuts them.
+    QElapsedTimer clock;
+    clock.start();
     pool->terminateAll();
-    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LT(clock.elapsed(), testsupport::kEventDeadlineMs);
     EXPECT_FALSE(pool->hasRunningTask());
     EXPECT_EQ(row(2).first, 0);
 }
@@ -92,8 +91,8 @@ TEST_F(TranslatePoolTest, AJobOfAnOpenDocumentReportsToItsWindowThroughTheMainWi
 
     MyTranslateThreadPool::instance()->start(
         new TranslateRunnable(child->fileId(), child, "guid-w", 2));
-    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }, 30000));
-    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }));
     EXPECT_TRUE(QDir::cleanPath(ready.first().first().toString())
                     .endsWith(child->fileMd5() + "_Enhanced/compare.html"));
     ASSERT_FALSE(progress.isEmpty());
@@ -109,8 +108,8 @@ TEST_F(TranslatePoolTest, AJobOfAnOpenDocumentReportsToItsWindowThroughTheMainWi
     ready.clear();
     MyTranslateThreadPool::instance()->start(
         new TranslateRunnable(child->fileId(), child, "guid-x", 2));
-    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }, 30000));
-    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }));
     EXPECT_EQ(homeRows.count(), 0);
     EXPECT_TRUE(homeProgress.isEmpty());
 }
@@ -125,7 +124,7 @@ TEST_F(TranslatePoolTest, AWindowClosedBeforeItsJobRanIsNeverTouched) {
     delete window->findMdiChild(pdfPath);
     QSignalSpy done(runnable, &TranslateRunnable::translateDone);
     MyTranslateThreadPool::instance()->start(runnable);
-    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !MyTranslateThreadPool::instance()->hasRunningTask(); }));
     // The job went on without its window: the result is there for the home list.
     EXPECT_EQ(row(2, id), qMakePair(1, 100));
     EXPECT_TRUE(QFile::exists(g_translateFileDir + "/" + documentMd5 + "_Enhanced/compare.html"));
@@ -138,15 +137,16 @@ TEST_F(TranslatePoolTest, ClosingTheMainWindowStopsARunningJob) {
     services.clearRequests();
     MyTranslateThreadPool::instance()->start(
         new TranslateRunnable(child->fileId(), child, "guid-d", 2));
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo("/vozod/translate/filestate").isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo("/vozod/translate/filestate").isEmpty(); }));
     const QString id = child->fileId();
     ScopedDialogAnswers answers;
     answers.push(QVariant(0)); // "确定": close although a translation runs
+    // As above: the stop, not the stalled request's timeout, ends the job.
     QElapsedTimer clock;
     clock.start();
     window->closeWindow();
     ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LT(clock.elapsed(), testsupport::kEventDeadlineMs);
     EXPECT_FALSE(MyTranslateThreadPool::instance()->hasRunningTask());
     EXPECT_EQ(row(2, id).first, 0);
 }

@@ -96,10 +96,10 @@ protected:
         g_loginInfo = LoginInfo();
     }
 
-    // A job with short waits: requests time out after timeoutMs, retries after 10 ms and the
-    // advised pauses take no time.
+    // A job with short waits: retries after 10 ms and the advised pauses take no time. Requests
+    // time out after timeoutMs, by default the shared deadline: an answer of the stand-in comes.
     std::unique_ptr<Translate> makeJob(int version, const QString& path = QString(),
-                                       int timeoutMs = 10000) {
+                                       int timeoutMs = testsupport::kEventDeadlineMs) {
         auto job = std::make_unique<Translate>(path.isEmpty() ? documentPath : path, md5, "file-1",
                                                "guid-1", 0, version);
         job->setWaits(timeoutMs, 10, 0);

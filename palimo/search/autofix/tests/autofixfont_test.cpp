@@ -7,6 +7,7 @@
 
 #include "dialoganswers.h"
 #include "docora.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "pdffixture.h"
 #include "foundation/files/notepaths.h"
@@ -74,8 +75,7 @@ protected:
     QVariantList run(bool enhanced = false) {
         QSignalSpy done(&fix, &AutoFixFont::jobDone);
         fix.startFix(document, true, enhanced);
-        // The job may end on its thread before the wait starts; wait() only sees later signals.
-        EXPECT_TRUE(!done.isEmpty() || done.wait(30000));
+        EXPECT_TRUE(testsupport::waitForSignals(done));
         return done.value(0);
     }
     // The stand-in for entry 89: lays out these strips and maps, then answers 2.
@@ -284,7 +284,7 @@ TEST(MaskWidget, CoversTheParentWithTheAnimationCentredUntilTheJobEnds) {
 
     // Escape and closing leave it up; only the job's end takes it away.
     mask->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mask));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mask, testsupport::kEventDeadlineMs));
     QTest::keyClick(mask, Qt::Key_Escape);
     mask->close();
     EXPECT_TRUE(mask->isVisible());

@@ -1,11 +1,11 @@
 // ContentFinder: the worker's engine calls and their order, the page filter, unopenable
 // documents, long keywords, stopping, and gotoResult's bounds.
+#include "eventwait.h"
 #include "findtestsupport.h"
 #include "search/find/contentfinder.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using findtest::makePdf;
@@ -31,9 +31,9 @@ protected:
                          Qt::BlockingQueuedConnection);
         QSignalSpy finished(&finder, &ContentFinder::searchFinishSignal);
         finder.startSearch(keyword, false, true);
-        EXPECT_TRUE(finished.wait(10000));
-        QTest::qWait(20); // the finder's own queued OnSearchFinish
-        EXPECT_FALSE(finder.isSearching());
+        EXPECT_TRUE(testsupport::waitForSignals(finished));
+        // The finder's own queued OnSearchFinish ends the search.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !finder.isSearching(); }));
         return hits;
     }
 
@@ -135,12 +135,11 @@ TEST_F(ContentFinderTest, StopDuringADocumentEndsAfterAtMostOneMoreHit)
                      Qt::BlockingQueuedConnection);
     QSignalSpy finished(&finder, &ContentFinder::searchFinishSignal);
     finder.startSearch("word", false, true);
-    ASSERT_TRUE(finished.wait(10000));
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !finder.isSearching(); }));
     EXPECT_LE(seen, 2);
     EXPECT_LE(finished[0].at(0).toUInt(), 2u);
     EXPECT_TRUE(finder.isStopped());
-    EXPECT_FALSE(finder.isSearching());
     // Stopped: nothing was shown in the view.
     EXPECT_EQ(host.view->currentSelection(), nullptr);
     EXPECT_EQ(findtest::traceLines(tracePath, {"274"}).size(), 1);
@@ -171,7 +170,7 @@ TEST_F(ContentFinderTest, SearchWithoutADocumentWindowStillEnds)
     finder.setFileList({dir.filePath("none.pdf")});
     QSignalSpy finished(&finder, &ContentFinder::searchFinishSignal);
     finder.startSearch("x", false, true);
-    ASSERT_TRUE(finished.size() == 1 || finished.wait(2000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_EQ(finished[0].at(0).toUInt(), 0u);
     EXPECT_FALSE(finder.isSearching());
 }

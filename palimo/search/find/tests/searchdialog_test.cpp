@@ -1,6 +1,7 @@
 // The find dialog in a real main window (offscreen): the find, previous and next actions, the
 // hit list and its rich text, the scopes, the option rules, the local-folder request, the
 // summary colour per theme, full screen, and closing the window while a search runs.
+#include "eventwait.h"
 #include "servedmainwindow.h"
 #include "findtestsupport.h"
 #include "foundation/widgets/themehelper.h"
@@ -81,9 +82,9 @@ protected:
         ASSERT_TRUE(child<QPushButton>("pushButton_search")->isEnabled());
         QSignalSpy finished(dialog->finder(), &ContentFinder::searchFinishSignal);
         QTest::keyClick(input, Qt::Key_Return);
-        ASSERT_TRUE(finished.wait(10000));
-        QTest::qWait(30);
-        ASSERT_FALSE(dialog->isSearching());
+        ASSERT_TRUE(testsupport::waitForSignals(finished));
+        // The dialog's own queued OnSearchFinish ends the search.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !dialog->isSearching(); }));
     }
     QString rowText(int row) const
     {
@@ -324,8 +325,7 @@ TEST_F(SearchDialogTest, ClosingTheTabOfItsDocumentClearsTheResults)
     QTest::qWait(20);
     EXPECT_EQ(dialog->resultRowCount(), 1);
     window->closeTab(1);
-    QTest::qWait(20);
-    EXPECT_EQ(dialog->resultRowCount(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return dialog->resultRowCount() == 0; }));
 }
 
 TEST_F(SearchDialogTest, ClosingTheWindowDuringASearch)

@@ -4,6 +4,7 @@
 #include "search/pictures/picchildwidget.h"
 #include "search/pictures/picreadwidget.h"
 
+#include "eventwait.h"
 #include "picturestestsupport.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ protected:
     // Presses the start button with the document set and waits for the animation to end.
     void startAndWait() {
         button("pushButton_nl_start")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->isLoadingShown(); }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([this] { return !panel->isLoadingShown(); }));
     }
 
     QTemporaryDir dir;
@@ -94,7 +95,7 @@ TEST_F(PiclistWidgetTest, StartBeforeTheResultWaitsThenListsSavedPictures) {
     EXPECT_TRUE(panel->isLoadingShown());
     EXPECT_TRUE(button("pushButton_nl_start")->isHidden());
     panel->setDocument(dir.path(), "createImage.xml", pdf);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return list()->count() == 3; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return list()->count() == 3; }));
     EXPECT_EQ(rowLabels(), QStringList({"第1页", "第3页", "第3页"}));
     EXPECT_FALSE(panel->isLoadingShown());
     EXPECT_TRUE(button("pbt_read")->isEnabled());
@@ -196,15 +197,21 @@ TEST_F(PiclistWidgetTest, ClosingWhileRenderingStopsTheWorker) {
         pics.append(FixturePicture{page});
     const QString pdf = prepare(12, pics);
     std::atomic<int> rendered{0};
-    PiclistWidget::setPictureRenderedHook([&] {
+    // The worker holds after its first picture until the close has asked it to stop, so the
+    // close comes in the middle of the run however fast or busy the machine is.
+    PiclistWidget* closing = panel.get();
+    PiclistWidget::setPictureRenderedHook([&rendered, closing] {
         ++rendered;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(testsupport::kEventDeadlineMs);
+        while (!closing->isStopping() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     panel->setDocument(dir.path(), "createImage.xml", pdf);
     button("pushButton_nl_start")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rendered > 0; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return rendered > 0; }));
     const int atClose = rendered;
-    panel.reset(); // joins the worker
+    panel.reset(); // asks the worker to stop, then joins it
     PiclistWidget::setPictureRenderedHook({});
     EXPECT_LE(rendered, atClose + 1);
     EXPECT_LT(rendered, 12);

@@ -9,6 +9,7 @@
 #include "search/pictures/picreadwidget.h"
 #include "servedmainwindow.h"
 
+#include "eventwait.h"
 #include "picturestestsupport.h"
 
 #include <QLabel>
@@ -41,8 +42,8 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     MdiChild* child = window->activeMdiChild();
     ASSERT_TRUE(child);
     PageRender* view = child->getPageRender(0);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->pageCount() == 3 && view->currentPage() >= 1; },
-                                10000));
+    ASSERT_TRUE(testsupport::waitFor(
+        [view] { return view->pageCount() == 3 && view->currentPage() >= 1; }));
     PiclistWidget* panel = child->piclistWidget();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->windowTitle(), "一键读图");
@@ -50,10 +51,10 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
     panel->findChild<QPushButton*>("pushButton_nl_start")->click();
     auto* list = panel->findChild<QListWidget*>("listWidget");
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->count() == 2; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([list] { return list->count() == 2; }));
 
     list->setCurrentRow(1);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 3; }));
 
     panel->findChild<QPushButton*>("pbt_read")->click();
     PicReadWidget* reader = panel->reader();
@@ -67,15 +68,15 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     EXPECT_EQ(reader->picturePath(), dir.filePath("3_0"));
 
     view->gotoPage(1, 0, 0, 0, false);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 1; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 1; }));
     reader->findChild<QPushButton*>("pbt_location")->click();
     EXPECT_TRUE(reader->isHidden());
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 3; }));
 
     // The panel's close button folds the document window's left area away, and it stays folded.
     // The window's first splitter layout comes shortly after it is made; waiting for it settles
     // whether the area is open before the test reads it.
-    ASSERT_TRUE(QTest::qWaitFor([child] { return child->layoutSettled(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([child] { return child->layoutSettled(); }));
     PageLeftArea* area = child->leftArea();
     QSplitter* splitter = child->mainSplitter();
     const auto open = [area, splitter] {
@@ -84,7 +85,7 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     if (!open()) // a document without outline or annotations starts with the area closed
         QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Pictures),
                           Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(open, 5000));
+    ASSERT_TRUE(testsupport::waitFor(open));
     ASSERT_EQ(area->currentIndex(), PageLeftArea::Pictures);
     auto* closeButton = panel->findChild<QPushButton*>("pbt_nl_close");
     ASSERT_TRUE(closeButton->isVisible());
@@ -107,7 +108,7 @@ TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
     child->onCommonDatasFinished(dir.path(), dir.filePath("common.xml"), pdf);
     child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
     panel->findChild<QPushButton*>("pushButton_nl_start")->click();
-    ASSERT_TRUE(QTest::qWaitFor([panel] { return !panel->isLoadingShown(); }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([panel] { return !panel->isLoadingShown(); }));
     EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
     EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
 }

@@ -3,10 +3,12 @@
 #include "tools/word/qword.h"
 
 #include "automationbackend.h"
+#include "eventwait.h"
 #include "writerbackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -149,7 +151,9 @@ TEST_F(WriterOffice, TheProgramsEndEndsTheWriterItStarted) {
     const QString pipe = backend->options().pipeName;
     ASSERT_TRUE(writerListensOn(pipe));
     shutdownAutomationBackend();
-    for (int i = 0; i < 100 && writerListensOn(pipe); ++i)
+    QElapsedTimer clock;
+    clock.start();
+    while (writerListensOn(pipe) && clock.elapsed() < testsupport::kEventDeadlineMs)
         QThread::msleep(200);
     EXPECT_FALSE(writerListensOn(pipe));
     EXPECT_FALSE(word.isWordRunning());
