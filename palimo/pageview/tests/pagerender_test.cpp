@@ -417,13 +417,13 @@ TEST_F(PageViewTest, HistoryAndStoredReadingPosition)
     EXPECT_EQ(view->currentPage(), 4);
     EXPECT_EQ(view->history().backCount(), entries - 1); // the step itself records nothing
     EXPECT_EQ(view->currentView().page, 4);
-    view->gotoPage(9, -1, -1, 0, false); // scrolling on: the stored position stays the step's
-    EXPECT_EQ(view->getReadPositionJson().value("page").toInt(), 4);
+    view->gotoPage(9, -1, -1, 0, false); // moving on: the place to store follows
+    EXPECT_EQ(view->getReadPositionJson().value("page").toInt(), 9);
     EXPECT_FALSE(view->history().canGoForward()); // a new place drops the forward states
     view->close();
     ASSERT_EQ(host.savedPositions.size(), 1);
     EXPECT_TRUE(host.savedPositions[0].startsWith(getFileID(view->canonicalPath()) + " {"));
-    EXPECT_EQ(HISView(host.savedPositions[0].section(' ', 1)).page, 4);
+    EXPECT_EQ(HISView(host.savedPositions[0].section(' ', 1)).page, 9);
 }
 
 TEST_F(PageViewTest, EngineDocumentEvents)

@@ -764,7 +764,7 @@ private:
 
     ViewHistory m_history;
     bool m_recordHistory = true;
-    HISView m_currentView;
+    HISView m_currentView; // the last history step's target, then the places moved to after it
     QString m_lastReadJson;
 
     // tool mode and input state

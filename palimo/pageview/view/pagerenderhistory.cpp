@@ -27,6 +27,10 @@ void PageRender::captureViewState()
                         pageRotation(m_state.currentPage), m_state.scaleMode, m_pageShowMode,
                         QPointF(x, y));
     recordHistory(state);
+    // A place the reader moves to after a step back or forward is the place to store from now
+    // on; keeping the step's target stored a page the reader had left.
+    if (m_currentView.page != 0)
+        m_currentView = state;
     // Single-page and facing layouts snap to a page's start: the stored position keeps no y.
     HISView stored = state;
     if (m_pageShowMode == SinglePage || m_pageShowMode == Facing)

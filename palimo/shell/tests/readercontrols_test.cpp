@@ -6,7 +6,9 @@
 #include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/shared/toolmode.h"
+#include "eventwait.h"
 #include "programrun.h"
+#include "ribbonpress.h"
 #include "ribbon/actions/commandtable.h"
 #include "ribbon/settings/settingscenter.h"
 #include "ribbon/settings/themeswitch.h"
@@ -18,6 +20,7 @@
 #include "home/hometab.h"
 #include "ribbon/bar/mainribbon.h"
 #include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/bar/pagenumberbox.h"
 #include "ribbon/bar/zoombox.h"
 #include "saribbonwidgets.h"
 #include <QComboBox>
@@ -27,6 +30,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -370,4 +375,47 @@ TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
             EXPECT_EQ(combo->currentText(), QString("%1%").arg(expected)) << b.tab << " " << c.typed;
         }
     }
+}
+
+// The position stored at closing is the page shown then, also after a step back through the
+// view history: typed page 3, a link to page 6, 上一视图 back to 3, typed page 5, the tab's close.
+TEST_F(ReaderControls, TheStoredPositionIsThePageShownAtClosingAfterAStepBack) {
+    const QString path = makePdf("position.pdf", 10, [](testsupport::PdfFixture& f, int page) {
+        if (page == 3)
+            f.link(40, 90, 120, 20, 6, 0);
+    });
+    PageRender* view = open(path);
+    ASSERT_NE(view, nullptr);
+    // The recent entry that takes the position is written a moment after the opening.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QSqlQuery rows(window->publicDatabase()->sqliteHelp()->database());
+        return rows.exec("select count(*) from recent_files") && rows.next() && rows.value(0).toInt() == 1;
+    }));
+    PageNumberBox* box = nullptr;
+    for (PageNumberBox* candidate : window->findChildren<PageNumberBox*>())
+        if (candidate->isVisible())
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    const auto typePage = [&](int page) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::number(page));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        return testsupport::waitFor([&] { return view->currentPage() == page; });
+    };
+    ASSERT_TRUE(typePage(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewportPoint(view, 3, 100, 100));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view->currentPage() == 6; }));
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().goBackwardAct));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view->currentPage() == 3; }));
+    ASSERT_TRUE(typePage(5));
+
+    QTabBar* tabs = window->titleBar()->tabBar();
+    QWidget* close = tabs->tabButton(1, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
+    const QJsonObject stored =
+        QJsonDocument::fromJson(window->publicDatabase()->getLastReadPos(path).toUtf8()).object();
+    EXPECT_EQ(stored.value("page").toInt(), 5);
 }
