@@ -86,6 +86,8 @@ bool PublicDatabase::open(const QString& folder, const QString& connectionName) 
         qWarning() << "public.db is held by another process; trying again every second";
         m_busy = true;
         m_db->setFailFastWhenBusy(true);
+        // Recent entries, reading positions and the like written meanwhile wait for the lock.
+        m_db->deferWrites();
         m_busyTimer = new QTimer(this);
         m_busyTimer->setInterval(kBusyRetryMs);
         connect(m_busyTimer, &QTimer::timeout, this, &PublicDatabase::tryWhileBusy);
@@ -102,8 +104,11 @@ void PublicDatabase::tryWhileBusy() {
     m_busyTimer->stop();
     m_db->setFailFastWhenBusy(false);
     m_busy = false;
+    const auto writes = m_db->takeDeferredWrites();
     createTables();
-    qInfo() << "public.db is free again";
+    for (const auto& write : writes)
+        write();
+    qInfo() << "public.db is free again; writes kept meanwhile:" << writes.size();
     emit available();
     emit recentFilesChanged(QString());
 }

@@ -33,9 +33,10 @@ public:
 
     // Creates the folder and opens folder/public.db on Qt's default connection name (or the
     // given one), then creates the tables. False when the database cannot be opened. When
-    // another process holds the file, the database is busy instead: every statement fails at
-    // once (empty results) rather than waiting, the file is tried again every second, and once
-    // it is free the tables are made and available() is emitted.
+    // another process holds the file, the database is busy instead: every read fails at once
+    // (empty results) rather than waiting, writes are kept in their order, the file is tried
+    // again every second, and once it is free the tables are made, the kept writes run and
+    // available() is emitted.
     bool open(const QString& folder = defaultFolder(), const QString& connectionName = QString());
     bool isBusy() const { return m_busy; }
     // The connection; null until open succeeded. Owned by this object.

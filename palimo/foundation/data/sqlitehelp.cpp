@@ -105,9 +105,32 @@ bool SqliteHelp::usable() const {
     return true;
 }
 
+bool SqliteHelp::deferred(const std::function<void()>& write) {
+    if (!m_deferring)
+        return false;
+    m_deferred.push_back(write);
+    return true;
+}
+
+void SqliteHelp::deferWrites() {
+    m_deferring = true;
+}
+
+std::vector<std::function<void()>> SqliteHelp::takeDeferredWrites() {
+    m_deferring = false;
+    std::vector<std::function<void()>> writes;
+    writes.swap(m_deferred);
+    return writes;
+}
+
 bool SqliteHelp::exec(const QString& sql, const QVariantList& binds) {
     if (!usable())
         return false;
+    if (m_deferring) {
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("PRAGMA")))
+            return deferred([this, sql, binds] { exec(sql, binds); });
+    }
     QSqlQuery query(m_db);
     return retryExec(query, sql, binds);
 }
@@ -246,6 +269,8 @@ bool SqliteHelp::insert(const QString& table, const QVector<QString>& columns,
                         const QVector<QVariant>& values) {
     if (!usable())
         return false;
+    if (deferred([=] { insert(table, columns, values); }))
+        return true;
     QStringList placeholders;
     for (int i = 0; i < values.size(); ++i)
         placeholders << QStringLiteral("?");
@@ -261,6 +286,8 @@ bool SqliteHelp::update(const QString& table, const QVector<QString>& columns,
                         const QVariantList& binds) {
     if (!usable())
         return false;
+    if (deferred([=] { update(table, columns, values, condition, binds); }))
+        return true;
     QStringList pairs;
     for (const QString& column : columns)
         pairs << column + QStringLiteral(" = ?");
@@ -275,6 +302,9 @@ bool SqliteHelp::insertOrUpdate(const QString& table, const QVector<QString>& co
                                 const QVariantList& binds) {
     if (!usable())
         return false;
+    // Whole, so that whether the row exists is asked when the write runs.
+    if (deferred([=] { insertOrUpdate(table, columns, values, condition, binds); }))
+        return true;
     QSqlQuery probe(m_db);
     bool ok = probe.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 ").arg(table, condition));
     for (const QVariant& value : binds)

@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -66,6 +67,15 @@ public:
     void setFailFastWhenBusy(bool on);
     bool failsFastWhenBusy() const { return m_failFast; }
 
+    // While deferring, writes (insert, update, insertOrUpdate, deleteRows, and exec of anything
+    // but a SELECT or PRAGMA) are kept in their order instead of run, and count as done: for a
+    // database another process holds, whose writes would otherwise be lost.
+    // takeDeferredWrites() ends the deferring and hands the kept writes over, to be run in order
+    // once the database is ready (each is a call on this object).
+    void deferWrites();
+    bool defersWrites() const { return m_deferring; }
+    std::vector<std::function<void()>> takeDeferredWrites();
+
     // {"status": 200, "message": "Succeed", "sets": [...]}, 201 "NoRecords", 300 (no query) or
     // 301 "NotSelectStatement". Integer columns become 32-bit JSON numbers, texts strings,
     // booleans booleans; other types are left out.
@@ -97,11 +107,15 @@ public:
 
 private:
     bool usable() const;
+    // Keeps write for later while deferring (true), else false.
+    bool deferred(const std::function<void()>& write);
 
     void setBusyTimeout(int ms);
 
     int m_retryWait = 100;
     bool m_failFast = false;
+    bool m_deferring = false;
+    std::vector<std::function<void()>> m_deferred;
     QSqlDatabase m_db;
     QString m_errorText;
     QString m_connectionName;
