@@ -3,7 +3,13 @@
 // fakeocrprogram.cpp, installed as "<folder>/ocr-win/OcrDemo.exe" with the application folder
 // pointed at <folder>. Its behaviour comes from environment variables set here:
 //   setStdout / setStderr   texts it prints
-//   setSleepMs              how long it sleeps first
+//   setSleepMs              how long it sleeps first (wall clock, next to no processor time)
+//   setBurnMs               then how much processor time it spins for
+//   setCrash                it is killed by a signal (SIGSEGV) after printing, every run
+//   crashOnRun(run)         only run number run (1-based) is, whatever its arguments
+//   setExitCode             its exit code after printing (0 unless set)
+//   holdAtGate / openGate   closes the gate: every run then waits after logging its call
+//                           until the gate is opened
 //   printEnv(name)          it also prints "name=<value>\n" on standard output
 //   cannedResult(run, json) with "1", run number run (1-based) writes json as the result file
 //   cannedError(run, text)  with "1", run number run prints text on standard error
@@ -30,7 +36,8 @@ public:
     }
     ~ScopedFakeOcr() {
         for (const char* name : {"FAKE_OCR_DIR", "FAKE_OCR_STDOUT", "FAKE_OCR_STDERR",
-                                 "FAKE_OCR_SLEEP_MS", "FAKE_OCR_PRINT_ENV"})
+                                 "FAKE_OCR_SLEEP_MS", "FAKE_OCR_BURN_MS", "FAKE_OCR_CRASH",
+                                 "FAKE_OCR_EXIT_CODE", "FAKE_OCR_GATE", "FAKE_OCR_PRINT_ENV"})
             qunsetenv(name);
         AppEnvironment::instance().setAppDir(oldAppDir_.constData());
     }
@@ -44,9 +51,21 @@ public:
     void setStdout(const QString& text) const { qputenv("FAKE_OCR_STDOUT", text.toUtf8()); }
     void setStderr(const QString& text) const { qputenv("FAKE_OCR_STDERR", text.toUtf8()); }
     void setSleepMs(int ms) const { qputenv("FAKE_OCR_SLEEP_MS", QByteArray::number(ms)); }
+    void setBurnMs(int ms) const { qputenv("FAKE_OCR_BURN_MS", QByteArray::number(ms)); }
+    void setCrash(bool crash) const { qputenv("FAKE_OCR_CRASH", crash ? "1" : "0"); }
+    void setExitCode(int code) const { qputenv("FAKE_OCR_EXIT_CODE", QByteArray::number(code)); }
     void printEnv(const char* name) const { qputenv("FAKE_OCR_PRINT_ENV", name); }
+    void holdAtGate() const {
+        QFile::remove(gatePath());
+        qputenv("FAKE_OCR_GATE", gatePath().toUtf8());
+    }
+    void openGate() const {
+        QFile f(gatePath());
+        f.open(QIODevice::WriteOnly);
+    }
     void cannedResult(int run, const QByteArray& json) const { write(run, ".json", json); }
     void cannedError(int run, const QByteArray& text) const { write(run, ".err", text); }
+    void crashOnRun(int run) const { write(run, ".crash", QByteArray()); }
 
     QStringList calls() const {
         QFile f(stateDir() + QStringLiteral("/calls.txt"));
@@ -57,6 +76,7 @@ public:
 
 private:
     QString stateDir() const { return dir_.filePath(QStringLiteral("state")); }
+    QString gatePath() const { return stateDir() + QStringLiteral("/gate"); }
     void write(int run, const char* suffix, const QByteArray& bytes) const {
         QFile f(stateDir() + QLatin1Char('/') + QString::number(run) + QLatin1String(suffix));
         if (f.open(QIODevice::WriteOnly))

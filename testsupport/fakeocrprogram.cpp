@@ -1,12 +1,15 @@
 // A stand-in for the OCR helper program, driven by environment variables the test sets (see
 // fakeocr.h). Arguments as the real one: the image path, optionally "1".
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,17 @@ std::string readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Works (spins) until the process has used ms of processor time.
+void burn(int ms) {
+    timespec used{};
+    volatile unsigned long spin = 0;
+    do {
+        for (int i = 0; i < 100000; ++i)
+            spin = spin + 1;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    } while (used.tv_sec * 1000L + used.tv_nsec / 1000000L < ms);
 }
 
 } // namespace
@@ -40,8 +54,15 @@ int main(int argc, char** argv) {
         std::ofstream(dir + "/calls.txt", std::ios::app)
             << getpid() << ' ' << image << (withResult ? " 1" : "") << '\n';
     }
+    if (const std::string gate = env("FAKE_OCR_GATE"); !gate.empty()) {
+        // Held until the test opens the gate (at most ten minutes, should the test be gone).
+        for (int i = 0; i < 60000 && !std::ifstream(gate).good(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (const std::string sleep = env("FAKE_OCR_SLEEP_MS"); !sleep.empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep.c_str())));
+    if (const std::string ms = env("FAKE_OCR_BURN_MS"); !ms.empty())
+        burn(std::atoi(ms.c_str()));
 
     std::string out = env("FAKE_OCR_STDOUT");
     if (const std::string name = env("FAKE_OCR_PRINT_ENV"); !name.empty())
@@ -58,5 +79,15 @@ int main(int argc, char** argv) {
     }
     std::fputs(out.c_str(), stdout);
     std::fputs(env("FAKE_OCR_STDERR").c_str(), stderr);
-    return 0;
+    std::fflush(nullptr);
+    const bool crashThisRun =
+        !dir.empty() && std::ifstream(dir + "/" + std::to_string(call) + ".crash").good();
+    if (env("FAKE_OCR_CRASH") == "1" || crashThisRun) {
+        // Killed by a signal after printing, as a crash in the recogniser would be; no core file.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    return std::atoi(env("FAKE_OCR_EXIT_CODE").c_str());
 }

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -136,14 +135,15 @@ QString LocalSearchThread::getPageText(void* document, int page)
     return text;
 }
 
-QString LocalSearchThread::ocrPageText(void* document, int page)
+bool LocalSearchThread::ocrPageText(void* document, int page, QString* text)
 {
+    text->clear();
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ocrFile");
     int width = 0, height = 0, stride = 0;
     unsigned char* pixels = docora_360(document, page, 40.0f, 300, 200, &width, &height, &stride);
     if (!pixels)
-        return QString();
+        return true; // a page the engine cannot draw has nothing to read, now or later
     // Named from the clock and the page, made unique so two runs in one second never share it.
     const QString imagePath = createOcrImageFile(
         folder,
@@ -159,19 +159,17 @@ QString LocalSearchThread::ocrPageText(void* document, int page)
     if (!saved) {
         if (!imagePath.isEmpty())
             QFile::remove(imagePath);
-        return QString();
+        return false;
     }
-    QProcess process;
-    startOcrProgram(process, ocrProgramPath(), {imagePath, QStringLiteral("1")});
-    QString text;
-    if (process.waitForStarted(m_ocrTimeLimitMs) && process.waitForFinished(m_ocrTimeLimitMs))
-        text = QString::fromUtf8(process.readAllStandardOutput());
-    else if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(m_ocrTimeLimitMs);
-    }
+    OcrLimits limits;
+    limits.cpuMs = m_ocrTimeLimitMs;
+    const OcrProgramRun run = runOcrProgram(ocrProgramPath(), {imagePath, QStringLiteral("1")},
+                                            limits, [this] { return m_stop.load(); });
     QFile::remove(imagePath);
-    return text;
+    if (!run.ok())
+        return false;
+    *text = run.output;
+    return true;
 }
 
 int LocalSearchThread::textPass(void* document, const QString& path, const QString& id,
@@ -222,18 +220,26 @@ void LocalSearchThread::saveFileInfoToDB(void* document, const QString& path, co
         updateFileStatus(id, kIncomplete, 1);
         return;
     }
+    // A page the OCR program failed on (no start, a crash, an error, a time-out, a stop) gets no
+    // row and leaves the entry "incomplete": the next pass rebuilds it instead of keeping the
+    // page as read and empty for ever. The other pages are stored, so this search finds them.
     int emptyTexts = 0;
+    int failedPages = 0;
     int page = 1;
     for (; page <= pageCount && !m_stop; ++page) {
         emit LocalIndexingPageSignal(page, pageCount);
         if (m_stop)
             break;
-        const QString text = ocrPageText(document, page);
+        QString text;
+        if (!ocrPageText(document, page, &text)) {
+            ++failedPages;
+            continue;
+        }
         if (text.isEmpty())
             ++emptyTexts;
         insertPageTextData(id, text, page);
     }
-    const bool complete = page > pageCount && emptyTexts != pageCount;
+    const bool complete = page > pageCount && failedPages == 0 && emptyTexts != pageCount;
     updateFileStatus(id, complete ? kComplete : kIncomplete, 1);
 }
 

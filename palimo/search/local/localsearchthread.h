@@ -10,7 +10,8 @@
 //
 // Threads. Created without a parent on the GUI thread, configured, then started; everything
 // else runs on the thread. The GUI thread may call stop() at any time; the walk looks at it
-// between documents and folders and before each page it indexes. LocalSearchingFileSignal and
+// between documents and folders, before each page it indexes and while the OCR program reads a
+// page (the program is then killed). LocalSearchingFileSignal and
 // LocalSearchResultSignal are meant for blocking queued connections; the finish signal is sent
 // once, also after a stop, and the cleanup of vanished files may still run after it.
 #pragma once
@@ -41,7 +42,8 @@ public:
     void setOptions(const LocalSearchOptions& options) { m_options = options; }
     // False: the entries of vanished files are removed at the end of the run.
     void setCleanupDone(bool done) { m_cleanupDone = done; }
-    // How long the OCR helper may take for one page (20 000 ms unless set).
+    // How much processor time the OCR helper may use for one page (20 000 ms unless set); see
+    // OcrLimits for the wall-clock ceiling above it.
     void setOcrTimeLimit(int ms) { m_ocrTimeLimitMs = ms; }
     void stop() { m_stop = true; }
     bool isStopped() const { return m_stop; }
@@ -102,7 +104,9 @@ private:
     void readEntry(const QString& id);
 
     QString getPageText(void* document, int page);
-    QString ocrPageText(void* document, int page);
+    // The OCR program's reading of the page in *text; false when the page could not be read
+    // now (its picture not written, the program failed or the run was stopped).
+    bool ocrPageText(void* document, int page, QString* text);
     // The text pass; the first page it did not process (pageCount + 1 after a full pass).
     int textPass(void* document, const QString& path, const QString& id, int pageCount,
                  int* emptyPages);

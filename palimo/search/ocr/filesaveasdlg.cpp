@@ -29,11 +29,15 @@ void FileSaveAsDlg::beginExport(void* doc, const QString& targetPath) {
     if (m_closed)
         return;
     m_target = targetPath;
+    m_unrecognised.clear();
     m_thread = new QThread(this);
     auto* worker = new SaveFileAsWorker(doc, targetPath, nullptr, m_limits);
     worker->moveToThread(m_thread);
     connect(worker, &SaveFileAsWorker::progress, this, &FileSaveAsDlg::on_save_progress);
     connect(worker, &SaveFileAsWorker::finished, this, &FileSaveAsDlg::on_save_finish);
+    // Emitted on this thread while process() runs, so the list is complete before the end.
+    connect(worker, &SaveFileAsWorker::pageNotRecognised, this,
+            [this](int page) { m_unrecognised << page; });
     connect(worker, &SaveFileAsWorker::finished, m_thread, &QThread::quit);
     // Also when the thread is stopped before the worker finished (a cancel).
     connect(m_thread, &QThread::finished, worker, &QObject::deleteLater);

@@ -2,12 +2,15 @@
 // the export 200 ms later; it runs on the GUI thread through a SaveFileAsWorker whose own
 // thread only hosts its event loop. The dialog accepts when the export succeeded and rejects
 // when it failed or was cancelled; "取消" deletes a partly written target. Whatever closes the
-// dialog, its export thread has ended before the dialog is gone. GUI thread only.
+// dialog, its export thread has ended before the dialog is gone. An export whose picture pages
+// could not all be recognised still accepts (the other pages are written); the owner reads
+// unrecognisedPages() and tells the user. GUI thread only.
 #pragma once
 
 #include "search/ocr/pagetextexport.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 namespace Ui {
@@ -25,6 +28,8 @@ public:
 
     // Starts the export of doc into targetPath after kStartDelayMs, unless one is running.
     void startSave(void* doc, const QString& targetPath);
+    // The picture pages of the last export whose recognition failed (they have no text).
+    QList<int> unrecognisedPages() const { return m_unrecognised; }
 
 public slots:
     void on_pbt_cancle_clicked();
@@ -42,5 +47,6 @@ private:
     QString m_target;
     QPointer<QThread> m_thread;
     const OcrLimits m_limits;
+    QList<int> m_unrecognised;
     bool m_closed = false;
 };

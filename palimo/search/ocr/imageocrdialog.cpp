@@ -132,9 +132,10 @@ void ImageOcrDialog::startLocalOcr(const QPixmap& picture) {
     runner->start();
 }
 
-void ImageOcrDialog::localOcrFinish(const QString& output, const QString& errorOutput,
-                                    const QString& imagePath) {
-    const QString text = output.isEmpty() ? errorOutput : output;
+void ImageOcrDialog::localOcrFinish(bool succeeded, const QString& output,
+                                    const QString& errorOutput, const QString& imagePath) {
+    // A failed run shows its failure text in the box, where the reading would have been.
+    const QString text = succeeded && !output.isEmpty() ? output : errorOutput;
     m_lines = text.split(QLatin1Char('\n'));
     m_edit->setPlainText(text);
     if (m_checkTrim->isChecked())

@@ -39,7 +39,7 @@ public:
 public slots:
     void copyText();
     void trimText(bool trim);
-    void localOcrFinish(const QString& output, const QString& errorOutput,
+    void localOcrFinish(bool succeeded, const QString& output, const QString& errorOutput,
                         const QString& imagePath);
 
 private:

@@ -157,14 +157,17 @@ bool OcrWorker::recognizePage(const QImage& image, PdfPageWriter& writer, int pa
     // delivered after this function has returned.
     struct Report {
         bool handled = false;
+        bool succeeded = false;
         QString output, errorOutput, imagePath;
     };
     const auto report = std::make_shared<Report>();
-    auto* runner = new ProcessOcrThread(ocrProgramPath(), {imagePath, QStringLiteral("1")}, this,
-                                        m_limits.waitMs, m_limits.terminateMs);
+    auto* runner =
+        new ProcessOcrThread(ocrProgramPath(), {imagePath, QStringLiteral("1")}, this, m_limits);
     connect(runner, &ProcessOcrThread::resultReady, this,
-            [report](const QString& output, const QString& errorOutput, const QString& reported) {
+            [report](bool succeeded, const QString& output, const QString& errorOutput,
+                     const QString& reported) {
                 report->handled = true;
+                report->succeeded = succeeded;
                 report->output = output;
                 report->errorOutput = errorOutput;
                 report->imagePath = reported;
@@ -198,9 +201,10 @@ bool OcrWorker::recognizePage(const QImage& image, PdfPageWriter& writer, int pa
     }
     delete runner;
 
-    // A page fails on any text on standard error, on empty output and on a missing or bad result.
+    // A page fails on a failed run (no start, a crash, an exit code, a time-out), on any text on
+    // standard error, on empty output and on a missing or bad result.
     bool result = false;
-    if (report->handled && !m_cancelled && report->errorOutput.isEmpty() &&
+    if (report->handled && report->succeeded && !m_cancelled && report->errorOutput.isEmpty() &&
         !report->output.isEmpty()) {
         QFile file(report->imagePath + QStringLiteral("-result.txt"));
         if (file.open(QIODevice::ReadOnly))

@@ -12,25 +12,18 @@
 
 namespace {
 
-QString recognisePicture(const QString& imagePath, const OcrLimits& limits) {
-    QString text;
-    ProcessOcrThread runner(ocrProgramPath(), {imagePath}, nullptr, limits.waitMs,
-                            limits.terminateMs);
-    // The runner has ended when wait() returns, so the text is in hand by then.
-    QObject::connect(
-        &runner, &ProcessOcrThread::resultReady, &runner,
-        [&text](const QString& output, const QString& errorOutput, const QString&) {
-            text = output.isEmpty() ? errorOutput : output;
-        },
-        Qt::DirectConnection);
-    runner.start();
-    runner.wait();
-    return text;
+// The program's reading; false when the run failed or the program printed an error and no text.
+bool recognisePicture(const QString& imagePath, const OcrLimits& limits, QString* text) {
+    const OcrProgramRun run = runOcrProgram(ocrProgramPath(), {imagePath}, limits);
+    if (!run.ok() || (run.output.isEmpty() && !run.errorOutput.trimmed().isEmpty()))
+        return false;
+    *text = run.output;
+    return true;
 }
 
 } // namespace
 
-QString exportPageText(void* doc, int page, const OcrLimits& limits) {
+QString exportPageText(void* doc, int page, const OcrLimits& limits, bool* ocrFailed) {
     std::vector<char16_t> buffer(kExportPageUnits + 1, 0);
     const int units = docora_17(doc, page, buffer.data(), kExportPageUnits);
     if (units > 0)
@@ -52,8 +45,9 @@ QString exportPageText(void* doc, int page, const OcrLimits& limits) {
     req.one = 1;
     req.path = utf8Path.constData();
     QString text;
-    if (docora_60(doc, &req) != 0 && isFileExist(imagePath))
-        text = recognisePicture(imagePath, limits);
+    if (docora_60(doc, &req) != 0 && isFileExist(imagePath) &&
+        !recognisePicture(imagePath, limits, &text) && ocrFailed)
+        *ocrFailed = true;
     QFile::remove(imagePath);
     return text;
 }

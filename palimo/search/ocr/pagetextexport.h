@@ -3,25 +3,22 @@
 // export and the conversion dialog's local export both take their pages from here.
 //
 // GUI thread (the engine document is the page view's); blocks while the OCR program runs, at
-// most the runner's wait plus its grace period.
+// most until the runner gives it up (see OcrLimits in ocrprogram.h).
 #pragma once
 
-#include "search/ocr/processocrthread.h"
+#include "search/ocr/ocrprogram.h"
 
 #include <QString>
-
-// How long a picture page's recognition may take (the runner's two limits).
-struct OcrLimits {
-    int waitMs = ProcessOcrThread::kWaitMs;
-    int terminateMs = ProcessOcrThread::kTerminateMs;
-};
 
 // Most UTF-16 units a page contributes.
 constexpr int kExportPageUnits = 51200;
 
 // The page's text (engine entry 17, at most kExportPageUnits units). A page without text that is
 // a picture page (37) with a picture (59) has its first picture written (60) to a unique BMP in
-// the private temporary folder and recognised: the OCR program's output, else its error text,
-// else "OCR失败" (time-out). Every other page without text, and a picture that cannot be
-// written, give the empty text: the export goes on past them.
-QString exportPageText(void* doc, int page, const OcrLimits& limits = OcrLimits());
+// the private temporary folder and recognised: the OCR program's output. When the recognition
+// fails (the program could not start, crashed, exited with an error, outlived its limits, or
+// printed an error and no text) the page gives the empty text and *ocrFailed (when given) is set
+// to true: the caller tells the user, the export goes on with the other pages. Every other page
+// without text, and a picture that cannot be written, give the empty text: nothing to read.
+QString exportPageText(void* doc, int page, const OcrLimits& limits = OcrLimits(),
+                       bool* ocrFailed = nullptr);

@@ -9,7 +9,10 @@ SaveFileAsWorker::SaveFileAsWorker(void* doc, const QString& targetPath, QObject
     : QObject(parent), m_doc(doc), m_target(targetPath), m_limits(limits) {}
 
 bool SaveFileAsWorker::savePage(int page) {
-    const QByteArray bytes = exportPageText(m_doc, page, m_limits).toUtf8();
+    bool ocrFailed = false;
+    const QByteArray bytes = exportPageText(m_doc, page, m_limits, &ocrFailed).toUtf8();
+    if (ocrFailed)
+        emit pageNotRecognised(page);
     return m_file.write(bytes) == bytes.size();
 }
 

@@ -5,6 +5,10 @@
 // the worker itself lives on an export thread whose event loop delivers finished(true) 200 ms
 // after the last page. finished(false) comes at once when the target cannot be replaced or
 // opened, or when writing it fails. progress(100 * i / count) follows every page.
+//
+// A picture page whose recognition failed contributes nothing; pageNotRecognised(page) comes
+// (on the caller's thread, during process()) and the export goes on: the other pages are
+// written and finished(true) still comes, so the owner must tell the user about such pages.
 #pragma once
 
 #include "search/ocr/pagetextexport.h"
@@ -25,6 +29,7 @@ public:
 signals:
     void progress(int iPercent);
     void finished(bool bFinished);
+    void pageNotRecognised(int page);
 
 public slots:
     void process();

@@ -110,14 +110,22 @@ void MainWindow::saveAs() {
     if (target.isEmpty())
         return;
     bool saved = false;
+    QStringList unrecognised;
     if (selected.contains(QStringLiteral("*.txt"))) {
         FileSaveAsDlg dialog(this);
         dialog.startSave(main->document(), target);
         saved = DialogSeam::exec(&dialog) == QDialog::Accepted;
+        for (const int page : dialog.unrecognisedPages())
+            unrecognised << QString::number(page);
     } else {
         saved = saveCopy(source, notes, target);
     }
-    if (saved)
+    if (saved && !unrecognised.isEmpty())
+        // The file holds every other page; only these pictures gave no text.
+        Toast::instance().showTip(
+            2, QStringLiteral("已保存，但第 %1 页的文字识别失败，这些页面没有文字。")
+                   .arg(unrecognised.join(QStringLiteral("、"))));
+    else if (saved)
         Toast::instance().showTip(1, QStringLiteral("保存成功。"));
     else
         Toast::instance().showTip(2, QStringLiteral("保存失败。"));

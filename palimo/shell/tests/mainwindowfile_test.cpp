@@ -2,6 +2,8 @@
 // page menu, saving a copy or the text, and the ribbon's save commands.
 #include "documentwindowfixture.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
+#include "fakeocr.h"
 #include "ribbonpress.h"
 #include "print/tests/printfixture.h"
 
@@ -132,6 +134,33 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
     EXPECT_TRUE(exportRan);
     EXPECT_EQ(toastText(), "保存失败。");
     EXPECT_NE(contents(dir.filePath("out/paper.txt")), contents(path));
+}
+
+// A picture page the OCR program fails on: the text file keeps the other pages and the toast
+// names the page instead of "保存成功。".
+TEST_F(MainWindowFile, TextSaveWithAnUnrecognisedPictureNamesThePage) {
+    testsupport::PdfFixture f;
+    f.addPage(300, 400);
+    f.text(40, 60, 14, "Text of page one");
+    f.addPage(300, 400);
+    f.image(0, 0, 300, 400, 64, 48);
+    const QString path = dir.filePath("scanned.pdf");
+    f.save(path.toStdString());
+    open(path);
+    ScopedFakeOcr ocr;
+    ocr.crashOnRun(1);
+    ScopedDialogAnswers answers;
+    const QString target = dir.filePath("scanned.txt");
+    answers.push(QStringList{target, "TXT 文件(*.txt)"});
+    answers.push([](const ModalRequest& r) {
+        QSignalSpy finished(r.dialog, &QDialog::finished);
+        EXPECT_TRUE(testsupport::waitForSignals(finished));
+        return QVariant();
+    });
+    actions().saveAsAct->trigger();
+    EXPECT_EQ(toastText(), "已保存，但第 2 页的文字识别失败，这些页面没有文字。");
+    EXPECT_EQ(contents(target), "Text of page one");
+    EXPECT_EQ(ocr.calls().size(), 1);
 }
 
 TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfName) {

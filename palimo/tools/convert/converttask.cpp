@@ -118,6 +118,9 @@ void ConvertTask::runLocalExport() {
         this);
     connect(worker, &FileOutputWorker::progress, this,
             [this](int percent) { emit progress(this, percent); });
+    m_unrecognised.clear();
+    connect(worker, &FileOutputWorker::pageNotRecognised, this,
+            [this](int page) { m_unrecognised << QString::number(page); });
     connect(worker, &FileOutputWorker::finished, this, [this, worker](bool success) {
         worker->deleteLater();
         onWorkerFinished(success);
@@ -127,12 +130,19 @@ void ConvertTask::runLocalExport() {
 
 void ConvertTask::onWorkerFinished(bool success) {
     releaseDocument();
-    if (success)
+    if (success && m_unrecognised.isEmpty()) {
         emit finished(this, QStringLiteral("任务完成"), TaskCommon::None);
-    else if (m_cancelled)
+    } else if (success) {
+        // The file holds the other pages; the task still fails, so the page says so.
+        const QString msg = QStringLiteral("任务失败：第 %1 页的文字识别失败，其余页面已导出")
+                                .arg(m_unrecognised.join(QStringLiteral("、")));
+        qWarning().noquote() << msg << m_inputPath;
+        emit finished(this, msg, TaskCommon::ConversionFailed);
+    } else if (m_cancelled) {
         emit finished(this, QStringLiteral("任务已取消"), TaskCommon::Cancelled);
-    else
+    } else {
         emit finished(this, QStringLiteral("任务失败"), TaskCommon::ConversionFailed);
+    }
 }
 
 void ConvertTask::releaseDocument() {

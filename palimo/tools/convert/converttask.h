@@ -8,7 +8,9 @@
 // Created on the GUI thread (it reads the screen's resolution there), moved to the conversion
 // thread and run once with run(); finished() is emitted exactly once per run(). cancel() may be
 // called from any thread. The task owns the document it opens and closes it (and releases its
-// open context) once the worker has reported.
+// open context) once the worker has reported. A text export whose picture pages could not all
+// be recognised ends as ConversionFailed with a message naming them; its file keeps the other
+// pages.
 #pragma once
 
 #include "tools/convert/taskcommon.h"
@@ -63,6 +65,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     const QString m_pageRange;
     QVector<qint32> m_pages;
+    QStringList m_unrecognised; // picture pages of this run whose recognition failed
     const QStringList m_extra;
     const int m_dpi;
     void* m_doc = nullptr;

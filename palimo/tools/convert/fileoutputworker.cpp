@@ -67,8 +67,11 @@ bool FileOutputWorker::exportPages() {
 
 bool FileOutputWorker::writePageText(int page) {
     // The page's text, or the OCR program's reading of a picture page; a picture that cannot be
-    // written out leaves the page empty and the export goes on.
-    const QString text = exportPageText(m_doc, page);
+    // written out leaves the page empty and the export goes on, as does one not recognised.
+    bool ocrFailed = false;
+    const QString text = exportPageText(m_doc, page, OcrLimits(), &ocrFailed);
+    if (ocrFailed)
+        emit pageNotRecognised(page);
     if (text.isEmpty())
         return true;
     const QByteArray bytes = cleanExportText(text, 30, 1).toUtf8();

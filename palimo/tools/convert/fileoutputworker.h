@@ -6,7 +6,9 @@
 // (quality 85) into the output folder. The document handle is borrowed: the task that created
 // the worker closes it after finished(). finished(success) comes once, 200 ms after process()
 // returned for a completed export, at once when the output cannot be prepared or a page could
-// not be written.
+// not be written. A picture page whose recognition failed contributes nothing: the export goes
+// on with the other pages and pageNotRecognised(page) comes first (during process()), so the
+// owner does not report the export as a plain success.
 #pragma once
 
 #include <QFile>
@@ -31,6 +33,7 @@ public slots:
 signals:
     void progress(int percent);
     void finished(bool success);
+    void pageNotRecognised(int page);
 
 private:
     bool prepareOutput();

@@ -5,6 +5,8 @@
 #include "tools/convert/taskcommon.h"
 #include "tools/convert/taskqueue.h"
 
+#include "eventwait.h"
+#include "fakeocr.h"
 #include "foundation/files/safepaths.h"
 #include "pdfedit.h"
 #include "search/ocr/tests/ocrtestsupport.h"
@@ -180,6 +182,29 @@ TEST_F(ConvertExport, TextExportMakesTheFolderAndReadsAPicturePageWithTheRealOcr
     EXPECT_TRUE(QDir(getPrivateTempDir()).entryList({"tempFile_*"}, QDir::Files).isEmpty());
 }
 
+// A picture page the OCR program fails on (here it crashes) gets no text and no failure word;
+// the other pages are written, and the task says it failed instead of "任务完成".
+TEST_F(ConvertExport, APicturePageThatIsNotRecognisedFailsTheTaskButKeepsTheOtherPages) {
+    ScopedFakeOcr fake;
+    fake.setStdout(QStringLiteral("printed before the crash"));
+    fake.crashOnRun(1);
+    testsupport::PdfFixture f;
+    f.addPage(300, 200);
+    f.text(20, 40, 12, "Before the picture");
+    f.addPage(300, 200);
+    f.image(0, 0, 300, 200, 64, 48);
+    f.addPage(300, 200);
+    f.text(20, 40, 12, "After the picture");
+    f.save(path("doc.pdf").toStdString());
+    const TaskEnd end = run(TaskCommon::PDF2TXT, path("doc.pdf"), path("out.txt"));
+    EXPECT_EQ(end.msg, QStringLiteral("任务失败：第 2 页的文字识别失败，其余页面已导出"));
+    EXPECT_EQ(end.code, TaskCommon::ConversionFailed);
+    EXPECT_EQ(end.progress, (QList<int>{33, 66, 100}));
+    EXPECT_EQ(readBytes(path("out.txt")), "Before the pictureAfter the picture");
+    EXPECT_EQ(fake.calls().size(), 1);
+    EXPECT_TRUE(QDir(getPrivateTempDir()).entryList({"tempFile_*"}, QDir::Files).isEmpty());
+}
+
 TEST_F(ConvertExport, APictureThatCannotBeWrittenOutLeavesItsPageEmptyAndTheExportGoesOn) {
     testsupport::PdfFixture f;
     f.addPage(300, 200);
@@ -189,7 +214,7 @@ TEST_F(ConvertExport, APictureThatCannotBeWrittenOutLeavesItsPageEmptyAndTheExpo
     f.save(path("doc.pdf").toStdString());
     // Files may not grow past 4 KiB for a while: the page's 9 KiB picture cannot be written
     // out, while the small text file can. Had the picture been written, the OCR program (not
-    // installed here) would have put its failure text into the file.
+    // installed here) would have failed and so would the task.
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     const rlimit small{4096, old.rlim_max};

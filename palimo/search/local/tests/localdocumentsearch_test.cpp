@@ -4,6 +4,7 @@
 #include "dialoganswers.h"
 #include "document/mdichild.h"
 #include "document/pageleftarea.h"
+#include "eventwait.h"
 #include "fakeocr.h"
 #include "localsearchtestsupport.h"
 #include "pageview/render/documentrelease.h"
@@ -43,8 +44,8 @@ protected:
         options.scope = scope;
         options.match = match;
         front->startLocalSearch({dir.path()}, keyword, options);
-        EXPECT_TRUE(finished.wait(60000));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !front->isSearching(); }, 30000));
+        EXPECT_TRUE(testsupport::waitForSignals(finished));
+        EXPECT_TRUE(testsupport::waitFor([this] { return !front->isSearching(); }));
         return finished.value(0);
     }
     PageRender* activeView() const { return window->findActiveView(); }
@@ -104,7 +105,7 @@ TEST_F(LocalDocumentSearchTest, SecondStartWhileOneRunsKeepsTheFirstGoing)
         front->startLocalSearch({path("none")}, "other", LocalSearchOptions());
     });
     front->startLocalSearch({dir.path()}, "first", LocalSearchOptions());
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_TRUE(restarted);
     EXPECT_EQ(finished.value(0).value(1).toInt(), 2);
     EXPECT_EQ(front->results().size(), 2);
@@ -123,9 +124,9 @@ TEST_F(LocalDocumentSearchTest, AStartRightAfterTheEndRunsAFreshSearch)
             front->startLocalSearch({dir.path()}, "keyword", LocalSearchOptions());
     });
     front->startLocalSearch({dir.path()}, "first", LocalSearchOptions());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 60000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished, 2));
     EXPECT_EQ(finished.value(1).value(1).toInt(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !front->isSearching(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([this] { return !front->isSearching(); }));
 }
 
 TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
@@ -148,16 +149,17 @@ TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
 
     // Type 1: the document opens and nothing else happens.
     front->jumpToResultDetail(doc, hitOf(LocalSearchHit::FileName, 0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activeView() && activeView()->filePath() == doc; }, 30000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return activeView() && activeView()->filePath() == doc; }));
     QTest::qWait(400);
     EXPECT_EQ(activeView()->currentSelection(), nullptr);
 
     // Type 4, third hit of page 7.
     front->jumpToResultDetail(doc, hitOf(LocalSearchHit::PageText, 7, 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         const TextSelection* s = activeView()->currentSelection();
         return s && s->page() == 7;
-    }, 30000));
+    }));
     const QList<QVariantList> found = front->finder()->hitsOf(doc);
     ASSERT_EQ(found.size(), 3);
     for (const QVariantList& h : found)
@@ -166,9 +168,11 @@ TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
 
     // Types 3 and 2: the note list, then the outline.
     front->jumpToResultDetail(doc, hitOf(LocalSearchHit::Annotation, 2, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activeChild()->leftArea()->currentIndex() == PageLeftArea::Notes; }, 30000));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return activeChild()->leftArea()->currentIndex() == PageLeftArea::Notes; }));
     front->jumpToResultDetail(doc, hitOf(LocalSearchHit::CatalogEntry, 7, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activeChild()->leftArea()->currentIndex() == PageLeftArea::Catalog; }, 30000));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return activeChild()->leftArea()->currentIndex() == PageLeftArea::Catalog; }));
 
     // A page text from OCR only moves to its page.
     const QString scanned = makeScannedPdf(path("scanned.pdf"), 6);
@@ -178,9 +182,9 @@ TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
     hit.position = 1;
     hit.fromScan = 1;
     front->jumpToResultDetail(scanned, hit);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         return activeView() && activeView()->filePath() == scanned && activeView()->currentPage() == 5;
-    }, 30000));
+    }));
     EXPECT_EQ(activeView()->currentSelection(), nullptr);
 
     // A document that is gone: the main window says no, nothing is shown.

@@ -100,6 +100,50 @@ TEST_F(LocalIndexTest, ScannedDocumentsThroughOcr)
     EXPECT_TRUE(images.entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
+// A page the OCR program failed on is not kept as read and empty: the entry stays "incomplete"
+// and a later pass reads it. A program slow only because it waits (a busy machine) is waited
+// for: its limit counts the processor time it works.
+TEST_F(LocalIndexTest, PageWhoseOcrFailedIsReadOnALaterPassAndASlowProgramIsWaitedFor)
+{
+    ScopedFakeOcr ocr;
+    ocr.setStdout("words of alpha");
+    const QString scan = makeScannedPdf(path("a/scan.pdf"), 2, 30);
+    ocr.crashOnRun(2);
+    SearchRun run = runSearch({path("a")}, "alpha", LocalSearchOptions::ScanDocuments);
+    Entry e = entryOf(scan);
+    EXPECT_EQ(e.status, "incomplete");
+    EXPECT_EQ(e.scanFile, 1);
+    EXPECT_EQ(e.pages, (std::map<int, QString>{{1, "words of alpha"}}));
+    ASSERT_EQ(hitsOf(run, scan).size(), 1); // the page that was read is found at once
+    EXPECT_EQ(hitsOf(run, scan)[0].page, 1);
+
+    // As for any "incomplete" scanned entry of several pages, the next pass only rebuilds the
+    // entry (the stale scanned flag, see ScannedDocumentsThroughOcr) and the one after reads it.
+    runSearch({path("a")}, "alpha", LocalSearchOptions::ScanDocuments);
+    run = runSearch({path("a")}, "alpha", LocalSearchOptions::ScanDocuments);
+    e = entryOf(scan);
+    EXPECT_EQ(e.status, "complete");
+    EXPECT_EQ(e.pages, (std::map<int, QString>{{1, "words of alpha"}, {2, "words of alpha"}}));
+    EXPECT_EQ(hitsOf(run, scan).size(), 2);
+    EXPECT_EQ(ocr.calls().size(), 4);
+
+    const QString slow = makeScannedPdf(path("b/slow.pdf"), 1, 40);
+    ocr.setSleepMs(3000);
+    runSearch({path("b")}, "alpha", LocalSearchOptions::ScanDocuments, 0, true, {}, 1000);
+    e = entryOf(slow);
+    EXPECT_EQ(e.status, "complete");
+    EXPECT_EQ(e.pages, (std::map<int, QString>{{1, "words of alpha"}}));
+
+    // A program that works past its limit is given up, and the page waits for the next pass.
+    const QString busy = makeScannedPdf(path("c/busy.pdf"), 1, 50);
+    ocr.setSleepMs(0);
+    ocr.setBurnMs(60000);
+    runSearch({path("c")}, "alpha", LocalSearchOptions::ScanDocuments, 0, true, {}, 300);
+    e = entryOf(busy);
+    EXPECT_EQ(e.status, "incomplete");
+    EXPECT_TRUE(e.pages.empty());
+}
+
 // End to end: a picture-only page that carries real text is read by Tesseract and found.
 TEST_F(LocalIndexTest, ScannedPageIsReadByTheRealOcrProgram)
 {

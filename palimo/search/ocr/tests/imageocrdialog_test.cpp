@@ -1,6 +1,7 @@
 #include "search/ocr/imageocrdialog.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "fakeocr.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ protected:
     void recognise(ImageOcrDialog& d, const QString& output) {
         fake.setStdout(output);
         d.startLocalOcr(picture());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button(d, "btnCopy")->isEnabled(); }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return button(d, "btnCopy")->isEnabled(); }));
     }
     static QPushButton* button(ImageOcrDialog& d, const char* name) {
         return d.findChild<QPushButton*>(QLatin1String(name));
@@ -80,7 +81,7 @@ TEST_F(ImageOcrDialogTest, TwoLineResultIsTrimmedToOneLineAndThePictureRemoved) 
     EXPECT_TRUE(d.isRecognising());
     EXPECT_FALSE(button(d, "btnCopy")->isEnabled());
     EXPECT_FALSE(button(d, "btnClose")->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button(d, "btnCopy")->isEnabled(); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return button(d, "btnCopy")->isEnabled(); }));
     EXPECT_TRUE(button(d, "btnClose")->isEnabled());
     EXPECT_EQ(edit(d)->toPlainText(), QStringLiteral("第一行a第二b"));
     // The picture went to the OCR program as a unique JPEG in "ocrFile" and is gone now.
@@ -123,13 +124,15 @@ TEST_F(ImageOcrDialogTest, CopyFeedbackLastsFromTheLatestCopy) {
     copy->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied text"));
     EXPECT_EQ(copy->text(), QStringLiteral("复制")); // the feedback waits for the event loop
-    QTest::qWait(20);
-    EXPECT_EQ(copy->text(), QStringLiteral("已复制"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return copy->text() == QStringLiteral("已复制"); }));
     QTest::qWait(1000);
+    // The second copy starts the feedback's time again: it lasts its span from here, not from
+    // the first copy (a slow machine only makes it longer; a coarse timer may fire 5 % early).
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     copy->click();
-    QTest::qWait(800); // 1800 ms after the first copy, 800 after the second
-    EXPECT_EQ(copy->text(), QStringLiteral("已复制"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return copy->text() == QStringLiteral("复制"); }, 1500));
+    ASSERT_TRUE(testsupport::waitFor([&] { return copy->text() == QStringLiteral("复制"); }));
+    EXPECT_GE(sinceSecond.elapsed(), ImageOcrDialog::kCopyFeedbackMs * 9 / 10);
 }
 
 TEST_F(ImageOcrDialogTest, EmptyResultCopyReportsNoContentAndCopyAndCloseStillCloses) {
@@ -153,17 +156,27 @@ TEST_F(ImageOcrDialogTest, EmptyResultCopyReportsNoContentAndCopyAndCloseStillCl
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
-TEST_F(ImageOcrDialogTest, ClosingWhileRecognisingReturnsPromptlyAndStopsTheProgram) {
+TEST_F(ImageOcrDialogTest, ClosingWhileRecognisingStopsTheProgram) {
     auto d = std::make_unique<ImageOcrDialog>(nullptr, false);
-    fake.setSleepMs(10000);
+    // Far longer than the deadline below: the dialog goes within it only by killing the program.
+    fake.setSleepMs(2 * testsupport::kEventDeadlineMs);
     d->startLocalOcr(picture());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls().size() == 1; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() == 1; }));
     d->show();
     d->close();
     QElapsedTimer clock;
     clock.start();
     d.reset();
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), testsupport::kEventDeadlineMs);
     const qint64 pid = fake.calls().value(0).section(QLatin1Char(' '), 0, 0).toLongLong();
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
+}
+
+// A helper that fails shows the failure in the box and frees the buttons.
+TEST_F(ImageOcrDialogTest, FailedRecognitionShowsOcrFailed) {
+    ImageOcrDialog d(nullptr, false);
+    fake.crashOnRun(1);
+    recognise(d, QStringLiteral("printed before the crash"));
+    EXPECT_EQ(edit(d)->toPlainText(), QStringLiteral("OCR失败"));
+    EXPECT_TRUE(button(d, "btnClose")->isEnabled());
 }

@@ -5,6 +5,7 @@
 
 #include "dialoganswers.h"
 #include "docora.h"
+#include "eventwait.h"
 #include "fakeocr.h"
 #include "foundation/files/engineopen.h"
 #include "ocrtestsupport.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,10 +59,9 @@ protected:
         QString path;
         int finishedCount = 0;
     };
-    Outcome wait(OcrController& c, QSignalSpy& progress, QSignalSpy& finished, int ms = 20000) {
+    Outcome wait(OcrController& c, QSignalSpy& progress, QSignalSpy& finished) {
         Outcome o;
-        if (finished.isEmpty())
-            finished.wait(ms);
+        testsupport::waitForSignals(finished);
         QTest::qWait(20);
         for (const QList<QVariant>& p : progress)
             o.progress << p.value(0).toInt();
@@ -72,8 +73,9 @@ protected:
         Q_UNUSED(c);
         return o;
     }
-    Outcome run(const QString& input, const QString& out) {
-        OcrController c(nullptr, OcrLimits{5000, 500});
+    Outcome run(const QString& input, const QString& out,
+                const OcrLimits& limits = OcrLimits{5000, 500}) {
+        OcrController c(nullptr, limits);
         QSignalSpy progress(&c, &OcrController::progress);
         QSignalSpy finished(&c, &OcrController::finished);
         c.startOcr(input, out);
@@ -184,25 +186,63 @@ TEST_F(OcrRun, FailuresEndWithoutOutput) {
     EXPECT_FALSE(o.success);
 }
 
+// A page whose helper only waits (a busy machine) is still read; a helper that crashed or
+// exited with an error fails the run even when it left a result file and printed text.
+TEST_F(OcrRun, SlowHelperIsWaitedForAndAFailedOneFailsTheRun) {
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool success;
+    } cases[] = {
+        {"sleeps three times its limit", [this] { fake.setSleepMs(3000); }, true},
+        {"works past its limit", [this] { fake.setBurnMs(60000); }, false},
+        {"crashes after its result", [this] { fake.crashOnRun(fake.calls().size() + 1); }, false},
+        {"exits 1 after its result", [this] { fake.setExitCode(1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.cannedResult(fake.calls().size() + 1, result(QStringLiteral("slow page")));
+        c.setUp();
+        const Outcome o = run(makeDocument(1), output(), OcrLimits{1000, 500});
+        fake.setSleepMs(0);
+        fake.setBurnMs(0);
+        fake.setExitCode(0);
+        EXPECT_EQ(o.finishedCount, 1);
+        EXPECT_EQ(o.success, c.success);
+        EXPECT_EQ(QFile::exists(output()), c.success);
+        if (!c.success)
+            continue;
+        const EngineOpen opened = openEngineDocument(output());
+        ASSERT_TRUE(opened.document);
+        EXPECT_TRUE(pageText(opened.document, 1).contains(QStringLiteral("slow page")));
+        docora_7(opened.document);
+        docora_8(opened.context);
+    }
+}
+
 TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
     for (int i = 1; i <= 6; ++i)
         fake.cannedResult(i, result(QStringLiteral("p%1").arg(i)));
-    fake.setSleepMs(150);
     const QString input = makeDocument(3);
     for (const bool resume : {true, false}) {
         SCOPED_TRACE(resume ? "resume" : "cancel");
+        // The first page's helper is held until the worker is paused, so the pause certainly
+        // comes while that page is being recognised, whatever the machine's speed.
+        fake.holdAtGate();
         OcrController c(nullptr, OcrLimits{5000, 500});
         QSignalSpy progress(&c, &OcrController::progress);
         QSignalSpy finished(&c, &OcrController::finished);
+        const int callsBefore = fake.calls().size();
         c.startOcr(input, output());
-        ASSERT_TRUE(progress.wait(10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() == callsBefore + 1; }));
         ASSERT_TRUE(c.worker());
         c.worker()->pause();
-        QTest::qWait(600);
-        const int held = progress.count();
-        EXPECT_LE(held, 2);
+        fake.openGate();
+        // The helper ends; its page is not taken while the worker is paused.
+        const qint64 pid = fake.calls().last().section(QLatin1Char(' '), 0, 0).toLongLong();
+        ASSERT_TRUE(testsupport::waitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }));
         QTest::qWait(400);
-        EXPECT_EQ(progress.count(), held);
+        EXPECT_EQ(progress.count(), 0);
         EXPECT_TRUE(finished.isEmpty());
         if (resume) {
             EXPECT_TRUE(c.worker()->resume());
@@ -211,7 +251,7 @@ TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
             EXPECT_EQ(o.progress, (QList<int>{33, 66, 100}));
         } else {
             c.cancel();
-            ASSERT_TRUE(finished.wait(2000));
+            ASSERT_TRUE(testsupport::waitForSignals(finished));
             EXPECT_FALSE(finished.value(0).value(0).toBool());
             EXPECT_FALSE(QFile::exists(output()));
         }
@@ -219,13 +259,14 @@ TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
 }
 
 TEST_F(OcrRun, StartDuringARunOnlyCancelsItAndStopsTheProgram) {
-    fake.setSleepMs(10000);
+    // Far longer than the wait below: the run ends within it only by killing the program.
+    fake.setSleepMs(2 * testsupport::kEventDeadlineMs);
     OcrController c(nullptr);
     QSignalSpy finished(&c, &OcrController::finished);
     c.startOcr(makeDocument(2), output());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls().size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() == 1; }));
     c.startOcr(makeDocument(2), output());
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_FALSE(finished.value(0).value(0).toBool());
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
@@ -258,7 +299,7 @@ TEST(OcrEndToEnd, ScannedPagesBecomeSearchableAndAreSaved) {
     QSignalSpy finished(&c, &OcrController::finished);
     const QString output = dir.filePath(QStringLiteral("result.pdf"));
     c.startOcr(input, output);
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
     ASSERT_TRUE(finished.value(0).value(0).toBool());
 
     const EngineOpen opened = openEngineDocument(output);

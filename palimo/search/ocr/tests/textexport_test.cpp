@@ -3,6 +3,7 @@
 #include "search/ocr/savefileasworker.h"
 
 #include "docora.h"
+#include "eventwait.h"
 #include "fakeocr.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
@@ -57,19 +58,27 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // Runs the worker as the dialog does: its thread hosts the event loop, process() runs here.
-    QList<int> runWorker(bool* succeeded, const OcrLimits& limits = OcrLimits()) {
+    // The pages reported as not recognised go to *unrecognised when given.
+    QList<int> runWorker(bool* succeeded, const OcrLimits& limits = OcrLimits(),
+                         QList<int>* unrecognised = nullptr) {
         QThread thread;
         auto* worker = new SaveFileAsWorker(doc, target(), nullptr, limits);
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         QSignalSpy progress(worker, &SaveFileAsWorker::progress);
         QSignalSpy finished(worker, &SaveFileAsWorker::finished);
+        QSignalSpy notRecognised(worker, &SaveFileAsWorker::pageNotRecognised);
         thread.start();
         worker->process();
-        const bool done = finished.count() > 0 || finished.wait(5000);
+        const bool done = testsupport::waitForSignals(finished);
         thread.quit();
         thread.wait();
         *succeeded = done && finished.value(0).value(0).toBool();
+        if (unrecognised) {
+            unrecognised->clear();
+            for (const QList<QVariant>& p : notRecognised)
+                *unrecognised << p.value(0).toInt();
+        }
         QList<int> values;
         for (const QList<QVariant>& p : progress)
             values << p.value(0).toInt();
@@ -122,7 +131,7 @@ TEST_F(TextExport, LongPageIsCutAndBlankPageDoesNotStopTheExport) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("After the blank"))) << text.right(40).toStdString();
 }
 
-TEST_F(TextExport, PicturePageGetsTheOcrTextOrOcrFailedOnTimeOut) {
+TEST_F(TextExport, PicturePageGetsTheOcrText) {
     ScopedFakeOcr fake;
     open([](testsupport::PdfFixture& f) {
         textPage(f, "Text page");
@@ -130,8 +139,10 @@ TEST_F(TextExport, PicturePageGetsTheOcrTextOrOcrFailedOnTimeOut) {
     });
     fake.setStdout(QStringLiteral("识别出的文字"));
     bool ok = false;
-    runWorker(&ok);
+    QList<int> unrecognised;
+    runWorker(&ok, OcrLimits(), &unrecognised);
     EXPECT_TRUE(ok);
+    EXPECT_TRUE(unrecognised.isEmpty());
     EXPECT_TRUE(readTarget().endsWith(QStringLiteral("识别出的文字"))) << readTarget().toStdString();
     // The page's picture went to the program as a unique BMP in the private folder, now gone.
     ASSERT_EQ(fake.calls().size(), 1);
@@ -139,12 +150,54 @@ TEST_F(TextExport, PicturePageGetsTheOcrTextOrOcrFailedOnTimeOut) {
     EXPECT_TRUE(image.startsWith(getPrivateTempDir() + QStringLiteral("/tempFile_")));
     EXPECT_TRUE(image.endsWith(QStringLiteral(".bmp")));
     EXPECT_TRUE(leftoverPictures().isEmpty());
+}
 
-    fake.setSleepMs(5000);
-    runWorker(&ok, OcrLimits{300, 200});
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(readTarget().endsWith(QStringLiteral("OCR失败"))) << readTarget().toStdString();
-    EXPECT_TRUE(leftoverPictures().isEmpty());
+// A helper that is slow only because it waits (a busy machine) still gives the page its text. A
+// helper that fails gives no text and no failure word in the file: the page is reported, the
+// other pages are written and the export goes on.
+TEST_F(TextExport, SlowHelperGivesItsTextAndAFailedOneIsReportedNotWritten) {
+    open([](testsupport::PdfFixture& f) {
+        textPage(f, "Text page");
+        picturePage(f);
+        textPage(f, "Last page");
+    });
+    const QString read = QStringLiteral("Text page识别出的文字Last page");
+    const QString without = QStringLiteral("Text pageLast page");
+    const struct {
+        const char* what;
+        std::function<void(const ScopedFakeOcr&)> setUp;
+        bool recognised;
+        QString text;
+    } cases[] = {
+        {"sleeps three times its limit", [](const ScopedFakeOcr& f) { f.setSleepMs(3000); }, true,
+         read},
+        {"reads nothing", [](const ScopedFakeOcr& f) { f.setStdout(QString()); }, true, without},
+        {"works past its limit", [](const ScopedFakeOcr& f) { f.setBurnMs(60000); }, false,
+         without},
+        {"crashes", [](const ScopedFakeOcr& f) { f.crashOnRun(1); }, false, without},
+        {"exits 2 without a word", [](const ScopedFakeOcr& f) { f.setExitCode(2); }, false,
+         without},
+        {"prints only an error",
+         [](const ScopedFakeOcr& f) {
+             f.setStdout(QString());
+             f.setStderr(QStringLiteral("无法读取图片"));
+         },
+         false, without},
+        {"is missing", [](const ScopedFakeOcr& f) { f.removeProgram(); }, false, without},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedFakeOcr fake;
+        fake.setStdout(QStringLiteral("识别出的文字"));
+        c.setUp(fake);
+        bool ok = false;
+        QList<int> unrecognised;
+        EXPECT_EQ(runWorker(&ok, OcrLimits{1000, 200}, &unrecognised), (QList<int>{33, 66, 100}));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(unrecognised, c.recognised ? QList<int>() : QList<int>{2});
+        EXPECT_EQ(readTarget(), c.text);
+        EXPECT_TRUE(leftoverPictures().isEmpty());
+    }
 }
 
 TEST_F(TextExport, DialogAcceptsOnSuccessAndRejectsAnUnwritableTarget) {
@@ -156,7 +209,7 @@ TEST_F(TextExport, DialogAcceptsOnSuccessAndRejectsAnUnwritableTarget) {
         QSignalSpy finished(&dlg, &QDialog::finished);
         dlg.startSave(doc, path);
         dlg.show();
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(finished));
         EXPECT_EQ(finished.value(0).value(0).toInt(),
                   writable ? QDialog::Accepted : QDialog::Rejected);
         if (writable) {
@@ -164,6 +217,23 @@ TEST_F(TextExport, DialogAcceptsOnSuccessAndRejectsAnUnwritableTarget) {
             EXPECT_TRUE(readTarget().contains(QStringLiteral("Only page")));
         }
     }
+}
+
+TEST_F(TextExport, DialogAcceptsAnExportWithAnUnrecognisedPageAndNamesIt) {
+    ScopedFakeOcr fake;
+    fake.crashOnRun(1);
+    open([](testsupport::PdfFixture& f) {
+        textPage(f, "Text page");
+        picturePage(f);
+    });
+    FileSaveAsDlg dlg;
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    dlg.startSave(doc, target());
+    dlg.show();
+    ASSERT_TRUE(testsupport::waitForSignals(finished));
+    EXPECT_EQ(finished.value(0).value(0).toInt(), QDialog::Accepted);
+    EXPECT_EQ(dlg.unrecognisedPages(), QList<int>{2});
+    EXPECT_EQ(readTarget(), QStringLiteral("Text page"));
 }
 
 TEST_F(TextExport, CancelBeforeTheStartWritesAndDeletesNothing) {
@@ -196,8 +266,10 @@ TEST_F(TextExport, ScannedPageIsRecognisedByTheRealOcrProgram) {
         f.imageFile(0, 0, 595, 192, scanPath.toStdString());
     });
     bool ok = false;
-    runWorker(&ok);
+    QList<int> unrecognised;
+    runWorker(&ok, OcrLimits(), &unrecognised);
     EXPECT_TRUE(ok);
+    EXPECT_TRUE(unrecognised.isEmpty());
     const QString text = readTarget();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Cover page"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("扫描页面文字"))) << text.toStdString();
