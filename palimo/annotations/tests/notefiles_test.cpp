@@ -104,7 +104,7 @@ protected:
             prepare(view);
         view->resize(600, 500);
         view->show();
-        EXPECT_TRUE(viewtest::waitUntil([this] { return !view->noteFilePath().isEmpty(); }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([this] { return !view->noteFilePath().isEmpty(); }));
         return view;
     }
 
@@ -367,7 +367,7 @@ TEST_F(NoteFilesTest, ANoteFileOnAFullDiskKeepsItsNotesAndTheUserIsToldOnce)
     addNote(XOB_HIGHLIGHT, QRect(1000, 2000, 3000, 500));
     addNote(XOB_HIGHLIGHT, QRect(1000, 3000, 3000, 500));
     EXPECT_EQ(itemsIn(v->noteFilePath()), 1); // the old file, not an empty one
-    ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.texts.isEmpty(); }));
     QTest::qWait(50);
     EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains("笔记未能保存")) << boxes.texts[0].toStdString();
@@ -397,7 +397,7 @@ TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead)
         BoxTexts boxes;
         PageRender* v = openAt(pdf);
         EXPECT_EQ(v->objects().size(), c.items);
-        ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.texts.isEmpty(); }));
 
         // The damaged bytes lie untouched beside the new note file, under the name the box gives.
         const QStringList aside = QDir(QFileInfo(noteFile).path())
@@ -427,7 +427,7 @@ TEST_F(NoteFilesTest, ADamagedOlderVersionsFileStaysWhereItIsAndIsNotHidden)
     BoxTexts boxes;
     PageRender* v = openAt(pdf);
     EXPECT_EQ(v->objects().size(), 11u);
-    ASSERT_TRUE(viewtest::waitUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.texts.isEmpty(); }));
     // The older version's file is not ours to move: it stays as it was, a copy goes to the note
     // folder, and the note file holds what could be read.
     EXPECT_EQ(fileBytes(dir.filePath("paper.xml")), damaged);

@@ -185,7 +185,7 @@ TEST_F(FreeTextTest, AnEditAtAnotherZoomGetsAFontForThatZoom)
     auto* box = static_cast<FreeTextObject*>(boxWith("zoomed"));
     for (int zoom : {100, 200}) {
         v->setZoomPercent(zoom);
-        ASSERT_TRUE(viewtest::waitUntil([&] { return v->zoomPercent() == zoom; }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return v->zoomPercent() == zoom; }));
         v->verticalScrollBar()->setValue(0);
         doubleClick(box);
         ASSERT_EQ(v->editObject(), box) << zoom;

@@ -217,10 +217,10 @@ TEST_F(NoteHoverTest, OnATurnedPageTheAnnotationIsFoundWhereItIsPainted)
         // The highlight is painted there: its colour against the blank page beside it.
         const QPoint p = at(v, 1, c.shown);
         ASSERT_TRUE(v->viewport()->rect().contains(p + QPoint(0, 20))) << c.degrees;
-        EXPECT_TRUE(viewtest::waitUntil([&] {
+        EXPECT_TRUE(testsupport::waitFor([&] {
             const QImage shot = v->viewport()->grab().toImage();
             return shot.pixel(p) != shot.pixel(p + QPoint(0, 20));
-        }, 10000)) << c.degrees;
+        })) << c.degrees;
         hover(v, p);
         EXPECT_EQ(v->hoverObject(), mark) << c.degrees;
         if (c.degrees != 0) {

@@ -11,6 +11,10 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -136,12 +140,19 @@ TEST_F(NoteShapesTest, AStrokeSampleWithinTheToleranceAddsNoPointAndNoRepaint)
     QCoreApplication::processEvents();
     PaintCounter counter;
     v->viewport()->installEventFilter(&counter);
-    send(QEvent::MouseMove, start + QPoint(24, 5), Qt::LeftButton); // within 5 of (20, 0)
-    QCoreApplication::processEvents();
+    {
+        // The view also repaints now and then on a timer of its own, which a busy machine may
+        // run just here: held meanwhile, so that a paint could only come from the sample.
+        std::vector<QSignalBlocker> held;
+        for (QTimer* t : v->findChildren<QTimer*>())
+            held.emplace_back(t);
+        send(QEvent::MouseMove, start + QPoint(24, 5), Qt::LeftButton); // within 5 of (20, 0)
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(v->liveShape()->points.size(), 2u);
     send(QEvent::MouseMove, start + QPoint(26, 0), Qt::LeftButton);
-    EXPECT_TRUE(viewtest::waitUntil([&] { return counter.paints > 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return counter.paints > 0; }));
     EXPECT_EQ(v->liveShape()->points.size(), 4u);
     v->viewport()->removeEventFilter(&counter);
     send(QEvent::MouseButtonRelease, start + QPoint(26, 0), Qt::NoButton);

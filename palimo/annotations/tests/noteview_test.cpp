@@ -42,7 +42,7 @@ TEST_F(NoteViewTest, LinksRunTheirTargetThroughTheView)
     EXPECT_EQ(v->verticalScrollBar()->value(), scroll);
 
     link->ExcuteAction(1, v);
-    EXPECT_TRUE(viewtest::waitUntil([v] { return v->currentPage() == 4; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([v] { return v->currentPage() == 4; }));
     link->ExcuteAction(7, v); // outside the targets: nothing
     EXPECT_EQ(v->currentPage(), 4);
 
@@ -56,7 +56,7 @@ TEST_F(NoteViewTest, LinksRunTheirTargetThroughTheView)
     std::unique_ptr<LinkObject> single(static_cast<LinkObject*>(createNoteObject(9)));
     single->addTarget(pageTarget("1:0:0:100"));
     single->activate(v);
-    EXPECT_TRUE(viewtest::waitUntil([v] { return v->currentPage() == 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([v] { return v->currentPage() == 1; }));
 }
 
 TEST_F(NoteViewTest, FileAndUrlTargets)

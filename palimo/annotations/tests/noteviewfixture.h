@@ -36,7 +36,7 @@ protected:
     PageRender* ready(int pages, QSize size = QSize(600, 500))
     {
         PageRender* v = openView(pages, size);
-        EXPECT_TRUE(viewtest::waitUntil([v] { return !v->noteFilePath().isEmpty(); }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([v] { return !v->noteFilePath().isEmpty(); }));
         EXPECT_TRUE(waitForPicture());
         return v;
     }

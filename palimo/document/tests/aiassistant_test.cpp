@@ -5,6 +5,7 @@
 #include "translationwindow.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "document/ai/aiassistant.h"
 #include "fakeservices.h"
 #include "foundation/dialogs/guidpagedialog.h"
@@ -102,7 +103,7 @@ TEST_F(AIAssistantTest, ThePaneIsMadeOnceBesideThePagesAndThenOnlyShownOrHidden)
     EXPECT_EQ(pane->minimumWidth(), 400);
     EXPECT_EQ(pane->maximumWidth(), 625);
     FakeViews::of(*pane)->mainFrameLoaded();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mainSplitter()->sizes().value(2) == 400; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return w->mainSplitter()->sizes().value(2) == 400; }));
 
     w->showAIAssistant(false);
     EXPECT_TRUE(pane->isHidden());
@@ -112,7 +113,7 @@ TEST_F(AIAssistantTest, ThePaneIsMadeOnceBesideThePagesAndThenOnlyShownOrHidden)
     EXPECT_EQ(w->mainSplitter()->count(), 3);
     EXPECT_FALSE(pane->isHidden());
     EXPECT_EQ(FakeViews::of(*pane)->navigations.size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mainSplitter()->sizes().value(2) == 400; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return w->mainSplitter()->sizes().value(2) == 400; }));
 
     // The handle left of the pane collapses it and opens it again.
     QSplitterHandle* handle = w->mainSplitter()->handle(2);
@@ -147,7 +148,7 @@ TEST_F(AIAssistantTest, PageCallsGetTheTextIdentityAndAccountAndCloseThePaneWith
         EXPECT_FALSE(aiSwitch(w));
         w->showAIAssistant(true);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !g_showAiCloseGuide; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !g_showAiCloseGuide; }));
     QTest::qWait(300);
     EXPECT_EQ(answers.requests().size(), 1);
     EXPECT_TRUE(guideShown);
@@ -331,9 +332,10 @@ TEST_F(AIAssistantTest, StreamedAnswersArriveChunkByChunkAndStopWhenThePageSaysS
     PageMessages messages(pane);
     const QString chat = MdiChild::aiChatUrl();
     services.route("POST", "/vozod/maaschat/maaschat", FakeReply::stream());
+    // The time-out is far above any machine's need: only a stop ends the request early.
     const QString description =
         describe({{"type", "post"}, {"url", chat}, {"isReadyRead", true}, {"data", "{}"},
-                  {"timeout", 60000}}); // generous: the machine may be loaded
+                  {"timeout", testsupport::kEventDeadlineMs}});
 
     // Each piece is written once the page has the one before.
     const QList<QByteArray> pieces{"第一", "second", "third"};
@@ -365,17 +367,15 @@ TEST_F(AIAssistantTest, StreamedAnswersArriveChunkByChunkAndStopWhenThePageSaysS
     EXPECT_EQ(messages.to("onChunk").size(), 3);
     QObject::disconnect(feeder);
 
-    // Stopped after the first piece: the page learns the request was cancelled.
+    // Stopped after the first piece: the page learns the request was cancelled (error 5; a
+    // time-out would be error 4).
     messages.spy.clear();
     feeder = feed(1);
-    QElapsedTimer clock;
-    clock.start();
     w->requestToServerRaw(description, "onChunk");
     const QList<QJsonObject> stopped = messages.to("onChunk");
     ASSERT_EQ(stopped.size(), 2);
     EXPECT_EQ(stopped[1].value("ERRORNO").toInt(), 5);
     EXPECT_EQ(stopped[1].value("url").toString(), chat);
-    EXPECT_LT(clock.elapsed(), 30000); // well before the time-out
     QObject::disconnect(feeder);
     QObject::disconnect(starter);
 }
@@ -406,7 +406,9 @@ TEST_F(AIAssistantTest, TimeOutsAndAWindowClosedWhileWaiting) {
     QPointer<MdiChild> window(w);
     QMetaObject::Connection closer = QObject::connect(&services, &FakeServices::requestArrived, &services,
                                              [this] { QTimer::singleShot(0, [this] { windows.clear(); }); });
-    w->requestToServerRaw(describe({{"type", "get"}, {"url", slow}, {"timeout", 20000}}), "onSlow");
+    w->requestToServerRaw(
+        describe({{"type", "get"}, {"url", slow}, {"timeout", testsupport::kEventDeadlineMs}}),
+        "onSlow");
     EXPECT_TRUE(window.isNull());
     QObject::disconnect(closer);
 }

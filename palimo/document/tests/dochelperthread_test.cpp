@@ -5,6 +5,7 @@
 #include "document/walker/wordcountinfo.h"
 
 #include <docora.h>
+#include <eventwait.h>
 #include <pdffixture.h>
 
 #include "documenttestfiles.h"
@@ -143,8 +144,8 @@ namespace {
 WORDCOUNTINFO walk(DocHelperThread& thread) {
     QSignalSpy done(&thread, QOverload<WORDCOUNTINFO>::of(&DocHelperThread::finished));
     thread.start();
-    EXPECT_TRUE(done.count() > 0 || done.wait(20000));
-    EXPECT_TRUE(thread.wait(20000));
+    EXPECT_TRUE(testsupport::waitForSignals(done));
+    EXPECT_TRUE(thread.wait(testsupport::kEventDeadlineMs));
     return done.isEmpty() ? WORDCOUNTINFO() : done.first().first().value<WORDCOUNTINFO>();
 }
 

@@ -6,6 +6,7 @@
 
 #include "annotations/objects/linkobject.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "documenttestfiles.h"
 #include "document/walker/dochelperthread.h"
 #include "foundation/dialogs/ownmessagebox.h"
@@ -83,7 +84,7 @@ TEST_F(DocumentSetUpTest, TheWalkersLinksAndCountsReachTheViewAndBothWordCountCo
     });
     PageRender* view = open(path);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return actions().wordCountAct->isEnabled(); }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return actions().wordCountAct->isEnabled(); }));
     MdiChild* w = child();
     // "Page N of the paper" on each of the two pages.
     EXPECT_EQ(w->wordCountInfo().words, 10);
@@ -145,7 +146,7 @@ TEST_F(DocumentSetUpTest, AnExtractedCatalogIsUsedOnlyWithoutAnOutline) {
         if (page == 1)
             f.outline("Intro", 2);
     }));
-    ASSERT_TRUE(outlined && QTest::qWaitFor([outlined] { return outlined->getCatalog(); }, 10000));
+    ASSERT_TRUE(outlined && testsupport::waitFor([outlined] { return outlined->getCatalog(); }));
     child()->CatalogOfExtract(xml);
     EXPECT_TRUE(child()->extractedCatalogPath().isEmpty());
 
@@ -164,7 +165,7 @@ TEST_F(DocumentSetUpTest, TheRepairStateIsStoredForTheDocumentsRowOnly) {
         q.addBindValue(id);
         return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autofix(w->fileId()) != "<none>"; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return autofix(w->fileId()) != "<none>"; }));
     EXPECT_TRUE(w->saveAutoFixState(1));
     EXPECT_EQ(autofix(w->fileId()), "1");
 
@@ -195,7 +196,7 @@ TEST_F(DocumentSetUpTest, TheRibbonsSplitCommandsShowReorientAndHideTheSecondVie
     actions().splitVerticalAct->trigger();
     EXPECT_EQ(w->getPageRender(1), split);
     EXPECT_EQ(w->renderSplitter()->orientation(), Qt::Vertical);
-    EXPECT_TRUE(QTest::qWaitFor([w] { return w->layoutSettled(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([w] { return w->layoutSettled(); }));
     actions().splitVerticalAct->trigger(); // unchecked: off
     EXPECT_TRUE(split->isHidden());
     EXPECT_EQ(w->getPageRender(2), main);
@@ -265,7 +266,7 @@ TEST_F(DocumentSetUpTest, ActivatingACloudDocumentProbesTheNetworkAndWarnsWhenOf
     services.clearRequests();
     window->setActiveSubWindow(localTab);
     window->setActiveSubWindow(cloudTab);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return probeRequests(services) >= 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return probeRequests(services) >= 1; }));
     QTest::qWait(200);
     EXPECT_FALSE(toast->isVisible());
 
@@ -278,9 +279,9 @@ TEST_F(DocumentSetUpTest, ActivatingACloudDocumentProbesTheNetworkAndWarnsWhenOf
     // Unreachable: the warning.
     QSettings().setValue("Services/probeSite", QString("http://127.0.0.1:%1").arg(closedPort()));
     window->setActiveSubWindow(cloudTab);
-    EXPECT_TRUE(QTest::qWaitFor([toast] {
+    EXPECT_TRUE(testsupport::waitFor([toast] {
         return toast->isVisible() && toast->text()->text() == QStringLiteral("网络连接失败，请检查您的网络！");
-    }, 10000));
+    }));
 }
 
 TEST_F(DocumentSetUpTest, GoingOfflineShowsOneNoticePerCloudDocumentAndOnlineNothing) {
@@ -296,7 +297,7 @@ TEST_F(DocumentSetUpTest, GoingOfflineShowsOneNoticePerCloudDocumentAndOnlineNot
     EXPECT_TRUE(answers.notices.isEmpty());
 
     emit window->netChange(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.notices.size() >= 2; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return answers.notices.size() >= 2; }));
     QTest::qWait(300);
     ASSERT_EQ(answers.notices.size(), 2);
     QSet<PageRender*> views;

@@ -5,6 +5,7 @@
 #include "documentwindowfixture.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "documenttestfiles.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
@@ -81,7 +82,7 @@ protected:
             "<translate IsTranslationAllowed=\"true\"/><pages pageCount=\"2\"/>"
             "<fileContent charCount=\"9\"/></CommonDatas></Extract>");
         w->onCommonDatasFinished(dir.path(), xml, w->filePath());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return actions().ocrFullFileAct->isEnabled(); }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return actions().ocrFullFileAct->isEnabled(); }));
         return w;
     }
 
@@ -129,7 +130,7 @@ TEST_F(FullOcrTest, TheRibbonCommandLeadsARunThroughItsStates) {
     EXPECT_TRUE(labelTexts(box).contains("a.pdf"));
     EXPECT_TRUE(labelTexts(box).contains(QStringLiteral("全文OCR中..")));
     EXPECT_TRUE(w->isProgressBoxVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions().ocrFullFileAct->isChecked(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return actions().ocrFullFileAct->isChecked(); }));
 
     // Progress, pause and resume.
     emit ocr->progress(40);
@@ -158,7 +159,7 @@ TEST_F(FullOcrTest, TheRibbonCommandLeadsARunThroughItsStates) {
     EXPECT_FALSE(w->isFullOcrRunning());
     EXPECT_EQ(box->progressValue(), 100);
     EXPECT_TRUE(labelTexts(box).contains(QStringLiteral("全文OCR成功")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return saveDialogs(answers) == 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return saveDialogs(answers) == 1; }));
     EXPECT_FALSE(box->isVisible());
 
     // 4 with the result present: the command offers it again and starts nothing; cancelling
@@ -206,14 +207,14 @@ TEST_F(FullOcrTest, ASavedResultOpensAndIsNoLongerOffered) {
     answers.push(target);  // the file chooser
     const int before = window->mdiArea()->subWindowList().size();
     emit ocr->finished(true, output);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->mdiArea()->subWindowList().size() == before + 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return window->mdiArea()->subWindowList().size() == before + 1; }));
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(w->ocrOutputPath().isEmpty());
 
     // Back on the document, the command starts a new run instead of offering the saved one.
     window->titleBar()->setCurrentTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() == w; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() == w; }));
     actions().ocrFullFileAct->trigger();
     EXPECT_EQ(ocr->runs.size(), 2);
     EXPECT_EQ(saveDialogs(answers), 1);
@@ -276,7 +277,7 @@ TEST_F(FullOcrTest, ClosingTheBoxWithAndWithoutTheReminder) {
         EXPECT_EQ(w->ocrProgress(), 70);
         QFile(ocr->runs[0].second).open(QIODevice::WriteOnly);
         emit ocr->finished(true, ocr->runs[0].second);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saveDialogs(answers) == 1; }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return saveDialogs(answers) == 1; }));
     }
 }
 
@@ -290,8 +291,8 @@ TEST_F(FullOcrTest, TheBoxOfARunningOcrComesBackWithItsWindow) {
     ASSERT_TRUE(open(makePdf("b.pdf", 1)));
     EXPECT_EQ(a->ocrProgressBox(), nullptr);
     window->titleBar()->setCurrentTab(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() == a; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return a->isProgressBoxVisible(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() == a; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return a->isProgressBoxVisible(); }));
 }
 
 TEST_F(FullOcrTest, WithBothBoxesShownOnlyTheTranslationBoxIsPlacedAgain) {
@@ -321,7 +322,7 @@ TEST_F(FullOcrTest, WithBothBoxesShownOnlyTheTranslationBoxIsPlacedAgain) {
     // Moving the main window keeps the point computed from its size alone.
     translation->move(5, 5);
     window->move(window->pos() + QPoint(40, 30));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return translation->pos() == place; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return translation->pos() == place; }));
     EXPECT_EQ(ocr->pos(), QPoint(7, 7));
 }
 

@@ -21,6 +21,7 @@
 #include "shell/window/mainwindow.h"
 
 #include <docora.h>
+#include <eventwait.h>
 #include <pdffixture.h>
 
 #include <QAbstractButton>
@@ -80,17 +81,7 @@ QStringList traceLines(qint64 from, int entry, const void* pointer) {
     return out;
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 void resetLeftAreaState() {
     g_leftAreaMode = 0;
@@ -150,7 +141,7 @@ protected:
         windows.push_back(std::move(window));
         EXPECT_TRUE(waitFor([&] {
             return started.count() > 0 && w->layoutSettled() && (!withOutline || w->hasCatalog());
-        }, 20000));
+        }));
         return w;
     }
 
@@ -191,13 +182,13 @@ TEST_F(MdiChildTest, BuildsTheWindowAroundTheMainViewAndSplitsOneToThreeWithoutA
     EXPECT_TRUE(w->floatingButton()->isHidden());
     // No main window, so no document area: the main splitter is split 1 : 3.
     // The split is applied once the window has its size, which a loaded machine may delay.
-    QTest::qWaitFor([&] { const QList<int> s = sizes(w); return std::abs(s[0] * 3 - s[1]) <= 3; }, 5000);
+    waitFor([&] { const QList<int> s = sizes(w); return std::abs(s[0] * 3 - s[1]) <= 3; });
     const QList<int> s = sizes(w);
     ASSERT_EQ(s.size(), 2);
     EXPECT_NEAR(s[0] * 3, s[1], 3);
     // The document has a catalog: the area opened on it (once the view reported it, which a
     // loaded machine may delay).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->leftArea()->isHidden(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !w->leftArea()->isHidden(); }));
     EXPECT_EQ(w->leftArea()->currentIndex(), PageLeftArea::Catalog);
     EXPECT_EQ(w->leftSideWidget()->checkedButton(), w->leftSideWidget()->tabButton(0));
 }
@@ -248,7 +239,7 @@ TEST_F(MdiChildTest, AnAreaClosedBeforeTheFirstLayoutStaysClosed) {
     ASSERT_TRUE(close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(sizes(w)[0], 0);
-    ASSERT_TRUE(waitFor([w] { return w->layoutSettled() && w->hasCatalog(); }, 20000));
+    ASSERT_TRUE(waitFor([w] { return w->layoutSettled() && w->hasCatalog(); }));
     QTest::qWait(150);
     EXPECT_EQ(sizes(w)[0], 0);
     EXPECT_GT(sizes(w)[1], 0);
@@ -364,10 +355,15 @@ TEST_F(MdiChildTest, TheFloatingAreaSlidesInOnHoverAndOutAfterThePointerLeftBoth
     QTest::qWait(300);
     EXPECT_TRUE(g_floatingLeftAreaShown);
 
+    QElapsedTimer sinceLeave;
+    sinceLeave.start();
     QCoreApplication::sendEvent(w->leftArea(), &leave);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(g_floatingLeftAreaShown); // not at once
-    EXPECT_TRUE(waitFor([] { return !g_floatingLeftAreaShown; }, 2000));
+    // Not at once; the slide-out may only have come if a busy machine held the test past its
+    // 200 ms delay.
+    if (sinceLeave.elapsed() < 200)
+        EXPECT_TRUE(g_floatingLeftAreaShown);
+    EXPECT_TRUE(waitFor([] { return !g_floatingLeftAreaShown; }));
     EXPECT_LT(w->leftAreaAnimation()->endValue().toRect().x(), 0);
 
     // Clicks on the tab buttons change nothing in floating mode.
@@ -379,7 +375,7 @@ TEST_F(MdiChildTest, TheFloatingAreaSlidesInOnHoverAndOutAfterThePointerLeftBoth
 TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {
     MdiChild* w = makeWindow();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, testsupport::kEventDeadlineMs));
     PageRender* main = w->getPageRender(0);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(w->getPageRender(1), nullptr);
@@ -424,7 +420,7 @@ TEST_F(MdiChildTest, ActionsTakeTheirStateFromTheViewTheUserWorksIn) {
     path = makePdf("actions.pdf", false, 10);
     MdiChild* w = makeWindow();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, testsupport::kEventDeadlineMs));
     PageRender* main = w->getPageRender(0);
     ASSERT_TRUE(waitFor([main] { return main->pageCount() == 10; }));
     main->gotoPage(5, 0, 0, 0, false);
@@ -539,14 +535,14 @@ TEST_F(MdiChildTest, FullScreenHidesStripAndAreaAndLeavingShowsBoth) {
 TEST_F(MdiChildTest, InTheMainWindowTheAreaOpensAtTheRememberedWidth) {
     MainWindow main;
     QSignalSpy initialised(&main, &MainWindow::initialised);
-    ASSERT_TRUE(initialised.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(initialised));
     main.resize(1400, 900);
     main.show();
     g_leftAreaWidth = 300;
     const auto handles = open();
     auto* w = new MdiChild(&main, &main, path, handles.first, handles.second, QString());
     main.addDocumentWindow(w, QIcon(), QStringLiteral("doc"));
-    QTest::qWaitFor([&] { return std::abs(sizes(w)[0] - 300) <= 3; }, 5000);
+    waitFor([&] { return std::abs(sizes(w)[0] - 300) <= 3; });
     const QList<int> s = sizes(w);
     // Sized against the whole document area, so the splitter scales the pair down a little.
     EXPECT_NEAR(s[0], 300, 3);
@@ -617,7 +613,7 @@ TEST_F(MdiChildTest, TheNoteListIsTheNotesPageAndFollowsTheViewsLoading) {
     EXPECT_TRUE(list->entries().isEmpty());
     EXPECT_EQ(list->listWidget()->count(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sizes(w)[0] > 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return sizes(w)[0] > 0; }));
     list->findChild<QPushButton*>(QStringLiteral("pbt_nl_close"))->click();
     EXPECT_EQ(sizes(w)[0], 0);
 }

@@ -3,6 +3,8 @@
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
 
+#include <eventwait.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -66,7 +68,7 @@ TEST_F(StripTest, AltShiftOneClicksTheCatalogButton) {
     MdiChildLeftSideWidget strip;
     strip.show();
     strip.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&strip));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&strip, testsupport::kEventDeadlineMs));
     QSignalSpy checked(&strip, &MdiChildLeftSideWidget::buttonChecked);
     QTest::keyClick(&strip, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
     ASSERT_EQ(checked.count(), 1);

@@ -3,6 +3,7 @@
 // engine's record and stream checked in its recording file, the drawn annotations by mutool.
 #include "translationwindow.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
 
 #include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
@@ -88,7 +89,7 @@ QString annotationsOf(const QString& path, const QString& folder) {
                 "}\n");
     QProcess mutool;
     mutool.start("mutool", {"run", script, path});
-    if (!mutool.waitForFinished(30000))
+    if (!mutool.waitForFinished(testsupport::kEventDeadlineMs))
         return "<mutool did not finish>";
     return QString::fromUtf8(mutool.readAllStandardOutput());
 }
@@ -107,7 +108,7 @@ protected:
     MdiChild* windowWithNote(const QString& path) {
         MdiChild* w = makeWindow(path);
         PageRender* view = w->getPageRender(0);
-        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
         NoteObject* mark = createNoteObject(1);
         mark->page = 1;
         mark->id = "mark-1";

@@ -4,6 +4,7 @@
 
 #include "annotations/objects/linkobject.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "documenttestfiles.h"
 #include "document/attachments/attachlistwidget.h"
 #include "document/attachments/attachments.h"
@@ -60,7 +61,8 @@ TEST_F(SidePanelsTest, TheOutlineBecomesAnExpandedTreeAndItsEntriesJumpInPercent
     PageRender* view = open(path);
     ASSERT_TRUE(view);
     CatalogWidget* catalog = child()->catalogWidget();
-    ASSERT_TRUE(QTest::qWaitFor([catalog] { return catalog->tree()->topLevelItemCount() > 0; }, 10000));
+    ASSERT_TRUE(
+        testsupport::waitFor([catalog] { return catalog->tree()->topLevelItemCount() > 0; }));
     EXPECT_EQ(child()->leftArea()->widget(PageLeftArea::Catalog)->findChild<CatalogWidget*>(), catalog);
     EXPECT_EQ(catalog->mode(), CatalogWidget::Outline);
     QTreeWidget* tree = catalog->tree();
@@ -227,7 +229,7 @@ TEST_F(SidePanelsTest, ALinkToAnAttachmentGivesItsRowAPageAndAPressJumpsThere) {
     emit panel->listWidget()->itemPressed(panel->listWidget()->item(0));
     ASSERT_EQ(jumps.count(), 1);
     EXPECT_EQ(jumps[0][0].toInt(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 3; }));
 }
 
 TEST_F(SidePanelsTest, ThePageTabShowsTheGridAloneAndLeavingRestoresTheWindow) {
@@ -256,8 +258,8 @@ TEST_F(SidePanelsTest, ThePageTabShowsTheGridAloneAndLeavingRestoresTheWindow) {
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first().first().toString(), "2");
     // Every page gets its picture from the renderer.
-    ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->count() == 5; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.count() == 5; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([grid] { return grid->count() == 5; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.count() == 5; }));
     QSet<int> pages;
     for (const QList<QVariant>& picture : pictures) {
         pages << picture[0].toInt();
@@ -268,7 +270,7 @@ TEST_F(SidePanelsTest, ThePageTabShowsTheGridAloneAndLeavingRestoresTheWindow) {
     emit grid->reqeustPage(0);
     emit grid->reqeustPage(99);
     emit grid->reqeustPage(4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.count() == 6; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.count() == 6; }));
     EXPECT_EQ(pictures.last()[0].toInt(), 4);
     EXPECT_EQ(grid->selectedPagesText(), "2");
     // The grid's selection reaches the page-subset box; the box's choice reaches the grid.
@@ -295,7 +297,7 @@ TEST(PageEditRenderer, AWindowDestroyedRightAfterEnteringEndsItsRenderer) {
                                             opened.context, QString());
         w->resize(800, 600);
         w->show();
-        ASSERT_TRUE(QTest::qWaitFor([&w] { return w->getPageRender(0)->pageCount() == 40; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&w] { return w->getPageRender(0)->pageCount() == 40; }));
         w->initEditPageList(true);
         if (round > 0)
             QCoreApplication::processEvents(); // the first batch asks for pages

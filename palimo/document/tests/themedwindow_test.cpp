@@ -12,6 +12,8 @@
 #include "search/ocr/imageocrdialog.h"
 #include "search/pictures/piclistwidget.h"
 
+#include <eventwait.h>
+
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QMenu>
@@ -150,22 +152,23 @@ TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
 
     // The outline panel, opened by its strip button.
     CatalogWidget* catalog = child()->catalogWidget();
-    ASSERT_TRUE(QTest::qWaitFor([catalog] { return catalog->tree()->topLevelItemCount() == 2; }, 10000));
+    ASSERT_TRUE(
+        testsupport::waitFor([catalog] { return catalog->tree()->topLevelItemCount() == 2; }));
     if (!strip->tabButton(0)->isChecked())
         QTest::mouseClick(strip->tabButton(0), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([catalog] { return catalog->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([catalog] { return catalog->isVisible(); }));
     // The note list, the picture list and the attachments, opened by their strip buttons; each
     // is grabbed while it shows.
     QTest::mouseClick(strip->tabButton(1), Qt::LeftButton);
     NotelistWidget* notes = child()->notelistWidget();
-    ASSERT_TRUE(QTest::qWaitFor([notes] { return notes && notes->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([notes] { return notes && notes->isVisible(); }));
     QWidget* pictures = child()->piclistWidget();
     QWidget* attachments = child()->attachListWidget();
     ASSERT_TRUE(pictures && attachments);
     QTest::mouseClick(strip->tabButton(2), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([pictures] { return pictures->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([pictures] { return pictures->isVisible(); }));
     QTest::mouseClick(strip->tabButton(3), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([attachments] { return attachments->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([attachments] { return attachments->isVisible(); }));
 
     // The "文件" menu, opened by a press on its button.
     QAbstractButton* fileButton = window->findChild<QAbstractButton*>("btn_file");
@@ -173,7 +176,7 @@ TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
     QTest::mouseClick(fileButton, Qt::LeftButton);
     QMenu* fileMenu = window->findChild<QMenu*>("fileMenu");
     ASSERT_TRUE(fileMenu);
-    ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([fileMenu] { return fileMenu->isVisible(); }));
 
     // The menu of a text selection, and the OCR result box with a recognised line.
     QMenu* textMenu = activeView()->findChild<QMenu*>("textSelectedMenu");
@@ -184,7 +187,7 @@ TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
     ASSERT_TRUE(ocrText);
     ocrText->setPlainText("Recognised text of the region");
     ocr.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ocr));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ocr, testsupport::kEventDeadlineMs));
 
     struct Surface { const char* name; QWidget* widget; };
     const Surface surfaces[] = {

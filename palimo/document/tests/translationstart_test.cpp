@@ -4,6 +4,7 @@
 #include "translationwindow.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "web/memberrightsinfodialog.h"
@@ -108,7 +109,7 @@ TEST_F(TranslationStartTest, ARequestBeforeTheCommonDataIsAnsweredOnceTheyArrive
     QTest::qWait(1200);
     EXPECT_EQ(w->translateView(), nullptr);
     w->setCommonData(commonData("true"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->translateView() != nullptr; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return w->translateView() != nullptr; }));
 }
 
 TEST_F(TranslationStartTest, RefusalsSayWhyInTheOrderOfTheChecks) {
@@ -159,7 +160,7 @@ TEST_F(TranslationStartTest, AnOfdSuffixInCapitalsPassesTheSuffixCheck) {
     answers.push(pageCloses("zekPopCloseWithParam", {attachmentAnswer("chose")}));
     answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
     w->openTranslateView(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !started.isEmpty(); }));
     EXPECT_EQ(w->translateVersion(), 2);
 }
 
@@ -182,7 +183,7 @@ TEST_F(TranslationStartTest, TheInformationPageSetsThePopUpSettingAndLeadsToTheM
         answers.push(pageCloses("zekPopCloseWithParam", c.args));
         answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("flowing")}));
         w->openTranslateView(false);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return started.contains(w->fileId()); }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return started.contains(w->fileId()); }));
         EXPECT_EQ(w->translateVersion(), 3);
         EXPECT_EQ(w->showPopupBeforeTranslate(), c.showAfter);
         ASSERT_TRUE(w->translateProgressBox());
@@ -199,7 +200,7 @@ TEST_F(TranslationStartTest, AModeOtherThanFlowingOrFormattedStartsNothing) {
     ScopedDialogAnswers answers;
     answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("plain")}));
     w->openTranslateView(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(w->translateProgressBox(), nullptr);
@@ -225,15 +226,15 @@ TEST_F(TranslationStartTest, FailureRetryAndSuccessThroughTheProgressBox) {
     ScopedDialogAnswers answers;
     answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
     w->openTranslateView(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 1; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return started.size() == 1; }));
     auto* box = qobject_cast<OwnMessageBox*>(w->translateProgressBox());
     ASSERT_TRUE(box);
 
     // The job reports through the main window's routing signals.
     emit w->translateProgressUpdated(w->fileId(), 2, 40);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->progressValue() == 40; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return box->progressValue() == 40; }));
     emit w->translateProgressUpdated(w->fileId(), 0, -1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->progressValue() == -1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return box->progressValue() == -1; }));
     // Closing the failed box asks nothing.
     emit box->ownBoxFinished(-1);
     EXPECT_EQ(answers.requests().size(), 1);
@@ -242,7 +243,7 @@ TEST_F(TranslationStartTest, FailureRetryAndSuccessThroughTheProgressBox) {
     running.clear();
     answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
     emit box->ownBoxFinished(-2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return started.size() == 2; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return started.size() == 2; }));
 
     // Success: the box goes and the result page is shown.
     writeVersions(w->fileMd5(), {"enhanced"});

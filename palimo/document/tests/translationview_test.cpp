@@ -6,6 +6,7 @@
 #include "document/pageleftarea.h"
 #include "ribbon/actions/actionids.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "web/qcefviewimpl.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ TEST_F(TranslationWindowTest, ATranslationShownBeforeTheFirstLayoutKeepsItsPane)
     w->show();
     writeVersions(w->fileMd5(), {"plain"});
     showTranslation(w);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->layoutSettled(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([w] { return w->layoutSettled(); }));
     const QList<int> sizes = w->mainSplitter()->sizes();
     ASSERT_EQ(sizes.size(), 3);
     EXPECT_EQ(sizes[0], 0);
@@ -172,7 +173,7 @@ TEST_F(TranslationWindowTest, ScrollMessagesMoveThePagesOnlyWhileSyncing) {
 
     call(form, "setSyncSlide", {true});
     call(form, "slideTranslatePageTo", {3, 50});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->currentPage() == 3; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return view->currentPage() == 3; }));
     // The same place as a direct jump to page 3 at half its height.
     const int slid = view->getScrollOffset().y();
     view->gotoPage(1, 0, 0, 0, false);
@@ -295,9 +296,9 @@ TEST_F(TranslationWindowTest, TheHighlightedSentenceCoversTheSameTextAtEveryZoom
         const int scale = view->scale();
         view->setZoomPercent(zoom);
         if (zoom != 100)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view->scale() != scale; }, 5000));
+            ASSERT_TRUE(testsupport::waitFor([&] { return view->scale() != scale; }));
         view->gotoPage(1, 0, 0, 0, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return isWhite(pixelAt(40, 70)); }, 10000)) << zoom;
+        ASSERT_TRUE(testsupport::waitFor([&] { return isWhite(pixelAt(40, 70)); })) << zoom;
         // A sentence at (20, 20) - (60, 50) points.
         call(form, "highlightLeftBlock", {1, 20.7, 20.2, 60.9, 50.5});
         EXPECT_TRUE(isYellow(pixelAt(40, 35))) << zoom;

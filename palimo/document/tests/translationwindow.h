@@ -14,6 +14,7 @@
 #include "../../web/tests/fakeview.h"
 
 #include <aescipher.h>
+#include <eventwait.h>
 #include <pdffixture.h>
 
 #include <QDir>
@@ -96,10 +97,10 @@ protected:
         w->resize(1200, 800);
         w->show();
         PageRender* view = w->getPageRender(0);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(testsupport::waitFor([&] {
             return w->layoutSettled() && view->pageCount() > 0 &&
                    view->getPageRect(0).height() > 0;
-        }, 20000));
+        }));
         return w;
     }
 

@@ -50,7 +50,8 @@ public:
     bool waitEntered()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(120), [this] { return m_entered; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(testsupport::kEventDeadlineMs),
+                                  [this] { return m_entered; });
     }
     void letGo()
     {
@@ -97,12 +98,10 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
     view->resize(600, 500);
     view->show();
     // The first picture is in: later progress questions ask the host.
-    ASSERT_TRUE(viewtest::waitUntil(
-        [&] {
-            return view->zoomPercent() > 0
-                && view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
-        },
-        120000));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return view->zoomPercent() > 0
+            && view->pageCache().contains(view->document(), 1, 0, view->zoomPercent());
+    }));
 
     host.hold();
     int zoom = view->zoomPercent();

@@ -14,7 +14,6 @@
 #include <pdffixture.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -60,10 +59,7 @@ QString hexPointer(const void* p)
     return QString::asprintf("0x%llx", static_cast<unsigned long long>(uintptr_t(p)));
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    return viewtest::waitUntil(done, ms);
-}
+using testsupport::waitFor;
 
 // An RGB888 buffer the view takes and frees with entry 365 (malloc, like the engine's).
 void* rgbBuffer(int w, int h)
@@ -185,6 +181,12 @@ TEST_F(PageViewTest, EveryRenderBufferIsFreedExactlyOnce)
     const qint64 start = traceSize();
     PageRender* view = makeView(makePdf("b.pdf", 30));
     ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    const auto deliveredBuffers = [&] {
+        std::map<QString, int> delivered;
+        for (void* p : router->deliveredBuffers())
+            ++delivered[hexPointer(p)];
+        return delivered;
+    };
     for (int page = 2; page <= 30; page += 3) { // fast scrolling leaves unwanted results behind
         view->gotoPage(page, -1, -1, 0, false);
         view->viewport()->repaint();
@@ -192,18 +194,15 @@ TEST_F(PageViewTest, EveryRenderBufferIsFreedExactlyOnce)
     }
     view->setZoomPercent(150);
     view->viewport()->repaint();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(waitFor([&] { return deliveredBuffers().size() > 3; }));
     view->close(); // closeDocument drops what is still queued
     destroy(views[0]);
     joinDocumentCloseThreads(); // no picture of the document comes after its release
-    waitFor([] { return false; }, 200); // late pictures are freed by the router
-    std::map<QString, int> delivered;
-    for (void* p : router->deliveredBuffers())
-        ++delivered[hexPointer(p)];
+    QCoreApplication::processEvents(); // late pictures are freed by the router
+    const std::map<QString, int> delivered = deliveredBuffers();
     std::map<QString, int> freed;
     for (const QString& l : linesOf(traceLines(start), 365))
         ++freed[l.section(' ', 2, 2)];
-    EXPECT_GT(delivered.size(), 3u);
     EXPECT_EQ(freed, delivered);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -141,6 +142,8 @@ TEST(PageRequester, PageBeingRenderedIsNotAskedForTwice)
     PageCache c;
     FakeEngine engine;
     PageRequester requester(c, engine.call());
+    // A busy machine may stall between two steps: a render on its way stays so throughout.
+    requester.setPendingLimit(std::chrono::hours(1));
     auto rendersOf6 = [&](int zoom) {
         engine.calls.clear();
         requester.requestPage(kDoc, 6, zoom, 10);

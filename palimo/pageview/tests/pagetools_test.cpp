@@ -31,7 +31,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QElapsedTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -41,15 +40,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    return viewtest::waitUntil(done, ms);
-}
-
-void pause(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
+using testsupport::waitFor;
 
 const QString& tracePath()
 {
@@ -421,7 +412,7 @@ TEST_F(PageToolsTest, ContextMenusFollowTheSelection)
     view->pageMenu()->hide();
 
     drag(at(1, 5, 25), at(1, 200, 65));
-    pause(20);
+    ASSERT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); })); // the release's menu
     view->textMenu()->hide();
     QContextMenuEvent withText(QContextMenuEvent::Mouse, p, view->viewport()->mapToGlobal(p));
     QApplication::sendEvent(view->viewport(), &withText);
@@ -506,11 +497,15 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
     const auto selected = [&](const QString& text) {
         return waitFor([&] {
             return view->hasTextSelection() && view->currentSelection()->text().trimmed() == text;
-        }, 8000);
+        });
     };
     ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
     clicks(1);
     EXPECT_FALSE(waitFor([this] { return view->hasTextSelection(); }, 1500)); // selects nothing
+    // The click's interval ended well within that wait; its timer runs now at the latest, so the
+    // next clicks start a count of their own.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->hasTextSelection());
     clicks(2);
     ASSERT_TRUE(selected(QStringLiteral("Page")));
     view->textMenu()->hide();
@@ -518,7 +513,7 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
     ASSERT_TRUE(selected(QStringLiteral("Page 1 alpha")));
     view->textMenu()->hide();
     clicks(4);
-    ASSERT_TRUE(waitFor([this] { return view->selectedPages() == QList<int>{0}; }, 8000));
+    ASSERT_TRUE(waitFor([this] { return view->selectedPages() == QList<int>{0}; }));
     EXPECT_TRUE(view->currentSelection()->text().contains(QLatin1String("more text 1")));
     EXPECT_TRUE(view->pageSelectionMenu()->isVisible());
     view->pageSelectionMenu()->hide();
@@ -566,10 +561,12 @@ TEST_F(PageToolsTest, CursorFollowsTheModeAndTheTextUnderThePointer)
     const QString xml = dir.filePath("regions.xml");
     QFile(xml).open(QIODevice::WriteOnly);
     view->setExtractXmlFile(xml);
-    pause(300);
     QCursor::setPos(view->viewport()->mapToGlobal(at(1, 50, 50)));
-    view->updateOverText();
-    EXPECT_TRUE(view->overText());
+    // The regions are read a moment after the file is set.
+    EXPECT_TRUE(waitFor([this] {
+        view->updateOverText();
+        return view->overText();
+    }));
     EXPECT_EQ(view->cursorShape(), 25);
 }
 
@@ -606,7 +603,7 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
     EXPECT_GT(afterFinger, 0); // the finger moved the pages
     QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
     EXPECT_GT(view->rollSpeed(), 0);
-    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }, 8000));
+    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }));
     EXPECT_GT(view->verticalScrollBar()->value(), afterFinger);
 
     // From near the end the roll stops at the last position.
@@ -615,7 +612,7 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
     QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
     QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 20), view->viewport());
     QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 20), view->viewport());
-    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }, 8000));
+    ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }));
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 

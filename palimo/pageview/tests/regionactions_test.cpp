@@ -35,10 +35,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 8000)
-{
-    return viewtest::waitUntil(done, ms);
-}
+using testsupport::waitFor;
 
 constexpr int kUnitsPerPoint = 100;
 
@@ -380,7 +377,8 @@ TEST(ScreenshotAreaWindow, ZoomsSavesTheFullPictureAndOpensItsMenuOnTheRightRele
     EXPECT_EQ(area->pos(), before + QPoint(20, 10));
 
     QTest::keyClick(area, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area.isNull(); }, 5000));
+    // QTest's wait, unlike a plain event loop turn, also runs the deletion the close asked for.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.isNull(); }, testsupport::kEventDeadlineMs));
 }
 
 TEST(PopupPlacement, BelowAboveOrAtTheBottomOfTheScreen)
@@ -456,7 +454,7 @@ TEST_F(RegionActionsTest, WordTranslationReleaseAndMenuHandTheSelectionToThePopu
     popup->setContents(QString(), 0);
     view->setSelectTextMode();
     drag(at(1, 10, 185), at(1, 290, 205));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); })); // the release's menu
     view->textMenu()->hide();
     QAction* translate = nullptr;
     for (QAction* a : view->textMenu()->actions())

@@ -104,7 +104,7 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     QApplication::setActiveWindow(view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(QApplication::focusWidget());
-    ASSERT_TRUE(viewtest::waitUntil([&] { return cached(1, 100); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, 100); }));
     for (int i = 0; i < 3; ++i) {
         pageDown();
         QApplication::processEvents();
@@ -114,15 +114,12 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     // All of them, so that no picture at this zoom still arrives after the zoom changes.
     const int farthest = view->lastVisiblePage() + view->renderAheadPages();
     ASSERT_GE(farthest, ahead);
-    ASSERT_TRUE(viewtest::waitUntil(
-        [&] {
-            for (int page = ahead; page <= farthest; ++page)
-                if (!cached(page, 100))
-                    return false;
-            return true;
-        },
-        10000))
-        << ahead << ".." << farthest;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (int page = ahead; page <= farthest; ++page)
+            if (!cached(page, 100))
+                return false;
+        return true;
+    })) << ahead << ".." << farthest;
 
     // At another zoom the first paint asks for them again, although their old pictures are
     // still there, and the view then shows them exactly, not scaled from the old zoom.
@@ -145,5 +142,5 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
         QApplication::processEvents();
     }
     ASSERT_TRUE(onScreen());
-    EXPECT_TRUE(viewtest::waitUntil([&] { return paintedExactly(ahead); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return paintedExactly(ahead); }));
 }

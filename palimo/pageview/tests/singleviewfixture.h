@@ -50,7 +50,7 @@ protected:
         router->add(view, opened.document);
         view->resize(size);
         view->show();
-        EXPECT_TRUE(viewtest::waitUntil([this] { return view->zoomPercent() > 0; }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([this] { return view->zoomPercent() > 0; }));
         return view;
     }
 

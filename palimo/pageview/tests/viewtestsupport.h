@@ -1,39 +1,23 @@
-// Shared by the page view test files: waiting on the event loop, and the engine's recording
+// Shared by the page view test files: waiting for a page's picture, and the engine's recording
 // file. The engine reads DOCORA_TRACE on every call, so each test file records into its own file.
 #pragma once
 
+#include <eventwait.h>
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QThread>
-
-#include <functional>
 
 namespace viewtest {
 
-// Runs the event loop until done() holds; false when ms milliseconds pass first.
-inline bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 // Runs the event loop until page (1-based) of view has its picture at the view's zoom; false
-// after ten seconds.
+// when it never comes.
 template <class View> bool waitForPicture(View* view, int page)
 {
-    return waitUntil([view, page] {
+    return testsupport::waitFor([view, page] {
         return view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
-    }, 10000);
+    });
 }
 
 // Points DOCORA_TRACE at <temp>/<name>-<pid>.txt and returns that path.

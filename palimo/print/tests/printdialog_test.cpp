@@ -2,6 +2,7 @@
 #include "printfixture.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/themehelper.h"
@@ -18,6 +19,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <set>
 
 using namespace printtest;
 
@@ -269,14 +272,22 @@ TEST_F(PrintDialogTest, PreviewShowsTheNewestSheetAndStepsBookletSides)
 {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui->print_preview->image().isNull(); }, 20000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !ui->print_preview->image().isNull(); }));
     EXPECT_EQ(label(*dialog), QStringLiteral("1/16"));
+    // The sheets a composed picture is for, seen after the dialog itself took it.
+    std::set<int> composed;
+    QObject::connect(dialog.get(), &PrintDialog::previewImageReady, dialog.get(),
+                     [&](int sheet, const QImage&) { composed.insert(sheet); },
+                     Qt::QueuedConnection);
     for (int i = 0; i < 4; ++i)
         ui->page_next->click();
     EXPECT_EQ(dialog->currentSheet(), 5);
     const QImage fifth = dialog->job()->renderSheet(5, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->print_preview->image() == fifth; }, 20000));
-    QTest::qWait(200); // the older requests are composed now and must not replace it
+    EXPECT_TRUE(testsupport::waitFor([&] { return ui->print_preview->image() == fifth; }));
+    // The older requests are composed too, and must not replace it.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return composed.count(2) && composed.count(3) && composed.count(4);
+    }));
     EXPECT_TRUE(ui->print_preview->image() == fifth);
 
     ui->print_type_3->setChecked(true); // 16 pages: a booklet of 8 sheets
@@ -326,7 +337,7 @@ TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns)
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     PrintEngine::startPrint();
     dialog.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([] { return !PrintEngine::hasWork(); }));
     PrintEngine::stopPrint();
     const auto pages = renderPdf(m_dir.filePath(QStringLiteral("1.pdf")));
     ASSERT_EQ(pages.size(), 1u);
@@ -354,7 +365,7 @@ TEST_F(PrintDialogTest, TheScaleChoiceReachesTheJob)
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     PrintEngine::startPrint();
     dialog.reset();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([] { return !PrintEngine::hasWork(); }));
     PrintEngine::stopPrint();
     const auto pages = renderPdf(m_dir.filePath(QStringLiteral("1.pdf")));
     ASSERT_EQ(pages.size(), 1u);

@@ -2,6 +2,7 @@
 // a document whose pages are solid colours, and reading colours back from sheets and PDFs.
 #pragma once
 
+#include "eventwait.h"
 #include "pdffixture.h"
 #include "print/printengine.h"
 #include "print/printerseam.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <docora.h>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -78,7 +80,8 @@ public:
     bool waitAsked(int count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_gateChanged.wait_for(lock, std::chrono::seconds(30),
+        return m_gateChanged.wait_for(lock,
+                                      std::chrono::milliseconds(testsupport::kEventDeadlineMs),
                                       [&] { return m_asked >= count; });
     }
     std::vector<std::shared_ptr<QPrinter>> made()

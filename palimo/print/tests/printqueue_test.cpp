@@ -3,6 +3,7 @@
 #include "printfixture.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "shell/window/mainwindow.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ protected:
     {
         PrintTest::SetUp();
         QSignalSpy initialised(&m_window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(10000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
     }
     void TearDown() override
     {
@@ -29,7 +30,7 @@ protected:
     }
 
     // Waits until every queued job is printed and deleted.
-    void waitIdle() { EXPECT_TRUE(QTest::qWaitFor([&] { return !PrintEngine::hasWork(); }, 60000)); }
+    void waitIdle() { EXPECT_TRUE(testsupport::waitFor([] { return !PrintEngine::hasWork(); })); }
     QString output(int n) const
     {
         return m_dir.filePath(QString::number(n) + QStringLiteral(".pdf"));
@@ -54,7 +55,8 @@ TEST_F(PrintQueueTest, CopiesRepeatTheWholeSheetSequenceWithProgress)
     PrintEngine::startPrint();
     waitIdle();
     EXPECT_EQ(pagesOf(1, 0.5, 0.5), (std::vector<int>{1, 2, 1, 2, 1, 2}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() == 6; }, 10000)) << m_messages.count();
+    EXPECT_TRUE(testsupport::waitFor([&] { return m_messages.count() == 6; }))
+        << m_messages.count();
     EXPECT_EQ(m_messages.first().at(0).toInt(), 0);
     EXPECT_EQ(m_messages.first().at(1).toString(), QStringLiteral("正在打印1/6..."));
     EXPECT_EQ(m_messages.last().at(1).toString(), QStringLiteral("正在打印6/6..."));
@@ -114,7 +116,7 @@ TEST_F(PrintQueueTest, StopKeepsDuplexPairsWholeAndClearDropsQueuedJobs)
     makeJob(2);                // pending, as in an open dialog
     PrintEngine::clearJobs(true);
     m_printers->openGate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() >= 1; }, 30000));
+    EXPECT_TRUE(testsupport::waitForSignals(m_messages));
     PrintEngine::stopPrint();
     EXPECT_FALSE(PrintEngine::hasWork());
     const size_t printed = renderPdf(output(1)).size();
@@ -135,7 +137,8 @@ TEST_F(PrintQueueTest, AJobWithoutPrinterReportsItsFailure)
     makeJob(2, QString());
     PrintEngine::startPrint();
     waitIdle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.count() == 1; }, 10000)) << m_messages.count();
+    EXPECT_TRUE(testsupport::waitFor([&] { return m_messages.count() == 1; }))
+        << m_messages.count();
     EXPECT_EQ(m_messages.first().at(1).toString(), QStringLiteral("打印失败：没有可用的打印机"));
 }
 
@@ -179,7 +182,7 @@ TEST_F(PrintQueueTest, ClosingTheMainWindowAsksWhilePrintingAndStopsTheWorker)
     makeJob(2);
     PrintEngine::startPrint();
     ASSERT_TRUE(m_printers->waitAsked(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PrintEngine::isPrinting(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([] { return PrintEngine::isPrinting(); }));
     answers.push(int(QMessageBox::No));
     EXPECT_FALSE(m_window.close());
     ASSERT_EQ(answers.requests().size(), 1);
@@ -191,6 +194,6 @@ TEST_F(PrintQueueTest, ClosingTheMainWindowAsksWhilePrintingAndStopsTheWorker)
     // The question comes while the job still prints; a job that ended first lets the window
     // close without one (possibly once its web forms have reported).
     EXPECT_TRUE(m_window.close() || answers.requests().size() == 2 ||
-                QTest::qWaitFor([&] { return !m_window.isVisible(); }, 15000));
+                testsupport::waitFor([&] { return !m_window.isVisible(); }));
     EXPECT_FALSE(PrintEngine::hasWork());
 }

@@ -11,6 +11,8 @@
 #include "annotations/xml/notexml.h"
 #include "annotations/model/notefactory.h"
 
+#include <eventwait.h>
+
 #include <QAction>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -29,7 +31,8 @@ protected:
         PageRender* view = open(makePdf("owned.pdf", pages, [&](testsupport::PdfFixture& f, int) {
             f.text(40, 380, 8, unique);
         }));
-        EXPECT_TRUE(view && QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+        EXPECT_TRUE(view
+                    && testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
         return view;
     }
 
@@ -38,18 +41,18 @@ protected:
         MdiChild* child = window->activeMdiChild();
         window->splitHorizon(true);
         PageRender* second = child->getPageRender(1);
-        EXPECT_TRUE(second && QTest::qWaitFor([&] {
+        EXPECT_TRUE(second && testsupport::waitFor([&] {
                         return child->layoutSettled() &&
                                second->noteStore() == child->getPageRender(0)->noteStore() &&
                                second->getPageRect(0).height() > 0;
-                    }, 5000));
+                    }));
         return second;
     }
 
     // The user clicks into view: the ribbon's commands act on it from now on.
     void workIn(PageRender* view) {
         view->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return activeView() == view; }, 3000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return activeView() == view; }));
     }
 
     // A rectangle drawn with the ribbon's tool in the active view from (x, y) points on page 1.
@@ -93,7 +96,7 @@ protected:
 
     void closeDocument() {
         window->activeMdiChild()->parentWidget()->close();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([this] { return window->activeMdiChild() == nullptr; }));
         joinDocumentCloseThreads();
     }
 };
@@ -165,7 +168,7 @@ TEST_P(SplitClosing, ChangesInBothViewsAreUndoneAndRedoneAcrossThemAndFreedOnce)
 
     if (shutSplitFirst) {
         window->splitHorizon(false);
-        EXPECT_TRUE(QTest::qWaitFor([this, main] { return activeView() == main; }, 3000));
+        EXPECT_TRUE(testsupport::waitFor([this, main] { return activeView() == main; }));
         undo(); // the main view's addition of c
         expectInStep(main, second, 2);
     }
@@ -183,11 +186,12 @@ TEST_F(NoteOwnership, TheRibbonsUndoAndRedoMoveALineOutAndBackAndANewShapeDropsT
     QAction* redoAct = actions().redoAct;
     auto state = [&](int items, bool canUndo, bool canRedo) {
         EXPECT_EQ(itemsInFile(main->noteFilePath()), items);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(testsupport::waitFor([&] {
             return undoAct->isEnabled() == canUndo && redoAct->isEnabled() == canRedo;
-        }, 3000)) << items << canUndo << canRedo;
+        })) << items << canUndo << canRedo;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !undoAct->isEnabled() && !redoAct->isEnabled(); }, 3000));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return !undoAct->isEnabled() && !redoAct->isEnabled(); }));
     NoteObject* line = draw(actions().diagramLine, main, 40, 80);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->type, XOB_LINE);
