@@ -27,6 +27,8 @@ inline bool waitFor(const std::function<bool()>& done, int ms = kEventDeadlineMs
         if (clock.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Outside an event loop deleteLater() is not carried out by processEvents alone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;
