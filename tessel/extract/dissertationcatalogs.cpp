@@ -5,9 +5,9 @@
 // the right margin of the same row). Entries are read on the contents pages only: the page of
 // the head and the pages right after it that still read as contents. Past them the pass goes on
 // until the first numbered entry's heading stands again in the body (or a larger line after the
-// contents); the printed numbers are taken to count from that page. When no line repeats it,
-// the offset most entries found in the body agree on is taken, or else the entries are searched
-// in the body in order.
+// contents); that page is the first numbered entry's printed page. When no line repeats it, the
+// offset most entries found in the body agree on is taken, or else the entries are searched in
+// the body in order.
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
 // no usable page, in a size above the entries', so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out; the next is searched from the last
@@ -271,13 +271,15 @@ struct Contents {
     bool stop = false;
     int32_t stopPage = 0;
     int32_t first = -1;
+    // Printed page n is page n + offset.
+    int32_t offset = 0;
     // Before the head, on the contents pages (entries are read), past them (only the body's
     // first heading is looked for). Kept apart from contentsPages: a body line that happens to
     // look like a contents line must not start reading entries again.
     enum class Phase { BeforeHead, Reading, Past };
     Phase phase = Phase::BeforeHead;
-    // stopPage is where the body's page 1 stands, found by a heading or by the entries' votes;
-    // false when the entries are searched in the body in order.
+    // stopPage is where the first numbered entry's heading stands, found by a heading or by the
+    // entries' votes; false when the entries are searched in the body in order.
     bool bodyKnown = true;
     // The head's page and the contents pages after it: the second pass does not look for
     // headings there.
@@ -483,14 +485,20 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
     return best > 0;
 }
 
-// Where the printed page 1 stands. Never the last page for want of a stop: the last page the
-// first pass visited is only the body's start when a heading stopped it there.
+// Where the printed numbers lead: the page that stopped the first pass is the first numbered
+// entry's printed page (front matter numbered in Arabic too lets the first chapter be printed
+// 3), or else the offset most entries agree on. Never the last page for want of a stop: the
+// last page the first pass visited is only the body's start when a heading stopped it there.
 void placeBody(const std::vector<LayoutPage>& pages, Contents& c) {
-    if (c.stop)
+    if (c.stop) {
+        c.offset = c.stopPage - (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
+    }
+    c.computeFirst();
     int32_t offset = 0;
     if (agreedOffset(pages, c, offset)) {
-        c.stopPage = offset + 1;
+        c.offset = offset;
+        c.stopPage = offset + (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
     }
     c.bodyKnown = false;
@@ -664,7 +672,7 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
     const int32_t lastPage = pages.empty() ? 0 : pages.back().pageNum;
     for (int32_t& value : contents.pages)
         if (value > 0) {
-            value += contents.stopPage - 1;
+            value += contents.offset;
             if (value > lastPage || value < 1)
                 value = 0;
         }

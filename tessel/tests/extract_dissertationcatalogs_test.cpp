@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 using namespace EXTRACT_NS;
 using testsupport::TextLineXml;
+using testsupport::TlRect;
 
 namespace {
 
@@ -356,4 +358,119 @@ TEST(DissertationCatalogs, FacingContentsPagesAndAHeadingWithANote) {
                         {"第二章 方法", 5},
                         {"致谢", 6},
                         {"作者简介（含在学期间发表的论文）", 7}});
+}
+
+namespace {
+
+// How a contents prints its page numbers.
+enum class Numbers {
+    Leaders,    // "第一章 绪论……1"
+    Plain,      // "第一章 绪论 1", no leaders
+    ItemsAfter, // an item of its own at the right margin, read after all the page's lines
+    ItemsBefore // an item of its own at the right margin, read before its line
+};
+
+// One contents line; a title holding '\n' runs over two lines, the number on the second.
+struct Row {
+    std::string title;
+    std::string page;
+    double indent = 0;
+};
+
+// Contents rows from y on, 16 apart, at the left edge `left`; the numbers' right edge is at
+// `right`.
+void contentsRows(TextLineXml& x, const std::vector<Row>& rows, Numbers numbers, double y,
+                  double left = 72, double right = 520) {
+    std::vector<std::pair<std::string, TlRect>> after;
+    for (const Row& row : rows) {
+        std::string title = row.title;
+        for (size_t cut = title.find('\n'); cut != std::string::npos; cut = title.find('\n')) {
+            x.text(title.substr(0, cut), {left + row.indent, y, right - 40, y + 12}, 12);
+            title.erase(0, cut + 1);
+            y += 16;
+        }
+        const TlRect number{right - 15, y, right, y + 12};
+        switch (numbers) {
+        case Numbers::Leaders:
+            x.text(title + "……" + row.page, {left + row.indent, y, right, y + 12}, 12);
+            break;
+        case Numbers::Plain:
+            x.text(title + " " + row.page, {left + row.indent, y, right - 100, y + 12}, 12);
+            break;
+        case Numbers::ItemsAfter:
+            x.text(title, {left + row.indent, y, right - 40, y + 12}, 12);
+            after.emplace_back(row.page, number);
+            break;
+        case Numbers::ItemsBefore:
+            x.text(row.page, number, 12);
+            x.text(title, {left + row.indent, y, right - 40, y + 12}, 12);
+            break;
+        }
+        y += 16;
+    }
+    for (const auto& [text, rect] : after)
+        x.text(text, rect, 12);
+}
+
+// Body pages from..to, each with a running head, its heading (size 16) when it has one, a line
+// of text and its printed number (physical page minus offset) at the foot.
+void bodyPages(TextLineXml& x, int from, int to, int offset,
+               const std::vector<std::pair<int, std::string>>& headings) {
+    for (int p = from; p <= to; ++p) {
+        runningHead(x, p);
+        for (const auto& [page, heading] : headings)
+            if (page == p)
+                x.text(heading, {72, 60, 400, 76}, 16);
+        x.text("正文内容的一行文字", {72, 100, 520, 112}, 12);
+        x.text(std::to_string(p - offset), {290, 800, 300, 810}, 9);
+    }
+}
+
+} // namespace
+
+// The page the first numbered entry's heading stands on is that entry's printed page, whatever
+// its number: a thesis whose abstract pages are numbered in Arabic starts its first chapter on
+// printed page 3, a manual its first section on printed page 2.
+TEST(DissertationCatalogs, FirstNumberedEntryPrintedPastOne) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, std::string>> front; // pages before the contents
+        std::vector<Row> rows;
+        int body; // the first body page
+        std::vector<std::pair<int, std::string>> headings;
+        int last;
+        std::vector<std::pair<std::string, int>> want;
+    } cases[] = {
+        {"abstract pages numbered 1 and 2",
+         {{2, "摘要"}, {3, "Abstract"}},
+         {{"第一章 绪论", "3"}, {"第二章 方法", "5"}, {"参考文献", "8"}},
+         5,
+         {{5, "第一章 绪论"}, {7, "第二章 方法"}, {10, "参考文献"}},
+         10,
+         {{"第一章 绪论", 5}, {"第二章 方法", 7}, {"参考文献", 10}}},
+        {"a manual whose first section is printed 2",
+         {},
+         {{"1 概述", "2"}, {"2 安装", "4"}, {"3 使用", "7"}},
+         3,
+         {{3, "1 概述"}, {5, "2 安装"}, {8, "3 使用"}},
+         9,
+         {{"1 概述", 3}, {"2 安装", 5}, {"3 使用", 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("某某大学", {200, 100, 395, 120}, 22);
+        int page = 2;
+        for (const auto& [at, head] : c.front) {
+            x.page(at).text(head, {270, 60, 325, 76}, 16);
+            x.text("摘要正文的一行文字", {72, 100, 520, 112}, 12);
+            x.text(std::to_string(at - 1), {290, 800, 300, 810}, 9);
+            page = at + 1;
+        }
+        x.page(page).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x, c.rows, Numbers::Leaders, 100);
+        const int printedOne = c.body - std::stoi(c.rows.front().page) + 1;
+        bodyPages(x, c.body, c.last, printedOne - 1, c.headings);
+        expectCatalogOf(x, c.want);
+    }
 }
