@@ -11,7 +11,7 @@
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
 // no usable page, in a size above the entries', so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out; the next is searched from the last
-// heading found.
+// heading found. Latin letters compare without case.
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
@@ -137,11 +137,18 @@ size_t leaderStart(std::u16string_view text) {
     return count >= 2 ? start : std::u16string_view::npos;
 }
 
+// Latin letters compare without case: a contents may print "ABSTRACT" over a page headed
+// "Abstract".
+char16_t folded(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The keepable characters (and dots and glyphs without text), Latin letters in lower case.
 std::u16string keepable(std::u16string_view text, bool withDots) {
     std::u16string out;
     for (char16_t c : text)
         if (isKeepable(c) || (withDots && (c == u'.' || c == kNoText)))
-            out += c;
+            out += folded(c);
     return out;
 }
 
@@ -186,7 +193,7 @@ Fit wildFit(std::u16string_view raw, std::u16string_view entry) {
     std::u16string line;
     for (char16_t c : raw)
         if (!isGap(c))
-            line += c;
+            line += folded(c);
     const size_t rows = entry.size() + 1;
     const size_t cols = line.size() + 1;
     // known[i][j]: most known characters agreeing when entry[0, i) is aligned with line[0, j);
@@ -415,7 +422,7 @@ void readContentsLine(Contents& c, const LayoutItem& item, float s) {
     }
     if (item.text.size() < 10) {
         const std::u16string f = keepable(item.text, false);
-        if ((f == u"目录" || f == u"Contents" || f == u"CONTENTS") && s > c.size) {
+        if ((f == u"目录" || f == u"contents") && s > c.size) {
             c.size = s;
             c.phase = Contents::Phase::Reading;
             c.contentsPages.insert(item.rect.pageNum);

@@ -474,3 +474,31 @@ TEST(DissertationCatalogs, FirstNumberedEntryPrintedPastOne) {
         expectCatalogOf(x, c.want);
     }
 }
+
+// Latin headings compare without case, whichever side prints capitals.
+TEST(DissertationCatalogs, LatinEntriesWithoutCase) {
+    const struct {
+        const char* name;
+        std::vector<std::string> contents; // head and entries
+        std::vector<std::string> body;     // abstract head and chapter headings
+    } cases[] = {
+        {"capitals in the contents",
+         {"CONTENTS", "ABSTRACT", "CHAPTER 1 INTRODUCTION", "CHAPTER 2 METHODS"},
+         {"Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"}},
+        {"capitals in the body",
+         {"Contents", "Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"},
+         {"ABSTRACT", "CHAPTER 1 INTRODUCTION", "CHAPTER 2 METHODS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("A Thesis", {200, 100, 395, 120}, 22);
+        x.page(2).text(c.contents[0], {250, 60, 345, 76}, 16);
+        contentsRows(x, {{c.contents[1], "I"}, {c.contents[2], "1"}, {c.contents[3], "4"}},
+                     Numbers::Leaders, 100);
+        x.page(3).text(c.body[0], {250, 60, 345, 76}, 16);
+        x.text("This thesis studies text classification.", {72, 100, 520, 112}, 12);
+        bodyPages(x, 4, 8, 3, {{4, c.body[1]}, {7, c.body[2]}});
+        expectCatalogOf(x, {{c.body[0], 3}, {c.body[1], 4}, {c.body[2], 7}});
+    }
+}
