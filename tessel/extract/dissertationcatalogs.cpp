@@ -14,8 +14,9 @@
 // the entries are searched in the body in order.
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
 // no usable page, in a size above the entries', so that the entry carries the body's heading
-// text and place. An entry found nowhere is left out; the next is searched from the last
-// heading found. Latin letters compare without case.
+// text and place. An entry found nowhere is left out, and so is an entry of the front matter
+// whose search reaches the body; the next is searched from the last heading found. Latin
+// letters compare without case.
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
@@ -424,8 +425,9 @@ struct Contents {
     // entries' votes; false when the entries are searched in the body in order.
     bool bodyKnown = true;
     // The head's page and the contents pages after it: the second pass does not look for
-    // headings there.
+    // headings there, but for the heads themselves (page and item index).
     std::set<int32_t> contentsPages;
+    std::map<int32_t, std::set<size_t>> heads;
 
     // The page in hand: the left edges of its contents columns (taken per page: facing pages
     // may have other margins), for each item the index of the number item on its row or -1,
@@ -433,6 +435,9 @@ struct Contents {
     std::vector<double> columns;
     std::vector<int32_t> numberOf;
     std::vector<bool> isNumber;
+    // The page's item each line stands for when lines holding two columns were cut; empty when
+    // none was.
+    std::vector<size_t> origin;
     struct Taken {
         size_t item;
         size_t column;
@@ -532,8 +537,9 @@ void innerEdges(const LayoutItem& line, std::vector<double>& edges) {
 
 // The page with its lines cut at the left edges of a second contents column, when the lines of
 // two columns were read as one: such an edge is where two or more lines part after a page
-// number. False when no line is cut.
-bool splitColumns(const LayoutPage& page, LayoutPage& out) {
+// number. `origin` gives each item of the result its index on the page. False when no line is
+// cut.
+bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& origin) {
     std::vector<double> found;
     for (const LayoutItem& item : page.items)
         if (item.isText())
@@ -554,6 +560,7 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out) {
     out.oriWidth = page.oriWidth;
     out.oriHeight = page.oriHeight;
     out.items.clear();
+    origin.clear();
     bool cut = false;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const LayoutItem& item = page.items[i];
@@ -570,6 +577,7 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out) {
                 }
         if (starts.size() == 1) {
             out.items.push_back(item);
+            origin.push_back(i);
             continue;
         }
         cut = true;
@@ -589,6 +597,7 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out) {
                 piece.rect.xMax = std::max(piece.rect.xMax, word.rect.xMax);
             }
             out.items.push_back(std::move(piece));
+            origin.push_back(i);
         }
     }
     return cut;
@@ -826,6 +835,7 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
             c.size = s;
             c.phase = Contents::Phase::Reading;
             c.contentsPages.insert(item.rect.pageNum);
+            c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
         if (bodyStartsAt(c, item.text, s, false)) {
@@ -845,9 +855,12 @@ int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
         c.stopPage = page.pageNum;
         c.computeFirst();
         const LayoutPage* view = &page;
+        c.origin.clear();
         if (c.phase != Contents::Phase::Past) {
-            if (splitColumns(page, split))
+            if (splitColumns(page, split, c.origin))
                 view = &split;
+            else
+                c.origin.clear();
             PageLook look = lookAtPage(*view);
             if (c.phase == Contents::Phase::Reading && !look.contents)
                 c.phase = Contents::Phase::Past;
@@ -1017,18 +1030,35 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
         const int32_t value = valueInHand(l);
         if (value >= 1 && value != page.pageNum)
             continue;
-        if (page.pageNum == c.stopPage && c.first != -1 && c.bodyKnown) {
-            while (!l.allTried() && c.pages[l.index] < 0) {
-                c.entries.erase(c.entries.begin() + static_cast<ptrdiff_t>(l.index));
-                c.pages.erase(c.pages.begin() + static_cast<ptrdiff_t>(l.index));
-            }
-        }
-        // Entries without a page are looked for in the body; on the contents pages they would
-        // only meet their own contents lines.
-        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0)
-            continue;
-        l.text.clear();
+        // An entry before the first numbered one belongs to the front matter: when its search
+        // reaches the body it is left out, and the next is searched from the last heading found.
+        if (page.pageNum == c.stopPage && c.first != -1 && c.bodyKnown && l.state == 0 &&
+            !l.allTried() && l.index < static_cast<size_t>(c.first) && c.pages[l.index] < 0)
+            return 0;
         const size_t from = p == l.resume.page ? l.resume.item : 0;
+        // Entries without a page are looked for in the body; on the contents pages they would
+        // only meet their own contents lines. The head stands there too, for an entry that
+        // names the contents.
+        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0) {
+            const auto heads = c.heads.find(page.pageNum);
+            if (heads == c.heads.end() || l.state != 0)
+                continue;
+            for (size_t i : heads->second) {
+                const LayoutItem& item = page.items[i];
+                if (i < from || l.done() || !readsAs(item.text, l.c.entries[l.index]))
+                    continue;
+                if (item.words.empty() || !item.words.front().hasRect ||
+                    !item.words.front().hasFontInfo)
+                    return -1;
+                l.text.clear();
+                const size_t stored = l.catalogs.size();
+                locateLine(l, item);
+                if (l.catalogs.size() != stored)
+                    l.resume = {p, i + 1};
+            }
+            continue;
+        }
+        l.text.clear();
         for (size_t i = from; i < page.items.size(); ++i) {
             if (l.done())
                 break;

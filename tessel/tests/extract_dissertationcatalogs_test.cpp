@@ -661,6 +661,37 @@ TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
     }
 }
 
+// The front matter's entries are found before the body: one that names the contents itself at
+// its head, and those after an entry whose heading stands nowhere (it alone is left out, the
+// next searched from the last heading found).
+TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
+    TextLineXml x;
+    x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+    x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+    x.page(3).text("目录", {270, 60, 325, 76}, 16);
+    contentsRows(x,
+                 {{"摘要", "I"},
+                  {"学位论文原创性声明", "II"},
+                  {"目录", "III"},
+                  {"符号说明", "IV"},
+                  {"插图索引", "V"},
+                  {"第一章 绪论", "1"},
+                  {"第二章 方法", "3"}},
+                 Numbers::Leaders, 100);
+    x.page(4).text("符号说明", {250, 60, 400, 76}, 16);
+    x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
+    x.page(5).text("插图索引", {250, 60, 400, 76}, 16);
+    x.text("图 1.1 系统结构……2", {72, 100, 520, 112}, 12);
+    bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
+    expectCatalogOf(x, {{"摘要", 2},
+                        {"目录", 3},
+                        {"符号说明", 4},
+                        {"插图索引", 5},
+                        {"第一章 绪论", 6},
+                        {"第二章 方法", 8}});
+}
+
 // Latin headings compare without case, whichever side prints capitals.
 TEST(DissertationCatalogs, LatinEntriesWithoutCase) {
     const struct {
