@@ -1,17 +1,22 @@
 // Table of contents of a dissertation, in two passes.
 //
-// The first pass reads the printed contents: the lines after the 目录 head at one left edge,
-// each a first-level entry with the printed page number at its end (or in a line of its own at
-// the right margin of the same row). Entries are read on the contents pages only: the page of
-// the head and the pages right after it that still read as contents. Past them the pass goes on
-// until the first numbered entry's heading stands again in the body (or a larger line after the
-// contents); the printed numbers are taken to count from that page. When no line repeats it,
-// the offset most entries found in the body agree on is taken, or else the entries are searched
-// in the body in order.
+// The first pass reads the printed contents: the lines after the 目录 head that start at the
+// left edge of a contents column, each a first-level entry with the printed page number at its
+// end or as an item of its own further right on its row, before or after the line in reading
+// order. A page may hold two columns; they are read one after the other. A line without a
+// number continues the entry above it only when that entry still waits for its number, the
+// line does not start the way an entry does and it stands no farther below than the contents'
+// line spacing. Entries are read on the contents pages only: the page of the head and the
+// pages right after it that still read as contents (a list of figures or tables does not).
+// Past them the pass goes on until the first numbered entry's heading stands again in the body
+// (or a larger line after the contents); that page is the first numbered entry's printed page.
+// When no line repeats it, the offset most entries found in the body agree on is taken, or else
+// the entries are searched in the body in order.
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
 // no usable page, in a size above the entries', so that the entry carries the body's heading
-// text and place. An entry found nowhere is left out; the next is searched from the last
-// heading found.
+// text and place. An entry found nowhere is left out, and so is an entry of the front matter
+// whose search reaches the body; the next is searched from the last heading found. Latin
+// letters compare without case.
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
@@ -137,17 +142,36 @@ size_t leaderStart(std::u16string_view text) {
     return count >= 2 ? start : std::u16string_view::npos;
 }
 
+// Latin letters compare without case: a contents may print "ABSTRACT" over a page headed
+// "Abstract".
+char16_t folded(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The keepable characters (and dots and glyphs without text), Latin letters in lower case.
 std::u16string keepable(std::u16string_view text, bool withDots) {
     std::u16string out;
     for (char16_t c : text)
         if (isKeepable(c) || (withDots && (c == u'.' || c == kNoText)))
-            out += c;
+            out += folded(c);
     return out;
 }
 
-// The entry title: keepable characters, dots and glyphs without text up to the leader run.
-std::u16string entryTitle(std::u16string_view text) {
-    return keepable(text.substr(0, leaderStart(text)), true);
+// The line carries a printed page number at its end, after blanks or leaders.
+bool endsWithPageNumber(std::u16string_view text) {
+    const size_t start = trailingNumberStart(text);
+    if (start == 0 || start == text.size() || lonePageNumber(text.substr(start)) < 0)
+        return false;
+    return isGap(text[start - 1]) || isLeader(text[start - 1]);
+}
+
+// The entry title: keepable characters, dots and glyphs without text up to the leader run, or,
+// on a line without leaders whose number is not an item of its own, up to that number.
+std::u16string entryTitle(std::u16string_view text, bool numberApart) {
+    size_t end = leaderStart(text);
+    if (end == std::u16string_view::npos && !numberApart && endsWithPageNumber(text))
+        end = trailingNumberStart(text);
+    return keepable(text.substr(0, end), true);
 }
 
 // How a body line's text stands to an entry: it reads as the entry, it may be the first lines
@@ -186,7 +210,7 @@ Fit wildFit(std::u16string_view raw, std::u16string_view entry) {
     std::u16string line;
     for (char16_t c : raw)
         if (!isGap(c))
-            line += c;
+            line += folded(c);
     const size_t rows = entry.size() + 1;
     const size_t cols = line.size() + 1;
     // known[i][j]: most known characters agreeing when entry[0, i) is aligned with line[0, j);
@@ -263,31 +287,172 @@ bool isSubEntry(const std::u16string& title) {
     return dot >= 1 && dot <= 4 && dot + 1 < title.size() && isAsciiDigit(title[dot + 1]);
 }
 
+bool isContentsHead(std::u16string_view kept) {
+    return kept == u"目录" || kept == u"contents";
+}
+
+// The text opens with the Latin word, in any case, as a whole word.
+bool opensWithWord(std::u16string_view text, std::u16string_view word) {
+    if (text.size() < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (folded(text[i]) != word[i])
+            return false;
+    return text.size() == word.size() || !isLatinLetter(text[word.size()]);
+}
+
+// A figure or table label opens the line: 图 3.1, 表2-1, 表一, Figure 4, Fig. 2, TABLE II.
+bool startsWithFigureLabel(std::u16string_view text) {
+    text = trimmed(text);
+    size_t i = 0;
+    bool latin = false;
+    if (!text.empty() && (text[0] == u'图' || text[0] == u'表')) {
+        i = 1;
+    } else {
+        for (std::u16string_view word : {u"figure", u"fig.", u"fig", u"table"})
+            if (opensWithWord(text, word)) {
+                i = word.size();
+                latin = true;
+                break;
+            }
+        if (i == 0)
+            return false;
+    }
+    while (i < text.size() && isGap(text[i]))
+        ++i;
+    if (i == text.size())
+        return false;
+    if (isDigitChar(text[i]))
+        return true;
+    if (!latin)
+        return chineseNumeralValue(text[i]) != 0;
+    size_t end = i;
+    while (end < text.size() && (text[end] == u'I' || text[end] == u'V' || text[end] == u'X'))
+        ++end;
+    return end > i && (end == text.size() || !isLatinLetter(text[end]));
+}
+
+// Headings of the front and end matter that a contents lists without a chapter number. The
+// short ones count only as the whole heading or before a bracket or a note ("摘要生成方法" is
+// the second line of a title); the others also open a longer heading (攻读博士学位期间…).
+constexpr std::u16string_view kWholeHeadsCh[] = {u"摘要", u"目录", u"索引", u"引言", u"前言",
+                                                 u"序言", u"后记", u"绪论", u"声明"};
+constexpr std::u16string_view kOpeningHeadsCh[] = {
+    u"参考文献", u"致谢",     u"谢辞",     u"附录",     u"结论",     u"结束语",   u"总结与展望",
+    u"作者简介", u"作者简历", u"个人简历", u"攻读",     u"在学期间", u"学位论文",
+    u"独创性声明", u"中文摘要", u"英文摘要", u"插图索引", u"表格索引", u"插图目录",
+    u"表格目录", u"图目录",   u"表目录",   u"图表目录", u"插图清单", u"符号说明",
+    u"符号表",   u"主要符号", u"缩略语",   u"术语表"};
+// Chapter words and the headings of the front and end matter, in lower case.
+constexpr std::u16string_view kHeadWordsEn[] = {
+    u"chapter",      u"part",         u"section",          u"appendix",
+    u"appendices",   u"abstract",     u"contents",         u"references",
+    u"bibliography", u"acknowledgements", u"acknowledgments", u"acknowledgement",
+    u"acknowledgment", u"preface",    u"foreword",         u"introduction",
+    u"conclusion",   u"conclusions",  u"summary",          u"index",
+    u"glossary",     u"nomenclature", u"list",             u"publications",
+    u"vita",         u"declaration"};
+
+// The line starts the way an entry does: a heading number (3 方法, 3.2, 12、结论, 2引言, 一、,
+// IV.), a chapter word (第三章, 第二部分, Chapter 3, Part II) or a heading of the front or end
+// matter. Such a line is never the second line of a wrapped title.
+bool startsLikeEntry(std::u16string_view text) {
+    text = trimmed(text);
+    if (text.empty())
+        return false;
+    size_t digits = 0;
+    while (digits < text.size() && isDigitChar(text[digits]))
+        ++digits;
+    if (digits >= 1 && digits <= 3 && digits < text.size()) {
+        const char16_t c = text[digits];
+        if (isGap(c) || c == u'.' || c == 0xFF0E || c == u'、' || isIdeograph(c))
+            return true;
+    }
+    if (text.size() >= 2 && chineseNumeralValue(text[0]) != 0 &&
+        (text[1] == u'、' || text[1] == u'.' || text[1] == 0xFF0E))
+        return true;
+    if (text[0] == u'第') {
+        size_t i = 1;
+        while (i < text.size() &&
+               (isDigitChar(text[i]) || chineseNumeralValue(text[i]) != 0 || isGap(text[i])))
+            ++i;
+        if (i > 1 && i < text.size() &&
+            std::u16string_view(u"章部篇节编卷").find(text[i]) != std::u16string_view::npos)
+            return true;
+    }
+    size_t roman = 0;
+    while (roman < text.size() &&
+           (text[roman] == u'I' || text[roman] == u'V' || text[roman] == u'X'))
+        ++roman;
+    if (roman >= 1 && roman < text.size() &&
+        (text[roman] == u'.' || text[roman] == 0xFF0E || text[roman] == u'、'))
+        return true;
+    for (std::u16string_view word : kHeadWordsEn)
+        if (opensWithWord(text, word))
+            return true;
+    std::u16string packed; // blanks left out: "致 谢"
+    for (char16_t c : text)
+        if (!isGap(c))
+            packed += c;
+    const std::u16string_view p(packed);
+    for (std::u16string_view head : kOpeningHeadsCh)
+        if (p.substr(0, head.size()) == head)
+            return true;
+    for (std::u16string_view head : kWholeHeadsCh)
+        if (p.substr(0, head.size()) == head &&
+            (p.size() == head.size() || !isIdeograph(p[head.size()])))
+            return true;
+    return false;
+}
+
 struct Contents {
     float size = 0.0f; // C
-    double left = 0.0; // X, taken per page: facing pages of one contents may have other margins
     std::vector<std::u16string> entries;
     std::vector<int32_t> pages;
+    // The entry's line carried a page number, Arabic or Roman: its title is complete.
+    std::vector<bool> numbered;
     bool stop = false;
     int32_t stopPage = 0;
     int32_t first = -1;
+    // Printed page n is page n + offset.
+    int32_t offset = 0;
     // Before the head, on the contents pages (entries are read), past them (only the body's
     // first heading is looked for). Kept apart from contentsPages: a body line that happens to
     // look like a contents line must not start reading entries again.
     enum class Phase { BeforeHead, Reading, Past };
     Phase phase = Phase::BeforeHead;
-    // stopPage is where the body's page 1 stands, found by a heading or by the entries' votes;
-    // false when the entries are searched in the body in order.
+    // stopPage is where the first numbered entry's heading stands, found by a heading or by the
+    // entries' votes; false when the entries are searched in the body in order.
     bool bodyKnown = true;
     // The head's page and the contents pages after it: the second pass does not look for
-    // headings there.
+    // headings there, but for the heads themselves (page and item index).
     std::set<int32_t> contentsPages;
-    // The rows of this page's entry lines, for page numbers printed as lines of their own.
-    struct Row {
-        ExtractRect rect;
-        size_t entry;
+    std::map<int32_t, std::set<size_t>> heads;
+
+    // The page in hand: the left edges of its contents columns (taken per page: facing pages
+    // may have other margins), for each item the index of the number item on its row or -1,
+    // and the lines taken as entry lines with their column.
+    std::vector<double> columns;
+    std::vector<int32_t> numberOf;
+    std::vector<bool> isNumber;
+    // The page's item each line stands for when lines holding two columns were cut; empty when
+    // none was.
+    std::vector<size_t> origin;
+    struct Taken {
+        size_t item;
+        size_t column;
     };
-    std::vector<Row> rows;
+    std::vector<Taken> taken;
+    // The closest spacing of two contents lines met so far, 0 before two were met.
+    double pitch = 0.0;
+    // The contents line read last: a wrapped title goes on right below its entry's line.
+    struct Above {
+        bool entry = false; // it was an entry's line
+        int32_t page = 0;
+        size_t column = 0;
+        ExtractRect rect;
+    };
+    Above above;
 
     void computeFirst() {
         first = -1;
@@ -302,97 +467,350 @@ bool inRowOf(const ExtractRect& row, const ExtractRect& number) {
     return middle >= row.yMin && middle <= row.yMax && number.xMin > row.xMax;
 }
 
-// The line carries a printed page number at its end, after blanks or leaders.
-bool endsWithPageNumber(std::u16string_view text) {
-    const size_t start = trailingNumberStart(text);
-    if (start == 0 || start == text.size() || lonePageNumber(text.substr(start)) < 0)
+bool hasKeepable(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return isKeepable(c) || c == kNoText; });
+}
+
+// The line has a leader run, or the number item on its row starts with one.
+bool hasLeaders(const LayoutItem& line, const LayoutItem* number) {
+    return leaderStart(line.text) != std::u16string_view::npos ||
+           (number != nullptr && isLeader(trimmed(number->text).front()));
+}
+
+// 目录 in the margin of a contents page, maybe with the page's own number on its row; an entry
+// for the contents itself has leaders.
+bool isRunningHead(const LayoutItem& line, const LayoutItem* number) {
+    return isContentsHead(keepable(line.text, false)) && !hasLeaders(line, number);
+}
+
+// The left edges of a page's contents columns from the horizontal spans of its rows: rows that
+// overlap side by side make one column (indented sub-entries included), a run of rows that
+// starts right of all of them another. A second column holds at least two rows; with none, the
+// run holding most rows is the column.
+std::vector<double> columnEdges(std::vector<std::pair<double, double>> spans) {
+    std::sort(spans.begin(), spans.end());
+    struct Run {
+        double left;
+        double right;
+        size_t rows;
+    };
+    std::vector<Run> runs;
+    for (const auto& [left, right] : spans) {
+        if (runs.empty() || left > runs.back().right) {
+            runs.push_back({left, right, 1});
+        } else {
+            runs.back().right = std::max(runs.back().right, right);
+            ++runs.back().rows;
+        }
+    }
+    std::vector<double> edges;
+    for (const Run& run : runs)
+        if (run.rows >= 2)
+            edges.push_back(run.left);
+    if (edges.empty() && !runs.empty())
+        edges.push_back(std::max_element(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+                            return a.rows < b.rows;
+                        })->left);
+    return edges;
+}
+
+// Where a line that holds the entries of two contents columns side by side parts: the x of the
+// word after a page number that follows leaders, when words with text come after it.
+void innerEdges(const LayoutItem& line, std::vector<double>& edges) {
+    const std::vector<LayoutWord>& words = line.words;
+    std::u16string before;
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (!before.empty())
+            before += u' ';
+        before += words[k].text;
+        if (!words[k + 1].hasRect || !endsWithPageNumber(before) ||
+            leaderStart(before) == std::u16string_view::npos)
+            continue;
+        for (size_t j = k + 1; j < words.size(); ++j)
+            if (hasKeepable(words[j].text)) {
+                edges.push_back(words[k + 1].rect.xMin);
+                break;
+            }
+    }
+}
+
+// The page with its lines cut at the left edges of a second contents column, when the lines of
+// two columns were read as one: such an edge is where two or more lines part after a page
+// number. `origin` gives each item of the result its index on the page. False when no line is
+// cut.
+bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& origin) {
+    std::vector<double> found;
+    for (const LayoutItem& item : page.items)
+        if (item.isText())
+            innerEdges(item, found);
+    std::sort(found.begin(), found.end());
+    std::vector<double> edges;
+    for (size_t i = 0; i < found.size();) {
+        size_t j = i;
+        while (j < found.size() && found[j] - found[i] <= 0.5)
+            ++j;
+        if (j - i >= 2)
+            edges.push_back(found[i]);
+        i = j;
+    }
+    if (edges.empty())
         return false;
-    return isGap(text[start - 1]) || isLeader(text[start - 1]);
+    out.pageNum = page.pageNum;
+    out.oriWidth = page.oriWidth;
+    out.oriHeight = page.oriHeight;
+    out.items.clear();
+    origin.clear();
+    bool cut = false;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const LayoutItem& item = page.items[i];
+        const std::vector<LayoutWord>& words = item.words;
+        std::vector<size_t> starts = {0}; // the first word of each piece
+        const bool placed = item.isText() && item.hasRect &&
+                            std::all_of(words.begin(), words.end(),
+                                        [](const LayoutWord& w) { return w.hasRect; });
+        for (size_t k = 1; placed && k < words.size(); ++k)
+            for (double edge : edges)
+                if (words[k - 1].rect.xMin < edge - 0.5 && words[k].rect.xMin >= edge - 0.5) {
+                    starts.push_back(k);
+                    break;
+                }
+        if (starts.size() == 1) {
+            out.items.push_back(item);
+            origin.push_back(i);
+            continue;
+        }
+        cut = true;
+        starts.push_back(words.size());
+        for (size_t s = 0; s + 1 < starts.size(); ++s) {
+            LayoutItem piece = item;
+            piece.words.assign(words.begin() + static_cast<ptrdiff_t>(starts[s]),
+                               words.begin() + static_cast<ptrdiff_t>(starts[s + 1]));
+            piece.text.clear();
+            piece.rect.xMin = piece.words.front().rect.xMin;
+            piece.rect.xMax = piece.words.front().rect.xMax;
+            for (const LayoutWord& word : piece.words) {
+                if (!piece.text.empty())
+                    piece.text += u' ';
+                piece.text += word.text;
+                piece.rect.xMin = std::min(piece.rect.xMin, word.rect.xMin);
+                piece.rect.xMax = std::max(piece.rect.xMax, word.rect.xMax);
+            }
+            out.items.push_back(std::move(piece));
+            origin.push_back(i);
+        }
+    }
+    return cut;
 }
 
 // What a page shows of a table of contents before its lines are read: rows that end in a page
-// number (in the line, or as a number line further right in the same row), with or without a
-// leader run before it.
+// number (in the line, or as a number item further right on the same row, read before or after
+// the line), with or without a leader run before it, and the columns they stand in. A page
+// whose rows start with figure or table labels is a list of figures or tables, not contents.
 struct PageLook {
     bool contents = false;
-    double left = 0.0; // the leftmost such row, 0 without one
+    std::vector<double> columns;
+    std::vector<int32_t> number; // per item: the number item on its row, -1
+    std::vector<bool> isNumber;  // per item: it is the number of a line on its row
 };
 
 PageLook lookAtPage(const LayoutPage& page) {
-    std::vector<const LayoutItem*> numbers;
-    std::vector<const LayoutItem*> lines;
-    for (const LayoutItem& item : page.items) {
-        if (!item.isText() || !item.hasRect)
-            continue;
-        (columnPageNumber(item.text) >= 0 ? numbers : lines).push_back(&item);
-    }
+    const std::vector<LayoutItem>& items = page.items;
     PageLook look;
+    look.number.assign(items.size(), -1);
+    std::vector<size_t> numbers;
+    std::vector<size_t> lines;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].isText() || !items[i].hasRect)
+            continue;
+        (columnPageNumber(items[i].text) >= 0 ? numbers : lines).push_back(i);
+    }
+    // A number belongs to the nearest line on its left in its row: in a two-column contents the
+    // left column's line stands in the same row too.
+    auto pairNumber = [&](size_t n, const std::vector<size_t>& candidates) {
+        const ExtractRect& at = items[n].rect;
+        size_t best = items.size();
+        for (size_t l : candidates)
+            if (l != n && hasKeepable(items[l].text) && inRowOf(items[l].rect, at) &&
+                (best == items.size() || items[l].rect.xMax > items[best].rect.xMax))
+                best = l;
+        if (best == items.size())
+            return;
+        int32_t& taken = look.number[best];
+        if (taken < 0 || at.xMin < items[static_cast<size_t>(taken)].rect.xMin)
+            taken = static_cast<int32_t>(n);
+    };
+    auto markNumbers = [&] {
+        look.isNumber.assign(items.size(), false);
+        for (int32_t n : look.number)
+            if (n >= 0)
+                look.isNumber[static_cast<size_t>(n)] = true;
+    };
+    for (size_t n : numbers)
+        pairNumber(n, lines);
+    markNumbers();
+    // A title that reads as a number ("CV", "... · · · 3") is a line: the numbers left without
+    // a line are paired once more, left to right, with the lines and each other.
+    std::vector<size_t> alone;
+    for (size_t n : numbers)
+        if (!look.isNumber[n])
+            alone.push_back(n);
+    std::sort(alone.begin(), alone.end(),
+              [&](size_t a, size_t b) { return items[a].rect.xMin < items[b].rect.xMin; });
+    std::vector<size_t> candidates = lines;
+    candidates.insert(candidates.end(), alone.begin(), alone.end());
+    for (size_t n : alone)
+        if (look.number[n] < 0)
+            pairNumber(n, candidates);
+    markNumbers();
+    for (size_t n : alone)
+        if (!look.isNumber[n])
+            lines.push_back(n);
     size_t leaderRows = 0;
     size_t plainRows = 0;
-    for (const LayoutItem* line : lines) {
-        bool row = endsWithPageNumber(line->text);
-        bool leaders = leaderStart(line->text) != std::u16string_view::npos;
-        for (size_t i = 0; i < numbers.size() && !row; ++i) {
-            row = inRowOf(line->rect, numbers[i]->rect);
-            leaders = leaders || (row && isLeader(trimmed(numbers[i]->text).front()));
-        }
-        if (!row)
+    size_t labelRows = 0;
+    std::vector<std::pair<double, double>> spans;
+    for (size_t l : lines) {
+        const LayoutItem& line = items[l];
+        const LayoutItem* number =
+            look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
+        if ((number == nullptr && !endsWithPageNumber(line.text)) || isRunningHead(line, number))
             continue;
-        ++(leaders ? leaderRows : plainRows);
-        if (look.left == 0.0 || line->rect.xMin < look.left)
-            look.left = line->rect.xMin;
+        if (startsWithFigureLabel(line.text)) {
+            ++labelRows;
+            continue;
+        }
+        ++(hasLeaders(line, number) ? leaderRows : plainRows);
+        spans.emplace_back(line.rect.xMin, number != nullptr ? number->rect.xMax : line.rect.xMax);
     }
+    look.columns = columnEdges(std::move(spans));
+    if (labelRows > 0 && labelRows >= leaderRows + plainRows)
+        return look;
     // Without leaders, rows ending in a number could be body text ("... in 2020"): they must
     // make up half the page.
     look.contents = leaderRows > 0 || (plainRows >= 2 && 2 * plainRows >= lines.size());
     return look;
 }
 
-// A page number printed as a line of its own to the right of an entry line in the same row
-// gives that entry its page value. True when the line was such a number.
-bool readPageNumberLine(Contents& c, const LayoutItem& item) {
-    const int32_t value = columnPageNumber(item.text);
-    if (value < 0)
-        return false;
-    for (const Contents::Row& row : c.rows) {
-        if (!inRowOf(row.rect, item.rect))
-            continue;
-        if (value > 0 && c.pages[row.entry] < 0)
-            c.pages[row.entry] = value;
-        return true;
-    }
-    return false;
-}
-
-void readEntryLine(Contents& c, const LayoutItem& item, float s) {
+// A line of a contents page that may be an entry line: it starts at a column's left edge (the
+// first such line sets it on a page without rows), is no page number (those of the rows are
+// read with their lines, and one alone in the margin is the page's own) and no running head.
+// Its size becomes the entries' size.
+void takeLine(Contents& c, const LayoutPage& page, size_t index, float s) {
+    const LayoutItem& item = page.items[index];
     if (c.size == 0.0f || (item.id == 0 && s != c.size))
         return;
-    if (readPageNumberLine(c, item))
+    const int32_t number = c.numberOf[index];
+    if (c.isNumber[index] || (lonePageNumber(item.text) >= 0 && number < 0) ||
+        isRunningHead(item, number >= 0 ? &page.items[static_cast<size_t>(number)] : nullptr))
         return;
-    if (c.left == 0.0)
-        c.left = item.rect.xMin;
-    if (std::fabs(item.rect.xMin - c.left) > 0.5)
+    if (c.columns.empty())
+        c.columns.push_back(item.rect.xMin);
+    size_t column = 0;
+    while (column < c.columns.size() && std::fabs(item.rect.xMin - c.columns[column]) > 0.5)
+        ++column;
+    if (column == c.columns.size())
         return;
     c.size = s;
+    c.taken.push_back({index, column});
+}
+
+// The printed page number of an entry line: that of the number item on its row, else the one
+// at the line's end, else the digits among its last five units; -1 for none or a Roman one.
+int32_t linePage(std::u16string_view text, const LayoutItem* number) {
+    if (number != nullptr) {
+        const int32_t value = columnPageNumber(number->text);
+        return value > 0 ? value : -1;
+    }
+    if (endsWithPageNumber(text)) {
+        const int32_t value = lonePageNumber(text.substr(trailingNumberStart(text)));
+        return value > 0 ? value : -1;
+    }
+    return printedPage(text);
+}
+
+// A line continues the last entry's title when the contents prints page numbers, that entry
+// still waits for its own, the line stands right below the entry's last line in the same
+// column no farther than the closest spacing of the contents' lines, and it does not start the
+// way an entry does.
+bool continuesEntry(const Contents& c, const Contents::Above& above, const LayoutItem& item,
+                    size_t column, bool numbered) {
+    if (c.entries.empty() || c.numbered.back() || !above.entry ||
+        above.page != item.rect.pageNum || above.column != column)
+        return false;
+    if (!numbered && std::find(c.numbered.begin(), c.numbered.end(), true) == c.numbered.end())
+        return false;
+    const double step = item.rect.yMin - above.rect.yMin;
+    const double height = above.rect.yMax - above.rect.yMin;
+    if (step <= 0.0 || step > 3.0 * height || (c.pitch > 0.0 && step > 1.2 * c.pitch))
+        return false;
+    return !startsLikeEntry(item.text);
+}
+
+void readEntryLine(Contents& c, const LayoutPage& page, const Contents::Taken& t) {
     if (c.entries.size() >= kMaxEntries)
         return;
-    std::u16string title = entryTitle(item.text);
-    if (isSubEntry(title))
+    const LayoutItem& item = page.items[t.item];
+    const int32_t numberItem = c.numberOf[t.item];
+    const LayoutItem* number =
+        numberItem >= 0 ? &page.items[static_cast<size_t>(numberItem)] : nullptr;
+    const Contents::Above above = c.above;
+    c.above = {false, page.pageNum, t.column, item.rect};
+    std::u16string title = entryTitle(item.text, number != nullptr);
+    // A sub-entry, or a line of a list of figures or tables set on a contents page.
+    if (isSubEntry(title) || startsWithFigureLabel(item.text))
         return;
     const size_t n = c.entries.size();
     if (n >= 2 && c.entries.back().size() > 128) {
         c.stop = c.first == -1;
         return;
     }
-    const int32_t value = printedPage(item.text);
-    if (n >= 2 && c.pages[n - 2] >= 1 && c.pages[n - 1] < 0) {
+    const int32_t value = linePage(item.text, number);
+    const bool numbered = number != nullptr || endsWithPageNumber(item.text) || value >= 0;
+    if (continuesEntry(c, above, item, t.column, numbered)) {
         c.entries.back() += title;
         c.pages.back() = value;
+        c.numbered.back() = numbered;
     } else {
         c.entries.push_back(std::move(title));
         c.pages.push_back(value);
+        c.numbered.push_back(numbered);
     }
-    c.rows.push_back({item.rect, c.entries.size() - 1});
+    c.above.entry = true;
+}
+
+// The closest spacing of two lines one below the other in a column of the page's taken lines;
+// lines of one row do not count.
+void notePitch(Contents& c, const LayoutPage& page) {
+    for (size_t column = 0; column < c.columns.size(); ++column) {
+        std::vector<ExtractRect> rects;
+        for (const Contents::Taken& t : c.taken)
+            if (t.column == column)
+                rects.push_back(page.items[t.item].rect);
+        std::sort(rects.begin(), rects.end(),
+                  [](const ExtractRect& a, const ExtractRect& b) { return a.yMin < b.yMin; });
+        for (size_t i = 1; i < rects.size(); ++i) {
+            const double step = rects[i].yMin - rects[i - 1].yMin;
+            if (step > 0.5 * (rects[i].yMax - rects[i].yMin) && (c.pitch == 0.0 || step < c.pitch))
+                c.pitch = step;
+        }
+    }
+}
+
+// The page's entry lines, once all its number items are known: the columns one after the other,
+// each in reading order.
+void readTakenLines(Contents& c, const LayoutPage& page) {
+    std::stable_sort(c.taken.begin(), c.taken.end(),
+                     [](const Contents::Taken& a, const Contents::Taken& b) {
+                         return a.column < b.column;
+                     });
+    notePitch(c, page);
+    for (const Contents::Taken& t : c.taken) {
+        if (c.stop)
+            break;
+        readEntryLine(c, page, t);
+    }
+    c.taken.clear();
 }
 
 // The first numbered entry's title stands again (first is not -1), or, with no numbered entry,
@@ -404,7 +822,8 @@ bool bodyStartsAt(const Contents& c, std::u16string_view text, float s, bool any
     return keepable(text, false) == entry || (anyLength && readsAs(text, entry));
 }
 
-void readContentsLine(Contents& c, const LayoutItem& item, float s) {
+void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s) {
+    const LayoutItem& item = page.items[index];
     // Past the contents pages the body's first heading is looked for in lines of any length:
     // a chapter word, its title and a note in brackets easily reach ten units.
     if (c.phase == Contents::Phase::Past) {
@@ -412,11 +831,11 @@ void readContentsLine(Contents& c, const LayoutItem& item, float s) {
         return;
     }
     if (item.text.size() < 10) {
-        const std::u16string f = keepable(item.text, false);
-        if ((f == u"目录" || f == u"Contents" || f == u"CONTENTS") && s > c.size) {
+        if (isContentsHead(keepable(item.text, false)) && s > c.size) {
             c.size = s;
             c.phase = Contents::Phase::Reading;
             c.contentsPages.insert(item.rect.pageNum);
+            c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
         if (bodyStartsAt(c, item.text, s, false)) {
@@ -424,34 +843,44 @@ void readContentsLine(Contents& c, const LayoutItem& item, float s) {
             return;
         }
     }
-    readEntryLine(c, item, s);
+    takeLine(c, page, index, s);
 }
 
 // First pass; -1 for a line without rect or fontInfo.
 int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
+    LayoutPage split;
     for (const LayoutPage& page : pages) {
         if (c.stop)
             break;
         c.stopPage = page.pageNum;
         c.computeFirst();
-        c.rows.clear();
+        const LayoutPage* view = &page;
+        c.origin.clear();
         if (c.phase != Contents::Phase::Past) {
-            const PageLook look = lookAtPage(page);
+            if (splitColumns(page, split, c.origin))
+                view = &split;
+            else
+                c.origin.clear();
+            PageLook look = lookAtPage(*view);
             if (c.phase == Contents::Phase::Reading && !look.contents)
                 c.phase = Contents::Phase::Past;
             else if (c.phase == Contents::Phase::Reading)
                 c.contentsPages.insert(page.pageNum);
-            c.left = look.left;
+            c.columns = std::move(look.columns);
+            c.numberOf = std::move(look.number);
+            c.isNumber = std::move(look.isNumber);
         }
-        for (const LayoutItem& item : page.items) {
+        for (size_t i = 0; i < view->items.size(); ++i) {
+            const LayoutItem& item = view->items[i];
             if (!item.isText())
                 continue;
             if (!item.hasRectAndFirstFont())
                 return -1;
-            readContentsLine(c, item, item.firstSize());
+            readContentsLine(c, *view, i, item.firstSize());
             if (c.stop)
                 break;
         }
+        readTakenLines(c, *view);
     }
     return 0;
 }
@@ -483,14 +912,20 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
     return best > 0;
 }
 
-// Where the printed page 1 stands. Never the last page for want of a stop: the last page the
-// first pass visited is only the body's start when a heading stopped it there.
+// Where the printed numbers lead: the page that stopped the first pass is the first numbered
+// entry's printed page (front matter numbered in Arabic too lets the first chapter be printed
+// 3), or else the offset most entries agree on. Never the last page for want of a stop: the
+// last page the first pass visited is only the body's start when a heading stopped it there.
 void placeBody(const std::vector<LayoutPage>& pages, Contents& c) {
-    if (c.stop)
+    if (c.stop) {
+        c.offset = c.stopPage - (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
+    }
+    c.computeFirst();
     int32_t offset = 0;
     if (agreedOffset(pages, c, offset)) {
-        c.stopPage = offset + 1;
+        c.offset = offset;
+        c.stopPage = offset + (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
     }
     c.bodyKnown = false;
@@ -595,18 +1030,35 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
         const int32_t value = valueInHand(l);
         if (value >= 1 && value != page.pageNum)
             continue;
-        if (page.pageNum == c.stopPage && c.first != -1 && c.bodyKnown) {
-            while (!l.allTried() && c.pages[l.index] < 0) {
-                c.entries.erase(c.entries.begin() + static_cast<ptrdiff_t>(l.index));
-                c.pages.erase(c.pages.begin() + static_cast<ptrdiff_t>(l.index));
-            }
-        }
-        // Entries without a page are looked for in the body; on the contents pages they would
-        // only meet their own contents lines.
-        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0)
-            continue;
-        l.text.clear();
+        // An entry before the first numbered one belongs to the front matter: when its search
+        // reaches the body it is left out, and the next is searched from the last heading found.
+        if (page.pageNum == c.stopPage && c.first != -1 && c.bodyKnown && l.state == 0 &&
+            !l.allTried() && l.index < static_cast<size_t>(c.first) && c.pages[l.index] < 0)
+            return 0;
         const size_t from = p == l.resume.page ? l.resume.item : 0;
+        // Entries without a page are looked for in the body; on the contents pages they would
+        // only meet their own contents lines. The head stands there too, for an entry that
+        // names the contents.
+        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0) {
+            const auto heads = c.heads.find(page.pageNum);
+            if (heads == c.heads.end() || l.state != 0)
+                continue;
+            for (size_t i : heads->second) {
+                const LayoutItem& item = page.items[i];
+                if (i < from || l.done() || !readsAs(item.text, l.c.entries[l.index]))
+                    continue;
+                if (item.words.empty() || !item.words.front().hasRect ||
+                    !item.words.front().hasFontInfo)
+                    return -1;
+                l.text.clear();
+                const size_t stored = l.catalogs.size();
+                locateLine(l, item);
+                if (l.catalogs.size() != stored)
+                    l.resume = {p, i + 1};
+            }
+            continue;
+        }
+        l.text.clear();
         for (size_t i = from; i < page.items.size(); ++i) {
             if (l.done())
                 break;
@@ -664,7 +1116,7 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
     const int32_t lastPage = pages.empty() ? 0 : pages.back().pageNum;
     for (int32_t& value : contents.pages)
         if (value > 0) {
-            value += contents.stopPage - 1;
+            value += contents.offset;
             if (value > lastPage || value < 1)
                 value = 0;
         }

@@ -162,3 +162,60 @@ TEST(DissertationCatalogPdf, ThesisVariants) {
         EXPECT_EQ(got, c.want);
     }
 }
+
+// A manual whose contents stands in two columns on one page, each with spaced leaders and its
+// numbers at its own right edge, its sub-entries indented, and whose first section is printed 2.
+// The text lines run across both columns; they are cut at the second column's edge, both
+// columns are read, the left one first, and every section is found on its page.
+TEST(DissertationCatalogPdf, TwoColumnManualContents) {
+    const ContentsLine left[] = {
+        {"1 概述", "2", 0}, {"1.1 用途", "2", 1}, {"2 安装", "4", 0},
+        {"2.1 环境", "4", 1}, {"3 配置", "6", 0},
+    };
+    const ContentsLine right[] = {
+        {"4 使用", "8", 0}, {"4.1 界面", "8", 1}, {"5 维护", "10", 0},
+        {"6 故障处理", "11", 0}, {"附录 术语", "12", 0},
+    };
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(219.5, 120, 26, "产品使用手册");
+    pdf.addPage(595, 842);
+    pdf.text(281, 80, 16, "目录");
+    for (size_t i = 0; i < std::size(left); ++i) {
+        const double y = 130 + 40 * static_cast<double>(i);
+        for (const auto& [line, edge] : {std::pair{left[i], 50.0}, std::pair{right[i], 315.0}}) {
+            pdf.text(edge + 12 * line.level, y, 12, std::string(line.title) + " · · · · · ·");
+            pdf.text(edge + 220, y, 12, line.page);
+        }
+    }
+    const std::pair<int, const char*> headings[] = {
+        {2, "1 概述"}, {4, "2 安装"}, {6, "3 配置"}, {8, "4 使用"},
+        {10, "5 维护"}, {11, "6 故障处理"}, {12, "附录 术语"},
+    };
+    size_t next = 0;
+    for (int printed = 2; printed <= 12; ++printed) {
+        pdf.addPage(595, 842);
+        double y = 100;
+        if (next < std::size(headings) && headings[next].first == printed) {
+            pdf.text(72, 80, 18, headings[next++].second);
+            y = 130;
+        }
+        pdf.text(72, y, 12, "本手册说明产品的安装与使用方法。");
+        pdf.text(290, 800, 9, std::to_string(printed));
+    }
+    TempFolder dir;
+    ASSERT_EQ(RunReadingExport(dir, pdf, "manual.pdf", 32), 0);
+    CMarkup doc;
+    ASSERT_TRUE(doc.Load(dir / "result.xml"));
+    std::vector<std::string> pages;
+    const std::vector<std::string> texts = SectionTexts(doc, "Catalogs", &pages);
+    ASSERT_EQ(texts.size(), pages.size());
+    std::vector<std::pair<std::string, std::string>> got;
+    for (size_t i = 0; i < texts.size(); ++i)
+        got.emplace_back(texts[i], pages[i]);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"1 概述", "3"},  {"2 安装", "5"},      {"3 配置", "7"},     {"4 使用", "9"},
+        {"5 维护", "11"}, {"6 故障处理", "12"}, {"附录术语", "13"},
+    };
+    EXPECT_EQ(got, want);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 using namespace EXTRACT_NS;
 using testsupport::TextLineXml;
+using testsupport::TlRect;
 
 namespace {
 
@@ -356,4 +358,364 @@ TEST(DissertationCatalogs, FacingContentsPagesAndAHeadingWithANote) {
                         {"第二章 方法", 5},
                         {"致谢", 6},
                         {"作者简介（含在学期间发表的论文）", 7}});
+}
+
+namespace {
+
+// How a contents prints its page numbers.
+enum class Numbers {
+    Leaders,    // "第一章 绪论……1"
+    Plain,      // "第一章 绪论 1", no leaders
+    ItemsAfter, // an item of its own at the right margin, read after all the page's lines
+    ItemsBefore // an item of its own at the right margin, read before its line
+};
+
+// One contents line; a title holding '\n' runs over two lines, the number on the second.
+struct Row {
+    std::string title;
+    std::string page;
+    double indent = 0;
+};
+
+// Contents rows from y on, 16 apart, at the left edge `left`; the numbers' right edge is at
+// `right`.
+void contentsRows(TextLineXml& x, const std::vector<Row>& rows, Numbers numbers, double y,
+                  double left = 72, double right = 520) {
+    std::vector<std::pair<std::string, TlRect>> after;
+    for (const Row& row : rows) {
+        std::string title = row.title;
+        for (size_t cut = title.find('\n'); cut != std::string::npos; cut = title.find('\n')) {
+            x.text(title.substr(0, cut), {left + row.indent, y, right - 40, y + 12}, 12);
+            title.erase(0, cut + 1);
+            y += 16;
+        }
+        const TlRect number{right - 15, y, right, y + 12};
+        switch (numbers) {
+        case Numbers::Leaders:
+            x.text(title + "……" + row.page, {left + row.indent, y, right, y + 12}, 12);
+            break;
+        case Numbers::Plain:
+            x.text(title + " " + row.page, {left + row.indent, y, right - 100, y + 12}, 12);
+            break;
+        case Numbers::ItemsAfter:
+            x.text(title, {left + row.indent, y, right - 40, y + 12}, 12);
+            after.emplace_back(row.page, number);
+            break;
+        case Numbers::ItemsBefore:
+            x.text(row.page, number, 12);
+            x.text(title, {left + row.indent, y, right - 40, y + 12}, 12);
+            break;
+        }
+        y += 16;
+    }
+    for (const auto& [text, rect] : after)
+        x.text(text, rect, 12);
+}
+
+// Body pages from..to, each with a running head, its heading (size 16) when it has one, a line
+// of text and its printed number (physical page minus offset) at the foot.
+void bodyPages(TextLineXml& x, int from, int to, int offset,
+               const std::vector<std::pair<int, std::string>>& headings) {
+    for (int p = from; p <= to; ++p) {
+        runningHead(x, p);
+        for (const auto& [page, heading] : headings)
+            if (page == p)
+                x.text(heading, {72, 60, 400, 76}, 16);
+        x.text("正文内容的一行文字", {72, 100, 520, 112}, 12);
+        x.text(std::to_string(p - offset), {290, 800, 300, 810}, 9);
+    }
+}
+
+} // namespace
+
+// Every way of printing the page numbers gives the same entries: numbers read after all the
+// page's lines or before their own line are paired with the line on their row; a wrapped title
+// is joined, but the end-matter entries after an entry without its number yet stay apart; a
+// number without leaders is cut from the title (the "2.0" inside one stays); the running heads
+// of the second contents page (its Roman number and 目录 at the left edge) are no entries.
+TEST(DissertationCatalogs, PageNumberForms) {
+    const struct {
+        const char* name;
+        Numbers numbers;
+    } cases[] = {
+        {"leaders", Numbers::Leaders},
+        {"without leaders", Numbers::Plain},
+        {"number items after all lines", Numbers::ItemsAfter},
+        {"number items before their lines", Numbers::ItemsBefore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x,
+                     {{"第一章 绪论", "1"},
+                      {"1.1 研究背景", "1", 12},
+                      {"第二章 基于深度学习的文本分类方法研究\n与实现", "5"}},
+                     c.numbers, 100);
+        x.text("I", {290, 800, 300, 810}, 9);
+        x.page(3).text("II", {500, 30, 520, 40}, 9);
+        x.text("目录", {72, 30, 100, 40}, 9);
+        contentsRows(x,
+                     {{"第三章 基于 Web 2.0", "8"},
+                      {"参考文献", "10"},
+                      {"致谢", "12"},
+                      {"附录 A 数据集", "13"}},
+                     c.numbers, 100);
+        bodyPages(x, 4, 16, 3,
+                  {{4, "第一章 绪论"},
+                   {8, "第二章 基于深度学习的文本分类方法研究与实现"},
+                   {11, "第三章 基于 Web 2.0"},
+                   {13, "参考文献"},
+                   {15, "致谢"},
+                   {16, "附录 A 数据集"}});
+        expectCatalogOf(x, {{"第一章 绪论", 4},
+                            {"第二章 基于深度学习的文本分类方法研究与实现", 8},
+                            {"第三章 基于 Web 2.0", 11},
+                            {"参考文献", 13},
+                            {"致谢", 15},
+                            {"附录 A 数据集", 16}});
+    }
+}
+
+// The page the first numbered entry's heading stands on is that entry's printed page, whatever
+// its number: a thesis whose abstract pages are numbered in Arabic starts its first chapter on
+// printed page 3, a manual its first section on printed page 2.
+TEST(DissertationCatalogs, FirstNumberedEntryPrintedPastOne) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, std::string>> front; // pages before the contents
+        std::vector<Row> rows;
+        int body; // the first body page
+        std::vector<std::pair<int, std::string>> headings;
+        int last;
+        std::vector<std::pair<std::string, int>> want;
+    } cases[] = {
+        {"abstract pages numbered 1 and 2",
+         {{2, "摘要"}, {3, "Abstract"}},
+         {{"第一章 绪论", "3"}, {"第二章 方法", "5"}, {"参考文献", "8"}},
+         5,
+         {{5, "第一章 绪论"}, {7, "第二章 方法"}, {10, "参考文献"}},
+         10,
+         {{"第一章 绪论", 5}, {"第二章 方法", 7}, {"参考文献", 10}}},
+        {"a manual whose first section is printed 2",
+         {},
+         {{"1 概述", "2"}, {"2 安装", "4"}, {"3 使用", "7"}},
+         3,
+         {{3, "1 概述"}, {5, "2 安装"}, {8, "3 使用"}},
+         9,
+         {{"1 概述", 3}, {"2 安装", 5}, {"3 使用", 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("某某大学", {200, 100, 395, 120}, 22);
+        int page = 2;
+        for (const auto& [at, head] : c.front) {
+            x.page(at).text(head, {270, 60, 325, 76}, 16);
+            x.text("摘要正文的一行文字", {72, 100, 520, 112}, 12);
+            x.text(std::to_string(at - 1), {290, 800, 300, 810}, 9);
+            page = at + 1;
+        }
+        x.page(page).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x, c.rows, Numbers::Leaders, 100);
+        const int printedOne = c.body - std::stoi(c.rows.front().page) + 1;
+        bodyPages(x, c.body, c.last, printedOne - 1, c.headings);
+        expectCatalogOf(x, c.want);
+    }
+}
+
+namespace {
+
+// Code points of UTF-8 text.
+size_t codePoints(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+} // namespace
+
+// A contents in two columns on one page, each with spaced leaders and its own numbers at its
+// right edge: both columns are read, the left one first, whether their rows are read row by
+// row across both columns, column after column, or as one text line across both columns.
+TEST(DissertationCatalogs, TwoColumnContents) {
+    const std::vector<Row> left = {{"1 概述", "1"},
+                                   {"1.1 用途", "1", 12},
+                                   {"2 安装", "3"},
+                                   {"2.1 环境", "3", 12},
+                                   {"3 配置", "5"}};
+    const std::vector<Row> right = {{"4 使用", "7"},
+                                    {"4.1 界面", "7", 12},
+                                    {"5 维护", "9"},
+                                    {"6 故障处理", "11"},
+                                    {"附录 术语", "12"}};
+    // Every code point is 12 wide from x = 60: a column's titles start at code point `at` (its
+    // sub-entries one further), its numbers at at + 18; the right column is at 21.
+    auto row = [](std::string& line, const Row& r, size_t at) {
+        line.append(at + static_cast<size_t>(r.indent / 12) - codePoints(line), ' ');
+        line += r.title;
+        while (codePoints(line) < at + 16)
+            line += " ·";
+        line.append(at + 18 - codePoints(line), ' ');
+        line += r.page;
+    };
+    auto put = [](TextLineXml& x, const std::string& line, double y) {
+        size_t lead = 0;
+        while (line[lead] == ' ')
+            ++lead;
+        const double x0 = 60 + 12.0 * lead;
+        x.text(line.substr(lead), {x0, y, x0 + 12.0 * codePoints(line.substr(lead)), y + 12}, 12);
+    };
+    enum class Read { RowByRow, ColumnAfterColumn, OneLine };
+    const std::pair<const char*, Read> cases[] = {
+        {"row by row", Read::RowByRow},
+        {"column after column", Read::ColumnAfterColumn},
+        {"one text line across both columns", Read::OneLine},
+    };
+    for (const auto& [name, read] : cases) {
+        SCOPED_TRACE(name);
+        TextLineXml x;
+        x.page(1).text("产品手册", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 60, 325, 76}, 16);
+        for (size_t i = 0; i < left.size(); ++i) {
+            const double y = 100 + 16.0 * i;
+            std::string line;
+            row(line, left[i], 0);
+            if (read == Read::OneLine) {
+                row(line, right[i], 21);
+                put(x, line, y);
+                continue;
+            }
+            put(x, line, y);
+            if (read == Read::RowByRow) {
+                std::string second;
+                row(second, right[i], 21);
+                put(x, second, y);
+            }
+        }
+        for (size_t i = 0; read == Read::ColumnAfterColumn && i < right.size(); ++i) {
+            std::string line;
+            row(line, right[i], 21);
+            put(x, line, 100 + 16.0 * i);
+        }
+        bodyPages(x, 3, 14, 2,
+                  {{3, "1 概述"},
+                   {5, "2 安装"},
+                   {7, "3 配置"},
+                   {9, "4 使用"},
+                   {11, "5 维护"},
+                   {13, "6 故障处理"},
+                   {14, "附录 术语"}});
+        expectCatalogOf(x, {{"1 概述", 3},
+                            {"2 安装", 5},
+                            {"3 配置", 7},
+                            {"4 使用", 9},
+                            {"5 维护", 11},
+                            {"6 故障处理", 13},
+                            {"附录 术语", 14}});
+    }
+}
+
+// Lists of figures and tables after the contents have leader rows too, but rows that start
+// with a label: they are no contents pages, their lines no entries, and their headings are
+// found for the entries that name them.
+TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
+    const struct {
+        const char* name;
+        std::string figures;
+        std::string figureRow;
+        std::string tables;
+        std::string tableRow;
+    } cases[] = {
+        {"Chinese labels", "插图索引", "图 1.1 系统结构", "表格索引", "表2-1 实验数据"},
+        {"English labels", "List of Figures", "Figure 1 System overview", "List of Tables",
+         "TABLE II Results"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+        x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+        x.page(3).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x,
+                     {{"摘要", "I"},
+                      {c.figures, "III"},
+                      {c.tables, "IV"},
+                      {"第一章 绪论", "1"},
+                      {"第二章 方法", "3"}},
+                     Numbers::Leaders, 100);
+        x.page(4).text(c.figures, {250, 60, 400, 76}, 16);
+        for (int r = 0; r < 3; ++r)
+            x.text(c.figureRow + std::to_string(r) + "……" + std::to_string(r + 1),
+                   {72, 100.0 + 16 * r, 520, 112.0 + 16 * r}, 12);
+        x.page(5).text(c.tables, {250, 60, 400, 76}, 16);
+        for (int r = 0; r < 3; ++r)
+            x.text(c.tableRow + std::to_string(r) + "……" + std::to_string(r + 2),
+                   {72, 100.0 + 16 * r, 520, 112.0 + 16 * r}, 12);
+        bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
+        expectCatalogOf(
+            x,
+            {{"摘要", 2}, {c.figures, 4}, {c.tables, 5}, {"第一章 绪论", 6}, {"第二章 方法", 8}});
+    }
+}
+
+// The front matter's entries are found before the body: one that names the contents itself at
+// its head, and those after an entry whose heading stands nowhere (it alone is left out, the
+// next searched from the last heading found).
+TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
+    TextLineXml x;
+    x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+    x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+    x.page(3).text("目录", {270, 60, 325, 76}, 16);
+    contentsRows(x,
+                 {{"摘要", "I"},
+                  {"学位论文原创性声明", "II"},
+                  {"目录", "III"},
+                  {"符号说明", "IV"},
+                  {"插图索引", "V"},
+                  {"第一章 绪论", "1"},
+                  {"第二章 方法", "3"}},
+                 Numbers::Leaders, 100);
+    x.page(4).text("符号说明", {250, 60, 400, 76}, 16);
+    x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
+    x.page(5).text("插图索引", {250, 60, 400, 76}, 16);
+    x.text("图 1.1 系统结构……2", {72, 100, 520, 112}, 12);
+    bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
+    expectCatalogOf(x, {{"摘要", 2},
+                        {"目录", 3},
+                        {"符号说明", 4},
+                        {"插图索引", 5},
+                        {"第一章 绪论", 6},
+                        {"第二章 方法", 8}});
+}
+
+// Latin headings compare without case, whichever side prints capitals.
+TEST(DissertationCatalogs, LatinEntriesWithoutCase) {
+    const struct {
+        const char* name;
+        std::vector<std::string> contents; // head and entries
+        std::vector<std::string> body;     // abstract head and chapter headings
+    } cases[] = {
+        {"capitals in the contents",
+         {"CONTENTS", "ABSTRACT", "CHAPTER 1 INTRODUCTION", "CHAPTER 2 METHODS"},
+         {"Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"}},
+        {"capitals in the body",
+         {"Contents", "Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"},
+         {"ABSTRACT", "CHAPTER 1 INTRODUCTION", "CHAPTER 2 METHODS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("A Thesis", {200, 100, 395, 120}, 22);
+        x.page(2).text(c.contents[0], {250, 60, 345, 76}, 16);
+        contentsRows(x, {{c.contents[1], "I"}, {c.contents[2], "1"}, {c.contents[3], "4"}},
+                     Numbers::Leaders, 100);
+        x.page(3).text(c.body[0], {250, 60, 345, 76}, 16);
+        x.text("This thesis studies text classification.", {72, 100, 520, 112}, 12);
+        bodyPages(x, 4, 8, 3, {{4, c.body[1]}, {7, c.body[2]}});
+        expectCatalogOf(x, {{c.body[0], 3}, {c.body[1], 4}, {c.body[2], 7}});
+    }
 }
