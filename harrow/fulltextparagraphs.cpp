@@ -213,7 +213,10 @@ bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
         }
         if (!header.bodyStarted) {
             header.take(it.rect, h);
-            continue;
+            // The item that starts the body is the footer's as well: on a short page it may be
+            // the footnote rule itself.
+            if (!header.bodyStarted)
+                continue;
         }
         if (it.rect.yMax <= 0.15 * h || it.rect.yMin < 0.75 * h)
             continue;
@@ -354,9 +357,8 @@ bool inFootnoteZone(const ItemRect& r, const PageMargins& m) {
 }
 
 // One page: false when an item without rect ends the whole build. The footnote zones' items
-// are set aside in `footnotes`, to be written after the page's body.
-bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise,
-               std::vector<Item>& footnotes) {
+// are no part of the reading text: read aloud, copies and translations take the body.
+bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     const int pageNum = toInt(in.GetAttrib("pageNum"));
     b.clear();
     b.lineGap = 0;
@@ -376,12 +378,10 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise,
         if ((m.headerBottom != 0 && r.yMin <= m.headerBottom) ||
             (m.footerTop != 0 && r.yMax >= m.footerTop))
             continue;
+        if (inFootnoteZone(r, m))
+            continue;
         if (normalise)
             it.text = normalised(it.text);
-        if (inFootnoteZone(r, m)) {
-            footnotes.push_back(std::move(it));
-            continue;
-        }
         leftEdge = std::min(leftEdge, r.xMin);
         if (!it.isText)
             b.takeLine();
@@ -390,26 +390,6 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise,
     }
     in.OutOfElem();
     return ok;
-}
-
-// The footnotes of a page as paragraphs of their own after its body. The body's next line
-// then opens a paragraph of its own: a paragraph cut by the page break would otherwise be
-// joined to the last footnote.
-void writeFootnotes(const std::vector<Item>& items, Builder& body) {
-    if (items.empty())
-        return;
-    Builder notes(body.out, body.w);
-    double leftEdge = body.w;
-    for (const Item& it : items) {
-        leftEdge = std::min(leftEdge, it.rect.xMin);
-        if (!it.isText)
-            notes.takeLine();
-        else
-            notes.takeText(it.text, it.rect, leftEdge);
-    }
-    notes.write();
-    body.state = 0;
-    body.continued = false;
 }
 
 } // namespace
@@ -493,12 +473,9 @@ bool ParagraphWriter::addPage(CMarkup& in) {
     in.ResetChildPos(); // the scan left it on the page's last item
     Builder& b = d->builder;
     addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
-    std::vector<Item> footnotes;
-    const bool ok = buildPage(in, b, m, m_normalise, footnotes);
-    if (ok) {
+    const bool ok = buildPage(in, b, m, m_normalise);
+    if (ok)
         b.write();
-        writeFootnotes(footnotes, b);
-    }
     m_out.OutOfElem();
     m_ended = !ok;
     return ok;

@@ -1,9 +1,9 @@
 // Full-text paragraphs: turns text-line XML (Pages > Page > text | line, each with a rect) into
 // reading paragraphs, one `Paragraphs` element per page with one `Paragraph` per paragraph.
 //
-// Running heads at the top of a page and bare page numbers are dropped; a footnote block under a
-// short rule at the bottom of a column is written after the page's body, in paragraphs of its
-// own; consecutive lines are joined by their geometry; a paragraph that runs on after a page
+// Running heads at the top of a page, bare page numbers and footnote blocks (under a short rule
+// at the bottom of a column; the other column runs on below the rule) are dropped; consecutive
+// lines are joined by their geometry; a paragraph that runs on after a page
 // break or a jump to the next column is marked connectPara="true".
 //
 // Everything works on the caller's documents; nothing is loaded, saved or kept between calls.

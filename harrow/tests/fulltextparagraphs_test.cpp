@@ -84,7 +84,7 @@ std::vector<Line> body(double top, const std::vector<std::string>& texts, double
 
 } // namespace
 
-TEST(FullTextParagraphs, RunningHeadAndPageNumbersAreDroppedFootnotesKept) {
+TEST(FullTextParagraphs, RunningHeadFootnotesAndPageNumbersAreDropped) {
     std::vector<Line> page = {{"Journal of Things", 50, 300, 40, 50, 8, 0}};
     for (const auto& l : body(80, {"First body line of the page", "second line that ends here."}))
         page.push_back(l);
@@ -95,13 +95,10 @@ TEST(FullTextParagraphs, RunningHeadAndPageNumbersAreDroppedFootnotesKept) {
     std::vector<Line> numbered = body(200, {"Another page of text."});
     numbered.push_back({"12", 290, 310, 800, 810, 10, 7});
     const auto paras = build(pages({page, numbered}));
-    ASSERT_EQ(paras.size(), 3u);
+    ASSERT_EQ(paras.size(), 2u);
     EXPECT_EQ(paras[0].text, "First body line of the page second line that ends here.");
     EXPECT_EQ(paras[0].connect, "false");
-    EXPECT_EQ(paras[1].text, "1 A footnote");
-    EXPECT_EQ(paras[1].connect, "false");
-    EXPECT_EQ(paras[2].text, "Another page of text.");
-    EXPECT_EQ(paras[2].connect, "false"); // not joined to the footnote before it
+    EXPECT_EQ(paras[1].text, "Another page of text.");
 
     // Body starting low with no gap in the top zone: nothing is a header.
     const auto noHead = build(pages({body(60, {"Top line", "next line"})}));
@@ -120,8 +117,8 @@ TEST(FullTextParagraphs, PageNumberTextTable) {
 }
 
 // A two-column page whose left column ends in a footnote rule while the right column runs on
-// below it, and a next page: the rule ends its own column only, the right column continues the
-// left one, the footnote follows the page's body and the next page does not run on from it.
+// below it, and a next page: the rule ends its own column only (the right column's text below
+// the rule's height stays and continues the left one), and the footnote block is dropped.
 TEST(FullTextParagraphs, FootnoteRuleEndsItsOwnColumnOnly) {
     std::vector<Line> page;
     const std::string left = "Left column text of the body runs across the column";
@@ -139,15 +136,14 @@ TEST(FullTextParagraphs, FootnoteRuleEndsItsOwnColumnOnly) {
         page.push_back({right + " " + std::to_string(i), 310, 550, y, y + 10});
     }
     const auto paras = build(pages({page, body(200, {"Next page."})}));
-    ASSERT_EQ(paras.size(), 4u);
+    ASSERT_EQ(paras.size(), 3u);
     EXPECT_EQ(paras[0].text.rfind(left + " 0 ", 0), 0u);
     EXPECT_EQ(paras[1].text.rfind(right + " 0 ", 0), 0u);
     EXPECT_NE(paras[1].text.find(right + " 49"), std::string::npos);
     EXPECT_EQ(paras[1].connect, "true");
-    EXPECT_EQ(paras[2].text, "1 A footnote in a smaller size that fills its column Copyright "
-                             "notice that reaches the foot of the page ok");
-    EXPECT_EQ(paras[2].connect, "false");
-    EXPECT_EQ(paras[3].connect, "false");
+    EXPECT_EQ(paras[2].text, "Next page.");
+    for (const auto& p : paras)
+        EXPECT_EQ(p.text.find("footnote"), std::string::npos) << p.text;
 }
 
 TEST(FullTextParagraphs, BodySizeTextBelowTheRuleDropsIt) {

@@ -170,8 +170,9 @@ std::vector<std::string> SortedWords(const std::string& text) {
 // The first page of a two-column paper: the left column ends at a footnote rule with a
 // footnote and a copyright block under it that reach as low as the right column, whose text
 // runs on below the rule. Lines end in a figure label or an initial whose number or name opens
-// the next line. Every word of the page must reach the paragraph file, with its blanks.
-TEST_F(HarrowPathExports, TwoColumnPageWithAFootnoteRuleKeepsEveryWord) {
+// the next line. Every word of the body must reach the paragraph file, with its blanks; the
+// footnote block is no part of the reading text.
+TEST_F(HarrowPathExports, TwoColumnPageWithAFootnoteRuleKeepsEveryWordOfTheBody) {
     CurrentTempFolder dir;
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);
@@ -188,16 +189,17 @@ TEST_F(HarrowPathExports, TwoColumnPageWithAFootnoteRuleKeepsEveryWord) {
         text(310, y, 9, n + " so the right column runs on and on, as the work of A.");
     }
     pdf.line(56, 652, 150, 652, 0.5);
-    text(56, 664, 7, "1 A footnote of the left column that names Table 2.");
+    pdf.text(56, 664, 7, "1 A footnote of the left column that names Table 2.");
     for (int i = 0; i < 10; ++i)
-        text(56, 676 + 10 * i, 7, "Permission to copy part " + std::to_string(i + 1) +
-                                      " of this work is granted by the authors.");
+        pdf.text(56, 676 + 10 * i, 7, "Permission to copy part " + std::to_string(i + 1) +
+                                          " of this work is granted by the authors.");
     const std::string path = dir / "paper.pdf";
     pdf.save(path);
     const std::string out = dir / "paper.xml";
     ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
     const std::string texts = ParagraphTexts(out);
     EXPECT_EQ(SortedWords(texts), SortedWords(drawn)) << texts;
+    EXPECT_EQ(texts.find("footnote"), std::string::npos) << texts;
     // Joins at line ends keep the blank as well.
     EXPECT_NE(texts.find("as in Fig. 2 shows"), std::string::npos) << texts;
     EXPECT_NE(texts.find("work of A. 41 so"), std::string::npos) << texts;
@@ -205,8 +207,8 @@ TEST_F(HarrowPathExports, TwoColumnPageWithAFootnoteRuleKeepsEveryWord) {
 
 // A Chinese page with Latin words set in their own font, a blank's width from the Chinese
 // around them, and a footnote under a short rule. The blanks between Chinese and Latin text
-// stay, also where a mark follows the Latin word at once ("图 3，"), and the footnote stays.
-TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWordsAndItsFootnote) {
+// stay, also where a mark follows the Latin word at once ("图 3，"); the footnote is dropped.
+TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWords) {
     CurrentTempFolder dir;
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);
@@ -244,8 +246,7 @@ TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWordsAndItsFootnote) 
     ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
     // Full-width marks come out as ASCII: the paragraph file is written normalised.
     EXPECT_EQ(ParagraphTexts(out), "本文使用 BERT 模型,如图 3,所示。\n"
-                                   "实验在 GPU 上进行。\n"
-                                   "①参见 Smith 等人的工作。\n");
+                                   "实验在 GPU 上进行。\n");
 }
 
 } // namespace
