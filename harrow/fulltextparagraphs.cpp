@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace harrow {
@@ -81,20 +80,16 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     if (!it.isText || !wantFont || !it.hasRect)
         return it;
     xml.ResetChildPos();
-    if (!xml.FindChildElem("words")) {
-        std::printf("not find words node\n");
+    // An item without words, or a word without its font, keeps the size 0. harrow has no log of
+    // its own for such notes, and standard output is the calling program's.
+    if (!xml.FindChildElem("words"))
         return it;
-    }
     xml.IntoElem();
     if (xml.FindChildElem("word")) {
         xml.IntoElem();
         if (xml.FindChildElem("fontInfo"))
             it.fontSize = toNumber(xml.GetChildAttrib("size"));
-        else
-            std::printf("not find fontInfo node\n");
         xml.OutOfElem();
-    } else {
-        std::printf("not find fontInfo node\n");
     }
     xml.OutOfElem();
     return it;
@@ -207,7 +202,6 @@ bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
             continue;
         const Item it = readItem(xml, pageNum, true);
         if (!it.hasRect) {
-            std::printf("not find rect node\n");
             ok = false;
             break;
         }
@@ -370,7 +364,6 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
             continue;
         Item it = readItem(in, pageNum, false);
         if (!it.hasRect) {
-            std::printf("not find rect node\n");
             ok = false;
             break;
         }

@@ -6,8 +6,9 @@
 // lines are joined by their geometry; a paragraph that runs on after a page
 // break or a jump to the next column is marked connectPara="true".
 //
-// Everything works on the caller's documents; nothing is loaded, saved or kept between calls.
-// Diagnostics ("not find rect node" and the like) go to standard output.
+// Everything works on the caller's documents; nothing is loaded, saved or kept between calls,
+// and nothing is written to standard output: a page whose item lacks its rect ends early, an
+// item without a font size keeps 0.
 #pragma once
 
 #include <map>

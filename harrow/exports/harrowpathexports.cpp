@@ -2,12 +2,12 @@
 // the paragraph builder turns that file into the full-text paragraph XML file.
 #include "harrow.h"
 
+#include "api/logger.h"
 #include "api/tesselexports.h"
 #include "markup.h"
 
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,7 +55,8 @@ int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath) {
     int code = ZPDF2TextLineLocal(pdfPath, temp.c_str(), 0, 0, nullptr, 0);
     if (code == 0) {
         code = paragraphsOfFile(temp, outXmlPath, 1);
-        std::cout << "time = " << double(std::clock() - start) / CLOCKS_PER_SEC << "s" << std::endl;
+        LogDebug("[D] [%s]#%d - time = %.3fs", "ZPDF2XML_FullTextParagraph", __LINE__,
+                 double(std::clock() - start) / CLOCKS_PER_SEC);
     }
     std::remove(temp.c_str());
     return code == 0 ? 0 : -1;
@@ -69,7 +70,8 @@ int ExtractPDFText(const char* pdfPath, const char* outXmlPath, int startPage, i
     const int layout = ZPDF2TextLineLocal(pdfPath, temp.c_str(), startPage, endPage, nullptr, 0);
     if (layout != 0) {
         // The temporary file stays for a look at what tessel left.
-        std::cout << "ZPDF2TextLineLocal Failed , res = " << layout << std::endl;
+        LogError("[E] [%s]#%d - ZPDF2TextLineLocal failed, res = %d: %s", "ExtractPDFText",
+                 __LINE__, layout, temp.c_str());
         return -1;
     }
     const int code = paragraphsOfFile(temp, outXmlPath, normalise);

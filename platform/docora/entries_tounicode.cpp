@@ -4,6 +4,7 @@
 #include "document.h"
 #include "glyphstrips.h"
 #include "guard.h"
+#include "savetarget.h"
 #include "trace.h"
 #include "utf.h"
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace docora;
 
@@ -61,17 +64,25 @@ DOCORA_API int docora_362(int key, const int* codes, int count, const docora_u16
             (textLength && !text))
             return 0;
         const std::string target = utf16ToUtf8(outPath);
-        const std::string temporary = target + ".part";
-        FILE* f = std::fopen(temporary.c_str(), "wb");
-        if (!f)
+        // A fresh file beside the target (no fixed name that a link could take in advance),
+        // put in place by the rules of savetarget.h.
+        std::string temporary;
+        const int fd = savetarget::createStaged(target, temporary, 0666);
+        if (fd < 0)
             return 0;
+        FILE* f = ::fdopen(fd, "wb");
+        if (!f) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+            return 0;
+        }
         // "tounicode <key>", then one "<glyph code> <UTF-16 unit>" pair per line, in hexadecimal;
         // codes beyond the text map to nothing and are left out.
         bool ok = std::fprintf(f, "tounicode %d\n", key) > 0;
         for (int i = 0; ok && i < count && i < textLength; ++i)
             ok = std::fprintf(f, "%x %04x\n", unsigned(codes[i]), unsigned(text[i])) > 0;
         ok = std::fclose(f) == 0 && ok;
-        if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (!ok || !savetarget::placeStaged(temporary, target)) {
             std::remove(temporary.c_str());
             return 0;
         }

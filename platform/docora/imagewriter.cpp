@@ -1,6 +1,7 @@
 #include "imagewriter.h"
 
 #include "muptr.h"
+#include "savetarget.h"
 
 #include <fcntl.h>
 #include <jpeglib.h>
@@ -35,14 +36,16 @@ Format formatFor(const std::string& path)
 
 // A file that appears under its name only when it is whole: written unnamed (O_TMPFILE) and
 // linked in on commit, or, where the file system cannot, written under a temporary name and
-// renamed. A run killed meanwhile leaves no file that a later run would take as written.
+// renamed. A run killed meanwhile leaves no file that a later run would take as written. What
+// is at the name decides how it is put there (savetarget.h): a FIFO or device is written into,
+// a folder or socket refuses.
 class OutFile {
 public:
     explicit OutFile(const std::string& path) : m_path(path)
     {
         const size_t slash = path.find_last_of('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); // read when copied
         if (fd < 0) {
             std::string name = path + ".partial.XXXXXX";
             fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -76,16 +79,13 @@ public:
     void commit()
     {
         bool ok = std::fflush(m_f) == 0 && !std::ferror(m_f);
-        if (ok && m_tempName.empty()) {
-            const std::string self = "/proc/self/fd/" + std::to_string(::fileno(m_f));
-            ::unlink(m_path.c_str()); // linking does not replace
-            ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        }
+        if (ok && m_tempName.empty())
+            ok = savetarget::placeUnnamed(::fileno(m_f), m_path);
         FILE* f = m_f;
         m_f = nullptr;
         ok = std::fclose(f) == 0 && ok;
         if (ok && !m_tempName.empty())
-            ok = std::rename(m_tempName.c_str(), m_path.c_str()) == 0;
+            ok = savetarget::placeStaged(m_tempName, m_path);
         if (!ok) {
             discardTemp();
             throw std::runtime_error("cannot write " + m_path);

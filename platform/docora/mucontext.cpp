@@ -74,7 +74,11 @@ fz_context* baseContext()
 
 struct ThreadContext {
     fz_context* ctx = nullptr;
-    ~ThreadContext() { fz_drop_context(ctx); }
+    ~ThreadContext()
+    {
+        fz_drop_context(ctx);
+        ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
+    }
 };
 
 } // namespace

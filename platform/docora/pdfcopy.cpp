@@ -1,6 +1,7 @@
 #include "pdfcopy.h"
 
 #include "document.h"
+#include "savetarget.h"
 
 #include <atomic>
 #include <cerrno>
@@ -185,7 +186,8 @@ void savePdfAtomically(pdf_document* dest, const std::string& path)
         std::remove(partial.c_str());
         throw;
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    // Renamed over a file, written into a FIFO or device, refused for anything else.
+    if (!savetarget::placeStaged(partial, path)) {
         int error = errno;
         std::remove(partial.c_str());
         throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));

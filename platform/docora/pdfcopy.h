@@ -46,6 +46,8 @@ void setFlatOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries
 
 // Writes dest to utf8Path through a fresh file beside it that replaces the target only once it
 // is complete, so a failure leaves an earlier file of that name untouched and no partial file.
+// A FIFO or character device at the path is written into instead, and a folder, socket or the
+// like is refused (see savetarget.h). Throws on failure.
 void savePdfAtomically(pdf_document* dest, const std::string& utf8Path);
 
 // The file name of a path without its folder and its last suffix ("/a/论文.v2.pdf" -> "论文.v2").

@@ -50,7 +50,9 @@ struct WriterState {
 };
 
 std::mutex g_lock;
-std::map<void*, std::shared_ptr<WriterState>> g_writers;
+// Never destroyed, like the document registry: a writer still open when the program ends would
+// otherwise be dropped by a static destructor, after the exiting thread's MuPDF context.
+auto& g_writers = *new std::map<void*, std::shared_ptr<WriterState>>;
 std::atomic<uintptr_t> g_nextHandle{0x5700000};
 
 void* newHandle() { return reinterpret_cast<void*>(g_nextHandle.fetch_add(16)); }

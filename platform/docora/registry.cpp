@@ -9,7 +9,11 @@ namespace docora {
 namespace {
 
 std::mutex g_mutex;
-std::unordered_map<uintptr_t, std::shared_ptr<Document>> g_documents;
+// Never destroyed: a program may end with documents still open. Dropping them among the static
+// destructors would run MuPDF on the exiting thread after its context has gone (thread-local
+// objects end before static ones), while render workers may still be drawing them. The system
+// takes the memory back at exit.
+auto& g_documents = *new std::unordered_map<uintptr_t, std::shared_ptr<Document>>;
 // Handles are counter values (aligned like pointers, never dereferenced) that only count up.
 uintptr_t g_nextHandle = 0x10000;
 

@@ -1,15 +1,17 @@
 // A file written in pieces that appears whole or not at all: the text goes to a private
-// temporary file beside the target, which commit() renames over the target. A file that is
-// replaced keeps its permission bits; a new one is 0644. Whatever is not committed is removed
+// temporary file beside the target, which commit() puts in the target's place by the rules of
+// savetarget.h. A regular file that is replaced keeps its permission bits; a new one is 0644. A
+// FIFO or character device at the path is written into directly as the text comes (the reader
+// at a FIFO gets it page by page, and the export waits for one to come); a folder, socket or the
+// like is refused, and the file is not ok() from the start. Whatever is not committed is removed
 // when the object goes. Nothing here throws except std::bad_alloc.
 #pragma once
 
 #include <string>
-#include <vector>
 
 class MarkupFile {
 public:
-    explicit MarkupFile(const std::string& path); // opens the temporary file
+    explicit MarkupFile(const std::string& path); // opens the temporary file or the stream
     ~MarkupFile();
     MarkupFile(const MarkupFile&) = delete;
     MarkupFile& operator=(const MarkupFile&) = delete;
@@ -24,6 +26,6 @@ private:
     void discard();
 
     std::string m_path;
-    std::vector<char> m_tempName;
+    std::string m_tempName; // empty when writing into the target directly
     int m_fd = -1;
 };

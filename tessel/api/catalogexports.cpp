@@ -5,16 +5,14 @@
 #include "api/tesselexports.h"
 #include "markup.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr int kCatalogField = 32;
 
 // The layout step and the extractor with the catalog field only. result receives "Extract";
 // the code is the layout step's -1/-2 or the extractor's result. Unlike the reading export,
-// the catalog exports log a failed layout step under the caller's name, and print the
-// extractor's code here only when it failed: ZPDF2Catalogs prints a success itself, after
+// the catalog exports log a failed layout step under the caller's name, and trace the
+// extractor's code here only when it failed: ZPDF2Catalogs traces a success itself, after
 // building the catalog.
 int ExtractCatalog(const char* caller, const char* pdfPath, int startPage, int endPage,
                    bool saveLayout, int formulaFlag, CMarkup& result) {
@@ -27,7 +25,7 @@ int ExtractCatalog(const char* caller, const char* pdfPath, int startPage, int e
         return run.code;
     }
     if (run.code != 0)
-        std::printf("extractInfomation end ret: %d\n", run.code);
+        LogDebug("[D] [%s]#%d - extractInfomation end ret: %d", caller, __LINE__, run.code);
     return run.code;
 }
 
@@ -38,7 +36,6 @@ int ExtractCatalog(const char* caller, const char* pdfPath, int startPage, int e
 TESSEL_API DocoraCatalogNode* ZPDF2Catalog1(const char* pdfPath) {
     CMarkup result;
     const int code = ExtractCatalog("ZPDF2Catalog1", pdfPath, -1, -1, false, 1, result);
-    std::fflush(stdout);
     return code == 0 ? CatalogNodesFromResult(result) : nullptr;
 }
 
@@ -47,10 +44,8 @@ TESSEL_API int ZPDF2Catalogs(const char* pdfPath, const char* outXmlPath, int st
     CMarkup result;
     const int code = ExtractCatalog("ZPDF2Catalogs", pdfPath, startPage, endPage, saveLayout != 0,
                                     formulaFlag, result);
-    if (code != 0) {
-        std::fflush(stdout);
+    if (code != 0)
         return code;
-    }
     DocoraCatalogNode* first = CatalogNodesFromResult(result);
     CMarkup xml;
     xml.AddElem("catalog");
@@ -62,8 +57,7 @@ TESSEL_API int ZPDF2Catalogs(const char* pdfPath, const char* outXmlPath, int st
     }
     xml.SetAttrib("item-count", count);
     FreeCatalogNodes(first);
-    std::printf("extractInfomation end ret: %d\n", code);
-    std::fflush(stdout);
+    LogDebug("[D] [%s]#%d - extractInfomation end ret: %d", "ZPDF2Catalogs", __LINE__, code);
     if (outXmlPath == nullptr || !xml.Save(outXmlPath)) {
         LogError("[E] [%s]#%d - save failed", "ZPDF2Catalogs", __LINE__);
         return -1;

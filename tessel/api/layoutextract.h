@@ -1,6 +1,6 @@
 // The first half of the extraction exports: the text-line layout of the pages in memory, then
-// the extractor over it, with the console lines every such export prints on the way. What an
-// export does after (logging, saving, its own console lines) stays with the export.
+// the extractor over it, with the trace lines every such export writes to the log at debug
+// level on the way. What an export does after (logging, saving) stays with the export.
 #pragma once
 
 class CMarkup;

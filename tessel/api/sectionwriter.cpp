@@ -24,8 +24,9 @@ void LayOutSections(std::vector<CPDFPage*>& pages, int flags) {
     MarkContinuedSections(pages);
 }
 
-void PrintSectionCount(const CPDFPage& page) {
-    std::printf(" basesWithSection.size():%d\n", static_cast<int>(page.m_basesWithSection.size()));
+void LogSectionCount(const CPDFPage& page) {
+    LogDebug("[D] [%s]#%d - basesWithSection.size():%d", "SectionWriter", __LINE__,
+             static_cast<int>(page.m_basesWithSection.size()));
 }
 
 // "Page" with its attributes and one "block" per section.
@@ -63,7 +64,7 @@ PageText WithRunOnMarks(void (*pageText)(const CPDFPage&, std::string&)) {
     return [pageText, tail = PageTail()](CPDFPage& page, std::string& text) mutable {
         MarkContinuedFrom(tail, page);
         tail = TailOfPage(page);
-        PrintSectionCount(page);
+        LogSectionCount(page);
         pageText(page, text);
     };
 }
@@ -78,11 +79,10 @@ int WriteSectionXml(std::vector<CPDFPage*>& pages, const char* path) {
     for (CPDFPage* page : pages) {
         if (page == nullptr)
             continue;
-        PrintSectionCount(*page);
+        LogSectionCount(*page);
         WritePageSections(xml, *page);
     }
     xml.EndElem();
-    std::fflush(stdout);
     DestroyPages(pages);
     if (!WriteWholeFile(path, text)) {
         LogExportFailure("WriteSectionXml", "save failed", path);
@@ -98,7 +98,7 @@ int WritePlainText(std::vector<CPDFPage*>& pages, const char* path) {
     for (CPDFPage* page : pages) {
         if (page == nullptr || file == nullptr)
             continue;
-        PrintSectionCount(*page);
+        LogSectionCount(*page);
         std::string bytes;
         PagePlainText(*page, bytes);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
@@ -106,7 +106,6 @@ int WritePlainText(std::vector<CPDFPage*>& pages, const char* path) {
     }
     if (file != nullptr && std::fclose(file) != 0)
         written = false;
-    std::fflush(stdout);
     DestroyPages(pages);
     if (!written) {
         LogExportFailure("WritePlainText", "write failed", path);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace selectparagraph {
 
@@ -49,22 +50,32 @@ struct Box {
 
 Box boxOf(const int* r) { return Box{r[0], r[1], r[2], r[3]}; }
 
+// Where the library build's reasoning goes during one makeParagraphs call on this thread.
+thread_local TraceLine t_trace = nullptr;
+
 void say(Build build, const char* text) {
-    if (build == Build::Library)
-        std::fputs(text, stdout);
+    if (build == Build::Library && t_trace != nullptr)
+        t_trace(text);
 }
 
 int sayResult(Build build, int result) {
-    if (build == Build::Library)
-        std::printf("ret:%d\n", result);
+    if (build == Build::Library && t_trace != nullptr)
+        t_trace(("ret:" + std::to_string(result)).c_str());
     return result;
 }
 
 void sayInputs(const std::u16string& t1, const std::u16string& t2, const Box& a, const Box& b) {
-    std::printf("%s\n%s\n", Utf16ToUtf8(t1).c_str(), Utf16ToUtf8(t2).c_str());
-    for (const Box& r : {a, b})
-        std::printf("rect top:%d, left:%d, bottom:%d, right:%d width:%d height:%d\n", r.top,
-                    r.left, r.bottom, r.right, r.width(), r.height());
+    if (t_trace == nullptr)
+        return;
+    t_trace(Utf16ToUtf8(t1).c_str());
+    t_trace(Utf16ToUtf8(t2).c_str());
+    for (const Box& r : {a, b}) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "rect top:%d, left:%d, bottom:%d, right:%d width:%d height:%d", r.top, r.left,
+                      r.bottom, r.right, r.width(), r.height());
+        t_trace(line);
+    }
 }
 
 // The page view's extra rule for lines that share their left edge: 0 (break) or -1 (undecided).
@@ -83,21 +94,21 @@ int judgeByShape(const Box& a, const Box& b, Build build) {
     if (close(a.width(), b.width(), 3000.0)) {
         const int result = a.width() > 205 ? 1 : 0;
         if (result)
-            say(build, "width1 > 205\n");
+            say(build, "width1 > 205");
         return sayResult(build, result);
     }
     if (close(a.left, b.left, 3000.0) && a.right + 10000 < b.right)
         return sayResult(build, 0);
     if (a.right < 300 && b.right < 300 && b.left > 40) {
-        say(build, "rect1->right < 300 && rect2->right < 300 && rect2->left > 40\n");
+        say(build, "rect1->right < 300 && rect2->right < 300 && rect2->left > 40");
         return sayResult(build, 1);
     }
     if (a.left > 300 && b.left > 300 && a.right > 550) {
-        say(build, "rect1->left > 300 && rect2->left > 300 && rect1->right > 550\n");
+        say(build, "rect1->left > 300 && rect2->left > 300 && rect1->right > 550");
         return sayResult(build, 1);
     }
     if (a.right > 525 && b.left > 40) {
-        say(build, "rect1->right > 525 && rect2->left > 40\n");
+        say(build, "rect1->right > 525 && rect2->left > 40");
         return sayResult(build, 1);
     }
     return sayResult(build, 0);
@@ -128,15 +139,15 @@ int JudgeSameParagraph(const SelectLine& line1, const SelectLine& line2, Build b
     if (t1.empty() || t2.empty())
         return 0;
     if (a.height() > 3 * ZFONTSIZENORMAL || b.height() > 3 * ZFONTSIZENORMAL) {
-        say(build, "height1 > ZFONTSIZENORMAL * 3 || height2 < ZFONTSIZENORMAL * 3 \n");
+        say(build, "height1 > ZFONTSIZENORMAL * 3 || height2 < ZFONTSIZENORMAL * 3");
         return 0;
     }
     if (!close(a.bottom, b.top, 2100.0)) {
-        say(build, "!Mirelo_DoubleCompare(rect1->bottom, rect2->top, ZFONTSIZENORMAL * 1.3)\n");
+        say(build, "!Mirelo_DoubleCompare(rect1->bottom, rect2->top, ZFONTSIZENORMAL * 1.3)");
         return 0;
     }
     if (std::fabs(double(a.width()) - b.width()) > 3000.0 && judgeForceLineEnd(t1)) {
-        say(build, "judgeForceLineEnd(text1)\n");
+        say(build, "judgeForceLineEnd(text1)");
         return 0;
     }
     if (double(b.left) > double(a.left) + 1800.0)
@@ -191,9 +202,13 @@ std::u16string JoinSelectLines(const std::vector<SelectLine>& lines, Build build
 }
 
 std::u16string makeParagraphs(const char16_t* text, const int* lineRects, int lineCount,
-                              Build build) {
+                              Build build, TraceLine trace) {
     if (!text || !lineRects || lineCount < 1)
         return std::u16string();
+    struct TraceDuringCall {
+        explicit TraceDuringCall(TraceLine trace) { t_trace = trace; }
+        ~TraceDuringCall() { t_trace = nullptr; }
+    } during(trace);
     if (build == Build::PageView)
         g_widestRight = 0;
     const std::u16string whole(text);

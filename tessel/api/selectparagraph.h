@@ -6,9 +6,10 @@
 // line continues the first one's paragraph (joined with a blank; a hyphen at the line end is
 // dropped) or starts a new one (the line break stays).
 //
-// Two builds share these rules: tessel's exported joiner, which prints its reasoning to
-// standard output, and the page view's, which is silent, remembers the widest right edge and a
-// run of joins across calls, and adds one rule for lines with the same left edge.
+// Two builds share these rules: tessel's exported joiner, which traces its reasoning line by
+// line to the sink its caller gives (tessel's log at debug level), and the page view's, which is
+// silent, remembers the widest right edge and a run of joins across calls, and adds one rule for
+// lines with the same left edge. Neither writes to standard output.
 // Not thread-safe in the page-view build (its two remembered values are process-wide).
 #pragma once
 
@@ -26,10 +27,14 @@ struct SelectLine {
     const int* rect; // left, top, right, bottom in the caller's array
 };
 
+// Receives the library build's reasoning, one line (without its line end) at a time.
+using TraceLine = void (*)(const char* line);
+
 // The joined paragraphs of `text` (lines separated by CR LF) with `lineCount` rectangles.
-// Empty for null input, a count below 1, or an empty text; one line comes back unchanged.
+// Empty for null input, a count below 1, or an empty text; one line comes back unchanged. The
+// library build's reasoning goes to trace during the call (null: nowhere).
 std::u16string makeParagraphs(const char16_t* text, const int* lineRects, int lineCount,
-                              Build build);
+                              Build build, TraceLine trace = nullptr);
 
 std::vector<std::u16string> SplitText(const std::u16string& text, const std::u16string& sep);
 std::u16string JoinSelectLines(const std::vector<SelectLine>& lines, Build build);

@@ -11,8 +11,6 @@
 #include "model/rawpageloader.h"
 #include "model/xmlwrite.h"
 
-#include <cstdio>
-
 namespace {
 
 // "Page" with its three attributes and the page's final elements in reading order.
@@ -36,19 +34,19 @@ void WritePage(MarkupSink& xml, CPDFPage& page) {
 
 constexpr int kLayoutFlags = 4;
 
-void PrintSize(const CPDFPage& page) {
-    std::printf(" basesWithTextLine.size():%d\n",
-                static_cast<int>(page.m_basesWithTextLine.size()));
+void LogSize(const CPDFPage& page) {
+    LogDebug("[D] [%s]#%d - basesWithTextLine.size():%d", "SaveTextLineXml", __LINE__,
+             static_cast<int>(page.m_basesWithTextLine.size()));
 }
 
 // Lays the pages out and writes each under the sink's open element ("Pages").
-void WritePageList(std::vector<CPDFPage*>& pages, MarkupSink& xml, bool printSizes) {
+void WritePageList(std::vector<CPDFPage*>& pages, MarkupSink& xml, bool logSizes) {
     RunPageLayout(pages, kLayoutFlags);
     for (CPDFPage* page : pages) {
         if (page == nullptr)
             continue;
-        if (printSizes)
-            PrintSize(*page);
+        if (logSizes)
+            LogSize(*page);
         WritePage(xml, *page);
     }
 }
@@ -69,7 +67,6 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
     xml.StartElem("Pages");
     WritePageList(pages, xml, true);
     xml.EndElem();
-    std::fflush(stdout);
     DestroyPages(pages);
     if (!WriteWholeFile(path, text)) {
         LogExportFailure("SaveTextLineXml", "save failed", path);
@@ -92,7 +89,7 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
         doc, startPage, endPage, kLayoutFlags, path,
         PageFileFormat::pagesXml("SaveTextLineXml", false),
         [](CPDFPage& page, std::string& text) {
-            PrintSize(page);
+            LogSize(page);
             MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
             WritePage(xml, page);
         },

@@ -81,7 +81,7 @@ PageScan scanChinesePage(CMarkup& layout, int32_t pageNum) {
         if (layout.FindChildElem("rect"))
             yMax = floatChildAttrib(layout, "yMax");
         else
-            consoleLine("not find rect node");
+            EXTRACT_NOTE("not find rect node");
         if (id < 2 && topY == 0.0f)
             topY = yMax;
         if (double(yMax) <= double(topY) + 20.0 && !ruleSeen && isVolumeIssueText(scan.lastText))

@@ -1107,7 +1107,7 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
     if (readContents(pages, contents) != 0)
         return -1;
     if (contents.entries.empty()) {
-        consoleLine("can't find catalogs");
+        EXTRACT_NOTE("can't find catalogs");
         return -1;
     }
     placeBody(pages, contents);
@@ -1126,7 +1126,7 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
     EXTRACT_INFO(kWhere, "函数 getDissertationCatalogs() 执行结束");
     if (catalogs.empty()) {
         if (kForHarrow)
-            consoleLine("未寻找到目录");
+            EXTRACT_NOTE("未寻找到目录");
         else
             EXTRACT_INFO(kWhere, "未寻找到目录");
         return -1;

@@ -132,7 +132,7 @@ enum class Next { Line, Page, Stop };
 
 void reportFull() {
     if (kForHarrow)
-        consoleLine("Memory request is too small");
+        EXTRACT_NOTE("Memory request is too small");
     else
         EXTRACT_INFO("extractDissertationAbstract", "Memory request is too small");
 }

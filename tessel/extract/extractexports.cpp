@@ -1,6 +1,6 @@
 // The reading export and the content test. The layout-and-extract step is shared with the
 // catalog exports (api/layoutextract.h); what this export does with the result, and what it
-// prints after, is its own.
+// traces after, is its own.
 #include "extract/extractexports.h"
 
 #include "api/layoutextract.h"
@@ -8,20 +8,16 @@
 #include "extract/classify.h"
 #include "markup.h"
 
-#include <cstdio>
-
 TESSEL_API int ZPDF2AuxiliaryReadingXml(const char* pdfPath, const char* outXmlPath, int fieldBits,
                                         int startPage, int endPage, int saveLayout,
                                         int formulaFlag) {
-    // The same layout step and console lines as the catalog exports; this export logs no
-    // failed layout step, and prints the extractor's code only once the result is saved.
+    // The same layout step and trace lines as the catalog exports; this export logs no
+    // failed layout step, and traces the extractor's code only once the result is saved.
     CMarkup result;
     const LayoutExtractRun run = LayoutAndExtract(pdfPath, startPage, endPage, saveLayout != 0,
                                                   formulaFlag, fieldBits, result);
-    if (run.layoutFailed) {
-        std::fflush(stdout);
+    if (run.layoutFailed)
         return run.code;
-    }
     int code = run.code;
     // The result is saved whatever the extractor found; a file that cannot be written is a
     // failure, not a silent success.
@@ -29,8 +25,8 @@ TESSEL_API int ZPDF2AuxiliaryReadingXml(const char* pdfPath, const char* outXmlP
         LogError("[E] [%s]#%d - save failed", "ZPDF2AuxiliaryReadingXml", __LINE__);
         code = -1;
     }
-    std::printf("extractInfomation end ret: %d\n", code);
-    std::fflush(stdout);
+    LogDebug("[D] [%s]#%d - extractInfomation end ret: %d", "ZPDF2AuxiliaryReadingXml", __LINE__,
+             code);
     return code;
 }
 

@@ -15,7 +15,7 @@ bool readChildRect(CMarkup& layout, ExtractRect& rect, int32_t pageNum, int32_t 
         readRect(layout, rect, pageNum, id);
         return true;
     }
-    consoleLine("not find rect node");
+    EXTRACT_NOTE("not find rect node");
     rect = ExtractRect();
     rect.pageNum = pageNum;
     rect.id = id;
@@ -46,7 +46,7 @@ LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, bool withChars
         word.size = floatChildAttrib(layout, "size");
         word.fontName = layout.GetChildAttrib("name");
     } else {
-        consoleLine("not find fontInfo node");
+        EXTRACT_NOTE("not find fontInfo node");
     }
     if (withChars)
         readChars(layout, word);
@@ -58,7 +58,7 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, bool withC
     item.hasRect = readChildRect(layout, item.rect, pageNum, item.id);
     layout.ResetChildPos();
     if (!layout.FindChildElem("words")) {
-        consoleLine("not find words node");
+        EXTRACT_NOTE("not find words node");
         return;
     }
     layout.IntoElem(); // words becomes the main element
@@ -72,7 +72,7 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, bool withC
 } // namespace
 
 void reportMissingPages() {
-    consoleLine("not find Pages node");
+    EXTRACT_NOTE("not find Pages node");
 }
 
 bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, bool withChars) {

@@ -201,7 +201,7 @@ int32_t buildPackage(CMarkup& result, CMarkup& package) {
     openPackage(package);
     result.ResetPos();
     if (!result.FindElem("Extract")) {
-        consoleLine("not find Extract node");
+        EXTRACT_NOTE("not find Extract node");
         return -1;
     }
     result.IntoElem();

@@ -23,7 +23,7 @@ constexpr const char* kAbstractWhere = "extractPeriodicalAbstract";
 
 void reportAbstractFull() {
     if (kForHarrow)
-        consoleLine("Memory request is too small");
+        EXTRACT_NOTE("Memory request is too small");
     else
         EXTRACT_INFO(kAbstractWhere, "Memory request is too small");
 }

@@ -145,7 +145,7 @@ int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords
                 continue;
             SearchLine line;
             if (!buildSearchLine(item, line)) {
-                consoleLine("not find chars node");
+                EXTRACT_NOTE("not find chars node");
                 return -1;
             }
             if (previous.valid && item.id == previous.rect.id + 1)

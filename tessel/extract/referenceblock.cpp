@@ -80,7 +80,7 @@ ExtractRect childRect(CMarkup& layout, TextPosition at) {
     if (layout.FindChildElem("rect"))
         readRect(layout, rect, at.pageNum, at.id);
     else
-        consoleLine("not find rect node");
+        EXTRACT_NOTE("not find rect node");
     rect.pageNum = at.pageNum;
     rect.id = at.id;
     return rect;
@@ -91,7 +91,7 @@ float childFontSize(CMarkup& layout) {
     layout.ResetChildPos();
     if (layout.FindChildElem("fontInfo"))
         return floatChildAttrib(layout, "size");
-    consoleLine("not find fontInfo node");
+    EXTRACT_NOTE("not find fontInfo node");
     return 0.0f;
 }
 

@@ -52,7 +52,7 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
         return -1;
     TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
-        consoleLine("not find Pages node");
+        EXTRACT_NOTE("not find Pages node");
         return -1;
     }
     layout.IntoElem();
@@ -76,7 +76,7 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
         entries.push_back(open);
     for (const TextItem& entry : entries) {
         if (entry.text.size() < kMinEntryLength) {
-            consoleLine(kind == PaperKind::Dissertation ? "提取出错" : "参考文献提取出错");
+            EXTRACT_NOTE(kind == PaperKind::Dissertation ? "提取出错" : "参考文献提取出错");
             return -1;
         }
     }

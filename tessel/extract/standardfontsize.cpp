@@ -23,8 +23,6 @@ void countWords(CMarkup& layout, std::map<float, int64_t>& counts, int64_t& larg
             layout.ResetChildPos();
             if (!layout.FindChildElem("fontInfo")) {
                 // A word without a size cannot be counted.
-                if (kForHarrow)
-                    consoleLine("not find fontInfo node");
                 EXTRACT_INFO("findStandardFontSize", "not find fontInfo node");
                 continue;
             }

@@ -21,7 +21,6 @@
 #include "model/pdfword.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -76,9 +75,8 @@ void AppendFreeLines(const std::vector<T*>& lines, std::vector<CPDFBase*>& base,
 } // namespace
 
 void CPDFPage::PrepareData(int flags) {
-    // Callers watch standard output to follow the progress.
-    std::printf("pageNumber:%d\n", m_pageNumber);
-    std::fflush(stdout);
+    // The progress of a long layout pass, for whoever reads the log at debug level.
+    LogDebug("[D] [%s]#%d - pageNumber:%d", "CPDFPage::PrepareData", __LINE__, m_pageNumber);
     RemoveEmptyWords(m_words);
     if (flags & 0x100)
         RemoveDupWords(m_words);

@@ -15,7 +15,7 @@ class CatalogExports : public ::testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
     void TearDown() override {
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         g_formulaFlag = false;
     }
     TempFolder m_dir;

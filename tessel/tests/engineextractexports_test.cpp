@@ -31,7 +31,7 @@ void ChineseArticle(testsupport::PdfFixture& pdf) {
 class ExtractExports : public ::testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void TearDown() override { EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); }
     TempFolder m_dir;
 };
 

@@ -44,7 +44,7 @@ std::vector<CPDFPage*> LoadEquationPage(bool layOut = true) {
         return pages;
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     return pages;
 }
 
@@ -103,7 +103,7 @@ TEST(EngineFormula, DisplayEquationBecomesABlockOnlyWithTheFlag) {
     CMarkup xml;
     testing::internal::CaptureStdout();
     EXPECT_EQ(WriteTextLineXml(again, xml), 0); // runs the layout pass and frees the pages
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const std::string doc = layouttest::Flat(xml);
     const size_t at = doc.find("<block id=");
     ASSERT_NE(at, std::string::npos) << doc;

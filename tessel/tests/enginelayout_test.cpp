@@ -16,7 +16,7 @@ std::vector<CPDFPage*> LayOut(const testsupport::PdfFixture& pdf, const char* na
     std::vector<CPDFPage*> pages = enginetest::LoadGeneratedPages(pdf, name);
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     return pages;
 }
 

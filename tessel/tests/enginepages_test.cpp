@@ -1,5 +1,6 @@
 // Page loading and the layout pass through the real engine on a generated document.
 #include "api/pagelayout.h"
+#include "debuglog.h"
 #include "docora.h"
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
@@ -77,9 +78,19 @@ TEST(EnginePages, GeneratedDocumentLoadsWordsPathsAndImages) {
     EXPECT_NEAR(chinese->font.size, 20, 0.1);
     EXPECT_NEAR(pages[2]->m_height, 600, 0.01);
 
-    testing::internal::CaptureStdout();
-    RunPageLayout(pages, 4);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "pageNumber:1\npageNumber:2\npageNumber:3\n");
+    // Each page is announced in the log at debug level, nothing on standard output.
+    {
+        testlog::DebugLog log;
+        testing::internal::CaptureStdout();
+        RunPageLayout(pages, 4);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const std::string text = log.text();
+        const size_t first = text.find(" - pageNumber:1\r\n");
+        const size_t third = text.find(" - pageNumber:3\r\n");
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_NE(third, std::string::npos) << text;
+        EXPECT_LT(first, third);
+    }
     EXPECT_EQ(pages[0]->m_images.size(), 1u);
     DestroyPages(pages);
 }

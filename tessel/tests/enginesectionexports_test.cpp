@@ -29,7 +29,7 @@ protected:
         pdf.text(72, 100, 12, "中文段落");
         pdf.save(m_pdf);
     }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void TearDown() override { EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); }
     TempFolder m_dir;
     exporttest::ScopedTmpDir m_tmp{m_dir.path()}; // ZPDF2Section logs into the private folder
     const std::string m_pdf = m_dir / "in.pdf";

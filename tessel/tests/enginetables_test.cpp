@@ -35,7 +35,7 @@ TEST(EngineTables, CaptionedRuledTable) {
     ASSERT_EQ(pages.size(), 1u);
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const CPDFPage& page = *pages[0];
     ASSERT_EQ(page.m_tables.size(), 1u);
     const CPDFTable& table = *page.m_tables[0];
@@ -61,7 +61,7 @@ TEST(EngineTables, TableInTheTextLineXml) {
     CMarkup xml;
     testing::internal::CaptureStdout();
     EXPECT_EQ(WriteTextLineXml(pages, xml), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const std::string doc = layouttest::Flat(xml);
     EXPECT_NE(doc.find("<table id="), std::string::npos) << doc;
     EXPECT_NE(doc.find("<titleEn"), std::string::npos);

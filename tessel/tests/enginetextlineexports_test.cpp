@@ -21,7 +21,7 @@ class TextLineExports : public ::testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
     void TearDown() override {
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         g_formulaFlag = false; // the switch is sticky by design; give later tests a clean process
     }
     // Writes the document and its text-line XML; returns the export's code.

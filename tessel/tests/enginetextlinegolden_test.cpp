@@ -73,7 +73,7 @@ TEST(ExportGolden, GeneratedDocumentGivesTheStoredFiles) {
         const std::string out = dir / ("out" + std::to_string(++n));
         testing::internal::CaptureStdout();
         const int code = c.run(out.c_str());
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         ASSERT_EQ(code, 0) << c.stored;
         const std::string golden =
             exporttest::ReadBytes(std::string(PALIMO_SOURCE_DIR) + "/tessel/tests/golden/" + c.stored);
@@ -110,7 +110,7 @@ TEST(ExportGolden, EveryTextLineRouteGivesTheStoredFile) {
     const int codes[] = {ZPDF2TextLineLocal(pdfPath.c_str(), streamed.c_str(), 0, 0, nullptr, 0),
                          ZPDF2TextLineWithFileHandle2(doc, whole.c_str(), 0, 0, 0),
                          ZPDF2TextLineWithFileHandle(doc, &built, 0, 0, 0)};
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     docora_7(doc);
     for (int code : codes)
         EXPECT_EQ(code, 0);

@@ -48,7 +48,7 @@ TEST(TranslationExports, CodesOfGeneratedDocuments) {
         {mixedPath, 2000, 0, 0, 6},
         {mixedPath, 2000, 2, 2, 0},
     };
-    testing::internal::CaptureStdout(); // the text-line export prints page sizes
+    testing::internal::CaptureStdout(); // the text-line export writes nothing there
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.start) + "/" + std::to_string(c.end));
         EXPECT_EQ(IsTranslationAllowed(c.path.c_str(), c.maxPages, c.start, c.end), c.code);
@@ -66,7 +66,7 @@ TEST(TranslationExports, CodesOfGeneratedDocuments) {
         std::remove(alone.c_str());
         std::remove(withTest.c_str());
     }
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(IsTranslationAllowed(nullptr, 2000, 0, 0), 3);
 }
 

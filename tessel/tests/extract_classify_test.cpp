@@ -151,11 +151,11 @@ TEST(ExtractClassify, EnglishDocumentsByLength) {
     EXPECT_EQ(DocumentOfType(noPages, 1), -1);
 }
 
-TEST(ExtractClassify, ATextWithoutRectIsNotedOnTheConsole) {
+TEST(ExtractClassify, ATextWithoutRectIsPassedOverQuietly) {
     CMarkup doc("<Pages><Page pageNum=\"1\"><text id=\"0\" text=\"第12卷\"/></Page></Pages>");
     testing::internal::CaptureStdout();
     EXPECT_EQ(DocumentOfType(doc, 1), 1); // the volume line is the page's last text
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find rect node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(ExtractClassify, ExtractionTestOnFiles) {

@@ -101,7 +101,7 @@ TEST(DissertationPdf, CatalogExportsAndNotePackage) {
     ASSERT_EQ(ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), result.c_str(), 1 | 2 | 4 | 8 | 32, 0, 0,
                                        0, 0),
               0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     ASSERT_EQ(catalogs, 0);
     CMarkup xml;

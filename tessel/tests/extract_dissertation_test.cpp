@@ -261,7 +261,7 @@ TEST(DissertationAbstract, CapacityAndMissingFont) {
 #else
     EXPECT_EQ(extractDissertationAbstract(doc, b, 1), -1);
 #endif
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find fontInfo node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 #if !EXTRACT_FOR_HARROW
@@ -339,8 +339,7 @@ TEST(DissertationKeywords, MissingRectReadsAsZero) {
         "<rect xMin=\"72.000\" yMin=\"136.000\" xMax=\"200.000\" yMax=\"148.000\" />";
     testing::internal::CaptureStdout();
     const std::vector<TextItem> k = keywordsOf(CMarkup(edited(x.xml(), rect, "")), {1, 0});
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("not find rect node"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(texts(k), (Strings{"数据挖掘", "机器学习"}));
     ASSERT_EQ(k[0].rects.size(), 2u);
     EXPECT_EQ(k[0].rects[1].xMax, 0.0);

@@ -219,7 +219,7 @@ TEST(DissertationCatalogs, HeadingSizeAgainstTheEntries) {
     CMarkup same = thesis(12).document();
     testing::internal::CaptureStdout();
     EXPECT_EQ(h.getDissertationCatalogs(same), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), kForHarrow ? "未寻找到目录\n" : "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(h.catalogs.empty());
 }
 
@@ -231,12 +231,12 @@ TEST(DissertationCatalogs, NoContentsHead) {
     Harrow h;
     testing::internal::CaptureStdout();
     EXPECT_EQ(h.getDissertationCatalogs(doc), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't find catalogs\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     CMarkup none("<Other/>");
     testing::internal::CaptureStdout();
     EXPECT_EQ(h.getDissertationCatalogs(none), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Pages node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(DissertationCatalogs, OverlongHeadingKeepsItsPlaceOnly) {

@@ -231,7 +231,7 @@ TEST(ExtractDriver, MalformedNumbersReadAsZero) {
         CMarkup result;
         EXPECT_EQ(extractInfomation(layout, result, bits), kForHarrow ? 0 : -1);
     }
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(ExtractAnchors, AnEnglishTitleAloneAnchorsTheOtherSections) {

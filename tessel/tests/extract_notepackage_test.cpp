@@ -76,7 +76,7 @@ std::vector<std::string> packageItems(const std::string& resultXml, int32_t* cod
     CMarkup package;
     testing::internal::CaptureStdout();
     const int32_t c = createAutoIndexXML(result, package);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     if (code)
         *code = c;
     return items(package);
@@ -231,7 +231,7 @@ TEST(NotePackage, WithoutTopLevelExtractTheDocumentFormStopsAfterTheFirstNoteIte
         CMarkup package;
         testing::internal::CaptureStdout();
         EXPECT_EQ(createAutoIndexXML(result, package), -1) << input;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Extract node\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(package.GetDoc(),
                   "<Package>\n\t<Note-Package>\n\t\t<NoteItems Author=\"Default\" "
                   "Guid=\"388BE547-7E72-4cb9-8DB6-F1A79D4AD50A\" TextEncode1=\"Unicode\" "
@@ -254,7 +254,7 @@ TEST(NotePackage, PathFormSavesThePackageOrNothing) {
     const std::string none = dir / "none.xml";
     testing::internal::CaptureStdout();
     EXPECT_EQ(createAutoIndexXML(noExtract, none), -1);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(createAutoIndexXML(dir / "missing.xml", none), -1);
     EXPECT_FALSE(fs::exists(none));
     // Callers take 0 for "file written": a save that fails is -1.

@@ -1,5 +1,6 @@
 // Abstract, keywords, keyword occurrences and links of an article, read from generated
 // text-line XML.
+#include "debuglog.h"
 #include "extract/workers.h"
 #include "markup.h"
 #include "model/codepage.h"
@@ -108,11 +109,15 @@ TEST(PeriodicalAbstract, FootnotesAndProseEnd) {
     EXPECT_EQ(u8(a.text.view()), "本文研究数据挖掘提出一种新的算法并验证了其效果实验表明方法有效");
     EXPECT_EQ(a.rects.size(), 4u);
 
+    // The note on the missing element goes to the log at debug level; standard output is the
+    // calling program's.
     CMarkup none("<Other/>");
     LongTextItem empty;
+    testlog::DebugLog log;
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractPeriodicalAbstract(none, empty, {1, 0}, 1), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Pages node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(log.text().find(" - not find Pages node\r\n"), std::string::npos) << log.text();
 }
 
 TEST(PeriodicalAbstract, StopsBeforeTheCapacity) {

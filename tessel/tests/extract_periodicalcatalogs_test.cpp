@@ -326,8 +326,8 @@ TEST(StandardFontSize, AWordWithoutFontIsNotCounted) {
     float max = 0, body = 0;
     testing::internal::CaptureStdout();
     findStandardFontSize(layout, max, body);
-    // harrow's build notes it on the console, tessel's in its log.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), kForHarrow ? "not find fontInfo node\n" : "");
+    // Noted in tessel's log (harrow's build has none), never on standard output.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(max, 12);
     EXPECT_EQ(body, 12);
 }

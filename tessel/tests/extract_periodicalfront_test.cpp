@@ -146,7 +146,7 @@ TEST_F(PeriodicalFront, LetterSpacedTitleAndOverlongTitle) {
     TextPosition after;
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractPeriodicalTitle(empty, none, {}, after, 1), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Pages node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(PeriodicalFront, AuthorsFromWords) {

@@ -42,7 +42,7 @@ std::vector<std::string> periodicalEntries(const TextLineXml& x, int32_t* code =
     std::vector<ReferenceItem> references;
     testing::internal::CaptureStdout();
     const int32_t result = extractPeriodicalReferences(layout, references);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     if (code != nullptr)
         *code = result;
     return texts(references);
@@ -171,11 +171,11 @@ TEST(ReferenceEntries, PagesEditorsLineAndShortEntries) {
     std::vector<ReferenceItem> references;
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractPeriodicalReferences(layout, references), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "参考文献提取出错\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(references.empty());
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractDissertationReferences(layout, references), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "提取出错\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
@@ -237,7 +237,7 @@ TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
     std::vector<ReferenceItem> references;
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractPeriodicalReferences(layout, references), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find rect node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(references.size(), 1u);
     EXPECT_EQ(utf8(references[0].uponText.view()), "[1]");
     EXPECT_EQ(references[0].uponRect.pageNum, 1);
@@ -254,7 +254,7 @@ TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
     bare.FindElem("text");
     testing::internal::CaptureStdout();
     collectReferenceLine(bare, entries, open, {1, 3}, state);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find rect node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(state, 1);
     ASSERT_EQ(open.rects.size(), 1u);
     EXPECT_EQ(open.rects[0].xMax, 0);
@@ -298,8 +298,7 @@ TEST(CitationMarks, WordsWithoutRectOrFontReadAsZero) {
     testing::internal::CaptureStdout();
     const std::vector<TextItem> marks =
         marksOf("<word text=\"[7]\"/>" + word("正文", 20, 40, 10.5));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "not find rect node\nnot find fontInfo node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(markTexts(marks), std::vector<std::string>{"[7]"});
     EXPECT_EQ(marks[0].rects[0].xMax, 0);
     EXPECT_EQ(marks[0].rects[0].id, 7);

@@ -1,5 +1,6 @@
 // The first page step (word cleaning, image merging) and the layout pass around it.
 #include "api/pagelayout.h"
+#include "debuglog.h"
 #include "layout/imagemerge.h"
 #include "layout/wordcleaning.h"
 #include "model/pdfimage.h"
@@ -40,7 +41,7 @@ TEST(PrepareData, RepeatedWordsGoOnlyWithTheFlag) {
                              NewWord(11, 11, 21, 21, u"x"), NewWord(10, 10, 20, 20, u"X")};
         testing::internal::CaptureStdout();
         RunPageLayout(pages, flags);
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         std::vector<double> lefts;
         for (const CPDFWord* w : pages[0]->m_words)
             lefts.push_back(w->rect.x1);
@@ -126,9 +127,13 @@ TEST(LayoutPass, AnnouncesEveryPageThenSplitsAfterMerging) {
     // Table recognition sets the header limit: a running head ending at 100 above a title.
     page.m_words = {new CPDFWord(0, 300, 90, 400, 100, u"F", 9, 100, u"Vol.3No.2"),
                     new CPDFWord(0, 300, 105, 500, 123, u"F", 18, 123, u"Title")};
+    testlog::DebugLog log;
     testing::internal::CaptureStdout();
     RunPageLayout(pages, 4);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "pageNumber:3\npageNumber:4\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // announced in the log instead
+    const std::string text = log.text();
+    EXPECT_LT(text.find(" - pageNumber:3\r\n"), text.find(" - pageNumber:4\r\n")) << text;
+    EXPECT_NE(text.find(" - pageNumber:4\r\n"), std::string::npos) << text;
     ASSERT_EQ(page.m_headerImages.size(), 1u);
     EXPECT_DOUBLE_EQ(page.m_headerImages[0]->rect.y2, 60);
     ASSERT_EQ(page.m_images.size(), 1u);

@@ -14,8 +14,9 @@
 
 namespace exporttest {
 
-// Saves pdf as dir/pdfName and runs the reading export over all its pages for fields, its
-// console lines dropped. The result file is dir/"result.xml"; returns the export's code.
+// Saves pdf as dir/pdfName and runs the reading export over all its pages for fields, checking
+// that standard output stays empty. The result file is dir/"result.xml"; returns the export's
+// code.
 inline int RunReadingExport(const TempFolder& dir, const testsupport::PdfFixture& pdf,
                             const std::string& pdfName, int fields) {
     const std::string pdfPath = dir / pdfName;
@@ -23,7 +24,7 @@ inline int RunReadingExport(const TempFolder& dir, const testsupport::PdfFixture
     const std::string out = dir / "result.xml";
     testing::internal::CaptureStdout();
     const int code = ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), fields, 0, 0, 0, 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     return code;
 }
 

@@ -1,4 +1,5 @@
 #include "api/selectparagraph.h"
+#include "debuglog.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,18 @@ TEST(SelectParagraph, ExportsHandleEdgeInput) {
     EXPECT_EQ(std::u16string(one), u"one\r\nline");
     makeSelectParagrahRelease(one);
     makeSelectParagrahRelease(nullptr);
+}
+
+// The exported joiner's reasoning goes to tessel's log at debug level, never to standard output.
+TEST(SelectParagraph, ExportTracesItsReasoningInTheLogOnly) {
+    testlog::DebugLog log;
+    testing::internal::CaptureStdout();
+    char16_t* joined = makeSelectParagrah(u"first line\r\nsecond line", kBody, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(std::u16string(joined), u"first line second line");
+    makeSelectParagrahRelease(joined);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("[makeSelectParagrah]"), std::string::npos) << text;
+    EXPECT_NE(text.find(" - first line\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" - ret:1\r\n"), std::string::npos) << text;
 }

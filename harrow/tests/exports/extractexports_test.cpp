@@ -278,7 +278,7 @@ TEST(HarrowExtractExports, BothLibrariesKeepTheirOwnBuilds) {
     EXPECT_EQ(ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), tesselOut.c_str(), 47, 0, 0, 0, 0), -2);
     const std::string lines = dir / "lines.xml";
     ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), lines.c_str(), 0, 0, nullptr, 0), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     CMarkup tesselResult;
     tesselResult.Load(tesselOut);
     EXPECT_TRUE(ExtractSections(tesselResult).empty());

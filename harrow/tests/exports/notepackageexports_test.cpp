@@ -68,7 +68,7 @@ TEST(HarrowNotePackageExports, FailuresLeaveNoFile) {
     const std::string out = dir / "out.xml";
     testing::internal::CaptureStdout();
     EXPECT_EQ(ZCreateAutoIndexXML(other, out), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "not find Extract node\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(ZCreateAutoIndexXML(dir / "missing.xml", out), -1);
     EXPECT_FALSE(fs::exists(out));
     const std::string input = dir / "in.xml";

@@ -84,7 +84,7 @@ std::string ParagraphPages(const std::string& path) {
 class HarrowPathExports : public ::testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void TearDown() override { EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); }
 };
 
 TEST_F(HarrowPathExports, WholeDocumentLeavesOnlyItsOutput) {

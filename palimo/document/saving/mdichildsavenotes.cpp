@@ -7,6 +7,7 @@
 #include "pageview/view/pagerender.h"
 
 #include <docora.h>
+#include <savetarget.h>
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,9 @@ bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject
     std::free(xml);
     if (!stored)
         return false;
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0)
+    // Renamed over a file; a FIFO or device is written into, a folder refuses.
+    if (!savetarget::placeStaged(QFile::encodeName(copy.fileName()).toStdString(),
+                                 QFile::encodeName(target).toStdString()))
         return false;
     copy.setAutoRemove(false);
     return true;

@@ -5,14 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
-#ifdef Q_OS_UNIX
+#include "savetarget.h"
+
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
-#endif
 
 bool ensureDirExists(const QString& path, bool create) {
     if (QFileInfo(path).isDir())
@@ -34,32 +34,59 @@ QString readTextFile(const QString& path) {
     return stream.readAll();
 }
 
-bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        file.cancelWriting(); // the destructor then removes the temporary file
-        return false;
-    };
-    // Unbuffered: with Qt's write buffer a small file only reaches the disk in the flush that
-    // commit() makes, and commit() does not report that flush failing. On a full disk the
-    // target was replaced by an empty file and the save passed for done.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-#ifdef Q_OS_UNIX
-    // Some file systems report a lack of room only when the data is forced out.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-#endif
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+namespace {
+
+// Puts what fill writes into a descriptor at path, whole or not at all, by the rules of
+// savetarget.h: into a staged file beside it that is forced to disk and then takes the old
+// file's place, or straight into a FIFO or device. False with the errno in *code on failure; no
+// staged file is left.
+bool writeWhole(const QString& path, const std::function<bool(int fd)>& fill, int* code) {
+    const std::string target = QFile::encodeName(path).toStdString();
+    const savetarget::Plan plan = savetarget::planFor(target.c_str());
+    if (plan.way == savetarget::Way::Refuse) {
+        *code = plan.error;
         return false;
     }
-    return true;
+    const bool into = plan.way == savetarget::Way::WriteInto;
+    std::string staged;
+    const int fd = into ? savetarget::openInto(target.c_str(), plan)
+                        : savetarget::createStaged(target, staged, 0666);
+    if (fd < 0) {
+        *code = errno;
+        return false;
+    }
+    bool written = fill(fd);
+    *code = errno;
+    // Some file systems report a lack of room only when the data is forced out.
+    if (written && !into && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        written = false;
+        *code = errno;
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        *code = errno;
+    }
+    if (written && !into && !savetarget::placeStaged(staged, target)) {
+        written = false;
+        *code = errno;
+    }
+    if (!written && !into)
+        ::unlink(staged.c_str());
+    return written;
+}
+
+} // namespace
+
+bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) {
+    const auto fill = [&](int fd) {
+        return savetarget::writeAll(fd, data.constData(), size_t(data.size()));
+    };
+    int code = 0;
+    if (writeWhole(path, fill, &code))
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
 }
 
 void clearDirectory(const QString& path, bool removeSelf) {
@@ -104,9 +131,24 @@ bool copyFileToPath(const QString& source, QString target, bool overwrite) {
         return true;
     if (!QFile::exists(source))
         return false;
-    if (overwrite && QFileInfo::exists(target))
-        QFile::remove(target);
-    return QFile::copy(source, target);
+    if (!overwrite || !QFileInfo::exists(target))
+        return QFile::copy(source, target);
+    // What is there is replaced whole, never removed first: a FIFO or device is written into, a
+    // folder refuses (saveFileWhole's rules), and a failed copy keeps the old file.
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const auto fill = [&](int fd) {
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() ||
+                !savetarget::writeAll(fd, chunk.constData(), size_t(chunk.size())))
+                return false;
+        }
+        return true;
+    };
+    int code = 0;
+    return writeWhole(target, fill, &code);
 }
 
 bool copyFileAndTouch(const QString& source, const QString& target) {

@@ -17,10 +17,13 @@ bool isFileExist(const QString& path);
 // The whole file as text (byte-order marks honoured, else UTF-8); empty when unreadable.
 QString readTextFile(const QString& path);
 
-// Replaces the file at path by data, whole or not at all: the bytes go unbuffered into a
-// temporary file beside it, are forced to disk, and only then take the old file's place. On any
-// failure (a full disk, a read-only folder) the old file stays as it was, no temporary file is
-// left, the result is false and *error (when given) holds the system's reason. Every program file
+// Replaces the file at path by data, whole or not at all: the bytes go into a temporary file
+// beside it, are forced to disk, and only then take the old file's place, whose permission bits
+// the new file keeps (a new file gets 0666 less the umask). On any failure (a full disk, a
+// read-only folder) the old file stays as it was, no temporary file is left, the result is false
+// and *error (when given) holds the system's reason. What is at path decides how the data goes
+// there (see savetarget.h): a FIFO or character device is written into, a folder or socket is
+// refused, and a symbolic link is replaced itself, never written through. Every program file
 // that is rewritten in place goes through here.
 bool saveFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
 
@@ -34,8 +37,10 @@ bool removeDirectory(const QString& path);
 void deleteDirContents(const QString& path, const QStringList& nameFilters);
 
 // Copies one file. Backslashes in target become "/"; source equal to target (as text) is true
-// without copying; a missing source is false; with overwrite an existing target is replaced,
-// without it an existing target makes the result false and stays unchanged.
+// without copying; a missing source is false; with overwrite an existing target is replaced
+// whole by saveFileWhole's rules (a FIFO or device is written into, a folder refuses, a failure
+// keeps the old file), without it an existing target makes the result false and stays
+// unchanged.
 bool copyFileToPath(const QString& source, QString target, bool overwrite);
 // Copies one file and gives the copy the current time as modification time (OFD documents keep
 // the source's time). False when the copy failed or its time could not be set (the copy stays).

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <savetarget.h>
 
 #include <cstdio>
 
@@ -93,17 +94,18 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
     bool moved = false;
     if (copied) {
         staged.close();
-        // rename() replaces an existing file in one step; it fails for what cannot be replaced.
-        moved = std::rename(QFile::encodeName(staged.fileName()).constData(),
-                            QFile::encodeName(target).constData()) == 0;
+        // Replaces an existing file in one step (a FIFO or device is written into); it fails
+        // for what cannot be replaced, a folder or socket.
+        const std::string stagedName = QFile::encodeName(staged.fileName()).toStdString();
+        moved = savetarget::placeStaged(stagedName, QFile::encodeName(target).toStdString());
         if (!moved && QFileInfo::exists(target)) {
             const QString suffix = info.suffix();
             for (int n = 1; !moved && n < 10000; ++n) {
                 target = folder.filePath(QStringLiteral("%1_%2").arg(info.completeBaseName()).arg(n) +
                                          (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
                 if (!QFileInfo::exists(target))
-                    moved = std::rename(QFile::encodeName(staged.fileName()).constData(),
-                                        QFile::encodeName(target).constData()) == 0;
+                    moved = savetarget::placeStaged(stagedName,
+                                                    QFile::encodeName(target).toStdString());
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <savetarget.h>
 
 namespace {
 
@@ -57,7 +58,9 @@ bool saveCopy(const QString& source, const QString& notes, const QString& target
 #ifdef Q_OS_WIN
     QFile::remove(target);
 #endif
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData())) {
+    // Renamed over a file; a FIFO or device is written into, a folder refuses.
+    if (!savetarget::placeStaged(QFile::encodeName(part).toStdString(),
+                                 QFile::encodeName(target).toStdString())) {
         QFile::remove(part);
         return false;
     }

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -95,6 +97,24 @@ TEST(DocoraLifecycle, LogFileIsOwnerOnlyAndNeverFollowsALink)
     ASSERT_EQ(::stat(plain.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_NE(readFile(plain).find("broken.pdf"), std::string::npos);
+}
+
+// A program may end with a document open, a render running and a writer unfinished: it ends
+// with its own status, not with a crash in the engine's clean-up at exit.
+TEST(DocoraExit, AProgramEndingWithObjectsOpenExitsCleanly)
+{
+    const std::string document = samplePdf();
+    for (const char* how : {"return", "exit", "render", "writer"}) {
+        SCOPED_TRACE(how);
+        char* args[] = {const_cast<char*>(DOCORA_EXIT_HELPER), const_cast<char*>(how),
+                        const_cast<char*>(document.c_str()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, DOCORA_EXIT_HELPER, nullptr, nullptr, args, environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
 }
 
 TEST(DocoraTrace, RecordsEveryCallWithArgumentsAndResult)

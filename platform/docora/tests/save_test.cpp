@@ -4,11 +4,14 @@
 #include "testdocs.h"
 
 #include "pdffixture.h"
+#include "specialfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace docoratest;
@@ -150,6 +153,37 @@ TEST_F(DocoraSave, FailuresAndStopsLeaveNoFileAndKeepAnEarlierOne)
     writeFile(target, "earlier");
     EXPECT_EQ(saveRange(source, "1-4", target), 0);
     EXPECT_EQ(readFile(target), "earlier");
+}
+
+// A save to a FIFO gives its reader the whole PDF and leaves the FIFO; one to a folder fails and
+// leaves the folder as it was, with nothing beside it.
+TEST_F(DocoraSave, AFifoIsWrittenIntoAndAFolderIsLeftAlone)
+{
+    const std::string fifo = tempPath("管道.pdf");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string written;
+    {
+        testsupport::FifoReader reader(fifo);
+        EXPECT_NE(saveRange(source, "2-3", fifo), 0);
+        written = reader.finish();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    const std::string copy = tempPath("管道-read.pdf");
+    writeFile(copy, written);
+    EXPECT_EQ(pageTexts(copy), (std::vector<std::string>{"P2 src", "P3 src"}));
+
+    const std::string folder = tempPath("文件夹.pdf");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    writeFile(folder + "/inside", "kept");
+    EXPECT_EQ(saveRange(source, "1", folder), 0);
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(readFile(folder + "/inside"), "kept");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
+        EXPECT_NE(entry.path().filename().string().rfind("文件夹.pdf.", 0), 0u) << entry.path();
 }
 
 // A merge creation record written at its layout's offsets.

@@ -8,7 +8,6 @@
 #include "model/pdfpage.h"
 #include "model/rawpageloader.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -54,7 +53,6 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
         return file.ok() || format.refuseScanned;
     });
     stream.finish();
-    std::fflush(stdout);
     if (format.refuseScanned && IsScannedCount(imagePages, loadedPages))
         return -2;
     if (!file.append(written != 0 ? format.last : format.empty) || !file.commit()) {

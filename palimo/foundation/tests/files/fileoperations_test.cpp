@@ -3,6 +3,7 @@
 #include "writefile.h"
 
 #include <fullfolder.h>
+#include <specialfiles.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readFile(const QString& path) {
@@ -96,6 +100,18 @@ TEST(FileOperations, CopyFileToPath) {
     EXPECT_EQ(readFile(target), "old");
     EXPECT_TRUE(copyFileToPath(source, target, true));
     EXPECT_EQ(readFile(target), "new");
+
+    // Overwriting a FIFO writes into it; a folder is not removed to make room.
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    testsupport::FifoReader reader(fifo.toStdString());
+    EXPECT_TRUE(copyFileToPath(source, fifo, true));
+    EXPECT_EQ(reader.finish(), "new");
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(copyFileToPath(source, folder, true));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(FileOperations, CopyFileAndTouchRenewsTheTimeExceptForOfd) {
@@ -160,4 +176,49 @@ TEST(FileOperations, SaveFileWholeOnAFullDiskKeepsTheOldFile) {
     full.release();
     EXPECT_TRUE(saveFileWhole(path, "new content"));
     EXPECT_EQ(content(path), "new content");
+}
+
+// The note file's path holding something other than a file: a FIFO's reader gets the notes and
+// the FIFO stays; a folder refuses and keeps what it holds; a link is replaced by the file, and
+// what it named keeps its content and mode, which the new file does not take.
+TEST(FileOperations, SaveFileWholeWritesIntoAFifoRefusesAFolderAndReplacesALink) {
+    QTemporaryDir dir;
+    const QByteArray data(100000, 'n');
+    const auto kind = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+
+    const QString fifo = dir.filePath("fifo.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    testsupport::FifoReader reader(fifo.toStdString());
+    EXPECT_TRUE(saveFileWhole(fifo, data));
+    EXPECT_EQ(QByteArray::fromStdString(reader.finish()), data);
+    EXPECT_EQ(kind(fifo), mode_t(S_IFIFO));
+
+    const QString folder = dir.filePath("folder.xml");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeFile(folder + "/inside", "kept");
+    QString error;
+    EXPECT_FALSE(saveFileWhole(folder, data, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(kind(folder), mode_t(S_IFDIR));
+    EXPECT_EQ(readFile(folder + "/inside"), "kept");
+
+    const QString named = dir.filePath("named.txt");
+    const QString link = dir.filePath("link.xml");
+    writeFile(named, "named");
+    ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(named, link));
+    EXPECT_TRUE(saveFileWhole(link, data));
+    EXPECT_EQ(kind(link), mode_t(S_IFREG));
+    EXPECT_EQ(readFile(link), data);
+    EXPECT_EQ(readFile(named), "named");
+    EXPECT_EQ(QFileInfo(link).permissions() & QFile::ExeOwner, QFile::Permissions());
+
+    // Nothing is left beside them.
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDir::Name),
+              QStringList({"fifo.xml", "folder.xml", "link.xml", "named.txt"}));
 }

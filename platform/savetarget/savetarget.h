@@ -1,0 +1,75 @@
+// How a whole file is saved at a path, decided by what the path holds at that moment. Every
+// writer that writes beside its target and renames over it (the XML files of the analysis
+// libraries, the engine's PDF, picture and map files, the reader's notes and copies) asks here,
+// so none of them replaces what is not a file of its own:
+//
+//   nothing, a regular file      written beside and renamed over; a regular file's permission
+//                                bits are kept (without set-id and sticky bits, as a write in
+//                                place would clear them), a new file keeps the writer's mode
+//   a FIFO, a character device   written into, never replaced: the caller named a stream (a
+//                                pipe's reader, a terminal, a null device)
+//   a folder, a socket, a block  refused, left as it is
+//   device, anything else
+//   a symbolic link              judged by what it names: a FIFO or character device is written
+//                                into through the link; a folder, socket and the like refuse;
+//                                a regular file or nothing gets the link itself replaced by a
+//                                new file with the writer's mode. Nothing is ever written through
+//                                a link into a regular file, nor takes that file's mode.
+//
+// Opening a FIFO waits for its reader, as a shell's redirection does. A reader that goes away
+// early fails the write with EPIPE; no SIGPIPE reaches the process.
+//
+// Plain POSIX. Nothing here throws except std::bad_alloc; failures return false or -1 with errno
+// set (EISDIR for a folder, EEXIST for anything else that is refused).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace savetarget {
+
+enum class Way {
+    Replace,   // write beside, rename over (or link in)
+    WriteInto, // open the FIFO or character device and write into it
+    Refuse,    // not ours to replace
+};
+
+struct Plan {
+    Way way = Way::Replace;
+    bool keepMode = false; // Replace over a regular file: the new file gets mode
+    mode_t mode = 0;
+    bool emptyFile = false;   // Replace over an empty regular file
+    bool throughLink = false; // WriteInto: the path is a link to the FIFO or device
+    int error = 0;            // Refuse: the errno to report
+};
+
+// What path holds now and how a save puts new content there. Never fails: a path that cannot be
+// looked at is planned as Replace, and the rename then reports why.
+Plan planFor(const char* path);
+
+// Opens the FIFO or character device that plan (from planFor(path)) found for writing; -1 with
+// errno when the plan is not WriteInto or something else has taken the path's place since. The
+// caller closes the descriptor.
+int openInto(const char* path, const Plan& plan);
+
+// Writes all of data, retrying interrupted and partial writes. False with errno on failure.
+bool writeAll(int fd, const void* data, size_t size);
+
+// A new file beside target, named target + "." + six random characters, opened for reading and
+// writing (close-on-exec) with mode less the umask, to be written and then placed with
+// placeStaged. Its descriptor, or -1 with errno; stagedName is set to its name on success.
+int createStaged(const std::string& target, std::string& stagedName, mode_t mode = 0600);
+
+// Puts a finished, closed staged file in the target's place, by planFor(target) at this moment:
+// renamed over, or copied into a FIFO or device and then removed. True: the staged file is gone.
+// False with errno: the staged file is still there for the caller to remove; the target is as it
+// was, except that a FIFO or device may have received part of the content.
+bool placeStaged(const std::string& staged, const std::string& target);
+
+// The same for an unnamed file (O_TMPFILE, opened for reading and writing): linked in under the
+// target's name (replacing a file there first), or copied into a FIFO or device from its start.
+// The descriptor stays the caller's to close.
+bool placeUnnamed(int fd, const std::string& target);
+
+} // namespace savetarget

@@ -1,0 +1,298 @@
+// Saving over every kind of file a path can hold: what is replaced, what is written into, what
+// is refused and left as it was; by a named staged file and by an unnamed one.
+#include "savetarget.h"
+
+#include "specialfiles.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind {
+    Nothing,
+    Regular,
+    EmptyRegular,
+    Fifo,
+    NullDevice,
+    Folder,
+    Socket,
+    LinkToRegular,
+    LinkToFifo,
+    LinkToFolder,
+    DanglingLink,
+};
+
+enum class Staging { Named, Unnamed };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    bool placed;
+    int error;     // errno of a refusal
+    char after;    // afterwards at the path: f file, p FIFO, c device, d folder, s socket, l link
+    mode_t mode;   // of the file at the path afterwards (after == 'f')
+    bool streamed; // a reader at a FIFO got the content
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+void PrintTo(Staging s, std::ostream* out) {
+    *out << (s == Staging::Named ? "named" : "unnamed");
+}
+
+// The writer's own mode is 0644; a replaced regular file had 0640, a linked one 0755.
+const Case kCases[] = {
+    {"Nothing", Kind::Nothing, true, 0, 'f', 0644, false},
+    {"Regular", Kind::Regular, true, 0, 'f', 0640, false},
+    {"EmptyRegular", Kind::EmptyRegular, true, 0, 'f', 0640, false},
+    {"Fifo", Kind::Fifo, true, 0, 'p', 0, true},
+    {"NullDevice", Kind::NullDevice, true, 0, 'c', 0, false},
+    {"Folder", Kind::Folder, false, EISDIR, 'd', 0, false},
+    {"Socket", Kind::Socket, false, EEXIST, 's', 0, false},
+    {"LinkToRegular", Kind::LinkToRegular, true, 0, 'f', 0644, false},
+    {"LinkToFifo", Kind::LinkToFifo, true, 0, 'l', 0, true},
+    {"LinkToFolder", Kind::LinkToFolder, false, EISDIR, 'l', 0, false},
+    {"DanglingLink", Kind::DanglingLink, true, 0, 'f', 0644, false},
+};
+
+char kindAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return '-';
+    if (S_ISREG(st.st_mode))
+        return 'f';
+    if (S_ISFIFO(st.st_mode))
+        return 'p';
+    if (S_ISCHR(st.st_mode))
+        return 'c';
+    if (S_ISDIR(st.st_mode))
+        return 'd';
+    if (S_ISSOCK(st.st_mode))
+        return 's';
+    return S_ISLNK(st.st_mode) ? 'l' : '?';
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+size_t entries(const std::string& folder) {
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Larger than a pipe holds, so a FIFO's writer has to wait for its reader.
+std::string content() {
+    std::string text;
+    for (int i = 0; text.size() < 200 * 1024; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+class SaveTarget : public ::testing::TestWithParam<std::tuple<Case, Staging>> {
+protected:
+    testsupport::TempFolder m_folder{"savetarget-"};
+    const std::string m_target = m_folder / "target";
+    const std::string m_named = m_folder / "named"; // what a link names
+    int m_socket = -1;
+
+    ~SaveTarget() override {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+
+    void make(Kind kind) {
+        switch (kind) {
+        case Kind::Nothing:
+            break;
+        case Kind::Regular:
+            writeFile(m_target, "old", 0640);
+            break;
+        case Kind::EmptyRegular:
+            writeFile(m_target, "", 0640);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(m_target.c_str(), 0600), 0);
+            break;
+        case Kind::NullDevice: {
+            std::string why;
+            if (!testsupport::makeNullDevice(m_target, &why))
+                GTEST_SKIP() << "no null device stand-in: " << why;
+            break;
+        }
+        case Kind::Folder:
+            ASSERT_TRUE(fs::create_directory(m_target));
+            writeFile(m_target + "/inside", "kept", 0644);
+            break;
+        case Kind::Socket: {
+            m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(m_target.size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, m_target.c_str());
+            ASSERT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            break;
+        }
+        case Kind::LinkToRegular:
+            writeFile(m_named, "linked", 0755);
+            ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            break;
+        case Kind::LinkToFifo:
+            ASSERT_EQ(::mkfifo(m_named.c_str(), 0600), 0);
+            ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            break;
+        case Kind::LinkToFolder:
+            ASSERT_TRUE(fs::create_directory(m_named));
+            ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            break;
+        case Kind::DanglingLink:
+            ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            break;
+        }
+    }
+
+    // Writes text the way the staging asks and places it; errno of a failure in *error.
+    bool save(Staging staging, const std::string& text, std::string& staged, int* error) {
+        bool placed = false;
+        if (staging == Staging::Named) {
+            const int fd = savetarget::createStaged(m_target, staged);
+            EXPECT_GE(fd, 0);
+            EXPECT_TRUE(savetarget::writeAll(fd, text.data(), text.size()));
+            EXPECT_EQ(::fchmod(fd, 0644), 0);
+            ::close(fd);
+            placed = savetarget::placeStaged(staged, m_target);
+        } else {
+            const int fd = ::open(m_folder.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                ADD_FAILURE() << "O_TMPFILE: " << std::strerror(errno);
+                return false;
+            }
+            EXPECT_TRUE(savetarget::writeAll(fd, text.data(), text.size()));
+            EXPECT_EQ(::fchmod(fd, 0644), 0);
+            placed = savetarget::placeUnnamed(fd, m_target);
+            *error = errno;
+            ::close(fd);
+            return placed;
+        }
+        *error = errno;
+        return placed;
+    }
+};
+
+TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
+    const Case& c = std::get<0>(GetParam());
+    const Staging staging = std::get<1>(GetParam());
+    make(c.kind);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo;
+    std::unique_ptr<testsupport::FifoReader> reader;
+    if (throughFifo)
+        reader = std::make_unique<testsupport::FifoReader>(m_target);
+    const size_t before = entries(m_folder.path());
+
+    const std::string text = content();
+    std::string staged;
+    int error = 0;
+    const bool placed = save(staging, text, staged, &error);
+    const std::string streamed = reader ? reader->finish() : std::string();
+
+    EXPECT_EQ(placed, c.placed) << std::strerror(error);
+    if (!c.placed)
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+    EXPECT_EQ(kindAt(m_target), c.after);
+    if (c.after == 'f') {
+        EXPECT_EQ(readFile(m_target), text);
+        EXPECT_EQ(modeOf(m_target), c.mode);
+    }
+    if (throughFifo)
+        EXPECT_EQ(streamed, c.streamed ? text : std::string());
+    // A refused save keeps its named staged file for its caller; nothing else is left over.
+    const bool stagedKept = !placed && staging == Staging::Named;
+    const bool created = c.kind == Kind::Nothing && placed;
+    EXPECT_EQ(entries(m_folder.path()), before + (created ? 1 : 0) + (stagedKept ? 1 : 0));
+    if (!staged.empty())
+        EXPECT_EQ(fs::exists(fs::symlink_status(staged)), stagedKept);
+
+    // What a link named, and what a folder held, is as it was.
+    if (c.kind == Kind::LinkToRegular) {
+        EXPECT_EQ(readFile(m_named), "linked");
+        EXPECT_EQ(modeOf(m_named), 0755u);
+    }
+    if (c.kind == Kind::LinkToFifo)
+        EXPECT_EQ(kindAt(m_named), 'p');
+    if (c.kind == Kind::Folder)
+        EXPECT_EQ(readFile(m_target + "/inside"), "kept");
+    if (c.kind == Kind::LinkToFolder)
+        EXPECT_EQ(entries(m_named), 0u);
+    if (c.kind == Kind::NullDevice) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(m_target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveTarget,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Staging::Named, Staging::Unnamed)),
+                         [](const ::testing::TestParamInfo<SaveTarget::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Staging::Named ? "Named"
+                                                                               : "Unnamed");
+                         });
+
+// A FIFO whose reader leaves after the first bytes: the save fails with EPIPE, the process
+// lives on (no SIGPIPE reached it) and the FIFO stays.
+TEST(SaveTargetFifo, AReaderThatLeavesEarlyFailsTheSaveWithoutASignal) {
+    testsupport::TempFolder folder("savetarget-");
+    const std::string target = folder / "target";
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    std::string staged;
+    const int fd = savetarget::createStaged(target, staged);
+    ASSERT_GE(fd, 0);
+    const std::string text(4 << 20, 'x');
+    ASSERT_TRUE(savetarget::writeAll(fd, text.data(), text.size()));
+    ::close(fd);
+
+    testsupport::FifoReader reader(target, 1);
+    EXPECT_FALSE(savetarget::placeStaged(staged, target));
+    EXPECT_EQ(errno, EPIPE);
+    EXPECT_FALSE(reader.finish().empty());
+    EXPECT_EQ(kindAt(target), 'p');
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+    ::unlink(staged.c_str());
+}
+
+} // namespace
