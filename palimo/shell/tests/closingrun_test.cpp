@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
+#include <eventwait.h>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -233,7 +234,7 @@ TEST(DISABLED_ClosingRunChild, LeavesTheEventLoop) {
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    limit.start(60000);
+    limit.start(testsupport::kEventDeadlineMs);
     const int code = runProgramLoop();
     EXPECT_TRUE(script.finished()) << "stopped before step " << script.reached();
     EXPECT_EQ(code, 0);
@@ -246,7 +247,6 @@ TEST(DISABLED_ClosingRunChild, LeavesTheEventLoop) {
 struct ChildRun {
     int exitCode = -1;
     bool finished = false;
-    qint64 closeMs = 0; // from the close (or the signal) to the end
     QString output;
 };
 
@@ -265,9 +265,8 @@ ChildRun runChild(const QString& scenario, const QString& folder, bool signal) {
                 {"--gtest_also_run_disabled_tests",
                  "--gtest_filter=DISABLED_ClosingRunChild.LeavesTheEventLoop"});
     ChildRun run;
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(testsupport::kEventDeadlineMs))
         return run;
-    QElapsedTimer clock;
     if (signal) {
         QByteArray seen;
         while (!seen.contains(kSignalReady.toUtf8()) && child.state() == QProcess::Running) {
@@ -275,18 +274,15 @@ ChildRun runChild(const QString& scenario, const QString& folder, bool signal) {
             seen += child.readAll();
         }
         run.output = QString::fromUtf8(seen);
-        clock.start();
         if (child.state() == QProcess::Running)
             ::kill(pid_t(child.processId()), SIGTERM);
-    } else {
-        clock.start();
     }
-    run.finished = child.waitForFinished(90000);
-    run.closeMs = clock.elapsed();
+    // Beyond the child's own limit for its whole run, which ends it with its own report.
+    run.finished = child.waitForFinished(2 * testsupport::kEventDeadlineMs);
     run.output += QString::fromUtf8(child.readAll());
     if (!run.finished) {
         child.kill();
-        child.waitForFinished(5000);
+        child.waitForFinished(testsupport::kEventDeadlineMs);
     }
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     return run;
@@ -305,14 +301,14 @@ TEST(ClosingRun, TheCloseButtonEndsTheProgramWhateverIsOpen) {
     }
 }
 
-// SIGTERM with three tabs: no question holds it, the process ends within five seconds, the
-// note made is in its file and the reading position is stored.
-TEST(ClosingRun, SigtermClosesEveryTabSavesAndEndsWithinFiveSeconds) {
+// SIGTERM with three tabs: no question holds it, the process ends, the note made is in its file
+// and the reading position is stored. How long the end takes is measured by
+// bench/sigterm_exit_bench.
+TEST(ClosingRun, SigtermClosesEveryTabSavesAndEnds) {
     QTemporaryDir folder(QDir::homePath() + "/closing-XXXXXX");
     const ChildRun run = runChild("signal", folder.path(), true);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_LT(run.closeMs, 5000);
     EXPECT_FALSE(run.output.contains("closing-run: asked")) << run.output.toStdString();
     const auto printed = [&run](const QString& what) {
         const QRegularExpression line("closing-run: " + what + " (.+)\n");
