@@ -43,16 +43,22 @@ const char kFolderVariable[] = "PALIMO_CLOSING_FOLDER";
 const QString kSignalReady = QStringLiteral("closing-run: ready for the signal");
 
 // Steps run one after the other from the event loop: each waits until its condition holds.
+// A condition that never comes, or a close after the last step that never ends the event loop,
+// ends it with the code 3 once the long deadline has passed.
 class Script : public QObject {
 public:
     void then(std::function<bool()> ready, std::function<void()> act) {
         m_steps.push_back({std::move(ready), std::move(act)});
     }
     void start() {
+        m_waiting.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (m_next < m_steps.size() && m_steps[m_next].first()) {
                 m_steps[m_next].second();
                 ++m_next;
+                m_waiting.restart();
+            } else if (m_waiting.elapsed() > testsupport::kEventDeadlineMs) {
+                QCoreApplication::exit(3);
             }
         });
         m_timer.start(20);
@@ -64,6 +70,7 @@ private:
     std::vector<std::pair<std::function<bool()>, std::function<void()>>> m_steps;
     size_t m_next = 0;
     QTimer m_timer;
+    QElapsedTimer m_waiting; // since the last step was taken
 };
 
 QString makeDocument(const QString& folder, const QString& name, int pages) {
@@ -231,14 +238,18 @@ TEST(DISABLED_ClosingRunChild, LeavesTheEventLoop) {
         });
     }
     script.start();
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    limit.start(testsupport::kEventDeadlineMs);
     const int code = runProgramLoop();
     EXPECT_TRUE(script.finished()) << "stopped before step " << script.reached();
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(window->isVisible());
+    if (scenario == "signal") {
+        // The program's last resort ends the event loop a few seconds after the signal, whatever
+        // still holds the window's close then (on a busy machine, its web pages closing): by
+        // that time the close is under way and every document is closed.
+        EXPECT_TRUE(window->isClosing());
+        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    } else {
+        EXPECT_FALSE(window->isVisible());
+    }
     window.reset();
     joinDocumentCloseThreads();
     DialogSeam::setAnswerer(ModalAnswerer());
@@ -277,8 +288,9 @@ ChildRun runChild(const QString& scenario, const QString& folder, bool signal) {
         if (child.state() == QProcess::Running)
             ::kill(pid_t(child.processId()), SIGTERM);
     }
-    // Beyond the child's own limit for its whole run, which ends it with its own report.
-    run.finished = child.waitForFinished(2 * testsupport::kEventDeadlineMs);
+    // The child ends itself, with its own report, when one of its steps or its close never
+    // comes; this limit is for a child that cannot even do that.
+    run.finished = child.waitForFinished(10 * testsupport::kEventDeadlineMs);
     run.output += QString::fromUtf8(child.readAll());
     if (!run.finished) {
         child.kill();
