@@ -119,9 +119,10 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
     EXPECT_EQ(viewOf(0)->canonicalPath(), path);
     EXPECT_EQ(viewOf(0)->pageCount(), 2);
 
-    // The block: size 728, flags 0x40101, the open context, then zeros.
-    const QStringList opens = traceLines("274");
-    ASSERT_EQ(opens.size(), 1);
+    // The block: size 728, flags 0x40101, the open context, then zeros. The document's link
+    // walker, a thread of its own, may have opened it too by now, with flags of its own.
+    const QStringList opens = traceLines("274").filter("{d802000001010400");
+    ASSERT_EQ(opens.size(), 1) << traceLines("274").join('\n').toStdString();
     const QString block = opens[0].section('{', 1).section('}', 0, 0);
     ASSERT_EQ(block.size(), 728 * 2);
     EXPECT_TRUE(block.startsWith("d802000001010400"));

@@ -224,11 +224,14 @@ TEST_F(UploadTest, ASuccessfulUploadSwitchesBothViewsToTheDrivesCopyBeforeClosin
     EXPECT_EQ(main->cloudNoteState(), 3);
     EXPECT_TRUE(tabTexts().contains("copy"));
     EXPECT_EQ(window->publicDatabase()->getRecentFileById("f7").value(2), "1");
-    // The old document is closed only after the views hold the new one.
+    // The old document is closed only after the views hold the new one: the reader's own open
+    // (its option block's size and flags), not the link walker's, whose thread may open the new
+    // document at any time.
     const QStringList lines = viewtest::traceLines(trace, 0);
     int opened = -1, closed = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith("274 ") && lines.at(i).contains("copy.pdf"))
+        if (lines.at(i).startsWith("274 ") && lines.at(i).contains("copy.pdf") &&
+            lines.at(i).contains("{d802000001010400"))
             opened = i;
         if (lines.at(i).startsWith("7 ") && lines.at(i).contains(hexPointer(oldDocument)))
             closed = i;
