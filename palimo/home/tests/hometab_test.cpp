@@ -202,6 +202,7 @@ TEST_F(HomeTabTest, ClosingMakesTheMainWindowBuildANewOne) {
     EXPECT_NE(rebuilt, old.data());
     EXPECT_EQ(window->pageStack()->indexOf(rebuilt), 0);
     EXPECT_EQ(window->pageStack()->currentWidget(), rebuilt);
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->pageStack()->indexOf(rebuilt), 0);
 }

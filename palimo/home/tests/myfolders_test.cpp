@@ -160,6 +160,7 @@ TEST_F(MyFoldersTest, RemovalChoosesTheNeighbourOfTheCurrentFolder) {
         menu->close();
 
         ASSERT_EQ(removing.count(), 1);
+        // Qt's own wait: it also runs the deferred deletion.
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return removed.isNull(); }, testsupport::kEventDeadlineMs));
         EXPECT_FALSE(groups().contains(QString::number(c.removed)));

@@ -145,6 +145,7 @@ TEST_F(MainWindowWebTest, TheBrowserIsATabbedSubWindowAndALaterAddressGetsANewAn
     // Closing the browser takes its tab along; the next address makes a new window->
     QPointer<BrowserWindow> closing(browser);
     emit browser->requestClose();
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->browserWindow(), nullptr);
     EXPECT_TRUE(subWindowNames().isEmpty());
@@ -165,6 +166,7 @@ TEST_F(MainWindowWebTest, InTabModeTheBrowserIsThePageAfterHomeAndComesBackAfter
 
     QPointer<BrowserWindow> closing(browser);
     emit browser->requestClose();
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->browserWindow(), nullptr);
     EXPECT_EQ(window->pageStack()->count(), 2); // home and the document container
@@ -229,6 +231,7 @@ TEST_F(MainWindowWebTest, TheBridgeHostHandsPageRequestsToTheWindow) {
     EXPECT_EQ(host->popupDialog(), dialog);
     QPointer<MemberRightsInfoDialog> released(dialog);
     host->releasePopupDialog(dialog);
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([&] { return released.isNull(); }, testsupport::kEventDeadlineMs));
     MemberRightsInfoDialog* fresh = host->popupDialog();
     EXPECT_NE(fresh, nullptr);
@@ -269,11 +272,13 @@ TEST_F(MainWindowTabFolderTest, OnlyALocalDocumentsTabMenuOffersItsFolder) {
     menu->close();
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.at(0).toLocalFile(), QFileInfo(dir.path()).canonicalFilePath());
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); },
                                 testsupport::kEventDeadlineMs));
 
     EXPECT_FALSE(menuTexts(1).contains("打开文件位置")) << "the browser's tab";
     window->findChild<QMenu*>("tabContextMenu")->close();
+    // Qt's own wait: it also runs the deferred deletion.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); },
                                 testsupport::kEventDeadlineMs));
     auto* child = qobject_cast<MdiChild*>(window->mdiArea()->subWindowList().at(0)->widget());

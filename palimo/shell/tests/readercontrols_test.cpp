@@ -257,7 +257,7 @@ TEST(SecondInstance, RelativePathIsMadeAbsoluteAgainstItsOwnFolder) {
     ProgramRun second(root.path());
     second.process().setWorkingDirectory(folder);
     ASSERT_TRUE(second.start({QStringLiteral("doc.pdf")}));
-    ASSERT_TRUE(second.waitForFinished(25000));
+    ASSERT_TRUE(second.waitForFinished());
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + folder +
                                     QStringLiteral("/doc.pdf"), 10000))

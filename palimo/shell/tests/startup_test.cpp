@@ -11,9 +11,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSharedMemory>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <eventwait.h>
 #include <csignal>
 #include <gtest/gtest.h>
