@@ -4,9 +4,11 @@
 // for test programs that link palimo_core.
 #pragma once
 
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
+#include "foundation/network/networkcalls.h"
 #include "shell/window/mainwindow.h"
 
 #include <QSettings>
@@ -18,9 +20,12 @@
 namespace testsupport {
 
 // Fresh settings whose service addresses lead to the stand-in, which answers the probe and the
-// usage events an open sends.
+// usage events an open sends. The stand-in answers from this thread's event loop, which a busy
+// machine may keep from it for longer than the probe's own time-out: the probe waits as long as
+// any test event may take.
 inline void startServices(FakeServices& services)
 {
+    setNetworkProbeTimeout(kEventDeadlineMs);
     QSettings settings;
     settings.clear();
     settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
@@ -29,7 +34,7 @@ inline void startServices(FakeServices& services)
     services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
 }
 
-// The window, or null when its initialisation did not finish within five seconds.
+// The window, or null when its initialisation never finished.
 inline std::unique_ptr<MainWindow> startServedMainWindow(FakeServices& services)
 {
     startServices(services);
@@ -37,7 +42,7 @@ inline std::unique_ptr<MainWindow> startServedMainWindow(FakeServices& services)
     // The tests share one database: no recent file of an earlier test.
     QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
     QSignalSpy initialised(window.get(), &MainWindow::initialised);
-    if (!initialised.wait(5000))
+    if (!waitForSignals(initialised))
         return nullptr;
     window->show();
     return window;

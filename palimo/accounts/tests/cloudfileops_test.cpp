@@ -13,6 +13,7 @@
 #include <functional>
 #include <QFileInfo>
 #include <QTest>
+#include <eventwait.h>
 
 class CloudFileOpsTest : public CloudFormTest {
 protected:
@@ -227,7 +228,7 @@ TEST_F(CloudFileOpsTest, ThePageTouchesOnlyWhatTheUserChose) {
         SCOPED_TRACE(c.name);
         fake.clearRequests();
         c.ask();
-        EXPECT_TRUE(form->pool()->waitForDone(10000));
+        EXPECT_TRUE(form->pool()->waitForDone(testsupport::kEventDeadlineMs));
         const QJsonObject answer = only(c.callback);
         EXPECT_FALSE(answer.value("result").toVariant().toBool());
         EXPECT_EQ(read(victim), "mine");

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QThreadPool>
+#include <eventwait.h>
 
 class CloudJobsTest : public CloudFormTest {
 protected:
@@ -22,7 +23,7 @@ protected:
     }
     // Runs the pool's jobs to their end while this thread keeps serving the stand-in.
     void drain() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->pool()->waitForDone(0); }, 60000));
+        EXPECT_TRUE(testsupport::waitFor([this] { return form->pool()->waitForDone(0); }));
     }
     // The answers of one upload: the progress values, then the finish objec
     QList<int> progressOf(const QList<QPair<QString, QJsonObject>>& all, QJsonObject& end) {

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTest>
+#include <eventwait.h>
 #include <memory>
 
 namespace {
@@ -92,11 +93,14 @@ protected:
         BridgeHost::install(nullptr);
         CloudDriveTest::TearDown();
     }
-    QString run(const QString& script) { return testsupport::pageValue(view, script); }
+    QString run(const QString& script) {
+        return testsupport::pageValue(view, script, testsupport::kEventDeadlineMs);
+    }
     // Waits until script gives expected; reports the last value otherwise.
     ::testing::AssertionResult value(const QString& script, const QString& expected) {
         const QString last = testsupport::waitForPageValue(
-            view, script, [&](const QString& v) { return v == expected; });
+            view, script, [&](const QString& v) { return v == expected; },
+            testsupport::kEventDeadlineMs);
         if (last == expected)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << script.toStdString() << " gave \""
@@ -148,10 +152,12 @@ TEST_F(CloudDriveTest, TheDrivePageWaitsForTheFirstCheckThenShowsTheUsersRootFol
                               "document.getElementById('offlineView').hidden + "
                               "document.getElementById('loginView').hidden + "
                               "document.getElementById('driveView').hidden";
-        testsupport::waitForPageValue(view, views,
-                                      [](const QString& v) { return v.startsWith("complete"); });
+        testsupport::waitForPageValue(
+            view, views, [](const QString& v) { return v.startsWith("complete"); },
+            testsupport::kEventDeadlineMs);
         QTest::qWait(300);
-        EXPECT_EQ(testsupport::pageValue(view, views), "complete:truetruetrue");
+        EXPECT_EQ(testsupport::pageValue(view, views, testsupport::kEventDeadlineMs),
+                  "complete:truetruetrue");
         EXPECT_TRUE(fake.requests().isEmpty());
 
         HWCloudState::setStartupCheckFinished();
@@ -162,7 +168,8 @@ TEST_F(CloudDriveTest, TheDrivePageWaitsForTheFirstCheckThenShowsTheUsersRootFol
                               "document.getElementById('crumbs').textContent + '|' + "
                               "document.getElementById('driveView').hidden";
         const QString text = testsupport::waitForPageValue(
-            view, probe, [](const QString& v) { return v.contains("<b>bold</b>.pdf"); });
+            view, probe, [](const QString& v) { return v.contains("<b>bold</b>.pdf"); },
+            testsupport::kEventDeadlineMs);
         EXPECT_TRUE(text.contains("<b>bold</b>.pdf")) << text.toStdString();
         EXPECT_TRUE(text.contains("张三")) << text.toStdString();
         EXPECT_TRUE(text.contains("1.00GB / 10GB")) << text.toStdString();
@@ -222,7 +229,7 @@ TEST_F(CloudPageTest, DownloadSavesTheDocumentWhereTheUserChoseAndOffersToOpenIt
     EXPECT_EQ(answers.requests().at(0).title, "选择下载位置");
 
     run("document.querySelector('.job .jobOpen').click(); 1");
-    EXPECT_TRUE(testsupport::browserWait([&] { return opens.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 1; }));
     EXPECT_EQ(opens.value(0).value(0).toString(), target);
     EXPECT_TRUE(value("document.querySelectorAll('.job').length", "0"));
 }

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <eventwait.h>
 #include <atomic>
 
 namespace {
@@ -364,7 +365,7 @@ protected:
         change = std::make_unique<QSignalSpy>(thread.get(),
                                               &WorkGetAccessTocken::onLoginStateChange);
         thread->start();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return init->count() == 1; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([this] { return init->count() == 1; }));
     }
     std::unique_ptr<WorkGetAccessTocken> thread;
     std::unique_ptr<QSignalSpy> init;
@@ -386,7 +387,11 @@ TEST_F(TokenThreadTest, FirstCheckReportsOnceAndChangesOnlyWhenTheStateDoes) {
         if (c.storedDaysAgo >= 0)
             storeRow("u1", "ref-1", stamp(c.storedDaysAgo));
         start();
-        QTest::qWait(200); // several ticks, all within the reuse window
+        // The change is sent just after the first check's report; then several ticks, all
+        // within the reuse window, change nothing.
+        if (c.signedIn)
+            ASSERT_TRUE(testsupport::waitForSignals(*change));
+        QTest::qWait(200);
         EXPECT_EQ(init->at(0), QVariantList{c.signedIn});
         ASSERT_EQ(change->count(), c.signedIn ? 1 : 0);
         if (c.signedIn)
@@ -407,7 +412,7 @@ TEST_F(TokenThreadTest, ARenewalFailingWhileSignedInReportsSignedOutOnce) {
     });
     storeRow("u1", "ref-1", stamp(0));
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return served >= 5; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return served >= 5; }));
     thread.reset();
     ASSERT_EQ(change->count(), 2);
     EXPECT_EQ(change->at(0), QVariantList{true});

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <eventwait.h>
 
 namespace {
 const QByteArray kDash = "--OP8XTaXZ0UZs-Sjlefcj2OWskqXWwVQO";
@@ -74,7 +75,7 @@ TEST_F(CloudUploadsTest, UploadSendsTheMultipartBodyByteForByte) {
 
 TEST_F(CloudUploadsTest, TheSizeCapAndAnUnreadableFileFailWithoutARequest) {
     fake.route("POST", "/upload/drive/v1/files", FakeReply::json("{\"id\":\"n\"}"));
-    client.setRequestTimeout(30000); // 20 MiB through the stand-in on a loaded machine
+    client.setRequestTimeout(testsupport::kEventDeadlineMs); // 20 MiB through the stand-in
     QSignalSpy result(&client, &OperatorHWCloud::uploadFileToHWCloudResult);
     client.uploadFileToHWCloud(writeFile("cap.pdf", QByteArray(20971520, 'a')), "", "p", "cb");
     ASSERT_EQ(fake.requests().size(), 1);

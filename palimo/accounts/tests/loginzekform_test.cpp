@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,7 +42,7 @@ protected:
         window = std::make_unique<MainWindow>();
         window->setTimerSeam([](int, const char*) {});
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(10000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         g_strCloudAuth = "cloud-secret";
         services.clearRequests();
     }
@@ -179,7 +180,7 @@ TEST_F(LoginFormTest, SignInStoresTheAccountAndRetriesThreeTimes) {
     services.route("POST", "/vozod/user/idenidlogin", FakeReply::json(R"({"code":500})"));
     QSignalSpy messages(login, &LoginZekForm::sigSendMessageToJS);
     send(login, "deliverLoginInfo", {R"({"code":200,"uid":"tok"})"});
-    ASSERT_TRUE(messages.wait(10000));
+    ASSERT_TRUE(testsupport::waitForSignals(messages));
     EXPECT_EQ(requestsTo("/vozod/user/idenidlogin").size(), 4);
     EXPECT_EQ(messages.first().at(0).toString(), "syncLoginInfoToJs");
     EXPECT_EQ(objectOf(messages.first().at(1)).value("status").toString(), "failed");
@@ -190,7 +191,9 @@ TEST_F(LoginFormTest, SignInStoresTheAccountAndRetriesThreeTimes) {
     services.clearRequests();
     services.route("POST", "/vozod/user/idenidlogin", FakeReply::text("<html>"));
     send(login, "deliverLoginInfo", {R"({"code":200,"uid":"tok"})"});
-    QTest::qWait(300);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return !requestsTo("/vozod/user/idenidlogin").isEmpty(); }));
+    QTest::qWait(300); // no retry follows
     EXPECT_EQ(requestsTo("/vozod/user/idenidlogin").size(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QUrl>
+#include <eventwait.h>
 #include <functional>
 
 namespace {
@@ -149,7 +150,6 @@ TEST_F(OperatorHWCloudTest, IdsAndNamesStayOnePartOfTheAddress) {
 }
 
 TEST_F(OperatorHWCloudTest, RepliesFailuresAndUnusableBodiesGiveEachKindsSignal) {
-    client.setRequestTimeout(1500);
     // kind signal, how the call is made, and the arguments after a good reply, an HTTP error,
     // a stall, and a body that is no JSON object.
     const QJsonObject files{{"files", QJsonArray{QJsonObject{{"id", "fid"}}}}};
@@ -203,6 +203,11 @@ TEST_F(OperatorHWCloudTest, RepliesFailuresAndUnusableBodiesGiveEachKindsSignal)
         for (const auto& o : outcomes) {
             SCOPED_TRACE(o.what);
             fake.route(c.method, c.path, o.reply);
+            // A stall ends with the client's time-out, kept short; every other outcome is an
+            // answer, waited for as long as any test event.
+            client.setRequestTimeout(o.reply.action == FakeReply::Action::Stall
+                                         ? 1500
+                                         : testsupport::kEventDeadlineMs);
             QSignalSpy spy(&client, c.signal);
             c.call(client);
             ASSERT_EQ(spy.count(), 1); // emitted before the call returned

@@ -12,10 +12,15 @@
 #include <QNetworkConfigurationManager>
 #include <QNetworkReply>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kProbeTimeoutMs = 1500;
 constexpr int kFetchTimeoutMs = 5000;
+
+// Read by the network watch's thread too.
+std::atomic<int> g_probeTimeoutMs{kProbeTimeoutMs};
 
 // Runs one waiting request; the outcome lands in body or error.
 bool runRequest(HttpRequest& request, const QString& url, int kind, int timeoutMs, QByteArray* body,
@@ -55,7 +60,12 @@ bool isNetworkOnline() {
     if (site.isEmpty())
         return false;
     HttpRequest request;
-    return runRequest(request, site + QLatin1Char('/'), HttpRequest::Get, kProbeTimeoutMs, nullptr);
+    return runRequest(request, site + QLatin1Char('/'), HttpRequest::Get, g_probeTimeoutMs.load(),
+                      nullptr);
+}
+
+void setNetworkProbeTimeout(int ms) {
+    g_probeTimeoutMs.store(ms > 0 ? ms : kProbeTimeoutMs);
 }
 
 bool postEmbeddingPoint(const QString& pointType, const QString& fileType, QByteArray& reply) {

@@ -10,9 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
-// True when the configured probe site answers within 1500 ms. False at once when the system's
-// default network configuration is known and not active.
+// True when the configured probe site answers within the probe's time-out (1500 ms unless set
+// below). False at once when the system's default network configuration is known and not active.
 bool isNetworkOnline();
+
+// Sets the probe's time-out; 0 or less restores 1500 ms. For tests whose in-process stand-in
+// answers the probe: on a busy machine it may answer later than a real site would.
+void setNetworkProbeTimeout(int ms);
 
 // Posts one usage event {"pointtype", "filetype", "version"} to the application service with
 // the service token. True when it was answered without error (reply receives the body); false

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <eventwait.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -144,10 +145,10 @@ TEST_F(ComputerFormTest, RowsWidenWithThePage) {
     form.resize(500, 400);
     form.show();
     FileListItem* first = form.fileList()->rows().first();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return first->width() > 0; }));
     const int narrow = first->width();
     form.resize(900, 400);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first->width() >= narrow + 300; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return first->width() >= narrow + 300; }))
         << narrow << " " << first->width();
 }
 

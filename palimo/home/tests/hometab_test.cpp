@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <eventwait.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -201,7 +202,8 @@ TEST_F(HomeTabTest, ClosingMakesTheMainWindowBuildANewOne) {
     EXPECT_NE(rebuilt, old.data());
     EXPECT_EQ(window->pageStack()->indexOf(rebuilt), 0);
     EXPECT_EQ(window->pageStack()->currentWidget(), rebuilt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->pageStack()->indexOf(rebuilt), 0);
 }
 

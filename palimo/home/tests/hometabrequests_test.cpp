@@ -23,6 +23,7 @@
 
 #include <QTest>
 #include <QThreadPool>
+#include <eventwait.h>
 
 #include <functional>
 
@@ -229,7 +230,7 @@ TEST_F(HomeCloudTest, TheMainWindowServesTheRelayedRequests) {
     EXPECT_EQ(catcher.urls.at(0), QUrl::fromLocalFile(QDir::tempPath()));
 
     emit start->openDragInFileInWeb(pdf);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() != nullptr; }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() != nullptr; }));
 
     QSignalSpy reports(translate, &HomeTranslateForm::returnResultToJs);
     emit window->onReceiveTranslateProgressChanged("t1", 2, 40);
@@ -319,7 +320,7 @@ TEST_F(HomeCloudTest, ShowingACloudFolderForTheRecentPage) {
     EXPECT_TRUE(home->form().my_cloud->isChecked());
     EXPECT_EQ(home->currentButton(), home->form().my_cloud);
     EXPECT_TRUE(checked.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() > 0; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return replies.count() > 0; }));
     EXPECT_EQ(replies.name(replies.count() - 1), "recentChangeBread");
     EXPECT_EQ(replies.json(replies.count() - 1).object()["id"].toString(), "d1");
 }
@@ -336,7 +337,7 @@ TEST_F(HomeCloudTest, TheRecentPagesUploadNeedsATokenElseAsksForSignIn) {
     HWCloudState::setAccessToken("tok");
     emit recent->requestZekHWCUploadfileToCloud("/no/such.pdf", "", "up");
     cloud->pool()->waitForDone();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(signIns.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toString(), "up"); // the job's end (a missing file) came back
 }

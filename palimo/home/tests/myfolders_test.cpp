@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 
 using namespace hometest;
@@ -159,7 +160,9 @@ TEST_F(MyFoldersTest, RemovalChoosesTheNeighbourOfTheCurrentFolder) {
         menu->close();
 
         ASSERT_EQ(removing.count(), 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return removed.isNull(); }, 5000));
+        // Qt's own wait: it also runs the deferred deletion.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return removed.isNull(); }, testsupport::kEventDeadlineMs));
         EXPECT_FALSE(groups().contains(QString::number(c.removed)));
         EXPECT_EQ(folders->folders().size(), c.folders.size() - 1);
         if (c.chosen == -2) {
@@ -185,7 +188,7 @@ TEST_F(MyFoldersTest, ALongNameIsElidedWithTheWholeNameAsToolTip) {
     layout->addWidget(folders->mainWidget());
     area.show();
     QPushButton* button = folders->button(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !button->text().isEmpty(); }));
     EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
     EXPECT_LT(button->text().size(), name.size());
     EXPECT_EQ(button->toolTip(), name);

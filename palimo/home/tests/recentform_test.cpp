@@ -13,6 +13,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -180,7 +181,7 @@ TEST_F(RecentFormTest, NameProposalFromTheLiteratureLookUp) {
         services.route("POST", "/dededeziz/odata/search", reply);
         const int before = replies.count();
         emit recent->pageView()->requestAutoChangeFileName(path, "auto");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return replies.count() > before; }, 15000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return replies.count() > before; }));
         return replies.count() > before ? last(replies) : QJsonObject{{"timeout", true}};
     };
     const QJsonObject named = propose(titled, FakeReply::json(

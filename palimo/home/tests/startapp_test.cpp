@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -112,13 +113,14 @@ protected:
         return form ? form->view() : nullptr;
     }
     QString run(QCefView* view, const QString& script) {
-        return testsupport::pageValue(view, script);
+        return testsupport::pageValue(view, script, testsupport::kEventDeadlineMs);
     }
     // Waits until script gives expected; reports the last value otherwise.
     ::testing::AssertionResult value(QCefView* view, const QString& script,
                                      const QString& expected) {
         const QString last = testsupport::waitForPageValue(
-            view, script, [&](const QString& v) { return v == expected; });
+            view, script, [&](const QString& v) { return v == expected; },
+            testsupport::kEventDeadlineMs);
         if (last == expected)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << script.toStdString() << " gave \""
@@ -187,16 +189,16 @@ TEST_F(StartAppTest, StartViewListsRecentDocumentsAndQuickEntriesAndOpensOne) {
 
     // A quick entry opens its address in the built-in browser.
     click(startView(), ".quick-list .quick", "ArXiv");
-    EXPECT_TRUE(testsupport::browserWait([&] { return host->urls.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return host->urls.size() == 1; }));
     EXPECT_EQ(host->urls.value(0), "https://arxiv.org/");
 
     QSignalSpy opens(start, &StartForm::openFile);
     click(startView(), ".recent-list .recent-entry > span:first-child", "paper one");
-    EXPECT_TRUE(testsupport::browserWait([&] { return opens.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 1; }));
     EXPECT_EQ(opens.value(0).value(0).toString(), paper);
     // A document that is gone is named so.
     click(startView(), ".recent-list .recent-entry > span:first-child", "gone");
-    EXPECT_TRUE(testsupport::browserWait([&] { return opens.size() == 2; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 2; }));
     EXPECT_TRUE(value(startView(), "document.querySelector('.start-view .message').textContent",
                       "文档不存在或已被移动、删除！"));
 }
@@ -221,7 +223,7 @@ TEST_F(StartAppTest, SearchWordsAndPlacesAreKeptAndShownAgainAndHitsOpenTheirDoc
     };
     const QString word = QStringLiteral("Li's paper");
     EXPECT_TRUE(search(word));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stored(1) == word && stored(2) == "文档"; }, 15000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return stored(1) == word && stored(2) == "文档"; }))
         << stored(1).toStdString() << " / " << stored(2).toStdString();
 
     // Searching the same word again keeps one row.
@@ -242,7 +244,7 @@ TEST_F(StartAppTest, SearchWordsAndPlacesAreKeptAndShownAgainAndHitsOpenTheirDoc
                                    "e.textContent).join('|')))",
                       "true"));
     run(startView(), "document.querySelector('.result .hit').click(); 1");
-    EXPECT_TRUE(testsupport::browserWait([&] { return opens.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 1; }));
     EXPECT_EQ(opens.value(0).value(0).toString(), dir->filePath("paper one.pdf"));
 }
 
@@ -279,7 +281,7 @@ TEST_F(StartAppTest, RecentViewGroupsByDateFiltersAndRenamesThroughItsDialog) {
                       "today"));
     run(recentView(), "document.querySelector('.rename-dialog input').value = 'renamed';"
                       "document.querySelector('.rename-dialog button.ok').click(); 1");
-    EXPECT_TRUE(testsupport::browserWait([&] { return renames.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return renames.size() == 1; }));
     EXPECT_EQ(renames.value(0).value(2).toString(), dir->filePath("renamed.pdf"));
     EXPECT_TRUE(QFileInfo::exists(dir->filePath("renamed.pdf")));
     EXPECT_FALSE(QFileInfo::exists(today));
@@ -337,7 +339,7 @@ TEST_F(StartAppTest, FolderViewListsAGeneratedFolderEntersItAndOpensADocument) {
     doubleClick("inner");
     EXPECT_TRUE(value(view, names, "deep.pdf"));
     doubleClick("deep.pdf");
-    EXPECT_TRUE(testsupport::browserWait([&] { return opens.size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 1; }));
     EXPECT_EQ(opens.value(0).value(0).toString(), library + "/inner/deep.pdf");
 
     // The standard folders carry their own names.

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <eventwait.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,12 +57,12 @@ protected:
         if (restoreSettings)
             window->readSettings(false);
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         if (!restoreSettings)
             window->resize(780, 560);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     }
 
     // A PDF of pages 300 x 400 points, each with a line of text; extra draws on them.
@@ -84,10 +85,10 @@ protected:
         EXPECT_EQ(window->openFile(path), 1);
         MdiChild* child = window->activeMdiChild();
         PageRender* view = child ? child->getPageRender(0) : nullptr;
-        EXPECT_TRUE(view && QTest::qWaitFor([view] {
+        EXPECT_TRUE(view && testsupport::waitFor([view] {
                         return view->pageCount() > 0 && view->getPageRect(0).height() > 0 &&
                                view->currentPage() >= 1;
-                    }, 5000));
+                    }));
         return view;
     }
 

@@ -8,26 +8,18 @@
 #include <dialoganswers.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <eventwait.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
 
 QString labelsOf(const ModalRequest& request) {
     QString text;
@@ -57,21 +49,25 @@ TEST(LibraryLock, AHeldLibraryNeitherKeepsTheWindowBackNorStopsTheProgram) {
                 boxes << labelsOf(r);
                 return QVariant(int(QDialog::Rejected));
             });
-        QElapsedTimer start;
-        start.start();
         auto window = std::make_unique<MainWindow>();
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(20000));
-        EXPECT_LT(start.elapsed(), 8000); // each statement used to wait some 15 s
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
+        // Each statement of the start used to wait some 15 s for the lock: while the library is
+        // held, the connection fails at once instead of waiting.
+        QSqlQuery timeout(window->publicDatabase()->sqliteHelp()->database());
+        ASSERT_TRUE(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
+        EXPECT_EQ(timeout.value(0).toInt(), 0);
+        EXPECT_TRUE(window->publicDatabase()->sqliteHelp()->failsFastWhenBusy());
         window->show();
-        ASSERT_TRUE(waitUntil([&] { return !boxes.isEmpty(); }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.isEmpty(); }));
         EXPECT_TRUE(boxes.first().contains(QStringLiteral("文献库"))) << boxes.first().toStdString();
         EXPECT_TRUE(window->publicDatabase()->isBusy());
 
         QSignalSpy available(window->publicDatabase(), &PublicDatabase::available);
         hold.exec(QStringLiteral("ROLLBACK"));
-        ASSERT_TRUE(available.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(available));
         EXPECT_FALSE(window->publicDatabase()->isBusy());
+        EXPECT_FALSE(window->publicDatabase()->sqliteHelp()->failsFastWhenBusy());
         EXPECT_TRUE(window->publicDatabase()->sqliteHelp()->tableNames().contains("recent_files"));
         window->addOrUpdateRecentFile("held1", "/library/paper.pdf", 0);
         QStringList ids, paths;

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -53,7 +54,7 @@ TEST(MainWindow, IsTheInstanceFromConstructionToDestructionWithItsDatabase) {
 TEST(MainWindow, InitialisationStepBuildsTheWindowOnTheFirstLoopTurnAndSetsReady) {
     MainWindow window;
     QSignalSpy initialised(&window, &MainWindow::initialised);
-    ASSERT_TRUE(initialised.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(initialised));
     EXPECT_TRUE(window.isReady());
     ASSERT_NE(window.titleBar(), nullptr);
     EXPECT_EQ(window.titleBar()->height(), 35);
@@ -110,7 +111,7 @@ TEST(MainWindow, TheBookServerRunsFromInitialisationUntilTheWindowGoes) {
         MainWindow window;
         EXPECT_EQ(window.epubHelper(), nullptr);
         QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         ASSERT_NE(window.epubHelper(), nullptr);
         const QUrl base(window.epubHelper()->baseUrl);
         EXPECT_EQ(base.host(), "127.0.0.1");
@@ -132,7 +133,7 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
         MainWindow window;
         EXPECT_EQ(g_offScreenRenderForm, nullptr);
         QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         ShowUrlForm* form = g_offScreenRenderForm;
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->parentWidget(), nullptr);
@@ -159,7 +160,7 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     window.openSecondryAppFile(second);
     window.openFileWhenReady(QString());
     EXPECT_FALSE(window.isReady());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 2; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return opened.count() >= 2; }));
     QTest::qWait(1200); // later polls open nothing twice
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened[0][0].toString(), first);

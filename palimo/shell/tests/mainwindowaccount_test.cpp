@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QSqlQuery>
 #include <QUrlQuery>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,7 +61,7 @@ protected:
         window->setTimerSeam([this](int ms, const char* slot) { timers << qMakePair(ms, QString(slot)); });
         window->setClockSeam([] { return kNow; });
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        EXPECT_TRUE(initialised.wait(5000));
+        EXPECT_TRUE(testsupport::waitForSignals(initialised));
         return window;
     }
     void routeTime(const FakeReply& reply) { services.route("GET", "/vozod/conf/systime", reply); }
@@ -192,7 +193,7 @@ TEST_F(StoredAccountTest, TheFirstTokenRestoresAndChecksTheStoredAccount) {
         g_loginInfo.zektoken = "zek-1";
         g_loginInfo.isValid = g_loginInfo.isLogin = 1;
         window->refreshLoginInfo("cb");
-        ASSERT_TRUE(finished.wait(6000));
+        ASSERT_TRUE(testsupport::waitForSignals(finished));
         EXPECT_EQ(valid.count(), 1);
         EXPECT_EQ(valid.first().first().toBool(), c.valid);
         EXPECT_EQ(finished.first(), (QVariantList{"cb", c.answered}));
@@ -209,7 +210,7 @@ TEST_F(StoredAccountTest, OnlyTheFirstTokenLoadsTheRowAndNoRowMeansSignedOut) {
     storeRow(0, "zek-1");
     QSignalSpy valid(window.get(), &MainWindow::uidValid);
     emit window->cloudAuthAvailable();
-    ASSERT_TRUE(valid.wait(3000));
+    ASSERT_TRUE(testsupport::waitForSignals(valid));
     EXPECT_EQ(valid.first(), QVariantList{false});
     EXPECT_TRUE(g_loginInfo.checkDone);
     EXPECT_TRUE(services.requests().isEmpty() ||
@@ -276,19 +277,17 @@ TEST_F(StoredAccountTest, HoveringTheUserButtonShowsTheCardAfterAPauseAndLeaving
     QApplication::sendEvent(button, &enter);
     QWidget* form = window->getLoginForm(1, window.get(), false);
     EXPECT_TRUE(!form || !form->isVisible()); // not before the pause
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QWidget* shown = window->getLoginForm(1, window.get(), false);
-            return shown && shown->isVisible();
-        },
-        10000));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QWidget* shown = window->getLoginForm(1, window.get(), false);
+        return shown && shown->isVisible();
+    }));
     auto* card = static_cast<LoginZekForm*>(window->getLoginForm(1, window.get(), false));
     EXPECT_TRUE(card->isUrlLoaded(g_serviceUrlMap.value("HoveringForm")));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     EXPECT_TRUE(card->isVisible()); // the card stays a moment for the pointer to reach it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !card->isVisible(); }));
 }
 
 } // namespace

@@ -53,7 +53,8 @@ TEST_F(MainWindowAI, TheRibbonActionAndTheTextMenuReachThePane) {
     g_loginInfo.isValid = 1;
     ai->trigger();
     ShowUrlForm* pane = document->aiAssistantView();
-    ASSERT_NE(pane, nullptr);
+    // The pane opens once the network probe has been answered; a failed probe says so.
+    ASSERT_NE(pane, nullptr) << Toast::instance().dialog()->text()->text().toStdString();
     EXPECT_FALSE(pane->isHidden());
     EXPECT_TRUE(ai->isChecked());
     QSignalSpy messages(pane, &ShowUrlForm::sigSendMessageToJS);

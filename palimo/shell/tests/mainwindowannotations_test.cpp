@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QUuid>
 #include <QToolButton>
+#include <eventwait.h>
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     // Every page shown, then a drag of the text tool from page first's line to page last's.
     void selectLines(PageRender* view, int first, int last) {
         view->setZoomPercent(25);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->lastVisiblePage() >= last; }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return view->lastVisiblePage() >= last; }));
         window->selectText();
         QWidget* viewport = view->viewport();
         const QPoint from = viewportPoint(view, first, 38, 55);
@@ -67,7 +68,7 @@ protected:
 
     // The document's notes were loaded (its note file is known).
     static bool notesLoaded(PageRender* view) {
-        return QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000);
+        return testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); });
     }
 };
 
@@ -104,7 +105,7 @@ TEST_F(MainWindowAnnotations, TheTextMenuHighlightsEverySelectedPageWithOneRecor
     // One record per object: three undos through the ribbon empty the document.
     QAction* undo = actions().undoAct;
     QAction* redo = actions().redoAct;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return undo->isEnabled(); }));
     EXPECT_FALSE(redo->isEnabled());
     for (int left = 2; left >= 0; --left) {
         undo->trigger();
@@ -112,11 +113,11 @@ TEST_F(MainWindowAnnotations, TheTextMenuHighlightsEverySelectedPageWithOneRecor
         EXPECT_EQ(itemsInFile(view->noteFilePath()), left);
         EXPECT_EQ(child->notelistWidget()->entries().size(), left);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !undo->isEnabled() && redo->isEnabled(); }, 3000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !undo->isEnabled() && redo->isEnabled(); }));
     redo->trigger();
     EXPECT_EQ(view->objects().size(), 1u);
     EXPECT_EQ(itemsInFile(view->noteFilePath()), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled() && redo->isEnabled(); }, 3000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return undo->isEnabled() && redo->isEnabled(); }));
 }
 
 TEST_F(MainWindowAnnotations, WithoutTheToolbarPreferenceANewMarkupShowsNoQuickBar) {
@@ -136,7 +137,7 @@ TEST_F(MainWindowAnnotations, TheBookmarkCommandMarksThePageOnceAndUndoesThrough
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(notesLoaded(view));
     QAction* bookmark = actions().bookmarkAct;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bookmark->isEnabled(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return bookmark->isEnabled(); }));
     bookmark->trigger();
     bookmark->trigger();
     ASSERT_EQ(view->objects().size(), 1u);
@@ -158,7 +159,7 @@ TEST_F(MainWindowAnnotations, RibbonDrawingAndTextToolsMakeAnnotationsThatTheQui
     ASSERT_TRUE(view->objects().empty());
     QWidget* viewport = view->viewport();
     QAction* rectangle = actions().rectangleAct;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rectangle->isEnabled(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return rectangle->isEnabled(); }));
     rectangle->trigger();
     const QPoint from = viewportPoint(view, 1, 40, 80);
     const QPoint to = viewportPoint(view, 1, 120, 140);
@@ -257,7 +258,7 @@ TEST_F(MainWindowAnnotations, AClickOnALinkRunsItsTarget) {
     EXPECT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(view->selectedObject(), nullptr); // links are followed, never selected
     click(3);
-    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 3; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 3; }));
 }
 
 // The cloud upload command's look follows the document's cloud state: the opener's state, a
@@ -267,7 +268,7 @@ TEST_F(MainWindowAnnotations, TheUploadCommandShowsTheDocumentsCloudState) {
     ASSERT_NE(view, nullptr);
     QAction* upload = actions().uploadCloudAct;
     auto looks = [&](bool enabled, const char* tip, int icon) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return upload->isEnabled() == enabled; }, 3000)) << tip;
+        EXPECT_TRUE(testsupport::waitFor([&] { return upload->isEnabled() == enabled; })) << tip;
         EXPECT_EQ(upload->toolTip(), QString::fromUtf8(tip));
         ASSERT_GT(g_cloudStatusIcons.size(), icon);
         EXPECT_EQ(upload->icon().cacheKey(), g_cloudStatusIcons[icon]->cacheKey()) << tip;
@@ -316,10 +317,10 @@ TEST_F(MainWindowAnnotations, TheNoteListAndTheViewSelectEachOthersAnnotations) 
     ASSERT_EQ(view->currentPage(), 1);
 
     list->selectItemAt(1);
-    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 4; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 4; }));
 
     list->selectItemAt(0);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 1; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 1; }));
     actions().handAct->trigger();
     NoteObject* first = view->objects()[0];
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, viewportPoint(view, 1, 40, 100)); // its frame

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <eventwait.h>
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(MainWindowClose, CloseTabsQuestionClosesTheCurrentTabOrAllAndCanBeRemembe
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(boxSize, QSize(455, 242));
     EXPECT_FALSE(boxHasParent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return documentCount() == 2; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return documentCount() == 2; }));
     EXPECT_FALSE(window->findMdiChild(paths.at(2)));
     EXPECT_FALSE(g_mainWindowClosing.load());
 
@@ -171,7 +172,7 @@ TEST_F(MainWindowClose, TheWindowClosesOnlyAfterEveryWebFormReported) {
     QSignalSpy secondDone(second, &ShowUrlForm::closeFinished);
     ScopedDialogAnswers answers;
     EXPECT_FALSE(window->close()); // deferred until the forms report
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !window->isVisible(); }));
     EXPECT_EQ(firstDone.size(), 1);
     EXPECT_EQ(secondDone.size(), 1);
 }
@@ -217,7 +218,7 @@ TEST_F(MainWindowClose, AHigherAgreementVersionShowsThePrivacyNoticeOnceAtTheNex
         return QVariant(0);
     });
     startWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 15000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     EXPECT_EQ(noticeName, "privacyNotice");
     EXPECT_TRUE(dimmed);
     EXPECT_TRUE(text.contains("https://site.example.org/protocol/UseAgreement.html"));
@@ -266,6 +267,6 @@ TEST_F(MainWindowClose, ATabBeingTranslatedClosesOnlyOnTheTipsFirstButton) {
     answers.push(QVariant(0)); // "确定"
     emit window->titleBar()->tabBar()->tabCloseRequested(1);
     EXPECT_EQ(answers.requests().size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return documentCount() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([this] { return documentCount() == 0; }));
     MdiChild::setTranslationJobs({});
 }

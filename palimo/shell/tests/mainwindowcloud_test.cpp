@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <eventwait.h>
 
 class MainWindowCloudTest : public ShownMainWindow {
 protected:
@@ -50,7 +51,7 @@ TEST_F(MainWindowCloudTest, InitialisationSetsUpTheDriveAndAnswersItsSignInState
 TEST_F(MainWindowCloudTest, TheTokenThreadRunsForwardsItsSignalsAndStopsWithTheWindow) {
     auto* thread = window.findChild<WorkGetAccessTocken*>();
     ASSERT_NE(thread, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return HWCloudState::startupCheckFinished(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([] { return HWCloudState::startupCheckFinished(); }));
     EXPECT_EQ(pageCall("zekHWCCheckLoginFinishedForInit"), QString("cb({ \"result\": true } )"));
 
     QSignalSpy changed(&window, &MainWindow::onLoginStateChange);
@@ -64,7 +65,7 @@ TEST_F(MainWindowCloudTest, TheTokenThreadRunsForwardsItsSignalsAndStopsWithTheW
 
     EXPECT_TRUE(thread->isRunning());
     window.close();
-    EXPECT_TRUE(QTest::qWaitFor([thread] { return thread->isFinished(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([thread] { return thread->isFinished(); }));
 }
 
 TEST_F(MainWindowCloudTest, TheHomeTabsCloudPageAnswersItsWebPage) {
@@ -105,6 +106,6 @@ TEST_F(MainWindowCloudTest, TheCloudPagesFileActionsReachTheForm) {
     EXPECT_TRUE(answered("cbDel").contains("\"resFileID\": \"none\""));
     EXPECT_TRUE(answered("cbChk").contains("\"resFolderId\": \"f\""));
     // A path the user never chose is not uploaded: refused at once, no job starts.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !answered("cbUp").isEmpty(); }, 20000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !answered("cbUp").isEmpty(); }));
     EXPECT_TRUE(answered("cbUp").contains("\"result\": false"));
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <eventwait.h>
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(MainWindowEpub, ABookOpensInItsOwnWindowAndTheRibbonStepsAside) {
 
     // Closing the tab takes the book out of the server.
     bookTab->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bookServed(key); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !bookServed(key); }));
 }
 
 TEST_F(MainWindowEpub, AFileThatIsNoBookIsRefused) {

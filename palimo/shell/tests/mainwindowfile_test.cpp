@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
+#include <eventwait.h>
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(MainWindowFile, PrintFromTheRibbonAndThePageMenuRunsThePrintDialog) {
     });
     pageEntry->trigger();
     EXPECT_EQ(answers.requests().size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([] { return !PrintEngine::hasWork(); }));
     EXPECT_TRUE(QFileInfo(dir.filePath("1.pdf")).size() > 0);
 }
 
@@ -175,7 +176,7 @@ TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfName) {
 
 TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     PageRender* view = open(makePdf("annotated.pdf", 1));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
     NoteObject* mark = createNoteObject(1);
     mark->page = 1;
     mark->id = "saved-mark";
@@ -195,7 +196,7 @@ TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
 // into a copy of the document.
 TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
     PageRender* view = open(makePdf("listed.pdf", 1));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
     NoteObject* mark = createNoteObject(1);
     mark->page = 1;
     mark->id = "listed-mark";
@@ -273,7 +274,7 @@ TEST_F(MainWindowFile, CancellingAPrintDialogKeepsTheJobsWaitingToPrint) {
     ASSERT_TRUE(pressRibbonButton(*window, actions().printAct)); // the third is cancelled
     EXPECT_EQ(answers.requests().size(), 3);
     printers->openGate();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PrintEngine::hasWork(); }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([] { return !PrintEngine::hasWork(); }));
     EXPECT_EQ(printers->made().size(), 2u);
     EXPECT_GT(QFileInfo(dir.filePath("2.pdf")).size(), 0);
 }

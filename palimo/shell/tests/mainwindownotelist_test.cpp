@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
+#include <eventwait.h>
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
         PageRender* view = open(makePdf(name, 2, [&](testsupport::PdfFixture& f, int) {
             f.text(40, 380, 8, unique);
         }));
-        return view && QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000)
+        return view && testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); })
                    ? view
                    : nullptr;
     }
@@ -72,7 +73,7 @@ protected:
         });
         poll.start();
         QTest::mousePress(button, Qt::LeftButton);
-        QTest::qWaitFor([&] { return popped; }, 3000);
+        testsupport::waitFor([&] { return popped; });
         poll.stop();
         if (QApplication::mouseButtons() != Qt::NoButton || button->isDown())
             QTest::mouseRelease(button, Qt::LeftButton);
@@ -87,7 +88,7 @@ TEST_F(MainWindowNoteList, NotesDrawnInADocumentWithoutNotesGetRowsAtOnce) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->objects().empty());
     NotelistWidget* list = window->activeMdiChild()->notelistWidget();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return actions().rectangleAct->isEnabled(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return actions().rectangleAct->isEnabled(); }));
     for (int top : {80, 130, 180})
         drawRectangle(view, top);
     ASSERT_EQ(view->objects().size(), 3u);
@@ -100,12 +101,12 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
     PageRender* view = openOwn("export.pdf");
     ASSERT_NE(view, nullptr);
     MdiChild* child = window->activeMdiChild();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return actions().rectangleAct->isEnabled(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return actions().rectangleAct->isEnabled(); }));
     drawRectangle(view, 80);
     ASSERT_EQ(view->objects().size(), 1u);
     QTest::mouseClick(child->leftSideWidget()->tabButton(1), Qt::LeftButton);
     NotelistWidget* list = child->notelistWidget();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([list] { return list->isVisible(); }));
     auto* exportButton = list->findChild<QPushButton*>(QStringLiteral("pbt_nl_export"));
     ASSERT_TRUE(exportButton && exportButton->isEnabled());
 
@@ -124,7 +125,7 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
         ASSERT_TRUE(pressAndChoose(exportButton, c.entry, &entries));
         EXPECT_EQ(entries, (QStringList{QStringLiteral("仅导出标注"),
                                         QStringLiteral("将标注合并到原文并导出")}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(c.written).size() > 0; }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return QFileInfo(c.written).size() > 0; }));
     }
     QFile xml(dir.filePath("notes.xml"));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
@@ -149,6 +150,6 @@ TEST_F(MainWindowNoteList, TheInformationPanelsHeaderNamesThePanel) {
     QTest::mouseClick(child->leftSideWidget()->tabButton(4), Qt::LeftButton);
     auto* header = child->findChild<QLabel*>(QStringLiteral("label_ar_title"));
     ASSERT_NE(header, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([header] { return header->isVisible(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([header] { return header->isVisible(); }));
     EXPECT_EQ(header->text(), QStringLiteral("文档信息"));
 }

@@ -45,6 +45,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <eventwait.h>
 #include <cstdlib>
 #include <docora.h>
 #include <gtest/gtest.h>
@@ -118,9 +119,10 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
     EXPECT_EQ(viewOf(0)->canonicalPath(), path);
     EXPECT_EQ(viewOf(0)->pageCount(), 2);
 
-    // The block: size 728, flags 0x40101, the open context, then zeros.
-    const QStringList opens = traceLines("274");
-    ASSERT_EQ(opens.size(), 1);
+    // The block: size 728, flags 0x40101, the open context, then zeros. The document's link
+    // walker, a thread of its own, may have opened it too by now, with flags of its own.
+    const QStringList opens = traceLines("274").filter("{d802000001010400");
+    ASSERT_EQ(opens.size(), 1) << traceLines("274").join('\n').toStdString();
     const QString block = opens[0].section('{', 1).section('}', 0, 0);
     ASSERT_EQ(block.size(), 728 * 2);
     EXPECT_TRUE(block.startsWith("d802000001010400"));
@@ -133,21 +135,21 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
 
     // The usage event (the service token's clock request may come first).
     QByteArray usage;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         for (const FakeRequest& r : services.requests())
             if (r.path == "/vozod/embeddingpoint/collect")
                 usage = r.body;
         return !usage.isEmpty();
-    }, 5000));
+    }));
     const QJsonObject event = QJsonDocument::fromJson(usage).object();
     EXPECT_EQ(event.value("pointtype").toString(), "read");
     EXPECT_EQ(event.value("filetype").toString(), "pdf");
 
     QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         row.exec("select id, pathname, filekind, user_id, timest from recent_files");
         return row.next();
-    }, 3000));
+    }));
     EXPECT_EQ(row.value(0).toString(), getFileID(path));
     EXPECT_EQ(row.value(1).toString(), path);
     EXPECT_EQ(row.value(2).toInt(), 0);
@@ -174,15 +176,15 @@ TEST_F(MainWindowOpen, AnOpenedDocumentReachesTheStartAndRecentPages) {
                 return call.at(1).toString();
         return QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(recent, "changeListPosition").isEmpty(); },
-                                5000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return !sent(recent, "changeListPosition").isEmpty(); }));
     const QJsonObject row =
         QJsonDocument::fromJson(sent(recent, "changeListPosition").toUtf8()).object();
     EXPECT_TRUE(row.value("result").toBool());
     EXPECT_TRUE(QJsonDocument(row.value("data").toObject()).toJson().contains(
         QFileInfo(path).fileName().toUtf8()))
         << sent(recent, "changeListPosition").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return start.count() > 0; }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return start.count() > 0; }));
     bool reloaded = false;
     for (const QList<QVariant>& call : start)
         reloaded = reloaded || call.at(0).toString() == "updateRecentList";
@@ -225,14 +227,14 @@ TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
     EXPECT_EQ(child->fileId(), "drive-id-7");
     EXPECT_EQ(child->isCloudDocument(), 1);
     EXPECT_EQ(view->cloudNoteState(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->cloudNoteFilePath().isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !view->cloudNoteFilePath().isEmpty(); }));
     EXPECT_TRUE(view->cloudNoteFilePath().startsWith(getPrivateTempDir() + "/drive-id-7/"))
         << view->cloudNoteFilePath().toStdString();
     QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(testsupport::waitFor([&] {
         row.exec("select filekind from recent_files where id='drive-id-7'");
         return row.next() && row.value(0).toInt() == 1;
-    }, 3000));
+    }));
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
@@ -304,7 +306,7 @@ TEST_F(MainWindowOpen, EngineEventsReachTheHoldingWindowAndLatePicturesAreFreed)
     DocoraPictureRec late = picture(doc);
     onEngineEvent(15, &late);
     window->mdiArea()->subWindowList().at(0)->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return traceLines("365").size() == 2; }, 3000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return traceLines("365").size() == 2; }));
 }
 
 TEST_F(MainWindowOpen, DialogRecentActionSecondInstanceAndDropAllEndInTheRoad) {
@@ -320,15 +322,15 @@ TEST_F(MainWindowOpen, DialogRecentActionSecondInstanceAndDropAllEndInTheRoad) {
     }
     EXPECT_EQ(QSettings().value("lastDir").toString(), dir.path());
     QAction* first = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         for (QAction* action : window->findChildren<QAction*>())
             if (action->data().toString() == chosen && action->isVisible())
                 first = action;
         return first != nullptr;
-    }, 3000));
+    }));
     EXPECT_EQ(first->text(), "&1 chosen.pdf");
     window->openSecondryAppFile(other);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tabTexts().size() == 2; }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return tabTexts().size() == 2; }));
     first->trigger(); // already open: comes to the front
     EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), chosen);
     EXPECT_EQ(tabTexts(), (QStringList{"chosen", "other"}));
@@ -396,9 +398,14 @@ TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {
         window = std::make_unique<MainWindow>();
         window->readSettings(false);
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
-        QTest::qWait(1300);
-        EXPECT_EQ(tabTexts(), wanted ? QStringList({"first", "second"}) : QStringList());
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
+        if (wanted) {
+            EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts().size() >= 2; }));
+            EXPECT_EQ(tabTexts(), QStringList({"first", "second"}));
+        } else {
+            QTest::qWait(1300); // past the moment the reopening comes
+            EXPECT_EQ(tabTexts(), QStringList());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "saribbonbar.h"
 
 #include <QTabBar>
+#include <eventwait.h>
 
 namespace {
 
@@ -35,10 +36,10 @@ TEST_F(MainWindowPageEdit, APlainClickInThePageGridMovesTheViewOtherClicksOnlySe
     ASSERT_EQ(view->currentPage(), 1);
     MdiChild* child = window->activeMdiChild();
     clickRibbonTab(QStringLiteral("页面"));
-    ASSERT_TRUE(QTest::qWaitFor([child] {
+    ASSERT_TRUE(testsupport::waitFor([child] {
         return child->editPageList() && child->editPageList()->isVisible() &&
                child->editPageList()->count() >= 5;
-    }, 5000));
+    }));
     LazyLoadListWidget* list = child->editPageList();
     QWidget* cells = list->viewport();
 
@@ -50,7 +51,7 @@ TEST_F(MainWindowPageEdit, APlainClickInThePageGridMovesTheViewOtherClicksOnlySe
     EXPECT_EQ(list->selectedPagesText(), QStringLiteral("2-5"));
 
     clickRibbonTab(QStringLiteral("主页"));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 4; }, 3000))
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 4; }))
         << view->currentPage();
 }

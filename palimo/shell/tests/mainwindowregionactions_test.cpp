@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QWindow>
 #include <QUrl>
+#include <eventwait.h>
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(MainWindowRegionActions, PictureToolShowsTheBarWhosePinAndTheRegionMenuPi
     drag(view, from, from + QPoint(50, 30));
     OperatorGroupToolbar* bar = view->regionToolBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([bar] { return bar->isVisible(); }));
     QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("pinToScreenSel")),
                       Qt::LeftButton);
     EXPECT_FALSE(bar->isVisible());
@@ -87,7 +88,7 @@ TEST_F(MainWindowRegionActions, PictureToolShowsTheBarWhosePinAndTheRegionMenuPi
     EXPECT_EQ(pinnedCount(), 2);
     // The pinned pictures outlive their document.
     window->closeTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return window->activeMdiChild() == nullptr; }));
     EXPECT_EQ(pinnedCount(), 2);
 }
 
@@ -122,10 +123,10 @@ TEST_F(MainWindowRegionActions, WordTranslationToolAndTextMenuReachTheOnePopup) 
     actions().wordTranslateAct->trigger();
     drag(view, viewportPoint(view, 1, 35, 205), viewportPoint(view, 1, 290, 225));
     PinableTranslateForm* popup = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] {
         popup = PinableTranslateForm::existing();
         return popup && popup->isVisible();
-    }, 5000));
+    }));
     EXPECT_EQ(popup->parentWidget(), window.get());
     EXPECT_EQ(popup->direction(), 2);
     EXPECT_TRUE(QUrl::fromPercentEncoding(popup->text().toLatin1()).contains("English words"));
@@ -134,13 +135,14 @@ TEST_F(MainWindowRegionActions, WordTranslationToolAndTextMenuReachTheOnePopup) 
     popup->setContents(QString(), 0);
     window->selectText();
     drag(view, viewportPoint(view, 1, 35, 205), viewportPoint(view, 1, 290, 225));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->textMenu()->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->textMenu()->isVisible(); }));
     QAction* translate = entry(view->textMenu(), QStringLiteral("selectionTranslateAct"));
     ASSERT_NE(translate, nullptr);
     ASSERT_TRUE(translate->isEnabled());
     translate->trigger();
     view->textMenu()->hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible() && popup->direction() == 2; }, 5000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return popup->isVisible() && popup->direction() == 2; }));
     EXPECT_EQ(PinableTranslateForm::existing(), popup);
 }
 
@@ -156,10 +158,10 @@ TEST_F(MainWindowRegionActions, TheWordTranslationPopupHidesOnAPageClickEscapeAn
     PinableTranslateForm* popup = nullptr;
     const auto translateLine = [&] {
         drag(view, from, to);
-        return QTest::qWaitFor([&] {
+        return testsupport::waitFor([&] {
             popup = PinableTranslateForm::existing();
             return popup && popup->isVisible();
-        }, 5000);
+        });
     };
 
     ASSERT_TRUE(translateLine());

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSqlQuery>
+#include <eventwait.h>
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     const QString path = makePdf("garbled.pdf", 1);
     open(path);
     MdiChild* child = window->activeMdiChild();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autofixOf(child->fileId()) == 0; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return autofixOf(child->fileId()) == 0; }));
     QSignalSpy announced(window->backgroundTask(), &BackGroundTask::SigFixGarbledCodeSuccessed);
     ScopedDialogAnswers answers;
     qputenv("DOCORA_TRACE", dir.filePath("trace.txt").toUtf8());
@@ -93,7 +94,7 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     ASSERT_EQ(worker->calls, QStringList{path + ":1:1"});
     EXPECT_EQ(maskText, "<b>修复中,请稍候...</b>");
     emit worker->jobDone(false, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     EXPECT_FALSE(mask()->isVisible());
     EXPECT_TRUE(text.contains("修复失败")) << text.toStdString();
     EXPECT_EQ(autofixOf(child->fileId()), 0);
@@ -113,7 +114,7 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     EXPECT_FALSE(maskText.isEmpty());
     EXPECT_EQ(window->findChildren<MaskWidget*>(), QList<MaskWidget*>{first});
     emit worker->jobDone(true, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     qunsetenv("DOCORA_TRACE");
     EXPECT_TRUE(text.contains("修复成功")) << text.toStdString();
     EXPECT_EQ(autofixOf(child->fileId()), 2);
@@ -121,7 +122,7 @@ TEST_F(MainWindowRepair, AJobRunsUnderTheMaskAndItsEndIsReported) {
     // The view's reopening; the thumbnail and walker threads may open the file as well.
     EXPECT_GE(calls274(), 1);
     EXPECT_GT(child->getPageRender(0)->pageCount(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return announced.size() == 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return announced.size() == 1; }));
     EXPECT_EQ(announced.value(0).value(0).toString(), path);
 }
 
@@ -146,7 +147,7 @@ TEST_F(MainWindowRepair, ClearingTheMappingNeedsASignInAndRemovesOnlyMappingFile
     QAction* restore = actions().restoreDataAct;
     ASSERT_TRUE(restore->isEnabled());
     restore->trigger(); // not signed in: the login pop-up, a moment later
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.requests().size() == 1; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.requests().size() == 1; }));
     EXPECT_TRUE(QFile::exists(folder + "/f1.tounicode"));
 
     g_loginInfo.isLogin = g_loginInfo.isValid = 1;
@@ -194,7 +195,7 @@ TEST_F(MainWindowRealRepair, AGarbledDocumentReadsRightAfterTheRepairCommand) {
         return QVariant(0);
     });
     actions().garbledRepairAct->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.pending() == 0; }, 60000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     EXPECT_TRUE(text.contains("修复成功")) << text.toStdString();
     EXPECT_EQ(strips, 2);
     EXPECT_EQ(pageText(), "Page 1 of the paper\r\nThe quick brown fox jumps over the lazy dog");

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QSet>
 #include <QToolButton>
+#include <eventwait.h>
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(MainWindowRibbonReach, EveryTabsButtonsCanBeReachedAtTwelveHundredPixels)
         if (!bar->isCategoryVisible(category))
             continue;
         bar->setCurrentIndex(bar->categoryPages().indexOf(category));
-        ASSERT_TRUE(QTest::qWaitFor([category] { return category->width() > 200; }, 2000))
+        ASSERT_TRUE(testsupport::waitFor([category] { return category->width() > 200; }))
             << category->windowTitle().toStdString() << " " << category->width();
         QList<QWidget*> items;
         for (SARibbonPannel* pannel : category->pannelList())

@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QWheelEvent>
+#include <eventwait.h>
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     // The recent-files row of an opened document is written a moment after the open.
     void waitUntilRecorded() {
         QAction* recent = actions().recentFileActs.value(0);
-        ASSERT_TRUE(QTest::qWaitFor([recent] { return recent->isVisible(); }, 3000));
+        ASSERT_TRUE(testsupport::waitFor([recent] { return recent->isVisible(); }));
     }
     SARibbonBar* ribbonBar() const { return window->findChild<SARibbonBar*>(); }
     QStringList pageBoxTexts() const {
@@ -81,8 +82,8 @@ TEST_F(MainWindowState, SettingsChangedByTheUserComeBackAfterARestart) {
     ASSERT_NE(view, nullptr);
     waitUntilRecorded();
     MdiChild* child = window->activeMdiChild();
-    ASSERT_TRUE(QTest::qWaitFor([child] { return child->mainSplitter()->sizes().value(0) > 150; },
-                                3000));
+    ASSERT_TRUE(
+        testsupport::waitFor([child] { return child->mainSplitter()->sizes().value(0) > 150; }));
     const int before = child->mainSplitter()->sizes().value(0);
     // The first move after the window sized its own splitter is not taken as the user's.
     dragLeftArea(child, -40);
@@ -93,7 +94,7 @@ TEST_F(MainWindowState, SettingsChangedByTheUserComeBackAfterARestart) {
     ribbonBar()->tabAlignMenu()->actions().at(0)->trigger(); // "功能区按钮居左"
     window->setGeometry(QRect(60, 40, 720, 520));
     view->gotoPage(4, 0, 0, 0, false);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentPage() == 4; }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 4; }));
     view->captureViewState();
 
     restart();
@@ -115,11 +116,11 @@ TEST_F(MainWindowState, SettingsChangedByTheUserComeBackAfterARestart) {
          }},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(QTest::qWaitFor(c.kept, 5000)) << c.what;
+        EXPECT_TRUE(testsupport::waitFor(c.kept)) << c.what;
 
     // Maximised: the state comes back and the normal geometry stays as it was.
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return window->isMaximized(); }));
     restart();
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(QSettings().value("MainWindow-geomery").toRect(), QRect(60, 40, 720, 520));
@@ -133,12 +134,12 @@ TEST_F(MainWindowState, ReadingPositionIsStoredWhenTheTabClosesAndUsedFromTheRec
     view->gotoPage(5, 0, 0, 0, false);
     view->captureViewState();
     emit window->titleBar()->requestCloseTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return window->activeMdiChild() == nullptr; }));
     QAction* recent = actions().recentFileActs.value(0);
     ASSERT_TRUE(recent && recent->isVisible());
     recent->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return activeView() != nullptr; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return activeView()->currentPage() == 5; }, 3000))
+    ASSERT_TRUE(testsupport::waitFor([this] { return activeView() != nullptr; }));
+    EXPECT_TRUE(testsupport::waitFor([this] { return activeView()->currentPage() == 5; }))
         << activeView()->currentPage();
 }
 
@@ -255,7 +256,7 @@ TEST_F(MainWindowState, RibbonBoxesAndStatesFollowEveryKindOfViewChange) {
     };
     for (const auto& c : cases) {
         c.act();
-        EXPECT_TRUE(QTest::qWaitFor(c.followed, 3000))
+        EXPECT_TRUE(testsupport::waitFor(c.followed))
             << c.change << ": page " << view->currentPage() << " boxes "
             << pageBoxTexts().join(',').toStdString() << " zoom "
             << zoomBoxTexts().join(',').toStdString();
@@ -279,7 +280,7 @@ TEST_F(MainWindowState, CopyKeysCopyTheSelectionWithAndWithoutTheMenuOpen) {
     // The selection menu opens after the release; Ctrl+C there copies.
     selectByDrag();
     ASSERT_TRUE(view->hasTextSelection());
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->textMenu()->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->textMenu()->isVisible(); }));
     clipboard->clear();
     QTest::keyClick(view->textMenu(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(clipboard->text().contains("Page 1")) << clipboard->text().toStdString();
@@ -300,7 +301,7 @@ TEST_F(MainWindowState, CopyKeysCopyTheSelectionWithAndWithoutTheMenuOpen) {
     QApplication::sendEvent(viewport, &hover);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasTextSelection(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->hasTextSelection(); }));
     clipboard->clear();
     QWidget* target = view;
     if (view->pageSelectionMenu()->isVisible())
@@ -314,7 +315,7 @@ TEST_F(MainWindowState, FileButtonOpensTheFileMenuBelowIt) {
     auto* menu = window->findChild<QMenu*>("fileMenu");
     ASSERT_TRUE(button && menu);
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
     EXPECT_TRUE(menu->actions().contains(actions().openAct));
     EXPECT_TRUE(menu->actions().contains(actions().saveAsAct));
     EXPECT_EQ(menu->pos().y(), button->mapToGlobal(button->rect().bottomLeft()).y());

@@ -11,6 +11,7 @@
 #include "shownmainwindow.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <eventwait.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -54,8 +56,15 @@ protected:
         QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
         return sub ? sub->widget()->objectName() : QString();
     }
+    // A closed document's sub-window goes with its deferred deletion: waited for until the
+    // spaces agree, with Qt's wait, which runs deferred deletions.
     void expectInStep(const QStringList& order, const QString& current) {
-        QApplication::processEvents();
+        QTest::qWaitFor(
+            [&] {
+                return subWindows() == order && tabs() == order && active() == current &&
+                       bar->tabBar()->tabText(bar->currentTab()) == current;
+            },
+            testsupport::kEventDeadlineMs);
         EXPECT_EQ(subWindows(), order);
         EXPECT_EQ(tabs(), order);
         EXPECT_EQ(active(), current);
@@ -80,13 +89,11 @@ TEST_F(MainWindowTabs, OpensSwitchesMovesAndClosesKeepTheIndexSpacesInStep) {
     bar->switchActiveWinowWithTabShortCut();
     expectInStep({"b", "c", "a"}, "b");
     emit bar->tabBar()->tabCloseRequested(2); // the close button of "c"
-    QTest::qWait(50);
     expectInStep({"b", "a"}, "b");
     window.tabBarDoubleClicked(0); // a double click closes through the same road
-    QTest::qWait(50);
     expectInStep({"a"}, "a");
     emit bar->tabBar()->tabCloseRequested(1);
-    QTest::qWait(50);
+    QTest::qWaitFor([this] { return subWindows().isEmpty(); }, testsupport::kEventDeadlineMs);
     EXPECT_TRUE(subWindows().isEmpty());
     EXPECT_EQ(bar->tabCount(), 1);
     EXPECT_TRUE(bar->tabBar()->autoHide());
@@ -99,10 +106,9 @@ TEST_F(MainWindowTabs, DocumentThatRefusesToCloseKeepsItsTabAndSubWindow) {
         bar->m_cancelClose = sub->widget()->objectName() == "a";
     });
     emit bar->tabBar()->tabCloseRequested(1);
-    QTest::qWait(50);
+    QTest::qWait(50); // a refused close: nothing goes
     expectInStep({"a", "b"}, "b");
     emit bar->tabBar()->tabCloseRequested(2);
-    QTest::qWait(50);
     expectInStep({"a"}, "a");
 }
 
@@ -160,13 +166,21 @@ TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixC
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
     EXPECT_TRUE(enter.isAccepted());
+    // When each open came after the drop: a busy machine can only make them later.
+    QElapsedTimer sinceDrop;
+    QList<qint64> openedAt;
+    QObject timing;
+    QObject::connect(&window, &MainWindow::openRequested, &timing,
+                     [&] { openedAt << sinceDrop.elapsed(); });
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    sinceDrop.start();
     QApplication::sendEvent(&window, &drop);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toString(), "/papers/A.ZEK");
-    QTest::qWait(400);
-    EXPECT_EQ(opened.count(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 3; }, 1000));
+    ASSERT_TRUE(testsupport::waitForSignals(opened, 3));
+    // One after another, some 300 ms apart.
+    EXPECT_GE(openedAt.value(1), 290);
+    EXPECT_GE(openedAt.value(2), 590);
     EXPECT_EQ(opened[1][0].toString(), "/papers/b.Pdf");
     EXPECT_EQ(opened[2][0].toString(), "/papers/c.epub");
 }
@@ -193,11 +207,11 @@ TEST_F(MainWindowTabs, TabMenuClosesOneTabOrAllTheOthersThroughTheCloseRoad) {
     trigger(3, "关闭标签页");
     expectInStep({"a", "b", "c"}, "c");
     trigger(0, "关闭其他标签页");
+    expectInStep({"a"}, "a");
     // The last first: "c" (position 3), then "b" (position 2).
     ASSERT_EQ(check.count(), 3);
     EXPECT_EQ(check[1][0].toInt(), 3);
     EXPECT_EQ(check[2][0].toInt(), 2);
-    expectInStep({"a"}, "a");
 }
 
 TEST_F(MainWindowTabs, AnotherTabOrPageHidesTheWordTranslationPopupUnlessPinned) {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <eventwait.h>
 
 namespace {
 
@@ -34,15 +35,15 @@ TEST_F(MainWindowTranslation, TheViewFollowsItsTabAndTheFullScreenActionFollowsT
     a->createTranslateView();
     a->showTranslateArea(page);
     ShowUrlForm* form = a->translateView();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions().fullScreenAct->isEnabled(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !actions().fullScreenAct->isEnabled(); }));
 
     ASSERT_TRUE(open(makePdf("b.pdf", 1)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions().fullScreenAct->isEnabled(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return actions().fullScreenAct->isEnabled(); }));
     EXPECT_FALSE(form->isVisibleTo(a));
 
     window->titleBar()->setCurrentTab(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeMdiChild() == a; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisibleTo(a); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() == a; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return form->isVisibleTo(a); }));
 }
 
 TEST_F(MainWindowTranslation, TheRibbonActionAndThePageMenuEntryToggleTheTranslation) {

@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <eventwait.h>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
             QSettings().setValue("Services/updateHost", services.baseUrl());
         window = std::make_unique<MainWindow>();
         QSignalSpy initialised(window.get(), &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         window->show();
         updateButton = window->titleBar()->findChild<QPushButton*>("btnUpdate");
         ASSERT_TRUE(updateButton);
@@ -173,11 +174,11 @@ TEST(UpdateThreadRun, FetchesAtStartAndOnEveryTickUntilStopped) {
     QObject::connect(&thread, &UpdateThread::updateXmlReady, &receiver,
                      [&answers](const QString& xml) { answers << xml; });
     thread.start();
-    ASSERT_TRUE(services.waitForRequests(3, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.size() >= 3; }, 10000));
+    ASSERT_TRUE(services.waitForRequests(3, testsupport::kEventDeadlineMs));
+    EXPECT_TRUE(testsupport::waitFor([&answers] { return answers.size() >= 3; }));
     EXPECT_EQ(answers.first(), "<rss>新</rss>");
     thread.stop();
-    ASSERT_TRUE(thread.wait(10000));
+    ASSERT_TRUE(thread.wait(testsupport::kEventDeadlineMs));
     const int fetched = services.requests().size();
     QTest::qWait(400);
     EXPECT_EQ(services.requests().size(), fetched);
@@ -188,9 +189,9 @@ TEST_F(MainWindowUpdate, TheOwnCheckShowsTheUpdateButtonAndSkippingHidesIt) {
     startWindow();
     EXPECT_FALSE(updateButton->isVisible());
     // 2000 ms after start-up the thread fetches the appcast; 9.10.0 is newer than 9.7.0.26013.
-    ASSERT_TRUE(services.waitForRequests(1, 15000));
+    ASSERT_TRUE(services.waitForRequests(1, testsupport::kEventDeadlineMs));
     ASSERT_TRUE(window->updateThread());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return updateButton->isVisible(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([this] { return updateButton->isVisible(); }));
     EXPECT_EQ(QSettings().value("UPDATE/LAST_CHECK_DATE").toDate(), QDate::currentDate());
 
     // The button asks the update library for a check without its user interface: it offers the
@@ -200,7 +201,7 @@ TEST_F(MainWindowUpdate, TheOwnCheckShowsTheUpdateButtonAndSkippingHidesIt) {
     answers.push(noteName(&shown, updater::SkipThisVersion));
     const int before = appcastRequests();
     QTest::mouseClick(updateButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 1; }));
     EXPECT_GT(appcastRequests(), before);
     EXPECT_EQ(shown, QStringList{"updaterNewVersion"});
     EXPECT_EQ(QSettings().value("SkipThisVersion").toString(), "9.10.0");
@@ -260,7 +261,7 @@ TEST_F(MainWindowUpdate, PaceZeroStartsNoThreadAndTheSettingsCentreChecksWithIts
     auto* ribbon = window->findChild<MainWindowRibbon*>();
     ASSERT_TRUE(ribbon);
     ribbon->actions().settingsCenterActs.at(4)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 1; }));
     EXPECT_EQ(shown, QStringList{"updaterNoUpdate"});
     EXPECT_EQ(appcastRequests(), 1);
     // The settings page's update button asks the same way.
@@ -269,7 +270,7 @@ TEST_F(MainWindowUpdate, PaceZeroStartsNoThreadAndTheSettingsCentreChecksWithIts
     auto* page = qobject_cast<ShowUrlForm*>(window->pageStack()->currentWidget());
     ASSERT_NE(page, nullptr);
     emit page->toMainWindowCheckUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 2; }));
     EXPECT_EQ(shown.last(), "updaterNoUpdate");
     EXPECT_EQ(appcastRequests(), 2);
 }
@@ -282,7 +283,7 @@ TEST_F(MainWindowUpdate, TheAboutBoxFromTheSettingsPageChecksWithItsInterface) {
     QSignalSpy wasShown(window.get(), &MainWindow::windowWasShown);
     window->hide();
     window->show();
-    ASSERT_TRUE(wasShown.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(wasShown));
     QCoreApplication::processEvents();
     ScopedDialogAnswers answers;
     QStringList shown;
@@ -303,7 +304,7 @@ TEST_F(MainWindowUpdate, TheAboutBoxFromTheSettingsPageChecksWithItsInterface) {
     auto* page = qobject_cast<ShowUrlForm*>(window->pageStack()->currentWidget());
     ASSERT_NE(page, nullptr);
     emit page->toMainWindowShowAbout();
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 2; }));
     EXPECT_EQ(shown, (QStringList{"AboutDialog9", "updaterNoUpdate"}));
     EXPECT_EQ(appcastRequests(), 1);
     EXPECT_TRUE(window->findChildren<AboutDialog9*>().isEmpty()) << "each about makes a new box";
@@ -440,8 +441,8 @@ TEST_F(MainWindowUpdate, MaintenanceToolNewerVersionStartsTheUpdaterAndCloses) {
         ScopedDialogAnswers answers;
         answers.push(int(QMessageBox::Yes));
         window->checkUpdate2();
-        EXPECT_TRUE(QTest::qWaitFor([&tool] { return tool.arguments().contains("--su"); }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([&tool] { return tool.arguments().contains("--su"); }));
+        EXPECT_TRUE(testsupport::waitFor([this] { return !window->isVisible(); }));
     }
     g_mainWindowClosing.store(false); // one main window per process in the program
 }
@@ -457,7 +458,7 @@ TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer)
     // The first show of the whole window on a real screen takes longer than the shown
     // signal's delay before the event loop first turns.
     QThread::msleep(150);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isReady(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return window->isReady(); }));
     QTest::qWait(300); // past the shown signal
     ScopedDialogAnswers answers;
     QStringList shown;
@@ -466,14 +467,14 @@ TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer)
     ASSERT_NE(gear, nullptr);
     QTest::mouseClick(gear, Qt::LeftButton);
     QMenu* menu = window->findChild<MainWindowRibbon*>()->actions().settingsCenterMenu;
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
     QAction* check = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == "检查更新")
             check = action;
     ASSERT_NE(check, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(check).center());
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 1; }));
     EXPECT_EQ(shown, QStringList{"updaterNoUpdate"});
     EXPECT_EQ(appcastRequests(), 1);
 
@@ -481,5 +482,5 @@ TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer)
     // nothing, but the server is asked.
     window->titleBar()->setHaveNewAppVersion(true);
     QTest::mouseClick(window->titleBar()->findChild<QPushButton*>("btnUpdate"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return appcastRequests() == 2; }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([this] { return appcastRequests() == 2; }));
 }

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <eventwait.h>
 
 namespace {
 
@@ -146,15 +147,13 @@ TEST_F(UploadTest, SignedInTheUploadRunsOnTheCloudPageAndItsAnswerReturnsTheStat
     EXPECT_EQ(view->cloudNoteState(), 1);
     EXPECT_FALSE(upload()->isEnabled()); // one upload at a time
     // The drive stand-in has no upload address here: the upload fails and the window goes back.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant>& r : results)
-                if (!r.at(0).toJsonObject().contains("progress"))
-                    return true;
-            return false;
-        },
-        10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->cloudNoteState() == 0; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (const QList<QVariant>& r : results)
+            if (!r.at(0).toJsonObject().contains("progress"))
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return view->cloudNoteState() == 0; }));
     EXPECT_TRUE(upload()->isEnabled());
 }
 
@@ -225,11 +224,14 @@ TEST_F(UploadTest, ASuccessfulUploadSwitchesBothViewsToTheDrivesCopyBeforeClosin
     EXPECT_EQ(main->cloudNoteState(), 3);
     EXPECT_TRUE(tabTexts().contains("copy"));
     EXPECT_EQ(window->publicDatabase()->getRecentFileById("f7").value(2), "1");
-    // The old document is closed only after the views hold the new one.
+    // The old document is closed only after the views hold the new one: the reader's own open
+    // (its option block's size and flags), not the link walker's, whose thread may open the new
+    // document at any time.
     const QStringList lines = viewtest::traceLines(trace, 0);
     int opened = -1, closed = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith("274 ") && lines.at(i).contains("copy.pdf"))
+        if (lines.at(i).startsWith("274 ") && lines.at(i).contains("copy.pdf") &&
+            lines.at(i).contains("{d802000001010400"))
             opened = i;
         if (lines.at(i).startsWith("7 ") && lines.at(i).contains(hexPointer(oldDocument)))
             closed = i;
@@ -237,7 +239,7 @@ TEST_F(UploadTest, ASuccessfulUploadSwitchesBothViewsToTheDrivesCopyBeforeClosin
     EXPECT_GE(opened, 0);
     EXPECT_GT(closed, opened);
     // The document still reads: its pages draw from the new handle.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->pageCount() == 2; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return main->pageCount() == 2; }));
 }
 
 TEST_F(UploadTest, ACloudDocumentsNotesAreSentAndTheirResultsConfined) {
@@ -360,8 +362,7 @@ TEST_F(UploadTest, ADocumentGoneFromTheDriveIsKeptOrDeletedAsTheUserChooses) {
         });
         emit home->updateFileNoteInfoForLocalResult(gone);
     }
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->mdiArea()->subWindowList().isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(note));
     ASSERT_EQ(forgotten.count(), 1);
@@ -379,8 +380,7 @@ TEST_F(UploadTest, AGoneDocumentOpenedOnlyForTheQuestionIsClosedAgain) {
         emit home->openCloudFileWithFileNotInCloud("g9", copy, outsideNote);
         ASSERT_EQ(answers.requests().size(), 1);
     }
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->mdiArea()->subWindowList().isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(copy));
 
     // Deleting removes only what lies inside the drive's and the program's folders.

@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <eventwait.h>
 
 namespace {
 
@@ -144,7 +145,8 @@ TEST_F(MainWindowWebTest, TheBrowserIsATabbedSubWindowAndALaterAddressGetsANewAn
     // Closing the browser takes its tab along; the next address makes a new window->
     QPointer<BrowserWindow> closing(browser);
     emit browser->requestClose();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->browserWindow(), nullptr);
     EXPECT_TRUE(subWindowNames().isEmpty());
     EXPECT_EQ(window->titleBar()->tabCount(), 1);
@@ -164,7 +166,8 @@ TEST_F(MainWindowWebTest, InTabModeTheBrowserIsThePageAfterHomeAndComesBackAfter
 
     QPointer<BrowserWindow> closing(browser);
     emit browser->requestClose();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testsupport::kEventDeadlineMs));
     EXPECT_EQ(window->browserWindow(), nullptr);
     EXPECT_EQ(window->pageStack()->count(), 2); // home and the document container
 
@@ -228,7 +231,8 @@ TEST_F(MainWindowWebTest, TheBridgeHostHandsPageRequestsToTheWindow) {
     EXPECT_EQ(host->popupDialog(), dialog);
     QPointer<MemberRightsInfoDialog> released(dialog);
     host->releasePopupDialog(dialog);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return released.isNull(); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released.isNull(); }, testsupport::kEventDeadlineMs));
     MemberRightsInfoDialog* fresh = host->popupDialog();
     EXPECT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->isVisible());
@@ -268,13 +272,15 @@ TEST_F(MainWindowTabFolderTest, OnlyALocalDocumentsTabMenuOffersItsFolder) {
     menu->close();
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.at(0).toLocalFile(), QFileInfo(dir.path()).canonicalFilePath());
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); },
+                                testsupport::kEventDeadlineMs));
 
     EXPECT_FALSE(menuTexts(1).contains("打开文件位置")) << "the browser's tab";
     window->findChild<QMenu*>("tabContextMenu")->close();
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); }, 5000));
+    // Qt's own wait: it also runs the deferred deletion.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->findChild<QMenu*>("tabContextMenu"); },
+                                testsupport::kEventDeadlineMs));
     auto* child = qobject_cast<MdiChild*>(window->mdiArea()->subWindowList().at(0)->widget());
     ASSERT_NE(child, nullptr);
     child->getPageRender(0)->setFileKind(1); // a cloud document's copy

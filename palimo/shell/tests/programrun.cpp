@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <eventwait.h>
 #include <csignal>
 
 ProgramRun::ProgramRun(const QString& root, const QStringList& extraEnvironment) {
@@ -32,13 +33,13 @@ ProgramRun::ProgramRun(const QString& root, const QStringList& extraEnvironment)
 ProgramRun::~ProgramRun() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(testsupport::kEventDeadlineMs);
     }
 }
 
 bool ProgramRun::start(const QStringList& arguments) {
     m_process.start(QStringLiteral(PALIMO_PROGRAM), arguments);
-    return m_process.waitForStarted(10000);
+    return m_process.waitForStarted(testsupport::kEventDeadlineMs);
 }
 
 QString ProgramRun::output() {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <eventwait.h>
+
 class ProgramRun {
 public:
     explicit ProgramRun(const QString& root, const QStringList& extraEnvironment = {});
@@ -17,10 +19,10 @@ public:
     // Starts the program with arguments; false when it does not start.
     bool start(const QStringList& arguments = {});
     // Waits until the collected output contains text; false on time-out or exit.
-    bool waitForOutput(const QString& text, int timeoutMs = 30000);
+    bool waitForOutput(const QString& text, int timeoutMs = testsupport::kEventDeadlineMs);
     // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out.
-    bool signalAndWait(int signal, int timeoutMs = 20000);
-    bool waitForFinished(int timeoutMs = 20000);
+    bool signalAndWait(int signal, int timeoutMs = testsupport::kEventDeadlineMs);
+    bool waitForFinished(int timeoutMs = testsupport::kEventDeadlineMs);
 
     QString output();
     QProcess& process() { return m_process; }

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
+#include <eventwait.h>
 #include <csignal>
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(ReaderControls, SettingsButtonShowsTheSettingsCentreMenuBelowIt) {
     ASSERT_NE(button, nullptr);
     QMenu* menu = actions().settingsCenterMenu;
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
     // Below the button, moved (-5, +1), and kept on the screen like any menu.
     QPoint expected = window->titleBar()->setBtnMenuPos() + QPoint(-5, 1);
     expected.setX(qMin(expected.x(), button->screen()->geometry().right() + 1 - menu->width()));
@@ -105,10 +106,10 @@ TEST_F(ReaderControls, SettingsButtonShowsTheSettingsCentreMenuBelowIt) {
     ScopedDialogAnswers answers; // no manual beside the test program: its message is answered
     QSignalSpy opened(window.get(), &MainWindow::openRequested);
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
     menu->actions().at(1)->trigger();
     EXPECT_FALSE(menu->isVisible());
-    ASSERT_TRUE(opened.wait(3000));
+    ASSERT_TRUE(testsupport::waitForSignals(opened));
     EXPECT_EQ(opened.first().first().toString(), SettingsCenter::helpManualPath());
 
     // A disabled menu (a cache clearing in progress) stays closed.
@@ -125,7 +126,7 @@ TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled)
     // The keys do not depend on the ribbon tab in front.
     window->findChild<SARibbonBar*>()->setCurrentIndex(3);
     view->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->hasFocus(); }));
     const struct {
         const char* name;
         QKeySequence key;
@@ -162,7 +163,7 @@ TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled)
     for (const auto& c : cases) {
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : view;
         QTest::keySequence(focus, c.key);
-        EXPECT_TRUE(QTest::qWaitFor(c.done, 2000)) << c.name;
+        EXPECT_TRUE(testsupport::waitFor(c.done)) << c.name;
     }
     // A disabled action's key does nothing: on page 1 the first-page action is off.
     view->firstPage();
@@ -242,7 +243,7 @@ TEST_F(ReaderControls, LinkOfTheProgramsSchemeOpensItsDocument) {
     ScopedDialogAnswers answers; // the "Received Link" box
     window->openSecondryAppFile("palimo9://open?link=" + QUrl::toPercentEncoding(path));
     EXPECT_EQ(answers.requests().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() != nullptr; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return window->activeMdiChild() != nullptr; }));
     EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), path);
 }
 
@@ -261,7 +262,7 @@ TEST(SecondInstance, RelativePathIsMadeAbsoluteAgainstItsOwnFolder) {
     ProgramRun second(root.path());
     second.process().setWorkingDirectory(folder);
     ASSERT_TRUE(second.start({QStringLiteral("doc.pdf")}));
-    ASSERT_TRUE(second.waitForFinished(25000));
+    ASSERT_TRUE(second.waitForFinished());
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + folder +
                                     QStringLiteral("/doc.pdf"), 10000))
@@ -316,25 +317,25 @@ TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool)
     const auto fullScreen = [this] { return window->isFullScreenI(); };
     for (int round = 0; round < 2; ++round) {
         press(QKeySequence(Qt::Key_F11));
-        ASSERT_TRUE(QTest::qWaitFor(fullScreen, 2000)) << round;
+        ASSERT_TRUE(testsupport::waitFor(fullScreen)) << round;
         press(QKeySequence(Qt::Key_Escape));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fullScreen(); }, 2000)) << round;
+        EXPECT_TRUE(testsupport::waitFor([&] { return !fullScreen(); })) << round;
         press(QKeySequence(Qt::CTRL | Qt::Key_H));
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::Hand; }, 2000));
+        ASSERT_TRUE(testsupport::waitFor([view] { return view->toolMode() == ToolMode::Hand; }));
         press(QKeySequence(Qt::Key_Escape));
-        EXPECT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::SelectText; },
-                                    2000))
-            << round;
+        EXPECT_TRUE(testsupport::waitFor([view] {
+            return view->toolMode() == ToolMode::SelectText;
+        })) << round;
         // Full screen left by its own key: Escape still selects afterwards.
         press(QKeySequence(Qt::Key_F11));
-        ASSERT_TRUE(QTest::qWaitFor(fullScreen, 2000)) << round;
+        ASSERT_TRUE(testsupport::waitFor(fullScreen)) << round;
         press(QKeySequence(Qt::Key_F11));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fullScreen(); }, 2000)) << round;
+        ASSERT_TRUE(testsupport::waitFor([&] { return !fullScreen(); })) << round;
         press(QKeySequence(Qt::CTRL | Qt::Key_H));
         press(QKeySequence(Qt::Key_Escape));
-        EXPECT_TRUE(QTest::qWaitFor([view] { return view->toolMode() == ToolMode::SelectText; },
-                                    2000))
-            << round;
+        EXPECT_TRUE(testsupport::waitFor([view] {
+            return view->toolMode() == ToolMode::SelectText;
+        })) << round;
     }
 }
 
@@ -359,7 +360,7 @@ TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
             if (tabs->tabText(i) == QString::fromUtf8(b.tab))
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
         QComboBox* combo = b.box->comboBox();
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->isVisible(); }, 2000)) << b.tab;
+        ASSERT_TRUE(testsupport::waitFor([combo] { return combo->isVisible(); })) << b.tab;
         const int items = combo->count();
         for (const auto& c : cases) {
             const int before = view->zoomPercent();
@@ -369,7 +370,7 @@ TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
             QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             const int expected = c.zoom ? c.zoom : before;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view->zoomPercent() == expected; }, 2000))
+            EXPECT_TRUE(testsupport::waitFor([&] { return view->zoomPercent() == expected; }))
                 << b.tab << " " << c.typed << ": " << view->zoomPercent();
             EXPECT_EQ(combo->count(), items) << b.tab << " " << c.typed;
             EXPECT_EQ(combo->currentText(), QString("%1%").arg(expected)) << b.tab << " " << c.typed;

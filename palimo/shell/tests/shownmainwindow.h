@@ -5,13 +5,14 @@
 #include "shell/window/mainwindow.h"
 
 #include <QSignalSpy>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 
 class ShownMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         QSignalSpy initialised(&window, &MainWindow::initialised);
-        ASSERT_TRUE(initialised.wait(5000));
+        ASSERT_TRUE(testsupport::waitForSignals(initialised));
         window.show();
     }
 

@@ -11,9 +11,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSharedMemory>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
+#include <eventwait.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -41,7 +40,7 @@ unsigned modeOf(const QString& path) {
 // Runs a second instance in root and returns its exit code (-1 when it hangs or crashes).
 int runSecondInstance(const QString& root, const QStringList& arguments) {
     ProgramRun second(root);
-    if (!second.start(arguments) || !second.waitForFinished(60000)) {
+    if (!second.start(arguments) || !second.waitForFinished()) {
         ADD_FAILURE() << "the second instance did not end: " << second.output().toStdString();
         return -1;
     }
@@ -154,8 +153,7 @@ TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(runSecondInstance(root.path(), c.arguments), 0);
-        EXPECT_TRUE(
-            first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + c.received, 10000))
+        EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + c.received))
             << c.received.toStdString();
     }
     EXPECT_EQ(first.output().count(kReady), 1);
@@ -198,7 +196,7 @@ TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
     ASSERT_TRUE(next.start());
     ASSERT_TRUE(next.waitForOutput(kReady)) << next.output().toStdString();
     EXPECT_EQ(runSecondInstance(root.path(), {}), 0);
-    EXPECT_TRUE(next.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp"), 10000));
+    EXPECT_TRUE(next.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp")));
     EXPECT_TRUE(next.signalAndWait(SIGTERM));
     EXPECT_EQ(next.process().exitCode(), 0);
 }
@@ -214,7 +212,7 @@ TEST(Startup, GuardTakenWithoutAListeningInstanceIsTakenOver) {
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     EXPECT_EQ(runSecondInstance(root.path(), {}), 0);
-    EXPECT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp"), 10000));
+    EXPECT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp")));
     EXPECT_TRUE(run.signalAndWait(SIGTERM));
 }
 
@@ -295,9 +293,9 @@ TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
 }
 
 // SIGTERM with two documents open (the second handed over by a second instance): no
-// close-tabs question holds it, the program ends within five seconds and both documents are
-// listed to reopen.
-TEST(Startup, SigtermWithTwoDocumentsEndsWithinFiveSecondsWithoutAQuestion) {
+// close-tabs question holds it, the program ends and both documents are listed to reopen. How
+// long the end takes is measured by bench/sigterm_exit_bench.
+TEST(Startup, SigtermWithTwoDocumentsEndsWithoutAQuestionAndListsBothToReopen) {
     QTemporaryDir root;
     const QString docs = root.path() + QStringLiteral("/docs");
     QDir().mkpath(docs);
@@ -317,16 +315,25 @@ TEST(Startup, SigtermWithTwoDocumentsEndsWithinFiveSecondsWithoutAQuestion) {
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("APP/OPEN_LAST_FILE"), true);
     }
-    ProgramRun run(root.path());
+    // The engine's record shows when each document is open: the reader's own opens carry the
+    // option block that starts with its size (728) and flags (0x40101).
+    const QString trace = root.path() + QStringLiteral("/trace.txt");
+    const auto readerOpens = [&trace] {
+        return readLines(trace)
+            .filter(QRegularExpression(QStringLiteral("^274 .*\\{d802000001010400")))
+            .size();
+    };
+    ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
     ASSERT_TRUE(run.start({paths.at(0)}));
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     EXPECT_EQ(runSecondInstance(root.path(), {paths.at(1)}), 0);
-    ASSERT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: ") + paths.at(1), 10000));
-    QTest::qWait(1500); // both opened
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(run.signalAndWait(SIGTERM, 5000)) << run.output().toStdString();
-    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: ") + paths.at(1)));
+    // An open runs whole within one turn of the event loop, so the signal, handled in a later
+    // turn, finds both tabs.
+    testsupport::waitFor(
+        [&] { return readerOpens() >= 2 || run.process().state() != QProcess::Running; });
+    ASSERT_EQ(readerOpens(), 2) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process().exitCode(), 0);
     const QSettings stored(ProgramRun::homeFolder(root.path()) +
@@ -350,7 +357,7 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     pdf.save(document.toStdString());
     ProgramRun run(root.path());
     ASSERT_TRUE(run.start({document}));
-    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted"), 60000))
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
         << run.output().toStdString();
     const QStringList children = testsupport::childProcesses(run.process().processId());
     EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();

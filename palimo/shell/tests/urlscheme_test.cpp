@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 
 TEST(UrlScheme, RegistersOnceAndNeverOverwritesAnExistingEntry) {
@@ -57,7 +58,7 @@ TEST(UrlScheme, LinkShowsTheDecodedTargetAndOpensIt) {
                                   QStringLiteral("Invalid URI|Received message is not a valid "
                                                  "URI:\npalimo9://[broken")}));
 
-    ASSERT_TRUE(opened.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(opened));
     EXPECT_EQ(opened[0][0].toString(), target);
 }
 

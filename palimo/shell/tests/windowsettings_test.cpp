@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 
 TEST(WindowPreferences, MissingKeysGiveTheDefaultsAndOwnedValuesRoundTrip) {
@@ -112,7 +113,7 @@ TEST(WindowPreferences, MainWindowReadsPreparesAndWritesThem) {
 TEST(MainWindowFullscreen, NeedsADocumentActsOnceAndRestoresTheWindow) {
     MainWindow window;
     QSignalSpy initialised(&window, &MainWindow::initialised);
-    ASSERT_TRUE(initialised.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(initialised));
     window.showNormal();
     auto* bar = window.findChild<FullscreenButton*>();
     auto* status = window.findChild<QStatusBar*>();

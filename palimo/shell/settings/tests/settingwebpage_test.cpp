@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <qcefcontext.h>
 #include <qcefview.h>
@@ -17,16 +18,14 @@
 namespace {
 
 // Checks done about every 300 ms (each check may ask the page something) until it holds.
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
+bool waitForPage(const std::function<bool()>& done) {
+    QElapsedTimer sinceCheck;
+    return testsupport::waitFor([&] {
+        if (sinceCheck.isValid() && sinceCheck.elapsed() < 300)
+            return false;
+        sinceCheck.start();
+        return done();
+    });
 }
 
 TEST(SettingWebPage, ReadsAndWritesThePreferences) {
@@ -54,37 +53,31 @@ TEST(SettingWebPage, ReadsAndWritesThePreferences) {
         const auto probe = [&form](const QString& script) {
             form.runJavaScript("document.title = (function () { " + script + " })();");
         };
-        EXPECT_TRUE(waitFor(
-            [&] {
-                probe("return document.querySelector('.setting-body span') ? "
-                      "document.querySelector('.setting-body span').textContent : 'none';");
-                return title() == "9.7.0.26013";
-            },
-            60000))
-            << title().toStdString();
+        EXPECT_TRUE(waitForPage([&] {
+            probe("return document.querySelector('.setting-body span') ? "
+                  "document.querySelector('.setting-body span').textContent : 'none';");
+            return title() == "9.7.0.26013";
+        })) << title().toStdString();
 
         // Its "关于palimo" button asks the program for the About box.
         QSignalSpy about(&form, &ShowUrlForm::toMainWindowShowAbout);
         probe("var b = [...document.querySelectorAll('.setting-body button')]"
               ".find(x => x.textContent == '关于palimo');"
               "if (b) b.click(); return b ? 'clicked' : 'none';");
-        EXPECT_TRUE(waitFor([&] { return about.count() == 1; }, 20000)) << title().toStdString();
+        EXPECT_TRUE(waitForPage([&] { return about.count() == 1; })) << title().toStdString();
 
         // The program switches to the layout section; the page shows the stored layout.
         emit form.sigSendMessageToJS("updateCurrentIndex", "0");
-        EXPECT_TRUE(waitFor(
-            [&] {
-                probe("var s = document.querySelector('.setting-body select');"
-                      "return s ? 'layout:' + s.value : 'none';");
-                return title() == "layout:1";
-            },
-            20000))
-            << title().toStdString();
+        EXPECT_TRUE(waitForPage([&] {
+            probe("var s = document.querySelector('.setting-body select');"
+                  "return s ? 'layout:' + s.value : 'none';");
+            return title() == "layout:1";
+        })) << title().toStdString();
 
         // Choosing "双页" writes it through the bridge.
         probe("var s = document.querySelector('.setting-body select'); s.value = '2';"
               "s.dispatchEvent(new Event('change')); return 'sent';");
-        EXPECT_TRUE(waitFor([&] { return changed.count() >= 2; }, 20000));
+        EXPECT_TRUE(waitForPage([&] { return changed.count() >= 2; }));
         EXPECT_FALSE(dialog->pageSingle());
         EXPECT_FALSE(dialog->pageContinue());
         EXPECT_FALSE(QSettings().value("LAYOUT/PAGE_SINGLE", true).toBool());
@@ -95,13 +88,13 @@ TEST(SettingWebPage, ReadsAndWritesThePreferences) {
               " window[a[a.length - 1]]('0'); };"
               "s.value = '3'; s.dispatchEvent(new Event('change'));"
               "return document.querySelector('.setting-notice').textContent + ':' + s.value;");
-        EXPECT_TRUE(waitFor([&] { return title() == QString::fromUtf8("设置失败！:2"); }, 20000))
+        EXPECT_TRUE(waitForPage([&] { return title() == QString::fromUtf8("设置失败！:2"); }))
             << title().toStdString();
         form.close();
     }
     QCefResourceHandler::SetNewInstanceFun(nullptr);
     delete context;
-    waitFor([] { return false; }, 100);
+    testsupport::waitFor([] { return false; }, 100); // the context's last events
 }
 
 } // namespace
