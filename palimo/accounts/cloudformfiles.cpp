@@ -29,9 +29,15 @@ QString& downloadFolder() {
     return folder;
 }
 
+// The note of a local copy, named after the drive's file id: empty when the id is no plain name
+// or the note would leave the files root, as any drive path would.
 QString noteBeside(const QString& localPath, const QString& fileId) {
-    return QFileInfo(localPath).absolutePath() + QStringLiteral("/") + fileId +
-           QStringLiteral(".xml");
+    if (fileId.isEmpty() || OperatorHWCloud::cloudLocalComponent(fileId) != fileId)
+        return QString();
+    const QString folder =
+        QDir(HWCloudState::localFilesRoot()).relativeFilePath(QFileInfo(localPath).absolutePath());
+    return OperatorHWCloud::confinedLocalPath(folder + QStringLiteral("/") + fileId +
+                                              QStringLiteral(".xml"));
 }
 } // namespace
 
@@ -89,7 +95,7 @@ int CloudForm::fetchHWCFileToLocal(const QString& fileId, QString& noteId, QStri
         const bool answered = m_client->searchFiles(fileId, OperatorHWCloud::appDataContainer(), notes);
         if (!notes.isEmpty())
             noteId = notes.first().toObject().value("id").toString();
-        if (answered && !notes.isEmpty()) {
+        if (answered && !notes.isEmpty() && !notePath.isEmpty()) {
             QFile::remove(notePath);
             code = download(noteId, notePath, QStringLiteral("text/plain")) ? 1 : 0;
         }
