@@ -134,6 +134,8 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
     if (!chosen.isEmpty()) {
         downloadFolder() = QFileInfo(chosen).absolutePath();
         m_chosenSavePaths << QDir::cleanPath(chosen);
+        if (m_page)
+            m_page->addChosenFile(chosen);
     }
 }
 
@@ -217,8 +219,11 @@ void CloudForm::onZekHWCSelectFileToUpload(QString callbackName) {
         QStringLiteral("可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub);;ZEK 文件(*.zek);;"
                        "PDF 文件(*.pdf);;ZQ 文件(*.zq);;WEM 文件(*.wem);;VRI 文件(*.vri);;"
                        "EPUB 文件(*.epub)"));
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_chosenUploads << QDir::cleanPath(path);
+        if (m_page)
+            m_page->addChosenFile(path);
+    }
     answer(callbackName, QJsonObject{{"result", !path.isEmpty()},
                                      {"path", path},
                                      {"resFileId", path.isEmpty() ? QString() : getFileID(path)},
