@@ -1,5 +1,7 @@
 #include "writerbackend.h"
 
+#include "childprocess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -80,11 +82,12 @@ bool WriterBackend::ensureCompanion() {
         return false;
     m_companion = new QProcess();
     m_companion->setProcessChannelMode(QProcess::SeparateChannels);
-    m_companion->setProgram(m_options.python);
-    m_companion->setArguments({QStringLiteral("-c"), script, m_options.pipeName,
-                               m_options.soffice, m_options.profileDir,
-                               m_options.headless ? QStringLiteral("1") : QStringLiteral("0")});
-    m_companion->start();
+    // Isolated (-I): no module from the current folder or the user's site folder, no PYTHON*
+    // variable; and started in a folder of its own.
+    startChild(*m_companion, m_options.python,
+               {QStringLiteral("-I"), QStringLiteral("-c"), script, m_options.pipeName,
+                m_options.soffice, m_options.profileDir,
+                m_options.headless ? QStringLiteral("1") : QStringLiteral("0")});
     if (!m_companion->waitForStarted(m_options.callTimeoutMs)) {
         qCWarning(lcWriter) << "the Writer companion did not start:" << m_companion->errorString();
         endCompanion();

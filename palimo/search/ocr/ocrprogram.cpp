@@ -2,6 +2,8 @@
 
 #include "foundation/process/appenvironment.h"
 
+#include <childprocess.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -14,5 +16,5 @@ void startOcrProgram(QProcess& process, const QString& program, const QStringLis
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
-    process.start(program, arguments, QIODevice::ReadWrite);
+    startChild(process, program, arguments);
 }

@@ -3,6 +3,7 @@
 #include "tools/word/qword.h"
 
 #include "automationbackend.h"
+#include "foundation/tests/logcapture.h"
 #include "writerbackend.h"
 
 #include <QCoreApplication>
@@ -198,4 +199,30 @@ TEST(WriterPipe, AForeignOrLinkedPipeIsNeverUsed) {
         QFile::remove(path);
         QFile::remove(listening);
     }
+}
+
+// A module planted in the folder the program runs in is never imported by the companion: it
+// runs isolated and in a folder of its own.
+TEST(WriterCompanion, IgnoresModulesInTheCurrentFolder) {
+    QTemporaryDir planted;
+    const QString marker = planted.filePath("imported");
+    QFile module(planted.filePath("json.py"));
+    ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+    module.write(("open(" + QByteArray("'") + QFile::encodeName(marker) + "', 'w').close()\n" +
+                  "from json import *\n")
+                     .constData());
+    module.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(planted.path()));
+    {
+        WriterBackend::Options options;
+        options.headless = true;
+        options.pipeName = "palimo-test-" + QUuid::createUuid().toString(QUuid::Id128);
+        LogCapture log("desktop.writer");
+        WriterBackend writer(options);
+        EXPECT_FALSE(writer.isRunning());
+        EXPECT_FALSE(log.contains("did not")) << log.lines().join('\n').toStdString();
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(marker));
 }
