@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSharedMemory>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -357,4 +359,43 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     EXPECT_TRUE(run.output().contains(kReady));
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// Nothing is read from the folder the program is started in: pictures planted there under the
+// names of the home page's folder icons, or under the names Qt tries for a high-resolution form
+// of a picture without a name ("@2x"), are never opened, on a screen of twice the density too.
+TEST(Startup, NoPictureIsReadFromTheFolderItStartsIn) {
+    QTemporaryDir root;
+    const QStringList planted = {"@2x",         "@3x",         "my_desktop", "my_download",
+                                 "my_document", "general",     "my_desktop@2x",
+                                 "my_desktop.png", "my_download.svg"};
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const QString& name : planted)
+        ASSERT_TRUE(picture.save(root.filePath(name), "PNG")) << name.toStdString();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(root.path()).constData(),
+                                  IN_OPEN | IN_ACCESS),
+              0);
+
+    ProgramRun run(root.path(), {QStringLiteral("QT_SCALE_FACTOR=2")});
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+
+    QStringList opened;
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t length;
+    while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if (planted.contains(name) && !opened.contains(name))
+                opened << name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
 }
