@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace runnel {
 
 namespace {
@@ -15,6 +17,13 @@ namespace {
 QString imageFolder(const QString& resultPath) {
     const QFileInfo result(resultPath);
     return result.absolutePath() + "/" + result.completeBaseName();
+}
+
+// The picture folder must be a real folder: a link planted in its place would lead the pictures
+// into its target.
+bool isRealFolder(const QString& folder) {
+    struct stat st {};
+    return lstat(folder.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 PictureEntry saveImage(void* doc, int page, int index, const QString& folder) {
@@ -84,6 +93,10 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
         return true;
     const QString folder = imageFolder(resultPath);
     QDir().mkpath(folder);
+    if (!isRealFolder(folder)) {
+        docora_7(doc);
+        return false;
+    }
     const int onlineFirst = textLinesPath.empty() ? -1 : hasOnlineFirstMarkFile(textLinesPath);
     std::vector<PagePictures> pages(size_t(pageCount > 0 ? pageCount : 0));
     for (int p = 1; p <= pageCount; ++p) {

@@ -26,8 +26,10 @@ using PagePictures = std::vector<PictureEntry>;
 // Opens the document (entry 4) and saves its images; writes nothing when it does not open.
 // pageCount is the run's page count; textLinesPath the text-line file of page 1 (empty when
 // there is none), whose online-first stamp hides the pictures of page 1 from the list (their
-// files stay). False only when the list cannot be saved; a picture that cannot be saved is
+// files stay). False when the list cannot be saved; a picture that cannot be saved is
 // listed with its failed saveReturn, and a document that does not open has nothing to list.
+// A picture folder that is not a real folder (a symbolic link in its place) gets no picture and
+// the run no list: false.
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
                            int pageCount, const QString& resultPath);
 

@@ -45,26 +45,29 @@ void releaseUnusedTempXml(const std::string& path) {
 
 namespace {
 
-// Removes the entries of folder whose names match and that are plain files last changed more
-// than ResultFolderHold::kStaleSeconds ago.
-void removeStale(const std::string& folder, const std::regex& names) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+// Removes the entries of the open folder whose names match and that are plain files last
+// changed more than ResultFolderHold::kStaleSeconds ago. Takes over folderFd.
+void removeStale(int folderFd, const std::regex& names) {
+    DIR* dir = folderFd >= 0 ? fdopendir(folderFd) : nullptr;
+    if (!dir) {
+        if (folderFd >= 0)
+            close(folderFd);
         return;
+    }
     const time_t before = time(nullptr) - ResultFolderHold::kStaleSeconds;
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (!std::regex_match(name, names))
             continue;
-        const std::string path = folder + "/" + name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before)
-            stale.push_back(path);
+        if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_mtime < before)
+            stale.push_back(name);
     }
+    for (const std::string& name : stale)
+        unlinkat(folderFd, name.c_str(), 0);
     closedir(dir);
-    for (const std::string& path : stale)
-        unlink(path.c_str());
 }
 
 std::string escapedForRegex(const std::string& text) {
@@ -83,12 +86,15 @@ ResultFolderHold::ResultFolderHold(const QString& resultPath) {
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
     if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
-        removeStale(folder, temp);
+        removeStale(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
         const std::string resultName = result.fileName().toUtf8().toStdString();
-        removeStale(folder, std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
-        const std::string pictures = folder + "/" + result.completeBaseName().toUtf8().toStdString();
+        removeStale(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                    std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
+        // The picture folder only when it is a real folder: a link in its place is not followed.
+        const std::string pictures = result.completeBaseName().toUtf8().toStdString();
         static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
-        removeStale(pictures, partial);
+        removeStale(openat(m_fd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                    partial);
     }
     flock(m_fd, LOCK_SH);
 }

@@ -24,7 +24,8 @@ void releaseUnusedTempXml(const std::string& path);
 // temporary text-line files (<stamp>_temp.xml, <stamp>_temp_XXXXXX.xml) and their writers'
 // temporary files (<that name>.XXXXXX), the result's own writer's temporary files
 // (<result file name>.XXXXXX) and half-written pictures in the result's picture folder
-// (<page>_<index>.partial.XXXXXX). Nothing else is touched, and nothing that is not a plain file.
+// (<page>_<index>.partial.XXXXXX), unless that folder is a symbolic link. Nothing else is
+// touched, and nothing that is not a plain file.
 class ResultFolderHold {
 public:
     static constexpr int kStaleSeconds = 300;

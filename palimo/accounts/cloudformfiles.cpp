@@ -29,9 +29,15 @@ QString& downloadFolder() {
     return folder;
 }
 
+// The note of a local copy, named after the drive's file id: empty when the id is no plain name
+// or the note would leave the files root, as any drive path would.
 QString noteBeside(const QString& localPath, const QString& fileId) {
-    return QFileInfo(localPath).absolutePath() + QStringLiteral("/") + fileId +
-           QStringLiteral(".xml");
+    if (fileId.isEmpty() || OperatorHWCloud::cloudLocalComponent(fileId) != fileId)
+        return QString();
+    const QString folder =
+        QDir(HWCloudState::localFilesRoot()).relativeFilePath(QFileInfo(localPath).absolutePath());
+    return OperatorHWCloud::confinedLocalPath(folder + QStringLiteral("/") + fileId +
+                                              QStringLiteral(".xml"));
 }
 } // namespace
 
@@ -89,7 +95,7 @@ int CloudForm::fetchHWCFileToLocal(const QString& fileId, QString& noteId, QStri
         const bool answered = m_client->searchFiles(fileId, OperatorHWCloud::appDataContainer(), notes);
         if (!notes.isEmpty())
             noteId = notes.first().toObject().value("id").toString();
-        if (answered && !notes.isEmpty()) {
+        if (answered && !notes.isEmpty() && !notePath.isEmpty()) {
             QFile::remove(notePath);
             code = download(noteId, notePath, QStringLiteral("text/plain")) ? 1 : 0;
         }
@@ -128,6 +134,8 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
     if (!chosen.isEmpty()) {
         downloadFolder() = QFileInfo(chosen).absolutePath();
         m_chosenSavePaths << QDir::cleanPath(chosen);
+        if (m_page)
+            m_page->addChosenFile(chosen);
     }
 }
 
@@ -211,8 +219,11 @@ void CloudForm::onZekHWCSelectFileToUpload(QString callbackName) {
         QStringLiteral("可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub);;ZEK 文件(*.zek);;"
                        "PDF 文件(*.pdf);;ZQ 文件(*.zq);;WEM 文件(*.wem);;VRI 文件(*.vri);;"
                        "EPUB 文件(*.epub)"));
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_chosenUploads << QDir::cleanPath(path);
+        if (m_page)
+            m_page->addChosenFile(path);
+    }
     answer(callbackName, QJsonObject{{"result", !path.isEmpty()},
                                      {"path", path},
                                      {"resFileId", path.isEmpty() ? QString() : getFileID(path)},

@@ -384,8 +384,11 @@ void RecentForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFil
         type.isEmpty() ? QString() : QStringLiteral("可用文件类型(*.") + type + QLatin1Char(')');
     const QString path = DialogSeam::getSaveFileName(this, QStringLiteral("选择下载位置"),
                                                      strResFileName, filter);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_chosenSavePaths << QDir::cleanPath(path);
+        if (m_page)
+            m_page->addChosenFile(path);
+    }
     reply(callbackName, {{QStringLiteral("result"), !path.isEmpty()}, {QStringLiteral("path"), path}});
 }
 

@@ -20,6 +20,10 @@ void BridgeHost::install(BridgeHost* host) {
     g_host = host;
 }
 
+bool BridgeHost::isRecentLocalDocument(const QString&) {
+    return false;
+}
+
 QWidget* programMainWindow() {
     if (!qApp)
         return nullptr;

@@ -31,6 +31,9 @@ public:
     virtual bool cloudDriveHasAccessToken() = 0;
     // The home page's start-up check of the cloud-drive sign-in has finished.
     virtual bool cloudStartupCheckFinished() = 0;
+    // path is a local document of the recent list (the check the recent page's rename, upload
+    // and folder calls use). Default: false.
+    virtual bool isRecentLocalDocument(const QString& path);
     // The process-wide web pop-up dialog, created on first use; null when there is none.
     virtual MemberRightsInfoDialog* popupDialog() = 0;
     // The pop-up was closed by its user: forget it (deleteLater) so the next use makes a new one.

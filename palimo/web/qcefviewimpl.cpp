@@ -100,6 +100,10 @@ void QCefViewImpl::onExternalSchemeLink(const QString& url) {
     linkpolicy::openLink(url, this, {}, linkpolicy::Source::WebPage);
 }
 
+void QCefViewImpl::onLeavingLink(const QString& url) {
+    linkpolicy::askAndOpenLink(url, this, {}, linkpolicy::Source::Book);
+}
+
 bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, WindowOpenDisposition,
                               QRect&, QCefSetting&, bool&) {
     qDebug() << "onNewPopup" << targetUrl;

@@ -69,6 +69,9 @@ protected:
     // Web and mail addresses open at once; any other scheme only after the user agrees
     // (linkpolicy, through the dialog seam).
     void onExternalSchemeLink(const QString& url) override;
+    // A link clicked in a view kept at home (a book's) that leads elsewhere: opened by the
+    // desktop only after the user agrees, whatever its scheme (linkpolicy::askAndOpenLink).
+    void onLeavingLink(const QString& url) override;
 
 private:
     void installDevToolsKey();

@@ -56,7 +56,9 @@ bool QRCResourceHandler::open(const QString& url, bool& handleRequest) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     m_data = file.readAll();
-    m_mimeType = QMimeDatabase().mimeTypeForFile(path).name();
+    // By name and content: asked for a file, the database would also look at a file of that
+    // relative name (":/...") in the current folder.
+    m_mimeType = QMimeDatabase().mimeTypeForFileNameAndData(path, m_data).name();
     handleRequest = true;
     m_readPosition = 0;
     if (m_mimeType == QLatin1String("text/html"))

@@ -84,6 +84,10 @@ public:
     // form). Without one the form ignores the settings calls.
     void setSettingsBridge(SettingsBridge* settings) { m_settings = settings; }
     SettingsBridge* settingsBridge() const { return m_settings; }
+    // A file the user chose for this page in one of its owner's dialogs (a save target, an
+    // upload): besides the recent list's documents the only files the page may ask about
+    // ("zekCanOpenDocument").
+    void addChosenFile(const QString& path);
 
     QCefViewImpl* view() const { return m_view; }
     QString url() const { return m_url; } // the address of the last openUrl
@@ -231,6 +235,8 @@ private:
     bool emitRequestSignal(const BridgeCall& call);
     bool handleSettingsMethod(const BridgeCall& call);
     bool pageIsTrusted() const;
+    // A file the page may ask about: chosen for it, or a local document of the recent list.
+    bool isUsersFile(const QString& path) const;
     void signInAndReply(const QString& callbackName);
     void chooseSaveFolderAndReply(const QString& callbackName);
     void openUrlInPopWindow(const QString& url, int width, int height);
@@ -256,6 +262,7 @@ private:
     QStringList m_urlList;
     QMap<QString, QString> m_namedValues;
     SettingsBridge* m_settings = nullptr;
+    QSet<QString> m_chosenFiles; // cleaned paths
     bool m_showCloseButton = false;
     ButtonDialog* m_closeButton = nullptr;
     bool m_drawBorder = false;

@@ -18,6 +18,7 @@
 #include "web/settingsbridge.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,16 +75,32 @@ QJsonObject authTokenInfo() {
     return QJsonObject{{"result", boolWord(in)}, {"data", data}};
 }
 
-QJsonObject documentCheck(const QString& path) {
+// mayProbe: the path is one the user showed the page; any other answers as a missing file, so
+// a page learns nothing of the user's other files.
+QJsonObject documentCheck(const QString& path, bool mayProbe) {
     QString error;
     bool ok = false;
-    if (QFileInfo(path).isFile())
+    if (mayProbe && QFileInfo(path).isFile())
         ok = tryOpenDocument(path, error);
     else
         error = QStringLiteral("文件不存在或不是有效的文件");
     return QJsonObject{{"result", ok}, {"srcPath", path}, {"errorMsg", ok ? QString() : error}};
 }
 } // namespace
+
+void ShowUrlForm::addChosenFile(const QString& path) {
+    if (!path.isEmpty())
+        m_chosenFiles.insert(QDir::cleanPath(path));
+}
+
+bool ShowUrlForm::isUsersFile(const QString& path) const {
+    if (path.isEmpty())
+        return false;
+    if (m_chosenFiles.contains(QDir::cleanPath(path)))
+        return true;
+    BridgeHost* host = BridgeHost::instance();
+    return host && host->isRecentLocalDocument(path);
+}
 
 void ShowUrlForm::reply(const QString& callbackName, const QString& text) {
     emit sigSendMessageToJS(callbackName, text);
@@ -126,7 +143,8 @@ bool ShowUrlForm::answerOwnMethod(const BridgeCall& call) {
         chooseSaveFolderAndReply(callback);
     } else if (m == QLatin1String("zekCanOpenDocument")) {
         if (call.count() >= 2)
-            reply(callback, getStringFromJsonObject(documentCheck(call.str(1))));
+            reply(callback, getStringFromJsonObject(
+                                documentCheck(call.str(1), isUsersFile(call.str(1)))));
     } else if (m == QLatin1String("zekHWCCheckLoginFinishedForInit")) {
         BridgeHost* host = BridgeHost::instance();
         const bool done = host && host->cloudStartupCheckFinished();

@@ -11,6 +11,13 @@ CefPage::CefPage(QWebEngineProfile* profile, QCefView* view)
     : QWebEnginePage(profile, nullptr), m_view(view) {}
 
 bool CefPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // A view kept at home: no frame goes elsewhere by itself (a refresh, a form, a redirect); a
+    // click on a link that would is the view's hook's to decide, after the refusal.
+    if (m_view->leavesHome(url)) {
+        if (type == NavigationTypeLinkClicked)
+            m_view->handleLeavingLink(cefaddress::toPublic(url).toString());
+        return false;
+    }
     // Accepted, an address of another scheme would go to the desktop's handler at once; the
     // view's hook decides instead, in any frame.
     if (!cefaddress::isBrowserScheme(url)) {
@@ -41,7 +48,10 @@ bool CefPopupProbe::acceptNavigationRequest(const QUrl& url, NavigationType, boo
     if (!isMainFrame || m_done)
         return false;
     m_done = true;
-    if (m_view && !cefaddress::isBrowserScheme(url))
+    // Only a click opens a window; from a view kept at home one elsewhere is a link that leaves.
+    if (m_view && m_view->leavesHome(url))
+        m_view->handleLeavingLink(cefaddress::toPublic(url).toString());
+    else if (m_view && !cefaddress::isBrowserScheme(url))
         m_view->handleExternalScheme(url.toString());
     else if (m_view)
         m_view->handleNewWindow(cefaddress::toPublic(url).toString(), m_type);

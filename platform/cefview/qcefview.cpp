@@ -324,6 +324,25 @@ bool QCefView::onBeforeNavigate(const QString&) {
 
 void QCefView::onExternalSchemeLink(const QString&) {}
 
+void QCefView::onLeavingLink(const QString&) {}
+
+bool QCefView::leavesHome(const QUrl& url) const {
+    if (m_homeOrigin.isEmpty() || url.scheme() == QLatin1String("about"))
+        return false;
+    // A blob's origin is that of the document that made it.
+    const QUrl target = url.scheme() == QLatin1String("blob") ? QUrl(url.path()) : url;
+    return target.scheme() != m_homeOrigin.scheme() || target.host() != m_homeOrigin.host() ||
+           target.port() != m_homeOrigin.port();
+}
+
+void QCefView::handleLeavingLink(const QString& url) {
+    QPointer<QCefView> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (self)
+            self->onLeavingLink(url);
+    });
+}
+
 // Out of the browser's call: the hook may run a modal question.
 void QCefView::handleExternalScheme(const QString& url) {
     QPointer<QCefView> self(this);

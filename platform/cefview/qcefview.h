@@ -23,6 +23,10 @@
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer).
 //
+// Home origin: a view given one (setHomeOrigin) keeps every frame there. A navigation of any
+// frame, or a new window, that leads to another origin or scheme is refused before anything is
+// requested; only when a click on a link led there does onLeavingLink hear the address.
+//
 // Profile: the context's own, or its off-the-record one when the settings ask for it.
 //
 // Closing: close() releases the page and emits cefViewClosed from the event loop; the widget
@@ -60,6 +64,12 @@ public:
     ~QCefView() override;
 
     int browserId() const { return m_browserId; }
+    // Keeps the view's frames on origin ("http://127.0.0.1:9510"; see the class comment). Empty,
+    // the default, lets frames go where their pages lead them.
+    void setHomeOrigin(const QString& origin) { m_homeOrigin = QUrl(origin); }
+    // True when url (internal form) is neither of the home origin nor "about:"; false without a
+    // home origin.
+    bool leavesHome(const QUrl& url) const;
     // The setting of that name (QCefSetting::setLocalFileAccess); takes effect from the next
     // load on.
     void setLocalFileAccess(bool on);
@@ -137,6 +147,10 @@ protected:
     // itself; called after the navigation was refused, so the hook may ask the user. Default:
     // nothing.
     virtual void onExternalSchemeLink(const QString& url);
+    // In a view with a home origin, a click on a link to url (public form) elsewhere; the
+    // navigation or new window was refused. Called from the event loop, so the hook may ask the
+    // user. Default: nothing.
+    virtual void onLeavingLink(const QString& url);
     // Before onNewBrowser: true cancels the new window. Default false.
     virtual bool onNewPopup(qint64 frameId, const QString& targetUrl, QString& targetFrameName,
                             WindowOpenDisposition disposition, QRect& rect, QCefSetting& settings,
@@ -169,6 +183,7 @@ private:
                           const QUrl& sender);
     void handleNewWindow(const QString& url, int webWindowType);
     void handleExternalScheme(const QString& url);
+    void handleLeavingLink(const QString& url);
     void handleDownloadRequest(QWebEngineDownloadItem* item);
     void onLoadFinished(bool ok);
 
@@ -183,5 +198,6 @@ private:
     bool m_dragAndDrop = true;
     QPointer<QWidget> m_shownWatch;
     QUrl m_waitingUrl;
+    QUrl m_homeOrigin;
     double m_loadProgress = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "writerbackend.h"
 
+#include "childprocess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -60,6 +62,7 @@ WriterBackend::WriterBackend(Options options) : m_options(std::move(options)) {
         m_options.pipeName = QStringLiteral("palimo-office-%1-%2")
                                  .arg(::getuid())
                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
+    m_pipeName = m_options.pipeName;
 }
 
 WriterBackend::~WriterBackend() { shutdown(); }
@@ -80,11 +83,12 @@ bool WriterBackend::ensureCompanion() {
         return false;
     m_companion = new QProcess();
     m_companion->setProcessChannelMode(QProcess::SeparateChannels);
-    m_companion->setProgram(m_options.python);
-    m_companion->setArguments({QStringLiteral("-c"), script, m_options.pipeName,
-                               m_options.soffice, m_options.profileDir,
-                               m_options.headless ? QStringLiteral("1") : QStringLiteral("0")});
-    m_companion->start();
+    // Isolated (-I): no module from the current folder or the user's site folder, no PYTHON*
+    // variable; and started in a folder of its own.
+    startChild(*m_companion, m_options.python,
+               {QStringLiteral("-I"), QStringLiteral("-c"), script, m_pipeName,
+                m_options.soffice, m_options.profileDir,
+                m_options.headless ? QStringLiteral("1") : QStringLiteral("0")});
     if (!m_companion->waitForStarted(m_options.callTimeoutMs)) {
         qCWarning(lcWriter) << "the Writer companion did not start:" << m_companion->errorString();
         endCompanion();
@@ -154,6 +158,9 @@ int WriterBackend::start(const QString& progId) {
     const qint64 group = answer.value(QStringLiteral("group")).toVariant().toLongLong();
     if (group > 0)
         m_officeGroup = group;
+    const QString pipe = answer.value(QStringLiteral("pipe")).toString();
+    if (!pipe.isEmpty())
+        m_pipeName = pipe;
     return answer.value(QStringLiteral("handle")).toInt();
 }
 
@@ -219,6 +226,6 @@ void WriterBackend::endOffice(bool keepModified) {
         QThread::msleep(100);
     QFile file(cmdline);
     if (file.open(QIODevice::ReadOnly) &&
-        file.readAll().contains(("pipe,name=" + m_options.pipeName).toUtf8()))
+        file.readAll().contains(("pipe,name=" + m_pipeName + "/").toUtf8()))
         ::kill(-pid_t(group), SIGKILL);
 }

@@ -5,11 +5,14 @@
 // companion (writerbridge.py, run with Debian's /usr/bin/python3, which has python3-uno): one
 // JSON request and one JSON answer per line, objects as integer handles.
 //
-// The pipe is a socket in the shared temporary folder ("/tmp/OSL_PIPE_<uid>_<pipe name>"). Its
-// default name holds a random part, so nobody can create it first; Writer is started with umask
-// 077, so the socket admits only this user; and the companion connects only to a socket that is
-// this user's, not a link, with no access for others. The Writer a backend started is ended by
-// shutdown() (the program calls shutdownAutomationBackend() at its end) and by the destructor.
+// The pipe is a socket inside a folder of the shared temporary folder
+// ("/tmp/OSL_PIPE_<uid>_<pipe name>/s"). The companion makes that folder owner-only before Writer
+// starts, so only this user can reach the socket and nobody can put one there first, while Writer
+// keeps the user's own umask for everything it writes. The default name holds a random part; a
+// name whose folder someone else took first gives way to a fresh one (pipeName() follows), and
+// the companion connects only through a folder and to a socket that are this user's. The Writer a
+// backend started is ended by shutdown() (the program calls shutdownAutomationBackend() at its
+// end) and by the destructor.
 //
 // Every request has a time-out; a companion that misses one is ended and the next request starts
 // a fresh one (handles of the old one then fail). GUI thread only.
@@ -25,7 +28,7 @@ public:
     struct Options {
         QString python = QStringLiteral("/usr/bin/python3");
         QString soffice;          // empty: "soffice" from PATH, else /usr/bin/soffice
-        QString pipeName;         // empty: "palimo-office-<uid>-<random hex>"
+        QString pipeName;         // the first name tried; empty: "palimo-office-<uid>-<random hex>"
         QString profileDir;       // empty: the user's own LibreOffice profile
         bool headless = false;    // tests run Writer without windows
         int startTimeoutMs = 120000; // a first start with a fresh profile takes seconds
@@ -53,6 +56,8 @@ public:
     // Asks the Writer this backend reaches to end (tests end the instance they started).
     void terminateOffice();
     const Options& options() const { return m_options; }
+    // The pipe's name now: options().pipeName until a start had to take a fresh one.
+    QString pipeName() const { return m_pipeName; }
 
 private:
     bool ensureCompanion();
@@ -63,6 +68,7 @@ private:
     QJsonObject request(QJsonObject message, int timeoutMs);
 
     Options m_options;
+    QString m_pipeName;
     QProcess* m_companion = nullptr;
     QByteArray m_pending;
     int m_nextId = 1;

@@ -3,11 +3,16 @@
 # empty), "1" for headless. Objects cross as integer handles. Writer is started detached, so it
 # outlives this process; the program ends it ("terminate") when the program ends.
 #
-# Writer's pipe is a socket in the shared temporary folder that other local users could reach or
-# create first: Writer starts with umask 077 so only we can connect, and we connect only to a
-# socket that is ours (lstat: a socket, not a link, our uid, no access for others).
+# Writer's pipe is a socket LibreOffice puts in the shared temporary folder, at
+# "OSL_PIPE_<uid>_<name>". The name given to Writer is "<pipe name>/s": the socket lies in a
+# folder of that name which we make owner-only before Writer starts, so no other local user can
+# reach the socket or put one there first, whatever modes Writer gives the files it makes (it runs
+# with the user's own umask). A pipe name someone else took first is replaced by a fresh one, and
+# we connect only through a folder that is ours (lstat: a folder, not a link, our uid, no access
+# for others) to a socket that is ours.
 import json
 import os
+import secrets
 import signal
 import stat
 import subprocess
@@ -16,8 +21,7 @@ import time
 
 import uno
 
-PIPE, SOFFICE, PROFILE, HEADLESS = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "1"
-URL = "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % PIPE
+SOFFICE, PROFILE, HEADLESS = sys.argv[2], sys.argv[3], sys.argv[4] == "1"
 POINT = 2540.0 / 72.0  # points to 1/100 mm
 FILTERS = {".docx": "MS Word 2007 XML", ".doc": "MS Word 97", ".odt": "writer8",
            ".rtf": "Rich Text Format"}
@@ -26,7 +30,7 @@ local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext(
     "com.sun.star.bridge.UnoUrlResolver", local)
 state = {"ctx": None, "desktop": None, "active": None, "visible": True, "alerts": True,
-         "updating": True, "process": None}
+         "updating": True, "process": None, "pipe": sys.argv[1]}
 handles = {}
 next_handle = [1]
 
@@ -37,23 +41,71 @@ def prop(name, value):
     return p
 
 
-def socket_path():
+def pipe_folder(name):
     # Where LibreOffice puts a named pipe: the first writable of /tmp and /var/tmp.
     folder = "/tmp" if os.access("/tmp", os.W_OK) else "/var/tmp"
-    return "%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), PIPE)
+    return "%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), name)
+
+
+def socket_path():
+    return pipe_folder(state["pipe"]) + "/s"
+
+
+def pipe_url():
+    return "uno:pipe,name=%s/s;urp;StarOffice.ComponentContext" % state["pipe"]
+
+
+def folder_state(name):
+    """"missing", "ours" (a folder of ours only we can enter), or "foreign"."""
+    try:
+        info = os.lstat(pipe_folder(name))
+    except FileNotFoundError:
+        return "missing"
+    except OSError:
+        return "foreign"
+    if stat.S_ISDIR(info.st_mode) and info.st_uid == os.getuid() and not info.st_mode & 0o077:
+        return "ours"
+    return "foreign"
 
 
 def pipe_state():
-    """"missing", "ours", or "foreign" (anything else in the socket's place)."""
+    """"missing", "ours", or "foreign" (anything else in the pipe's place)."""
+    folder = folder_state(state["pipe"])
+    if folder != "ours":
+        return folder
     try:
         info = os.lstat(socket_path())
     except FileNotFoundError:
         return "missing"
     except OSError:
         return "foreign"
-    if stat.S_ISSOCK(info.st_mode) and info.st_uid == os.getuid() and not info.st_mode & 0o077:
+    if stat.S_ISSOCK(info.st_mode) and info.st_uid == os.getuid():
         return "ours"
     return "foreign"
+
+
+def claim_pipe():
+    # The pipe's folder, made owner-only before Writer is told its name. A name whose place is
+    # taken (someone read it from a command line and got there first) gives way to a fresh one.
+    for attempt in range(8):
+        if attempt:
+            state["pipe"] = "palimo-office-%d-%s" % (os.getuid(), secrets.token_hex(16))
+        try:
+            os.mkdir(pipe_folder(state["pipe"]), 0o700)
+        except FileExistsError:
+            pass  # ours from an earlier Writer, or taken
+        except OSError:
+            continue
+        if folder_state(state["pipe"]) == "ours":
+            return True
+    return False
+
+
+def release_pipe():
+    try:
+        os.rmdir(pipe_folder(state["pipe"]))
+    except OSError:
+        pass  # not empty (a Writer still listens) or gone
 
 
 def connect():
@@ -66,7 +118,7 @@ def connect():
     if pipe_state() != "ours":
         return False
     try:
-        ctx = resolver.resolve(URL)
+        ctx = resolver.resolve(pipe_url())
     except Exception:
         return False
     state["ctx"] = ctx
@@ -75,9 +127,9 @@ def connect():
 
 
 def launch(timeout):
-    if pipe_state() == "foreign":
-        raise IOError("the pipe's name is taken: " + socket_path())
-    args = [SOFFICE, "--accept=pipe,name=%s;urp;" % PIPE, "--norestore", "--nologo",
+    if not claim_pipe():
+        raise IOError("no private folder for the pipe: " + pipe_folder(state["pipe"]))
+    args = [SOFFICE, "--accept=pipe,name=%s/s;urp;" % state["pipe"], "--norestore", "--nologo",
             "--nodefault", "--nolockcheck"]
     if HEADLESS:
         args.append("--headless")
@@ -85,7 +137,7 @@ def launch(timeout):
         args.append("-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.abspath(PROFILE)))
     state["process"] = subprocess.Popen(args, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        start_new_session=True, umask=0o077)
+                                        start_new_session=True)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if connect():
@@ -102,16 +154,15 @@ def end_launched(timeout):
         return
     try:
         process.wait(timeout)
-        return
     except subprocess.TimeoutExpired:
-        pass
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(process.pid, sig)
-            process.wait(5)
-            return
-        except (ProcessLookupError, subprocess.TimeoutExpired):
-            pass
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(process.pid, sig)
+                process.wait(5)
+                break
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+    release_pipe()
 
 
 def documents():
@@ -334,6 +385,7 @@ def handle(req):
         if not connect() and not launch(float(req.get("timeout", 60))):
             raise IOError("Writer did not start")
         answer = keep(App())
+        answer["pipe"] = state["pipe"]
         if state["process"] is not None:
             answer["group"] = state["process"].pid  # its own session: the group of its processes
         return answer

@@ -26,7 +26,8 @@
 // view callbacks, never while holding a lock an entry could wait on.
 //
 // Recording. When the environment variable DOCORA_TRACE names a file, every entry call appends
-// one line to it: "<entry> <arguments> -> <result>", records passed in shown as hex bytes.
+// one line to it: "<entry> <arguments> -> <result>", records passed in shown as hex bytes. A
+// symbolic link at that path is not followed (nothing is recorded), and a new file is owner-only.
 #pragma once
 
 #include <stddef.h>

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace docora {
 namespace {
@@ -124,10 +126,20 @@ void Trace::finish(const std::string& result, const void* out, size_t outSize)
             line += " out={" + hex(out, outSize) + '}';
         line += '\n';
         std::lock_guard<std::mutex> lock(g_traceMutex);
+        // The trace names the user's documents and its path may lie in a shared folder: a link
+        // in its place is not followed, and a new trace is the owner's only.
         const char* path = tracePath();
-        if (FILE* f = path ? std::fopen(path, "a") : nullptr) {
-            std::fwrite(line.data(), 1, line.size(), f);
-            std::fclose(f);
+        const int fd = path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                                     0600)
+                            : -1;
+        if (fd >= 0) {
+            for (size_t done = 0; done < line.size();) {
+                const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+                if (n <= 0)
+                    break;
+                done += size_t(n);
+            }
+            ::close(fd);
         }
     } catch (...) {
         // Recording is best effort; a full disk must not fail the entry.

@@ -2,7 +2,8 @@
 //   <entry> <arg> <arg> ... -> <result> [out=<hex>]
 // Arguments: integers in decimal, pointers and handles as 0x<hex> (0x0 for NULL), strings
 // quoted (UTF-8, with \" \\ \n escaped), records as {<hex bytes>}. A Trace is built at the start
-// of an entry and written by result(); without DOCORA_TRACE it does nothing. Never throws.
+// of an entry and written by result(); without DOCORA_TRACE it does nothing. The file is never
+// reached through a symbolic link and is created owner-only (0600). Never throws.
 #pragma once
 
 #include <cstddef>

@@ -45,7 +45,8 @@ QString installerFileName(const QUrl& url) {
 
 void defaultLaunch(const QString& installerPath) {
 #ifdef Q_OS_WIN
-    QProcess::startDetached(installerPath, QStringList());
+    // In its own folder, never the folder the program was started from.
+    QProcess::startDetached(installerPath, QStringList(), QFileInfo(installerPath).absolutePath());
 #else
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(installerPath).absolutePath()));
 #endif

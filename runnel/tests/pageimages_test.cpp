@@ -1,10 +1,11 @@
 // Mode 2: the page-image XML and the image files beside it, files that already exist, and the
-// online-first stamp that hides the pictures of page 1.
+// online-first stamp that hides the pictures of page 1, and a picture folder that is a link.
 #include "runnelrun.h"
 
 #include "pdfedit.h"
 #include "pdffixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,29 @@ TEST(RunnelPageImages, OnlineFirstStampHidesPageOnePictures) {
     EXPECT_EQ(childTags(doc, "root/page"), std::vector<std::string>{}) << "page 1 stays empty";
     EXPECT_TRUE(QFileInfo(dir.path("r/1_0")).isFile()) << "its file is still saved";
     EXPECT_TRUE(QFileInfo(dir.path("r/2_0")).isFile());
+}
+
+// A link planted in place of the picture folder is not followed: nothing is written into its
+// target nor removed from it (an old half-written picture there included), and the run fails
+// without a list.
+TEST(RunnelPageImages, APictureFolderThatIsALinkIsRefused) {
+    Folder dir;
+    picturePages(dir.path("doc.pdf"), false);
+    ASSERT_TRUE(QDir().mkpath(dir.path("elsewhere")));
+    QFile partial(dir.path("elsewhere/1_0.partial.Ab12Cd"));
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("someone's");
+    partial.flush();
+    ASSERT_TRUE(partial.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+    partial.close();
+    ASSERT_TRUE(QFile::link(dir.path("elsewhere"), dir.path("r")));
+
+    EXPECT_NE(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+    EXPECT_EQ(QDir(dir.path("elsewhere")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"1_0.partial.Ab12Cd"});
+    EXPECT_FALSE(QFile::exists(dir.path("r.xml")));
+    EXPECT_TRUE(QFileInfo(dir.path("r")).isSymLink());
 }
 
 TEST(RunnelPageImages, ScannedAndUnopenableDocumentsGiveNoFile) {

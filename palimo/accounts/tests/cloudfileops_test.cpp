@@ -121,6 +121,36 @@ TEST_F(CloudFileOpsTest, AHostileDriveNameStaysInsideTheFilesRoot) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/escape.pdf"));
 }
 
+// The note beside a local copy is named after the drive's file id: an id that climbs out of the
+// copy's folder neither removes nor writes a file outside the files root.
+TEST_F(CloudFileOpsTest, AHostileFileIdKeepsTheNoteInsideTheFilesRoot) {
+    const QString id = "../../victim"; // beside the files root
+    addRow(id, "hostile.pdf", "app");
+    drive.files.append({id, "hostile.pdf", "drive", "t", "%PDF-doc"});
+    drive.files.append({"h1", id, "applicationData", "t", "<planted/>"});
+    form->onZekHWCGetFilesInfoInFolder("app", "ls");
+    taken();
+    const QString copy = filesRoot + "/zekCloudFiles/hostile.pdf";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QFile document(copy);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("%PDF-doc");
+    document.close();
+    const QString victim =
+        QDir::cleanPath(QFileInfo(copy).absolutePath() + "/" + id + ".xml");
+    ASSERT_FALSE(victim.startsWith(QDir(filesRoot).absolutePath() + "/"));
+    QFile planted(victim);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("precious");
+    planted.close();
+
+    form->onZekHWCOpenFile(id, "op");
+    ASSERT_EQ(opened->count(), 1);
+    EXPECT_EQ(opened->at(0).at(0).toString(), copy);
+    EXPECT_EQ(read(victim), "precious");
+    QFile::remove(victim);
+}
+
 TEST_F(CloudFileOpsTest, DeleteAndRenameAnswerAndReportTheirEnd) {
     qRegisterMetaType<ENUMOPERATORKIND>();
     QSignalSpy ends(form.get(), &CloudForm::onOperatorHwcloudFileFinish);

@@ -52,15 +52,21 @@ int exec(QDialog* dialog) {
 QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) {
+    // The text often holds names from outside (an attachment's, a link's): shown as it stands,
+    // never read as markup that could draw links the box would hand to the desktop.
+    QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
     if (hasAnswerer()) {
         ModalRequest r;
         r.kind = ModalRequest::Question;
         r.parent = parent;
+        r.dialog = &box;
         r.title = title;
         r.text = text;
         return static_cast<QMessageBox::StandardButton>(ask(r).toInt());
     }
-    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -21,7 +21,7 @@ struct ModalRequest {
     enum Kind { Dialog, Question, OpenFile, OpenFiles, SaveFile, Directory, Color };
     Kind kind = Dialog;
     QWidget* parent = nullptr;
-    QDialog* dialog = nullptr;  // Dialog (and Question, where it is the question box)
+    QDialog* dialog = nullptr;  // Dialog, and Question's box (valid while the answerer runs)
     QString title;              // window title or chooser caption
     QString text;               // the question's text
     QString folder;             // start folder or file of a chooser
@@ -44,6 +44,7 @@ bool hasAnswerer();
 // Runs the dialog modally and returns its result code (QDialog::exec semantics).
 int exec(QDialog* dialog);
 
+// A question box whose text is plain text (never rich text with links); the button pressed.
 QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons =
                                          QMessageBox::Yes | QMessageBox::No,

@@ -18,6 +18,34 @@ Decision decide(const QUrl& url)
     return Decision::Ask;
 }
 
+namespace {
+
+QString placeOf(Source source)
+{
+    switch (source) {
+    case Source::WebPage: return QObject::tr("网页中的链接");
+    case Source::Book: return QObject::tr("书中的链接");
+    default: return QObject::tr("文档中的链接");
+    }
+}
+
+bool ask(const QUrl& url, QWidget* parent, Source source, Decision decision)
+{
+    const QString warning = decision == Decision::Ask
+                                ? QObject::tr("该链接不是网页地址，可能会启动其他程序。")
+                                : QObject::tr("该链接指向书以外的网页。");
+    const QString question = QObject::tr("%1将打开：\n%2\n\n%3是否继续？")
+                                 .arg(placeOf(source), url.toDisplayString(), warning);
+    return DialogSeam::question(parent, QObject::tr("打开链接"), question) == QMessageBox::Yes;
+}
+
+bool open(const QUrl& url, const std::function<bool(const QUrl&)>& opener)
+{
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
 bool openLink(const QString& text, QWidget* parent, const std::function<bool(const QUrl&)>& opener,
               Source source)
 {
@@ -25,16 +53,19 @@ bool openLink(const QString& text, QWidget* parent, const std::function<bool(con
     const Decision decision = decide(url);
     if (decision == Decision::Refuse)
         return false;
-    if (decision == Decision::Ask) {
-        const QString place =
-            source == Source::WebPage ? QObject::tr("网页中的链接") : QObject::tr("文档中的链接");
-        const QString question =
-            QObject::tr("%1将打开：\n%2\n\n该链接不是网页地址，可能会启动其他程序。是否继续？")
-                .arg(place, url.toDisplayString());
-        if (DialogSeam::question(parent, QObject::tr("打开链接"), question) != QMessageBox::Yes)
-            return false;
-    }
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (decision == Decision::Ask && !ask(url, parent, source, decision))
+        return false;
+    return open(url, opener);
+}
+
+bool askAndOpenLink(const QString& text, QWidget* parent,
+                    const std::function<bool(const QUrl&)>& opener, Source source)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const Decision decision = decide(url);
+    if (decision == Decision::Refuse || !ask(url, parent, source, decision))
+        return false;
+    return open(url, opener);
 }
 
 } // namespace linkpolicy

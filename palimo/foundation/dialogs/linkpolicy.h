@@ -15,7 +15,7 @@ namespace linkpolicy {
 
 enum class Decision { Open, Ask, Refuse };
 // Where the link was found; it names the place in the question.
-enum class Source { Document, WebPage };
+enum class Source { Document, WebPage, Book };
 
 // What a click on a link to url may do.
 Decision decide(const QUrl& url);
@@ -25,5 +25,13 @@ Decision decide(const QUrl& url);
 bool openLink(const QString& url, QWidget* parent,
               const std::function<bool(const QUrl&)>& opener = {},
               Source source = Source::Document);
+
+// For a link that leaves a place whose links all go outside only with the user's consent (a
+// book: its pages never lead the reading view elsewhere): asks about any address the rule does
+// not refuse, web addresses included, and opens it with opener (the desktop's default handler
+// when empty) after a yes. Returns whether the link was opened.
+bool askAndOpenLink(const QString& url, QWidget* parent,
+                    const std::function<bool(const QUrl&)>& opener = {},
+                    Source source = Source::Book);
 
 } // namespace linkpolicy

@@ -47,10 +47,27 @@ bool isOwnerOnlyParent(const QString& path) {
            S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
+// The first (by name) of the folders "<taken>-XXXXXX" that are ours alone; empty when none is.
+// Only this user can have made such a folder, and only this user can enter it.
+QString firstOwnFallback(const QString& taken) {
+    const QFileInfo info(taken);
+    const QStringList names = QDir(info.absolutePath())
+                                  .entryList({info.fileName() + QStringLiteral("-??????")},
+                                             QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir::cleanPath(info.absolutePath() + QLatin1Char('/') + name);
+        if (isOurPrivateFolder(path))
+            return path;
+    }
+    return QString();
+}
+
 // The folder used when "palimo-<uid>" is taken by someone else. Never the shared temporary folder
-// itself: "palimo" in the user's runtime folder when that is ours alone, else a fresh folder
-// made with mkdtemp (a new name, created 0700 in one step, so nothing planted can be reused).
-// Kept for the rest of the process so every part of the program writes to the same place.
+// itself: "palimo" in the user's runtime folder when that is ours alone, else the first folder
+// "palimo-<uid>-XXXXXX" of ours (so every start of the user meets in the same place, as the
+// single-instance guard needs, and none leaves a folder behind), else a new one made with
+// mkdtemp (created 0700 in one step); two starts that make one each at once both take the
+// first. Kept for the rest of the process so every part of the program writes to the same place.
 QString fallbackPrivateFolder(const QString& taken) {
     static QMutex mutex;
     static QString chosen;
@@ -61,10 +78,12 @@ QString fallbackPrivateFolder(const QString& taken) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isOwnerOnlyParent(runtime) && makePrivateFolder(QDir::cleanPath(runtime + "/palimo")))
         chosen = QDir::cleanPath(runtime + "/palimo");
+    if (chosen.isEmpty())
+        chosen = firstOwnFallback(taken);
     if (chosen.isEmpty()) {
         QByteArray pattern = QFile::encodeName(taken) + "-XXXXXX";
         if (::mkdtemp(pattern.data()))
-            chosen = QFile::decodeName(pattern);
+            chosen = firstOwnFallback(taken);
     }
     if (chosen.isEmpty())
         qCWarning(commonLogCategory) << "the private temporary folder" << taken

@@ -13,8 +13,10 @@
 // 0700. Every cache, log and scratch file the program writes goes below it. An existing entry of
 // that name that is not a folder owned by the user, or is a symbolic link, is refused, and a
 // warning names the folder used instead: "palimo" in XDG_RUNTIME_DIR when that folder is the
-// user's alone, else a fresh "palimo-<uid>-XXXXXX" made by mkdtemp; that choice holds for the rest
-// of the process. Never a shared folder: the empty text only when no private folder can be made.
+// user's alone, else the first "palimo-<uid>-XXXXXX" beside it that is a folder of the user's
+// with mode 0700 (one made by mkdtemp when there is none), so later starts of the user find the
+// same folder; that choice holds for the rest of the process. Never a shared folder: the empty
+// text only when no private folder can be made.
 // On Windows "<temporary location>/palimo".
 QString getPrivateTempDir();
 

@@ -180,7 +180,9 @@ void MyFolders::addFolder(const MyFolderInfo& info, bool save) {
         if (existing.path == info.path)
             return;
 
-    auto* button = new QPushButton(QIcon(info.iconId), QString());
+    // The icon comes from the style sheet by the "iconId" property (a theme picture by its full
+    // name); the id itself names no file.
+    auto* button = new QPushButton(QString());
     button->setFixedHeight(40);
     button->setCheckable(true);
     button->setIconSize(scaled(16, 16, m_ratio));

@@ -4,6 +4,8 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/notepaths.h"
 
+#include <childprocess.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -148,9 +150,10 @@ void BackGroundThread::onChildProcessOfAuxReading(FileOperationTask task) {
 void BackGroundThread::runAnalysis(const QString& document, const QString& result,
                                    const QString& mode, const QString& repairFolder) {
     QProcess process;
-    process.start(runnelProgram(),
-                  {base64Utf8(document), base64Utf8(result), mode, repairFolder},
-                  QIODevice::ReadWrite);
+    // runnel runs in the program's folder, so the paths go absolute.
+    startChild(process, runnelProgram(),
+               {base64Utf8(QFileInfo(document).absoluteFilePath()),
+                base64Utf8(QFileInfo(result).absoluteFilePath()), mode, repairFolder});
     m_childPid = process.processId();
     const bool ended = waitForChild(process, 50);
     // Each poll of the wait that times out leaves error() at Timedout, even for a run that then

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <childprocess.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -106,7 +108,7 @@ void startOcrProgram(QProcess& process, const QString& program, const QStringLis
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
-    process.start(program, arguments, QIODevice::ReadWrite);
+    startChild(process, program, arguments);
 }
 
 OcrProgramRun runOcrProgram(const QString& program, const QStringList& arguments,

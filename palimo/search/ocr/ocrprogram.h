@@ -17,6 +17,8 @@
 // catches that one: a page takes Tesseract a few seconds of processor time, and no load short
 // of a machine fifteen times oversubscribed stretches a run inside the limit past the ceiling.
 // Where /proc cannot be read only the ceiling applies.
+//
+// The program runs in the reader's own folder (startChild), so its paths are absolute.
 #pragma once
 
 #include <QString>
@@ -65,7 +67,8 @@ struct OcrProgramRun {
 QString ocrProgramPath();
 
 // Starts program with the arguments in process, with OMP_THREAD_LIMIT=1 added to the current
-// environment. Returns at once; the caller waits as it likes (runOcrProgram does).
+// environment, in the program's folder. Returns at once; the caller waits as it likes
+// (runOcrProgram does).
 void startOcrProgram(QProcess& process, const QString& program, const QStringList& arguments);
 
 // Runs program with the arguments on the calling thread and waits for its end within limits.

@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "desktopregistry.h"
+#include "childprocess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ void runToolsTogether(const QString& program, const QList<QStringList>& lists, i
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const QStringList& arguments : lists) {
         processes.push_back(std::make_unique<QProcess>());
-        processes.back()->start(program, arguments);
+        startChild(*processes.back(), program, arguments);
     }
     for (const auto& process : processes)
         process->waitForFinished(waitMs);

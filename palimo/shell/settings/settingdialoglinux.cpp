@@ -6,6 +6,8 @@
 
 #include "foundation/dialogs/dialogseam.h"
 
+#include <childprocess.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -57,7 +59,7 @@ void SettingDialog::showBox(int icon, const QString& title, const QString& text)
 int SettingDialog::runTool(const QString& name, const QStringList& arguments, QString* out,
                            QString* err) {
     QProcess process;
-    process.start(m_places.toolsFolder + QLatin1Char('/') + name, arguments);
+    startChild(process, m_places.toolsFolder + QLatin1Char('/') + name, arguments);
     const bool started = process.waitForStarted(kToolWaitMs);
     process.waitForFinished(kToolWaitMs);
     if (out)

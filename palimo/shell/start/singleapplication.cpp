@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalServer>
@@ -12,6 +13,9 @@
 #include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +24,9 @@
 namespace {
 constexpr int kTimeoutMs = 10000;
 // How long a later process keeps trying to reach the holder of the guard: a first instance
-// that has just taken the segment may not be listening yet.
-constexpr int kReachMs = 3000;
+// that has just taken the guard starts listening at once, so a holder that does not answer by
+// then is not an instance that will; the later process opens its own window instead.
+constexpr int kReachMs = 1000;
 
 QString currentUserId() {
 #ifdef Q_OS_UNIX
@@ -84,10 +89,6 @@ QString SingleApplication::userKey(const QString& key) {
 
 SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
     : QApplication(argc, argv), m_key(userKey(key)), m_serverName(serverNameFor(m_key)) {
-    const QString lockFolder = getPrivateTempDir();
-    if (!lockFolder.isEmpty())
-        m_lockFile = std::make_unique<QLockFile>(
-            QDir(lockFolder).absoluteFilePath(QStringLiteral("singleLockFile.lock")));
     connect(&m_gate, &MessageGate::messageAvailable, this, &SingleApplication::messageAvailable);
     connect(this, &SingleApplication::MsgAvailableSignalBindFlag, this,
             &SingleApplication::setMessageSignalBound);
@@ -97,11 +98,11 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
     }
     if (!probeGuard())
         return;
-    // The segment alone can mislead: a killed instance's segment may outlive it for a moment,
-    // and key files in different temporary folders can map to one key. Only a listening first
-    // instance counts; without one this process takes over instead of exiting unseen.
+    // Only a listening first instance counts: a holder of the guard that does not answer (one
+    // that is stuck, or no instance at all) must not keep this start from its window.
     if (m_running && !reachFirstInstance()) {
-        qInfo() << "SingleApplication: the guard is taken but no instance answers; taking over";
+        qWarning() << "SingleApplication: the guard is taken but no instance answers within"
+                   << kReachMs << "ms; starting anyway";
         m_running = false;
     }
     if (!m_running)
@@ -127,40 +128,54 @@ SingleApplication::~SingleApplication() {
         delete m_server;
         m_server = nullptr;
     }
+#ifdef Q_OS_UNIX
+    if (m_guardFd >= 0)
+        ::close(m_guardFd); // releases the guard
+#endif
     if (m_lockFile && m_lockFile->isLocked())
         m_lockFile->unlock();
-    if (m_sharedMemory.isAttached())
-        m_sharedMemory.detach();
 }
 
-// Decides first or second instance. False when the guard itself cannot be used: the process
-// then runs as a first instance without a server.
+// Decides first or second instance, without waiting: the guard is free (taken now), or held by
+// another process of this user. False when the guard itself cannot be used: the process then
+// runs as a first instance without a server. The lock file lies in the private folder, where no
+// other user can make, hold or replace it; the kernel lets go of it when its holder ends.
 bool SingleApplication::probeGuard() {
-    m_sharedMemory.setKey(m_key);
-    if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
-        return true;
-    switch (m_sharedMemory.error()) {
-    case QSharedMemory::AlreadyExists:
-        // A segment nobody is attached to (a crashed instance's, or another folder's whose key
-        // file maps to the same key) goes away on detach, and the next create uses a new key
-        // file; a segment a live instance holds stays and keeps the create failing.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (m_sharedMemory.attach(QSharedMemory::ReadWrite))
-                m_sharedMemory.detach();
-            if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
-                return true;
-            if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
-                break;
-        }
-        m_running = true;
-        return true;
-    case QSharedMemory::UnknownError:
-        m_running = m_lockFile && !m_lockFile->tryLock(10);
-        return true;
-    default:
-        qInfo() << "Create SharedMemory error:" << int(m_sharedMemory.error());
+    const QString folder = getPrivateTempDir();
+    if (folder.isEmpty())
+        return false;
+    const QString path = QDir(folder).absoluteFilePath(m_key + QStringLiteral(".lock"));
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        qWarning() << "SingleApplication: the guard" << path << "cannot be used; running alone";
         return false;
     }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_guardFd = fd;
+        return true;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!held) {
+        qWarning() << "SingleApplication: the guard" << path << "cannot be locked; running alone";
+        return false;
+    }
+    m_running = true;
+    return true;
+#else
+    m_lockFile = std::make_unique<QLockFile>(path);
+    if (m_lockFile->tryLock(0))
+        return true;
+    if (m_lockFile->error() != QLockFile::LockFailedError)
+        return false;
+    m_running = true;
+    return true;
+#endif
 }
 
 void SingleApplication::startServer() {

@@ -1,15 +1,17 @@
 #pragma once
 // SingleApplication: the program's application object and its single-instance guard.
 //
-// The first process of a user holds a one-byte shared-memory segment and listens on a local
-// socket; a later process of the same user finds the segment taken, sends one message over the
-// socket (sendMessage) and exits. A taken segment counts only when the first instance's socket
-// accepts within 3000 ms; otherwise the later process takes over as the first. Key, socket and
-// lock file are per user: the key given to the constructor gets "-<uid>" appended (the segment's
-// key); the socket "<private temporary folder>/<key>-<uid>" and the lock file live in the user's
-// private temporary folder (mode 0700, so no other user can take their names first), the socket
-// admits only its own user, and a later process sends nothing to a listener whose peer
-// credentials name another user. Without a private folder the process runs alone, unguarded.
+// The first process of a user holds the guard, an exclusive lock on the file
+// "<private temporary folder>/<key>-<uid>.lock", and listens on a local socket; a later process of
+// the same user finds the guard taken, sends one message over the socket (sendMessage) and exits.
+// Taking the guard never waits, and a taken guard counts only when the first instance's socket
+// accepts within 1000 ms; otherwise the later process takes over as the first (and says so in
+// the log), so no start is ever kept from its window. Key, socket and lock file are per user: the
+// key given to the constructor gets "-<uid>" appended; the socket "<private temporary
+// folder>/<key>-<uid>" and the lock file live in the user's private temporary folder (mode 0700,
+// so no other user can take, hold or replace them), the socket admits only its own user, and a
+// later process sends nothing to a listener whose peer credentials name another user. Without a
+// private folder the process runs alone, unguarded.
 //
 // Protocol: one connection carries one message, the UTF-8 bytes of the text without framing;
 // the sender disconnects after writing. The first process turns each message into
@@ -22,7 +24,6 @@
 
 #include <QApplication>
 #include <QLockFile>
-#include <QSharedMemory>
 #include <QString>
 #include <memory>
 
@@ -38,7 +39,7 @@ public:
 
     // True when another instance of this user holds the guard.
     bool isRunning() const { return m_running; }
-    // The per-user key of the segment.
+    // The per-user key: the names of the socket and the guard's lock file.
     QString instanceKey() const { return m_key; }
     // The local server's socket path (the key inside the private temporary folder).
     QString serverName() const { return m_serverName; }
@@ -72,8 +73,8 @@ private:
     MessageGate m_gate; // holds messages until messageAvailable is connected
     QString m_key;
     QString m_serverName;
-    QSharedMemory m_sharedMemory;
+    int m_guardFd = -1;                   // the guard's lock file, held for the process's life
+    std::unique_ptr<QLockFile> m_lockFile; // the guard where files cannot be locked so (Windows)
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLocalSocket> m_peer; // connected to the first instance, for the first message
-    std::unique_ptr<QLockFile> m_lockFile;
 };

@@ -4,6 +4,8 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "shell/window/mainwindow.h"
 
+#include <childprocess.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -75,9 +77,9 @@ QString registerUrlScheme(const QString& scheme) {
         return QString();
     }
     if (QFileInfo(QString::fromLatin1(kXdgMime)).isExecutable()) {
-        QProcess::startDetached(QString::fromLatin1(kXdgMime),
-                                {QStringLiteral("default"), QFileInfo(path).fileName(),
-                                 QStringLiteral("x-scheme-handler/") + scheme});
+        startDetachedChild(QString::fromLatin1(kXdgMime),
+                           {QStringLiteral("default"), QFileInfo(path).fileName(),
+                            QStringLiteral("x-scheme-handler/") + scheme});
     }
     return path;
 }

@@ -77,6 +77,11 @@ void setProcessAttributes() {
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // No "@2x" forms of pictures ship, and Qt looks for them beside any name it is given: the
+    // style sheets' backgrounds without a picture make it try "@2x" and "@3x" in the current
+    // folder, which is the user's or anyone's, and load what it finds there.
+    if (qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING"))
+        qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }

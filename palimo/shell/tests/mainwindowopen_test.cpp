@@ -362,6 +362,31 @@ TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms
     EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(sheet));
     EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(dir.path()));
 }
+// An attachment's name comes from the document: the question shows it as it stands, so a link
+// written into the name is no link the box would hand to the desktop.
+TEST_F(MainWindowOpen, TheAttachmentQuestionShowsTheNameAsPlainText) {
+    UrlCatcher recorder({"mailto", "file"});
+    const QString name = "<a href=mailto:x@example.org>点此查看.txt";
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScopedDialogAnswers answers;
+    Qt::TextFormat shown = Qt::RichText;
+    QString text;
+    answers.push([&](const ModalRequest& r) {
+        if (auto* box = qobject_cast<QMessageBox*>(r.dialog)) {
+            shown = box->textFormat();
+            text = box->text();
+        }
+        return QVariant(int(QMessageBox::No));
+    });
+    window->OpenAttachFile(dir.filePath(name));
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(shown, Qt::PlainText);
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_TRUE(recorder.urls.isEmpty());
+}
+
 TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     const QString path = makePdf("shared.pdf");
     QSignalSpy asked(window.get(), &MainWindow::requestOpenFileForMultiInsApp);

@@ -8,14 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSharedMemory>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <eventwait.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,20 +53,57 @@ int runSecondInstance(const QString& root, const QStringList& arguments) {
     }
     return second.process().exitStatus() == QProcess::NormalExit ? second.process().exitCode() : -1;
 }
-// Takes the guard's segment as a first instance would, without listening behind it.
-bool holdGuardSegment(const QString& root, QSharedMemory& held) {
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(ProgramRun::tempFolder(root)));
-    held.setKey(QStringLiteral("singlePalimo-") + QString::number(::getuid()));
-    bool created = held.create(1);
-    if (!created && held.error() == QSharedMemory::AlreadyExists) {
-        // Another test's unattached segment under the same key: clear it as the program would.
-        if (held.attach())
-            held.detach();
-        created = held.create(1);
+// Takes the single-instance guard as a first instance would, without listening behind it: an
+// exclusive lock on the guard file in the private folder, held while the returned descriptor
+// stays open (-1 when it could not be taken).
+int holdGuardLock(const QString& privateFolder) {
+    QDir().mkpath(privateFolder);
+    ::chmod(QFile::encodeName(privateFolder).constData(), 0700);
+    const QByteArray path = QFile::encodeName(privateFolder + QStringLiteral("/singlePalimo-") +
+                                              QString::number(::getuid()) +
+                                              QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+QString privateFolderOf(const QString& root) {
+    return ProgramRun::tempFolder(root) + QStringLiteral("/palimo-") + QString::number(::getuid());
+}
+
+// Takes the System V semaphore that a QSharedMemory keyed "singlePalimo-<uid>" in root's temporary
+// folder locks with, as another user could: its key file made, the semaphore open to all at
+// zero, and a process of that user waiting to take it without giving it back. A start that sets
+// the semaphore up and waits on it then waits for ever. Returns the semaphore's id (-1 on
+// failure) and the waiting process in waiter; the caller removes the semaphore and reaps it.
+int holdSharedMemorySemaphore(const QString& root, pid_t* waiter) {
+    const QByteArray key = "singlePalimo-" + QByteArray::number(::getuid());
+    const QString file =
+        ProgramRun::tempFolder(root) + QStringLiteral("/qipc_systemsem_singlePalimo") +
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    QFile made(file);
+    if (!made.open(QIODevice::WriteOnly))
+        return -1;
+    made.close();
+    const bool root_ = ::getuid() == 0;
+    if (root_ && ::chown(QFile::encodeName(file).constData(), 65534, 65534) != 0)
+        return -1;
+    const int id = ::semget(::ftok(QFile::encodeName(file).constData(), 'Q'), 1, IPC_CREAT | 0666);
+    if (id < 0 || ::semctl(id, 0, SETVAL, 0) != 0)
+        return -1;
+    *waiter = ::fork();
+    if (*waiter == 0) {
+        // Only system calls here: the parent has threads.
+        if (root_ && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        sembuf take {0, -1, 0};
+        ::semop(id, &take, 1);
+        ::_exit(0);
     }
-    qputenv("TMPDIR", savedTemp);
-    return created;
+    return *waiter > 0 ? id : -1;
 }
 } // namespace
 
@@ -136,7 +180,8 @@ TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
     EXPECT_EQ(info.st_mode & 077, 0u);
     EXPECT_EQ(modeOf(privateFolder), 0700u);
     EXPECT_TRUE(QDir(ProgramRun::tempFolder(root.path()))
-                    .entryList({QStringLiteral("singlePalimo*"), QStringLiteral("singleLock*")},
+                    .entryList({QStringLiteral("singlePalimo*"), QStringLiteral("singleLock*"),
+                                QStringLiteral("qipc_*")},
                                QDir::AllEntries | QDir::System)
                     .isEmpty());
 
@@ -206,14 +251,15 @@ TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {
 TEST(Startup, GuardTakenWithoutAListeningInstanceIsTakenOver) {
     QTemporaryDir root;
     ProgramRun run(root.path());
-    QSharedMemory held;
-    ASSERT_TRUE(holdGuardSegment(root.path(), held)) << held.errorString().toStdString();
+    const int held = holdGuardLock(privateFolderOf(root.path()));
+    ASSERT_GE(held, 0);
 
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     EXPECT_EQ(runSecondInstance(root.path(), {}), 0);
     EXPECT_TRUE(run.waitForOutput(QStringLiteral("openSecondryAppFile: activePreApp")));
     EXPECT_TRUE(run.signalAndWait(SIGTERM));
+    ::close(held);
 }
 
 TEST(Startup, BrowserEngineIsSetUpBeforeTheApplicationObject) {
@@ -237,8 +283,8 @@ TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
     const QString folder = ProgramRun::tempFolder(root.path()) + QStringLiteral("/palimo-") + uid;
     ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
     const QByteArray socketPath = QFile::encodeName(folder + QStringLiteral("/singlePalimo-") + uid);
-    QSharedMemory held;
-    ASSERT_TRUE(holdGuardSegment(root.path(), held)) << held.errorString().toStdString();
+    const int held = holdGuardLock(folder);
+    ASSERT_GE(held, 0);
 
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address {};
@@ -289,6 +335,7 @@ TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
     while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
         received.append(buffer, int(n));
     ::close(report[0]);
+    ::close(held);
     EXPECT_TRUE(received.isEmpty()) << received.toStdString();
 }
 
@@ -364,4 +411,99 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     EXPECT_TRUE(run.output().contains(kReady));
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// Nothing is read from the folder the program is started in: pictures planted there under the
+// names of the home page's folder icons, or under the names Qt tries for a high-resolution form
+// of a picture without a name ("@2x"), are never opened, on a screen of twice the density too.
+TEST(Startup, NoPictureIsReadFromTheFolderItStartsIn) {
+    QTemporaryDir root;
+    const QStringList planted = {"@2x",         "@3x",         "my_desktop", "my_download",
+                                 "my_document", "general",     "my_desktop@2x",
+                                 "my_desktop.png", "my_download.svg"};
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const QString& name : planted)
+        ASSERT_TRUE(picture.save(root.filePath(name), "PNG")) << name.toStdString();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(root.path()).constData(),
+                                  IN_OPEN | IN_ACCESS),
+              0);
+
+    ProgramRun run(root.path(), {QStringLiteral("QT_SCALE_FACTOR=2")});
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+
+    QStringList opened;
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t length;
+    while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if (planted.contains(name) && !opened.contains(name))
+                opened << name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+}
+
+// Another user cannot make a start hang or go unseen: with the semaphore of a shared-memory guard
+// in the shared temporary folder held, or the guard's lock held by a process that answers
+// nothing, the program still opens its window in time and says why in its log.
+TEST(Startup, AHeldGuardNeverKeepsTheWindowAway) {
+    QTemporaryDir root;
+    ProgramRun run(root.path());
+    pid_t waiter = 0;
+    const int semaphore = holdSharedMemorySemaphore(root.path(), &waiter);
+    ASSERT_GE(semaphore, 0);
+    const int held = holdGuardLock(privateFolderOf(root.path()));
+    ASSERT_GE(held, 0);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.start());
+    EXPECT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    EXPECT_TRUE(run.output().contains(QStringLiteral("no instance answers")))
+        << run.output().toStdString();
+    EXPECT_TRUE(run.signalAndWait(SIGTERM));
+    ::close(held);
+    ::semctl(semaphore, 0, IPC_RMID);
+    ::waitpid(waiter, nullptr, 0);
+}
+
+// Without a runtime folder and with "palimo-<uid>" taken by someone else, every start of the
+// user finds the same private folder: a later start still hands its document to the first, and
+// no folder is left behind per start.
+TEST(Startup, ATakenPrivateFolderStillHandsOverToTheFirstInstance) {
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    const QString taken = privateFolderOf(root.path());
+    QDir().mkpath(ProgramRun::tempFolder(root.path()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), taken));
+    const QStringList noRuntime = {QStringLiteral("XDG_RUNTIME_DIR=")};
+    ProgramRun first(root.path(), noRuntime);
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForOutput(kReady)) << first.output().toStdString();
+
+    const QString file = root.path() + QStringLiteral("/b.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 2; ++i) {
+        ProgramRun second(root.path(), noRuntime);
+        ASSERT_TRUE(second.start({file}));
+        ASSERT_TRUE(second.waitForFinished(60000)) << second.output().toStdString();
+        EXPECT_EQ(second.process().exitCode(), 0);
+    }
+    EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + file, 10000))
+        << first.output().toStdString();
+    EXPECT_EQ(first.output().count(kReady), 1);
+    EXPECT_TRUE(first.signalAndWait(SIGTERM));
+    const QStringList folders = QDir(ProgramRun::tempFolder(root.path()))
+                                    .entryList({QStringLiteral("palimo-*")},
+                                               QDir::AllEntries | QDir::System);
+    EXPECT_EQ(folders.size(), 2) << folders.join(' ').toStdString(); // the taken name and one more
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }

@@ -19,6 +19,7 @@
 #include "shell/update/winsparkleconfig.h"
 
 #include "appcast.h"
+#include "childprocess.h"
 #include "versioncompare.h"
 #include "winsparkle.h"
 
@@ -144,8 +145,7 @@ void MainWindow::parseAppcast(QString xml) {
 void MainWindow::checkUpdate2() {
     const QString tool = maintenanceToolPath();
     QProcess process;
-    process.start(tool, {QStringLiteral("list"), QStringLiteral("-g ifw.*=false")},
-                  QIODevice::ReadWrite);
+    startChild(process, tool, {QStringLiteral("list"), QStringLiteral("-g ifw.*=false")});
     const bool finished = process.waitForFinished(kToolWaitMs);
     if (!finished || process.error() != QProcess::UnknownError) {
         const QString error = process.errorString();
@@ -181,7 +181,7 @@ void MainWindow::checkUpdate2() {
         box.setDefaultButton(QMessageBox::Yes);
         box.setDetailedText(QString::fromLocal8Bit(output));
         if (DialogSeam::exec(&box) == QMessageBox::Yes &&
-            QProcess::startDetached(tool, {QStringLiteral("--su")}))
+            startDetachedChild(tool, {QStringLiteral("--su")}))
             QApplication::closeAllWindows();
         return;
     }

@@ -3,6 +3,7 @@
 #include "accounts/hwcloudstate.h"
 #include "accounts/loginzekform.h"
 #include "accounts/operatorhwcloud.h"
+#include "foundation/data/publicdatabase.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/process/processstate.h"
@@ -52,6 +53,11 @@ bool MainWindowBridgeHost::cloudDriveHasAccessToken() {
 
 bool MainWindowBridgeHost::cloudStartupCheckFinished() {
     return HWCloudState::startupCheckFinished();
+}
+
+bool MainWindowBridgeHost::isRecentLocalDocument(const QString& path) {
+    return !path.isEmpty() && m_window->publicDatabase() &&
+           !m_window->publicDatabase()->getRecentFileIdByPath(path).isEmpty();
 }
 
 MemberRightsInfoDialog* MainWindowBridgeHost::popupDialog() {

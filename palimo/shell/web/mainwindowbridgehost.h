@@ -22,6 +22,8 @@ public:
     // The cloud drive holds an access token (OperatorHWCloud::hasAccessToken).
     bool cloudDriveHasAccessToken() override;
     bool cloudStartupCheckFinished() override;
+    // A local document of the main window's recent list (PublicDatabase::getRecentFileIdByPath).
+    bool isRecentLocalDocument(const QString& path) override;
     // The process-wide MemberRightsInfoDialog; released dialogs are deleted later, so the next
     // request makes a new one.
     MemberRightsInfoDialog* popupDialog() override;

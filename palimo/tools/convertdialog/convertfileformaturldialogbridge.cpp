@@ -67,8 +67,11 @@ void ConvertFileFormatUrlDialog::getFileList(const QVariantList& a) {
         return;
     const QStringList chosen = DialogSeam::getOpenFileNames(
         this, QStringLiteral("选择文件"), QString(), convertChooserFilter(suffixes));
-    for (const QString& path : chosen)
+    for (const QString& path : chosen) {
         m_access.addChosen(path);
+        if (m_pageHost)
+            m_pageHost->addChosenFile(path);
+    }
     reply(callback, convertFileList(chosen));
 }
 

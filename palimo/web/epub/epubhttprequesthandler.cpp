@@ -51,6 +51,8 @@ void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
     }
     if (source == EpubHelper::Source::Book)
         response.setHeader("Content-Security-Policy", EpubHelper::kBookContentPolicy);
+    // The addresses hold the book's key: no request to another origin names them.
+    response.setHeader("Referrer-Policy", "same-origin");
     response.setHeader("Content-Type", mime.toLatin1());
     response.write(bytes, true);
 }

@@ -101,6 +101,9 @@ void EpubMdiChild::open(const QString& newPath, const QString& newKey, void* new
     }
     const QString base = helper ? helper->baseUrl : QString();
     view->setBridgeOrigin(base);
+    // The book's pages never lead the view away from its server: a link out is asked about and
+    // goes to the desktop.
+    view->setHomeOrigin(base);
     readingPage = QStringLiteral("%1/%2/epub/epubReader_cef.html").arg(base, key);
     // The view hears the reading page alone, not the book's own documents on the same server.
     view->setBridgePage(readingPage);

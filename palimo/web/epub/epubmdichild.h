@@ -1,5 +1,7 @@
 // EpubMdiChild: the document window of one EPUB book: a single web view showing the reading
-// page that the local book server serves, which fetches the book's parts from that server.
+// page that the local book server serves, which fetches the book's parts from that server. The
+// view stays on that server (QCefView::setHomeOrigin): a book cannot lead it elsewhere, and a
+// link out that the user clicks opens on the desktop after the link question.
 // The window registers its book with the EpubHelper under the document key, hands the page the
 // book's package and table of contents when the page's reader is ready, copies text the page
 // asks to copy, and reports every main-window action disabled but the cloud upload and the ones

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
@@ -38,6 +39,7 @@ public:
     bool clearCache() override { return true; }
     bool cloudDriveHasAccessToken() override { return true; }
     bool cloudStartupCheckFinished() override { return false; }
+    bool isRecentLocalDocument(const QString& path) override { return recent.contains(path); }
     MemberRightsInfoDialog* popupDialog() override { return dialog; }
     void releasePopupDialog(MemberRightsInfoDialog* d) override {
         calls << "released";
@@ -46,6 +48,7 @@ public:
     }
 
     QStringList calls;
+    QStringList recent; // the recent list's local documents
     std::function<void()> onSignIn;
     MemberRightsInfoDialog* dialog = nullptr;
 };
@@ -207,6 +210,25 @@ TEST_F(DispatcherTest, DocumentTestAndFixedAnswers) {
     EXPECT_EQ(folder["srcPath"].toString(), dir.path());
     EXPECT_EQ(folder["errorMsg"].toString(), QString::fromUtf8("文件不存在或不是有效的文件"));
     EXPECT_EQ(call("zekCanOpenDocument", {"cb"}), "");
+
+    // A page learns nothing of files the user never showed it: an existing file answers as a
+    // missing one. A recent entry or a file the user chose for this page is probed.
+    const QString secret = dir.filePath("secret.txt");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+    const auto probe = [&](const QString& path) {
+        return replyObject(call("zekCanOpenDocument", {"cb", path}), "cb")["errorMsg"].toString();
+    };
+    const QString missing = QString::fromUtf8("文件不存在或不是有效的文件");
+    EXPECT_EQ(probe(secret), missing);
+    EXPECT_EQ(probe(dir.filePath("absent.pdf")), missing);
+    host.recent << secret;
+    EXPECT_EQ(probe(secret), QString::fromUtf8("打开文件失败"));
+    host.recent.clear();
+    form.addChosenFile(secret);
+    EXPECT_EQ(probe(secret), QString::fromUtf8("打开文件失败"));
 
     EXPECT_EQ(call("getLoginHWCloudState", {"cb"}).simplified(), "cb( { \"state\" : 1 } )");
     EXPECT_EQ(replyObject(call("zekHWCCheckLoginFinishedForInit", {"cb"}), "cb")["result"],

@@ -1,20 +1,24 @@
 // The EPUB reading page end to end in the real browser, offscreen: a generated book opened
 // through the main window shows its first chapter, pages on and across chapters, jumps from the
 // table of contents, reports its position and copies the selection to the clipboard; the book
-// view refuses an external page and gives a page of another local port no bridge.
+// view stays on the book's server: it refuses other pages, a book's refresh and links out (which
+// go to the desktop after the link question), and names no book address to another origin.
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "epubfixture.h"
 #include "fakeservices.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
 #include "realbrowser.h"
 #include "servedmainwindow.h"
+#include "urlcatcher.h"
 #include "web/epub/epubhelper.h"
 #include "web/epub/epubmdichild.h"
 #include "web/qcefviewimpl.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -215,18 +219,17 @@ TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
     QTest::qWait(500);
     EXPECT_EQ(view->url(), reading);
 
-    // A page of another local port loads but its bridge calls are not heard.
-    FakeReply page = FakeReply::text("<html><body><script>"
-                                     "window.CallBridge && CallBridge.invokeMethod("
-                                     "JSON.stringify(['setTextToClipboard', 'from elsewhere']));"
-                                     "document.title = 'other';</script></body></html>");
-    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    services.route("GET", "/page.html", page);
-    QGuiApplication::clipboard()->setText("kept");
+    // Nor is a page of another local port: the view stays on the book's server.
+    services.route("GET", "/page.html", FakeReply::text("<html><body>other</body></html>"));
     view->navigateToUrl(services.baseUrl() + "/page.html");
-    EXPECT_TRUE(testsupport::browserWait([&] { return view->title() == "other"; }));
-    QTest::qWait(300);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    QTest::qWait(500);
+    EXPECT_EQ(view->url(), reading);
+    for (const FakeRequest& r : services.requests())
+        EXPECT_NE(r.path, "/page.html");
+
+    // Such a page would be heard by no bridge either: the bridge rule alone, stated directly.
+    EXPECT_FALSE(view->isBridgeCallAllowed(QUrl(services.baseUrl() + "/page.html"),
+                                           "setTextToClipboard"));
 }
 
 namespace {
@@ -299,6 +302,30 @@ protected:
         }
     }
 };
+
+// A chapter without scripts that tries to lead the reading frame to another local server at once
+// (a refresh), and offers a link there.
+class EpubLeavingBookTest : public EpubReadingTest {
+protected:
+    std::string chapterOne() override {
+        const std::string outside = services.baseUrl().toStdString();
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+               "xhtml\"><head><title>第一章</title>"
+               "<meta http-equiv=\"refresh\" content=\"0;url=" + outside + "/refreshed\"/>"
+               "</head><body><h1 id=\"top\">第一章</h1><p>这是中文的第一章。</p>"
+               "<p><a id=\"out\" href=\"" + outside + "/clicked\">elsewhere</a></p>"
+               "<p><a id=\"window\" target=\"_blank\" href=\"" + outside +
+               "/window\">a window</a></p></body></html>";
+    }
+    // The requests for the chapter's addresses out that reached the stand-in.
+    QStringList reached() {
+        QStringList paths;
+        for (const FakeRequest& r : services.requests())
+            if (r.path == "/refreshed" || r.path == "/clicked" || r.path == "/window")
+                paths << r.path;
+        return paths;
+    }
+};
 } // namespace
 
 // The right arrow pages past the chapter's last page into chapter 2, whichever listing of
@@ -329,4 +356,53 @@ TEST_F(EpubRepeatedChapterTest, KeysPagePastAChapterTheSpineListsSeveralTimes) {
     EXPECT_TRUE(position(QString("3/4 · %1/%1").arg(count)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_TRUE(position("4/4 · 1/1"));
+}
+
+// The book cannot send its reading frame elsewhere: the refresh goes nowhere, and a link out that
+// the user clicks is asked about and, with a yes, opens on the desktop, not in the reading view;
+// the stand-in server is never asked.
+TEST_F(EpubLeavingBookTest, TheReadingFrameStaysOnTheBook) {
+    UrlCatcher desktop({"http"});
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    QTest::qWait(1500); // time for the refresh
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+
+    const QString link = services.baseUrl() + "/clicked";
+    const QString click = "document.getElementById('content').contentDocument"
+                          ".getElementById('%1').click(); 1";
+    ScopedDialogAnswers answers;
+    answers.push(int(QMessageBox::No));
+    run(click.arg("out"));
+    ASSERT_TRUE(testsupport::browserWait([&] { return answers.requests().size() == 1; }));
+    EXPECT_TRUE(answers.requests().at(0).text.contains(link));
+    answers.push(int(QMessageBox::Yes));
+    run(click.arg("out"));
+    ASSERT_TRUE(testsupport::browserWait([&] { return !desktop.urls.isEmpty(); }));
+    EXPECT_EQ(desktop.urls.value(0), QUrl(link));
+    answers.push(int(QMessageBox::Yes));
+    run(click.arg("window"));
+    ASSERT_TRUE(testsupport::browserWait([&] { return desktop.urls.size() == 2; }));
+    EXPECT_EQ(desktop.urls.value(1), QUrl(services.baseUrl() + "/window"));
+    EXPECT_EQ(answers.requests().size(), 3);
+
+    QTest::qWait(500);
+    EXPECT_TRUE(reached().isEmpty()) << reached().join(' ').toStdString();
+    EXPECT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+}
+
+// What the reading view asks of another origin carries no Referer naming the book's address
+// (and with it the book's key).
+TEST_F(EpubLeavingBookTest, NoRefererLeavesTheBookServer) {
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    services.route("GET", "/picture.png", FakeReply::text("x"));
+    run("new Image().src = '" + services.baseUrl() + "/picture.png'; 1");
+    FakeRequest picture;
+    ASSERT_TRUE(testsupport::browserWait([&] {
+        for (const FakeRequest& r : services.requests())
+            if (r.path == "/picture.png")
+                picture = r;
+        return !picture.path.isEmpty();
+    }));
+    EXPECT_FALSE(picture.header("Referer").contains(reader->documentKey().toUtf8()))
+        << picture.header("Referer").toStdString();
 }

@@ -1,6 +1,10 @@
 #include "web/qrcresourcehandler.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(QRCResourceHandler, AddressesNameResourcesOnly) {
     const struct {
@@ -42,6 +46,27 @@ TEST(QRCResourceHandler, ServesABuiltInPageWithThePageLibrary) {
         EXPECT_EQ(body.indexOf("<script id=\"cef_inject\""), head + 6);
         EXPECT_TRUE(body.contains("function cefBridge"));
     }
+}
+
+// A built-in page is typed by its name and content alone: an entry of the same relative name
+// (":/...") in the current folder, a pipe there, does not change it.
+TEST(QRCResourceHandler, TheCurrentFolderDoesNotTypeABuiltInPage) {
+    QTemporaryDir planted;
+    ASSERT_TRUE(QDir().mkpath(planted.path() + "/:/html/html/noline"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(planted.path() + "/:/html/html/noline/noline.html"), 0600),
+              0);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(planted.path()));
+    QRCResourceHandler handler;
+    bool handle = false;
+    const bool opened = handler.open("qrc:/html/html/noline/noline.html", handle);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    QString mime;
+    int status = 0;
+    qint64 length = 0;
+    handler.getResponseHeaders(mime, status, length);
+    EXPECT_EQ(mime, "text/html");
 }
 
 TEST(QRCResourceHandler, MissingResourceOrOtherFileFailsToOpen) {

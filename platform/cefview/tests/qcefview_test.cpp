@@ -410,3 +410,30 @@ TEST_F(QCefViewTest, APageSeesOnlyTheBridgesCall) {
     EXPECT_EQ(view.title(), "qt:undefined:invokeMethod:answered");
     EXPECT_EQ(calls.size(), 1);
 }
+
+// A view kept at home takes only its origin (scheme, host and port) and "about:" pages as home;
+// a blob counts by the origin that made it. Without a home nothing leaves.
+TEST(QCefViewHome, OnlyTheHomeOriginIsHome) {
+    QCefView view;
+    EXPECT_FALSE(view.leavesHome(QUrl("http://example.org/")));
+    view.setHomeOrigin("http://127.0.0.1:9510");
+    const struct {
+        const char* url;
+        bool leaves;
+    } cases[] = {
+        {"http://127.0.0.1:9510/key/OEBPS/ch1.xhtml", false},
+        {"about:blank", false},
+        {"about:srcdoc", false},
+        {"blob:http://127.0.0.1:9510/5f1e", false},
+        {"http://127.0.0.1:9511/x", true},
+        {"https://127.0.0.1:9510/x", true},
+        {"http://localhost:9510/x", true},
+        {"http://example.org/", true},
+        {"blob:http://example.org/5f1e", true},
+        {"data:text/html,x", true},
+        {"mailto:a@example.org", true},
+        {"file:///etc/hostname", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(view.leavesHome(QUrl(c.url)), c.leaves) << c.url;
+}

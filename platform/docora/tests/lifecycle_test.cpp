@@ -145,6 +145,31 @@ TEST(DocoraTrace, RecordsEveryCallWithArgumentsAndResult)
     EXPECT_EQ(got[7], "7 " + handle.str() + " -> void");
 }
 
+// The trace holds document paths: a link planted at its path is not followed, and a new trace is
+// the owner's only whatever the umask.
+TEST(DocoraTrace, IsOwnerOnlyAndNeverFollowsALink)
+{
+    const std::string target = tempPath("trace-victim.txt");
+    { std::ofstream(target) << "precious\n"; }
+    const std::string link = tempPath("linked.trace");
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string plain = tempPath("plain.trace");
+    ::unlink(plain.c_str());
+    const mode_t previousMask = ::umask(0);
+    for (const std::string& trace : {link, plain}) {
+        setenv("DOCORA_TRACE", trace.c_str(), 1);
+        docora_81("MaxPredrawThread", 2);
+        unsetenv("DOCORA_TRACE");
+    }
+    ::umask(previousMask);
+    EXPECT_EQ(readFile(target), "precious\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(plain.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(lines(plain), std::vector<std::string>({"81 \"MaxPredrawThread\" 2 -> 0"}));
+}
+
 TEST(DocoraMalformed, DamagedFilesFailWithoutCrashing)
 {
     std::string pdf = readFile(samplePdf());

@@ -22,6 +22,43 @@ TEST(PrivateTempDir, IsOursWithModeSevenHundred) {
     EXPECT_EQ(getPrivateTempDir(), path);
 }
 
+// With "palimo-<uid>" taken and no runtime folder, every start of the user meets in the same
+// place: the first "palimo-<uid>-XXXXXX" that is the user's own folder with mode 0700. Entries of
+// that pattern that are links, wider folders or another user's are passed over. (Before the
+// test below: a process keeps the runtime folder once chosen.)
+TEST(PrivateTempDir, ATakenNameFallsBackToTheSameFolderOnEveryStart) {
+    QTemporaryDir fakeTemp;
+    QTemporaryDir elsewhere;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(fakeTemp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString taken = fakeTemp.path() + "/palimo-" + QString::number(::getuid());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), taken));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), taken + "-000000"));
+    const struct {
+        const char* suffix;
+        unsigned mode;
+        bool foreign;
+    } folders[] = {{"-111111", 0755, false}, {"-222222", 0700, true}, {"-333333", 0700, false},
+                   {"-444444", 0700, false}};
+    for (const auto& f : folders) {
+        if (f.foreign && ::getuid() != 0)
+            continue; // only root can give a folder to someone else
+        const QByteArray native = QFile::encodeName(taken + f.suffix);
+        ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(native.constData(), f.mode), 0);
+        if (f.foreign)
+            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    }
+    const QString path = getPrivateTempDir();
+    qputenv("TMPDIR", previousTemp);
+    qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    EXPECT_EQ(path, QDir::cleanPath(taken + "-333333"));
+    EXPECT_EQ(QDir(fakeTemp.path()).entryList({"palimo-*"}, QDir::AllEntries | QDir::System).size(),
+              ::getuid() == 0 ? 6 : 5); // nothing new made
+}
+
 // Another local user may take "palimo-<uid>" in the shared temporary folder first. The program
 // must then use a fresh folder of its own, never the taken one and never the shared folder.
 TEST(PrivateTempDir, ATakenNameGivesAFreshPrivateFolder) {

@@ -4,12 +4,14 @@
 
 #include "automationbackend.h"
 #include "eventwait.h"
+#include "foundation/tests/logcapture.h"
 #include "writerbackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,21 +42,41 @@ QStringList docxIn(const QString& folder) {
     return QDir(folder).entryList({"*.docx"}, QDir::Files, QDir::Name);
 }
 
-// Where LibreOffice puts the socket of a named pipe.
-QString pipeSocket(const QString& pipeName) {
+// The folder Writer's pipe lies in, and its socket (LibreOffice's place for a named pipe, with
+// the name "<pipe>/s").
+QString pipeFolder(const QString& pipeName) {
     const QString folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
     return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(::getuid()).arg(pipeName);
 }
+QString pipeSocket(const QString& pipeName) { return pipeFolder(pipeName) + "/s"; }
 
-// True while some process's command line names the pipe (the Writer listening on it).
-bool writerListensOn(const QString& pipeName) {
-    const QByteArray needle = ("pipe,name=" + pipeName).toUtf8();
+// The process whose command line names the pipe (the Writer listening on it), or 0.
+int writerProcess(const QString& pipeName) {
+    const QByteArray needle = ("pipe,name=" + pipeName + "/").toUtf8();
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
         QFile cmdline("/proc/" + pid + "/cmdline");
         if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle))
-            return true;
+            return pid.toInt();
     }
-    return false;
+    return 0;
+}
+bool writerListensOn(const QString& pipeName) { return writerProcess(pipeName) != 0; }
+
+// The umask a process runs with ("Umask:" of its status), or -1.
+int umaskOf(int pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            return line.mid(6).trimmed().toInt(nullptr, 8);
+    return -1;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 class WriterOffice : public ::testing::Test {
@@ -133,22 +155,32 @@ TEST_F(WriterOffice, TakenNameIsLeftAlone) {
     EXPECT_EQ(picturesIn(docs() + '/' + title + "(1).docx"), 1);
 }
 
-// Writer's pipe lies in the shared temporary folder: only its own user may connect to it.
-TEST_F(WriterOffice, PipeAdmitsOnlyItsUser) {
+// Writer's pipe lies in a folder of the shared temporary folder that only its user can enter,
+// while Writer keeps the user's umask: the documents it saves get the user's usual modes.
+TEST_F(WriterOffice, PipeIsPrivateWhileWriterKeepsTheUsersModes) {
     ASSERT_TRUE(word.isWordRunning());
+    const QString pipe = backend->pipeName();
     struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(pipeSocket(backend->options().pipeName)).constData(), &info),
-              0);
+    ASSERT_EQ(::lstat(QFile::encodeName(pipeFolder(pipe)).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::lstat(QFile::encodeName(pipeSocket(pipe)).constData(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_uid, ::getuid());
-    EXPECT_EQ(info.st_mode & 077, 0u);
     // Nobody can create the default name first: it is not known in advance.
     EXPECT_NE(WriterBackend().options().pipeName, WriterBackend().options().pipeName);
+
+    const mode_t mask = currentUmask();
+    EXPECT_EQ(umaskOf(writerProcess(pipe)), int(mask));
+    const QString saved = docs() + '/' + docxIn(docs()).value(0);
+    ASSERT_EQ(::stat(QFile::encodeName(saved).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << saved.toStdString();
 }
 
 // Runs last: the program's end takes the Writer it started with it.
 TEST_F(WriterOffice, TheProgramsEndEndsTheWriterItStarted) {
-    const QString pipe = backend->options().pipeName;
+    const QString pipe = backend->pipeName();
     ASSERT_TRUE(writerListensOn(pipe));
     shutdownAutomationBackend();
     QElapsedTimer clock;
@@ -157,49 +189,84 @@ TEST_F(WriterOffice, TheProgramsEndEndsTheWriterItStarted) {
         QThread::msleep(200);
     EXPECT_FALSE(writerListensOn(pipe));
     EXPECT_FALSE(word.isWordRunning());
+    EXPECT_FALSE(QFileInfo::exists(pipeFolder(pipe)));
 }
 
-// Someone else's socket, or a link, in the pipe's place is never connected to: neither to ask
-// whether Writer runs nor to start it.
-TEST(WriterPipe, AForeignOrLinkedPipeIsNeverUsed) {
+// Someone else's folder with a listening socket, or a link to one, in the pipe's place: it is
+// never connected to, neither to ask whether Writer runs nor to start it, and the start takes a
+// fresh name instead of failing.
+TEST(WriterPipe, ATakenPipeGivesWayToAFreshName) {
+    QTemporaryDir dir;
     const struct {
         const char* name;
         bool link;
-    } cases[] = {{"another user's socket", false}, {"a link to a listening socket", true}};
+    } cases[] = {{"another user's folder", false}, {"a link to a folder", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.link && ::getuid() != 0)
-            continue; // only root can give a socket to someone else
-        QTemporaryDir dir;
+            continue; // only root can give a folder to someone else
         WriterBackend::Options options;
         options.headless = true;
         options.profileDir = dir.filePath("profile");
         options.pipeName = "palimo-test-" + QUuid::createUuid().toString(QUuid::Id128);
-        options.startTimeoutMs = 5000;
-        const QString path = pipeSocket(options.pipeName);
-        const QString listening = c.link ? dir.filePath("s") : path;
+        const QString taken = pipeFolder(options.pipeName);
+        const QString folder = c.link ? dir.filePath("elsewhere") : taken;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        const QByteArray native = QFile::encodeName(listening);
+        const QByteArray native = QFile::encodeName(folder + "/s");
         ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listener, 8), 0);
         ::chmod(native.constData(), 0777);
         if (c.link)
-            ASSERT_TRUE(QFile::link(listening, path));
+            ASSERT_TRUE(QFile::link(folder, taken));
         else
-            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         {
             WriterBackend writer(options);
             EXPECT_FALSE(writer.isRunning());
-            EXPECT_EQ(writer.start("word.Application"), 0);
+            EXPECT_NE(writer.start("word.Application"), 0);
+            EXPECT_NE(writer.pipeName(), options.pipeName);
+            EXPECT_TRUE(writerListensOn(writer.pipeName()));
+            writer.terminateOffice();
+            EXPECT_FALSE(writerListensOn(writer.pipeName()));
+            EXPECT_FALSE(QFileInfo::exists(pipeFolder(writer.pipeName())));
         }
         EXPECT_LT(::accept(listener, nullptr, nullptr), 0); // nobody came
         EXPECT_FALSE(writerListensOn(options.pipeName));
         ::close(listener);
-        QFile::remove(path);
-        QFile::remove(listening);
+        QFile::remove(native);
+        QFile::remove(taken);
+        QDir().rmdir(folder);
     }
+}
+
+// A module planted in the folder the program runs in is never imported by the companion: it
+// runs isolated and in a folder of its own.
+TEST(WriterCompanion, IgnoresModulesInTheCurrentFolder) {
+    QTemporaryDir planted;
+    const QString marker = planted.filePath("imported");
+    QFile module(planted.filePath("json.py"));
+    ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+    module.write(("open(" + QByteArray("'") + QFile::encodeName(marker) + "', 'w').close()\n" +
+                  "from json import *\n")
+                     .constData());
+    module.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(planted.path()));
+    {
+        WriterBackend::Options options;
+        options.headless = true;
+        options.pipeName = "palimo-test-" + QUuid::createUuid().toString(QUuid::Id128);
+        LogCapture log("desktop.writer");
+        WriterBackend writer(options);
+        EXPECT_FALSE(writer.isRunning());
+        EXPECT_FALSE(log.contains("did not")) << log.lines().join('\n').toStdString();
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(marker));
 }
