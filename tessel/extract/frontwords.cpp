@@ -165,13 +165,19 @@ void removeSpacesBetweenIdeographs(std::u16string& text) {
     }
 }
 
+// Each word is looked for after the one before it, so that a short word is not found inside an
+// earlier one ("in" in "Learning").
 void repairLatinWordSpaces(const std::vector<LayoutWord>& words, std::u16string& text) {
+    size_t from = 0;
     for (const LayoutWord& word : words) {
         if (word.text.size() < 2 || !isLatinLetter(word.text[0]))
             continue;
-        const size_t at = text.find(word.text);
-        if (at != npos && at >= 3 && isLatinLetter(text[at - 1]))
-            text.insert(at, 1, u' ');
+        size_t at = text.find(word.text, from);
+        if (at == npos)
+            continue;
+        if (at >= 3 && isLatinLetter(text[at - 1]))
+            text.insert(at++, 1, u' ');
+        from = at + word.text.size();
     }
 }
 

@@ -32,7 +32,7 @@ void removeSpacesBetweenIdeographs(std::u16string& text);
 
 // Re-inserts the space between two Latin words that the line text lost: a word of the line
 // that starts with a Latin letter and is found in text at index 3 or later right after a Latin
-// letter gets a space before it.
+// letter gets a space before it. Each word is looked for after the place of the one before.
 void repairLatinWordSpaces(const std::vector<LayoutWord>& words, std::u16string& text);
 
 #if EXTRACT_FOR_HARROW

@@ -74,7 +74,7 @@ bool continueTitle(TitleRun& title, const TitleLine& line) {
             10.0)
         return false;
     title.rects.push_back(line.rect);
-    if (isLatinLetter(first) && !title.text.empty() && isLatinLetter(title.text.back()))
+    if (blankAtLineJoin(title.text, line.text))
         title.text += u' ';
     title.text += line.text;
     return true;
@@ -114,12 +114,28 @@ void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
     title.collecting = goesOn;
 }
 
-// Single Latin letters between blanks lose the blank before them: "T H E" becomes "THE".
+// A letter-spaced line closes up: the single blanks between its letters go and a wider gap,
+// the break between two words, leaves one blank ("T H E  E N D" becomes "THE END"). Ordinary
+// text keeps its one-letter words ("This is a specimen").
 void joinSpacedLetters(std::u16string& text) {
-    for (size_t i = 1; i + 1 < text.size(); ++i) {
-        if (isBlankUnit(text[i - 1]) && isBlankUnit(text[i + 1]) && isLatinLetter(text[i]))
-            text.erase(i - 1, 1);
+    if (!isLetterSpaced(text))
+        return;
+    const auto letter = [](char16_t c) { return isLatinLetter(c) || isDigitChar(c); };
+    std::u16string joined;
+    for (size_t i = 0; i < text.size();) {
+        if (!isBlankUnit(text[i])) {
+            joined += text[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isBlankUnit(text[end]))
+            ++end;
+        const bool between = i > 0 && end < text.size();
+        if (between && (end - i > 1 || !letter(text[i - 1]) || !letter(text[end])))
+            joined += u' ';
+        i = end;
     }
+    text.swap(joined);
 }
 
 } // namespace
@@ -155,10 +171,10 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             line.rect = item.rect;
             readLineFont(item, line);
             repairLatinWordSpaces(item.words, line.text);
+            joinSpacedLetters(line.text);
             takeTitleLine(run, line, page.oriWidth);
         }
     }
-    joinSpacedLetters(run.text);
     title.text.assign(run.text); // a text of 1024 units or more stays empty
     title.rects = run.rects;
     return 0;

@@ -18,6 +18,8 @@ constexpr size_t kMaxHeadingLength = 20;
 constexpr double kPageIndentLimit = 20.0;
 // A line ending this much left of the one before it is an entry's last line.
 constexpr double kShortLineMargin = 2.0;
+// A line whose type is this much larger than the list's is a heading.
+constexpr float kHeadingSizeStep = 1.0f;
 
 void stripLeadingBlanks(std::u16string& text) {
     text.erase(0, text.find_first_not_of(u" \u3000"));
@@ -57,10 +59,22 @@ bool isCloseBracket(char16_t c) {
     return c == u']' || c == 0xFF3D;
 }
 
-// [1], ［12］ and [ 3] open an entry; the type codes [J] or [M] wrapped onto a new line do not.
+// [1], ［12］ and [ 3] open an entry: a number alone in brackets. The type codes [J] or [M]
+// wrapped onto a new line do not, nor does a display formula such as [0, 1] or [x, y].
 bool opensEntry(std::u16string_view text) {
-    return !text.empty() && isEntryBracket(text[0]) &&
-           (text.size() == 1 || !isLatinLetter(text[1]));
+    if (text.empty() || !isEntryBracket(text[0]))
+        return false;
+    size_t i = 1;
+    while (i < text.size() && isBlankUnit(text[i]))
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && isDigitChar(text[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    while (i < text.size() && isBlankUnit(text[i]))
+        ++i;
+    return i < text.size() && isCloseBracket(text[i]);
 }
 
 // The size of the first word of the text item the document is positioned on; 0 when it has no
@@ -98,7 +112,7 @@ float childFontSize(CMarkup& layout) {
 void closeEntry(std::vector<TextItem>& entries, TextItem& open, int32_t& state) {
     entries.push_back(open);
     open.clear();
-    state = 0;
+    state = kNoReferenceOpen;
 }
 
 void startEntry(TextItem& open, const std::u16string& text, const ExtractRect& rect) {
@@ -108,8 +122,28 @@ void startEntry(TextItem& open, const std::u16string& text, const ExtractRect& r
 }
 
 void continueEntry(TextItem& open, const std::u16string& text, const ExtractRect& rect) {
-    open.text.append(text); // refused when the entry would overflow; the line still counts
+    // Refused when the entry would overflow; the line still counts.
+    if (blankAtLineJoin(open.text.view(), text))
+        open.text.append(u" " + text);
+    else
+        open.text.append(text);
     open.rects.push_back(rect);
+}
+
+// The size of the first word of the text item the document is positioned on, which stays the
+// current element; 0 when it has no word or the word no fontInfo.
+float lineFontSize(CMarkup& layout) {
+    float size = 0.0f;
+    layout.ResetChildPos();
+    if (!layout.IntoElem())
+        return size;
+    if (layout.FindElem("words") && layout.IntoElem()) {
+        if (layout.FindElem("word") && layout.FindChildElem("fontInfo"))
+            size = floatChildAttrib(layout, "size");
+        layout.OutOfElem();
+    }
+    layout.OutOfElem();
+    return size;
 }
 
 // --- citation marks ---
@@ -170,15 +204,36 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
 }
 
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state) {
+                          TextPosition line, int32_t& state, float listFontSize) {
+    if (state == kReferenceListEnded)
+        return;
     std::u16string text = textAttrib(layout, "text");
     stripLeadingBlanks(text);
     const ExtractRect rect = childRect(layout, line);
     const bool opens = opensEntry(text);
-    if (state == 0) {
+    const bool begun = state != kNoReferenceOpen || !entries.empty();
+    // An appendix head or the next article's title is no part of the last entry.
+    if (!opens && begun && listFontSize > 0.0f &&
+        lineFontSize(layout) > listFontSize + kHeadingSizeStep) {
+        if (state == kReferenceOpen)
+            closeEntry(entries, open, state);
+        state = kReferenceListEnded;
+        return;
+    }
+    if (state != kReferenceOpen) {
         if (opens) {
             startEntry(open, text, rect);
-            state = 1;
+            state = kReferenceOpen;
+        } else if (state == kReferenceEndedShort && !entries.empty() &&
+                   entries.back().rects.back().pageNum == rect.pageNum &&
+                   entries.back().rects.back().yMin >= rect.yMin) {
+            // The short line was the foot of a column: the entry goes on at the next one's head.
+            open = entries.back();
+            entries.pop_back();
+            continueEntry(open, text, rect);
+            state = kReferenceOpen;
+        } else {
+            state = kNoReferenceOpen;
         }
         return;
     }
@@ -198,6 +253,7 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
     } else if (last.xMax - rect.xMax > kShortLineMargin) {
         continueEntry(open, text, rect);
         closeEntry(entries, open, state);
+        state = kReferenceEndedShort;
     } else if (text == u"责任编辑") { // the editor's line under an article's references
         closeEntry(entries, open, state);
     } else {

@@ -2,7 +2,8 @@
 // collecting the small bracketed citation marks of the body text.
 //
 // A list starts at a short heading line that reduces to 参考文献, References or REFERENCES; its
-// entries open with '[' or '［' and run over the following lines until the next one opens. The
+// entries open with a bracketed number and run over the following lines until the next one
+// opens, and the list ends at the next heading. The
 // body before the heading is read word by word: words in a smaller font than the entries that
 // form [3], [2-5] or [3,5] become citation marks. Missing rect or fontInfo children print their
 // note and read as zero, so malformed input never loses the walk's place. None of this throws
@@ -23,10 +24,21 @@ namespace EXTRACT_NS {
 // word of the first bracketed line after it (0 when there is none). 0, or -1 without Pages.
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize);
 
-// Takes one text item after the heading; the document is positioned on that text element.
-// state is 0 while no entry is open and 1 while `open` holds one; closed entries go to `entries`.
+// Where the walk over the lines after the heading stands.
+enum ReferenceWalkState : int32_t {
+    kNoReferenceOpen = 0,
+    kReferenceOpen = 1,       // `open` holds an entry
+    kReferenceEndedShort = 2, // the last entry ended at a short line; its rest may stand at the
+                              // head of the next column
+    kReferenceListEnded = 3,  // a heading ended the list: nothing more is taken
+};
+
+// Takes one text item after the heading; the document is positioned on that text element (and
+// is left there). state is one of ReferenceWalkState; closed entries go to `entries`. Lines join
+// with a blank wherever two words meet. With the list's font size known (above 0), a line set
+// more than one unit larger that opens no entry is a heading and ends the list once it has begun.
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state);
+                          TextPosition line, int32_t& state, float listFontSize = 0.0f);
 
 // Takes the words of one text item at or before the heading; the document is positioned inside
 // that item's words element.

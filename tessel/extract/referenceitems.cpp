@@ -85,10 +85,11 @@ void assembleReferences(std::vector<ReferenceItem>& references, std::vector<Text
         item.uponText = mark.text;
         if (!mark.rects.empty())
             item.uponRect = mark.rects.front();
+        // A mark that cites nothing (a bracketed number in a formula, say) is passed over; the
+        // marks after it still cite their entries.
         const TextItem* entry = citedEntry(entries, citationKey(mark.text.view()));
-        if (entry == nullptr)
-            return; // the marks after one that cites nothing are not linked
-        appendItem(references, item, *entry);
+        if (entry != nullptr)
+            appendItem(references, item, *entry);
     }
 }
 

@@ -19,8 +19,8 @@
 
 namespace EXTRACT_NS {
 
-// Appends one item per citation mark, in body order, each with the entry it cites; the first
-// mark that cites no entry ends the assembly. Without marks, one item per entry with the
+// Appends one item per citation mark, in body order, each with the entry it cites; a mark that
+// cites no entry is passed over. Without marks, one item per entry with the
 // upon text "null". Normalises the full-width brackets and digits of the marks and of the
 // entries' numbers in place (entries only when there are marks).
 void assembleReferences(std::vector<ReferenceItem>& references, std::vector<TextItem>& marks,

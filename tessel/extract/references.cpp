@@ -30,7 +30,8 @@ bool isPassedOver(PaperKind kind, const CMarkup& layout, int32_t id, int32_t sta
     const std::u16string text = textAttrib(layout, "text");
     if (id == 0 && text.find(u"参考文献") != std::u16string::npos)
         return true;
-    return state == 1 && !text.empty() && text.size() <= 3 && text[0] >= u'1' && text[0] <= u'9';
+    return state == kReferenceOpen && !text.empty() && text.size() <= 3 && text[0] >= u'1' &&
+           text[0] <= u'9';
 }
 
 void scanCitationMarks(CMarkup& layout, std::vector<TextItem>& marks, float fontSize,
@@ -68,11 +69,11 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
             if (!liesBefore(heading, line))
                 scanCitationMarks(layout, marks, fontSize, line);
             else if (!isPassedOver(kind, layout, line.id, state))
-                collectReferenceLine(layout, entries, open, line, state);
+                collectReferenceLine(layout, entries, open, line, state, fontSize);
         }
         layout.OutOfElem();
     }
-    if (state == 1)
+    if (state == kReferenceOpen)
         entries.push_back(open);
     for (const TextItem& entry : entries) {
         if (entry.text.size() < kMinEntryLength) {

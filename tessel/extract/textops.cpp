@@ -161,6 +161,44 @@ bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous,
            next[1] == previous[1] + 1;
 }
 
+namespace {
+
+// Chinese and Japanese script, their punctuation and the full-width forms: text set without
+// blanks between words.
+bool isWideScript(char16_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+} // namespace
+
+bool blankAtLineJoin(std::u16string_view before, std::u16string_view after) {
+    if (before.empty() || after.empty())
+        return false;
+    const char16_t last = before.back();
+    const char16_t first = after.front();
+    if (isBlankUnit(last) || isBlankUnit(first) || isWideScript(last) || isWideScript(first))
+        return false;
+    if (last == u'-' || last == 0x2010 || last == u'/')
+        return false;
+    return first != 0x2014 && first != 0x2015 && first != 0x2212;
+}
+
+bool isLetterSpaced(std::u16string_view text) {
+    size_t tokens = 0;
+    size_t run = 0;
+    for (const char16_t c : text) {
+        if (!isBlankUnit(c)) {
+            if (++run > 1)
+                return false;
+            continue;
+        }
+        tokens += run;
+        run = 0;
+    }
+    return tokens + run >= 2;
+}
+
 std::u16string multiByteToWide(std::string narrow) {
     return Utf8ToUtf16(narrow);
 }

@@ -55,6 +55,16 @@ bool isChapterNumberHead(std::u16string_view text);
 // accepted without a test.
 bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous, int32_t count);
 
+// --- joining lines ---
+// A blank goes between text ending in `before` and the next line starting with `after`
+// wherever two words meet: not beside Chinese text or full-width forms, not after a hyphen
+// or slash that goes on in the next line, not before a dash that opens it, and not where a
+// blank already stands.
+bool blankAtLineJoin(std::u16string_view before, std::u16string_view after);
+// Every blank-separated token of the text is a single character and there are at least two:
+// letter-spaced text such as "T H E".
+bool isLetterSpaced(std::u16string_view text);
+
 // --- paths ---
 // A narrow path (UTF-8, the platform's narrow encoding) as UTF-16. Never changes the process
 // locale; malformed bytes become U+FFFD.

@@ -34,23 +34,32 @@ std::vector<double> ReachedBottoms(const std::vector<CPDFBase*>& sorted) {
     return reached;
 }
 
-// IsLeftOfInBand; with reached (ReachedBottoms of all), the walk of the band skips the bases
-// that end above it.
-bool LeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
-                  const std::vector<double>* reached) {
+// How a pair stands by the band rule: a precedes b, b precedes a, or neither.
+enum class BandOrder { kNone, kAFirst, kBFirst };
+
+// IsLeftOfInBand, and the case it leaves out: a that lies below b stands to its left
+// only when a's column goes on up beside b (a base over a's x range that shares rows with b);
+// otherwise b, higher up with nothing at its side, is read first. A centred title thus comes
+// before a short head placed at the left margin just under it. With reached (ReachedBottoms
+// of all), the walk of the band skips the bases that end above it.
+BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                      const std::vector<double>* reached) {
     const CPDFRect& ra = a->rect;
     const CPDFRect& rb = b->rect;
     if (ra.x2 > rb.x1 && ra.x2 - rb.x1 >= 4.0)
-        return false;
+        return BandOrder::kNone;
     if (rb.x1 >= ra.x2 && ((rb.y1 <= ra.y1 && ra.y2 <= rb.y2) || (ra.y1 <= rb.y1 && rb.y2 <= ra.y2)))
-        return true;
+        return BandOrder::kAFirst;
     if (IsRectIntersect(ra, rb))
-        return rb.CenterX() >= ra.CenterX();
+        return rb.CenterX() >= ra.CenterX() ? BandOrder::kAFirst : BandOrder::kNone;
     // The other bases of their band, in order: one that bridges the gap between a and b ends
     // the test; the rest, chained into one span from the first of them, must not cover the gap.
     // Called for every pair of bases, so the span is kept as it goes rather than in a list.
     const double top = std::min(ra.y1, rb.y1);
     const double bottom = std::max(ra.y2, rb.y2);
+    // Boxes of neighbouring lines may touch: below means lower without sharing b's row.
+    const bool aBelow = ra.y1 > rb.y1 && ra.y2 > rb.y2 && !IsVerticalOverlap(ra, rb);
+    bool columnBesideB = false;
     size_t from = 0;
     if (reached != nullptr)
         from = static_cast<size_t>(
@@ -70,7 +79,10 @@ bool LeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBa
         if (r.y1 > bottom)
             break;
         if (ra.x2 > r.x1 && r.x2 > rb.x1 + 1.0)
-            return false;
+            return BandOrder::kNone;
+        if (aBelow && !columnBesideB)
+            columnBesideB = r.y1 < rb.y2 && r.y2 > rb.y1 &&
+                            std::min(r.x2, ra.x2) - std::max(r.x1, ra.x1) >= 1.0;
         if (!anyMember) {
             spanX1 = r.x1;
             spanX2 = r.x2;
@@ -81,7 +93,11 @@ bool LeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBa
         if (r.x2 >= spanX2 && r.x1 <= spanX1)
             spanX2 = r.x2;
     }
-    return !(anyMember && ra.x2 > spanX1 && spanX2 > rb.x1);
+    if (anyMember && ra.x2 > spanX1 && spanX2 > rb.x1)
+        return BandOrder::kNone;
+    if (aBelow && !columnBesideB)
+        return BandOrder::kBFirst;
+    return BandOrder::kAFirst;
 }
 
 Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
@@ -97,10 +113,19 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     // more allocations than the rest of the page's layout.
     std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
     for (size_t i = 0; i < sorted.size(); ++i)
-        for (size_t j = 0; j < sorted.size(); ++j)
-            if (i != j && (IsAboveInColumn(sorted[i], sorted[j]) ||
-                           LeftOfInBand(sorted[i], sorted[j], sorted, &reached)))
+        for (size_t j = 0; j < sorted.size(); ++j) {
+            if (i == j)
+                continue;
+            if (IsAboveInColumn(sorted[i], sorted[j])) {
                 edges.emplace_back(keys[i], keys[j]);
+                continue;
+            }
+            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, &reached);
+            if (band == BandOrder::kAFirst)
+                edges.emplace_back(keys[i], keys[j]);
+            else if (band == BandOrder::kBFirst)
+                edges.emplace_back(keys[j], keys[i]);
+        }
     Graph g;
     g.succ.resize(byId.size());
     g.predLeft.assign(byId.size(), 0);
@@ -134,7 +159,7 @@ bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b) {
 }
 
 bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
-    return LeftOfInBand(a, b, all, nullptr);
+    return OrderInBand(a, b, all, nullptr) == BandOrder::kAFirst;
 }
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {

@@ -6,6 +6,8 @@
 #include "model/pdfword.h"
 #include "model/textutil.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line reaching across most of the page stands for the whole width: text outside its own
@@ -25,6 +27,7 @@ public:
 
     void Run() {
         const int n = static_cast<int>(group_.size());
+        cellBands_.assign(group_.size(), false);
         int start = 0;
         for (int i = 0; i + 1 < n; ++i)
             start = JudgeBand(i, start);
@@ -51,6 +54,7 @@ private:
         PhraseList cells;
         if (!CTableDetector::PhrasesBetweenLines(a, b, page_.wordLists, cells, true))
             return start;
+        cellBands_[static_cast<size_t>(i)] = CTableDetector::HasCellGap(upper, lower, page_);
         const bool closes =
             CTableDetector::IsCaptionLines(cells) ||
             (h > 50.0 && CTableDetector::IsTextCrossingFrame(upper, lower, page_)) ||
@@ -73,7 +77,13 @@ private:
                                                        CTableDetector::Pointers(cells));
     }
 
+    // A frame whose text nowhere stands in cells is a box around text, such as a code example,
+    // not a table; its lines stay text (and a sentence between two boxes stays in its
+    // paragraph).
     void Record(int s, int e) {
+        if (std::none_of(cellBands_.begin() + s, cellBands_.begin() + e,
+                         [](bool cells) { return cells; }))
+            return;
         const CPDFRect& top = group_[static_cast<size_t>(s)];
         const CPDFRect& bottom = group_[static_cast<size_t>(e)];
         TableInfo table;
@@ -85,6 +95,7 @@ private:
     const TablePage& page_;
     const std::vector<CPDFRect>& group_;
     std::vector<TableInfo>& found_;
+    std::vector<bool> cellBands_; // per band: its text stands in cells
 };
 
 } // namespace

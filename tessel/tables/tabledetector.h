@@ -185,6 +185,10 @@ public:
                                   std::vector<CPDFWord*>& out);
     static CPDFRect& GetBoundingRect(const std::vector<CPDFWord*>& elements, CPDFRect& out);
     static bool HasTextColumns(const CPDFRect& upper, const CPDFRect& lower, const TablePage& page);
+    // Whether the words between two lines stand in cells: an empty strip runs down through all
+    // of them, with words on both sides, at least 0.8 of their largest font size wide. The
+    // blanks between the words of running text or of code are narrower.
+    static bool HasCellGap(const CPDFRect& upper, const CPDFRect& lower, const TablePage& page);
     static int CountTextColumns(const OccupancyProfile& profile);
     static bool IsTextCrossingFrame(const CPDFRect& upper, const CPDFRect& lower,
                                     const TablePage& page);

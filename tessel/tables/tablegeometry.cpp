@@ -165,6 +165,25 @@ bool CTableDetector::HasTextColumns(const CPDFRect& upper, const CPDFRect& lower
     return CountTextColumns(profile) > 1;
 }
 
+bool CTableDetector::HasCellGap(const CPDFRect& upper, const CPDFRect& lower,
+                                const TablePage& page) {
+    std::vector<CPDFWord*> words;
+    if (!GetElementsInRect(page.wordLists, CPDFRect(upper.x1, upper.y1, lower.x2, lower.y2), words))
+        return false;
+    double size = 0.0;
+    for (const CPDFWord* word : words)
+        size = std::max(size, word->font.size);
+    OccupancyProfile profile = MakeProfile(upper.x1 - 0.5, upper.x2 + 0.5, page.width);
+    CountOccupancy(words, true, profile);
+    const size_t n = profile.size();
+    bool found = false;
+    ForEachGap(profile, [&](size_t i, size_t j) {
+        if (i > 0 && j < n && profile[j].coord - profile[i].coord >= 0.8 * size)
+            found = true;
+    });
+    return found;
+}
+
 int CTableDetector::CountTextColumns(const OccupancyProfile& profile) {
     const size_t n = profile.size();
     if (n <= 1)

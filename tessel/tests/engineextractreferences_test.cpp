@@ -134,4 +134,43 @@ TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
               (std::vector<std::string>{"1", "1", "1", "2", "2"}));
 }
 
+// An English paper's last page in two columns: the list under References runs down the left
+// column, ragged on the right, its last entry goes on at the head of the right column, and an
+// appendix follows under its own heading.
+TEST(ExtractReferencesEndToEnd, AnEnglishListInTwoColumns) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(612, 792);
+    pdf.text(54, 80, 10, "The body of the paper ends here.");
+    pdf.text(54, 100, 10, "References");
+    double y = 120;
+    for (int i = 1; i <= 17; ++i) {
+        pdf.text(54, y, 8,
+                 "[" + std::to_string(i) + "] A. Author and B. Writer, \"A Software Package for");
+        pdf.text(66, y + 10, 8, "Things,\" in Proc. Conf., 2020. Free to copy and sell, or");
+        pdf.text(66, y + 20, 8, "give away.");
+        y += 32;
+    }
+    pdf.text(54, y, 8, "[18] C. Last, \"The entry at the foot of the left column runs on");
+    pdf.text(66, y + 10, 8, "and on");
+    pdf.text(318, 80, 8, "into the right column,\" J. Things, 2019.");
+    pdf.text(318, 92, 8, "[19] D. Next, \"Another entry,\" J. Things, 2018.");
+    pdf.text(318, 120, 10, "Appendix A");
+    pdf.text(318, 140, 10, "The appendix starts here with a formula:");
+    pdf.text(380, 160, 8, "[0, 1] = f(x)");
+    ASSERT_EQ(RunReadingExport(dir, pdf, "paper.pdf", 16), 0);
+    CMarkup result;
+    ASSERT_TRUE(result.Load(dir / "result.xml"));
+    const std::vector<Reference> references = References(result);
+    ASSERT_EQ(references.size(), 19u);
+    EXPECT_EQ(references[0].upon, "null");
+    EXPECT_EQ(references[0].text,
+              "[1] A. Author and B. Writer, \"A Software Package for Things,\" in Proc. Conf., "
+              "2020. Free to copy and sell, or give away.");
+    EXPECT_EQ(references[17].text, "[18] C. Last, \"The entry at the foot of the left column runs "
+                                   "on and on into the right column,\" J. Things, 2019.");
+    EXPECT_EQ(references[17].rects, 3);
+    EXPECT_EQ(references[18].text, "[19] D. Next, \"Another entry,\" J. Things, 2018.");
+}
+
 } // namespace

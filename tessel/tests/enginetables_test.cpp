@@ -7,9 +7,14 @@
 #include "markup.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
+#include "model/pdfsection.h"
 #include "model/pdftable.h"
+#include "model/pdftext.h"
+#include "model/pdfword.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +77,50 @@ TEST(EngineTables, TableInTheTextLineXml) {
     for (size_t at = doc.find("<line "); at != std::string::npos; at = doc.find("<line ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u);
+}
+
+// A page of a typesetting book: two code examples, each in a frame of four drawn rules, with a
+// sentence of the text between them.
+TEST(EngineTables, FramedCodeExamplesAreNoTables) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 80, 10, "We begin with the first example of the book, shown in a frame:");
+    const auto frame = [&](double top, double bottom) {
+        pdf.line(72, top, 520, top);
+        pdf.line(72, bottom, 520, bottom);
+        pdf.line(72, top, 72, bottom);
+        pdf.line(520, top, 520, bottom);
+    };
+    frame(90, 160);
+    pdf.text(80, 105, 9, "\\documentclass{article}");
+    pdf.text(80, 117, 9, "\\begin{document}");
+    pdf.text(80, 129, 9, "  Hello, world!");
+    pdf.text(80, 141, 9, "\\end{document}");
+    pdf.text(72, 180, 9, "The second example adds a title and an author before the text itself.");
+    frame(195, 265);
+    pdf.text(80, 210, 9, "\\title{A Title}");
+    pdf.text(80, 222, 9, "\\author{Some One}");
+    pdf.text(80, 234, 9, "\\maketitle");
+    pdf.text(80, 246, 9, "\\end{document}");
+    pdf.text(72, 290, 10, "More text follows after the examples.");
+    std::vector<CPDFPage*> pages = enginetest::LoadGeneratedPages(pdf, "tessel-engine-code.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    testing::internal::CaptureStdout();
+    RunPageLayout(pages, 4);
+    testing::internal::GetCapturedStdout();
+    const CPDFPage& page = *pages[0];
+    EXPECT_TRUE(page.m_tables.empty());
+    std::vector<std::u16string> sections;
+    for (CPDFSection* section : page.m_basesWithSection)
+        sections.push_back(section->GetText());
+    const std::u16string sentence =
+        u"The second example adds a title and an author before the text itself.";
+    EXPECT_NE(std::find(sections.begin(), sections.end(), sentence), sections.end());
+    size_t codeLines = 0;
+    for (const CPDFText* line : page.m_textLines)
+        codeLines += !line->m_words.empty() && line->m_words[0]->m_text[0] == u'\\';
+    EXPECT_EQ(codeLines, 7u); // every line of code stays a text line
+    DestroyPages(pages);
 }
 
 } // namespace

@@ -168,4 +168,17 @@ TEST(ExtractFrontWords, RepairLatinWordSpaces) {
     std::u16string early = u"abLearning";
     repairLatinWordSpaces(words, early); // found before index 3
     EXPECT_EQ(early, u"abLearning");
+
+    // Each word is looked for after the one before: "in" is not the end of "Learning".
+    std::vector<LayoutWord> line(4);
+    line[0].text = u"Deep";
+    line[1].text = u"Learning";
+    line[2].text = u"in";
+    line[3].text = u"Medicine";
+    std::u16string spaced = u"Deep Learning in Medicine";
+    repairLatinWordSpaces(line, spaced);
+    EXPECT_EQ(spaced, u"Deep Learning in Medicine");
+    std::u16string glued = u"DeepLearning inMedicine";
+    repairLatinWordSpaces(line, glued);
+    EXPECT_EQ(glued, u"Deep Learning in Medicine");
 }

@@ -1,5 +1,6 @@
-// A Chinese journal article as a PDF, through the text-line analysis and the extractor: title,
-// authors, abstract, keywords with their occurrences, and links.
+// Journal articles as PDFs, through the text-line analysis and the extractor: a Chinese article's
+// title, authors, abstract, keywords with their occurrences, and links; an English title page.
+#include "api/tesselexports.h"
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
@@ -69,4 +70,37 @@ TEST(PeriodicalPdf, FrontMatterKeywordsAndLinks) {
     // body line is passed over. 深度学习 is split over two lines.
     EXPECT_EQ(SectionTexts(doc, "InnerKeyWords"), (V{"文本分类", "文本分类", "深度学习"}));
     EXPECT_EQ(SectionTexts(doc, "Hrefs"), (V{"http://www.exampledata.org/text"}));
+}
+
+// An English paper whose centred two-line title stands just above a short "Abstract" head at
+// the left margin (closer than a gap line), over an abstract across the page; the head is
+// drawn before the title. The reading order keeps the title first, so it is taken whole.
+TEST(PeriodicalPdf, CentredTitleAboveAnAbstractHeadAtTheMargin) {
+    TempFolder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(612, 792);
+    pdf.text(54, 133, 10, "Abstract");
+    pdf.text(246, 90, 20, "Sparse Codes for");
+    pdf.text(156, 112, 20, "Efficient Document Retrieval");
+    pdf.text(54, 146, 9,
+             "This is a specimen of an abstract that runs across the width of the page");
+    pdf.text(54, 157, 9, "and goes on in a second line that ends the paragraph of the abstract.");
+    pdf.text(54, 190, 10, "1 Introduction");
+    pdf.text(54, 205, 10, "Body text of the paper follows the abstract in its own paragraph.");
+    ASSERT_EQ(RunReadingExport(dir, pdf, "paper.pdf", 1 | 4), 0);
+    CMarkup doc;
+    ASSERT_TRUE(doc.Load(dir / "result.xml"));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SectionTexts(doc, "Title"), (V{"Sparse Codes for Efficient Document Retrieval"}));
+
+    const std::string lines = dir / "lines.xml";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ZPDF2TextLineLocal((dir / "paper.pdf").c_str(), lines.c_str(), 0, 0, nullptr, 0), 0);
+    testing::internal::GetCapturedStdout();
+    CMarkup layout;
+    ASSERT_TRUE(layout.Load(lines));
+    const V texts = exporttest::Attributes(layout, "Pages/Page/text", "text");
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(V(texts.begin(), texts.begin() + 3),
+              (V{"Sparse Codes for", "Efficient Document Retrieval", "Abstract"}));
 }

@@ -130,10 +130,43 @@ TEST_F(PeriodicalFront, SecondTitleStartsAfterTheFirstOnItsPage) {
     EXPECT_EQ(t.rects[1].pageNum, 2);
 }
 
+TEST_F(PeriodicalFront, EnglishTitleLinesJoinWhereWordsMeet) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {{"Sparse Retrieval:", "with Learned Codes"}, "Sparse Retrieval: with Learned Codes"},
+        {{"Graphs (Vol. 2)", "and Their Limits"}, "Graphs (Vol. 2) and Their Limits"},
+        {{"Learning to Rank", "for Search"}, "Learning to Rank for Search"},
+        {{"Self-", "Supervised Learning"}, "Self-Supervised Learning"},
+        // One-letter words are words, not letter spacing.
+        {{"This is a specimen"}, "This is a specimen"},
+        {{"Efficient Retrieval: A Study"}, "Efficient Retrieval: A Study"},
+        {{"A Note on Sets of", "a Given Size"}, "A Note on Sets of a Given Size"},
+        // Letter-spaced lines close up, each on its own.
+        {{"T H E", "E N D"}, "THE END"},
+        // A short word found inside a longer one before it gets no blank there.
+        {{"Deep Learning in", "Medicine"}, "Deep Learning in Medicine"},
+    };
+    for (const Case& c : cases) {
+        TextLineXml x;
+        x.page(1);
+        double y = 80;
+        for (const std::string& line : c.lines) {
+            x.text(line, {150, y, 445, y + 20}, 18);
+            y += 24;
+        }
+        x.text("Abstract: This paper", {72, 200, 520, 210});
+        const TextItem t = title(x, {1, static_cast<int32_t>(c.lines.size())});
+        EXPECT_EQ(u8(t.text.view()), c.expected) << c.lines.front();
+        EXPECT_EQ(t.rects.size(), c.lines.size()) << c.lines.front();
+    }
+}
+
 TEST_F(PeriodicalFront, LetterSpacedTitleAndOverlongTitle) {
     TextLineXml x;
     x.page(1).text("T H E  E N D", {72, 80, 400, 100}, 20);
-    EXPECT_EQ(u8(title(x, {1, 1}).text.view()), "THE EN D");
+    EXPECT_EQ(u8(title(x, {1, 1}).text.view()), "THE END");
 
     TextLineXml y;
     y.page(1).text(std::string(1024, 'A'), {72, 80, 520, 100}, 20);

@@ -151,11 +151,24 @@ TEST(ReferenceAssembly, MarksCiteEntriesInBodyOrder) {
     EXPECT_EQ(references[2].rects[0].id, 12);
     EXPECT_EQ(utf8(references[2].detail.title.view()), "题名三");
 
-    // A mark that cites no entry ends the assembly.
-    marks = {textItem(u"[1]"), textItem(u"[9]"), textItem(u"[2]")};
-    references.clear();
-    assembleReferences(references, marks, entries);
-    EXPECT_EQ(upons(references), (std::vector<std::string>{"[1] -> [1]"}));
+    // A mark that cites no entry is passed over, also when it is the first one; the marks
+    // after it still cite theirs.
+    const struct {
+        std::vector<std::u16string> marks;
+        std::vector<std::string> items;
+    } passedOver[] = {
+        {{u"[1]", u"[9]", u"[2]"}, {"[1] -> [1]", "[2] -> [2]"}},
+        {{u"[0]", u"[3]", u"[2]", u"[1]"}, {"[3] -> [3]", "[2] -> [2]", "[1] -> [1]"}},
+        {{u"[7]", u"[8]"}, {}},
+    };
+    for (const auto& c : passedOver) {
+        marks.clear();
+        for (const std::u16string& mark : c.marks)
+            marks.push_back(textItem(mark));
+        references.clear();
+        assembleReferences(references, marks, entries);
+        EXPECT_EQ(upons(references), c.items) << utf8(c.marks.front());
+    }
 
     // Ranges and lists link their first number.
     marks = {textItem(u"[2-3]"), textItem(u"[3],[1]"), textItem(u"[1~2]")};

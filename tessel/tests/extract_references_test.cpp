@@ -303,3 +303,113 @@ TEST(CitationMarks, WordsWithoutRectOrFontReadAsZero) {
     EXPECT_EQ(marks[0].rects[0].xMax, 0);
     EXPECT_EQ(marks[0].rects[0].id, 7);
 }
+
+TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
+    TextLineXml x = articleWithList("References");
+    x.text("[1] A. Author and B. Writer, \"A Software Package for", {72, 220, 520, 230}, 9);
+    x.text("Things,\" in Proc. Conf., 2020. Free to copy and sell, or", {84, 232, 520, 242}, 9);
+    x.text("give away.", {84, 244, 200, 254}, 9);
+    x.text("[2] C. Writer, \"Joined Trans-", {72, 256, 520, 266}, 9);
+    x.text("actions,\" Online: https://example.org/", {84, 268, 520, 278}, 9);
+    x.text("refs/list.html, 2021.", {84, 280, 300, 290}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1] A. Author and B. Writer, \"A Software Package for Things,\" in Proc. "
+                  "Conf., 2020. Free to copy and sell, or give away. #3",
+                  "[2] C. Writer, \"Joined Trans-actions,\" Online: "
+                  "https://example.org/refs/list.html, 2021. #3"}));
+}
+
+TEST(ReferenceEntries, TheListEndsAtAHeading) {
+    const std::string kFirst = "[1] A. Author, \"First,\" 2020. #1";
+    const std::string kSecond = "[2] B. Author, \"Second,\" 2019. #1";
+    struct Case {
+        std::string line;
+        double size;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"Appendix A", 12, {kFirst, kSecond}},
+        {"附录", 16, {kFirst, kSecond}},
+        // Type a little larger than the list's is no heading: the line goes on the entry.
+        {"and more", 9.5,
+         {kFirst, "[2] B. Author, \"Second,\" 2019. and more #2",
+          "[3] C. Author, \"Proof of the bound,\" 2018. #1"}},
+    };
+    for (const Case& c : cases) {
+        TextLineXml x = articleWithList("References");
+        x.text("[1] A. Author, \"First,\" 2020.", {72, 220, 520, 230}, 9);
+        x.text("[2] B. Author, \"Second,\" 2019.", {72, 232, 520, 242}, 9);
+        x.text(c.line, {72, 260, 160, 272}, c.size);
+        // After the heading: a formula and a bracketed line of the appendix.
+        x.text("[0, 1] = f(x)", {200, 280, 400, 292}, 9);
+        x.text("[3] C. Author, \"Proof of the bound,\" 2018.", {72, 300, 520, 310}, 9);
+        EXPECT_EQ(periodicalEntries(x), c.entries) << c.line;
+    }
+}
+
+TEST(ReferenceEntries, AnEntryGoesOnAtTheHeadOfTheNextColumn) {
+    TextLineXml x;
+    x.page(1).text("Journal of Examples 12", {72, 40, 300, 50}, 9);
+    x.text("Body text of the paper.", {72, 100, 290, 110});
+    x.text("References", {72, 600, 150, 612}, 12);
+    x.text("[1] A. Author, \"First,\" 2020.", {72, 620, 290, 630}, 9);
+    x.text("[2] B. Author and C. Writer, \"A Study of", {72, 760, 290, 770}, 9);
+    x.text("Things Set", {84, 772, 200, 782}, 9); // short: the foot of the left column
+    x.text("Ragged Right,\" 2019.", {310, 100, 420, 110}, 9);
+    x.text("[3] D. Author, \"Third,\" 2018.", {310, 112, 560, 122}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1] A. Author, \"First,\" 2020. #1",
+                  "[2] B. Author and C. Writer, \"A Study of Things Set Ragged Right,\" 2019. #3",
+                  "[3] D. Author, \"Third,\" 2018. #1"}));
+}
+
+TEST(ReferenceEntries, OnlyABracketedNumberOpensAnEntry) {
+    struct Case {
+        std::string text;
+        bool opens;
+    } cases[] = {
+        {"[1] A. Author, 2020.", true},
+        {"[ 4]钱七．论文[D]．", true},
+        {"［12］赵六．方法[M]．", true},
+        {"[3 ] C. Writer.", true},
+        {"[J]．示例学报，2020．", false},
+        {"[0, 1] = f(x)", false},
+        {"[x, y] \u2208 R", false},
+        {"[1", false},
+        {"[", false},
+    };
+    for (const Case& c : cases) {
+        CMarkup bare("<text id=\"3\" text=\"" + c.text +
+                     "\"><rect xMin=\"72\" yMin=\"100\" xMax=\"520\" yMax=\"110\"/></text>");
+        bare.FindElem("text");
+        std::vector<TextItem> entries;
+        TextItem open;
+        int32_t state = kNoReferenceOpen;
+        collectReferenceLine(bare, entries, open, {1, 3}, state);
+        EXPECT_EQ(state == kReferenceOpen, c.opens) << c.text;
+    }
+}
+
+TEST(ReferenceEntries, MarksAfterOneThatCitesNothingStillCite) {
+    TextLineXml x;
+    x.page(1).text("Journal of Examples 12", {72, 40, 300, 50}, 9);
+    x.text("As shown in", {72, 100, 200, 110});
+    x.text("[9]", {202, 98, 212, 106}, 7); // cites no entry
+    x.text("and in", {214, 100, 300, 110});
+    x.text("[2]", {302, 98, 312, 106}, 7);
+    x.text("and", {314, 100, 340, 110});
+    x.text("[1]", {342, 98, 352, 106}, 7);
+    x.text("References", {72, 200, 150, 212}, 12);
+    x.text("[1] A. Author, \"First,\" J. Ex., 2020.", {72, 220, 520, 230}, 9);
+    x.text("[2] B. Author, \"Second,\" J. Ex., 2019.", {72, 232, 520, 242}, 9);
+    CMarkup layout = x.document();
+    std::vector<ReferenceItem> references;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(extractPeriodicalReferences(layout, references), 0);
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> upons;
+    for (const ReferenceItem& item : references)
+        upons.push_back(utf8(item.uponText.view()) + " " + utf8(item.text.view().substr(0, 3)));
+    EXPECT_EQ(upons, (std::vector<std::string>{"[2] [2]", "[1] [1]"}));
+}

@@ -167,6 +167,47 @@ TEST(ExtractText, CharacterClasses) {
         EXPECT_FALSE(isCodeChar(c)) << int(c);
 }
 
+TEST(ExtractText, LineJoinsAndLetterSpacing) {
+    const struct {
+        std::u16string before;
+        std::u16string after;
+        bool blank;
+    } joins[] = {
+        {u"Sparse Retrieval:", u"with Codes", true},
+        {u"A Software Package", u"for Things", true},
+        {u"copy and sell,", u"or give away.", true},
+        {u"in Proc. Conf. (2019).", u"[Online]", true},
+        {u"Self-", u"Supervised", false},
+        {u"https://example.org/", u"path/to", false},
+        {u"Data Mining", u"—a View", false},
+        {u"数据挖掘：", u"方法与应用", false},
+        {u"学报，2019(5)：12-18．", u"补充", false},
+        {u"基于", u"Transformer的方法", false},
+        {u"Transformer", u"模型", false},
+        {u"ends in a blank ", u"word", false},
+        {u"", u"word", false},
+        {u"word", u"", false},
+    };
+    for (const auto& c : joins)
+        EXPECT_EQ(blankAtLineJoin(c.before, c.after), c.blank)
+            << narrow(c.before) << "|" << narrow(c.after);
+
+    const struct {
+        std::u16string text;
+        bool spaced;
+    } spacing[] = {
+        {u"T H E", true},
+        {u"T H E  E N D", true},
+        {u"摘 要", true},
+        {u"This is a specimen", false},
+        {u"Retrieval: A Study", false},
+        {u"A", false},
+        {u"", false},
+    };
+    for (const auto& c : spacing)
+        EXPECT_EQ(isLetterSpaced(c.text), c.spaced) << narrow(c.text);
+}
+
 TEST(ExtractText, MultiByteToWideReadsUtf8WhateverTheLocale) {
     const char* before = std::setlocale(LC_ALL, nullptr);
     const std::string saved = before ? before : "C";

@@ -200,6 +200,15 @@ TEST(ReadingOrder, OrderBasesRules) {
     // below its top, so neither block follows the other: ascending id under it.
     EXPECT_EQ(Order({{100, 0, 300, 400}, {0, 300, 150, 350}, {250, 310, 400, 360}}, {0, 2, 1}),
               (std::vector<int>{0, 1, 2}));
+    // A centred title of two lines above a short head at the left margin, too close for a gap
+    // line, and the abstract under it: the title first, whatever the ids.
+    const std::vector<CPDFRect> titlePage{
+        {150, 70, 450, 95}, {170, 94, 430, 119}, {54, 117, 110, 130}, {54, 132, 540, 160}};
+    EXPECT_EQ(Order(titlePage, {2, 3, 0, 1}), (std::vector<int>{2, 3, 0, 1}));
+    EXPECT_EQ(Order(titlePage, {3, 2, 1, 0}), (std::vector<int>{3, 2, 1, 0}));
+    // Two columns, the left one in two blocks: its lower block still precedes the right column.
+    EXPECT_EQ(Order({{310, 100, 550, 300}, {50, 100, 290, 250}, {50, 260, 290, 500}}),
+              (std::vector<int>{1, 2, 0}));
 }
 
 TEST(ReadingOrder, IsLeftOfInBandCases) {
@@ -213,6 +222,14 @@ TEST(ReadingOrder, IsLeftOfInBandCases) {
     EXPECT_FALSE(IsLeftOfInBand(a.get(), b.get(), {a.get(), b.get(), c.get()}));
     auto narrow = base(50, 160, 200, 170); // ends where b starts
     EXPECT_TRUE(IsLeftOfInBand(a.get(), b.get(), {a.get(), b.get(), narrow.get()}));
+
+    // A head under a centred title, at its left: read after it, unless the head's column goes
+    // on up beside the title (then the title heads the next column).
+    auto title = base(150, 70, 450, 95);
+    auto head = base(54, 97, 110, 110);
+    auto beside = base(54, 60, 120, 92);
+    EXPECT_FALSE(IsLeftOfInBand(head.get(), title.get(), {title.get(), head.get()}));
+    EXPECT_TRUE(IsLeftOfInBand(head.get(), title.get(), {beside.get(), title.get(), head.get()}));
 
     auto row = base(0, 0, 100, 20);
     auto reach3 = base(97, 0, 150, 20);

@@ -100,6 +100,48 @@ TEST(TableAssembly, BandsThatCloseOrAbandonAFrame) {
     }
 }
 
+// The blank-separated words of a line, 5 units a character and a blank, in 9-point type.
+void Words(WordPage& p, double x, double y, const std::u16string& line) {
+    size_t start = 0;
+    while (start < line.size()) {
+        size_t end = line.find(u' ', start);
+        if (end == std::u16string::npos)
+            end = line.size();
+        if (end > start)
+            p.Text(x + 5.0 * static_cast<double>(start), y, line.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+TEST(TableAssembly, FramedTextIsNoTable) {
+    const std::vector<std::u16string> code{u"\\documentclass{article}", u"\\begin{document}",
+                                           u"  Hello, world! and so on", u"\\end{document}"};
+    const struct {
+        std::vector<double> rules;
+        bool codeBelow;    // a second framed block under a sentence
+        bool cellsInFrame; // a row of cells under the code in the first frame
+        size_t tables;
+        const char* why;
+    } cases[] = {
+        {{100, 160}, false, false, 0, "a framed code block"},
+        {{100, 160, 175, 235}, true, false, 0, "two framed blocks with a sentence between"},
+        {{100, 175}, false, true, 1, "a frame whose last row stands in cells"},
+    };
+    for (const auto& c : cases) {
+        WordPage p(600, 800, 2);
+        for (size_t k = 0; k < code.size(); ++k)
+            Words(p, 110, 105 + 12.0 * static_cast<double>(k), code[k]);
+        if (c.cellsInFrame)
+            Row(p, 155);
+        if (c.codeBelow) {
+            Words(p, 100, 164, u"The second example adds a title before the text.");
+            for (size_t k = 0; k < code.size(); ++k)
+                Words(p, 110, 180 + 12.0 * static_cast<double>(k), code[k]);
+        }
+        EXPECT_EQ(Assemble(p, c.rules).size(), c.tables) << c.why;
+    }
+}
+
 TEST(TableAssembly, FrontMatterOnTheFirstPageIsNoTable) {
     WordPage p(600, 300, 1);
     p.Text(110, 105, u"摘要 本文研究");

@@ -188,6 +188,34 @@ TEST(TableGeometry, HasTextColumns) {
     EXPECT_FALSE(CTableDetector::HasTextColumns(upper, lower, close.page));
 }
 
+TEST(TableGeometry, HasCellGap) {
+    const CPDFRect upper(100, 100, 400, 100);
+    const CPDFRect lower(100, 140, 400, 140);
+    // Words in 9-point type: a strip of 0.8 x 9 = 7.2 units at least makes cells.
+    const struct {
+        std::vector<CPDFRect> words;
+        bool cells;
+        const char* why;
+    } cases[] = {
+        {{{110, 110, 150, 120}, {160, 110, 200, 120}}, true, "two cells 10 apart"},
+        {{{110, 110, 150, 120}, {156, 110, 200, 120}}, false, "a blank of 6 between words"},
+        {{{110, 110, 150, 120}, {160, 110, 200, 120}, {110, 125, 300, 135}},
+         false,
+         "a longer line below covers the strip"},
+        {{{110, 110, 150, 120}, {160, 110, 200, 120}, {110, 125, 140, 135}, {170, 125, 190, 135}},
+         true,
+         "two rows of cells"},
+        {{{150, 110, 250, 120}}, false, "margins beside one word are no cells"},
+        {{}, false, "no words"},
+    };
+    for (const auto& c : cases) {
+        WordPage p;
+        for (const CPDFRect& r : c.words)
+            p.Add(r.x1, r.y1, r.x2, r.y2, u"w");
+        EXPECT_EQ(CTableDetector::HasCellGap(upper, lower, p.page), c.cells) << c.why;
+    }
+}
+
 TEST(TableGeometry, ElementsInRectByCorners) {
     WordPage p;
     p.Add(0, 0, 10, 10, u"corner in");
