@@ -4,6 +4,7 @@
 // for test programs that link palimo_core.
 #pragma once
 
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
@@ -29,7 +30,7 @@ inline void startServices(FakeServices& services)
     services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
 }
 
-// The window, or null when its initialisation did not finish within five seconds.
+// The window, or null when its initialisation never finished.
 inline std::unique_ptr<MainWindow> startServedMainWindow(FakeServices& services)
 {
     startServices(services);
@@ -37,7 +38,7 @@ inline std::unique_ptr<MainWindow> startServedMainWindow(FakeServices& services)
     // The tests share one database: no recent file of an earlier test.
     QSqlQuery(window->publicDatabase()->sqliteHelp()->database()).exec("delete from recent_files");
     QSignalSpy initialised(window.get(), &MainWindow::initialised);
-    if (!initialised.wait(5000))
+    if (!waitForSignals(initialised))
         return nullptr;
     window->show();
     return window;

@@ -4,6 +4,7 @@
 // view refuses an external page and gives a page of another local port no bridge.
 #include "dialoganswers.h"
 #include "epubfixture.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
@@ -150,7 +151,7 @@ TEST_F(EpubReadingTest, TheTableOfContentsJumpsAndACopyReachesTheClipboard) {
         "d.getSelection().removeAllRanges(); d.getSelection().addRange(r);"
         "d.dispatchEvent(new ClipboardEvent('copy')); 1");
     EXPECT_TRUE(testsupport::browserWait(
-        [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }, 15000))
+        [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }))
         << QGuiApplication::clipboard()->text().toStdString();
 }
 
@@ -193,7 +194,7 @@ TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
     ASSERT_GT(count, 1);
     ASSERT_TRUE(position(QString("1/2 · 1/%1").arg(count)));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
     QWidget* keys = QApplication::focusWidget();
@@ -204,7 +205,7 @@ TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
 
     ScopedDialogAnswers answers; // the open dialog, cancelled
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.requests().size() == 1; }, 3000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.requests().size() == 1; }));
 }
 
 TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
