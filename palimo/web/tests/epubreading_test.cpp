@@ -310,7 +310,7 @@ TEST_F(EpubRepeatedChapterTest, KeysPagePastAChapterTheSpineListsSeveralTimes) {
     ASSERT_GT(count, 1);
     ASSERT_TRUE(position(QString("1/4 · 1/%1").arg(count)));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
     for (int page = 2; page <= count; ++page) {
