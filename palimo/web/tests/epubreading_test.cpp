@@ -81,10 +81,29 @@ protected:
     }
     ::testing::AssertionResult position(const QString& expected) {
         return value("document.getElementById('position').textContent",
-                     [&](const QString& v) { return v == expected; });
+                     [&](const QString& v) { return v == expected; })
+               << ", not \"" << expected.toStdString() << "\"";
     }
-    // "chapter/chapters · page/pages" with the page count the page worked out.
+    // Whether the page has laid its chapter out for the view's final size. It lays the chapter
+    // out again on each resize, and a busy machine may bring the view's size to the page late,
+    // after a first layout (and page count) at another size.
+    ::testing::AssertionResult laidOut() {
+        QWidget* web = view->focusProxy();
+        const QWidget* surface = web && web->focusProxy() ? web->focusProxy() : web ? web : view;
+        const QString size = QString("%1x%2").arg(surface->width()).arg(surface->height());
+        return value("(function () {"
+                     "  var f = document.getElementById('content');"
+                     "  var d = f.contentDocument;"
+                     "  var s = d && d.getElementById('palimo-pagination');"
+                     "  var laid = !!s && s.textContent.indexOf(' width: ' + f.clientWidth + 'px') >= 0"
+                     "      && s.textContent.indexOf(' height: ' + f.clientHeight + 'px') >= 0;"
+                     "  return window.innerWidth + 'x' + window.innerHeight + (laid ? ' laid' : '');"
+                     "})()",
+                     [size](const QString& v) { return v == size + " laid"; });
+    }
+    // "chapter/chapters · page/pages" with the page count the page worked out for its final size.
     QString pages() {
+        EXPECT_TRUE(laidOut());
         const QString text = run("document.getElementById('position').textContent");
         return text.section('/', -1);
     }
