@@ -1,7 +1,5 @@
 #include "fakeservices.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -141,14 +139,7 @@ void FakeServices::clearRequests() {
 }
 
 bool FakeServices::waitForRequests(int count, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (m_requests.size() < count && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return m_requests.size() >= count;
+    return testsupport::waitFor([this, count] { return m_requests.size() >= count; }, timeoutMs);
 }
 
 void FakeServices::onNewConnection() {

@@ -10,6 +10,8 @@
 // 404 with the body "not found". Not part of the shipped program; plain HTTP only.
 #pragma once
 
+#include "eventwait.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -75,7 +77,8 @@ public:
     QList<FakeRequest> requests() const;
     void clearRequests();
     // Runs the event loop until at least count requests have arrived or timeoutMs has passed.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    // A short timeoutMs only suits a check that no request comes.
+    bool waitForRequests(int count, int timeoutMs = testsupport::kEventDeadlineMs);
 
     // The body pieces of the oldest open stream reply; false when none is open.
     bool writeStream(const QByteArray& bytes);

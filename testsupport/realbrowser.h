@@ -4,6 +4,7 @@
 // time). Header-only, for test programs that link palimo_core.
 #pragma once
 
+#include "eventwait.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
@@ -53,17 +54,15 @@ inline QCefContext* realBrowser() {
     return context;
 }
 
-// Runs the event loop until done() holds or ms milliseconds have passed; returns done().
-inline bool browserWait(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+// Runs the event loop until done() holds (the shared wait, under the name the browser tests
+// know); false when it never does.
+inline bool browserWait(const std::function<bool()>& done, int ms = kEventDeadlineMs) {
+    return waitFor(done, ms);
 }
 
-// The value of a script run in view's page, as text; empty when no answer came within ms.
-inline QString pageValue(QCefView* view, const QString& script, int ms = 15000) {
+// The value of a script run in view's page, as text; empty when no answer came within ms (a
+// view without a page never answers).
+inline QString pageValue(QCefView* view, const QString& script, int ms = kEventDeadlineMs) {
     static int next = 0;
     const QString id = QStringLiteral("testsupport-%1").arg(++next);
     QString text;
@@ -76,20 +75,22 @@ inline QString pageValue(QCefView* view, const QString& script, int ms = 15000) 
             text = value.toString();
             answered = true;
         });
-    view->executeJavascriptWithResult(0, script, QString(), id);
-    browserWait([&] { return answered; }, ms);
+    if (view->executeJavascriptWithResult(0, script, QString(), id))
+        browserWait([&] { return answered; }, ms);
     QObject::disconnect(connection);
     return text;
 }
 
-// Polls script until its value satisfies accept; the last value seen.
+// Polls script until its value satisfies accept; the last value seen. An answer lost to a page
+// that went away meanwhile is asked for again after a while.
 inline QString waitForPageValue(QCefView* view, const QString& script,
                                 const std::function<bool(const QString&)>& accept,
-                                int ms = 30000) {
+                                int ms = kEventDeadlineMs) {
+    constexpr int kAskAgainMs = 10000;
     QString value;
     browserWait(
         [&] {
-            value = pageValue(view, script, 5000);
+            value = pageValue(view, script, kAskAgainMs);
             return accept(value);
         },
         ms);

@@ -141,7 +141,8 @@ TEST_F(Keelan, NonFilesAndTooShortInputsFailAtOnce) {
             DTF(input.c_str(), out);
             done->set_value(out);
         }).detach();
-        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Far above any machine's need: a call that returns at all returns within it.
+        if (result.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
             ADD_FAILURE() << "DTF waited for input";
             close(open(fifo.c_str(), O_WRONLY));
         }

@@ -32,7 +32,8 @@ TEST(RunnelBadInput, ClaimedPageCountBeyondThePageTree) {
         for (const QString mode : {"1", "2", "3"}) {
             SCOPED_TRACE(mode.toStdString());
             const QString result = dir.path(QStringLiteral("result-%1-%2.xml").arg(claim).arg(mode));
-            const RunResult r = runLimited(lying, result, mode, size_t(1) << 30, 50);
+            const RunResult r =
+                runLimited(lying, result, mode, size_t(1) << 30, kRunSecondsLimit);
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             CMarkup doc = load(result);
             if (mode == "1") {
@@ -72,7 +73,7 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     for (int pages = 1; pages <= kRuns; ++pages) {
         SCOPED_TRACE(pages);
         QProcess& run = *runs[size_t(pages - 1)];
-        ASSERT_TRUE(run.waitForFinished(60000));
+        ASSERT_TRUE(run.waitForFinished(testsupport::kEventDeadlineMs));
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
         CMarkup doc = load(dir.path(QStringLiteral("result%1.xml").arg(pages)));

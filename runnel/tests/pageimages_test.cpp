@@ -98,7 +98,8 @@ TEST(RunnelPageImages, OversizedPicturesAreSkippedAndEmptyOnesWrittenAgain) {
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
 
-    const RunResult r = runLimited(dir.path("doc.pdf"), dir.path("r.xml"), "2", size_t(2) << 30, 60);
+    const RunResult r =
+        runLimited(dir.path("doc.pdf"), dir.path("r.xml"), "2", size_t(2) << 30, kRunSecondsLimit);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     CMarkup result = load(dir.path("r.xml"));
     EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");

@@ -1,5 +1,6 @@
 #include "runnelrun.h"
 
+#include "eventwait.h"
 #include "pdffixture.h"
 #include "resourcelimits.h"
 
@@ -56,7 +57,8 @@ void startRunnel(QProcess& process, const QStringList& arguments, const QString&
 
 RunResult finishRun(QProcess& process) {
     RunResult result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(testsupport::kEventDeadlineMs) ||
+        process.exitStatus() != QProcess::NormalExit)
         return result;
     result.status = process.exitCode();
     result.out = process.readAllStandardOutput();

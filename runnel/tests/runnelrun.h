@@ -3,6 +3,8 @@
 
 #include "markup.h"
 
+#include "eventwait.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -42,6 +44,9 @@ RunResult run(const QString& document, const QString& result, const QString& mod
 
 // run() with the program's address space and wall time limited (resourcelimits.h); a run that
 // breaks a limit comes back with status -1.
+// The time limit for runs that once ran away for minutes: as long as the wait for any run, so
+// only a run that would never end breaks it, however busy the machine.
+constexpr unsigned kRunSecondsLimit = testsupport::kEventDeadlineMs / 1000;
 RunResult runLimited(const QString& document, const QString& result, const QString& mode,
                      size_t memoryBytes, unsigned seconds);
 

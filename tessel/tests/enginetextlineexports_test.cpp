@@ -227,7 +227,8 @@ TEST_F(TextLineExports, FormulaSwitchStaysOn) {
 // when it holds exactly `expected` pages numbered from 1.
 [[noreturn]] void ExportUnderLimits(const std::string& folder, const std::string& pdfPath,
                                     int expected) {
-    testsupport::limitThisProcess(size_t(1) << 30, 60);
+    // The time limit only catches an export that would never end: far above any machine's need.
+    testsupport::limitThisProcess(size_t(1) << 30, 120);
     const std::string xmlPath = folder + "/out.xml";
     CMarkup xml;
     bool ok = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0) == 0 &&

@@ -185,7 +185,9 @@ TEST_F(Advertisements, TextPanelRefreshesAThreeHourOldList) {
         services.clearRequests();
         ADVForm panel(1, nullptr);
         QTest::qWait(50);
-        EXPECT_EQ(services.waitForRequests(1, refresh ? 5000 : 300), refresh) << age;
+        // A refresh must come; without one, a moment shows that none does.
+        EXPECT_EQ(services.waitForRequests(1, refresh ? testsupport::kEventDeadlineMs : 300), refresh)
+            << age;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "epub3.h"
 #include "epubfixture.h"
+#include "eventwait.h"
 #include "rawhttp.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,13 @@ TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
                 // already accepting, so a blocking exchange through QTcpSocket is enough.
                 QTcpSocket socket;
                 socket.connectToHost(QHostAddress::LocalHost, m_port);
-                if (!socket.waitForConnected(2000)) {
+                if (!socket.waitForConnected(testsupport::kEventDeadlineMs)) {
                     ++failed;
                     continue;
                 }
                 socket.write(request);
                 QByteArray answer;
-                while (socket.waitForReadyRead(2000))
+                while (socket.waitForReadyRead(testsupport::kEventDeadlineMs))
                     answer += socket.readAll();
                 answer.startsWith("HTTP/1.1 200") ? ++ok : ++failed;
             }

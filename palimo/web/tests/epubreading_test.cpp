@@ -6,6 +6,7 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "epubfixture.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
@@ -84,10 +85,29 @@ protected:
     }
     ::testing::AssertionResult position(const QString& expected) {
         return value("document.getElementById('position').textContent",
-                     [&](const QString& v) { return v == expected; });
+                     [&](const QString& v) { return v == expected; })
+               << ", not \"" << expected.toStdString() << "\"";
     }
-    // "chapter/chapters · page/pages" with the page count the page worked out.
+    // Whether the page has laid its chapter out for the view's final size. It lays the chapter
+    // out again on each resize, and a busy machine may bring the view's size to the page late,
+    // after a first layout (and page count) at another size.
+    ::testing::AssertionResult laidOut() {
+        QWidget* web = view->focusProxy();
+        const QWidget* surface = web && web->focusProxy() ? web->focusProxy() : web ? web : view;
+        const QString size = QString("%1x%2").arg(surface->width()).arg(surface->height());
+        return value("(function () {"
+                     "  var f = document.getElementById('content');"
+                     "  var d = f.contentDocument;"
+                     "  var s = d && d.getElementById('palimo-pagination');"
+                     "  var laid = !!s && s.textContent.indexOf(' width: ' + f.clientWidth + 'px') >= 0"
+                     "      && s.textContent.indexOf(' height: ' + f.clientHeight + 'px') >= 0;"
+                     "  return window.innerWidth + 'x' + window.innerHeight + (laid ? ' laid' : '');"
+                     "})()",
+                     [size](const QString& v) { return v == size + " laid"; });
+    }
+    // "chapter/chapters · page/pages" with the page count the page worked out for its final size.
     QString pages() {
+        EXPECT_TRUE(laidOut());
         const QString text = run("document.getElementById('position').textContent");
         return text.section('/', -1);
     }
@@ -154,7 +174,7 @@ TEST_F(EpubReadingTest, TheTableOfContentsJumpsAndACopyReachesTheClipboard) {
         "d.getSelection().removeAllRanges(); d.getSelection().addRange(r);"
         "d.dispatchEvent(new ClipboardEvent('copy')); 1");
     EXPECT_TRUE(testsupport::browserWait(
-        [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }, 15000))
+        [] { return QGuiApplication::clipboard()->text() == QString::fromUtf8("第一章"); }))
         << QGuiApplication::clipboard()->text().toStdString();
 }
 
@@ -197,7 +217,7 @@ TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
     ASSERT_GT(count, 1);
     ASSERT_TRUE(position(QString("1/2 · 1/%1").arg(count)));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
     QWidget* keys = QApplication::focusWidget();
@@ -208,7 +228,7 @@ TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
 
     ScopedDialogAnswers answers; // the open dialog, cancelled
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.requests().size() == 1; }, 3000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.requests().size() == 1; }));
 }
 
 TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
@@ -336,7 +356,7 @@ TEST_F(EpubRepeatedChapterTest, KeysPagePastAChapterTheSpineListsSeveralTimes) {
     ASSERT_GT(count, 1);
     ASSERT_TRUE(position(QString("1/4 · 1/%1").arg(count)));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() - 20));
     for (int page = 2; page <= count; ++page) {

@@ -15,11 +15,18 @@
 
 namespace {
 // Clicks the page where the test page's full-size link lies: a real click, so the browser
-// counts it as the user's.
+// counts it as the user's. The pointer moves over the page until the page has seen it (its
+// title turns "hover"), so the click does not come before the page takes input.
 void clickPage(QCefView& view) {
     QWidget* web = view.focusProxy();
     QWidget* target = web && web->focusProxy() ? web->focusProxy() : web;
     ASSERT_NE(target, nullptr);
+    int moves = 0;
+    ASSERT_TRUE(testsupport::browserWait([&] {
+        QTest::mouseMove(target, QPoint(30 + moves % 2, 30)); // a move to a new place each time
+        ++moves;
+        return view.title() == "hover";
+    })) << "the page never saw the pointer";
     QTest::mouseMove(target, QPoint(30, 30));
     QTest::qWait(50);
     QTest::mousePress(target, Qt::LeftButton, {}, QPoint(30, 30));
@@ -49,8 +56,9 @@ TEST(ExternalSchemes, AnotherSchemeReachesTheDesktopOnlyAfterTheUserAgrees) {
             SCOPED_TRACE(std::string(c.name) + (agree ? ", agreed" : ", refused"));
             QFile page(dir.filePath(QStringLiteral("p.html")));
             ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-            page.write("<html><head><title>ready</title></head><body style='margin:0'>" + c.body +
-                       "</body></html>");
+            page.write("<html><head><title>ready</title></head><body style='margin:0' "
+                       "onmousemove=\"document.title = 'hover'\">" +
+                       c.body + "</body></html>");
             page.close();
             UrlCatcher desktop({QStringLiteral("palimotest"), QStringLiteral("file")});
             ScopedDialogAnswers answers;
@@ -62,10 +70,9 @@ TEST(ExternalSchemes, AnotherSchemeReachesTheDesktopOnlyAfterTheUserAgrees) {
             view.navigateToUrl(QUrl::fromLocalFile(page.fileName()).toString());
             ASSERT_TRUE(testsupport::browserWait([&] { return view.title() == "ready"; }));
             view.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-            QTest::qWait(500);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::kEventDeadlineMs));
             clickPage(view);
-            ASSERT_TRUE(testsupport::browserWait([&] { return !answers.requests().isEmpty(); }, 10000))
+            ASSERT_TRUE(testsupport::browserWait([&] { return !answers.requests().isEmpty(); }))
                 << "no question";
             QTest::qWait(300);
             EXPECT_EQ(answers.requests().size(), 1);

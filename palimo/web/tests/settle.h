@@ -2,6 +2,8 @@
 // (once when ms is 0), so the form's queued replies and load states arrive.
 #pragma once
 
+#include "eventwait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -13,12 +15,8 @@ inline void settle(int ms = 0) {
     while (timer.elapsed() < ms);
 }
 
-// Runs the event loop until done() holds or ms milliseconds have passed; returns done().
+// Runs the event loop until done() holds; false when it never does (the shared wait).
 template <typename Done>
-inline bool settleUntil(Done done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+inline bool settleUntil(Done done) {
+    return testsupport::waitFor(done);
 }

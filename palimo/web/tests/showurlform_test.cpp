@@ -5,7 +5,6 @@
 #include "web/showurlform.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -86,7 +85,7 @@ TEST_F(ShowUrlFormTest, CallbackNamesAndTextsCannotBreakOutOfTheScript) {
 TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
     form.openUrl("https://maker.example/page");
     view->mainFrameLoaded(404);
-    settleUntil([&] { return !view->scripts.isEmpty(); });
+    ASSERT_TRUE(settleUntil([&] { return !view->scripts.isEmpty(); }));
     ASSERT_EQ(view->scripts.size(), 1);
     EXPECT_TRUE(view->scripts[0].startsWith("document.body.innerHTML = \""));
     EXPECT_TRUE(view->scripts[0].contains("zekOfflineRetry"));
@@ -94,7 +93,8 @@ TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
 
     view->executeSucceeds = false;
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settleUntil([&] { return view->navigations.last() == "qrc:/html/html/noline/noline.html"; });
+    ASSERT_TRUE(settleUntil(
+        [&] { return view->navigations.last() == "qrc:/html/html/noline/noline.html"; }));
     EXPECT_EQ(form.offlineReturnUrl(), "https://maker.example/page");
     EXPECT_EQ(view->navigations.last(), "qrc:/html/html/noline/noline.html");
 }
@@ -102,10 +102,10 @@ TEST_F(ShowUrlFormTest, FailedPageGetsTheOfflineBodyOrTheOfflinePage) {
 TEST_F(ShowUrlFormTest, FallbackIsTriedOnceThenTheOfflinePage) {
     form.openUrl("https://maker.example/a", false, "qrc:/html/html/start/index.html");
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    ASSERT_TRUE(settleUntil([&] { return view->navigations.size() >= 2; }, 10000));
+    ASSERT_TRUE(settleUntil([&] { return view->navigations.size() >= 2; }));
     EXPECT_EQ(view->navigations.last(), "qrc:/html/html/start/index.html");
     emit view->loadError(view->browserId(), 0, true, -2, "ERR_FAILED", view->url());
-    settleUntil([&] { return !view->scripts.isEmpty(); }, 10000);
+    ASSERT_TRUE(settleUntil([&] { return !view->scripts.isEmpty(); }));
     EXPECT_EQ(view->navigations.size(), 2);
     ASSERT_EQ(view->scripts.size(), 1);
     EXPECT_TRUE(view->scripts[0].startsWith("document.body.innerHTML"));
@@ -129,7 +129,7 @@ TEST(ShowUrlFormClose, ClosingTwiceFinishesOnceAndDropsLaterReplies) {
     form->closeCefView();
     form->closeCefView();
     ShowUrlForm::sendMessageToJS(form, "late", "1");
-    settleUntil([&] { return alive.isNull(); });
+    ASSERT_TRUE(settleUntil([&] { return alive.isNull(); }));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(alive.isNull()); // the form deletes itself after closeFinished
 }

@@ -5,21 +5,11 @@
 #include "web/qrcresourcehandler.h"
 #include "web/showurlform.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <qcefcontext.h>
 #include <qcefview.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST(WebPage, BuiltInPageCallsTheProgramAndGetsItsAnswer) {
     // One runtime for the program's real-browser tests, ended after the last of them.
@@ -31,7 +21,7 @@ TEST(WebPage, BuiltInPageCallsTheProgramAndGetsItsAnswer) {
         form.show();
         form.openUrl("file:///spec/html/html/webtest/page.html");
         const QString expected = QString::fromUtf8("net:boolean:function:中文");
-        EXPECT_TRUE(waitFor([&] { return form.view()->title() == expected; }))
+        EXPECT_TRUE(testsupport::browserWait([&] { return form.view()->title() == expected; }))
             << form.view()->title().toStdString();
         EXPECT_TRUE(form.isPageLoaded());
     }

@@ -1,12 +1,12 @@
 // The real browser, offscreen: built-in pages reach the program through the bridge and get their
 // callbacks; pages of other origins are not heard.
+#include "eventwait.h"
 #include "qcefcontext.h"
 #include "qcefdownloaditem.h"
 #include "qcefresourcehandler.h"
 #include "qcefview.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QNetworkCookie>
@@ -88,13 +88,7 @@ private:
     int m_pos = 0;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 class QCefViewTest : public ::testing::Test {
 protected:
@@ -293,7 +287,7 @@ TEST_F(QCefViewTest, CloseReleasesThePageAndReportsOnce) {
     view.navigateToUrl("qrc:/t/page.html");
     view.close();
     EXPECT_FALSE(view.executeJavascript(0, "1", QString()));
-    ASSERT_TRUE(waitFor([&] { return closed.count() > 0; }, 2000));
+    ASSERT_TRUE(testsupport::waitForSignals(closed));
     EXPECT_EQ(closed.count(), 1);
 }
 
@@ -316,9 +310,9 @@ TEST_F(QCefViewTest, DeleteAllCookiesEmptiesTheProfilesCookieStore) {
     cookie.setDomain("account.example.org");
     cookie.setPath("/");
     store->setCookie(cookie, QUrl("https://account.example.org/"));
-    ASSERT_TRUE(waitFor([&] { return stored == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return stored == 1; }));
     context->deleteAllCookies();
-    EXPECT_TRUE(waitFor([&] { return stored == 0; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return stored == 0; }));
 }
 
 // A local page reads no other local file by default, neither by request nor in a frame.

@@ -1,10 +1,10 @@
 #include "crashdump.h"
 #include "crashreportsender.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -56,7 +56,8 @@ bool runCrashingChild(const QString& folder) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=CrashChild.CrashesOnPurpose"});
-    return child.waitForFinished(20000) && child.exitStatus() == QProcess::CrashExit;
+    return child.waitForFinished(testsupport::kEventDeadlineMs) &&
+           child.exitStatus() == QProcess::CrashExit;
 }
 
 TEST(CrashDump, ChildCrashLeavesADump) {
@@ -136,11 +137,7 @@ TEST(CrashReportSender, PostsTheDumpAsOneMultipartFileField) {
         ok = good;
         body = b;
     }));
-    QElapsedTimer t;
-    t.start();
-    while (!finished && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(body, "ok");
     ASSERT_EQ(server.requests().size(), 1);

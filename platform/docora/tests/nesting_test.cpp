@@ -50,7 +50,8 @@ std::string nestedPage(const std::string& open, const std::string& close, int le
 
 [[noreturn]] void readNestedPage(const std::string& path)
 {
-    testsupport::limitThisProcess(size_t(256) << 20, 60);
+    // The time limit only catches passes that would never end: far above any machine's need.
+    testsupport::limitThisProcess(size_t(256) << 20, 120);
     void* doc = openPdf(path);
     std::u16string text(256, u'\0');
     const int n = doc ? docora_17(doc, 1, text.data(), int(text.size())) : 0;

@@ -7,9 +7,12 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -176,12 +179,17 @@ TEST(DocoraRender, RegionUsesReadingBackground)
 
 // ---- asynchronous rendering ----
 
+// A wait for something the workers must do: far above any machine's need, so a busy machine
+// only makes a test take longer.
+constexpr auto kEventDeadline = 120s;
+
 struct Picture {
     void* doc;
     int page, scale, dpi, w, h, stride, size;
     unsigned char* data;
     intptr_t view;
     std::thread::id thread;
+    pid_t tid; // the delivering worker, as the kernel knows it
 };
 
 struct Events {
@@ -207,7 +215,7 @@ struct Events {
     template <class P> bool waitFor(P done)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 10s, done);
+        return changed.wait_for(lock, kEventDeadline, done);
     }
 };
 Events g_events;
@@ -225,7 +233,7 @@ int onEvent(int code, void* record)
     std::lock_guard<std::mutex> lock(g_events.mutex);
     g_events.pictures.push_back(Picture{rec.doc, rec.page, rec.scale, rec.dpi, rec.sliceW, rec.sliceH,
                                         rec.stride, rec.dataSize, rec.data, rec.view,
-                                        std::this_thread::get_id()});
+                                        std::this_thread::get_id(), pid_t(syscall(SYS_gettid))});
     g_events.changed.notify_all();
     return 0;
 }
@@ -254,6 +262,7 @@ protected:
     }
     void TearDown() override
     {
+        openGate(); // a test that stopped early may have left a worker at the gate
         docora_7(doc);
         docora_125(); // joins the workers, so no callback runs after this
         for (Picture& p : g_events.pictures)
@@ -277,6 +286,11 @@ protected:
         std::lock_guard<std::mutex> lock(g_events.mutex);
         g_events.gateOpen = true;
         g_events.changed.notify_all();
+    }
+    static size_t pictureCount()
+    {
+        std::lock_guard<std::mutex> lock(g_events.mutex);
+        return g_events.pictures.size();
     }
     void* doc = nullptr;
 };
@@ -368,24 +382,61 @@ TEST_F(DocoraAsync, KnownPageSizesDoNotWaitForARunningRender)
     docora_36(heavy, 2, wh, 0);
     ASSERT_EQ(wh[0], 40000);
 
-    closeGate();
-    int zoom = 200;
-    ASSERT_EQ(docora_363(heavy, 1 | 0x30000, 0, &zoom, 96, 1, 0), 1);
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
-    openGate();
-    std::this_thread::sleep_for(30ms); // the worker now draws the page, holding the document
-    wh[0] = 0;
-    docora_36(heavy, 2, wh, 0);
-    zoom = 100;
-    const int tried = docora_363(heavy, 2 | 0x30000, 0, &zoom, 96, 0, 0);
-    EXPECT_EQ(wh[0], 40000);
-    EXPECT_EQ(tried, 1);
-    {
-        std::lock_guard<std::mutex> lock(g_events.mutex);
-        EXPECT_TRUE(g_events.pictures.empty()) << "the answers waited for the render";
+    // The answers must come while the render holds the document. A render that had ended
+    // before they were asked (a busy machine may hold this thread up meanwhile) shows nothing:
+    // the page is drawn again, at another zoom, until the answers fall inside a render.
+    for (size_t round = 0;; ++round) {
+        ASSERT_LT(round, 20u) << "no render lasted until the answers were asked";
+        closeGate();
+        int zoom = 200 + int(round);
+        ASSERT_EQ(docora_363(heavy, 1 | 0x30000, 0, &zoom, 96, 1, 0), 1);
+        ASSERT_TRUE(g_events.waitFor([] { return g_events.gateReached; }));
+        openGate();
+        std::this_thread::sleep_for(30ms); // the worker now draws the page, holding the document
+        const size_t before = pictureCount();
+        wh[0] = 0;
+        docora_36(heavy, 2, wh, 0);
+        zoom = 100;
+        const int tried = docora_363(heavy, 2 | 0x30000, 0, &zoom, 96, 0, 0);
+        const size_t after = pictureCount();
+        EXPECT_EQ(wh[0], 40000);
+        EXPECT_EQ(tried, 1);
+        ASSERT_TRUE(g_events.waitFor([round] { return g_events.pictures.size() == round + 1; }));
+        if (before == round) { // the render was still under way when the answers were asked
+            EXPECT_EQ(after, before) << "the answers waited for the render";
+            break;
+        }
     }
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
     docora_7(heavy);
+}
+
+// Whether the kernel has the thread asleep ("S" in its stat line).
+bool asleep(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(tid));
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    char line[512] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    line[n] = '\0';
+    const char* name = std::strrchr(line, ')'); // the state follows the name in parentheses
+    return name && std::strncmp(name, ") S", 3) == 0;
+}
+
+// Waits until a worker that has delivered its picture sleeps: past the delivery it only sleeps
+// once it waits for its next job, on the idle list.
+bool waitUntilAsleep(pid_t tid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+    while (!asleep(tid)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // Renders asked for one after another go to the worker idle last, whose thread context and
@@ -403,7 +454,8 @@ TEST_F(DocoraAsync, SuccessiveRendersStayOnTheWorkerIdleLast)
     ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
     ASSERT_NE(g_events.pictures[0].thread, g_events.pictures[1].thread);
     for (size_t n = 3; n <= 6; ++n) {
-        std::this_thread::sleep_for(20ms); // the worker that delivered is idle again
+        const pid_t delivered = g_events.pictures.back().tid;
+        ASSERT_TRUE(waitUntilAsleep(delivered)); // the worker that delivered is idle again
         ASSERT_EQ(request(1, 100 + int(n), 1), 1);
         ASSERT_TRUE(g_events.waitFor([n] { return g_events.pictures.size() == n; }));
     }

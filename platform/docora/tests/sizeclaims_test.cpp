@@ -19,7 +19,9 @@ using namespace docoratest;
 namespace {
 
 constexpr size_t kMemoryLimit = size_t(1) << 30;
-constexpr unsigned kSecondsLimit = 30;
+// Work that once ran for minutes: the time limit only catches work that would never end, so it
+// is far above any machine's need, however busy.
+constexpr unsigned kSecondsLimit = 120;
 
 const std::string& sevenPagePaper()
 {

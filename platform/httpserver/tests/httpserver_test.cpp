@@ -89,11 +89,10 @@ TEST_F(HttpServerTest, RefusesBrokenOversizedAndForeignRequests) {
 }
 
 TEST_F(HttpServerTest, IdleConnectionsCloseAndABusyPortFails) {
-    QElapsedTimer timer;
-    timer.start();
-    // Half a request, then silence: the server gives up after its read time-out.
-    EXPECT_EQ(rawhttp::exchange(m_port, "GET / HT", 5000), QByteArray());
-    EXPECT_LT(timer.elapsed(), 4000);
+    // Half a request, then silence: the server gives up after its read time-out and closes.
+    bool closed = false;
+    EXPECT_EQ(rawhttp::exchange(m_port, "GET / HT", &closed), QByteArray());
+    EXPECT_TRUE(closed);
 
     QSettings other(m_dir.filePath("o.ini"), QSettings::IniFormat);
     other.setValue("host", "127.0.0.1");

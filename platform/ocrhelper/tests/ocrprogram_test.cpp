@@ -1,4 +1,6 @@
 // The built OCR helper program, run with real Tesseract on small pictures drawn here.
+#include "eventwait.h"
+
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -27,7 +29,7 @@ ProgramRun runProgram(const QStringList& args) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(OCRHELPER_PROGRAM), args);
     ProgramRun r;
-    r.finished = p.waitForFinished(60000);
+    r.finished = p.waitForFinished(testsupport::kEventDeadlineMs);
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;

@@ -4,6 +4,7 @@
 #include "testkeys.h"
 #include "winsparkle.h"
 
+#include "eventwait.h"
 #include "fakeservices.h"
 
 #include <QApplication>
@@ -93,8 +94,8 @@ protected:
     void runCheck(bool withUi) {
         const int before = services.requests().size();
         withUi ? win_sparkle_check_update_with_ui() : win_sparkle_check_update_without_ui();
-        ASSERT_TRUE(services.waitForRequests(before + 1, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return !updater::checkInProgress(); }, 10000));
+        ASSERT_TRUE(services.waitForRequests(before + 1));
+        ASSERT_TRUE(testsupport::waitFor([] { return !updater::checkInProgress(); }));
     }
     QStringList downloadedFiles() const {
         QStringList files;
@@ -170,7 +171,7 @@ TEST_F(UpdaterLayer, InstallStartsOnlyAVerifiedDownload) {
     services.route("GET", "/files/palimo-setup.run", FakeReply::text(installer));
     answers << updater::InstallUpdate;
     runCheck(false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !launched.isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return !launched.isEmpty(); }));
     ASSERT_EQ(launched.size(), 1);
     EXPECT_TRUE(launched[0].startsWith(downloads.path() + "/update-"));
     EXPECT_TRUE(launched[0].endsWith("/palimo-setup.run"));
@@ -195,7 +196,7 @@ TEST_F(UpdaterLayer, InstallStartsOnlyAVerifiedDownload) {
     services.route("GET", "/files/palimo-setup.run", FakeReply::text(corrupted));
     answers << updater::InstallUpdate;
     runCheck(true);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return shown.size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return shown.size() == 2; }));
     EXPECT_EQ(shown, (QStringList{"updaterNewVersion", "updaterBadSignature"}));
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(downloadedFiles().isEmpty());
@@ -240,26 +241,25 @@ TEST_F(UpdaterLayer, TheDownloadShowsItsProgressAndCancelDeletesThePartialFile) 
     services.route("GET", "/files/palimo-setup.run", stream);
     answers << updater::InstallUpdate;
     win_sparkle_check_update_with_ui();
-    ASSERT_TRUE(QTest::qWaitFor([] { return downloadWindow() != nullptr; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([] { return downloadWindow() != nullptr; }));
     QDialog* window = downloadWindow();
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), "软件更新");
     EXPECT_EQ(window->findChild<QLabel*>("updaterDownloadHeading")->text(), "正在下载 palimo 9.8.0 …");
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return services.openStreams() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return services.openStreams() == 1; }));
     services.writeStream(installer.left(40 * 1024));
     auto* text = window->findChild<QLabel*>("updaterDownloadText");
-    ASSERT_TRUE(QTest::qWaitFor([text] { return text->text() == "已下载 40.0 KB / 100.0 KB"; },
-                                10000))
+    ASSERT_TRUE(
+        testsupport::waitFor([text] { return text->text() == "已下载 40.0 KB / 100.0 KB"; }))
         << text->text().toStdString();
     EXPECT_EQ(window->findChild<QProgressBar*>("updaterDownloadBar")->value(), 400);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::waitFor(
         [this] {
             const QStringList files = downloadedFiles();
             return files.size() == 1 &&
                    QFileInfo(downloads.filePath(files[0])).size() == 40 * 1024;
-        },
-        10000));
+        }));
     EXPECT_TRUE(updater::checkInProgress());
 
     // Cancel: the transfer ends, the partial file and its folder go, nothing is reported.
@@ -276,10 +276,10 @@ TEST_F(UpdaterLayer, TheDownloadShowsItsProgressAndCancelDeletesThePartialFile) 
     // A new check may run again, and the window's own close button cancels as well.
     answers << updater::InstallUpdate;
     win_sparkle_check_update_with_ui();
-    ASSERT_TRUE(QTest::qWaitFor([] { return downloadWindow() != nullptr; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([] { return downloadWindow() != nullptr; }));
     downloadWindow()->close();
     EXPECT_EQ(downloadWindow(), nullptr);
     EXPECT_FALSE(updater::checkInProgress());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return downloadedFiles().isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return downloadedFiles().isEmpty(); }));
     EXPECT_TRUE(launched.isEmpty());
 }

@@ -2,6 +2,7 @@
 // attachment in a browser tab, the save dialog answers a temporary path, the panel's row
 // finishes, public.db holds the record, and the downloads list page lists the file.
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
@@ -10,10 +11,10 @@
 #include "web/browser/tabwidget.h"
 #include "web/downloads/downloadmanagerwidget.h"
 #include "web/downloads/downloadwidget.h"
+#include "realbrowser.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -27,28 +28,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// The number the page's script gives back, or -1 before it answers.
-int pageNumber(QCefView* view, const QString& script) {
-    int result = -1;
-    auto connection = QObject::connect(
-        view, &QCefView::reportJavascriptResult,
-        [&](int, qint64, const QString& context, const QVariant& value) {
-            if (context == "probe")
-                result = value.toInt();
-        });
-    view->executeJavascriptWithResult(0, script, QString(), "probe");
-    waitFor([&] { return result >= 0; }, 5000);
-    QObject::disconnect(connection);
-    return result;
-}
+using testsupport::waitFor;
 
 TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
@@ -99,7 +79,7 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_EQ(answers.requests()[0].kind, ModalRequest::SaveFile);
         EXPECT_EQ(answers.requests()[0].folder, "paper.pdf");
         // The engine renames its partial file once the last byte is in.
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(target); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(target); }));
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), attachment.body);
@@ -113,21 +93,22 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_EQ(q->value(3).toString(), "saved paper.pdf");
         EXPECT_EQ(q->value(4).toInt(), 1);
         EXPECT_FALSE(q->next());
-        EXPECT_TRUE(waitFor([&] { return panel->isVisible(); }, 5000)); // every download shows it
+        EXPECT_TRUE(waitFor([&] { return panel->isVisible(); })); // every download shows it
         EXPECT_EQ(panel->height(), 152);
 
         // The downloads list page, registered as the main window does it.
         QCefView* list = tabs->createTab();
         panel->getQCEFViewFromMainwindow(list, window);
         tabs->setUrl(DownloadManagerWidget::kListPage);
-        EXPECT_TRUE(waitFor([&] {
-            return pageNumber(list, "document.querySelectorAll('.zek_item').length") == 1;
-        })) << "the page lists the file";
-        EXPECT_EQ(pageNumber(list, "document.body.innerText.indexOf('saved paper.pdf') >= 0 ? 1 : 0"),
-                  1);
+        EXPECT_EQ(testsupport::waitForPageValue(list, "document.querySelectorAll('.zek_item').length",
+                                                [](const QString& v) { return v == "1"; }),
+                  "1")
+            << "the page lists the file";
+        EXPECT_EQ(testsupport::pageValue(
+                      list, "document.body.innerText.indexOf('saved paper.pdf') >= 0 ? 1 : 0"),
+                  "1");
         tabs->closeTab(tabs->indexOf(list));
-        waitFor([&] { return !panel->registeredView(); }, 5000);
-        EXPECT_EQ(panel->registeredView(), nullptr);
+        EXPECT_TRUE(waitFor([&] { return !panel->registeredView(); }));
     }
     // Ending the browser before the process lets Chromium stop its renderers in time.
     QCefResourceHandler::SetNewInstanceFun(nullptr);

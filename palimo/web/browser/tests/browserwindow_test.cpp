@@ -1,5 +1,6 @@
 // The browser window and its tabs over stand-in page views whose reports arrive queued, as the
 // real views' do.
+#include "eventwait.h"
 #include "fakeview.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using testsupport::waitFor;
 
 // A view whose new-window hook the test can call as the browser would.
 class OpeningView : public FakeTabView {
@@ -68,7 +71,7 @@ TEST_F(BrowserWindowTest, ProgressOfAnyTabDrivesTheLineAndTheStopButton) {
     ASSERT_NE(tabs->currentWidget(), background);
     background->reportProgress(0.999);
     QToolButton* stopReload = button("stopReloadToolBtn");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progressLine()->value() == 99; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return progressLine()->value() == 99; }));
     EXPECT_EQ(stopReload->property("actionType").toInt(), 2);
     EXPECT_TRUE(stopReload->property("stop").toBool());
     EXPECT_EQ(stopReload->toolTip(), QString::fromUtf8("停止"));
@@ -76,7 +79,7 @@ TEST_F(BrowserWindowTest, ProgressOfAnyTabDrivesTheLineAndTheStopButton) {
     EXPECT_EQ(views.made.last()->actions, QStringList("stop"));
 
     background->reportProgress(1.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progressLine()->value() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return progressLine()->value() == 0; }));
     EXPECT_EQ(stopReload->property("actionType").toInt(), 3);
     EXPECT_EQ(stopReload->toolTip(), QString::fromUtf8("刷新"));
     window->handleWebViewLoadProgress(1);
@@ -99,7 +102,7 @@ TEST_F(BrowserWindowTest, ReportsAfterAMoveOrACloseFindTheirOwnTab) {
     QSignalSpy closed(tabs, &TabWidget::cefWebViewIsClose);
     tabs->closeTab(tabs->indexOf(first));
     first->reportTitle("late"); // disconnected: nothing happens
-    ASSERT_TRUE(closed.wait(5000));
+    ASSERT_TRUE(testsupport::waitForSignals(closed));
     settle();
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("(Untitled)"));
@@ -138,7 +141,7 @@ TEST_F(BrowserWindowTest, ALoadingTabClosesOnceItStopsAndTheLastTabClosesTheWind
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(closed.count(), 0);
     only->loading = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allClosed.count() == 1; }, 5000));
+    ASSERT_TRUE(testsupport::waitForSignals(allClosed));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_EQ(requestClose.count(), 1);
@@ -153,7 +156,7 @@ TEST_F(BrowserWindowTest, ClosingRemovesTheClosedTabAfterOthersMoved) {
     tabs->closeTab(0);
     tabs->tabBar()->moveTab(2, 0); // c, a, b
     a->loading = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 2; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return tabs->count() == 2; }));
     EXPECT_EQ(tabs->indexOf(a), -1);
     EXPECT_EQ(tabs->widget(0), c);
     EXPECT_EQ(tabs->widget(1), b);
@@ -173,9 +176,12 @@ TEST_F(BrowserWindowTest, TabsThatOnlyServedADownloadClose) {
         v->pageTitle = QString::fromUtf8(c.title);
         const int before = tabs->count();
         v->reportDownloadFinished();
-        QTest::qWait(150);
-        settle();
-        EXPECT_EQ(tabs->count(), c.closes ? before - 1 : before) << c.title;
+        if (c.closes) {
+            EXPECT_TRUE(waitFor([&] { return tabs->count() == before - 1; })) << c.title;
+        } else {
+            QTest::qWait(150); // time enough for a close to have begun, had it been asked
+            EXPECT_EQ(tabs->count(), before) << c.title;
+        }
     }
 }
 
@@ -247,7 +253,7 @@ TEST_F(BrowserWindowTest, NewWindowRequestOfATabOpensACurrentTab) {
 
 TEST_F(BrowserWindowTest, KeysFocusTheAddressAndGoBackButNotBackspace) {
     QApplication::setActiveWindow(&host);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host, testsupport::kEventDeadlineMs));
     FakeTabView* v = view(0);
     window->handleWebActionEnabledChanged(0, true);
     QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
@@ -272,11 +278,16 @@ TEST_F(BrowserWindowTest, DownloadsPanelTogglesAndFollowsTheToolBar) {
     downloads->click();
     EXPECT_FALSE(panel->isVisible());
 
-    host.move(host.pos() + QPoint(30, 20));
+    const QPoint moved = host.pos() + QPoint(30, 20);
+    host.move(moved);
     window->resize(900, 650);
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return host.pos() == moved && window->width() == 900; }));
     auto* toolBar = window->findChild<QToolBar*>();
     const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(waitFor([&] {
+        return panel->showRect().right() == origin.x() + toolBar->width() &&
+               panel->showRect().top() == origin.y() + toolBar->height();
+    }));
     EXPECT_EQ(panel->showRect().right(), origin.x() + toolBar->width());
     EXPECT_EQ(panel->showRect().top(), origin.y() + toolBar->height());
     EXPECT_EQ(panel->geometry(), panel->showRect());
@@ -288,7 +299,7 @@ TEST_F(BrowserWindowTest, DownloadsPanelTogglesAndFollowsTheToolBar) {
 TEST_F(BrowserWindowTest, ClosedWindowLeavesTheManagersList) {
     ASSERT_EQ(manager->windows().size(), 1);
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->windows().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return manager->windows().isEmpty(); }));
     BrowserWindow* next = manager->createWindow(true, &host);
     EXPECT_EQ(manager->windows(), QList<BrowserWindow*>{next});
     EXPECT_EQ(next->tabWidget()->count(), 1);

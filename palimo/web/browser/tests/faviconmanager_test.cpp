@@ -1,5 +1,6 @@
 // Page icons fetched from the services stand-in: the first request answers later, the cache
 // answers after that, failures are cached as null icons.
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "fakeview.h"
 #include "web/browser/browsermanager.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::waitForSignals;
 
 QByteArray pngBytes() {
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -49,7 +52,7 @@ TEST_F(FavIconTest, FirstAskFetchesOnceThenTheCacheAnswers) {
     const QString url = services.baseUrl() + "/favicon.png";
     QSignalSpy ready(&manager, &FavIconManager::faviconReady);
     EXPECT_TRUE(manager.getIcon(url).isNull());
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(waitForSignals(ready));
     QTest::qWait(50);
     ASSERT_EQ(ready.count(), 1);
     EXPECT_EQ(ready.first().at(0).toString(), url);
@@ -65,7 +68,7 @@ TEST_F(FavIconTest, FailuresAreCachedAsNullIcons) {
         const QString url = services.baseUrl() + path;
         QSignalSpy ready(&manager, &FavIconManager::faviconReady);
         manager.getIcon(url);
-        ASSERT_TRUE(ready.wait(10000)) << path;
+        ASSERT_TRUE(waitForSignals(ready)) << path;
         EXPECT_TRUE(ready.first().at(1).value<QIcon>().isNull()) << path;
         EXPECT_TRUE(manager.getIcon(url).isNull());
         QTest::qWait(50);
@@ -78,10 +81,10 @@ TEST_F(FavIconTest, AnAddressWrittenBackDifferentlyMissesTheCache) {
     url.replace("http://", "HTTP://");
     QSignalSpy ready(&manager, &FavIconManager::faviconReady);
     manager.getIcon(url);
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(waitForSignals(ready));
     EXPECT_EQ(ready.first().at(0).toString(), services.baseUrl() + "/favicon.png");
     EXPECT_TRUE(manager.getIcon(url).isNull()); // asks again
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(waitForSignals(ready, 2));
     EXPECT_EQ(requestsFor("/favicon.png"), 2);
 }
 
@@ -93,7 +96,7 @@ TEST_F(FavIconTest, TabAndAddressBarShowTheIconWhenItArrives) {
     TabWidget* tabs = window->tabWidget();
     QSignalSpy shown(tabs, &TabWidget::favIconChanged);
     views.made.first()->reportIconAddress(services.baseUrl() + "/favicon.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs->tabIcon(0).isNull(); }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !tabs->tabIcon(0).isNull(); }));
     ASSERT_GE(shown.count(), 1);
     EXPECT_FALSE(shown.last().at(0).value<QIcon>().isNull());
     EXPECT_EQ(views.made.first()->property("favicon").toString(),

@@ -1,5 +1,6 @@
 // The downloads panel over public.db in a temporary folder: the history, new downloads, the
 // height rule, opening, clearing, and the calls of the downloads list page.
+#include "eventwait.h"
 #include "fakedownload.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
@@ -107,7 +108,7 @@ TEST_F(DownloadPanelTest, NewDownloadIsStartedRecordedAndFinished) {
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
     EXPECT_EQ(value("SELECT isDone FROM download_record WHERE id = ?", {id}).toInt(), 0);
     EXPECT_EQ(value("SELECT size FROM download_record WHERE id = ?", {id}).toInt(), 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return panel.isVisible(); }));
     EXPECT_EQ(panel.height(), 152);
 
     item->finish(target);

@@ -3,6 +3,7 @@
 #include "../../tests/fakeview.h"
 #include "shell/window/mainwindow.h"
 #include "web/home/mydownloadform.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/process/processstate.h"
 
@@ -15,10 +16,12 @@
 
 namespace {
 
+using testsupport::waitFor;
+
 TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     MainWindow window;
     QSignalSpy initialised(&window, &MainWindow::initialised);
-    ASSERT_TRUE(initialised.wait(10000));
+    ASSERT_TRUE(testsupport::waitForSignals(initialised));
     FakeViews views;
     MyDownloadForm form;
     form.resize(600, 400);
@@ -34,21 +37,21 @@ TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     emit window.uidValid(true); // while the page still loads
     EXPECT_TRUE(form.loadingLabel()->isVisible());
     emit view->loadEnd(view->browserId(), 0, true, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.showUrlForm()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return form.showUrlForm()->isVisible(); }));
     EXPECT_FALSE(form.loadingLabel()->isVisible());
     const QString logIn = "toZekloginStateChanged(\n        {\n            \"login\":1\n        })";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->scripts.contains(logIn); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return view->scripts.contains(logIn); }))
         << view->scripts.join(" | ").toStdString();
 
     emit window.uidValid(false);
     const QString logOut = "toZekloginStateChanged(\n        {\n            \"login\":0\n        })";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->scripts.contains(logOut); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return view->scripts.contains(logOut); }));
 
     emit view->loadStart(view->browserId(), 0, true, 0); // a reload
     EXPECT_TRUE(form.loadingLabel()->isVisible());
     EXPECT_FALSE(form.showUrlForm()->isVisible());
     emit view->loadEnd(view->browserId(), 0, true, 200);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.showUrlForm()->isVisible(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return form.showUrlForm()->isVisible(); }));
 }
 
 TEST(MyDownloadForm, LoginMessageTextIsExact) {
@@ -84,7 +87,7 @@ TEST(MyDownloadForm, HistoryComesFromTheConfiguredAddress) {
                     return s.mid(prefix.size(), s.size() - prefix.size() - 1);
             return QString();
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !reply().isEmpty(); }, 10000)) << callback.toStdString();
+        EXPECT_TRUE(waitFor([&] { return !reply().isEmpty(); })) << callback.toStdString();
         return reply();
     };
     EXPECT_EQ(ask(services.baseUrl() + "/history", "r1"),
