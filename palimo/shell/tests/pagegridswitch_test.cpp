@@ -56,15 +56,16 @@ protected:
         if (!child)
             return ::testing::AssertionFailure() << "no active document";
         const bool grid = onGridTab();
-        const bool waited = QTest::qWaitFor([&] {
-            const bool listShown = child->editPageList() && child->editPageList()->isVisible();
-            return child->getPageRender(0)->isVisible() == !grid && listShown == grid;
-        }, 3000);
+        const bool waited = QTest::qWaitFor(
+            [&] {
+                const bool listShown = child->editPageList() && child->editPageList()->isVisible();
+                return child->getPageRender(0)->isVisible() == !grid && listShown == grid;
+            },
+            3000);
         if (waited)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << (grid ? "the grid" : "the page view") << " of " << child->filePath().toStdString()
-               << " is not shown";
+        return ::testing::AssertionFailure() << (grid ? "the grid" : "the page view") << " of "
+                                             << child->filePath().toStdString() << " is not shown";
     }
 };
 
@@ -80,7 +81,8 @@ TEST_F(PageGridSwitch, ThePageViewComesBackWhateverTheOrderOfSwitches) {
         {"home, other document, back", {"1", "grid", "home", "2", "1", "main"}},
         {"other document's own tab", {"1", "grid", "2", "main", "1", "main", "2"}},
         {"both on the grid", {"1", "grid", "2", "grid", "1", "main", "2", "main"}},
-        {"grid, another ribbon tab, away", {"1", "grid", "view", "2", "1", "grid", "home", "1", "main"}},
+        {"grid, another ribbon tab, away",
+         {"1", "grid", "view", "2", "1", "grid", "home", "1", "main"}},
         {"twice round", {"1", "grid", "home", "1", "home", "1", "2", "1", "view"}},
     };
     PageRender* first = open(makePdf("first.pdf", 4));
