@@ -748,6 +748,7 @@ private:
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.
     int resolveYktPackage(const QString& packagePath, QString* localPath);
     void connectTitleBar();
+    void connectTabKeys();
     // The update checks' connections and the own check's timer (mainwindowupdate.cpp).
     void initUpdateChecks();
     void testFileAssociation();
