@@ -200,8 +200,8 @@ int MainWindow::askCloseTabs() {
 bool MainWindow::closeAllDocuments() {
     if (!m_mdiArea)
         return true;
-    // Documents are open, so the program runs: a closing mark some earlier close left behind
-    // must not hold the window's state while the user is asked.
+    // The program runs while its documents are asked about: a closing mark an earlier close
+    // left behind must not hold the window's state meanwhile (it is set again at the end).
     g_mainWindowClosing.store(false);
     if (!confirmCloseWhileOcr())
         return false;
