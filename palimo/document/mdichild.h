@@ -109,6 +109,7 @@ public:
     // ---- page-edit mode (mdichildthumbnails.cpp) ----
     // Creates the page grid and its picture renderer on first use (only with pages), selects
     // the current page and shows the grid alone (on) or brings back what was shown (off).
+    // Asked for the mode the window is already in, it changes nothing.
     void initEditPageList(bool on) override;
     LazyLoadListWidget* editPageList() const { return m_editPageList; }
     // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
@@ -558,7 +559,8 @@ private:
     bool m_thumbRunning = false;
     std::atomic<bool> m_stopRendering{false};
     std::thread m_thumbThread;
-    QList<bool> m_splitterVisibility;
+    QList<bool> m_splitterVisibility; // what the grid hid, brought back when it goes
+    bool m_editPageShown = false;
     WORDCOUNTINFO m_wordCountInfo;
     QString m_commonDatasPath;
     QString m_auxReadingPath;

@@ -21,8 +21,12 @@ constexpr float kThumbnailZoom = 40.0f;
 } // namespace
 
 void MdiChild::initEditPageList(bool on) {
-    if (m_pageRender->pageCount() <= 0)
+    // A window brought back to the 页面 tab it was left on is asked again: taking the
+    // splitter's visibility a second time would take the grid's own, and leaving the grid would
+    // then bring back nothing but a grey area.
+    if (on == m_editPageShown || m_pageRender->pageCount() <= 0)
         return;
+    m_editPageShown = on;
     if (!m_editPageList)
         createEditPageList();
     const int current = m_pageRender->currentPage();

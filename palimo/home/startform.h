@@ -11,6 +11,7 @@
 // children; the database connection is the main window's. GUI thread only; nothing throws.
 #include "search/local/localsearchtypes.h"
 
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -106,5 +107,6 @@ private:
     QMovie* m_movie = nullptr;
     LocalDocumentSearch* m_search = nullptr;
     QMap<QString, LocalSearchHit> m_searchHits;
+    QJsonValue m_searchId; // the page's number of its newest search, echoed in every notice
     SqliteHelp* m_db = nullptr;
 };

@@ -70,6 +70,10 @@ void StartForm::localDocumentSearch(const QString& request, const QString& callb
         return;
     }
     m_searchHits.clear();
+    // The page numbers its searches; every notice names the search it belongs to, so the page
+    // drops what an older search had already sent on its way before this request arrived. The
+    // front passes on only the newest search's reports.
+    m_searchId = getJsonObjectFromString(request).value(QStringLiteral("searchId"));
     m_search->startLocalSearch(parsed.folders, parsed.keyword, parsed.options);
     emit m_page->sigSendMessageToJS(callbackName,
                                     getStringFromJsonObject({{QStringLiteral("status"), 200},
@@ -99,7 +103,8 @@ void StartForm::jumpToResultDetail(const QString& id) {
 void StartForm::onSearchingFile(const QString& path) {
     emit m_page->sigSendMessageToJS(
         QStringLiteral("toZekUpdateSearchingItem"),
-        getStringFromJsonObject({{QStringLiteral("filename"), QFileInfo(path).fileName()}}));
+        getStringFromJsonObject({{QStringLiteral("filename"), QFileInfo(path).fileName()},
+                                 {QStringLiteral("searchId"), m_searchId}}));
 }
 
 void StartForm::onSearchResult(const LocalSearchResult& result) {
@@ -121,7 +126,8 @@ void StartForm::onSearchResult(const LocalSearchResult& result) {
         {QStringLiteral("timestamp"), info.lastModified().toSecsSinceEpoch()},
         {QStringLiteral("filename"), info.fileName()},
         {QStringLiteral("filetype"), info.suffix()},
-        {QStringLiteral("instanceItems"), items}};
+        {QStringLiteral("instanceItems"), items},
+        {QStringLiteral("searchId"), m_searchId}};
     emit m_page->sigSendMessageToJS(QStringLiteral("toZekupdateSearchResult"),
                                     getStringFromJsonObject(message));
 }
@@ -137,5 +143,6 @@ void StartForm::onSearchFinish(const QStringList& errorList) {
     emit m_page->sigSendMessageToJS(
         QStringLiteral("toZekfinishSearching"),
         getStringFromJsonObject({{QStringLiteral("errorList"), errors},
-                                 {QStringLiteral("errorCount"), errors.size()}}));
+                                 {QStringLiteral("errorCount"), errors.size()},
+                                 {QStringLiteral("searchId"), m_searchId}}));
 }

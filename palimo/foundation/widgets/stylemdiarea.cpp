@@ -16,8 +16,9 @@ StyleMdiArea::StyleMdiArea(QWidget* parent) : QMdiArea(parent) {
 
 bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
     // The area's own cycling filters the keys of everything inside it (the focused page view
-    // above all): Ctrl+Tab is taken here for the area and every widget in it, so the title
-    // bar's cycle runs and its tabs stay in step with the shown document.
+    // above all) and would switch sub-windows in its own order behind the title bar's back:
+    // Ctrl+Tab and Ctrl+Shift+Tab are taken from it here. The main window's shortcuts for them
+    // run before any key press is delivered, so they still work.
     // Key presses only: other events reach here for objects still being built or torn down
     // (a child announced to its parent), which must not be asked for their type.
     QWidget* widget = event->type() == QEvent::KeyPress ? qobject_cast<QWidget*>(watched) : nullptr;
@@ -27,9 +28,8 @@ bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
         if (key->modifiers() & Qt::ControlModifier) {
             if (watched == this && (key->key() == Qt::Key_W || key->key() == Qt::Key_F4))
                 return true;
-            if (key->key() == Qt::Key_Tab) {
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
                 key->ignore();
-                emit switchActiveWinowWithTabShortCut();
                 return true;
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
-// StyleMdiArea: the document area of the main window. It takes Ctrl+W, Ctrl+F4 and Ctrl+Tab away
-// from the MDI machinery so the main window and its tab bar decide what they do: the first two
-// are swallowed, Ctrl+Tab is reported as switchActiveWinowWithTabShortCut. GUI thread only.
+// StyleMdiArea: the document area of the main window. It takes Ctrl+W, Ctrl+F4, Ctrl+Tab and
+// Ctrl+Shift+Tab away from the MDI machinery, which would close or switch sub-windows on its own:
+// the main window and its tab bar decide what they do. GUI thread only.
 #include <QMdiArea>
 
 class StyleMdiArea : public QMdiArea {
@@ -10,7 +10,6 @@ public:
     explicit StyleMdiArea(QWidget* parent = nullptr);
 
 signals:
-    void switchActiveWinowWithTabShortCut();
     // For listeners (the main window closes the active tab on it); the area does not emit it.
     void closeActiveWinowWithShortCut();
 

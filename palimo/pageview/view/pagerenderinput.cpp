@@ -1,4 +1,4 @@
-// PageRender: dispatch of mouse, menu, focus and context-menu events, the page under the
+// PageRender: dispatch of mouse, key, menu, focus and context-menu events, the page under the
 // pointer, panning, text drag selection with auto-scroll and the counting of clicks.
 #include "pageview/view/pagerender.h"
 
@@ -410,6 +410,23 @@ void PageRender::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     openMenu(hasTextSelection() ? selectionMenu() : m_pageMenu);
+}
+
+void PageRender::keyPressEvent(QKeyEvent* event)
+{
+    // Home and End go to the first and last page, as Ctrl+Home and Ctrl+End do; the scroll
+    // area has no use of its own for them.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        if (key == Qt::Key_Home)
+            firstPage();
+        else
+            lastPage();
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void PageRender::focusInEvent(QFocusEvent* event)

@@ -45,20 +45,19 @@ ActionStateRules::ActionStateRules(MainActions& actions, MainRibbon& ribbon, QMd
         MdiChildProxy* document = m_actions.activeDocument();
         if (document)
             document->setRibbonTabIndex(index);
-        onRibbonTabChanged(document, index);
+        followEditPageTab(document);
     });
 }
 
-// Moving onto the "页面" tab puts the document into page-edit mode, moving off it takes the
-// document out again.
-void ActionStateRules::onRibbonTabChanged(MdiChildProxy* document, int index) {
-    const bool editPage =
-        m_ribbon.bar()->ribbonTabBar()->tabText(index) == QStringLiteral("页面");
-    if (editPage == m_onEditPageTab)
+// The document in front is in page-edit mode exactly while "页面" is the ribbon's tab. Each
+// document keeps its own mode: one left on "页面" is still in it when it comes back, whatever
+// was shown meanwhile, so the mode is set per document, never from one flag for all of them.
+void ActionStateRules::followEditPageTab(MdiChildProxy* document) {
+    if (!document)
         return;
-    m_onEditPageTab = editPage;
-    if (document)
-        document->initEditPageList(editPage);
+    SARibbonBar* bar = m_ribbon.bar();
+    document->initEditPageList(bar->ribbonTabBar()->tabText(bar->currentIndex()) ==
+                               QStringLiteral("页面"));
 }
 
 void ActionStateRules::updateViewActions(MdiChildProxy* window) {
@@ -132,6 +131,8 @@ void ActionStateRules::followDocumentKind(MdiChildProxy* document) {
         }
     }
     bar->setCurrentIndex(document->ribbonTabIndex());
+    // The tab may have stayed (no change reported), or the document has none of its own yet.
+    followEditPageTab(document);
 }
 
 void ActionStateRules::lockAllActionsForLockGesture(PageRender* view, bool lock) {

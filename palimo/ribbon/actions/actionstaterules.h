@@ -52,7 +52,7 @@ public slots:
     void onZoomBoxFocus(QComboBox* box, bool focusIn);
 
 private:
-    void onRibbonTabChanged(MdiChildProxy* document, int index);
+    void followEditPageTab(MdiChildProxy* document);
     PageRender* activeView() const;
     void followDocumentKind(MdiChildProxy* document);
     void setWindowActionsEnabled(bool enabled);
@@ -62,7 +62,6 @@ private:
     QMdiArea* m_mdiArea;
     QWidget* m_mainWindow;
     QPointer<QMdiSubWindow> m_currentSubWindow;
-    bool m_onEditPageTab = false;
     bool m_gestureLocked = false;
     bool m_toolTipsEnabled = false;
     bool m_editPagePopupShown = false;

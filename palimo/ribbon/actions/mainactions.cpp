@@ -113,7 +113,13 @@ void MainActions::createFileActions() {
     saveAct = make(QStringLiteral("保存"), {"save.png", "save_grey.png"}, ActionId::Save);
     saveAct->setShortcut(QKeySequence::Save);
     redoAct = make(QStringLiteral("重做(&Y)"), {"redo.png", "redo_grey.png"}, ActionId::Redo);
-    redoAct->setShortcut(QKeySequence::Redo);
+    // Both common redo keys, whichever one the platform's own binding is: users press either.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    redoAct->setShortcuts(redoKeys);
     redoAct->setStatusTip(QStringLiteral("Redo"));
     undoAct = make(QStringLiteral("撤销(&U)"), {"undo.png", "undo_grey.png"}, ActionId::Undo);
     undoAct->setShortcut(QKeySequence::Undo);

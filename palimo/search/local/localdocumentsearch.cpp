@@ -50,13 +50,14 @@ void LocalDocumentSearch::startLocalSearch(const QStringList& folders, const QSt
     m_results.clear();
     m_keyword = keyword;
     m_options = options;
+    // From here on only the new search reports: what the running one still sends is dropped
+    // where it arrives, and the running one is stopped. The index has one connection name, so
+    // the new thread starts once the old one is gone.
+    ++m_generation;
     if (m_thread) {
-        // The running search goes on with its own folders and keyword; one that has already
-        // reported its end is followed by this one.
-        if (m_threadAnnouncedEnd) {
-            m_startPending = true;
-            m_pendingFolders = folders;
-        }
+        m_thread->stop();
+        m_startPending = true;
+        m_pendingFolders = folders;
         return;
     }
     startThread(folders);
@@ -69,12 +70,28 @@ void LocalDocumentSearch::startThread(const QStringList& folders)
     thread->setKeyword(m_keyword);
     thread->setOptions(m_options);
     thread->setCleanupDone(m_cleanupDone);
-    connect(thread, &LocalSearchThread::LocalSearchingFileSignal, this,
-            &LocalDocumentSearch::OnLocalSearchingFile, Qt::BlockingQueuedConnection);
-    connect(thread, &LocalSearchThread::LocalSearchResultSignal, this,
-            &LocalDocumentSearch::OnLocalSearchResult, Qt::BlockingQueuedConnection);
-    connect(thread, &LocalSearchThread::LocalSearchFinishSignal, this,
-            &LocalDocumentSearch::OnLocalSearchFinish, Qt::QueuedConnection);
+    const quint64 generation = m_generation;
+    connect(
+        thread, &LocalSearchThread::LocalSearchingFileSignal, this,
+        [this, generation](const QString& path) {
+            if (generation == m_generation)
+                OnLocalSearchingFile(path);
+        },
+        Qt::BlockingQueuedConnection);
+    connect(
+        thread, &LocalSearchThread::LocalSearchResultSignal, this,
+        [this, generation](const LocalSearchResult& result) {
+            if (generation == m_generation)
+                OnLocalSearchResult(result);
+        },
+        Qt::BlockingQueuedConnection);
+    connect(
+        thread, &LocalSearchThread::LocalSearchFinishSignal, this,
+        [this, generation](const QStringList& errors, int count) {
+            if (generation == m_generation)
+                OnLocalSearchFinish(errors, count);
+        },
+        Qt::QueuedConnection);
     connect(thread, &QThread::finished, this, [this, thread] {
         thread->deleteLater();
         if (m_thread != thread)
@@ -86,7 +103,6 @@ void LocalDocumentSearch::startThread(const QStringList& folders)
         }
     });
     m_thread = thread;
-    m_threadAnnouncedEnd = false;
     thread->start(QThread::InheritPriority);
 }
 
@@ -119,7 +135,6 @@ void LocalDocumentSearch::OnLocalSearchResult(const LocalSearchResult& result)
 void LocalDocumentSearch::OnLocalSearchFinish(const QStringList& errorList, int count)
 {
     m_cleanupDone = true;
-    m_threadAnnouncedEnd = true;
     emit LocalSearchFinishSignal(errorList, count);
 }
 

@@ -29,9 +29,9 @@ public:
     explicit LocalDocumentSearch(QObject* parent);
     ~LocalDocumentSearch() override;
 
-    // Empties the results and keeps keyword and options; starts a thread only when none runs.
-    // A thread that has announced its end and only tidies up does not swallow the request: the
-    // new search starts as soon as that thread is gone.
+    // Empties the results and keeps keyword and options. The newest search always wins: a
+    // running one is stopped and nothing it still reports comes out of the front (its results,
+    // file names and end are dropped), and the new search starts as soon as its thread is gone.
     void startLocalSearch(const QStringList& folders, const QString& keyword,
                           const LocalSearchOptions& options);
     void stopLocalSearch();
@@ -60,7 +60,7 @@ private:
     void startThread(const QStringList& folders);
 
     QPointer<LocalSearchThread> m_thread;
-    bool m_threadAnnouncedEnd = false;
+    quint64 m_generation = 0; // counts the starts; a thread's reports carry the count it began with
     bool m_startPending = false;
     QStringList m_pendingFolders;
     QString m_keyword;

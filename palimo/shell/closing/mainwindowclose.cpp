@@ -101,9 +101,7 @@ void MainWindow::closeWindow() {
     }
     m_closing = true;
     closeReadAloudDialog();
-    // Documents already closed by an earlier close that is still waiting for its web forms are
-    // not closed again: that would store an empty reopen list.
-    if (!parentWidget() && !g_mainWindowClosing.load() && !closeAllDocuments()) {
+    if (!parentWidget() && !documentsClosedForExit() && !closeAllDocuments()) {
         // The user kept a document open: the program goes on running normally.
         m_closing = false;
         return;
@@ -115,8 +113,20 @@ void MainWindow::closeWindow() {
             dialog->accept();
     if (m_ribbon)
         m_ribbon->actions().exitAct->trigger();
-    else
+    // The exit closes the top-level windows in no fixed order and gives up at one that stays
+    // open; the × must not end there, with the documents closed and the program marked as
+    // closing but the window still up (every later × would then find nothing to ask and give
+    // up at the same window). This window closes itself and the program ends with it. A close
+    // that waits for the web forms finishes on its own.
+    if (isVisible() && m_webFormCloseCount <= 0)
         close();
+}
+
+// True when an earlier close already closed the documents and is still under way (it waits for
+// the web forms): they are not closed again, that would store an empty reopen list. A closing
+// mark with documents open is one a close left behind without finishing: they are asked about.
+bool MainWindow::documentsClosedForExit() const {
+    return g_mainWindowClosing.load() && (!m_mdiArea || m_mdiArea->subWindowList().isEmpty());
 }
 
 bool MainWindow::confirmCloseWhileOcr() {
@@ -190,6 +200,9 @@ int MainWindow::askCloseTabs() {
 bool MainWindow::closeAllDocuments() {
     if (!m_mdiArea)
         return true;
+    // The program runs while its documents are asked about: a closing mark an earlier close
+    // left behind must not hold the window's state meanwhile (it is set again at the end).
+    g_mainWindowClosing.store(false);
     if (!confirmCloseWhileOcr())
         return false;
     if (m_preferences.askBeforeClosingTabs && m_mdiArea->subWindowList().size() > 1) {
@@ -256,7 +269,7 @@ void MainWindow::stopPrintWorker() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A close that did not come through closeWindow (the exit shortcut, the window manager)
     // still asks its questions and saves before anything goes.
-    if (!g_mainWindowClosing.load() && !closeAllDocuments()) {
+    if (!documentsClosedForExit() && !closeAllDocuments()) {
         event->ignore();
         return;
     }

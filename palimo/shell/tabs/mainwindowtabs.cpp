@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -70,10 +71,28 @@ void MainWindow::connectTitleBar() {
     connect(this, &MainWindow::documentActivated, this, &MainWindow::followActivatedDocument);
     connect(this, &MainWindow::documentClosing, this, &MainWindow::markDocumentClosing,
             Qt::DirectConnection);
-    connect(m_mdiArea, &StyleMdiArea::switchActiveWinowWithTabShortCut, this, [this] {
-        if (!window()->isFullScreen())
-            m_titleBar->switchActiveWinowWithTabShortCut();
-    });
+    connectTabKeys();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab, wherever the keyboard is in the window (a page view, the start
+// page, a book): window-wide shortcuts run before the focused widget sees the key, so one piece
+// serves every place; the document area's own cycling is kept off (StyleMdiArea). Full screen
+// shows no tabs to step through.
+void MainWindow::connectTabKeys() {
+    const struct {
+        QKeySequence key;
+        int step;
+    } keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}};
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int step = k.step;
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            if (!window()->isFullScreen())
+                m_titleBar->switchActiveWinowWithTabShortCut(step);
+        });
+    }
 }
 
 QMdiSubWindow* MainWindow::addDocumentWindow(QWidget* widget, const QIcon& icon,

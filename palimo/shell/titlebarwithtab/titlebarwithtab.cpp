@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QVector>
 #include <QWindow>
 
 // The sheets live in this static library's titlebar.qrc, which only an explicit call registers.
@@ -414,28 +415,37 @@ void TitleBarWithTab::setTheme(const QString& themeName) {
 
 void TitleBarWithTab::onMainWindowStateChange(Qt::WindowStates) {}
 
-void TitleBarWithTab::switchActiveWinowWithTabShortCut() {
-    const int current = m_tabBar->currentIndex();
-    const int last = m_tabBar->count() - 1;
-    if (current > 0 && current < last) {
-        m_tabBar->setCurrentIndex(current + 1);
-    } else if (current > 0) {
-        m_btnHome->setChecked(true);
-        if (!m_btnWeb->isHidden())
-            m_btnWeb->setChecked(false);
+// The places of the cycle in the bar's order: home, the web page while it is open, then each
+// document tab left to right. Stepping wraps round at both ends.
+void TitleBarWithTab::switchActiveWinowWithTabShortCut(int step) {
+    constexpr int kHome = 0;
+    constexpr int kWeb = -1;
+    QVector<int> places{kHome};
+    if (!m_btnWeb->isHidden())
+        places << kWeb;
+    for (int position = 1; position < m_tabBar->count(); ++position)
+        places << position;
+    int current = m_tabBar->currentIndex();
+    if (current <= 0) {
+        if (m_btnHome->isChecked())
+            current = kHome;
+        else if (!m_btnWeb->isHidden() && m_btnWeb->isChecked())
+            current = kWeb;
+        else
+            return; // the settings or personal-centre page: not a place of the cycle
+    }
+    const int at = places.indexOf(current);
+    if (at < 0 || places.size() < 2)
+        return;
+    const int next = places.at(((at + step) % places.size() + places.size()) % places.size());
+    if (next == kHome) {
+        selectOnly(m_btnHome);
         m_tabBar->setCurrentIndex(0);
         emit clickHome();
-    } else if (!m_btnWeb->isHidden()) {
-        if (m_btnHome->isChecked()) {
-            m_btnWeb->setChecked(true);
-            m_btnHome->setChecked(false);
-            emit clickWeb();
-        } else if (m_btnWeb->isChecked()) {
-            m_btnWeb->setChecked(false);
-            m_tabBar->setCurrentIndex(1);
-        }
+    } else if (next == kWeb) {
+        selectPageButton(m_btnWeb);
     } else {
-        m_tabBar->setCurrentIndex(1);
+        m_tabBar->setCurrentIndex(next);
     }
 }
 

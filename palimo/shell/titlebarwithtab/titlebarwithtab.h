@@ -112,8 +112,10 @@ signals:
 public slots:
     // The maximise button follows the window through the event filter; nothing to do here.
     void onMainWindowStateChange(Qt::WindowStates state);
-    // Ctrl+Tab: home, the web page when open, each document in tab order, home again.
-    void switchActiveWinowWithTabShortCut();
+    // Ctrl+Tab (step 1) and Ctrl+Shift+Tab (step -1): the next place to the right or to the left
+    // in the cycle home, the web page when open, each document in tab order, round again. On
+    // the settings or personal-centre page, which are not in the cycle, nothing happens.
+    void switchActiveWinowWithTabShortCut(int step = 1);
     void setHaveNewAppVersion(bool bHave);
     void updateUserBtnUIStatus(bool isLogin);
     // Asks the main window through closeMdiChild; unless it refuses, removes the tab, emits

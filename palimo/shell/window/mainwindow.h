@@ -648,7 +648,7 @@ public:
     bool isClosing() const { return m_closing; }
     // Questions, the documents to reopen, the print question, and every sub-window closed;
     // then the window settings are written and g_mainWindowClosing set. False when something
-    // stays open.
+    // stays open (g_mainWindowClosing then stays clear).
     bool closeAllDocuments();
     // Pause every running whole-document OCR and ask; false (OCR resumed) unless confirmed.
     bool confirmCloseWhileOcr();
@@ -748,6 +748,8 @@ private:
     // the mapping), 0 when its download was started, -1 when it cannot be resolved.
     int resolveYktPackage(const QString& packagePath, QString* localPath);
     void connectTitleBar();
+    void connectTabKeys();
+    bool documentsClosedForExit() const;
     // The update checks' connections and the own check's timer (mainwindowupdate.cpp).
     void initUpdateChecks();
     void testFileAssociation();

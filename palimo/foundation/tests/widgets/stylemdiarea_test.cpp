@@ -15,22 +15,27 @@ bool press(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     return e.isAccepted();
 }
 
-TEST(StyleMdiArea, CloseKeysDoNothingAndCtrlTabIsReported) {
+TEST(StyleMdiArea, CloseAndSwitchKeysDoNothingInTheArea) {
     StyleMdiArea area;
+    QWidget* inner = new QWidget;
     area.addSubWindow(new QWidget)->show();
-    area.addSubWindow(new QWidget)->show();
+    area.addSubWindow(inner)->show();
     area.show();
-    QSignalSpy switched(&area, &StyleMdiArea::switchActiveWinowWithTabShortCut);
     press(&area, Qt::Key_W, Qt::ControlModifier);
     press(&area, Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(area.subWindowList().size(), 2);
     QMdiSubWindow* active = area.activeSubWindow();
+    ASSERT_NE(active, nullptr);
 
-    press(&area, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(switched.count(), 1);
-    EXPECT_EQ(area.activeSubWindow(), active);  // the tab bar decides, not the area
-    press(&area, Qt::Key_Tab, Qt::NoModifier);
-    EXPECT_EQ(switched.count(), 1);
+    // The tab bar decides, not the area, from the area or from a widget inside it.
+    for (QWidget* target : {static_cast<QWidget*>(&area), inner}) {
+        press(target, Qt::Key_Tab, Qt::ControlModifier);
+        press(target, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        press(target, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        EXPECT_EQ(area.activeSubWindow(), active);
+    }
 }
 
 TEST(StyleWidget, InvisibleUntilFirstPaint) {

@@ -2,6 +2,7 @@
 // folder (with the OCR program for a picture-only document), a second start while one runs, the
 // cleanup flag, and every kind of hit shown through the main window's open road.
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "document/mdichild.h"
 #include "document/pageleftarea.h"
 #include "eventwait.h"
@@ -91,24 +92,33 @@ TEST_F(LocalDocumentSearchTest, WholeSearchOverADocumentsFolder)
         << s.hits[0].surroundingText.toStdString();
 }
 
-TEST_F(LocalDocumentSearchTest, SecondStartWhileOneRunsKeepsTheFirstGoing)
+// The newest search wins: a second start while one runs stops the first, and nothing of the
+// first (its results, its end) comes out of the front afterwards.
+TEST_F(LocalDocumentSearchTest, ASecondStartWhileOneRunsStopsItAndOnlyTheNewOneReports)
 {
     makePdf(path("a.pdf"), 1, {{1, "first keyword"}});
-    makePdf(path("b.pdf"), 1, {{1, "first keyword again"}});
+    makePdf(path("b.pdf"), 1, {{1, "first keyword and other"}});
+    makePdf(path("c.pdf"), 1, {{1, "first keyword again"}});
     QSignalSpy finished(front, &LocalDocumentSearch::LocalSearchFinishSignal);
+    QSignalSpy results(front, &LocalDocumentSearch::LocalSearchResultSignal);
     bool restarted = false;
     QObject::connect(front, &LocalDocumentSearch::LocalSearchingFileSignal, front, [&] {
         if (restarted)
             return;
         restarted = true;
-        // The thread waits for this report: a second start now finds it still running.
-        front->startLocalSearch({path("none")}, "other", LocalSearchOptions());
+        // The thread waits for this report: the second start finds it still running, and it
+        // goes on to report the document it is about to search.
+        front->startLocalSearch({dir.path()}, "other", LocalSearchOptions());
     });
     front->startLocalSearch({dir.path()}, "first", LocalSearchOptions());
     ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_TRUE(restarted);
-    EXPECT_EQ(finished.value(0).value(1).toInt(), 2);
-    EXPECT_EQ(front->results().size(), 2);
+    EXPECT_EQ(finished.value(0).value(1).toInt(), 1);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.value(0).value(0).value<LocalSearchResult>().path, path("b.pdf"));
+    ASSERT_EQ(front->results().size(), 1);
+    EXPECT_EQ(front->results()[0].path, path("b.pdf"));
+    EXPECT_TRUE(testsupport::waitFor([this] { return !front->isSearching(); }));
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
 }

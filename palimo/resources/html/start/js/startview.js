@@ -7,7 +7,9 @@
         ["COND_ONLY_Title", "仅查找文件名"], ["COND_CATALOG", "包含目录"],
         ["COND_NOTE", "包含标注"]
     ];
-    var state = { view: null, portalUrl: "", location: "文档" };
+    // searchId numbers the local searches: a notice that names another search than the newest
+    // one was on its way before that search started and is dropped.
+    var state = { view: null, portalUrl: "", location: "文档", searchId: 0 };
     window.zekLeaveHandlers.push(function () { state.view = null; });
 
     function history(type, limit, handler) {
@@ -99,8 +101,9 @@
         v.progress.textContent = "正在搜索…";
         remember(word, 1);
         remember(state.location, 2);
+        state.searchId += 1;
         var request = { search: true, conditions: conditions(), searchPath: state.location,
-                        keyWords: word };
+                        keyWords: word, searchId: state.searchId };
         zekCall("localDocumentSearch", [JSON.stringify(request)]);
     }
 
@@ -134,15 +137,20 @@
         return span;
     }
 
+    function olderSearch(answer) {
+        return answer.searchId !== undefined && answer.searchId !== state.searchId;
+    }
+
     window.toZekUpdateSearchingItem = function (answer) {
-        if (state.view)
-            state.view.progress.textContent = "正在搜索：" + (asObject(answer).filename || "");
+        answer = asObject(answer);
+        if (state.view && !olderSearch(answer))
+            state.view.progress.textContent = "正在搜索：" + (answer.filename || "");
     };
 
     window.toZekupdateSearchResult = function (answer) {
-        if (!state.view)
-            return;
         answer = asObject(answer);
+        if (!state.view || olderSearch(answer))
+            return;
         var block = el("div", "result");
         block.appendChild(el("div", "", answer.filename + "（" + answer.count + "）"));
         block.appendChild(el("div", "muted", answer.location));
@@ -158,9 +166,9 @@
     };
 
     window.toZekfinishSearching = function (answer) {
-        if (!state.view)
-            return;
         answer = asObject(answer);
+        if (!state.view || olderSearch(answer))
+            return;
         state.view.progress.textContent = "搜索完成";
         var list = state.view.errors;
         list.textContent = "";
