@@ -138,6 +138,12 @@ public:
     // Marks the window as closing; the main window calls it before it closes the tab.
     void markClosing();
     bool isClosing() const { return m_isClosing; }
+    // Whether the window is the document in front (its tab current and the document area
+    // shown); the main window keeps it. Its progress boxes are top-level windows, so they go
+    // away with the flag and come back with it: the translation box as it was left, the OCR box
+    // while its run goes on.
+    void setActive(bool active);
+    bool isActive() const { return m_isActive; }
 
     // The answer of the translation pop-up's attachment question: 1 when message is
     // {"state": "confirm", "params": [{"type": "choseAtt"}, {"attOrNot": "chose"}]}, 0 when only
@@ -272,7 +278,7 @@ public:
     void pauseFullOcr() override;
     void resumeFullOcr() override;
     bool isFullOcrRunning() const override { return m_ocrState == 1 || m_ocrState == 3; }
-    // Shows the OCR box again while a run is going.
+    // Shows the OCR box again while a run is going and the window is in front.
     void restoreOcrProgressBox() override;
     // The OCR box exists and is shown.
     bool isProgressBoxVisible() const;
@@ -428,6 +434,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The OCR box is a window of its own: it must not stay over whatever replaced the document.
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent*) override {}
     void changeEvent(QEvent*) override {}
 
@@ -502,6 +510,9 @@ private:
     // Creates the box of kind (1 translation, 2 OCR) in *box when missing, places and shows it.
     void showProgressBox(int kind, OwnMessageBox** box);
     void placeProgressBox(QWidget* box);
+    // The window went behind (hidden, with the translation box's visibility kept) or came back.
+    void hideProgressBoxes();
+    void restoreProgressBoxes();
     void onOcrStateChanged(int state, int value);
     void onOcrProgressBoxClicked(int code);
     // The document of the active view (the split view while it is in use).
@@ -511,6 +522,7 @@ private:
 
     bool m_isFullScreen = false;
     bool m_isClosing = false;
+    bool m_isActive = true;
     bool m_viewsClosed = false;
     QWidget* m_mainWindow = nullptr;
     // The main window's preferences; a window on its own keeps a default set of its own.
@@ -585,7 +597,9 @@ private:
     bool m_isNotScanned = false;
     OwnMessageBox* m_translateProgressBox = nullptr;
     std::unique_ptr<OwnMessageBoxLayout> m_translateProgressLayout;
-    int m_translationBoxWasVisible = 0;
+    // Whether the translation box shows when the window comes to the front: 1 shown, 0 hidden,
+    // 2 not known yet (taken from the box when the window goes behind).
+    int m_translationBoxWasVisible = 2;
 
     // Whole-document OCR.
     OwnMessageBox* m_ocrProgressBox = nullptr;
