@@ -313,8 +313,7 @@ public:
     // Opens the pane (created on first use, beside the pages) or hides it; the main view's AI
     // switch follows and the ribbon is refreshed.
     void showAIAssistant(bool show);
-    // Before the pane opens: the service has an address and answers, and the user is signed in
-    // (the sign-in window is offered). Says why when it is not.
+    // Before the pane opens: the service has an address and answers. Says why when it is not.
     bool aiAssistantReachable();
     // The AI command: a document of at most 32 768 estimated tokens opens the pane, a longer
     // one gets a notice and no pane.
