@@ -139,6 +139,12 @@ public:
     // Marks the window as closing; the main window calls it before it closes the tab.
     void markClosing();
     bool isClosing() const { return m_isClosing; }
+    // Whether the window is the document in front (its tab current and the document area
+    // shown); the main window keeps it. Its progress boxes are top-level windows, so they go
+    // away with the flag and come back with it: the translation box as it was left, the OCR box
+    // while its run goes on.
+    void setActive(bool active);
+    bool isActive() const { return m_isActive; }
 
     // The answer of the translation pop-up's attachment question: 1 when message is
     // {"state": "confirm", "params": [{"type": "choseAtt"}, {"attOrNot": "chose"}]}, 0 when only
@@ -273,7 +279,7 @@ public:
     void pauseFullOcr() override;
     void resumeFullOcr() override;
     bool isFullOcrRunning() const override { return m_ocrState == 1 || m_ocrState == 3; }
-    // Shows the OCR box again while a run is going.
+    // Shows the OCR box again while a run is going and the window is in front.
     void restoreOcrProgressBox() override;
     // The OCR box exists and is shown.
     bool isProgressBoxVisible() const;
@@ -308,8 +314,7 @@ public:
     // Opens the pane (created on first use, beside the pages) or hides it; the main view's AI
     // switch follows and the ribbon is refreshed.
     void showAIAssistant(bool show);
-    // Before the pane opens: the service has an address and answers, and the user is signed in
-    // (the sign-in window is offered). Says why when it is not.
+    // Before the pane opens: the service has an address and answers. Says why when it is not.
     bool aiAssistantReachable();
     // The AI command: a document of at most 32 768 estimated tokens opens the pane, a longer
     // one gets a notice and no pane.
@@ -429,6 +434,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The OCR box is a window of its own: it must not stay over whatever replaced the document.
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent*) override {}
     void changeEvent(QEvent*) override {}
 
@@ -503,6 +510,9 @@ private:
     // Creates the box of kind (1 translation, 2 OCR) in *box when missing, places and shows it.
     void showProgressBox(int kind, OwnMessageBox** box);
     void placeProgressBox(QWidget* box);
+    // The window went behind (hidden, with the translation box's visibility kept) or came back.
+    void hideProgressBoxes();
+    void restoreProgressBoxes();
     void onOcrStateChanged(int state, int value);
     void onOcrProgressBoxClicked(int code);
     // The document of the active view (the split view while it is in use).
@@ -512,6 +522,7 @@ private:
 
     bool m_isFullScreen = false;
     bool m_isClosing = false;
+    bool m_isActive = true;
     bool m_viewsClosed = false;
     QWidget* m_mainWindow = nullptr;
     // The main window's preferences; a window on its own keeps a default set of its own.
@@ -587,7 +598,9 @@ private:
     bool m_isNotScanned = false;
     OwnMessageBox* m_translateProgressBox = nullptr;
     std::unique_ptr<OwnMessageBoxLayout> m_translateProgressLayout;
-    int m_translationBoxWasVisible = 0;
+    // Whether the translation box shows when the window comes to the front: 1 shown, 0 hidden,
+    // 2 not known yet (taken from the box when the window goes behind).
+    int m_translationBoxWasVisible = 2;
 
     // Whole-document OCR.
     OwnMessageBox* m_ocrProgressBox = nullptr;

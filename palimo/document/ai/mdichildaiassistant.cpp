@@ -9,11 +9,9 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/files/textmeasures.h"
 #include "foundation/network/networkcalls.h"
-#include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/toast.h"
 #include "pageview/view/pagerender.h"
-#include "web/bridgehost.h"
 #include "web/showurlform.h"
 
 #include <QPainterPath>
@@ -43,6 +41,8 @@ void MdiChild::sendToAIPage(const QString& callbackName, const QJsonObject& mess
         emit m_aiAssistantView->sigSendMessageToJS(callbackName, getStringFromJsonObject(message));
 }
 
+// A signed-out user still gets the pane: its page learns the account's state and asks for the
+// sign-in itself when a question needs it.
 bool MdiChild::aiAssistantReachable() {
     // Nothing goes to an empty address, and an unreachable service would leave the pane blank.
     if (aiPageUrl().isEmpty() || !isNetworkOnline()) {
@@ -50,11 +50,7 @@ bool MdiChild::aiAssistantReachable() {
                                   m_mainWindow);
         return false;
     }
-    if (g_loginInfo.isLogin && g_loginInfo.isValid)
-        return true;
-    // The assistant answers signed-in users only; its page has nothing to show anyone else.
-    BridgeHost* host = BridgeHost::instance();
-    return host && host->signInModally();
+    return true;
 }
 
 void MdiChild::showAIAssistant(bool show) {
@@ -138,6 +134,8 @@ void MdiChild::showAICloseGuide() {
     spot.addRect(QRectF(splitterTopLeft.x() + m_mainSplitter->width() - handleWidth,
                         splitterTopLeft.y(), handleWidth, m_mainSplitter->height()));
     GuidPageDialog guide;
+    // The window it covers comes up with it whenever the guide is activated again.
+    guide.setKeepRaisedWindow(frame);
     guide.setGeometry(frameRect);
     guide.setInfoText(QStringLiteral("可以双击此处打开ai"));
     guide.setSpecialPath(spot);

@@ -149,7 +149,8 @@ void MdiChild::resumeFullOcr() {
 }
 
 void MdiChild::restoreOcrProgressBox() {
-    if (m_ocrState != 1)
+    // Behind another tab or page the box would float over what the user looks at.
+    if (m_ocrState != 1 || !m_isActive)
         return;
     showProgressBox(2, &m_ocrProgressBox);
     emit m_pageRender->updateActionsSignal(m_pageRender);

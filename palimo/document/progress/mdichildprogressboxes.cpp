@@ -63,3 +63,34 @@ QWidget* MdiChild::translateProgressBox() const {
 QWidget* MdiChild::ocrProgressBox() const {
     return m_ocrProgressBox;
 }
+
+void MdiChild::setActive(bool active) {
+    m_isActive = active;
+    if (active)
+        restoreProgressBoxes();
+    else
+        hideProgressBoxes();
+}
+
+void MdiChild::hideProgressBoxes() {
+    if (m_translateProgressBox) {
+        if (m_translationBoxWasVisible == 2)
+            m_translationBoxWasVisible = m_translateProgressBox->isVisible() ? 1 : 0;
+        m_translateProgressBox->hide();
+    }
+    if (m_ocrProgressBox)
+        m_ocrProgressBox->hide();
+}
+
+void MdiChild::restoreProgressBoxes() {
+    if (m_translateProgressBox && m_translationBoxWasVisible != 2)
+        m_translateProgressBox->setVisible(m_translationBoxWasVisible == 1);
+    moveProgressBoxes();
+    restoreOcrProgressBox();
+}
+
+void MdiChild::hideEvent(QHideEvent* event) {
+    if (m_ocrProgressBox && m_ocrProgressBox->isVisible())
+        m_ocrProgressBox->hide();
+    MdiChildProxy::hideEvent(event);
+}

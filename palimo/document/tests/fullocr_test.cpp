@@ -13,6 +13,7 @@
 #include "search/ocr/ocrcontroller.h"
 #include "search/ocr/ocrworker.h"
 #include "search/ocr/savefullocrfiledialog.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 
 namespace {
 
@@ -293,6 +296,59 @@ TEST_F(FullOcrTest, TheBoxOfARunningOcrComesBackWithItsWindow) {
     window->titleBar()->setCurrentTab(1);
     EXPECT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() == a; }));
     EXPECT_TRUE(testsupport::waitFor([&] { return a->isProgressBoxVisible(); }));
+}
+
+// The boxes are windows of their own: a page shown before the documents (home, settings) or
+// another document's tab puts them away, and the document's tab, or closing the page, brings
+// them back as they were left.
+TEST_F(FullOcrTest, ProgressBoxesGoBehindWithTheirDocumentAndComeBackWithIt) {
+    QSettings().setValue("Services/probeSite", services.baseUrl());
+    services.route("GET", "/", FakeReply::text("ok"));
+    MdiChild::setTranslationJobs({[](const QString&) { return true; }, {}});
+    MdiChild* a = openScanned("a.pdf");
+    ASSERT_TRUE(a);
+    a->showTranslateView(); // a running translation only shows its box
+    actions().ocrFullFileAct->trigger();
+    MdiChild::setTranslationJobs({});
+    QWidget* translation = a->translateProgressBox();
+    QWidget* ocr = a->ocrProgressBox();
+    ASSERT_TRUE(translation && ocr);
+    ASSERT_TRUE(translation->isVisible() && ocr->isVisible());
+    TitleBarWithTab* bar = window->titleBar();
+    QTabBar* tabs = bar->tabBar();
+    const auto clickTab = [tabs](int position) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(position).center());
+    };
+    const auto shown = [&] {
+        return QString("%1%2%3").arg(a->isActive()).arg(translation->isVisible())
+            .arg(ocr->isVisible());
+    };
+
+    QTest::mouseClick(bar->findChild<QPushButton*>("btnHome"), Qt::LeftButton);
+    EXPECT_EQ(shown(), "000");
+    clickTab(1);
+    EXPECT_EQ(shown(), "111");
+
+    ASSERT_TRUE(open(makePdf("b.pdf", 1)));
+    EXPECT_EQ(shown(), "000");
+    clickTab(1);
+    EXPECT_EQ(shown(), "111");
+
+    // The translation box closed by the user stays closed; the running OCR's box comes back.
+    {
+        ScopedDialogAnswers answers;
+        answers.push(QVariant(0)); // the reminder's "确定"
+        clickClose(translation);
+    }
+    ASSERT_FALSE(translation->isVisible());
+    window->showSettingPage(0);
+    EXPECT_EQ(shown(), "000");
+    QPushButton* closeSettings =
+        bar->findChild<QWidget*>("btnsetting")->findChild<QPushButton*>();
+    ASSERT_NE(closeSettings, nullptr);
+    QTest::mouseClick(closeSettings, Qt::LeftButton);
+    EXPECT_EQ(window->pageStack()->currentIndex(), window->pageStack()->count() - 1);
+    EXPECT_EQ(shown(), "101");
 }
 
 TEST_F(FullOcrTest, WithBothBoxesShownOnlyTheTranslationBoxIsPlacedAgain) {

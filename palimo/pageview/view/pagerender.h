@@ -570,12 +570,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The focus left the view (or its quick bar) for the reason given: the quick bar goes,
+    // unless the focus stayed within the view, a menu opened or another window became active.
+    void hideQuickBarOnFocusOut(Qt::FocusReason reason);
     // LayoutHost
     void setVerticalScroll(int y) override;
     void repaintViewport() override;

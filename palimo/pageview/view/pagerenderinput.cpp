@@ -5,13 +5,17 @@
 #include "annotations/model/noteobject.h"
 #include "annotations/model/notetypes.h"
 #include "annotations/objects/annotationnote.h"
+#include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "foundation/dialogs/popupinstances.h"
 
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
 #include "pageview/shared/toolmode.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +45,10 @@ bool PageRender::eventFilter(QObject* watched, QEvent* event)
     } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
         if (handleMenuEvent(menu, event))
             return true;
+    } else if (watched == m_quickBar && event->type() == QEvent::FocusOut) {
+        // A click on the bar gave it the focus; leaving it for the rest of the program is
+        // leaving the view.
+        hideQuickBarOnFocusOut(static_cast<QFocusEvent*>(event)->reason());
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -437,5 +445,33 @@ void PageRender::focusInEvent(QFocusEvent* event)
         m_brotherView->m_activeView = false;
     m_activeView = true;
     emit updateActionsSignal(this);
+    // Back on the pages: an open note's pop-up closes as by its own close button.
+    if (m_notePopup)
+        m_notePopup->on_pushButton_close_clicked();
+}
+
+// The quick bar serves the annotation the user works on here. It stays while the focus goes
+// into the view's own pop-ups (the bar itself, the note pop-up, the free-text editor), while a
+// menu opens over the view, and while another window (the bar's colour dialog) is active.
+void PageRender::hideQuickBarOnFocusOut(Qt::FocusReason reason)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (!m_quickBar || (now && (now == this || isAncestorOf(now))) ||
+        reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    m_quickBar->hide();
+}
+
+void PageRender::focusOutEvent(QFocusEvent* event)
+{
+    QScrollArea::focusOutEvent(event);
+    hideQuickBarOnFocusOut(event->reason());
+    // The selection's translation pop-up goes with the selection, unless the focus went to it.
+    QWidget* popup = existingSharedShowUrlForm();
+    if (popup && popup->isVisible() &&
+        !popup->rect().contains(popup->mapFromGlobal(QCursor::pos()))) {
+        popup->hide();
+        clearSelection();
+    }
 }
 

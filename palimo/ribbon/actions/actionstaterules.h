@@ -50,12 +50,13 @@ public slots:
     void onCurrentIndexChangedAboutZoom(QComboBox* box);
     void onPageBoxFocus(QLineEdit* edit, bool focusIn);
     void onZoomBoxFocus(QComboBox* box, bool focusIn);
+    // The five window actions enabled, and the window-menu separator shown, exactly when on.
+    void setWindowActionsEnabled(bool enabled);
 
 private:
     void followEditPageTab(MdiChildProxy* document);
     PageRender* activeView() const;
     void followDocumentKind(MdiChildProxy* document);
-    void setWindowActionsEnabled(bool enabled);
 
     MainActions& m_actions;
     MainRibbon& m_ribbon;

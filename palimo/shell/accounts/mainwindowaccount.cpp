@@ -5,6 +5,7 @@
 #include "home/hometab.h"
 
 #include "accounts/loginzekform.h"
+#include "foundation/dialogs/dialogseam.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/accounttables.h"
@@ -28,6 +29,10 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QtConcurrent>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 constexpr int kServerTimeTimeoutMs = 1000;
@@ -196,6 +201,32 @@ void MainWindow::onClickUserBtn() {
     form->loadUrl(g_serviceUrlMap.value(QStringLiteral("LoginPopupForm")));
     form->raiseAndCenter();
     form->show();
+}
+
+namespace {
+// The account name is typed in Latin letters; a Chinese input method would catch the keys.
+// Windows switches the layout itself; other desktops keep the user's input method.
+void setInputMethodToEnglish() {
+#ifdef Q_OS_WIN
+    if (LoadKeyboardLayoutW(L"00000409", KLF_ACTIVATE))
+        qDebug("Input method set to English (US).");
+    else
+        qDebug("Failed to set input method.");
+#endif
+}
+} // namespace
+
+void MainWindow::execLoginPopup(QWidget* parent) {
+    if (!LoginZekForm::loginPageReachable(parent))
+        return;
+    auto* form = static_cast<LoginZekForm*>(getLoginForm(0, parent, true));
+    if (!form)
+        return;
+    const QString url = g_serviceUrlMap.value(QStringLiteral("LoginPopupForm"));
+    if (!form->isUrlLoaded(url))
+        form->loadUrl(url);
+    setInputMethodToEnglish();
+    DialogSeam::exec(form);
 }
 
 QPoint MainWindow::getTitleBarUserBtnPos() {

@@ -64,16 +64,19 @@ int MainWindow::askConfirm(const QString& text) {
     if (m_closingUnattended)
         return 0; // every question of an unattended close takes its closing answer
     OwnMessageBoxButton ok;
-    ok.geometry = QRect(318, 129, 90, 30);
+    ok.geometry = QRect(300, 129, 90, 30);
     ok.objectName = QStringLiteral("msgOkQPushButton");
     OwnMessageBoxButton cancel;
-    cancel.geometry = QRect(425, 129, 90, 30);
+    cancel.geometry = QRect(418, 129, 90, 30);
     cancel.text = QStringLiteral("取消");
     cancel.objectName = QStringLiteral("msgCancleQPushButton");
     QList<OwnMessageBoxButton*> buttons{&ok, &cancel};
     OwnMessageBoxLayout layout;
+    // Over the middle of the window, wherever the window is.
+    layout.boxRect = QRect(mapToGlobal(rect().center()) - QPoint(276, 93), QSize(551, 185));
     layout.title = QStringLiteral("提示");
     layout.text = text;
+    layout.textRect = QRect(82, 65, 440, 60);
     layout.checkBox = false;
     layout.checkBoxRect = QRect();
     layout.buttons = &buttons;

@@ -12,7 +12,6 @@
 #include "readingaids/background/backgroundthread.h"
 #include "ribbon/window/mdichildproxy.h"
 #include "search/autofix/autofixcounter.h"
-#include "shell/web/mainwindowbridgehost.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -83,10 +82,7 @@ void MainWindow::fixJobDone(bool ok, int code) {
 
 void MainWindow::clearFixPDFEmbededFontData() {
     if (!(g_loginInfo.isValid && g_loginInfo.isLogin)) {
-        QTimer::singleShot(10, this, [this] {
-            if (m_bridgeHost)
-                m_bridgeHost->signInModally();
-        });
+        QTimer::singleShot(10, this, [this] { execLoginPopup(this); });
         return;
     }
     MdiChildProxy* document = pageDocument(activeDocumentWindow());

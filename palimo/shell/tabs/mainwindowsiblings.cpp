@@ -2,6 +2,7 @@
 // here only after every sibling answered that it does not show it already.
 #include "shell/window/mainwindow.h"
 
+#include "home/hometab.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QFileInfo>
@@ -47,10 +48,15 @@ void MainWindow::checkSiblingOpenResult(QString strPath, bool bOpened, int iChec
     const bool opened = openFile(r.fileName, r.position, r.showTranslate, r.kind, r.cloudFileId,
                                  r.cloudNoteId, r.temporary, false) >= 0;
     const auto argument = [&r](int i) { return r.callbackArgs.value(i).toString(); };
-    if (r.callbackKind == 1)
+    if (r.callbackKind == 1) {
         emit openHWCFileResult(opened, 0, argument(0));
-    else if (r.callbackKind == 3)
+    } else if (r.callbackKind == 2) {
+        if (HomeTab* home = homeTab())
+            emit home->openHWCFileResultOnOtherPart(opened, argument(0), argument(1), argument(2),
+                                                    argument(3), argument(4));
+    } else if (r.callbackKind == 3) {
         emit openLocalFileResult(opened, argument(0), argument(1));
+    }
 }
 
 void MainWindow::siblingProximityRequest(QRect rect) {

@@ -8,6 +8,11 @@
 
 #include "foundation/widgets/fullscreenbutton.h"
 #include "document/mdichild.h"
+#include "home/hometab.h"
+#include "ribbon/actions/actionstaterules.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainribbon.h"
+#include "web/showurlform.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/bar/mainwindowribbon.h"
@@ -60,7 +65,11 @@ void MainWindow::connectTitleBar() {
     connect(m_titleBar, &TitleBarWithTab::closeTab, this, &MainWindow::closeTab);
     connect(m_titleBar, &TitleBarWithTab::tabMoved, this, &MainWindow::tabMoved);
     connect(m_titleBar, &TitleBarWithTab::tabDoubleClicked, this, &MainWindow::tabBarDoubleClicked);
-    connect(m_titleBar, &TitleBarWithTab::tabMoveOut, this, &MainWindow::tabMoveOut);
+    // A document tab dragged out of the bar (tabMoveOut) keeps its place: giving it a window of
+    // its own would take a second palimo process, and the single-instance guard turns that into
+    // a message to this one, so the document would only be closed. A second main window in this
+    // process is not had either: one window owns the library database, the settings and the
+    // engine's document events.
     connect(m_titleBar, &TitleBarWithTab::tabContextMenu, this, &MainWindow::tabBarContextMenu);
     connect(m_titleBar, &TitleBarWithTab::requestMoveMainWindow, this,
             [this](int x, int y) { window()->move(window()->pos() + QPoint(x, y)); });
@@ -160,19 +169,40 @@ void MainWindow::onClickSetting() {
 void MainWindow::showStackPage(QWidget* page, bool hideTranslatePopup) {
     if (page)
         m_pageStack->setCurrentWidget(page);
+    // No document is in front now; each hides its progress boxes, which are windows of their
+    // own, and remembers whether the translation box showed.
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
+            child->setActive(false);
     if (m_searchDialog)
         m_searchDialog->hide();
     if (hideTranslatePopup)
         hideUnpinnedTranslatePopup();
+    setServicePanelVisible(false);
     emit stackPageShown(page);
 }
 
+// The services panel on the ribbon's "服务" tab is a web view: it goes with the document area.
+void MainWindow::setServicePanelVisible(bool visible) {
+    QWidget* panel = m_ribbon ? m_ribbon->ribbon().servicePage() : nullptr;
+    if (panel && panel->parentWidget())
+        panel->parentWidget()->setVisible(visible);
+}
+
+// The document area came back without a tab change: its current document is in front again.
+void MainWindow::documentAreaShownAgain() {
+    if (MdiChild* child = currentMdiChild())
+        child->setActive(true);
+    setServicePanelVisible(true);
+}
+
 void MainWindow::perCenterSetCurrentMainTab(const QString& page, const QString& tab) {
-    Q_UNUSED(tab) // selecting a home sub-page joins with the home page itself
     if (page != QLatin1String("home"))
         return;
     m_titleBar->setCurrentIndex(0, false);
     showStackPage(m_homePage, true);
+    if (auto* home = homeTab(); home && !tab.isEmpty())
+        home->switchToPage(tab);
 }
 
 void MainWindow::closeNotMdiPage(int iPageKind) {
@@ -188,6 +218,8 @@ void MainWindow::closeNotMdiPage(int iPageKind) {
     if (m_mdiTabBar && m_mdiTabBar->count() > 0 && m_mdiTabBar->currentIndex() >= 0) {
         m_pageStack->setCurrentIndex(m_pageStack->count() - 1);
         m_titleBar->setCurrentIndex(m_mdiTabBar->currentIndex() + 1, true);
+        // The tab was current already, so no tab change brings the document back.
+        documentAreaShownAgain();
     } else {
         m_pageStack->setCurrentIndex(0);
         m_titleBar->setCurrentIndex(0, false);
@@ -209,6 +241,8 @@ void MainWindow::onTitleTabChanged(int position) {
         m_pageStack->setCurrentWidget(m_documentContainer);
     else
         m_pageStack->setCurrentIndex(m_pageStack->count() > 2 ? 1 : 0);
+    if (position != 0)
+        setServicePanelVisible(true);
     const int index = position - 1;
     const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
     if (index < 0 || !m_mdiTabBar || index >= m_mdiTabBar->count() || index >= subs.size())
@@ -232,17 +266,23 @@ void MainWindow::followActivatedDocument(QMdiSubWindow* window) {
     if (m_ribbon)
         m_ribbon->bar()->setEnabled(proxy && proxy->isPageDocument());
     auto* child = qobject_cast<MdiChild*>(proxy);
+    // Only the current document is in front: it alone shows its translation view and its
+    // progress boxes. A new document's window was active before its tab came, so every other
+    // one is told, not only the one that was active.
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (auto* other = qobject_cast<MdiChild*>(sub->widget()); other && other != child) {
+            other->setActive(false);
+            other->setTranslateAreaVisible(false);
+        }
+    }
     if (!child)
         return;
     if (PageRender* view = child->getPageRender(2))
         view->setActiveView(true);
     emit child->refreshZekfile(true);
     child->checkModeWhenChangeTab();
-    // Only the current document shows its translation view.
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
-        if (auto* other = qobject_cast<MdiChild*>(sub->widget()))
-            other->setTranslateAreaVisible(other == child);
-    }
+    child->setActive(true);
+    child->setTranslateAreaVisible(true);
     if (PageRender* view = child->getPageRender(2))
         view->gotoLastReadPosition(true);
 }
@@ -360,6 +400,70 @@ void MainWindow::closeSubWindowTab(QMdiSubWindow* window) {
 }
 
 void MainWindow::setActiveSubWindow(QMdiSubWindow* window) {
-    if (window)
+    const int index = window ? m_mdiArea->subWindowList().indexOf(window) : -1;
+    if (index < 0)
+        return;
+    // Its tab's change switches the page stack and the area and tells the document.
+    if (m_titleBar)
+        m_titleBar->setCurrentIndex(index + 1, true);
+    // The tab was current already (the area may have lost its active window meanwhile).
+    if (m_mdiArea->activeSubWindow() != window) {
         m_mdiArea->setActiveSubWindow(window);
+        auto* document = qobject_cast<MdiChildProxy*>(window->widget());
+        if (PageRender* view = document ? document->getPageRender(2) : nullptr)
+            view->setActiveView(true);
+    }
+}
+
+void MainWindow::setActiveSubWindow(QWidget* window) {
+    setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window));
+}
+
+// Made once the actions exist; no control of the frameless window opens it.
+void MainWindow::initWindowMenu() {
+    m_windowMenu = new QMenu(QStringLiteral("窗口(&W)"), this);
+    m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    updateWindowMenu();
+}
+
+void MainWindow::updateWindowMenu() {
+    if (!m_windowMenu || !m_ribbon)
+        return;
+    const MainActions& a = m_ribbon->actions();
+    m_windowMenu->clear();
+    m_windowMenu->addAction(a.closeAllAct);
+    m_windowMenu->addSeparator();
+    m_windowMenu->addAction(a.tileAct);
+    m_windowMenu->addAction(a.cascadeAct);
+    m_windowMenu->addSeparator();
+    m_windowMenu->addAction(a.nextWindowAct);
+    m_windowMenu->addAction(a.previousWindowAct);
+    m_windowMenu->addAction(a.windowSeparatorAct);
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    a.windowSeparatorAct->setVisible(!subs.isEmpty());
+    const MdiChild* active = activeMdiChild();
+    int number = 0;
+    for (QMdiSubWindow* sub : subs) {
+        auto* child = qobject_cast<MdiChild*>(sub->widget());
+        if (!child)
+            continue;
+        if (++number >= 9)
+            break;
+        PageRender* view = child->getPageRender(0);
+        QAction* entry = m_windowMenu->addAction(
+            QStringLiteral("&%1 %2").arg(QString::number(number),
+                                         view ? view->getFileBaseName() : QString()));
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        const QPointer<QMdiSubWindow> target(sub);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            setActiveSubWindow(static_cast<QWidget*>(target.data()));
+        });
+    }
+}
+
+void MainWindow::updateWindowActions(bool hasMdiChild) {
+    if (m_ribbon)
+        m_ribbon->stateRules().setWindowActionsEnabled(hasMdiChild);
 }

@@ -3,7 +3,6 @@
 // reaches its page.
 #include "documentwindowfixture.h"
 
-#include "accounts/loginzekform.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/toast.h"
 #include "saribbonbar.h"
@@ -77,10 +76,10 @@ TEST_F(MainWindowAI, TheRibbonActionAndTheTextMenuReachThePane) {
     EXPECT_FALSE(ai->isChecked());
 }
 
-// Signed out, the ribbon's button offers the sign-in window first: cancelled, no pane opens;
-// signed in there, the pane opens, and it closes by the same button after a sign-out. Without a
-// service address or network it says so and opens nothing.
-TEST_F(MainWindowAI, TheButtonAsksForASignInAndTellsWhenTheServiceIsUnreachable) {
+// Signed out, the ribbon's button opens the pane at once: its page learns the account from
+// the program and asks for a sign-in itself when it needs one. Without a service address or
+// network the button says so and opens nothing.
+TEST_F(MainWindowAI, TheButtonOpensThePaneSignedOutAndTellsWhenTheServiceIsUnreachable) {
     QSettings().setValue("Services/accountHost", services.baseUrl());
     ASSERT_NE(open(makePdf("signin.pdf", 2)), nullptr);
     MdiChild* document = window->activeMdiChild();
@@ -88,31 +87,22 @@ TEST_F(MainWindowAI, TheButtonAsksForASignInAndTellsWhenTheServiceIsUnreachable)
     QToolButton* button = ribbonButton(*window, ai);
     ASSERT_NE(button, nullptr);
 
-    ScopedDialogAnswers answers; // nothing queued: the sign-in window is closed unanswered
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_TRUE(qobject_cast<LoginZekForm*>(answers.requests()[0].dialog));
-    EXPECT_EQ(document->aiAssistantView(), nullptr);
-    EXPECT_FALSE(ai->isChecked());
-
-    answers.push([](const ModalRequest&) {
-        g_loginInfo.isLogin = g_loginInfo.isValid = 1;
-        return QVariant();
-    });
+    ScopedDialogAnswers answers; // any sign-in window would be recorded here
     QTest::mouseClick(button, Qt::LeftButton);
     ShowUrlForm* pane = document->aiAssistantView();
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(pane->isHidden());
     EXPECT_TRUE(ai->isChecked());
+    QSignalSpy messages(pane, &ShowUrlForm::sigSendMessageToJS);
+    emit window->uidValid(true); // signed in from the page: it is told
+    EXPECT_EQ(lastMessage(messages, "toZekChatLoginChanged"), QJsonObject({{"isValid", "true"}}));
 
-    g_loginInfo = LoginInfo(); // signed out elsewhere
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(pane->isHidden());
     EXPECT_FALSE(ai->isChecked());
 
     ASSERT_NE(open(makePdf("offline.pdf", 1)), nullptr);
     MdiChild* second = window->activeMdiChild();
-    g_loginInfo.isLogin = g_loginInfo.isValid = 1;
     for (const char* key : {"Services/probeSite", "Services/appService"}) {
         SCOPED_TRACE(key);
         QSettings().remove(key);
@@ -122,7 +112,7 @@ TEST_F(MainWindowAI, TheButtonAsksForASignInAndTellsWhenTheServiceIsUnreachable)
         EXPECT_EQ(second->aiAssistantView(), nullptr);
         EXPECT_FALSE(ai->isChecked());
     }
-    EXPECT_EQ(answers.requests().size(), 2);
+    EXPECT_TRUE(answers.requests().isEmpty());
 }
 
 } // namespace

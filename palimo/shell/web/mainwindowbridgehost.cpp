@@ -1,18 +1,14 @@
 #include "shell/web/mainwindowbridgehost.h"
 
 #include "accounts/hwcloudstate.h"
-#include "accounts/loginzekform.h"
 #include "accounts/operatorhwcloud.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/process/processstate.h"
-#include "foundation/services/serviceurlmap.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
 #include "web/memberrightsinfodialog.h"
-
-#include <QPointer>
 
 MainWindowBridgeHost::MainWindowBridgeHost(MainWindow* window) : m_window(window) {}
 
@@ -21,16 +17,7 @@ void MainWindowBridgeHost::openUrlInBrowser(const QString& url) {
 }
 
 bool MainWindowBridgeHost::signInModally() {
-    if (!LoginZekForm::loginPageReachable(m_window))
-        return false;
-    QPointer<LoginZekForm> form =
-        static_cast<LoginZekForm*>(m_window->getLoginForm(0, m_window, true));
-    if (!form)
-        return false;
-    const QString url = g_serviceUrlMap.value(QStringLiteral("LoginPopupForm"));
-    if (!form->isUrlLoaded(url))
-        form->loadUrl(url);
-    DialogSeam::exec(form);
+    m_window->execLoginPopup(m_window);
     return g_loginInfo.isLogin != 0 && g_loginInfo.isValid != 0;
 }
 

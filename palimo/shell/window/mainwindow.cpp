@@ -103,6 +103,8 @@ MainWindow::~MainWindow() {
     m_autoFixCounter = nullptr;
     if (m_mdiArea)
         m_mdiArea->disconnect(this);
+    // The widgets going below clear the focus; that report must not reach this half-gone object.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::onFocusChanged);
     if (m_ready)
         releaseCloudStatusIcons();
     closeEpubWindows();
@@ -214,4 +216,21 @@ void MainWindow::maximizedWindow() {
     else
         top->showMaximized();
     update();
+}
+
+void MainWindow::onFocusChanged(QWidget* old, QWidget* now) {
+    if (now || !old || old->window() != this || m_closing || g_mainWindowClosing.load())
+        return;
+    // Bringing a document up for another instance put the window on top; once the user leaves
+    // the program it is an ordinary window again.
+    if (windowFlags() & Qt::WindowStaysOnTopHint) {
+        setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        show();
+    }
+}
+
+void MainWindow::switchLayoutDirection() {
+    QApplication::setLayoutDirection(QApplication::layoutDirection() == Qt::LeftToRight
+                                         ? Qt::RightToLeft
+                                         : Qt::LeftToRight);
 }

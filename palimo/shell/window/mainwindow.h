@@ -250,8 +250,6 @@ signals:
     // The document of window is about to close from its tab; a listener that must keep it open
     // sets titleBar()->m_cancelClose (the signal is delivered directly).
     void documentClosing(QMdiSubWindow* window);
-    // A document tab was torn out of the title bar (tab position); the moved-out road starts.
-    void tabMoveOut(int position);
     void fullscreenChanged(bool full);
     // A network configuration changed; isOnline when it is valid and exactly active. Every
     // document window listens.
@@ -390,7 +388,23 @@ public slots:
     // The document tab's menu at the global point: "关闭标签页" and "关闭其他标签页", which
     // close through the tab's own close road. Nothing for (0, 0) or an index without a document.
     void tabBarContextMenu(int index, QPoint point);
+    // Brings the sub-window's document to the front through its title-bar tab, so the tabs,
+    // the page stack and the document area stay in step; anything else is ignored.
     void setActiveSubWindow(QMdiSubWindow* window);
+    void setActiveSubWindow(QWidget* window);
+    // The window menu: its fixed actions, then one checkable entry per document ("&1 name"
+    // and on, the first eight) that brings that document to the front. Rebuilt each time it is
+    // about to show.
+    void updateWindowMenu();
+    QMenu* windowMenu() const { return m_windowMenu; }
+    // Enables the window actions (close all, tile, cascade, next, previous) and shows the
+    // window-menu separator exactly when a document window is there.
+    void updateWindowActions(bool hasMdiChild);
+    // The focus left the application from this window: a stay-on-top flag that bringing a
+    // document up had set goes again.
+    void onFocusChanged(QWidget* old, QWidget* now);
+    // Toggles the application's layout direction between left-to-right and right-to-left.
+    void switchLayoutDirection();
     // Receivers of documentActivated and documentClosing (mainwindowtabs.cpp).
     void followActivatedDocument(QMdiSubWindow* window);
     void markDocumentClosing(QMdiSubWindow* window);
@@ -420,7 +434,8 @@ public slots:
 
     // Sibling requests (mainwindowsiblings.cpp). Opens here when the document is open here,
     // else keeps the request and asks the siblings (result 1). callBackKind 1 and 3 report the
-    // open with openHWCFileResult and openLocalFileResult.
+    // open with openHWCFileResult and openLocalFileResult, 2 with the home tab's
+    // openHWCFileResultOnOtherPart (the first five callback arguments as texts).
     int openFileInMultiInstanseApp(QString fileName, QString strLastOpenPosInfo = QString(),
                                    bool bOpenWithShowTranslate = true, int FileKind = 0,
                                    QString strFileIDForCloud = QString(),
@@ -653,8 +668,13 @@ public:
     // Pause every running whole-document OCR and ask; false (OCR resumed) unless confirmed.
     bool confirmCloseWhileOcr();
     bool confirmCloseDocumentWhileOcr(QMdiSubWindow* window);
-    // A "确定" / "取消" question over the window; the button index (0 confirmed, -1 dismissed).
+    // A "确定" / "取消" question centred over the window; the button index (0 confirmed, -1
+    // dismissed).
     int askConfirm(const QString& text);
+    // The sign-in pop-up, modal over parent: the login page loaded (unless it shows already)
+    // and the keyboard switched to US English for the account name. Nothing when the login page
+    // has no address.
+    void execLoginPopup(QWidget* parent);
 
 private slots:
     // The update library's skip choice hides the title bar's update button.
@@ -768,6 +788,11 @@ private:
     void applySetup(int type, void* value);
     void resetSetup();
     QPointer<QWidget>* pageSlot(int pageKind);
+    // Shows or hides the parent of the ribbon's services panel (a web view).
+    void setServicePanelVisible(bool visible);
+    // The document area is shown again with its tab unchanged: its document is back in front.
+    void documentAreaShownAgain();
+    void initWindowMenu();
     // Closes the sub-window's document through its title-bar tab; nothing for a closed one.
     void closeSubWindowTab(QMdiSubWindow* window);
     // "打开文件位置" for a local document's tab menu; nothing for other windows.
@@ -815,6 +840,7 @@ private:
     bool m_ownsOffScreenForm = false;           // this window made g_offScreenRenderForm
     StyleMdiArea* m_mdiArea = nullptr;
     QTabBar* m_mdiTabBar = nullptr;
+    QMenu* m_windowMenu = nullptr;
     QStackedWidget* m_pageStack = nullptr;
     QWidget* m_documentContainer = nullptr;
     QStatusBar* m_statusBar = nullptr;

@@ -30,6 +30,7 @@
 #include "tools/word/qword.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QMdiSubWindow>
@@ -95,6 +96,8 @@ void MainWindow::onInit() {
 
     createCentralArea();
     initConnect();
+    initWindowMenu();
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::onFocusChanged);
     // A command slot the main window lacks leaves its action doing nothing: say which.
     for (const QString& slot : m_ribbon->connectCommands(this))
         qInfo().noquote() << "palimo: no command slot" << slot;

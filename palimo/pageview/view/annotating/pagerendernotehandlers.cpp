@@ -70,6 +70,7 @@ NoteSetupSimple* PageRender::getNoteSetupSimple(NoteObject* object)
     m_quickBar = new NoteSetupSimple(viewport(), mask);
     m_quickBar->setObjectName(QStringLiteral("noteQuickBar"));
     m_quickBar->hide();
+    m_quickBar->installEventFilter(this);
     connect(m_quickBar, &NoteSetupSimple::noteChanged, this, &PageRender::onQuickBarColour);
     connect(m_quickBar, &NoteSetupSimple::noteFontChanged, this, &PageRender::onQuickBarFont);
     connect(m_quickBar, &NoteSetupSimple::copyText, this, &PageRender::onQuickBarCopy);
