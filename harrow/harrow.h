@@ -27,8 +27,9 @@ HARROW_EXPORT int WriteFullTextParagraphsFromTextLineFile(const char* textLinesP
                                                           const char* resultPath, int normalise);
 
 // Full-text paragraph XML of a whole PDF: tessel's text-line XML goes through a temporary file
-// in the current folder, which is removed afterwards; full-width forms are normalised. Prints
-// the elapsed processor time on standard output. 0, or -1 (no output file then).
+// in the current folder, which is removed afterwards; full-width forms are normalised. The
+// elapsed processor time goes to tessel's log as a debug line. 0, or -1 (no output file then;
+// also for a null path, which makes no temporary file).
 HARROW_EXPORT int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath);
 // The same for startPage..endPage (tessel's range rules: 0/0 is the whole document) with the
 // normalise flag of ExtractPDFTextByCMarkup. When tessel fails, the temporary file is left

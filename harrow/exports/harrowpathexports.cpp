@@ -49,8 +49,11 @@ int paragraphsOfFile(const std::string& textLinesPath, const char* outXmlPath, i
 
 int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath) {
     const std::clock_t start = std::clock();
+    // Arguments first: a temporary file made before them would be left behind.
+    if (pdfPath == nullptr || outXmlPath == nullptr)
+        return -1;
     const std::string temp = makeTempXml("temp-");
-    if (pdfPath == nullptr || temp.empty())
+    if (temp.empty())
         return -1;
     int code = ZPDF2TextLineLocal(pdfPath, temp.c_str(), 0, 0, nullptr, 0);
     if (code == 0) {
@@ -64,8 +67,10 @@ int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath) {
 
 int ExtractPDFText(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
                    int normalise) {
+    if (pdfPath == nullptr || outXmlPath == nullptr)
+        return -1;
     const std::string temp = makeTempXml(timeStamp() + "-");
-    if (pdfPath == nullptr || temp.empty())
+    if (temp.empty())
         return -1;
     const int layout = ZPDF2TextLineLocal(pdfPath, temp.c_str(), startPage, endPage, nullptr, 0);
     if (layout != 0) {

@@ -118,7 +118,12 @@ TEST_F(HarrowPathExports, FailuresAreReportedAndWriteNoOutput) {
     EXPECT_EQ(ExtractPDFText(missing.c_str(), out.c_str(), 0, 0, 1), -1);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(dir.fileCount(), 1); // this one's temporary file is left for a look
+    // Missing arguments make no temporary file at all.
     EXPECT_EQ(ZPDF2XML_FullTextParagraph(nullptr, out.c_str()), -1);
+    EXPECT_EQ(ExtractPDFText(nullptr, out.c_str(), 0, 0, 1), -1);
+    EXPECT_EQ(ZPDF2XML_FullTextParagraph(missing.c_str(), nullptr), -1);
+    EXPECT_EQ(ExtractPDFText(missing.c_str(), nullptr, 0, 0, 1), -1);
+    EXPECT_EQ(dir.fileCount(), 1);
 
     // A result that cannot be saved is a failure, not a silent 0.
     const std::string pdf = TwoPageArticle(dir);
