@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <sstream>
 
 using namespace runneltest;
 
@@ -68,6 +70,45 @@ TEST(RunnelEngineCalls, NoTextLinesAboveThousandPagesInMode3) {
     CMarkup doc = load(dir.path("long.xml"));
     EXPECT_EQ(childTags(doc, "Extract"),
               (std::vector<std::string>{"Title", "Authors", "Abstract", "KeyWords", "Catalogs"}));
+}
+
+// The pages laid out for the text lines: those loaded (334) after the text-line pass set the
+// repair folder (361).
+std::vector<int> pagesLaidOut(const QString& trace) {
+    std::vector<int> pages;
+    bool inTextLines = false;
+    std::istringstream lines(readFile(trace).toStdString());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream call(line);
+        std::string entry, doc;
+        call >> entry;
+        inTextLines = inTextLines || entry == "361";
+        int page = 0;
+        if (inTextLines && entry == "334" && call >> doc >> page)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+TEST(RunnelEngineCalls, TextLinesOfTheFirstPagesOnlyAboveThousandPages) {
+    Folder dir;
+    smallNumberedPages(dir.path("long.pdf"), 1001);
+    std::vector<int> firstTwenty(20);
+    std::iota(firstTwenty.begin(), firstTwenty.end(), 1);
+    struct Case {
+        const char* mode;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {{"1", firstTwenty}, {"2", {1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        const QString trace = dir.path(QString("trace-") + c.mode);
+        EXPECT_EQ(run(dir.path("long.pdf"), dir.path(QString("long-%1.xml").arg(c.mode)), c.mode,
+                      "", trace)
+                      .status,
+                  0);
+        EXPECT_EQ(pagesLaidOut(trace), c.pages);
+    }
 }
 
 } // namespace
