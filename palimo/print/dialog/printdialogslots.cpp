@@ -261,7 +261,7 @@ void PrintDialog::orientationChanged(int id, bool on)
     requestPreview();
 }
 
-// The scale is kept for the settings file only: every page is fitted to its area.
+// Fit, actual size or a custom percentage: the job composes one-page sheets at that zoom.
 void PrintDialog::printScaleToggled(int id, bool on)
 {
     if (!on)
