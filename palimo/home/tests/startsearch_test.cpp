@@ -3,10 +3,15 @@
 #include "homefixture.h"
 
 #include "home/startform.h"
+#include "ribbon/actions/mainactions.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "search/find/searchdialog.h"
 #include "search/local/localdocumentsearch.h"
 #include "search/local/localsearchthread.h"
 #include "dialoganswers.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,6 +133,32 @@ TEST_F(StartSearchTest, MessagesKeepNamesIntactAndHitsOpenByTheirIds) {
     emit window->onReceiveRequestLocalSearchOnSearchDlg("{\"search\":true}");
     EXPECT_EQ(replies.name(replies.count() - 1), "toZekselectedLocation");
     EXPECT_EQ(replies.text(replies.count() - 1), "{\"search\":true}");
+}
+
+// The find dialog's folder search runs on the start page, so that page comes forward even when
+// another home page was showing.
+TEST_F(StartSearchTest, FindDialogFolderSearchBringsTheStartPageForward) {
+    home->findChild<QPushButton*>("my_recent")->click();
+    ASSERT_TRUE(home->page("start_form")->isHidden());
+    Replies replies(start->pageView());
+
+    QAction* find = window->findChild<MainWindowRibbon*>()->actions().searchAct;
+    if (!find->isChecked())
+        find->trigger();
+    SearchDialog* dialog = window->searchDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->findChild<QComboBox*>("comboBox")->setCurrentIndex(2);
+    dialog->setFolderPath(docs());
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "tone");
+    dialog->findChild<QPushButton*>("pushButton_search")->click();
+
+    EXPECT_FALSE(home->page("start_form")->isHidden());
+    EXPECT_TRUE(home->page("recent_form")->isHidden());
+    EXPECT_TRUE(home->findChild<QPushButton*>("my_start")->isChecked());
+    EXPECT_FALSE(home->findChild<QPushButton*>("my_recent")->isChecked());
+    EXPECT_EQ(home->currentButton(), home->findChild<QPushButton*>("my_start"));
+    ASSERT_GE(replies.count(), 1);
+    EXPECT_EQ(replies.name(replies.count() - 1), "toZekselectedLocation");
 }
 
 TEST_F(StartSearchTest, FolderChooserAnswersThroughTheDialogSeam) {

@@ -3,6 +3,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "foundation/widgets/stylemdiarea.h"
+#include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"
 #include "ribbon/actions/mainactions.h"
@@ -45,6 +46,10 @@ void MainWindow::createSearchDialog(QWidget* splitterWidget)
     connect(m_searchDialog, &SearchDialog::requestLocalSearchOnSearchDlg, this,
             [this](const QString& json) {
                 perCenterSetCurrentMainTab(QStringLiteral("home"), QString());
+                // The search runs on the start page: bring it forward whichever home page
+                // was showing, before the page receives the request.
+                if (HomeTab* home = homeTab())
+                    emit home->jumptoStartForm();
                 emit onReceiveRequestLocalSearchOnSearchDlg(json);
             });
 }
