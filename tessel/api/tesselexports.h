@@ -19,8 +19,9 @@
 // Engine start: exports that start the engine (entry 204) stop it again (entry 125) on every
 // path; the engine counts references, so a host's own start stays in force.
 //
-// Threads: one call at a time per document; the exports take no lock of their own. They write
-// diagnostic lines to standard output and through the levelled logger (api/logger.h).
+// Threads: one call at a time per document; the exports take no lock of their own. Their
+// diagnostic lines go through the levelled logger (api/logger.h) only; nothing is written to
+// standard output.
 #pragma once
 
 #include "docora.h"

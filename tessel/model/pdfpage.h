@@ -59,8 +59,9 @@ public:
     CPDFPage(const CPDFPage&) = delete;
     CPDFPage& operator=(const CPDFPage&) = delete;
 
-    // The first page step: prints "pageNumber:<n>" on standard output, removes empty words (and,
-    // with flags & 0x100, repeated words) and builds the image list from the raw images.
+    // The first page step: announces the page as a debug line in the log ("pageNumber:<n>"),
+    // removes empty words (and, with flags & 0x100, repeated words) and builds the image list
+    // from the raw images.
     void PrepareData(int flags);
 
     // The page steps after table and formula recognition, in order.
