@@ -32,6 +32,31 @@ QString handleError(QMediaPlayer::Error error) {
         return QStringLiteral("Unknown error.");
     }
 }
+
+QString audioRoleName(QAudio::Role role) {
+    switch (role) {
+    case QAudio::MusicRole:
+        return QStringLiteral("Music");
+    case QAudio::VideoRole:
+        return QStringLiteral("Video");
+    case QAudio::VoiceCommunicationRole:
+        return QStringLiteral("Voice Communication");
+    case QAudio::AlarmRole:
+        return QStringLiteral("Alarm");
+    case QAudio::NotificationRole:
+        return QStringLiteral("Notification");
+    case QAudio::RingtoneRole:
+        return QStringLiteral("Ringtone");
+    case QAudio::AccessibilityRole:
+        return QStringLiteral("Accessibility");
+    case QAudio::SonificationRole:
+        return QStringLiteral("Sonification");
+    case QAudio::GameRole:
+        return QStringLiteral("Game");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
 } // namespace
 
 MediaplayerDialog::MediaplayerDialog(QWidget* parent)
@@ -125,6 +150,15 @@ void MediaplayerDialog::initConnect() {
     });
     connect(m_player, &ReadAloudPlayer::errorOccurred, this, [](QMediaPlayer::Error error) {
         qDebug() << "Error occurred: " + handleError(error);
+    });
+    // The player's other reports help only when reading a log of a silent bar.
+    connect(m_player, &ReadAloudPlayer::currentMediaChanged, this,
+            [] { qDebug() << "currentMediaChanged change"; });
+    connect(m_player, &ReadAloudPlayer::audioAvailableChanged, this, [](bool available) {
+        qDebug() << (available ? "Audio is now available." : "Audio is no longer available.");
+    });
+    connect(m_player, &ReadAloudPlayer::audioRoleChanged, this, [](QAudio::Role role) {
+        qDebug() << "Audio role changed: " + audioRoleName(role);
     });
 }
 

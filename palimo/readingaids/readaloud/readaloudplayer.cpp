@@ -17,6 +17,12 @@ public:
         connect(&m_player, &QMediaPlayer::positionChanged, this, &ReadAloudPlayer::positionChanged);
         connect(&m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
                 &ReadAloudPlayer::errorOccurred);
+        connect(&m_player, &QMediaPlayer::currentMediaChanged, this,
+                &ReadAloudPlayer::currentMediaChanged);
+        connect(&m_player, &QMediaPlayer::audioAvailableChanged, this,
+                &ReadAloudPlayer::audioAvailableChanged);
+        connect(&m_player, &QMediaPlayer::audioRoleChanged, this,
+                &ReadAloudPlayer::audioRoleChanged);
     }
 
     void setPlaylist(QMediaPlaylist* playlist) override { m_player.setPlaylist(playlist); }

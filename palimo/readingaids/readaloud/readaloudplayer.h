@@ -9,6 +9,7 @@
 // Ownership: the dialog owns its player (a child); the playlist stays the dialog's. GUI thread.
 #pragma once
 
+#include <QAudio>
 #include <QMediaPlayer>
 #include <QObject>
 
@@ -42,4 +43,8 @@ signals:
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
     void positionChanged(qint64 position);
     void errorOccurred(QMediaPlayer::Error error);
+    // Reported for the log only.
+    void currentMediaChanged();
+    void audioAvailableChanged(bool available);
+    void audioRoleChanged(QAudio::Role role);
 };

@@ -1,5 +1,5 @@
 // Read aloud: the worker's requests to the speech stand-in and the files it keeps, where reading
-// starts and how it goes on; the player bar with a scripted player (its states, controls and
+// starts and how it goes on; the player bar with a scripted player (its states, controls, log and
 // highlights), once with Qt Multimedia's own player on a generated WAV; and the ribbon's
 // read-aloud action in the running main window.
 #include "analysedmainwindow.h"
@@ -394,6 +394,46 @@ TEST_F(ReadAloudTest, QtMultimediaPlaysAGeneratedWavToItsEnd) {
     EXPECT_EQ(bar.findChild<QSlider*>("slider_playprogress")->value(), 100);
     ASSERT_EQ(highlights.size(), 1);
     EXPECT_EQ(highlights[0][0].toInt(), 3);
+}
+
+// The player's reports that change nothing reach the debug log, each in its own words.
+QStringList g_logged;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    g_logged << message;
+}
+
+TEST_F(ReadAloudTest, PlayerReportsReachTheLog) {
+    MediaplayerDialog bar;
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    emit scripted->currentMediaChanged();
+    emit scripted->audioAvailableChanged(true);
+    emit scripted->audioAvailableChanged(false);
+    const struct {
+        QAudio::Role role;
+        const char* name;
+    } roles[] = {{QAudio::MusicRole, "Music"},
+                 {QAudio::VideoRole, "Video"},
+                 {QAudio::VoiceCommunicationRole, "Voice Communication"},
+                 {QAudio::AlarmRole, "Alarm"},
+                 {QAudio::NotificationRole, "Notification"},
+                 {QAudio::RingtoneRole, "Ringtone"},
+                 {QAudio::AccessibilityRole, "Accessibility"},
+                 {QAudio::SonificationRole, "Sonification"},
+                 {QAudio::GameRole, "Game"},
+                 {QAudio::UnknownRole, "Unknown"},
+                 {QAudio::CustomRole, "Unknown"}};
+    for (const auto& row : roles)
+        emit scripted->audioRoleChanged(row.role);
+    emit scripted->errorOccurred(QMediaPlayer::FormatError);
+    qInstallMessageHandler(previous);
+
+    QStringList expected{"currentMediaChanged change", "Audio is now available.",
+                         "Audio is no longer available."};
+    for (const auto& row : roles)
+        expected << QStringLiteral("\"Audio role changed: %1\"").arg(row.name);
+    expected << "\"Error occurred: Format error: Unsupported media format.\"";
+    EXPECT_EQ(g_logged, expected);
 }
 
 // The ribbon's action in the running main window, with the stand-in and the scripted player.
