@@ -35,6 +35,11 @@ public:
 
     // Stores a document's reading position (the recent-files row of id).
     virtual void saveLastReadPos(const QString& id, const QString& json) { Q_UNUSED(id) Q_UNUSED(json) }
+    // Stores a drive document's reading position in the drive's local mirror (the row of cloudId).
+    virtual void saveCloudReadPos(const QString& cloudId, const QString& json)
+    {
+        Q_UNUSED(cloudId) Q_UNUSED(json)
+    }
 
     // Side effects of closing a document: the read-aloud dialog closes, a running find stops.
     virtual void closeReadAloudDialog() {}

@@ -90,6 +90,13 @@ void PageRender::saveReadPosition()
         json = m_currentView.toJsonString();
     else if (const HISView* top = m_history.top())
         json = top->toJsonString();
+    // A drive document is known by the drive's id: its mirror row and its recent-files row, so
+    // the next opening from the drive or from the recent list starts where the reader stopped.
+    if (m_fileKind == 1 && !m_cloudFileId.isEmpty()) {
+        m_host->saveCloudReadPos(m_cloudFileId, json);
+        m_host->saveLastReadPos(m_cloudFileId, json);
+        return;
+    }
     const QString path = m_originalPath.isEmpty() ? m_canonicalPath : m_originalPath;
     m_host->saveLastReadPos(::getFileID(path), json);
 }

@@ -2,6 +2,7 @@
 // page bridge's host.
 #include "shell/window/mainwindow.h"
 
+#include "accounts/hwcloudstate.h"
 #include "accounts/operatorhwcloud.h"
 #include "accounts/workgetaccesstocken.h"
 #include "shell/web/mainwindowbridgehost.h"
@@ -29,4 +30,10 @@ void MainWindow::initCloudDrive() {
     connect(m_tokenThread, &WorkGetAccessTocken::onCheckLoginFinishedForInit, this,
             &MainWindow::onCheckLoginFinishedForInit);
     m_tokenThread->start(QThread::InheritPriority);
+}
+
+void MainWindow::saveCloudReadPos(const QString& cloudId, const QString& json) {
+    // Signed out there is no mirror to write to; the recent-files row still gets the position.
+    if (!HWCloudState::userReadInfoDbPath().isEmpty())
+        OperatorHWCloud::updateFileLastReadPosInfo(cloudId, json);
 }

@@ -10,6 +10,7 @@
 #include "documentwindowfixture.h"
 #include "foundation/data/dbmana.h"
 #include "foundation/data/publicdatabase.h"
+#include "foundation/data/sqlitehelp.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
@@ -19,17 +20,21 @@
 #include "pageview/tests/viewtestsupport.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/mainactions.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "web/showurlform.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabBar>
+#include <QTest>
 #include <eventwait.h>
 
 namespace {
@@ -390,3 +395,38 @@ TEST_F(UploadTest, AGoneDocumentOpenedOnlyForTheQuestionIsClosedAgain) {
 }
 
 } // namespace
+
+// A drive document is known by the drive's id: closing its tab stores where the reader stopped
+// in the drive's mirror row and in its recent-files row, which the next opening reads.
+TEST_F(UploadTest, ADriveDocumentKeepsItsReadingPositionUnderTheDrivesId) {
+    const QString path = filesRoot + "/Papers/drive.pdf";
+    QFile::remove(path); // the drive's folder outlives a test
+    ASSERT_TRUE(QFile::copy(makePdf("drive.pdf", 6), path));
+    ASSERT_TRUE(DBMana::exec("INSERT INTO hwcloudinfo VALUES('f9','drive.pdf','d1','0','t','',"
+                             "'','application/pdf','pdf','Papers/drive.pdf','','','')",
+                             HWCloudState::userReadInfoDbPath()));
+    ASSERT_EQ(window->openFile(path, QString(), false, 1, "f9"), 1);
+    PageRender* view = window->activeMdiChild()->getPageRender(0);
+    ASSERT_TRUE(testsupport::waitFor([view] {
+        return view->pageCount() > 0 && view->getPageRect(0).height() > 0;
+    }));
+    QSqlQuery recent(window->publicDatabase()->sqliteHelp()->database());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        recent.exec("select id from recent_files where id='f9'");
+        return recent.next();
+    }));
+    view->gotoPage(4, -1, -1, 0, false);
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 4; }));
+
+    QWidget* close = window->titleBar()->tabBar()->tabButton(1, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
+
+    const auto pageOf = [](const QString& json) {
+        return QJsonDocument::fromJson(json.toUtf8()).object().value("page").toInt();
+    };
+    OperatorHWCloud client;
+    EXPECT_EQ(pageOf(client.getLastReadPosInfoFromDB("f9")), 4);
+    EXPECT_EQ(pageOf(window->publicDatabase()->getLastReadPos(path)), 4);
+}

@@ -209,6 +209,7 @@ public:
     bool doublePageStartLeft() const override;
     QWidget* currentDocumentWindow() const override;
     void saveLastReadPos(const QString& id, const QString& json) override;
+    void saveCloudReadPos(const QString& cloudId, const QString& json) override;
     bool isFullScreen() const override;
     bool showAnnotationToolbar() const override { return m_preferences.showAnnotationToolbar; }
     bool ocrTrimChoice() const override { return m_preferences.ocrNeedTrimText; }
