@@ -156,6 +156,22 @@ TEST(HarrowStreamedDissertation, FileFormGivesWhatTheLoadedDocumentGives) {
     }
 }
 
+// Any set of the fields read a page at a time gives what the loaded document gives; with the
+// references or the links asked for the file is loaded whole.
+TEST(HarrowStreamedDissertation, EveryFieldSetGivesWhatTheLoadedDocumentGives) {
+    testsupport::TempFolder dir("harrow-streamed-bits-");
+    const std::string path = dir.path() + "/thesis";
+    ASSERT_TRUE(Dissertation({80}).save(path));
+    for (const int bits : {0, 1, 2, 4, 8, 32, 1 | 8, 8 | 32, 2 | 4 | 32, 47, 47 | 16, 127}) {
+        SCOPED_TRACE(bits);
+        CMarkup loaded, expected, result;
+        loaded.Load(path);
+        const int code = HarrowAuxReadingInfos2(&loaded, &expected, bits);
+        EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, bits), code);
+        EXPECT_EQ(result.GetDoc(), expected.GetDoc());
+    }
+}
+
 // The fixture is a fair one: the plain dissertation yields every field, the keywords' body
 // occurrences up to its last pages and a contents entry for each chapter.
 TEST(HarrowStreamedDissertation, FixtureYieldsEveryField) {
