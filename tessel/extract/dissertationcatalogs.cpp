@@ -850,35 +850,35 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
 // One page of the first pass (split is room for a page cut into columns); -1 for a line
 // without rect or fontInfo.
 int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split) {
-        c.stopPage = page.pageNum;
-        c.computeFirst();
-        const LayoutPage* view = &page;
-        c.origin.clear();
-        if (c.phase != Contents::Phase::Past) {
-            if (splitColumns(page, split, c.origin))
-                view = &split;
-            else
-                c.origin.clear();
-            PageLook look = lookAtPage(*view);
-            if (c.phase == Contents::Phase::Reading && !look.contents)
-                c.phase = Contents::Phase::Past;
-            else if (c.phase == Contents::Phase::Reading)
-                c.contentsPages.insert(page.pageNum);
-            c.columns = std::move(look.columns);
-            c.numberOf = std::move(look.number);
-            c.isNumber = std::move(look.isNumber);
-        }
-        for (size_t i = 0; i < view->items.size(); ++i) {
-            const LayoutItem& item = view->items[i];
-            if (!item.isText())
-                continue;
-            if (!item.hasRectAndFirstFont())
-                return -1;
-            readContentsLine(c, *view, i, item.firstSize());
-            if (c.stop)
-                break;
-        }
-        readTakenLines(c, *view);
+    c.stopPage = page.pageNum;
+    c.computeFirst();
+    const LayoutPage* view = &page;
+    c.origin.clear();
+    if (c.phase != Contents::Phase::Past) {
+        if (splitColumns(page, split, c.origin))
+            view = &split;
+        else
+            c.origin.clear();
+        PageLook look = lookAtPage(*view);
+        if (c.phase == Contents::Phase::Reading && !look.contents)
+            c.phase = Contents::Phase::Past;
+        else if (c.phase == Contents::Phase::Reading)
+            c.contentsPages.insert(page.pageNum);
+        c.columns = std::move(look.columns);
+        c.numberOf = std::move(look.number);
+        c.isNumber = std::move(look.isNumber);
+    }
+    for (size_t i = 0; i < view->items.size(); ++i) {
+        const LayoutItem& item = view->items[i];
+        if (!item.isText())
+            continue;
+        if (!item.hasRectAndFirstFont())
+            return -1;
+        readContentsLine(c, *view, i, item.firstSize());
+        if (c.stop)
+            break;
+    }
+    readTakenLines(c, *view);
     return 0;
 }
 
