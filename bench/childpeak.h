@@ -26,7 +26,10 @@ namespace bench {
 // Runs args (program path, then its arguments) to its end and reads the peak resident size in
 // KiB that it wrote to peakFile (which is then removed); -1 when it cannot start, exits with a
 // status other than 0 or wrote no figure.
-inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& peakFile) {
+// cpuSeconds, when given, receives the processor time the launcher wrote after the peak (0
+// when there is none).
+inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& peakFile,
+                           double* cpuSeconds = nullptr) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
@@ -38,22 +41,29 @@ inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& pea
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     long kib = -1;
+    long long cpuMicros = 0;
     if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
         if (std::fscanf(f, "%ld", &kib) != 1)
             kib = -1;
+        else if (std::fscanf(f, "%lld", &cpuMicros) != 1)
+            cpuMicros = 0;
         std::fclose(f);
     }
+    if (cpuSeconds != nullptr)
+        *cpuSeconds = double(cpuMicros) / 1e6;
     std::remove(peakFile.c_str());
     return kib;
 }
 
 #ifdef BENCH_PEAK_LAUNCHER
 // The peak resident size in KiB of command (program path, then its arguments) run to its end,
-// or -1 when it cannot start or exits with a status other than 0. peakFile is scratch.
-inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile) {
+// or -1 when it cannot start or exits with a status other than 0. peakFile is scratch;
+// cpuSeconds, when given, receives the program's processor time (user and system).
+inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile,
+                           double* cpuSeconds = nullptr) {
     std::vector<std::string> args{BENCH_PEAK_LAUNCHER, peakFile};
     args.insert(args.end(), command.begin(), command.end());
-    return SpawnedPeakKiB(std::move(args), peakFile);
+    return SpawnedPeakKiB(std::move(args), peakFile, cpuSeconds);
 }
 #endif
 

@@ -6,8 +6,11 @@
 // BM_Ocr/<reader>/<page>/dpi:<n> runs one of the two as a child process on one page and reports
 // its character recall (recall: the share of the page's letters, digits and Chinese characters
 // that the recognised text holds in order, by longest common subsequence; marks and blanks are
-// not counted). The helper's runs also report recall_over_tesseract, its recall over
-// Tesseract's on the same page in the same run: it must be at least 1 on every page.
+// not counted) beside its time: seconds (wall) and cpu_seconds (the child's processor time).
+// The helper's runs also report recall_over_tesseract, its recall over Tesseract's on the same
+// page in the same run (it must be at least 1 on every page), and time_over_tesseract, its
+// wall time over Tesseract's. Both readers run with OpenMP held to one thread, as the reader
+// starts the helper.
 //
 // OCR_BENCH_PAGES=<folder> keeps the drawn pages and both readers' texts there for a look;
 // OCR_BENCH_HELPER=<program> runs another build of the helper (an earlier one, for a
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -33,6 +37,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -227,14 +232,36 @@ const Page& pageFor(bool chinese, int dpi) {
     return it->second;
 }
 
-QString run(const QString& program, const QStringList& args) {
+// The processor time of this process's children that have ended, in seconds.
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One run of program: its text, wall time and processor time.
+struct Run {
+    QString text;
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+Run run(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
+    const double cpuBefore = childrenCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
     p.start(program, args);
     p.waitForFinished(300000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    Run r;
+    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+    r.cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    r.text = QString::fromUtf8(p.readAllStandardOutput());
+    return r;
 }
 
 enum Reader { kTesseract = 0, kHelper = 1 };
@@ -244,14 +271,20 @@ std::map<std::pair<bool, int>, double>& tesseractRecall() {
     return r;
 }
 
+std::map<std::pair<bool, int>, double>& tesseractSeconds() {
+    static std::map<std::pair<bool, int>, double> s;
+    return s;
+}
+
 void BM_Ocr(benchmark::State& state) {
     const auto reader = Reader(state.range(0));
     const bool chinese = state.range(1) != 0;
     const int dpi = int(state.range(2));
     const Page& page = pageFor(chinese, dpi);
     QString text;
+    Run last;
     for (auto _ : state) {
-        text = reader == kTesseract
+        last = reader == kTesseract
                    ? run(QStringLiteral("tesseract"),
                          {page.png, QStringLiteral("-"), QStringLiteral("-l"),
                           QStringLiteral("chi_sim+eng")})
@@ -259,15 +292,22 @@ void BM_Ocr(benchmark::State& state) {
                              ? QStringLiteral(OCRHELPER_PROGRAM)
                              : qEnvironmentVariable("OCR_BENCH_HELPER"),
                          {page.png});
+        text = last.text;
     }
     const double r = recall(page.truth, text);
     state.counters["recall"] = r;
+    state.counters["seconds"] = last.seconds;
+    state.counters["cpu_seconds"] = last.cpuSeconds;
     if (reader == kTesseract) {
         tesseractRecall()[{chinese, dpi}] = r;
+        tesseractSeconds()[{chinese, dpi}] = last.seconds;
     } else {
         const auto t = tesseractRecall().find({chinese, dpi});
         if (t != tesseractRecall().end() && t->second > 0)
             state.counters["recall_over_tesseract"] = r / t->second;
+        const auto s = tesseractSeconds().find({chinese, dpi});
+        if (s != tesseractSeconds().end() && s->second > 0)
+            state.counters["time_over_tesseract"] = last.seconds / s->second;
     }
     if (!qEnvironmentVariableIsEmpty("OCR_BENCH_PAGES")) {
         QFile out(page.png + (reader == kTesseract ? ".tesseract.txt" : ".helper.txt"));

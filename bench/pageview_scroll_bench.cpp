@@ -1,28 +1,38 @@
 // The page view over the engine against the engine alone, on the same generated 200-page
 // document at 100 % and the screen's render dpi (offscreen).
+//
+// What is compared with what, like with like:
+//   FirstPageAheadPaired and Scroll50AheadPaired: the view against an engine loop that does the
+//                       view's work: the same pages rendered ahead (the page wanted on screen in
+//                       the 32-bit words the view asks for, renderAheadPages() pages after it in
+//                       the 24-bit pixels of the view's prefetches), through the same engine
+//                       queue (entry 363) on the same render threads, each step waiting for the
+//                       page it shows. The view's first page (open to page 1 painted) or its
+//                       50-page scroll (page 1 to 51, each painted) and the loop's take turns,
+//                       one run each per round. They report the medians of each side's wall
+//                       time (view_ms, engine_ms) and processor time of the whole process, every
+//                       thread counted (view_cpu_ms, engine_cpu_ms), and the medians of the
+//                       rounds' ratios (ratio, cpu_ratio): the view's own cost.
+// Other figures, for the parts of that cost:
 //   PageViewFirstPage:  open the document, build a PageRender, until page 1 is painted from an
 //                       exact picture;
 //   PageViewScroll50:   from page 1 to page 51, one page at a time, each until painted exactly
 //                       (with the page cache's largest extent, in pictures and MiB);
-//   EngineFirstPage and EngineDirect50: the same through synchronous engine renders (360);
+//   EngineFirstPage and EngineDirect50: the same pages through synchronous engine renders (360)
+//                       on one thread, nothing rendered ahead;
 //   EngineKept50:       EngineDirect50 keeping as many pictures alive as the view's cache does;
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages in the
 //                       24-bit pixels the view asks for ahead of the screen, received on the
-//                       engine's thread: the floor the view's scroll can reach;
+//                       engine's thread, all asked for at once;
 //   EngineQueuedFirstPage: open and page 1 the same way, in the 32-bit words the view asks for
-//                       the page on screen: the view's first page without the view;
-//   FirstPagePaired and Scroll50Paired: the view's first page (or 50-page scroll) and the
-//                       engine's synchronous open and render (or 50 renders) taking turns, one run
-//                       each per round, so that both meet the same load on a shared machine. They
-//                       report the medians of each side (view_ms, engine_ms) and of the rounds'
-//                       ratios (ratio).
-//   Scroll50KeptPaired: Scroll50Paired against EngineKept50's renders: the view against an
-//                       engine that keeps its pictures where it rendered them.
-// Run with --benchmark_repetitions=5 for medians; the view's overhead is the ratio of its median
-// to the engine's, or the paired benchmarks' ratio, which a machine whose load changes from one
-// benchmark to the next sways far less. The process sets its allocator as the reader does.
-// Before timing, a check stops the program unless the view's pictures have the engine's size and
-// the page is painted from them.
+//                       the page on screen;
+//   FirstPagePaired, Scroll50Paired and Scroll50KeptPaired: the view against the synchronous
+//                       one-thread renders, paired as above: the view renders ahead on several
+//                       threads, so these compare unlike work and show only what rendering
+//                       ahead costs or saves.
+// Run with --benchmark_repetitions=5 for medians. The process sets its allocator as the reader
+// does. Before timing, a check stops the program unless the view's pictures have the engine's
+// size and the page is painted from them.
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/pageviewhost.h"
@@ -46,7 +56,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -379,11 +391,35 @@ void EngineQueued50(benchmark::State& state)
 // rounds' ratios become counters.
 struct Paired {
     std::vector<double> view, engine;
+    std::vector<double> viewCpu, engineCpu; // processor time of the whole process, ms
 
     static double since(std::chrono::steady_clock::time_point start)
     {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
+    }
+    // The process's processor time so far, user and system, every thread counted (ms).
+    static double cpuNow()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    // Wall and processor time of one side's run from its start.
+    struct Clock {
+        std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+        double cpu = cpuNow();
+    };
+    void addView(const Clock& c)
+    {
+        view.push_back(since(c.wall));
+        viewCpu.push_back(cpuNow() - c.cpu);
+    }
+    void addEngine(const Clock& c)
+    {
+        engine.push_back(since(c.wall));
+        engineCpu.push_back(cpuNow() - c.cpu);
     }
     static double median(std::vector<double> v)
     {
@@ -410,15 +446,22 @@ struct Paired {
     }
     // The ratio is the median of the rounds' own ratios: each compares two runs made moments
     // apart.
+    static std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        std::vector<double> out;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (b[i] > 0)
+                out.push_back(a[i] / b[i]);
+        return out;
+    }
     void report(benchmark::State& state) const
     {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < view.size() && i < engine.size(); ++i)
-            if (engine[i] > 0)
-                ratios.push_back(view[i] / engine[i]);
         state.counters["view_ms"] = median(view);
         state.counters["engine_ms"] = median(engine);
-        state.counters["ratio"] = median(ratios);
+        state.counters["ratio"] = median(ratios(view, engine));
+        state.counters["view_cpu_ms"] = median(viewCpu);
+        state.counters["engine_cpu_ms"] = median(engineCpu);
+        state.counters["cpu_ratio"] = median(ratios(viewCpu, engineCpu));
     }
 };
 
@@ -426,42 +469,46 @@ void FirstPagePaired(benchmark::State& state)
 {
     Paired paired;
     const auto viewRun = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const Paired::Clock start;
         auto v = std::make_unique<View>();
         v->showPage(1);
-        paired.view.push_back(Paired::since(start));
+        paired.addView(start);
         // torn down untimed, as in PageViewFirstPage
     };
     const auto engineRun = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const Paired::Clock start;
         const auto handles = openWithFirstPage();
-        paired.engine.push_back(Paired::since(start));
+        paired.addEngine(start);
         closeDocument(handles);
     };
     paired.run(state, viewRun, engineRun);
     paired.report(state);
 }
 
+// The view's 50-page scroll from page 1 painted, timed.
+void viewScroll(Paired& paired)
+{
+    auto v = std::make_unique<View>();
+    v->showPage(1);
+    const Paired::Clock start;
+    for (int page = 2; page <= kScrolled + 1; ++page)
+        v->goTo(page);
+    paired.addView(start);
+}
+
 // The view's scroll against the engine's, which keeps keep pictures alive.
 void scrollPaired(benchmark::State& state, size_t keep)
 {
     Paired paired;
-    const auto viewRun = [&] {
-        auto v = std::make_unique<View>();
-        v->showPage(1);
-        const auto start = std::chrono::steady_clock::now();
-        for (int page = 2; page <= kScrolled + 1; ++page)
-            v->goTo(page);
-        paired.view.push_back(Paired::since(start));
-    };
+    const auto viewRun = [&] { viewScroll(paired); };
     // A document of its own each round, its first page rendered untimed, as the view's.
     const auto engineRun = [&] {
         const auto handles = openWithFirstPage();
         {
             DirectScroll scroll(handles.first, keep);
-            const auto start = std::chrono::steady_clock::now();
+            const Paired::Clock start;
             scroll.run();
-            paired.engine.push_back(Paired::since(start));
+            paired.addEngine(start);
         }
         closeDocument(handles);
     };
@@ -479,6 +526,130 @@ void Scroll50KeptPaired(benchmark::State& state)
     scrollPaired(state, kCachedPictures);
 }
 
+// The pictures of the engine's queue by page, for the loop that waits for one page while others
+// render ahead. The pictures are freed as they come, as the view's consumer frees the engine's
+// buffer once it has its copy.
+struct Arrivals {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::set<std::pair<void*, int>> pages; // document, page
+} g_arrivals;
+
+// A document's address may come back for the next one: the pages of the last are forgotten.
+void forgetArrivals()
+{
+    std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+    g_arrivals.pages.clear();
+}
+
+int receivePage(int code, void* record)
+{
+    if (code == 15) {
+        const auto* picture = static_cast<DocoraPictureRec*>(record);
+        docora_365(0, picture->data);
+        std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+        g_arrivals.pages.insert({picture->doc, picture->page});
+        g_arrivals.arrived.notify_all();
+    }
+    return 0;
+}
+
+// The view's requests without the view: show() asks for the page on screen, if it was not
+// asked for before, in the view's 32-bit words, then for the pages ahead of it not yet asked
+// for as prefetches in 24-bit pixels (farthest first, as the view asks: the engine renders the
+// newest prefetch first), and waits for the page's picture. The engine renders them on its
+// render threads, the same ones the view's requests go to.
+class AheadEngine {
+public:
+    AheadEngine(void* doc, int ahead) : m_doc(doc), m_ahead(ahead) {}
+
+    void show(int page)
+    {
+        if (m_asked.insert(page).second)
+            ask(page | kDocoraRender32);
+        for (int p = std::min(page + m_ahead, kPages); p > page; --p)
+            if (m_asked.insert(p).second)
+                ask(p | 0x20000);
+        std::unique_lock<std::mutex> lock(g_arrivals.mutex);
+        g_arrivals.arrived.wait(lock, [&] { return g_arrivals.pages.count({m_doc, page}) != 0; });
+    }
+
+private:
+    void ask(int pageAndFlag)
+    {
+        int zoom = 100;
+        docora_363(m_doc, pageAndFlag, 0, &zoom, renderDpi(), 1, 0);
+    }
+
+    void* m_doc;
+    int m_ahead;
+    std::set<int> m_asked;
+};
+
+// The pages the view renders ahead of the screen here, read off a view.
+int viewRenderAhead()
+{
+    static const int ahead = [] {
+        View v;
+        v.showPage(1);
+        return v.view->renderAheadPages();
+    }();
+    return ahead;
+}
+
+void FirstPageAheadPaired(benchmark::State& state)
+{
+    Paired paired;
+    const int ahead = viewRenderAhead();
+    const auto viewRun = [&] {
+        const Paired::Clock start;
+        auto v = std::make_unique<View>();
+        v->showPage(1);
+        paired.addView(start);
+    };
+    const auto engineRun = [&] {
+        forgetArrivals();
+        docora_342(&receivePage);
+        const Paired::Clock start;
+        const auto handles = openDocument();
+        AheadEngine(handles.first, ahead).show(1);
+        paired.addEngine(start);
+        closeDocument(handles);
+        docora_342(nullptr);
+    };
+    paired.run(state, viewRun, engineRun);
+    paired.report(state);
+    state.counters["ahead"] = ahead;
+}
+
+void Scroll50AheadPaired(benchmark::State& state)
+{
+    Paired paired;
+    const int ahead = viewRenderAhead();
+    const auto viewRun = [&] { viewScroll(paired); };
+    // A document of its own each round, page 1 shown untimed, as the view's.
+    const auto engineRun = [&] {
+        forgetArrivals();
+        docora_342(&receivePage);
+        const auto handles = openDocument();
+        {
+            AheadEngine engine(handles.first, ahead);
+            engine.show(1);
+            const Paired::Clock start;
+            for (int page = 2; page <= kScrolled + 1; ++page)
+                engine.show(page);
+            paired.addEngine(start);
+        }
+        closeDocument(handles);
+        docora_342(nullptr);
+    };
+    paired.run(state, viewRun, engineRun);
+    paired.report(state);
+    state.counters["ahead"] = ahead;
+}
+
+BENCHMARK(FirstPageAheadPaired)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Scroll50AheadPaired)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueuedFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
-// Runs a program and writes its peak resident size in KiB to a file:
+// Runs a program and writes its peak resident size in KiB, then the processor time it used
+// (user and system, in microseconds), to a file:
 //
 //   bench_peak_launcher <peak file> <program> [arguments...]
 //
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return 127;
     std::FILE* peak = std::fopen(argv[1], "w");
-    if (peak == nullptr || std::fprintf(peak, "%ld\n", usage.ru_maxrss) < 0 ||
+    const long long cpuMicros =
+        (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+        usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    if (peak == nullptr || std::fprintf(peak, "%ld %lld\n", usage.ru_maxrss, cpuMicros) < 0 ||
         std::fclose(peak) != 0)
         return 127;
     return WEXITSTATUS(status);

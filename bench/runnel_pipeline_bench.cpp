@@ -1,49 +1,71 @@
-// runnel's pipelines against tessel's text-line export alone, the layout step every mode runs.
+// runnel's pipelines against tessel's text-line export alone, the layout step every mode runs,
+// on a generated Chinese dissertation (chinesedissertation.h) that mode 3 extracts at every
+// length and whose body carries a figure every fourth page for mode 2 to save. Every run's
+// result is checked: a mode-3 result without the dissertation's title, author, keywords and
+// contents entries, or a mode-2 result without its pictures, fails the benchmark and the
+// program's exit status, so that no figure stands for a run that skipped the work.
 //
-// In process, over a generated 30-page two-column document: BM_TextLineExportFloor (the layout
-// step) and BM_Mode1CommonDatas, BM_Mode2PageImages and BM_Mode3AuxReading, each one run of the
-// mode as the program runs it after its argument check.
+// In process, over the 60-page dissertation: BM_TextLineExportFloor (the layout step) and
+// BM_Mode1CommonDatas, BM_Mode2PageImages and BM_Mode3AuxReading, each one run of the mode as
+// the program runs it after its argument check; over 100 and 1000 pages, BM_LayoutStep against
+// BM_Mode3ExtractionStep, mode 3's own step alone on the text-line file that layout wrote.
 //
-// As shipped: BM_RunnelPeak/pages:50 and /pages:400 run the runnel program (mode:1, 2 or 3), or
-// this program doing the layout step alone (mode:0), on generated 50- and 400-page documents,
-// and report the child's own peak resident size (peak_MiB) and the time per page
-// (ms_per_page). A mode's ms_per_page over mode 0's is its cost against its layout step; its
-// 400-page peak over its 50-page one shows whether its memory grows with the pages. The
-// environment variable RUNNEL_BENCH_PROGRAM names another runnel to run there (an earlier
-// build, for a before-and-after figure).
+// As shipped: BM_RunnelAgainstLayout/pages:N/mode:M runs, in every iteration and one after the
+// other, this program doing the layout step alone and the runnel program in mode M on the same
+// N-page document (100, 400, 1000 pages), each in its own process. The layout step is the whole
+// document's text-line export as runnel calls it (for mode 3 with the translation test taken
+// from the same reading; mode 2 lays out page 1 only, so its figure is the pictures' cost
+// against a whole layout step). It reports time_ratio (the mode's wall time over its layout
+// step's, summed over the iterations), cpu_ratio (the same for processor time, user and system,
+// which a loaded machine disturbs less) and peak_ratio (the mode's peak resident size over the
+// layout step's), with both peaks (peak_MiB, layout_peak_MiB) and the mode's ms_per_page.
+// Measured alternately, both see the same load. With RUNNEL_BENCH_BEFORE naming another runnel
+// (an earlier build), that program runs in mode M as a third child in each iteration:
+// before_time_ratio, before_cpu_ratio and before_peak_ratio are its figures against the same
+// layout step, a before-and-after figure from one run. `runnel_pipeline_bench --write-document
+// N file.pdf` writes the N-page document for a run by hand.
 #include "allocatortuning.h"
 #include "api/tesselexports.h"
+#include "auxreading.h"
 #include "benchtemp.h"
 #include "childpeak.h"
+#include "chinesedissertation.h"
 #include "docora.h"
 #include "modes.h"
 #include "quietstdout.h"
 #include "runcontext.h"
-#include "twocolumndocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kPages = 30;
+constexpr int kPages = 60;
 constexpr const char* kLayoutChildFlag = "--layout-step-child";
 
 using bench::QuietStdout;
 using bench::TempPath;
 
+// Set when a result lacked what its mode must produce; the program then exits with 1.
+bool g_checkFailed = false;
+
 const std::string& DocumentPath() {
-    static const std::string path = bench::WriteTwoColumnDocument(kPages, "runnel-pipeline-bench-");
+    static const std::string path =
+        bench::WriteChineseDissertation(kPages, "runnel-pipeline-bench-");
     return path;
 }
 
@@ -53,9 +75,65 @@ const std::string& SizedDocumentPath(int pages) {
     auto it = paths.find(pages);
     if (it == paths.end()) {
         const std::string prefix = "runnel-pipeline-bench-" + std::to_string(pages) + "-";
-        it = paths.emplace(pages, bench::WriteTwoColumnDocument(pages, prefix.c_str())).first;
+        it = paths.emplace(pages, bench::WriteChineseDissertation(pages, prefix.c_str())).first;
     }
     return it->second;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// What the mode's result must hold for the document: empty when it does, else what is missing.
+std::string MissingFromResult(int mode, int pages, const std::string& resultXml) {
+    const std::string result = ReadFile(resultXml);
+    if (mode == 3) {
+        std::string missing;
+        if (result.find("基于深度学习的文本分类方法研究") == std::string::npos)
+            missing += " title";
+        if (result.find("张明") == std::string::npos)
+            missing += " author";
+        if (result.find("注意力机制") == std::string::npos)
+            missing += " keywords";
+        if (Count(result, "<Catalog ") != size_t(bench::kDissertationChapters))
+            missing += " contents";
+        return missing;
+    }
+    if (mode == 2) {
+        const size_t figures = size_t((pages - 4) / 4);
+        const std::string folder = resultXml.substr(0, resultXml.size() - 4);
+        size_t files = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            files += entry.is_regular_file() && entry.file_size() > 0 ? 1 : 0;
+        if (Count(result, "<pic") < figures || files < figures)
+            return " pictures";
+    }
+    if (mode == 1 && result.find("<FullTextParagraphs") == std::string::npos)
+        return " paragraphs";
+    return {};
+}
+
+// Fails the benchmark loudly when the result lacks what the mode produces.
+bool CheckResult(benchmark::State& state, int mode, int pages, const std::string& resultXml) {
+    const std::string missing = MissingFromResult(mode, pages, resultXml);
+    if (missing.empty())
+        return true;
+    std::fprintf(stderr, "CHECK FAILED: mode %d on %d pages: the result lacks%s\n", mode, pages,
+                 missing.c_str());
+    g_checkFailed = true;
+    state.SkipWithError("the result lacks what the mode produces");
+    return false;
 }
 
 // A run's result file and the picture folder mode 2 makes beside it, named after the result.
@@ -89,8 +167,13 @@ void RunMode(benchmark::State& state, int mode) {
         docora_204();
         if (runnel::runAnalysis(context) != 0)
             state.SkipWithError("run failed");
+        state.PauseTiming();
+        const bool checked = CheckResult(state, mode, kPages, context.resultPath.toStdString());
+        RemoveResult(context.resultPath.toStdString());
+        state.ResumeTiming();
+        if (!checked)
+            break;
     }
-    RemoveResult(context.resultPath.toStdString());
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 
@@ -104,6 +187,52 @@ void BM_Mode3AuxReading(benchmark::State& state) {
     RunMode(state, 3);
 }
 
+// Mode 3's own step alone: the extraction from a text-line file the layout step wrote, timed
+// against writing that file (BM_LayoutStep) on the same document.
+const std::string& TextLinesPath(int pages) {
+    static std::map<int, std::string> paths;
+    auto it = paths.find(pages);
+    if (it == paths.end()) {
+        const std::string out = TempPath("runnel-pipeline-bench-lines-") + "-" +
+                                std::to_string(pages) + ".xml";
+        QuietStdout quiet;
+        ZPDF2TextLineLocal(SizedDocumentPath(pages).c_str(), out.c_str(), 0, 0, u"", 0);
+        bench::RemoveAtExit(out);
+        it = paths.emplace(pages, out).first;
+    }
+    return it->second;
+}
+
+void BM_LayoutStep(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    const std::string out = TempPath("runnel-pipeline-bench-layout-") + ".xml";
+    const std::string& pdf = SizedDocumentPath(pages);
+    QuietStdout quiet;
+    for (auto _ : state)
+        if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, u"", 0) != 0)
+            state.SkipWithError("export failed");
+    std::remove(out.c_str());
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+
+void BM_Mode3ExtractionStep(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    const std::string& lines = TextLinesPath(pages);
+    const QString result = QString::fromStdString(TempPath("runnel-pipeline-bench-aux-") + ".xml");
+    QuietStdout quiet;
+    for (auto _ : state) {
+        if (!runnel::writeAuxReadingResult(lines, result))
+            state.SkipWithError("extraction failed");
+        state.PauseTiming();
+        const bool checked = CheckResult(state, 3, pages, result.toStdString());
+        state.ResumeTiming();
+        if (!checked)
+            break;
+    }
+    RemoveResult(result.toStdString());
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+
 std::string Base64(const std::string& text) {
     return QByteArray::fromStdString(text).toBase64().toStdString();
 }
@@ -115,27 +244,82 @@ std::string OwnProgram() {
     return self;
 }
 
-// The command of one child run: runnel in the mode, or (mode 0) this program's layout step
-// with the same arguments runnel gives tessel.
-std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result) {
+// The command of one child run: runnel (or the program at `other`) in the mode, or (mode 0)
+// this program's layout step with the same arguments runnel gives tessel.
+std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result,
+                                      const char* other = nullptr) {
     const std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
-    if (mode == 0)
-        return {OwnProgram(), kLayoutChildFlag, pdf, result, toUnicode};
-    const char* other = std::getenv("RUNNEL_BENCH_PROGRAM");
-    const std::string runnel = other != nullptr && other[0] != '\0' ? other : RUNNEL_PROGRAM;
+    if (mode <= 0)
+        return {OwnProgram(), kLayoutChildFlag, pdf, result, toUnicode,
+                mode < 0 ? "translation-test" : "plain"};
+    const std::string runnel = other != nullptr ? other : RUNNEL_PROGRAM;
     return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
 }
 
-void BM_RunnelPeak(benchmark::State& state) {
+// What the child runs of one program added up to.
+struct ChildFigures {
+    double seconds = 0; // wall time
+    double cpu = 0;     // processor time, user and system
+    long peak = 0;      // KiB, the largest
+};
+
+// One child run to its end, its figures added to figures.
+bool TimedChild(const std::vector<std::string>& command, const std::string& result,
+                ChildFigures& figures) {
+    const auto start = std::chrono::steady_clock::now();
+    double cpu = 0;
+    const long kib = bench::ProgramPeakKiB(command, result + ".peak", &cpu);
+    figures.seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpu += cpu;
+    figures.peak = std::max(figures.peak, kib);
+    return kib >= 0;
+}
+
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
+void BM_RunnelAgainstLayout(benchmark::State& state) {
     const int pages = int(state.range(0));
     const int mode = int(state.range(1));
     const std::string& pdf = SizedDocumentPath(pages);
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
-    const std::vector<std::string> command = ChildCommand(mode, pdf, result);
-    bench::MeasureChildPeak(
-        state, pages, [&] { return bench::ProgramPeakKiB(command, result + ".peak"); },
-        "child run failed");
+    const char* before = std::getenv("RUNNEL_BENCH_BEFORE");
+    if (before != nullptr && before[0] == '\0')
+        before = nullptr;
+    ChildFigures layout, run, earlier;
+    for (auto _ : state) {
+        if (!TimedChild(ChildCommand(mode == 3 ? -1 : 0, pdf, result), result, layout) ||
+            !TimedChild(ChildCommand(mode, pdf, result), result, run)) {
+            state.SkipWithError("child run failed");
+            break;
+        }
+        if (!CheckResult(state, mode, pages, result))
+            break;
+        RemoveResult(result);
+        if (before != nullptr) {
+            if (!TimedChild(ChildCommand(mode, pdf, result, before), result, earlier)) {
+                state.SkipWithError("earlier runnel failed");
+                break;
+            }
+            RemoveResult(result);
+        }
+    }
     RemoveResult(result);
+    const double iterations = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["time_ratio"] = Ratio(run.seconds, layout.seconds);
+    state.counters["cpu_ratio"] = Ratio(run.cpu, layout.cpu);
+    state.counters["peak_ratio"] = Ratio(double(run.peak), double(layout.peak));
+    state.counters["peak_MiB"] = double(run.peak) / 1024.0;
+    state.counters["layout_peak_MiB"] = double(layout.peak) / 1024.0;
+    state.counters["ms_per_page"] = 1000.0 * run.seconds / iterations / pages;
+    if (before != nullptr) {
+        state.counters["before_time_ratio"] = Ratio(earlier.seconds, layout.seconds);
+        state.counters["before_cpu_ratio"] = Ratio(earlier.cpu, layout.cpu);
+        state.counters["before_peak_ratio"] = Ratio(double(earlier.peak), double(layout.peak));
+        state.counters["before_peak_MiB"] = double(earlier.peak) / 1024.0;
+    }
 }
 
 } // namespace
@@ -144,26 +328,40 @@ BENCHMARK(BM_TextLineExportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode1CommonDatas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode2PageImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode3AuxReading)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunnelPeak)
+BENCHMARK(BM_LayoutStep)->ArgName("pages")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode3ExtractionStep)->ArgName("pages")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunnelAgainstLayout)
     ->ArgNames({"pages", "mode"})
-    ->ArgsProduct({{50, 400}, {0, 1, 2, 3}})
-    ->Iterations(2)
+    ->ArgsProduct({{100, 400, 1000}, {1, 2, 3}})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], kLayoutChildFlag) == 0) {
-        // runnel's start (the allocator set, the engine started), then the layout step alone.
+    if (argc == 6 && std::strcmp(argv[1], kLayoutChildFlag) == 0) {
+        // runnel's start (the allocator set, the engine started), then the layout step alone,
+        // as the mode makes it: mode 3 has the translation test taken from the same reading.
         processtuning::keepPageMemoryBetweenPages();
         docora_204();
         const std::u16string toUnicode = QString::fromUtf8(argv[4]).toStdU16String();
-        const int code = ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, toUnicode.c_str(), 0);
+        int translation = 0;
+        const int code = std::strcmp(argv[5], "translation-test") == 0
+                             ? ZPDF2TextLineLocalWithTranslationTest(argv[2], argv[3], 0, 0,
+                                                                    toUnicode.c_str(), 0, 2000,
+                                                                    &translation)
+                             : ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, toUnicode.c_str(), 0);
         std::remove(argv[3]);
         docora_125();
         return code == 0 ? 0 : 1;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
+        // The generated document alone, for a look at one run by hand.
+        std::filesystem::copy_file(SizedDocumentPath(std::atoi(argv[2])), argv[3],
+                                   std::filesystem::copy_options::overwrite_existing);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_checkFailed ? 1 : 0;
 }

@@ -1,15 +1,21 @@
-// From start to the first page on screen: the built reader started with a generated 200-page
-// document on its command line, as a user starts it, until it reports the first page painted
-// from its own picture; against the engine opening the same file and rendering that page.
-//   ProgramFirstPage: a fresh home and temporary folder per run (a new user's first start),
-//                     headless offscreen unless QT_QPA_PLATFORM names another platform (xcb
-//                     under xvfb-run). Counters: ready_ms (the ready line), tree_MiB (the
-//                     proportional memory of the program and every process it started, at the
-//                     first paint), processes (how many there were).
-//   EngineOpenRender: open, render page 1 at 100 %, free the picture, close.
-// The reader waits for its ready flag with a 500 ms poll before it opens a command-line file,
-// so the figure to compare is ProgramFirstPage / (EngineOpenRender + 500 ms). Run with
-// --benchmark_repetitions=5 and compare medians.
+// From start to the first page on screen, two whole programs against each other: the built
+// reader started with a generated 200-page document on its command line, as a user starts it,
+// until it reports the first page painted from its own picture; and a minimal program
+// (minimalreader.cpp) that opens the same file through the engine, renders the same page and
+// paints it in a window, until it reports its first paint.
+//   StartupPaired:    one start of each per round, taking turns at going first, so that both
+//                     meet the same load. Each runs in a fresh home and temporary folder (a new
+//                     user's first start), headless offscreen unless QT_QPA_PLATFORM names
+//                     another platform (xcb under xvfb-run). Five seconds after its first paint
+//                     (the reader grows after it: the low point says little) each program's
+//                     memory is read: the main process's resident size, and the proportional
+//                     size of it and every process it started. Counters, medians over the
+//                     rounds: reader_ms and minimal_ms (start to first paint) and ratio (the
+//                     rounds' own ratios), reader_rss_MiB, minimal_rss_MiB and rss_ratio,
+//                     reader_pss_MiB (the whole tree), minimal_pss_MiB and pss_ratio, and
+//                     processes (the reader's tree).
+//   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
+//                     engine's part of the minimal program's start.
 #include "programrun.h"
 #include "twocolumndocument.h"
 
@@ -23,16 +29,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kPages = 200;
-const QString kReady = QStringLiteral("palimo: ready");
 const QString kFirstPage = QStringLiteral("palimo: first page painted");
+const QString kMinimalFirstPage = QStringLiteral("minimal: first page painted");
+constexpr unsigned long kSettleSeconds = 5;
 
 const std::string& documentPath() {
     static const std::string path = bench::WriteTwoColumnDocument(kPages, "startup-bench-");
@@ -67,48 +78,103 @@ long pssKiB(qint64 pid) {
     return 0;
 }
 
-void ProgramFirstPage(benchmark::State& state) {
+// The resident size of a process in KiB.
+long rssKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One program's start: time to its first paint, memory kSettleSeconds after it.
+struct Start {
+    double ms = 0;
+    double rssMiB = 0;
+    double pssMiB = 0;
+    int processes = 0;
+};
+
+// Starts program (the reader when empty) on the document and ends it after the measure; false
+// when it did not paint or end.
+bool startOnce(const QString& program, const QString& firstPage, Start& out, QString& error) {
     const QString document = QString::fromStdString(documentPath());
     QStringList environment;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         environment << QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM");
-    double readyMs = 0, treeMiB = 0, processes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto root = std::make_unique<QTemporaryDir>();
-        auto program = std::make_unique<ProgramRun>(root->path(), environment);
-        ProgramRun& run = *program;
-        QElapsedTimer clock;
-        state.ResumeTiming();
-        clock.start();
-        if (!run.start({document}) || !run.waitForOutput(kReady, 60000)) {
-            state.SkipWithError("the program did not get ready");
-            break;
-        }
-        readyMs += double(clock.nsecsElapsed()) / 1e6;
-        if (!run.waitForOutput(kFirstPage, 60000)) {
-            state.SkipWithError("the program painted no page");
-            break;
-        }
-        state.PauseTiming();
-        const QList<qint64> tree = processTree(run.process().processId());
-        long kib = 0;
-        for (qint64 pid : tree)
-            kib += pssKiB(pid);
-        treeMiB += double(kib) / 1024.0;
-        processes += tree.size();
-        if (!run.signalAndWait(SIGTERM, 30000)) {
-            state.SkipWithError("the program did not end on SIGTERM");
-            break;
-        }
-        program.reset();
-        root.reset();
-        state.ResumeTiming();
+    QTemporaryDir root;
+    ProgramRun run(root.path(), environment);
+    QElapsedTimer clock;
+    clock.start();
+    const bool started = program.isEmpty() ? run.start({document}) : run.start(program, {document});
+    if (!started || !run.waitForOutput(firstPage, 60000)) {
+        error = QStringLiteral("no first paint from ") + (program.isEmpty() ? "the reader" : program);
+        return false;
     }
-    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-    state.counters["ready_ms"] = readyMs / n;
-    state.counters["tree_MiB"] = treeMiB / n;
-    state.counters["processes"] = processes / n;
+    out.ms = double(clock.nsecsElapsed()) / 1e6;
+    QThread::sleep(kSettleSeconds);
+    const qint64 pid = run.process().processId();
+    out.rssMiB = double(rssKiB(pid)) / 1024.0;
+    const QList<qint64> tree = processTree(pid);
+    long pss = 0;
+    for (qint64 p : tree)
+        pss += pssKiB(p);
+    out.pssMiB = double(pss) / 1024.0;
+    out.processes = tree.size();
+    if (!run.signalAndWait(SIGTERM, 30000)) {
+        error = QStringLiteral("a program did not end on SIGTERM");
+        return false;
+    }
+    return true;
+}
+
+void StartupPaired(benchmark::State& state) {
+    std::vector<double> readerMs, minimalMs, ratio, readerRss, minimalRss, rssRatio, readerPss,
+        minimalPss, pssRatio, processes;
+    bool readerFirst = true;
+    for (auto _ : state) {
+        Start reader, minimal;
+        QString error;
+        const auto runReader = [&] { return startOnce(QString(), kFirstPage, reader, error); };
+        const auto runMinimal = [&] {
+            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, minimal,
+                             error);
+        };
+        const bool ok = readerFirst ? runReader() && runMinimal() : runMinimal() && runReader();
+        readerFirst = !readerFirst;
+        if (!ok) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        readerMs.push_back(reader.ms);
+        minimalMs.push_back(minimal.ms);
+        ratio.push_back(reader.ms / minimal.ms);
+        readerRss.push_back(reader.rssMiB);
+        minimalRss.push_back(minimal.rssMiB);
+        rssRatio.push_back(reader.rssMiB / minimal.rssMiB);
+        readerPss.push_back(reader.pssMiB);
+        minimalPss.push_back(minimal.pssMiB);
+        pssRatio.push_back(reader.pssMiB / minimal.pssMiB);
+        processes.push_back(reader.processes);
+    }
+    state.counters["reader_ms"] = median(readerMs);
+    state.counters["minimal_ms"] = median(minimalMs);
+    state.counters["ratio"] = median(ratio);
+    state.counters["reader_rss_MiB"] = median(readerRss);
+    state.counters["minimal_rss_MiB"] = median(minimalRss);
+    state.counters["rss_ratio"] = median(rssRatio);
+    state.counters["reader_pss_MiB"] = median(readerPss);
+    state.counters["minimal_pss_MiB"] = median(minimalPss);
+    state.counters["pss_ratio"] = median(pssRatio);
+    state.counters["processes"] = median(processes);
 }
 
 void EngineOpenRender(benchmark::State& state) {
@@ -134,7 +200,7 @@ void EngineOpenRender(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ProgramFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(StartupPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(EngineOpenRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -19,6 +19,10 @@
 // Chinese book) and report the child's peak resident size (peak_MiB) and the time per page;
 // each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to grow.
 // tuned:1 sets the allocator in the child as palimo and runnel set it at their start.
+//
+// The section export against the text-line export: BM_SectionAgainstTextLine/pages:400/doc:D
+// runs both on the same generated 400-page document (doc:0 two-column, 1 the Chinese book),
+// paired as described there; the section export is to stay within 1.2 x the text-line one.
 #include "allocatortuning.h"
 #include "api/tesselexports.h"
 #include "childpeak.h"
@@ -39,6 +43,7 @@
 #include <string>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -230,6 +235,52 @@ int RunExport(int kind, const char* pdf, const char* out) {
     }
 }
 
+// The section export against the text-line export of the same pages, one run of each per
+// round, taking turns at going first, in this process (both read the next page on a second
+// thread): ratio is the median of the rounds' wall-time ratios, cpu_ratio the same for the
+// process's processor time; section_ms and textline_ms the medians of each side.
+void BM_SectionAgainstTextLine(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    const std::string& pdf = SizedDocumentPath(pages, int(state.range(1)));
+    const std::string out = TempPath("tessel-textline-bench-paired-") + ".xml";
+    QuietStdout quiet;
+    std::vector<double> section, textLine, ratio, cpuRatio;
+    bool sectionFirst = true;
+    const auto timed = [&](int kind, double& ms, double& cpu) {
+        const double cpuStart = ProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        const int code = RunExport(kind, pdf.c_str(), out.c_str());
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
+        cpu = ProcessCpuMs() - cpuStart;
+        return code == 0;
+    };
+    for (auto _ : state) {
+        double sMs = 0, sCpu = 0, tMs = 0, tCpu = 0;
+        const bool ok = sectionFirst ? timed(1, sMs, sCpu) && timed(0, tMs, tCpu)
+                                     : timed(0, tMs, tCpu) && timed(1, sMs, sCpu);
+        sectionFirst = !sectionFirst;
+        if (!ok) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        section.push_back(sMs);
+        textLine.push_back(tMs);
+        ratio.push_back(sMs / tMs);
+        cpuRatio.push_back(tCpu > 0 ? sCpu / tCpu : 0);
+    }
+    std::remove(out.c_str());
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    state.counters["section_ms"] = median(section);
+    state.counters["textline_ms"] = median(textLine);
+    state.counters["ratio"] = median(ratio);
+    state.counters["cpu_ratio"] = median(cpuRatio);
+}
+
 // One export in a child process; its peak resident size in KiB, or -1.
 long ChildPeakKiB(int kind, bool tuned, const std::string& pdf, const std::string& out) {
     std::string self(4096, '\0');
@@ -265,6 +316,12 @@ BENCHMARK(BM_TextLineExportChinese)
     ->ArgName("pages")
     ->Arg(100)
     ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SectionAgainstTextLine)
+    ->ArgNames({"pages", "doc"})
+    ->ArgsProduct({{400}, {0, 1}})
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ExportPeakMemory)

@@ -46,8 +46,9 @@ HARROW_EXPORT int ExtractPDFText(const char* pdfPath, const char* outXmlPath, in
 // requested bits and 0, also when nothing was found. -1 for a null document.
 HARROW_EXPORT int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, int fieldBits);
 // As HarrowAuxReadingInfos2 on textLinesPath loaded (a file that does not load is an empty
-// document), the file first read a page at a time to classify it: a document that is not
-// extracted is never held whole. -1 for a null argument.
+// document), the file read a page at a time: a document that is not extracted is never held
+// whole, nor is a dissertation unless its references or links are asked for. -1 for a null
+// argument.
 HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result,
                                                 int fieldBits);
 // The path form: loads textLinesPath, extracts as above and saves the result document to

@@ -12,7 +12,8 @@ namespace runnel {
 constexpr int kAuxReadingFields = 47;
 
 // textLinesPath: the text-line file, or empty for none (the empty-section form then). The file
-// is held whole only for a paper the extractor works on. False when the result cannot be saved.
+// is read a page at a time, and held whole only for a periodical article. False when the result
+// cannot be saved.
 bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath);
 
 } // namespace runnel

@@ -8,6 +8,7 @@
 #include "stderrguard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -31,6 +32,13 @@ bool writeOwnerOnly(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Tesseract's OpenMP threads spin while they wait for each other: on a busy machine one page
+    // took minutes instead of seconds. A page runs on one thread (the reader runs pages side by
+    // side instead). The OpenMP runtime reads its limit when it loads, before main: a start
+    // without the limit starts the program again with it, and goes on as it is only when that
+    // fails.
+    if (std::getenv("OMP_THREAD_LIMIT") == nullptr && setenv("OMP_THREAD_LIMIT", "1", 1) == 0)
+        execv("/proc/self/exe", argv);
     StderrGuard guard;
     if (argc < 2 || argv[1][0] == '\0') {
         guard.fail("用法：OcrDemo.exe <图片路径> [1]");

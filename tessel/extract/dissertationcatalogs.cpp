@@ -25,6 +25,7 @@
 #include "extract/layoutaccess.h"
 #include "extract/layoutpages.h"
 #include "extract/textops.h"
+#include "extract/workers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -846,41 +847,49 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
     takeLine(c, page, index, s);
 }
 
+// One page of the first pass (split is room for a page cut into columns); -1 for a line
+// without rect or fontInfo.
+int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split) {
+    c.stopPage = page.pageNum;
+    c.computeFirst();
+    const LayoutPage* view = &page;
+    c.origin.clear();
+    if (c.phase != Contents::Phase::Past) {
+        if (splitColumns(page, split, c.origin))
+            view = &split;
+        else
+            c.origin.clear();
+        PageLook look = lookAtPage(*view);
+        if (c.phase == Contents::Phase::Reading && !look.contents)
+            c.phase = Contents::Phase::Past;
+        else if (c.phase == Contents::Phase::Reading)
+            c.contentsPages.insert(page.pageNum);
+        c.columns = std::move(look.columns);
+        c.numberOf = std::move(look.number);
+        c.isNumber = std::move(look.isNumber);
+    }
+    for (size_t i = 0; i < view->items.size(); ++i) {
+        const LayoutItem& item = view->items[i];
+        if (!item.isText())
+            continue;
+        if (!item.hasRectAndFirstFont())
+            return -1;
+        readContentsLine(c, *view, i, item.firstSize());
+        if (c.stop)
+            break;
+    }
+    readTakenLines(c, *view);
+    return 0;
+}
+
 // First pass; -1 for a line without rect or fontInfo.
 int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
     LayoutPage split;
     for (const LayoutPage& page : pages) {
         if (c.stop)
             break;
-        c.stopPage = page.pageNum;
-        c.computeFirst();
-        const LayoutPage* view = &page;
-        c.origin.clear();
-        if (c.phase != Contents::Phase::Past) {
-            if (splitColumns(page, split, c.origin))
-                view = &split;
-            else
-                c.origin.clear();
-            PageLook look = lookAtPage(*view);
-            if (c.phase == Contents::Phase::Reading && !look.contents)
-                c.phase = Contents::Phase::Past;
-            else if (c.phase == Contents::Phase::Reading)
-                c.contentsPages.insert(page.pageNum);
-            c.columns = std::move(look.columns);
-            c.numberOf = std::move(look.number);
-            c.isNumber = std::move(look.isNumber);
-        }
-        for (size_t i = 0; i < view->items.size(); ++i) {
-            const LayoutItem& item = view->items[i];
-            if (!item.isText())
-                continue;
-            if (!item.hasRectAndFirstFont())
-                return -1;
-            readContentsLine(c, *view, i, item.firstSize());
-            if (c.stop)
-                break;
-        }
-        readTakenLines(c, *view);
+        if (readContentsPage(page, c, split) != 0)
+            return -1;
     }
     return 0;
 }
@@ -1090,22 +1099,9 @@ int32_t locateHeadings(const std::vector<LayoutPage>& pages, Contents& c,
     return 0;
 }
 
-} // namespace
-
-int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
-    prepareDissertationField();
-    catalogs.clear();
-    getPageSize(layout, oriWidth, oriHeight);
-    EXTRACT_INFO(kWhere, "进入函数 getDissertationCatalogs() 提取目录结构");
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
-    EXTRACT_INFO(kWhere, "进入Pages节点");
-    Contents contents;
-    if (readContents(pages, contents) != 0)
-        return -1;
+// After the first pass: both passes' end (-1 when no entry was read or no heading found).
+int32_t placeEntries(const std::vector<LayoutPage>& pages, Contents& contents,
+                     std::vector<CatalogItem>& catalogs) {
     if (contents.entries.empty()) {
         EXTRACT_NOTE("can't find catalogs");
         return -1;
@@ -1132,6 +1128,113 @@ int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
         return -1;
     }
     return 0;
+}
+
+// What the second pass and the entries' votes read of a line: its text, rect and first word.
+void keepFirstWord(LayoutItem& item) {
+    if (item.words.size() > 1)
+        item.words.erase(item.words.begin() + 1, item.words.end());
+    item.words.shrink_to_fit();
+    if (!item.words.empty()) {
+        item.words.front().lefts.clear();
+        item.words.front().lefts.shrink_to_fit();
+    }
+}
+
+// Past the first pass's contents the second pass and the votes read only the text lines of the
+// entries' size or larger, and stop at a line whose first word lacks its rect or fontInfo;
+// every other item is passed over.
+bool matters(const LayoutItem& item, float smallest) {
+    if (!item.isText())
+        return false;
+    if (item.words.empty() || !item.words.front().hasRect || !item.words.front().hasFontInfo)
+        return true;
+    return !(item.firstSize() < smallest);
+}
+
+} // namespace
+
+struct DissertationCatalogReader::Walk {
+    bool sized = false;
+    float oriWidth = 0.0f; // the first page's
+    float oriHeight = 0.0f;
+    Contents contents;
+    LayoutPage split;
+    std::vector<LayoutPage> pages;
+    bool failed = false;
+};
+
+DissertationCatalogReader::DissertationCatalogReader() : m_walk(new Walk) {}
+
+DissertationCatalogReader::~DissertationCatalogReader() = default;
+
+void DissertationCatalogReader::addPage(LayoutPage page) {
+    Walk& w = *m_walk;
+    if (!w.sized) {
+        w.sized = true;
+        w.oriWidth = page.oriWidth;
+        w.oriHeight = page.oriHeight;
+    }
+    if (w.failed)
+        return;
+    Contents& c = w.contents;
+    // Once the first pass is past the contents (or has stopped), the entries' size is settled.
+    const bool settled = c.stop || c.phase == Contents::Phase::Past;
+    if (!c.stop && readContentsPage(page, c, w.split) != 0) {
+        w.failed = true;
+        w.pages = std::vector<LayoutPage>();
+        return;
+    }
+    // The second pass takes the items of a contents page by their index.
+    if (settled && c.contentsPages.count(page.pageNum) == 0) {
+        const float smallest = c.size + 0.1f;
+        page.items.erase(std::remove_if(page.items.begin(), page.items.end(),
+                                        [smallest](const LayoutItem& item) {
+                                            return !matters(item, smallest);
+                                        }),
+                         page.items.end());
+    }
+    for (LayoutItem& item : page.items)
+        keepFirstWord(item);
+    page.items.shrink_to_fit();
+    w.pages.push_back(std::move(page));
+}
+
+int32_t DissertationCatalogReader::finish(std::vector<CatalogItem>& catalogs) {
+    Walk& w = *m_walk;
+    if (w.failed)
+        return -1;
+    return placeEntries(w.pages, w.contents, catalogs);
+}
+
+int32_t Harrow::getDissertationCatalogs(CMarkup& layout) {
+    prepareDissertationField();
+    catalogs.clear();
+    getPageSize(layout, oriWidth, oriHeight);
+    EXTRACT_INFO(kWhere, "进入函数 getDissertationCatalogs() 提取目录结构");
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    EXTRACT_INFO(kWhere, "进入Pages节点");
+    Contents contents;
+    if (readContents(pages, contents) != 0)
+        return -1;
+    return placeEntries(pages, contents, catalogs);
+}
+
+void DissertationCatalogReader::pageSize(float& oriWidth, float& oriHeight) const {
+    oriWidth = m_walk->oriWidth;
+    oriHeight = m_walk->oriHeight;
+}
+
+int32_t Harrow::getDissertationCatalogs(DissertationCatalogReader& reader) {
+    prepareDissertationField();
+    catalogs.clear();
+    reader.pageSize(oriWidth, oriHeight);
+    EXTRACT_INFO(kWhere, "进入函数 getDissertationCatalogs() 提取目录结构");
+    return reader.finish(catalogs);
 }
 
 } // namespace EXTRACT_NS

@@ -1,6 +1,7 @@
 // Dispatchers for dissertations (every recognised paper that is not a periodical article).
 #include "extract/harrow.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "extract/workers.h"
 
 namespace EXTRACT_NS {
@@ -86,6 +87,65 @@ int32_t Harrow::getDissertationHrefs(CMarkup& layout) {
     getPageSize(layout, oriWidth, oriHeight);
     extractHrefs(layout, hrefs);
     return hrefs.empty() ? -1 : 0;
+}
+
+namespace {
+
+// getPageSize over pages already read: the first page's size, 0 without pages.
+void frontPageSize(const std::vector<LayoutPage>& front, float& oriWidth, float& oriHeight) {
+    oriWidth = front.empty() ? 0.0f : front.front().oriWidth;
+    oriHeight = front.empty() ? 0.0f : front.front().oriHeight;
+}
+
+} // namespace
+
+// The title reads to page 10, the authors to 5, the abstract to 20 and the keywords two pages
+// past the abstract's last.
+static_assert(Harrow::kDissertationFrontPages >= 20 + 2);
+
+int32_t Harrow::getDissertationTitle(const std::vector<LayoutPage>& front) {
+    titleCh.clear();
+    titleEn.clear();
+    prepareDissertationField();
+    frontPageSize(front, oriWidth, oriHeight);
+    dissertationTitleOfPages(front, titleEn, titleCh);
+    return titleCh.text.empty() && titleEn.text.empty() ? -1 : 0;
+}
+
+int32_t Harrow::getDissertationAuthors(const std::vector<LayoutPage>& front) {
+    authorsCh.clear();
+    authorsEn.clear();
+    prepareDissertationField();
+    TextPosition endOfTitle;
+    if (!titleCh.rects.empty() && !titleCh.rects.back().position().isZero())
+        endOfTitle = titleCh.rects.back().position();
+    else
+        getDissertationTitle(front);
+    frontPageSize(front, oriWidth, oriHeight);
+    dissertationAuthorsOfPages(front, authorsCh, endOfTitle);
+    return authorsCh.empty() ? -1 : 0;
+}
+
+int32_t Harrow::getDissertationAbstract(const std::vector<LayoutPage>& front) {
+    abstractCh.clear();
+    abstractEn.clear();
+    prepareDissertationField();
+    frontPageSize(front, oriWidth, oriHeight);
+    dissertationAbstractOfPages(front, abstractCh, false);
+    return abstractCh.rects.empty() && abstractEn.rects.empty() ? -1 : 0;
+}
+
+int32_t Harrow::getDissertationKeyWords(const std::vector<LayoutPage>& front) {
+    keyWordsCh.clear();
+    keyWordsEn.clear();
+    innerKeyWords.clear();
+    prepareDissertationField();
+    if (abstractCh.rects.empty() || abstractEn.rects.empty())
+        getDissertationAbstract(front);
+    frontPageSize(front, oriWidth, oriHeight);
+    if (!abstractCh.rects.empty())
+        dissertationKeyWordsOfPages(front, keyWordsCh, abstractCh.rects.back().position(), 1);
+    return keyWordsCh.empty() && keyWordsEn.empty() ? -1 : 0;
 }
 
 } // namespace EXTRACT_NS

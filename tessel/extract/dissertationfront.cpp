@@ -61,13 +61,8 @@ bool bareName(const std::u16string& text, Text1024& name) {
     return true;
 }
 
-int32_t findAuthor(CMarkup& layout, std::vector<TextItem>& authors,
+int32_t findAuthor(const std::vector<LayoutPage>& pages, std::vector<TextItem>& authors,
                    const TextPosition& endOfTitle) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
     for (const LayoutPage& page : pages) {
         if (page.pageNum > 5)
             return 0;
@@ -94,7 +89,22 @@ int32_t findAuthor(CMarkup& layout, std::vector<TextItem>& authors,
     return 0;
 }
 
+int32_t findAuthor(CMarkup& layout, std::vector<TextItem>& authors,
+                   const TextPosition& endOfTitle) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    return findAuthor(pages, authors, endOfTitle);
+}
+
 } // namespace
+
+int32_t dissertationAuthorsOfPages(const std::vector<LayoutPage>& pages,
+                                   std::vector<TextItem>& authors, const TextPosition& endOfTitle) {
+    return findAuthor(pages, authors, endOfTitle);
+}
 
 #if EXTRACT_FOR_HARROW
 int32_t extractDissertationAuthors(CMarkup& layout, std::vector<TextItem>& authors,
@@ -172,12 +182,7 @@ Next abstractLine(DissertationAbstract& walk, const LayoutItem& item, int32_t pa
     return Next::Line;
 }
 
-int32_t readAbstract(CMarkup& layout, LongTextItem& abstract, bool english) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+int32_t readAbstract(const std::vector<LayoutPage>& pages, LongTextItem& abstract, bool english) {
     DissertationAbstract walk(abstract);
     walk.english = english;
     for (const LayoutPage& page : pages) {
@@ -201,7 +206,21 @@ int32_t readAbstract(CMarkup& layout, LongTextItem& abstract, bool english) {
     return 0;
 }
 
+int32_t readAbstract(CMarkup& layout, LongTextItem& abstract, bool english) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    return readAbstract(pages, abstract, english);
+}
+
 } // namespace
+
+int32_t dissertationAbstractOfPages(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                    bool english) {
+    return readAbstract(pages, abstract, english);
+}
 
 #if EXTRACT_FOR_HARROW
 int32_t extractDissertationAbstract(CMarkup& layout, LongTextItem& abstract) {

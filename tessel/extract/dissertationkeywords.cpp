@@ -60,13 +60,8 @@ void readBlock(const std::vector<LayoutPage>& pages, TextPosition after, int32_t
     }
 }
 
-int32_t readKeywords(CMarkup& layout, std::vector<TextItem>& keywords, TextPosition after,
-                     int32_t language) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+int32_t readKeywords(const std::vector<LayoutPage>& pages, std::vector<TextItem>& keywords,
+                     TextPosition after, int32_t language) {
     Block block;
     readBlock(pages, after, language, block);
     std::u16string& text = block.text;
@@ -78,7 +73,23 @@ int32_t readKeywords(CMarkup& layout, std::vector<TextItem>& keywords, TextPosit
     return 0;
 }
 
+int32_t readKeywords(CMarkup& layout, std::vector<TextItem>& keywords, TextPosition after,
+                     int32_t language) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    return readKeywords(pages, keywords, after, language);
+}
+
 } // namespace
+
+int32_t dissertationKeyWordsOfPages(const std::vector<LayoutPage>& pages,
+                                    std::vector<TextItem>& keywords, TextPosition after,
+                                    int32_t language) {
+    return readKeywords(pages, keywords, after, language);
+}
 
 #if EXTRACT_FOR_HARROW
 int32_t extractDissertationKeyWords(CMarkup& layout, std::vector<TextItem>& keywords,

@@ -224,15 +224,20 @@ int32_t englishTitle(const std::vector<LayoutPage>& pages, const TextItem& title
 
 } // namespace
 
+int32_t dissertationTitleOfPages(const std::vector<LayoutPage>& pages, TextItem& titleEn,
+                                 TextItem& titleCh) {
+    if (chineseTitle(pages, titleCh) != 0)
+        return -1;
+    return englishTitle(pages, titleCh, titleEn);
+}
+
 int32_t extractDissertationTitle(CMarkup& layout, TextItem& titleEn, TextItem& titleCh) {
     std::vector<LayoutPage> pages;
     if (!readLayoutPages(layout, pages)) {
         reportMissingPages();
         return -1;
     }
-    if (chineseTitle(pages, titleCh) != 0)
-        return -1;
-    return englishTitle(pages, titleCh, titleEn);
+    return dissertationTitleOfPages(pages, titleEn, titleCh);
 }
 
 } // namespace EXTRACT_NS

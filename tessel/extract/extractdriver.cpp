@@ -7,12 +7,20 @@
 #include "extract/resultwriter.h"
 #include "extract/textops.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
+#include "extract/workers.h"
 #include "markup.h"
 #include "markupstream.h"
 #include "model/codepage.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #if !EXTRACT_FOR_HARROW
 #include "api/logger.h"
@@ -103,23 +111,28 @@ int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits)
     return successes;
 }
 
-// Extraction of a classified document into a new `Extract` element.
-int32_t extractClassified(CMarkup& layout, CMarkup& result, int32_t kind, int fieldBits) {
+// The new `Extract` element of a classified document whose fields are found.
+int32_t writeExtract(Harrow& harrow, CMarkup& result, int fieldBits, int successes) {
     result.ResetPos();
     result.AddElem("Extract");
     result.IntoElem();
-    auto harrow = std::make_unique<Harrow>();
-    const int successes = runDispatchers(*harrow, layout, kind, fieldBits);
     if (kForHarrow || successes > 0)
-        completeAnchors(*harrow);
+        completeAnchors(harrow);
     for (size_t i = 0; i < std::size(kWriters); ++i) {
         const bool write = kForHarrow ? (fieldBits & kSteps[i].bit) != 0 : successes > 0;
         if (write)
-            kWriters[i](*harrow, result);
+            kWriters[i](harrow, result);
     }
     result.OutOfElem();
     EXTRACT_INFO(kWhere, "***********************************************");
     return kForHarrow || successes > 0 ? 0 : -1;
+}
+
+// Extraction of a classified document into a new `Extract` element.
+int32_t extractClassified(CMarkup& layout, CMarkup& result, int32_t kind, int fieldBits) {
+    auto harrow = std::make_unique<Harrow>();
+    const int successes = runDispatchers(*harrow, layout, kind, fieldBits);
+    return writeExtract(*harrow, result, fieldBits, successes);
 }
 
 // The rest of a run once the document is classified (code from classify); layout is read only
@@ -141,6 +154,16 @@ int32_t extractAfterClassify(CMarkup& layout, CMarkup& result, int fieldBits, in
 constexpr int32_t kClassifiedWithin = 50;
 // The language test stops at the first page numbered above this.
 constexpr int32_t kLanguageReadWithin = 10;
+
+// The type test reads the text of the pages numbered up to this; of later ones only the number.
+constexpr int32_t kTypeReadWithin = 20;
+
+// A start tag as the tag of an empty element.
+std::string emptyElement(std::string_view startTag) {
+    const bool empty = startTag.size() >= 2 && startTag[startTag.size() - 2] == '/';
+    return std::string(startTag.substr(0, startTag.size() - (empty ? 0 : 1))) +
+           (empty ? "" : "/>");
+}
 
 // The pageNum of a page element from its start tag (0 when it has none).
 int32_t pageNumOf(std::string_view startTag) {
@@ -179,8 +202,17 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
                 break;
             continue;
         }
-        head += pages.childText();
         const int32_t number = pageNumOf(pages.childStartTag());
+        if (number > kTypeReadWithin) {
+            // Only its number is read: the page joins the head empty, once it reads as well
+            // formed on its own (as it must within the head), so the head stays small.
+            CMarkup alone;
+            if (!alone.SetDoc("<Pages>" + pages.childText() + "</Pages>"))
+                return false;
+            head += emptyElement(pages.childStartTag());
+        } else {
+            head += pages.childText();
+        }
         headComplete = number > kClassifiedWithin;
         if (language == 0 && number > kLanguageReadWithin && !headComplete) {
             if (!parseHead())
@@ -206,6 +238,184 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     return true;
 }
 
+// The fields a dissertation is extracted for a page at a time; the references and the links
+// read the whole document.
+constexpr int kStreamedDissertationBits = 1 | 2 | 4 | 8 | 32;
+
+void countStep(int32_t found, const char* name, int& successes) {
+    (void)name;
+    if (found >= 0) {
+        EXTRACT_INFOF(kWhere, "%s extract success", name);
+        ++successes;
+    } else {
+        EXTRACT_INFOF(kWhere, "%s extract fail", name);
+    }
+}
+
+// The pages of a text-line file parsed on a thread of its own, a few ahead of the caller, who
+// reads the elements of the page before meanwhile: parsing is half of an extraction's work.
+// Pages come out in file order; once next() has said false, failed() tells whether the file
+// was malformed or cut off. The thread is stopped and joined on every path, and a failure to
+// allocate there reaches the caller from next().
+class PageDocuments {
+public:
+    explicit PageDocuments(const std::string& path) : m_stream(path, "Page") {
+        m_thread = std::thread([this] { read(); });
+    }
+    ~PageDocuments() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    PageDocuments(const PageDocuments&) = delete;
+    PageDocuments& operator=(const PageDocuments&) = delete;
+
+    bool next(CMarkup& doc) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_waiting.empty() || m_done; });
+        if (m_waiting.empty()) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            return false;
+        }
+        doc = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    bool failed() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_failed;
+    }
+
+private:
+    static constexpr size_t kAhead = 4;
+
+    void read() {
+        try {
+            for (;;) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || m_waiting.size() < kAhead; });
+                    if (m_stop)
+                        break;
+                }
+                CMarkup doc; // a moved-from document is not used again
+                const bool more = m_stream.next(doc);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!more) {
+                    m_failed = m_stream.failed();
+                    break;
+                }
+                m_waiting.push_back(std::move(doc));
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+            m_failed = true;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    MarkupStream m_stream; // the thread's alone
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed; // a page waiting or taken, the end, or the stop
+    std::deque<CMarkup> m_waiting;
+    bool m_stop = false;
+    bool m_done = false;
+    bool m_failed = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+// The next page of pages read into page and its document into doc, the page without its
+// glyph edges (LayoutWord::edgesPending), which readItemEdges reads from doc when a line needs
+// them; false at the end or on failure.
+bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page) {
+    std::vector<LayoutPage> read;
+    while (pages.next(doc)) {
+        if (readLayoutPages(doc, read, Glyphs::Pending) && !read.empty()) {
+            page = std::move(read.front());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dissertation's fields with the file read a page at a time, as runDispatchers finds them
+// in the loaded document: the front fields from the first pages, held until they are found,
+// then every page goes to the keyword occurrences and the table of contents and is dropped
+// (the contents keep what their second pass reads). False when the file is malformed anywhere;
+// the caller then goes the loaded document's way.
+bool streamDissertation(const std::string& layoutPath, Harrow& harrow, int fieldBits,
+                        int& successes) {
+    PageDocuments pages(layoutPath);
+    CMarkup doc;
+    std::vector<LayoutPage> front;
+    LayoutPage page;
+    bool pending = false; // page (from doc) is the first page past the front
+    while (nextLayoutPage(pages, doc, page)) {
+        if (page.pageNum > Harrow::kDissertationFrontPages) {
+            pending = true;
+            break;
+        }
+        // The occurrences are searched here once the keywords are known, the page's document
+        // gone by then: its edges are read now.
+        std::vector<LayoutPage> whole;
+        readLayoutPages(doc, whole, Glyphs::Edges);
+        front.push_back(std::move(whole.front()));
+    }
+    if (!pending && pages.failed())
+        return false;
+    successes = 0;
+    if (fieldBits & 1)
+        countStep(harrow.getDissertationTitle(front), "title", successes);
+    if (fieldBits & 2)
+        countStep(harrow.getDissertationAuthors(front), "authors", successes);
+    if (fieldBits & 4)
+        countStep(harrow.getDissertationAbstract(front), "abstract", successes);
+    if (fieldBits & 8)
+        countStep(harrow.getDissertationKeyWords(front), "keyWords", successes);
+    std::unique_ptr<InnerKeywordSearch> occurrences;
+    if ((fieldBits & 8) && !harrow.keyWordsCh.empty())
+        occurrences = std::make_unique<InnerKeywordSearch>(harrow.keyWordsCh, harrow.innerKeyWords);
+    std::unique_ptr<DissertationCatalogReader> contents;
+    if (fieldBits & 32)
+        contents = std::make_unique<DissertationCatalogReader>();
+    const std::function<void(size_t, LayoutItem&)> readEdges = [&doc](size_t index,
+                                                                       LayoutItem& item) {
+        readItemEdges(doc, index, item);
+    };
+    const auto take = [&](LayoutPage&& read) {
+        if (occurrences)
+            occurrences->addPage(read, readEdges);
+        if (contents)
+            contents->addPage(std::move(read));
+    };
+    for (LayoutPage& read : front)
+        take(std::move(read));
+    front = std::vector<LayoutPage>();
+    if (pending) {
+        take(std::move(page));
+        while (nextLayoutPage(pages, doc, page))
+            take(std::move(page));
+    }
+    if (pages.failed())
+        return false;
+    if (contents)
+        countStep(harrow.getDissertationCatalogs(*contents), "catalogs", successes);
+    return true;
+}
+
 } // namespace
 
 int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
@@ -225,6 +435,16 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     if (!classifyFile(layoutPath, code, kind)) {
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
+    }
+    // A dissertation is read a page at a time as well, for the fields that allow it.
+    if (code == 0 && kind != 1 && (fieldBits & ~kStreamedDissertationBits & 127) == 0) {
+        auto harrow = std::make_unique<Harrow>();
+        int successes = 0;
+        if (streamDissertation(layoutPath, *harrow, fieldBits, successes)) {
+            startRun("提取方式二:传入参数为CMarkup类型");
+            removeOldExtract(result);
+            return writeExtract(*harrow, result, fieldBits, successes);
+        }
     }
     // Only a paper needs the whole document; the rest never holds more than its first pages. A
     // paper whose file does not load whole goes the loaded document's way, which classifies it

@@ -32,7 +32,9 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits);
 
 // The same as loading the layout file (a file that does not load reads as an empty document)
 // and extracting from it, with the document classified first from the file read a page at a
-// time: one that is not extracted is never held whole.
+// time: one that is not extracted is never held whole. A dissertation is extracted from the
+// file read a page at a time as well, unless its references or links are asked for; only a
+// periodical article is loaded whole.
 int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result, int fieldBits);
 
 // Loads the layout file and saves the result file itself (paths in UTF-8). tessel's build writes

@@ -19,6 +19,9 @@ class CMarkup;
 
 namespace EXTRACT_NS {
 
+class DissertationCatalogReader;
+struct LayoutPage;
+
 class Harrow {
 public:
     // Abstract heads located by getAbstractPosition: 0 none yet, 1 one head, 2 a Chinese and an
@@ -63,6 +66,17 @@ public:
     int32_t getDissertationReferences(CMarkup& layout);
     int32_t getDissertationCatalogs(CMarkup& layout);
     int32_t getDissertationHrefs(CMarkup& layout);
+
+    // The same dissertation dispatchers over the document's first pages, read already (at least
+    // those up to the first page numbered past kDissertationFrontPages), and, for the table of
+    // contents, over the reader fed every page. The keywords come without their occurrences in
+    // the body, which InnerKeywordSearch finds.
+    static constexpr int32_t kDissertationFrontPages = 22;
+    int32_t getDissertationTitle(const std::vector<LayoutPage>& front);
+    int32_t getDissertationAuthors(const std::vector<LayoutPage>& front);
+    int32_t getDissertationAbstract(const std::vector<LayoutPage>& front);
+    int32_t getDissertationKeyWords(const std::vector<LayoutPage>& front);
+    int32_t getDissertationCatalogs(DissertationCatalogReader& reader);
 
 private:
     // Shared first steps of the periodical title, authors, abstract and keywords dispatchers.

@@ -22,12 +22,15 @@ bool readChildRect(CMarkup& layout, ExtractRect& rect, int32_t pageNum, int32_t 
     return false;
 }
 
-void readChars(CMarkup& layout, LayoutWord& word) {
+void readChars(CMarkup& layout, LayoutWord& word, Glyphs glyphs) {
     layout.ResetChildPos();
     if (!layout.FindChildElem("chars"))
         return;
     word.hasChars = true;
     word.charsYMax = floatChildAttrib(layout, "yMax");
+    word.edgesPending = glyphs == Glyphs::Pending;
+    if (word.edgesPending)
+        return;
     layout.IntoElem(); // chars becomes the main element
     layout.IntoElem();
     while (layout.FindElem("char"))
@@ -36,7 +39,7 @@ void readChars(CMarkup& layout, LayoutWord& word) {
     layout.OutOfElem();
 }
 
-LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, bool withChars) {
+LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, Glyphs glyphs) {
     LayoutWord word;
     word.text = textAttrib(layout, "text");
     word.hasRect = readChildRect(layout, word.rect, pageNum, id);
@@ -48,12 +51,12 @@ LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, bool withChars
     } else {
         EXTRACT_NOTE("not find fontInfo node");
     }
-    if (withChars)
-        readChars(layout, word);
+    if (glyphs != Glyphs::None)
+        readChars(layout, word, glyphs);
     return word;
 }
 
-void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, bool withChars) {
+void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs glyphs) {
     item.text = textAttrib(layout, "text");
     item.hasRect = readChildRect(layout, item.rect, pageNum, item.id);
     layout.ResetChildPos();
@@ -64,7 +67,7 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, bool withC
     layout.IntoElem(); // words becomes the main element
     layout.IntoElem();
     while (layout.FindElem("word"))
-        item.words.push_back(readWord(layout, pageNum, item.id, withChars));
+        item.words.push_back(readWord(layout, pageNum, item.id, glyphs));
     layout.OutOfElem();
     layout.OutOfElem();
 }
@@ -75,7 +78,7 @@ void reportMissingPages() {
     EXTRACT_NOTE("not find Pages node");
 }
 
-bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, bool withChars) {
+bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs glyphs) {
     pages.clear();
     TopLevelScope top(layout);
     if (!layout.FindElem("Pages"))
@@ -93,7 +96,7 @@ bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, bool withC
             item.id = intAttrib(layout, "id");
             if (tag == "text") {
                 item.kind = LayoutItem::Kind::Text;
-                readTextItem(layout, item, page.pageNum, withChars);
+                readTextItem(layout, item, page.pageNum, glyphs);
             } else if (tag == "image") {
                 item.kind = LayoutItem::Kind::Image;
             }
@@ -103,6 +106,29 @@ bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, bool withC
         pages.push_back(std::move(page));
     }
     return true;
+}
+
+void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item) {
+    TopLevelScope top(layout);
+    if (!layout.FindElem("Pages") || !layout.IntoElem() || !layout.FindElem("Page") ||
+        !layout.IntoElem())
+        return;
+    for (size_t i = 0; i <= index; ++i)
+        if (!layout.FindElem())
+            return;
+    layout.ResetChildPos();
+    if (!layout.FindChildElem("words"))
+        return;
+    layout.IntoElem();
+    layout.IntoElem();
+    for (LayoutWord& word : item.words) {
+        if (!layout.FindElem("word"))
+            break;
+        if (word.edgesPending) {
+            word.lefts.clear();
+            readChars(layout, word, Glyphs::Edges);
+        }
+    }
 }
 
 } // namespace EXTRACT_NS

@@ -30,6 +30,8 @@ struct LayoutWord {
     float charsYMax = 0.0f;
     // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
     std::vector<double> lefts;
+    // Read with Glyphs::Pending: hasChars and charsYMax are read, the edges are not yet.
+    bool edgesPending = false;
 };
 
 struct LayoutItem {
@@ -58,9 +60,21 @@ struct LayoutPage {
     std::vector<LayoutItem> items;
 };
 
+// How much of the words' glyphs (`chars`) is read: nothing; whether a word has them and their
+// bottom, the edges left for readItemEdges; or all of it.
+enum class Glyphs { None, Pending, Edges };
+
 // Reads every page; `withChars` also reads the glyph edges of the words. False (pages empty)
 // when the document has no Pages element; the caller reports that.
-bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, bool withChars = false);
+bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs glyphs);
+inline bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages,
+                            bool withChars = false) {
+    return readLayoutPages(layout, pages, withChars ? Glyphs::Edges : Glyphs::None);
+}
+
+// The glyph edges of the words of item, the index-th item of the first page of layout, which
+// was read with Glyphs::Pending (words that have glyphs get their lefts).
+void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item);
 
 // "not find Pages node" on the console, for the workers' common failure.
 void reportMissingPages();

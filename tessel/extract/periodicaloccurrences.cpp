@@ -9,29 +9,60 @@
 #include "extract/textops.h"
 #include "extract/workers.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace EXTRACT_NS {
 
 namespace {
 
 // A body line as the occurrence search sees it: its words' texts joined, with the left edge
 // of every character and one more for the right edge of the last. The tables grow with the
-// line, so any length is searched.
+// line, so any length is searched. The edges are built when an occurrence needs them: most
+// lines hold none, and a page read with its edges pending need not read them at all.
 struct SearchLine {
     std::u16string text;
-    std::vector<double> lefts;
+    std::vector<double> lefts; // once `edges`
     ExtractRect rect;
     double bottom = 0.0;
     bool valid = false;
+    bool edges = false;
+    size_t index = 0; // the line's item on its page
+};
+
+// The page in hand and how the glyph edges of its items are read when they are pending.
+struct EdgeSource {
+    LayoutPage& page;
+    const std::function<void(size_t, LayoutItem&)>& read;
 };
 
 // False when a word has no glyph edges.
-bool buildSearchLine(const LayoutItem& item, SearchLine& line) {
+bool buildSearchLine(const LayoutItem& item, size_t index, SearchLine& line) {
     line = SearchLine();
     line.rect = item.rect;
     line.bottom = item.rect.yMax;
+    line.index = index;
     for (const LayoutWord& word : item.words) {
         if (!word.hasChars)
             return false;
+        line.text += word.text;
+        if (line.bottom - word.charsYMax > 10.0)
+            line.bottom = word.charsYMax;
+    }
+    line.valid = true;
+    return true;
+}
+
+// The line's edges, read first where they are pending; a line of an earlier page has them.
+void ensureEdges(SearchLine& line, const EdgeSource& source) {
+    if (line.edges)
+        return;
+    LayoutItem& item = source.page.items[line.index];
+    const bool pending = std::any_of(item.words.begin(), item.words.end(),
+                                     [](const LayoutWord& word) { return word.edgesPending; });
+    if (pending && source.read)
+        source.read(line.index, item);
+    for (const LayoutWord& word : item.words) {
         if (!line.lefts.empty())
             line.lefts.pop_back(); // the previous word's right edge
         for (size_t i = 0; i <= word.text.size(); ++i) {
@@ -40,14 +71,10 @@ bool buildSearchLine(const LayoutItem& item, SearchLine& line) {
                                                       : word.lefts.back();
             line.lefts.push_back(edge);
         }
-        line.text += word.text;
-        if (line.bottom - word.charsYMax > 10.0)
-            line.bottom = word.charsYMax;
     }
     if (line.lefts.empty())
         line.lefts.push_back(item.rect.xMin);
-    line.valid = true;
-    return true;
+    line.edges = true;
 }
 
 ExtractRect occurrenceRect(const SearchLine& line, double xMin, double xMax, double yMax) {
@@ -60,8 +87,9 @@ ExtractRect occurrenceRect(const SearchLine& line, double xMin, double xMax, dou
 
 // A keyword that starts in the remainder of the previous line (not at its start) and ends in
 // this line.
-void findSplitKeyword(const std::vector<TextItem>& keywords, const SearchLine& previous,
-                      const SearchLine& line, std::vector<TextItem>& occurrences) {
+void findSplitKeyword(const std::vector<TextItem>& keywords, SearchLine& previous,
+                      SearchLine& line, std::vector<TextItem>& occurrences,
+                      const EdgeSource& source) {
     const std::u16string joined = previous.text + line.text;
     const size_t split = previous.text.size();
     for (const TextItem& keyword : keywords) {
@@ -72,6 +100,8 @@ void findSplitKeyword(const std::vector<TextItem>& keywords, const SearchLine& p
         for (size_t pos = std::max<size_t>(from, 1); pos < split; ++pos) {
             if (pos + k.size() > joined.size() || joined.compare(pos, k.size(), k) != 0)
                 continue;
+            ensureEdges(previous, source);
+            ensureEdges(line, source);
             TextItem occurrence;
             occurrence.text = keyword.text;
             occurrence.rects.push_back(occurrenceRect(previous, previous.lefts[pos],
@@ -88,7 +118,7 @@ void findSplitKeyword(const std::vector<TextItem>& keywords, const SearchLine& p
 // Every keyword in the line, first in list order first; the line keeps what is left after the
 // last one found.
 void findInLine(const std::vector<TextItem>& keywords, SearchLine& line,
-                std::vector<TextItem>& occurrences) {
+                std::vector<TextItem>& occurrences, const EdgeSource& source) {
     for (;;) {
         const TextItem* found = nullptr;
         size_t pos = std::u16string::npos;
@@ -101,6 +131,7 @@ void findInLine(const std::vector<TextItem>& keywords, SearchLine& line,
         }
         if (!found)
             return;
+        ensureEdges(line, source);
         const size_t end = pos + found->text.size();
         const double xMax = end < line.text.size() ? line.lefts[end] : line.rect.xMax;
         TextItem occurrence;
@@ -116,6 +147,62 @@ void findInLine(const std::vector<TextItem>& keywords, SearchLine& line,
 
 } // namespace
 
+struct InnerKeywordSearch::Walk {
+    const std::vector<TextItem>& keywords;
+    std::vector<TextItem>& occurrences;
+    SearchLine previous;
+    bool stopped = false;
+};
+
+InnerKeywordSearch::InnerKeywordSearch(const std::vector<TextItem>& keywords,
+                                       std::vector<TextItem>& occurrences)
+    : m_walk(new Walk{keywords, occurrences, SearchLine()}) {}
+
+InnerKeywordSearch::~InnerKeywordSearch() = default;
+
+bool InnerKeywordSearch::addPage(LayoutPage& page,
+                                 const std::function<void(size_t, LayoutItem&)>& readEdges) {
+    Walk& w = *m_walk;
+    if (w.stopped)
+        return false;
+    const std::vector<TextItem>& keywords = w.keywords;
+    if (keywords.empty() || keywords.front().rects.empty())
+        return true;
+    const ExtractRect& blockFirst = keywords.front().rects.front();
+    const double blockBottom = keywords.front().rects.back().yMax;
+    if (page.pageNum < blockFirst.pageNum)
+        return true;
+    const EdgeSource source{page, readEdges};
+    bool topSet = false;
+    double top = 0.0;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const LayoutItem& item = page.items[i];
+        if (!item.isText())
+            continue;
+        if ((item.id == 0 || item.id == 1) && !topSet) {
+            top = item.rect.yMax;
+            topSet = true;
+        }
+        if ((topSet && item.rect.yMax <= top + 20.0) ||
+            (page.pageNum == blockFirst.pageNum && item.rect.yMax <= blockBottom))
+            continue;
+        SearchLine line;
+        if (!buildSearchLine(item, i, line)) {
+            EXTRACT_NOTE("not find chars node");
+            w.stopped = true;
+            return false;
+        }
+        if (w.previous.valid && item.id == w.previous.rect.id + 1)
+            findSplitKeyword(keywords, w.previous, line, w.occurrences, source);
+        findInLine(keywords, line, w.occurrences, source);
+        w.previous = std::move(line);
+    }
+    // The last line may meet a keyword's end on the next page, when this one is gone.
+    if (w.previous.valid)
+        ensureEdges(w.previous, source);
+    return true;
+}
+
 int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords,
                           std::vector<TextItem>& occurrences) {
     std::vector<LayoutPage> pages;
@@ -123,37 +210,10 @@ int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords
         reportMissingPages();
         return -1;
     }
-    if (keywords.empty() || keywords.front().rects.empty())
-        return 0;
-    const ExtractRect& blockFirst = keywords.front().rects.front();
-    const double blockBottom = keywords.front().rects.back().yMax;
-    SearchLine previous;
-    for (const LayoutPage& page : pages) {
-        if (page.pageNum < blockFirst.pageNum)
-            continue;
-        bool topSet = false;
-        double top = 0.0;
-        for (const LayoutItem& item : page.items) {
-            if (!item.isText())
-                continue;
-            if ((item.id == 0 || item.id == 1) && !topSet) {
-                top = item.rect.yMax;
-                topSet = true;
-            }
-            if ((topSet && item.rect.yMax <= top + 20.0) ||
-                (page.pageNum == blockFirst.pageNum && item.rect.yMax <= blockBottom))
-                continue;
-            SearchLine line;
-            if (!buildSearchLine(item, line)) {
-                EXTRACT_NOTE("not find chars node");
-                return -1;
-            }
-            if (previous.valid && item.id == previous.rect.id + 1)
-                findSplitKeyword(keywords, previous, line, occurrences);
-            findInLine(keywords, line, occurrences);
-            previous = std::move(line);
-        }
-    }
+    InnerKeywordSearch search(keywords, occurrences);
+    for (LayoutPage& page : pages)
+        if (!search.addPage(page))
+            return -1;
     return 0;
 }
 

@@ -7,12 +7,18 @@
 #include "extract/extractbuild.h"
 #include "extract/records.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CMarkup;
 
 namespace EXTRACT_NS {
+
+struct LayoutItem;
+struct LayoutPage;
 
 // --- reference lists (references.cpp) ---
 // 0 when a reference list was found and cut into entries, else -1.
@@ -33,6 +39,41 @@ int32_t extractDissertationAuthors(CMarkup& layout, std::vector<TextItem>& autho
 // language 1 uses the Chinese heads, 2 the English ones.
 int32_t extractDissertationAbstract(CMarkup& layout, LongTextItem& abstract, int32_t language);
 #endif
+
+// The same workers over pages already read (every page of the document, or at least those up
+// to the first one numbered past the worker's last: the title reads to 10, the authors to 5,
+// the abstract to 20, the keywords to two past the abstract's last page). english picks the
+// abstract's heads. The keyword block alone: its occurrences are InnerKeywordSearch's.
+int32_t dissertationTitleOfPages(const std::vector<LayoutPage>& pages, TextItem& titleEn,
+                                 TextItem& titleCh);
+int32_t dissertationAuthorsOfPages(const std::vector<LayoutPage>& pages,
+                                   std::vector<TextItem>& authors, const TextPosition& endOfTitle);
+int32_t dissertationAbstractOfPages(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                    bool english);
+int32_t dissertationKeyWordsOfPages(const std::vector<LayoutPage>& pages,
+                                    std::vector<TextItem>& keywords, TextPosition after,
+                                    int32_t language);
+
+// The table of contents of a dissertation (Harrow::getDissertationCatalogs) fed a page at a
+// time in document order: the first pass reads each page as it comes, and of the pages only
+// what the second pass reads is kept (past the contents, the lines of the entries' size or
+// larger, each with its first word).
+class DissertationCatalogReader {
+public:
+    DissertationCatalogReader();
+    ~DissertationCatalogReader();
+    DissertationCatalogReader(const DissertationCatalogReader&) = delete;
+    DissertationCatalogReader& operator=(const DissertationCatalogReader&) = delete;
+    void addPage(LayoutPage page);
+    // The size of the first page added (0 without pages).
+    void pageSize(float& oriWidth, float& oriHeight) const;
+    // After the last page: the entries found, and the dispatcher's result.
+    int32_t finish(std::vector<CatalogItem>& catalogs);
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> m_walk;
+};
 
 // --- dissertation keywords (dissertationkeywords.cpp) ---
 // The keyword block after the abstract's last line; 0 when a block was found and split.
@@ -76,6 +117,25 @@ int32_t extractPeriodicalKeywords(CMarkup& layout, LongTextItem& abstract,
 // Every occurrence of the keywords in the body text after the keyword block.
 int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords,
                           std::vector<TextItem>& occurrences);
+// The same search fed a page at a time (read with their glyph edges), in document order; it
+// holds only the line before. The keywords must outlive it.
+class InnerKeywordSearch {
+public:
+    InnerKeywordSearch(const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences);
+    ~InnerKeywordSearch();
+    InnerKeywordSearch(const InnerKeywordSearch&) = delete;
+    InnerKeywordSearch& operator=(const InnerKeywordSearch&) = delete;
+    // False once the search has stopped: a line without glyph edges ends it (-1 from
+    // findInnerKeywords); what was found stays. A page read with its glyph edges pending
+    // (Glyphs::Pending) comes with readEdges, which reads those of the index-th item, for the
+    // few lines that need them.
+    bool addPage(LayoutPage& page,
+                 const std::function<void(size_t index, LayoutItem& item)>& readEdges = {});
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> m_walk;
+};
 // The web links of the document; 0, or -1 without Pages.
 int32_t extractHrefs(CMarkup& layout, std::vector<TextItem>& hrefs);
 

@@ -38,7 +38,11 @@ ProgramRun::~ProgramRun() {
 }
 
 bool ProgramRun::start(const QStringList& arguments) {
-    m_process.start(QStringLiteral(PALIMO_PROGRAM), arguments);
+    return start(QStringLiteral(PALIMO_PROGRAM), arguments);
+}
+
+bool ProgramRun::start(const QString& program, const QStringList& arguments) {
+    m_process.start(program, arguments);
     return m_process.waitForStarted(testsupport::kEventDeadlineMs);
 }
 

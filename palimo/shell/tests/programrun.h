@@ -18,6 +18,8 @@ public:
 
     // Starts the program with arguments; false when it does not start.
     bool start(const QStringList& arguments = {});
+    // Starts another program in the same surroundings (a benchmark's floor beside the reader).
+    bool start(const QString& program, const QStringList& arguments);
     // Waits until the collected output contains text; false on time-out or exit.
     bool waitForOutput(const QString& text, int timeoutMs = testsupport::kEventDeadlineMs);
     // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out.

@@ -37,11 +37,12 @@
 
 #include <QStandardPaths>
 #include <QTimer>
+
 #include <atomic>
+#include <memory>
 
 namespace {
 std::atomic<MainWindow*> g_instance{nullptr};
-constexpr int kReadyPollMs = 500;
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -180,20 +181,24 @@ void MainWindow::openSecondryAppFile(QString fileName) {
 void MainWindow::openFileWhenReady(const QString& path) {
     if (path.isEmpty())
         return;
-    // Each waiting open has its own timer, so several arriving early all open, in order.
-    auto* timer = new QTimer(this);
-    timer->setInterval(kReadyPollMs);
+    // Opened from the event loop as soon as the window is ready (at once when it is, else when
+    // it says so), several in the order asked: a start with a document on its command line
+    // waits for nothing else.
     ++m_waitingOpens;
-    connect(timer, &QTimer::timeout, this, [this, timer, path] {
-        if (!m_ready)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    const auto open = [this, path] {
         --m_waitingOpens;
         emit openRequested(path, lastReadPosition(path));
         setFocus(Qt::OtherFocusReason);
+    };
+    if (m_ready) {
+        QTimer::singleShot(0, this, open);
+        return;
+    }
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &MainWindow::initialised, this, [this, connection, open] {
+        disconnect(*connection);
+        QTimer::singleShot(0, this, open);
     });
-    timer->start();
 }
 
 void MainWindow::showAndActivate() {

@@ -109,7 +109,8 @@ public:
     // ".zek" and the other supported suffixes, compared without regard to case.
     bool isSupportedFile(const QString& path) const;
 
-    // Opens path once the ready flag is set (a 500 ms poll); an empty path does nothing.
+    // Opens path from the event loop once the ready flag is set (at once when it is set, else
+    // right after initialised()); several in the order asked. An empty path does nothing.
     void openFileWhenReady(const QString& path);
 
     // Page stack and document area, for the parts that add pages and documents.

@@ -1,0 +1,79 @@
+// The floor of the reader's start, run by startup_firstpage_bench beside the reader: a minimal
+// program that opens the document named on its command line through the engine, renders its
+// first page at 100 % and the screen's dpi, and paints it in a window of the reader's size.
+// After the first paint it writes "minimal: first page painted" to standard error, then runs
+// until it is ended (SIGTERM), as the reader does. The allocator is set as the reader sets it.
+#include "allocatortuning.h"
+
+#include <docora.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class PageWindow : public QWidget {
+public:
+    explicit PageWindow(QImage page) : m_page(std::move(page)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::darkGray);
+        painter.drawImage(QPoint((width() - m_page.width()) / 2, 0), m_page);
+        painter.end();
+        if (!m_painted) {
+            m_painted = true;
+            std::fputs("minimal: first page painted\n", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    QImage m_page;
+    bool m_painted = false;
+};
+
+void freePicture(void* data) {
+    docora_365(0, data);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    processtuning::keepPageMemoryBetweenPages();
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    docora_204();
+    void* context = docora_6();
+    DocoraOpenBlock block{};
+    block.size = sizeof block;
+    block.flags = 0x40101;
+    block.context = context;
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const std::u16string wide(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));
+    void* doc = docora_274(wide.c_str(), &block);
+    if (doc == nullptr)
+        return 1;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = int(screen->devicePixelRatio() * screen->logicalDotsPerInch());
+    int w = 0, h = 0, stride = 0;
+    unsigned char* data = docora_360(doc, 1, 100, dpi, 200, &w, &h, &stride);
+    if (data == nullptr)
+        return 1;
+    PageWindow window(QImage(data, w, h, stride, QImage::Format_RGB888, freePicture, data));
+    window.resize(900, 1000);
+    window.show();
+    const int code = app.exec();
+    docora_7(doc);
+    docora_8(context);
+    docora_125();
+    return code;
+}
