@@ -1,5 +1,6 @@
 // The ribbon in the real main window at the narrowest width it promises (1200 px) and wider:
 // every tool button shows its whole label, apart from its neighbours, and can be reached.
+#include "dialoganswers.h"
 #include "documentwindowfixture.h"
 #include "shownmainwindow.h"
 
@@ -9,6 +10,7 @@
 #include "saribbonpannel.h"
 #include "saribbontoolbutton.h"
 #include "search/find/searchdialog.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QFontMetrics>
@@ -178,6 +180,20 @@ TEST_F(MainWindowRibbonReach, FindPaneAndStatusFollowTheDocumentsAndTheHomePage)
         ASSERT_TRUE(sub);
         EXPECT_EQ(status->currentMessage(), sub->windowTitle());
     }
+}
+
+// With no document left the open action is disabled like every document action; Ctrl+O still
+// opens the file chooser.
+TEST_F(MainWindowRibbonReach, CtrlOOpensTheChooserAfterTheLastDocumentClosed) {
+    MainWindow& window = *this->window;
+    ASSERT_TRUE(open(makePdf("a.pdf", 1)));
+    emit window.titleBar()->tabBar()->tabCloseRequested(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.mdiArea()->subWindowList().isEmpty(); }));
+    ASSERT_FALSE(actions().openAct->isEnabled());
+    ScopedDialogAnswers answers; // the chooser is cancelled
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(answers.requests().at(0).kind, ModalRequest::OpenFiles);
 }
 
 } // namespace
