@@ -1,18 +1,27 @@
 // The ribbon in the real main window at the narrowest width it promises (1200 px) and wider:
 // every tool button shows its whole label, apart from its neighbours, and can be reached.
+#include "dialoganswers.h"
 #include "documentwindowfixture.h"
 #include "shownmainwindow.h"
 
+#include "foundation/widgets/stylemdiarea.h"
 #include "saribbonbar.h"
 #include "saribboncategory.h"
 #include "saribbonpannel.h"
 #include "saribbontoolbutton.h"
+#include "search/find/searchdialog.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QTest>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QSet>
 #include <QToolButton>
 #include <eventwait.h>
@@ -143,6 +152,48 @@ TEST_F(MainWindowRibbonReach, EveryTabsButtonsCanBeReachedAtTwelveHundredPixels)
                 << (button ? button->text() : w->objectName()).toStdString();
         }
     }
+}
+
+// The find pane and the status bar go with the documents: left for the home page with the find
+// switched on, the pane comes back with the document the user returns to; switched off, it
+// stays away. The home page names no document in the status bar.
+TEST_F(MainWindowRibbonReach, FindPaneAndStatusFollowTheDocumentsAndTheHomePage) {
+    MainWindow& window = *this->window;
+    ASSERT_TRUE(open(makePdf("a.pdf", 2)));
+    ASSERT_TRUE(open(makePdf("b.pdf", 2)));
+    SearchDialog* find = window.searchDialog();
+    ASSERT_TRUE(find);
+    auto* home = window.titleBar()->findChild<QPushButton*>("btnHome");
+    ASSERT_TRUE(home);
+    auto* status = window.findChild<QStatusBar*>();
+    ASSERT_TRUE(status);
+    for (const bool on : {true, false}) {
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(find->isVisible(), on);
+        home->click();
+        EXPECT_FALSE(find->isVisible());
+        EXPECT_EQ(status->currentMessage(), "Ready");
+        window.titleBar()->setCurrentTab(on ? 1 : 2); // the other document than the last one
+        EXPECT_TRUE(testsupport::waitFor([&] { return activeView() && activeView()->isVisible(); }));
+        EXPECT_EQ(find->isVisible(), on) << (on ? "find on" : "find off");
+        QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(status->currentMessage(), sub->windowTitle());
+    }
+}
+
+// With no document left the open action is disabled like every document action; Ctrl+O still
+// opens the file chooser.
+TEST_F(MainWindowRibbonReach, CtrlOOpensTheChooserAfterTheLastDocumentClosed) {
+    MainWindow& window = *this->window;
+    ASSERT_TRUE(open(makePdf("a.pdf", 1)));
+    emit window.titleBar()->tabBar()->tabCloseRequested(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.mdiArea()->subWindowList().isEmpty(); }));
+    ASSERT_FALSE(actions().openAct->isEnabled());
+    ScopedDialogAnswers answers; // the chooser is cancelled
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(answers.requests().at(0).kind, ModalRequest::OpenFiles);
 }
 
 } // namespace

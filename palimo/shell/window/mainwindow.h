@@ -691,6 +691,9 @@ protected:
     // Hides the shared pop-up form while another window than this one or the cloud page
     // holds it (mainwindowweb.cpp).
     void focusOutEvent(QFocusEvent* event) override;
+    // Ctrl+O and Ctrl+Shift+S reach open and save-as also while their actions are disabled
+    // (mainwindowevents.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
     // Frameless window events (mainwindowevents.cpp, mainwindownative.cpp).
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -108,4 +109,23 @@ void MainWindow::dropEvent(QDropEvent* event) {
         QTimer::singleShot(kDropOpenStepMs * n, this,
                            [this, path] { emit openRequested(path, QString()); });
     }
+}
+
+// A disabled action lets its key through to here: open and save-as still answer it (with no
+// document open, the open action is disabled like the other document actions).
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier |
+                                                             Qt::ShiftModifier | Qt::AltModifier |
+                                                             Qt::MetaModifier);
+    if (event->key() == Qt::Key_O && mods == Qt::ControlModifier) {
+        event->accept();
+        open();
+        return;
+    }
+    if (event->key() == Qt::Key_S && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        event->accept();
+        saveAs();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }

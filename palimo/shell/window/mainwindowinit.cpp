@@ -16,6 +16,7 @@
 #include "foundation/widgets/themehelper.h"
 #include "foundation/services/webpageurls.h"
 #include "pageview/view/pagerender.h"
+#include "search/find/searchdialog.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainribbon.h"
 #include "ribbon/window/mdichildproxy.h"
@@ -165,6 +166,12 @@ void MainWindow::initMdiArea() {
         m_currentDocumentWindow.store(currentMdiChild());
         updateRibbonForWindow(window);
         hideUnpinnedTranslatePopup();
+        // The find pane goes with the documents: a document brought forward shows it again
+        // while the find is switched on, and it goes when no document is left. A main window
+        // that merely lost the focus also reports no document; the pane stays then.
+        if (m_searchDialog && (window || m_mdiArea->subWindowList().isEmpty()))
+            m_searchDialog->setVisible(window && m_searchDialog->isShown() &&
+                                       m_pageStack->currentWidget() == m_documentContainer);
         // The document window checks what depends on being active (a cloud document's network).
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
@@ -196,6 +203,7 @@ void MainWindow::createCentralArea() {
     auto* splitter = new QSplitter(Qt::Horizontal, m_centralWidget);
     m_pageStack = new QStackedWidget(splitter);
     m_documentContainer = new QWidget(m_pageStack);
+    m_documentContainer->setObjectName(QStringLiteral("mdiContaint"));
     auto* containerLayout = new QVBoxLayout(m_documentContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->setSpacing(0);
@@ -203,6 +211,11 @@ void MainWindow::createCentralArea() {
     containerLayout->addWidget(m_mdiArea);
     m_pageStack->addWidget(m_documentContainer);
     splitter->addWidget(m_pageStack);
+    // Away from the documents the status bar names none of them.
+    connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (index + 1 < m_pageStack->count() && m_statusBar)
+            m_statusBar->showMessage(QStringLiteral("Ready"));
+    });
     createSearchDialog(splitter);
     layoutCentralWidget(splitter);
 }
