@@ -1,6 +1,7 @@
 // End to end in the real browser, offscreen: a page of the services stand-in offers an
 // attachment in a browser tab, the save dialog answers a temporary path, the panel's row
-// finishes, public.db holds the record, and the downloads list page lists the file.
+// finishes, public.db holds the record, the page that offered it stays (a download is no network
+// failure), the downloads list page lists the file, and a server that is gone gets the notice.
 #include "dialoganswers.h"
 #include "fakeservices.h"
 #include "foundation/data/publicdatabase.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -115,6 +117,10 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_FALSE(q->next());
         EXPECT_TRUE(waitFor([&] { return panel->isVisible(); }, 5000)); // every download shows it
         EXPECT_EQ(panel->height(), 152);
+        // The navigation the download ended is no network failure: the page stays as it was.
+        ASSERT_TRUE(waitFor([&] { return !page->browserIsLoading(); }));
+        EXPECT_EQ(pageNumber(page, "document.getElementById('a') ? 1 : 0"), 1);
+        EXPECT_EQ(pageNumber(page, "document.body.innerText.indexOf('网络') >= 0 ? 1 : 0"), 0);
 
         // The downloads list page, registered as the main window does it.
         QCefView* list = tabs->createTab();
@@ -128,6 +134,17 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         tabs->closeTab(tabs->indexOf(list));
         waitFor([&] { return !panel->registeredView(); }, 5000);
         EXPECT_EQ(panel->registeredView(), nullptr);
+
+        // A server that is not there is a network failure: the tab shows the program's notice.
+        ASSERT_TRUE(waitFor([&] { return tabs->currentWebView() == page; }, 5000));
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        tabs->setUrl(QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port));
+        EXPECT_TRUE(waitFor([&] {
+            return pageNumber(page, "document.body.innerText.indexOf('网络') >= 0 ? 1 : 0") == 1;
+        })) << "the notice replaces the failed page";
     }
     // Ending the browser before the process lets Chromium stop its renderers in time.
     QCefResourceHandler::SetNewInstanceFun(nullptr);
