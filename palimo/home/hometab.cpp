@@ -21,6 +21,7 @@ namespace {
 const char* pageNameOf(const QString& button) {
     static const QMap<QString, const char*> pages{{"my_start", "start_form"},
                                                   {"my_recent", "recent_form"},
+                                                  {"my_favorite", "favorite_form"},
                                                   {"my_download", "mydownload_form"},
                                                   {"my_translate", "translate_form"},
                                                   {"my_cloud", "cloud_form"}};
@@ -34,8 +35,7 @@ HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
     m_ui.my_start->setChecked(true);
     const qreal ratio = qApp->devicePixelRatio();
     const QSize iconSize(int(std::lround(16 * ratio)), int(std::lround(16 * ratio)));
-    for (QPushButton* button :
-         {m_ui.my_start, m_ui.my_recent, m_ui.my_translate, m_ui.my_cloud, m_ui.my_download})
+    for (QPushButton* button : sideButtons())
         button->setIconSize(iconSize);
     m_ui.showURLForm->hide();
 
@@ -60,13 +60,17 @@ HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
 
 HomeTab::~HomeTab() = default;
 
+QList<QPushButton*> HomeTab::sideButtons() const {
+    return {m_ui.my_start,    m_ui.my_recent,    m_ui.my_favorite,
+            m_ui.my_download, m_ui.my_translate, m_ui.my_cloud};
+}
+
 QPushButton* HomeTab::currentButton() const {
     return m_currentButton;
 }
 
 void HomeTab::connectPages() {
-    for (QPushButton* button :
-         {m_ui.my_recent, m_ui.my_cloud, m_ui.my_translate, m_ui.my_start, m_ui.my_download})
+    for (QPushButton* button : sideButtons())
         connect(button, &QPushButton::clicked, this, qOverload<>(&HomeTab::switchTo));
     connect(this, &HomeTab::checkedButtonChanged, m_folders, &MyFolders::setCurrentButton);
     connect(
@@ -123,13 +127,15 @@ void HomeTab::switchTo(QPushButton* button) {
     if (!page)
         return;
     page->show();
+    // The favourites may have changed since the page was last filled.
+    if (page == m_ui.favorite_form)
+        m_ui.favorite_form->refresh();
     if (page == m_ui.showURLForm)
         emit m_ui.showURLForm->sigSendMessageToJS(QStringLiteral("fetchFolderPath"), QString());
 }
 
 void HomeTab::switchToPage(const QString& name) {
-    for (QPushButton* button :
-         {m_ui.my_start, m_ui.my_recent, m_ui.my_cloud, m_ui.my_translate, m_ui.my_download})
+    for (QPushButton* button : sideButtons())
         if (button->objectName() == name) {
             button->setChecked(true);
             switchTo(button);

@@ -25,8 +25,8 @@ public:
     HomeTab(MainWindow* mainWindow, QWidget* parent = nullptr);
     ~HomeTab() override;
 
-    // "my_start", "my_recent", "my_cloud", "my_translate", "my_download": shows that page. Any
-    // other name only marks the common folder of that name checked.
+    // "my_start", "my_recent", "my_favorite", "my_cloud", "my_translate", "my_download": shows
+    // that page. Any other name only marks the common folder of that name checked.
     void switchToPage(const QString& name);
     void refreshFavorites();
     // A recent entry changed (a document was opened): the recent-files page moves the row of
@@ -119,6 +119,8 @@ private:
     static inline const QString kCloud = QStringLiteral("cloud");
     static inline const QString kLocal = QStringLiteral("local");
 
+    // The side buttons, top to bottom.
+    QList<QPushButton*> sideButtons() const;
     void connectPages();
     // The pages' requests that the main window serves without an answer to the page, relayed
     // (hometabrouting.cpp).

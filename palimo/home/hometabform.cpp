@@ -67,10 +67,11 @@ void HomeTabForm::setupUi(QWidget* hometab) {
     verticalLayout->setSpacing(12);
     my_start = sideButton(widget, "my_start", false);
     my_recent = sideButton(widget, "my_recent", true);
+    my_favorite = sideButton(widget, "my_favorite", true);
     my_download = sideButton(widget, "my_download", true);
     my_translate = sideButton(widget, "my_translate", false);
     my_cloud = sideButton(widget, "my_cloud", false);
-    for (QPushButton* button : {my_start, my_recent, my_download, my_translate, my_cloud})
+    for (QPushButton* button : {my_start, my_recent, my_favorite, my_download, my_translate, my_cloud})
         verticalLayout->addWidget(button);
     line_2 = new QFrame(widget);
     line_2->setObjectName(QStringLiteral("line_2"));
@@ -114,6 +115,7 @@ void HomeTabForm::setupUi(QWidget* hometab) {
     hometab->setWindowTitle(tr("Frame"));
     my_start->setText(tr("开始"));
     my_recent->setText(tr("最近"));
+    my_favorite->setText(tr("收藏"));
     my_download->setText(tr("我的下载"));
     my_translate->setText(tr("翻译"));
     my_cloud->setText(tr("云文档"));

@@ -1,5 +1,5 @@
 #pragma once
-// HomeTabForm: the widget tree of the home tab: the side column (five side buttons, a line and
+// HomeTabForm: the widget tree of the home tab: the side column (six side buttons, a line and
 // the advertisement panel) and the page area with its ten pages, in this order. Every widget is
 // a child of the home tab it is built on. GUI thread only.
 class ADVForm;
@@ -26,6 +26,7 @@ struct HomeTabForm {
     QVBoxLayout* verticalLayout = nullptr;
     QPushButton* my_start = nullptr;
     QPushButton* my_recent = nullptr;
+    QPushButton* my_favorite = nullptr;
     QPushButton* my_download = nullptr;
     QPushButton* my_translate = nullptr;
     QPushButton* my_cloud = nullptr;

@@ -226,9 +226,10 @@ void ShowUrlForm::flushPendingScripts(int, qlonglong frameId, bool isMainFrame,
         m_view->executeJavascriptWithResult(0, m_pendingScripts.takeFirst(), QString(), QString());
 }
 
-void ShowUrlForm::onLoadError(int, qlonglong frameId, bool isMainFrame, int, const QString&,
-                              const QString&) {
-    if (isMainFrame)
+void ShowUrlForm::onLoadError(int, qlonglong frameId, bool isMainFrame, int errorCode,
+                              const QString&, const QString&) {
+    // A download (or a stopped load) leaves the page as it was: no network failure.
+    if (isMainFrame && errorCode != QCefView::kErrorAborted)
         QTimer::singleShot(10, this, [this, frameId] { showOfflinePage(frameId); });
 }
 

@@ -27,9 +27,11 @@ bool CefPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (!isMainFrame)
         return true;
     // Our own step from a built-in address to the internal scheme was already decided.
-    if (type == NavigationTypeRedirect && cefaddress::isInternal(url))
-        return true;
-    return !m_view->onBeforeNavigate(cefaddress::toPublic(url).toString());
+    const bool accepted = (type == NavigationTypeRedirect && cefaddress::isInternal(url)) ||
+                          !m_view->onBeforeNavigate(cefaddress::toPublic(url).toString());
+    if (accepted)
+        m_lastNavigation = url;
+    return accepted;
 }
 
 QWebEnginePage* CefPage::createWindow(WebWindowType type) {

@@ -12,6 +12,8 @@ class CefPage : public QWebEnginePage {
 public:
     CefPage(QWebEngineProfile* profile, QCefView* view);
     QCefView* view() const { return m_view; }
+    // The address of the last main-frame navigation the page let go ahead (redirects included).
+    QUrl lastNavigation() const { return m_lastNavigation; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -21,6 +23,7 @@ protected:
 
 private:
     QCefView* m_view;
+    QUrl m_lastNavigation;
 };
 
 // A page that lives only until the new window it stands for names its first address; then it

@@ -114,8 +114,14 @@ void QCefView::connectPage() {
 }
 
 void QCefView::onLoadFinished(bool ok) {
+    // Qt 5.15 gives no error code. A failed load shows an error page at the address that failed;
+    // a navigation that became a download (or was stopped) never shows its address, and the page
+    // before it stays.
+    const bool replaced = !m_page || m_page->url() == m_page->lastNavigation();
     if (ok)
         emit loadEnd(m_browserId, 0, true, 200);
+    else if (!replaced)
+        emit loadError(m_browserId, 0, true, kErrorAborted, QStringLiteral("ERR_ABORTED"), url());
     else
         emit loadError(m_browserId, 0, true, kLoadFailed, QStringLiteral("ERR_FAILED"), url());
     emit loadingStateChanged(m_browserId, false, browserCanGoBack(), browserCanGoForward());

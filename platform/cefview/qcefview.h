@@ -21,7 +21,9 @@
 // its bridge are delivered in order once it is ready.
 //
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
-// missing built-in resource, a network error, an HTTP error answer).
+// missing built-in resource, a network error, an HTTP error answer). A navigation that ends
+// without replacing the page (the address turned out to be a download, the load was stopped)
+// reports loadError with kErrorAborted, as Chromium names it: no failure to show the user.
 //
 // Home origin: a view given one (setHomeOrigin) keeps every frame there. A navigation of any
 // frame, or a new window, that leads to another origin or scheme is refused before anything is
@@ -56,6 +58,8 @@ class QCefView : public QWidget {
     Q_OBJECT
 public:
     enum class WindowOpenDisposition { Unknown, ForegroundTab, BackgroundTab, Popup, Window };
+    // loadError's code for a navigation that ended without replacing the page (see above).
+    static constexpr int kErrorAborted = -3;
 
     // Navigates to url at once (see the class comment for when that cannot happen).
     QCefView(const QString& url, const QCefSetting* setting, QWidget* parent = nullptr,

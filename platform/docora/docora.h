@@ -622,7 +622,9 @@ DOCORA_API int docora_339(const char* identity, long long timeMs, char* buf, int
 // ---- saving pages and merging ----
 // 278: save a page range, or a PDF copy, of the document at rec->source as a new file at
 // rec->target (see DocoraSaveRec). The progress call comes after each page copied, with the
-// page total and the pages done; an answer of 0 stops. Non-zero when the target was written;
+// page total and the pages done; an answer of 0 stops. The copy keeps the outline entries that
+// point into its pages, re-targeted to its own page numbers (entries of pages left out go, their
+// kept sub-entries take their place). Non-zero when the target was written;
 // 0 on failure or stop (also for a page outside the document), and then no target is left and
 // an earlier file of that name is untouched. The strings stay the caller's.
 DOCORA_API int docora_278(DocoraSaveRec* rec);

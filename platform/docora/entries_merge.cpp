@@ -52,8 +52,12 @@ int addRange(Merger& merger, const char* path, const char* range)
         throw;
     }
     merger.pageCount = before + int(pages.size());
-    if (merger.outlineFromNames)
-        merger.outline.push_back({baseNameOf(source), before + 1});
+    if (merger.outlineFromNames) {
+        OutlineEntry entry;
+        entry.title = baseNameOf(source);
+        entry.page = before + 1;
+        merger.outline.push_back(std::move(entry));
+    }
     return int(pages.size());
 }
 
@@ -101,7 +105,7 @@ DOCORA_API int docora_283(void* merger)
         if (!m || m->written || m->pageCount == 0)
             return 0;
         m->written = true;
-        setFlatOutline(m->output.get(), m->outline);
+        setOutline(m->output.get(), m->outline);
         savePdfAtomically(m->output.get(), m->path);
         return 1;
     }));

@@ -41,7 +41,8 @@ int saveCopy(const DocoraSaveRec& rec)
         return 0;
     if (!rec.source || !rec.target || !*rec.target)
         return 0;
-    PdfDocumentPtr source = openAsPdf(utf16ToUtf8(rec.source));
+    std::vector<OutlineEntry> outline;
+    PdfDocumentPtr source = openAsPdf(utf16ToUtf8(rec.source), &outline);
     const int pageCount = muCall([&](fz_context* c) { return pdf_count_pages(c, source.get()); });
     const std::vector<int> pages =
         parsePageList(operation == CopyRange ? rec.range : nullptr, pageCount);
@@ -50,6 +51,8 @@ int saveCopy(const DocoraSaveRec& rec)
     appendPages(target.get(), source.get(), pages, [&](int done) {
         return !rec.progress || rec.progress(total, done) != 0;
     });
+    // A part of a book keeps the outline entries of its own pages.
+    setOutline(target.get(), carriedOutline(outline, pages));
     savePdfAtomically(target.get(), utf16ToUtf8(rec.target));
     return 1;
 }

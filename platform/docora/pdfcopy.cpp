@@ -1,8 +1,11 @@
 #include "pdfcopy.h"
 
+#include "docora.h"
 #include "document.h"
 #include "savetarget.h"
+#include "utf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace docora {
 namespace {
@@ -53,13 +57,6 @@ std::string trimmed(const std::string& s)
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-// The top of a page in PDF units (its media box's upper edge).
-float pageTop(fz_context* c, pdf_obj* page)
-{
-    fz_rect box = pdf_to_rect(c, pdf_dict_get_inheritable(c, page, PDF_NAME(MediaBox)));
-    return box.y1;
-}
-
 // The document's own PDF, or null when its content is another format.
 PdfDocumentPtr pdfOf(Document& doc)
 {
@@ -68,14 +65,117 @@ PdfDocumentPtr pdfOf(Document& doc)
     return pdf ? PdfDocumentPtr(muCall([&](fz_context* c) { return pdf_keep_document(c, pdf); })) : nullptr;
 }
 
+// Outlines nested deeper than this are cut there: a real outline has a handful of levels.
+constexpr int kMaxOutlineDepth = 64;
+
+std::vector<OutlineEntry> outlineLevel(const DocoraCatalogNode* node, int depth)
+{
+    std::vector<OutlineEntry> level;
+    for (; node && depth < kMaxOutlineDepth; node = node->next) {
+        OutlineEntry entry;
+        entry.title = utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(node->title),
+                                                 size_t(std::max(node->titleLength, 0))));
+        if (node->kind != 2) {
+            entry.page = std::max(node->page, 0);
+            entry.x = node->x / 100.0f;
+            entry.y = node->y / 100.0f;
+        }
+        entry.children = outlineLevel(node->child, depth + 1);
+        level.push_back(std::move(entry));
+    }
+    return level;
+}
+
+void carryLevel(const std::vector<OutlineEntry>& from, const std::unordered_map<int, int>& placeOf,
+                std::vector<OutlineEntry>& into)
+{
+    for (const OutlineEntry& entry : from) {
+        const auto place = placeOf.find(entry.page);
+        if (place == placeOf.end()) {
+            carryLevel(entry.children, placeOf, into);
+            continue;
+        }
+        OutlineEntry kept = entry;
+        kept.page = place->second;
+        kept.children.clear();
+        carryLevel(entry.children, placeOf, kept.children);
+        into.push_back(std::move(kept));
+    }
+}
+
+// The destination of an entry: the page's object and the entry's point turned back from page
+// units (top left, the page's rotation applied) into the page's own space.
+void putDestination(fz_context* c, pdf_document* dest, pdf_obj* item, const OutlineEntry& entry)
+{
+    pdf_obj* page = pdf_lookup_page_obj(c, dest, entry.page - 1);
+    fz_rect box;
+    fz_matrix ctm;
+    pdf_page_obj_transform(c, page, &box, &ctm);
+    const fz_point p = fz_transform_point(fz_make_point(entry.x, entry.y), fz_invert_matrix(ctm));
+    pdf_obj* target = pdf_dict_put_array(c, item, PDF_NAME(Dest), 5);
+    pdf_array_push(c, target, page);
+    pdf_array_push(c, target, PDF_NAME(XYZ));
+    pdf_array_push_real(c, target, p.x);
+    pdf_array_push_real(c, target, p.y);
+    pdf_array_push_int(c, target, 0);
+}
+
+// Writes the entries as the children of parent; the number of items written, all levels.
+int writeOutlineLevel(fz_context* c, pdf_document* dest, pdf_obj* parent,
+                      const std::vector<OutlineEntry>& entries)
+{
+    int written = 0;
+    pdf_obj* previous = nullptr;
+    for (const OutlineEntry& entry : entries) {
+        pdf_obj* item = pdf_add_new_dict(c, dest, 6);
+        pdf_dict_put_text_string(c, item, PDF_NAME(Title), entry.title.c_str());
+        pdf_dict_put(c, item, PDF_NAME(Parent), parent);
+        if (entry.page >= 1 && entry.page <= pdf_count_pages(c, dest))
+            putDestination(c, dest, item, entry);
+        if (previous) {
+            pdf_dict_put(c, previous, PDF_NAME(Next), item);
+            pdf_dict_put(c, item, PDF_NAME(Prev), previous);
+        } else {
+            pdf_dict_put(c, parent, PDF_NAME(First), item);
+        }
+        pdf_dict_put(c, parent, PDF_NAME(Last), item);
+        const int below = writeOutlineLevel(c, dest, item, entry.children);
+        if (below > 0)
+            pdf_dict_put_int(c, item, PDF_NAME(Count), below);
+        written += 1 + below;
+        previous = item;
+        pdf_drop_obj(c, item); // the document's object table keeps it
+    }
+    return written;
+}
+
 } // namespace
 
-PdfDocumentPtr openAsPdf(const std::string& utf8Path)
+PdfDocumentPtr openAsPdf(const std::string& utf8Path, std::vector<OutlineEntry>* outline)
 {
     std::shared_ptr<Document> doc = Document::open(utf8Path);
+    if (outline) {
+        // An outline that does not read costs the copy its outline, never its pages.
+        try {
+            *outline = outlineLevel(doc->outline(), 0);
+        } catch (const std::exception&) {
+            outline->clear();
+        }
+    }
     if (PdfDocumentPtr pdf = pdfOf(*doc))
         return pdf;
     return convertToPdf(*doc);
+}
+
+std::vector<OutlineEntry> carriedOutline(const std::vector<OutlineEntry>& outline,
+                                         const std::vector<int>& pages, int offset)
+{
+    std::unordered_map<int, int> placeOf;
+    for (size_t i = 0; i < pages.size(); ++i)
+        placeOf.emplace(pages[i], offset + int(i) + 1); // the first place of a page copied twice
+    std::vector<OutlineEntry> carried;
+    carryLevel(outline, placeOf, carried);
+    return carried;
 }
 
 PdfDocumentPtr openPdfContent(const std::string& utf8Path)
@@ -128,7 +228,7 @@ void appendPages(pdf_document* dest, pdf_document* src, const std::vector<int>& 
     }
 }
 
-void setFlatOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries)
+void setOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries)
 {
     if (entries.empty())
         return;
@@ -137,29 +237,7 @@ void setFlatOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries
         pdf_obj* outlines = pdf_add_new_dict(c, dest, 4);
         pdf_dict_put(c, outlines, PDF_NAME(Type), PDF_NAME(Outlines));
         pdf_dict_put_drop(c, root, PDF_NAME(Outlines), outlines);
-        pdf_obj* previous = nullptr;
-        for (const OutlineEntry& entry : entries) {
-            pdf_obj* item = pdf_add_new_dict(c, dest, 5);
-            pdf_dict_put_text_string(c, item, PDF_NAME(Title), entry.title.c_str());
-            pdf_dict_put(c, item, PDF_NAME(Parent), outlines);
-            pdf_obj* page = pdf_lookup_page_obj(c, dest, entry.page - 1);
-            pdf_obj* target = pdf_dict_put_array(c, item, PDF_NAME(Dest), 5);
-            pdf_array_push(c, target, page);
-            pdf_array_push(c, target, PDF_NAME(XYZ));
-            pdf_array_push_real(c, target, 0);
-            pdf_array_push_real(c, target, pageTop(c, page));
-            pdf_array_push_int(c, target, 0);
-            if (previous) {
-                pdf_dict_put(c, previous, PDF_NAME(Next), item);
-                pdf_dict_put(c, item, PDF_NAME(Prev), previous);
-            } else {
-                pdf_dict_put(c, outlines, PDF_NAME(First), item);
-            }
-            pdf_dict_put(c, outlines, PDF_NAME(Last), item);
-            previous = item;
-            pdf_drop_obj(c, item); // the document's object table keeps it
-        }
-        pdf_dict_put_int(c, outlines, PDF_NAME(Count), int(entries.size()));
+        pdf_dict_put_int(c, outlines, PDF_NAME(Count), writeOutlineLevel(c, dest, outlines, entries));
     });
 }
 

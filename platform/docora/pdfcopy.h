@@ -20,8 +20,21 @@ namespace docora {
 using PdfDocumentPtr = MuPtr<pdf_document, pdf_drop_document>;
 using GraftMapPtr = MuPtr<pdf_graft_map, pdf_drop_graft_map>;
 
+// One outline entry: title (UTF-8), the 1-based page it points at (0: none, as an entry that
+// names a web address) and the point on that page in page units from its top left; the entries
+// below it.
+struct OutlineEntry {
+    std::string title;
+    int page = 0;
+    float x = 0;
+    float y = 0;
+    std::vector<OutlineEntry> children;
+};
+
 // The document at a UTF-8 path as a PDF (see above). Throws OpenFailure when it does not open.
-PdfDocumentPtr openAsPdf(const std::string& utf8Path);
+// With outline, also the document's own outline, its pages those of the source (empty when the
+// document has none or it does not read).
+PdfDocumentPtr openAsPdf(const std::string& utf8Path, std::vector<OutlineEntry>* outline = nullptr);
 // The same without conversion: throws std::runtime_error when the content is not PDF.
 PdfDocumentPtr openPdfContent(const std::string& utf8Path);
 
@@ -36,13 +49,16 @@ std::vector<int> parsePageList(const char* text, int pageCount);
 void appendPages(pdf_document* dest, pdf_document* src, const std::vector<int>& pages,
                  const std::function<bool(int done)>& progress = {});
 
-// One first-level outline entry of dest: title (UTF-8) pointing at the top of page (1-based).
-struct OutlineEntry {
-    std::string title;
-    int page;
-};
-// Replaces dest's outline by the entries, in order.
-void setFlatOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries);
+// The part of a source's outline that a copy of the source's pages (in the order copied, placed
+// after offset pages of the copy) still reaches, re-targeted to the copy's page numbers: an entry
+// whose page was not copied goes, and the kept entries below it take its place; a page copied
+// twice is reached at its first place. Nothing throws.
+std::vector<OutlineEntry> carriedOutline(const std::vector<OutlineEntry>& outline,
+                                         const std::vector<int>& pages, int offset = 0);
+
+// Replaces dest's outline by the entries, in order, nested as given; an entry without a page
+// gets no destination. Every level shows open.
+void setOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries);
 
 // Writes dest to utf8Path through a fresh file beside it that replaces the target only once it
 // is complete, so a failure leaves an earlier file of that name untouched and no partial file.

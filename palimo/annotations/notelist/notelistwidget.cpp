@@ -498,13 +498,20 @@ void NotelistWidget::setupExportButton(bool merge) {
 void NotelistWidget::exportNotes(bool merge) {
     QString caption = QStringLiteral("导出标注");
     QString filter = QStringLiteral("xml(*.xml)");
-    QString proposed;
+    // Beside the document (or in the Documents folder), never in the program's working folder.
+    const QFileInfo document(m_documentPath);
+    QString proposed = chooserStartFolder(m_documentPath) + QLatin1Char('/');
     if (merge) {
         caption = QStringLiteral("将标注合并到原文并导出");
         filter = QStringLiteral("pdf(*.pdf)");
         if (!m_documentPath.isEmpty() && !m_documentSuffix.isEmpty())
             filter = QStringLiteral("%1,(*.%1)").arg(m_documentSuffix);
-        proposed = QFileInfo(m_documentPath).fileName();
+        // Another name than the document's: in its folder the same name would replace it.
+        proposed += document.completeBaseName() + QStringLiteral("_带标注");
+        if (!document.suffix().isEmpty())
+            proposed += QLatin1Char('.') + document.suffix();
+    } else if (!m_documentPath.isEmpty()) {
+        proposed += document.completeBaseName() + QStringLiteral(".xml");
     }
     QString selected = filter;
     QString name = DialogSeam::getSaveFileName(this, caption, proposed, filter, &selected);

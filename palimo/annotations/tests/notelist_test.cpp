@@ -233,7 +233,8 @@ TEST_F(NotelistTest, ExportOffersMergingBySuffixAndAppendsTheFilterExtension) {
     answers.push(QStringLiteral("/tmp/out"));
     menu->actions()[1]->trigger();
     EXPECT_EQ(answers.requests().last().filter, QStringLiteral("PDF,(*.PDF)"));
-    EXPECT_EQ(answers.requests().last().folder, QStringLiteral("report.PDF"));
+    // Beside the document, under a name that does not replace it.
+    EXPECT_EQ(answers.requests().last().folder, QStringLiteral("/tmp/report_带标注.PDF"));
     EXPECT_EQ(exported.last()[0].toString(), QStringLiteral("/tmp/out.PDF"));
     EXPECT_TRUE(exported.last()[1].toBool());
 

@@ -8,8 +8,11 @@
 #include "foundation/widgets/themehelper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <unistd.h>
 
 QPoint g_mainWindowCenter;
@@ -87,6 +90,21 @@ QColor getColorFromDialog(const QColor& initial, QWidget* parent, const QString&
     if (DialogSeam::exec(&dialog) == QDialog::Accepted)
         return dialog.currentColor();
     return initial;
+}
+
+QString chooserStartFolder(const QString& path) {
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.isAbsolute() && info.isDir())
+            return info.absoluteFilePath();
+        const QFileInfo folder(info.absolutePath());
+        if (info.isAbsolute() && folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
 }
 
 QString getWritableDirectory(QWidget* parent, const QString& caption, const QString& startFolder,

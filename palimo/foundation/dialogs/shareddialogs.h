@@ -42,6 +42,12 @@ QColor getColorFromDialog(const QColor& initial, QWidget* parent, const QString&
 QString getWritableDirectory(QWidget* parent, const QString& caption, const QString& startFolder,
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
+// The folder a file chooser starts in for a file that belongs with path (a document or a
+// folder): path itself when it is a folder, else the folder path lies in when that exists, else
+// the user's Documents folder (made when a fresh home has none), else the home folder. Never
+// the program's working folder, where a chooser given a bare name or a missing folder opens.
+QString chooserStartFolder(const QString& path = QString());
+
 // Builds the three cloud-status icons from the theme's pictures into g_cloudStatusIcons
 // (0 local, 1 in the cloud, 2 changed since upload); release deletes them and empties the list.
 void initCloudStatusIcons();

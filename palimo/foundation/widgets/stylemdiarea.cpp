@@ -1,7 +1,9 @@
 #include "foundation/widgets/stylemdiarea.h"
 
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QShortcut>
+#include <QTabBar>
 
 StyleMdiArea::StyleMdiArea(QWidget* parent) : QMdiArea(parent) {
     // Window-wide shortcuts with nothing connected: they keep the keys from closing sub-windows.
@@ -35,4 +37,21 @@ bool StyleMdiArea::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMdiArea::eventFilter(watched, event);
+}
+
+void StyleMdiArea::resizeEvent(QResizeEvent* event) {
+    const QTabBar* bar = findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (viewMode() != TabbedView || !bar || !bar->isHidden()) {
+        QMdiArea::resizeEvent(event);
+        return;
+    }
+    // QMdiArea keeps a band of its tab bar's height above the documents at every resize, shown
+    // or not (full screen showed it as an empty grey strip). With the bar hidden the documents
+    // fill the area; the maximised documents follow the area, as QMdiArea would make them.
+    if (viewportMargins() != QMargins())
+        setViewportMargins(0, 0, 0, 0);
+    const QSize size = viewport()->size();
+    for (QMdiSubWindow* window : subWindowList())
+        if (window->isMaximized() && window->size() != size)
+            window->resize(size);
 }

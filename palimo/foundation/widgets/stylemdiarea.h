@@ -1,7 +1,4 @@
 #pragma once
-// StyleMdiArea: the document area of the main window. It takes Ctrl+W, Ctrl+F4, Ctrl+Tab and
-// Ctrl+Shift+Tab away from the MDI machinery, which would close or switch sub-windows on its own:
-// the main window and its tab bar decide what they do. GUI thread only.
 #include <QMdiArea>
 
 class StyleMdiArea : public QMdiArea {
@@ -15,4 +12,5 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -56,23 +56,24 @@ TEST_F(HomeTabTest, StandsFirstInTheStackWithItsColumnAndTenPagesInOrder) {
     EXPECT_EQ(home->minimumSize(), QSize(624, 300));
 
     QStringList texts;
-    for (const char* name : {"my_start", "my_recent", "my_download", "my_translate", "my_cloud"}) {
+    for (const char* name :
+         {"my_start", "my_recent", "my_favorite", "my_download", "my_translate", "my_cloud"}) {
         QPushButton* button = sideButton(home, name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->isCheckable());
         EXPECT_EQ(button->minimumHeight(), 35);
         texts << button->text();
     }
-    EXPECT_EQ(texts, QStringList({"开始", "最近", "我的下载", "翻译", "云文档"}));
+    EXPECT_EQ(texts, QStringList({"开始", "最近", "收藏", "我的下载", "翻译", "云文档"}));
     EXPECT_EQ(sideButton(home, "my_recent")->focusPolicy(), Qt::NoFocus);
 
     // The side column: buttons, line, advertisement panel, then the common folders.
     QLayout* column = home->form().verticalLayout;
-    ASSERT_EQ(column->count(), 8);
-    EXPECT_EQ(column->itemAt(5)->widget()->objectName(), "line_2");
-    EXPECT_NE(qobject_cast<ADVForm*>(column->itemAt(6)->widget()), nullptr);
-    EXPECT_EQ(column->itemAt(6)->widget()->objectName(), "advWidget");
-    EXPECT_EQ(column->itemAt(7)->widget()->objectName(), "mainFolderWidget");
+    ASSERT_EQ(column->count(), 9);
+    EXPECT_EQ(column->itemAt(6)->widget()->objectName(), "line_2");
+    EXPECT_NE(qobject_cast<ADVForm*>(column->itemAt(7)->widget()), nullptr);
+    EXPECT_EQ(column->itemAt(7)->widget()->objectName(), "advWidget");
+    EXPECT_EQ(column->itemAt(8)->widget()->objectName(), "mainFolderWidget");
 
     QStringList order;
     QLayout* area = home->form().verticalLayout_2;
@@ -103,6 +104,10 @@ TEST_F(HomeTabTest, SwitchingKeepsExactlyOnePageShowing) {
          "start_form", "my_start", {}, 0},
         {"another side button", [](HomeTab* h) { sideButton(h, "my_recent")->click(); },
          "recent_form", "my_recent", {"my_recent"}, 0},
+        {"the favourites button", [](HomeTab* h) { sideButton(h, "my_favorite")->click(); },
+         "favorite_form", "my_favorite", {"my_favorite"}, 0},
+        {"switchToPage my_favorite", [](HomeTab* h) { h->switchToPage("my_favorite"); },
+         "favorite_form", "my_favorite", {"my_favorite"}, 0},
         {"a folder then a side button",
          [docs](HomeTab* h) {
              folderButton(h, docs)->click();

@@ -1,11 +1,12 @@
 #include "search/pictures/customlabel.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/toast.h"
 #include "search/ocr/imageocrdialog.h"
-#include "search/pictures/picreadwidget.h"
+#include "search/pictures/picturerender.h"
 #include "tools/word/qword.h"
 #include "tools/word/whelperdialog.h"
 
@@ -73,19 +74,21 @@ void CustomLabel::copyImageToClipboard() {
 void CustomLabel::saveImageToFile() {
     // The saved file holds the whole picture, not the copy scaled down to the window.
     const QPixmap picture = m_fullPicture.isNull() ? m_picture : m_fullPicture;
-    QString folder;
-    if (auto* reader = qobject_cast<PicReadWidget*>(parentWidget()))
-        folder = QFileInfo(reader->documentPath()).path();
+    if (picture.isNull())
+        return;
     const QString name = QStringLiteral("Zek图片_") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
                          QStringLiteral(".jpg");
-    if (picture.isNull())
+    const QString file = DialogSeam::getSaveFileName(
+        this, QStringLiteral("保存图片"), chooserStartFolder(m_documentPath) + QLatin1Char('/') + name,
+        QStringLiteral("图片文件(*.jpg)"));
+    if (file.isEmpty())
         return;
-    const QString file = DialogSeam::getSaveFileName(this, QStringLiteral("保存图片"),
-                                                     folder + QLatin1Char('/') + name,
-                                                     QStringLiteral("图片文件(*.jpg)"));
-    if (!file.isEmpty())
-        picture.save(file); // the suffix names the format; a failed write is not reported
+    // The document's own picture at its own resolution; the shown one is a rendering of the page.
+    if (saveEmbeddedPicture(m_documentPath, m_embeddedPage, m_embeddedIndex, m_embeddedRotation,
+                            file))
+        return;
+    picture.save(file); // the suffix names the format; a failed write is not reported
 }
 
 void CustomLabel::sendToWpsOrWord() {

@@ -1,7 +1,8 @@
 #pragma once
 // The picture reader's picture: a label that shows the scaled picture and, while the pointer is
-// over it, a bar of five buttons at its top right: save as a file, copy, send to the word
-// processor, recognise the text, print. GUI thread only; every modal step goes through the
+// over it, a bar of five buttons at its top right: save as a file (the document's own picture
+// where the label knows it, beside the document), copy, send to the word processor, recognise
+// the text, print. GUI thread only; every modal step goes through the
 // dialog seam.
 #include <QLabel>
 #include <QPixmap>
@@ -23,6 +24,13 @@ public:
     QString picturePath() const { return m_picturePath; }
     void setDocumentPath(const QString& path) { m_documentPath = path; }
     QString documentPath() const { return m_documentPath; }
+    // Where the picture sits in the document (page 1-based, index among the page's pictures,
+    // its rotation): saving writes the document's own picture; page 0 saves the shown one.
+    void setEmbeddedPicture(int page, int index, int rotation) {
+        m_embeddedPage = page;
+        m_embeddedIndex = index;
+        m_embeddedRotation = rotation;
+    }
 
     QWidget* buttonBar() const { return m_bar; }
 
@@ -47,4 +55,7 @@ private:
     QPixmap m_fullPicture;
     QString m_picturePath;
     QString m_documentPath;
+    int m_embeddedPage = 0;
+    int m_embeddedIndex = -1;
+    int m_embeddedRotation = 0;
 };

@@ -295,7 +295,7 @@ void PiclistWidget::onImageSelectionChanged(int index) {
         return;
     const PictureInfo& p = m_shown.pictures[index];
     const QImage image = renderPicture(m_pageView->document(), p, 80.0f, 300);
-    m_reader->showImage(p.path, QPixmap::fromImage(image), p.page);
+    m_reader->showImage(p.path, QPixmap::fromImage(image), p.page, p.index, p.bRot);
 }
 
 void PiclistWidget::onTurnToOriginPosition() {

@@ -46,13 +46,15 @@ void PicReadWidget::showFitted(const QSize& labelSize) {
     ui->label_img->setPicture(scaled);
 }
 
-void PicReadWidget::showImage(const QString& picturePath, const QPixmap& picture, int page) {
+void PicReadWidget::showImage(const QString& picturePath, const QPixmap& picture, int page,
+                              int index, int rotation) {
     m_picturePath = picturePath;
     m_picture = picture;
     showFitted(ui->label_img->size());
     ui->label_img->setFullPicture(picture);
     ui->label_img->setPicturePath(picturePath);
     ui->label_img->setDocumentPath(m_documentPath);
+    ui->label_img->setEmbeddedPicture(index >= 0 ? page : 0, index, rotation);
     ui->label_page->setText(QStringLiteral("页码 : %1").arg(page));
 }
 

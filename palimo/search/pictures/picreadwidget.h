@@ -21,8 +21,10 @@ public:
 
     // Appends a strip item with the thumbnail as its icon.
     void addImage(const QPixmap& thumbnail);
-    // Shows the picture (kept at full size) fitted into the picture label, with its page.
-    void showImage(const QString& picturePath, const QPixmap& picture, int page);
+    // Shows the picture (kept at full size) fitted into the picture label, with its page; index
+    // and rotation name the document's own picture there (index -1: none), which saving writes.
+    void showImage(const QString& picturePath, const QPixmap& picture, int page, int index = -1,
+                   int rotation = 0);
 
     void setDocumentPath(const QString& path) { m_documentPath = path; }
     QString documentPath() const { return m_documentPath; }

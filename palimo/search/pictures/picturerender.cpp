@@ -27,6 +27,20 @@ QSize firstPageSize(const QString& documentPath) {
     return QSize(wh[0], wh[1]);
 }
 
+bool saveEmbeddedPicture(const QString& documentPath, int page, int index, int rotation,
+                         const QString& target) {
+    if (page < 1 || index < 0 || target.isEmpty())
+        return false;
+    void* document = openPictureDocument(documentPath);
+    if (!document)
+        return false;
+    const QByteArray path = target.toUtf8();
+    const DocoraImageSaveReq request{page, index, 1, rotation, path.constData()};
+    const bool written = docora_60(document, &request) == 1;
+    docora_7(document);
+    return written;
+}
+
 QImage renderPicture(void* document, const PictureInfo& picture, float scale, int dpi) {
     if (!document)
         return QImage();

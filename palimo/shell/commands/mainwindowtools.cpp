@@ -23,7 +23,7 @@ void MainWindow::mergeDocument() {
     }
     auto* dialog = new MergeDocumentDialog(this);
     m_mergeDialog = dialog;
-    if (MdiChild* child = activeMdiChild()) {
+    if (MdiChild* child = documentInFront()) {
         PageRender* view = child->getPageRender(0);
         dialog->addOpenedDocument(view ? view->canonicalPath() : QString(), child->sourcePackagePath());
     }
@@ -37,6 +37,14 @@ void MainWindow::mergeDocument() {
     });
     attachCustomTitleBarForDialog(*dialog, false);
     dialog->show();
+}
+
+// The document the tools work on: the active one, or, asked from the home tab (whose start page
+// offers merge and split), the one whose tab was in front before; a book is none.
+MdiChild* MainWindow::documentInFront() const {
+    if (MdiChild* child = activeMdiChild())
+        return child;
+    return homeIsVisible() ? currentMdiChild() : nullptr;
 }
 
 // The desktop's file manager opens the folder; selecting the file in it has no portable form,
@@ -91,7 +99,7 @@ void MainWindow::extractPage() {
 }
 
 void MainWindow::splitDocument() {
-    MdiChild* child = activeMdiChild();
+    MdiChild* child = documentInFront();
     if (!child) {
         // A book or no document at all: splitting works on a document's pages.
         Toast::instance().showTip(2, QStringLiteral("拆分文档需要PDF文档，请先打开PDF文档"), this);

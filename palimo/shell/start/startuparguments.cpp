@@ -10,25 +10,27 @@ StartupArguments parseStartupArguments(const QStringList& arguments) {
                                  QString());
     parser.parse(arguments);
     StartupArguments result;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
+    result.files = parser.positionalArguments();
+    if (result.files.isEmpty())
         return result;
-    result.file = positional.first();
     static const QRegularExpression sizeForm(QStringLiteral("pw=(\\d+),ph=(\\d+),filePath=(.+)"));
-    const QRegularExpressionMatch m = sizeForm.match(result.file);
+    const QRegularExpressionMatch m = sizeForm.match(result.files.first());
     if (m.hasMatch()) {
         result.windowSize = QSize(m.captured(1).toInt(), m.captured(2).toInt());
-        result.file = m.captured(3);
+        result.files.first() = m.captured(3);
     }
     return result;
 }
 
-QString secondInstanceMessage(const QStringList& arguments) {
+QStringList secondInstanceMessages(const QStringList& arguments) {
     if (arguments.size() < 2)
-        return QStringLiteral("activePreApp");
-    const QString argument = arguments.at(1);
-    const QFileInfo info(argument);
-    if (!argument.isEmpty() && info.isRelative() && info.exists())
-        return info.absoluteFilePath();
-    return argument;
+        return {QStringLiteral("activePreApp")};
+    QStringList messages;
+    for (const QString& argument : arguments.mid(1)) {
+        const QFileInfo info(argument);
+        messages << (!argument.isEmpty() && info.isRelative() && info.exists()
+                         ? info.absoluteFilePath()
+                         : argument);
+    }
+    return messages;
 }

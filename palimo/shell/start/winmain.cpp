@@ -144,12 +144,16 @@ void showMainWindow(MainWindow& window) {
     });
 }
 
-void handOverCommandLineFile(MainWindow& window, const QString& file) {
-    if (file.isEmpty() || handleUrlSchemeLink(&window, file))
-        return;
-    const QFileInfo info(file);
-    if (info.exists() && info.isFile() && info.isReadable())
-        window.openFileWhenReady(info.canonicalFilePath());
+// Every file of the command line opens, in order, each in its tab, as the files a second
+// instance hands over do.
+void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
+    for (const QString& file : files) {
+        if (file.isEmpty() || handleUrlSchemeLink(&window, file))
+            continue;
+        const QFileInfo info(file);
+        if (info.exists() && info.isFile() && info.isReadable())
+            window.openFileWhenReady(info.canonicalFilePath());
+    }
 }
 
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
@@ -172,7 +176,8 @@ int win_main(int argc, char** argv) {
     SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
     const QStringList args = app.arguments();
     if (app.isRunning()) {
-        app.sendMessage(secondInstanceMessage(argc < 2 ? QStringList() : args));
+        for (const QString& message : secondInstanceMessages(argc < 2 ? QStringList() : args))
+            app.sendMessage(message);
         return 0;
     }
     registerUrlScheme(QStringLiteral("palimo9"));
@@ -197,7 +202,7 @@ std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments) {
     app->setProperty("mainWindow", QVariant::fromValue(window.get()));
     QObject::connect(window.get(), &QObject::destroyed, app,
                      [app] { app->setProperty("mainWindow", QVariant()); });
-    handOverCommandLineFile(*window, arguments.file);
+    handOverCommandLineFiles(*window, arguments.files);
     return window;
 }
 

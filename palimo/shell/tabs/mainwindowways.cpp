@@ -3,7 +3,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "foundation/dialogs/dialogseam.h"
-#include "foundation/files/notepaths.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/services/webpageurls.h"
 
 #include <QAction>
@@ -41,10 +41,10 @@ bool isProgramFile(const QFileInfo& info) {
 
 QString MainWindow::lastDirectory() const {
     const QString last = QSettings().value(kLastDirKey).toString();
-    if (!last.isEmpty())
-        return last;
-    return g_platformIndex != 0 ? QString::fromStdString(getPersonalFolderPath())
-                                : QStringLiteral("/tablet");
+    if (g_platformIndex == 0 && last.isEmpty())
+        return QStringLiteral("/tablet");
+    // A folder that is gone, or none yet, starts in Documents, not in the working folder.
+    return chooserStartFolder(last);
 }
 
 int MainWindow::open() {

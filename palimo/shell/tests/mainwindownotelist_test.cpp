@@ -110,12 +110,14 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
     auto* exportButton = list->findChild<QPushButton*>(QStringLiteral("pbt_nl_export"));
     ASSERT_TRUE(exportButton && exportButton->isEnabled());
 
+    // The save box proposes a name beside the document, never one in the working folder.
     const struct {
-        QString entry, answer, written;
+        QString entry, proposed, answer, written;
     } cases[] = {
-        {QStringLiteral("仅导出标注"), dir.filePath("notes"), dir.filePath("notes.xml")},
-        {QStringLiteral("将标注合并到原文并导出"), dir.filePath("merged"),
-         dir.filePath("merged.pdf")},
+        {QStringLiteral("仅导出标注"), dir.filePath("export.xml"), dir.filePath("notes"),
+         dir.filePath("notes.xml")},
+        {QStringLiteral("将标注合并到原文并导出"), dir.filePath("export_带标注.pdf"),
+         dir.filePath("merged"), dir.filePath("merged.pdf")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry.toStdString());
@@ -125,6 +127,9 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
         ASSERT_TRUE(pressAndChoose(exportButton, c.entry, &entries));
         EXPECT_EQ(entries, (QStringList{QStringLiteral("仅导出标注"),
                                         QStringLiteral("将标注合并到原文并导出")}));
+        ASSERT_FALSE(answers.requests().isEmpty());
+        EXPECT_EQ(answers.requests()[0].kind, ModalRequest::SaveFile);
+        EXPECT_EQ(answers.requests()[0].folder, c.proposed);
         EXPECT_TRUE(testsupport::waitFor([&] { return QFileInfo(c.written).size() > 0; }));
     }
     QFile xml(dir.filePath("notes.xml"));

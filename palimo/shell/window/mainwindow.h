@@ -93,8 +93,9 @@ public:
 
     // Restores the window geometry from the settings ("MainWindow-geomery",
     // "MainWindow-WindowMaximized"); requestedSize, when valid and not empty, replaces the
-    // stored size; placeAtCursor centres the window horizontally below the cursor. Also loads
-    // the preferences and prepares the documents to reopen.
+    // stored size; placeAtCursor centres the window horizontally below the cursor, or, on a
+    // first start with no stored geometry and no requested size, gives it four fifths of the
+    // screen, centred. Also loads the preferences and prepares the documents to reopen.
     void readSettings(bool placeAtCursor, QSize requestedSize = QSize());
     // Stores the window geometry (not while maximised), the maximised state, the installation
     // id ("IDForUser") and the preferences the main window owns.
@@ -156,6 +157,8 @@ public:
     // The document window of the active (current) sub-window; null for other windows.
     MdiChild* activeMdiChild() const;
     MdiChild* currentMdiChild() const;
+    // The document window the tools (merge, split) work on; null without one (mainwindowtools.cpp).
+    MdiChild* documentInFront() const;
     // Writes the recent-files row of an opened document and refreshes the recent-file menu.
     void addOrUpdateRecentFile(const QString& id, const QString& path, int kind);
     void updateRecentFileMenu();

@@ -5,7 +5,6 @@
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/documentprobe.h"
 #include "foundation/files/engineopen.h"
-#include "foundation/files/notepaths.h"
 #include "tools/merge/mergedoctablewidget.h"
 
 #include <QComboBox>
@@ -49,8 +48,9 @@ int openedPageCount(const QString& path, QString* failure) {
 } // namespace
 
 QString MergeDocumentDialog::startFolder() const {
-    const QString last = QSettings().value(kLastDir).toString();
-    return last.isEmpty() ? QString::fromStdString(getPersonalFolderPath()) : last;
+    // A folder that is gone, or none yet, starts in Documents: the chooser would open in the
+    // program's working folder.
+    return chooserStartFolder(QSettings().value(kLastDir).toString());
 }
 
 bool MergeDocumentDialog::limitReached() {
@@ -180,7 +180,9 @@ void MergeDocumentDialog::setOutputFolder(const QString& folder) {
 }
 
 void MergeDocumentDialog::on_pushButton_browSelectOutPutDir_clicked() {
-    const QString folder = getWritableDirectory(this, QStringLiteral("选择文件夹"), startFolder(),
+    // The output's folder as it stands (the first document's), else the last folder used.
+    const QString start = m_outputDir.isEmpty() ? startFolder() : chooserStartFolder(m_outputDir);
+    const QString folder = getWritableDirectory(this, QStringLiteral("选择文件夹"), start,
                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (!folder.isEmpty())
         setOutputFolder(folder);

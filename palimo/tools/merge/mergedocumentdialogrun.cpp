@@ -131,6 +131,8 @@ void MergeDocumentDialog::startMergeFiles() {
         }
     }
     m_suffix->setText("." + suffix);
+    if (m_outputDir.isEmpty())
+        setOutputFolder(startFolder()); // a bare name would land in the working folder
     m_outputPath = proposeOutputPath(m_outputDir, name, suffix);
     if (m_mergeThread)
         return;

@@ -3,8 +3,8 @@
 // fixed number of pages per document, or by first-level outline entries. The form checks the
 // input as it is typed; a start builds one page-range task per output document, makes a run
 // folder inside the output location and saves every task through the engine (278) on a worker
-// thread behind a MyProgressDialog. A finished run opens its folder in the file manager; a
-// failed or stopped one deletes the folder and says why.
+// thread behind a MyProgressDialog. A finished run opens its folder in the file manager and says
+// so in a toast; a failed or stopped one deletes the folder and says why.
 //
 // Form and input checks in splitsingledocdialog.cpp, the run in splitsingledocdialogrun.cpp.
 // The main window runs the dialog modally and destroys it; the dialog stays until its run's

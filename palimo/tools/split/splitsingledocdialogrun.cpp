@@ -4,6 +4,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/fileoperations.h"
+#include "foundation/widgets/toast.h"
 #include "tools/shared/progresswindow.h"
 #include "tools/shared/savepages.h"
 #include "tools/split/myprogressdialog.h"
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QtDebug>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <docora.h>
 
 int splitProgressCallback(int nPageCount, int nCurPage) {
@@ -53,24 +56,25 @@ void SplitSingleDocDialog::buildFixedCountTasks() {
     m_taskList << (last == pages ? QString::number(pages) : QStringLiteral("%1-%2").arg(last).arg(pages));
 }
 
+// One part per first-level entry, and one for the pages before the first entry: every page is
+// in exactly one part. Entries on one page start one part; entries outside the document and
+// without a page start none.
 void SplitSingleDocDialog::buildOutlineTasks() {
     m_taskList.clear();
-    if (!m_catalog)
+    if (!m_catalog || m_pageCount < 1)
         return;
-    int a = m_catalog->page;
-    for (const DocoraCatalogNode* e = m_catalog->next; e; e = e->next) {
-        const int b = e->page;
-        if (b <= a) {
-            m_taskList << QString::number(a);
-        } else if (b == a + 1) {
-            m_taskList << QString::number(a);
-            a = b;
-        } else {
-            m_taskList << QStringLiteral("%1-%2").arg(a).arg(b - 1);
-            a = b;
-        }
+    std::vector<int> starts{1};
+    for (const DocoraCatalogNode* e = m_catalog; e; e = e->next)
+        if (e->page >= 1 && e->page <= m_pageCount)
+            starts.push_back(e->page);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int first = starts[i];
+        const int last = i + 1 < starts.size() ? starts[i + 1] - 1 : m_pageCount;
+        m_taskList << (first == last ? QString::number(first)
+                                     : QStringLiteral("%1-%2").arg(first).arg(last));
     }
-    m_taskList << (m_pageCount > a ? QStringLiteral("%1-%2").arg(a).arg(m_pageCount) : QString::number(a));
 }
 
 void SplitSingleDocDialog::startSplit() {
@@ -191,5 +195,11 @@ void SplitSingleDocDialog::doWorkFinished(bool ok) {
     m_progressDialog->setValue(100);
     m_progressDialog->hide();
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_runFolder));
+    // Said in the program too: a desktop without a file manager shows nothing of the folder.
+    Toast::instance().showTip(1,
+                              tr("文档拆分完成，%1 个文档已保存到“%2”。")
+                                  .arg(m_taskList.size())
+                                  .arg(QDir::toNativeSeparators(m_runFolder)),
+                              parentWidget());
     accept();
 }

@@ -70,9 +70,13 @@ TEST(SplitTasks, FixedCountsOutlinesAndRanges) {
         int pages;
         QStringList tasks;
     } outlines[] = {
-        {Outline{1, 5, 5, 10}, 20, {"1-4", "5", "5-9", "10-20"}},
-        {Outline{3, 8}, 8, {"3-7", "8"}},
-        {Outline{2, 3, 40}, 10, {"2", "3-39", "40"}}, // a page outside goes on unchanged
+        // Every page in exactly one part: the pages before the first entry make a part of their
+        // own, entries on one page start one part, a page outside the document starts none.
+        {Outline{1, 5, 5, 10}, 20, {"1-4", "5-9", "10-20"}},
+        {Outline{3, 8}, 8, {"1-2", "3-7", "8"}},
+        {Outline{2, 3, 40}, 10, {"1", "2", "3-10"}},
+        {Outline{6, 2, 0}, 7, {"1", "2-5", "6-7"}},
+        {Outline{1}, 1, {"1"}},
     };
     for (const auto& o : outlines) {
         SplitSingleDocDialog dialog("/docs/paper.pdf", o.pages, o.outline.first());
@@ -159,6 +163,7 @@ TEST_F(SplitRun, OwnRangesOutlineAndSuffixesFollowTheSource) {
     chooseMode(dialog, 2);
     start(dialog, &SplitRun::letItRun);
     EXPECT_EQ(dialog.runFolder(), dir.filePath("书"));
+    EXPECT_EQ(pageTexts(dir.filePath("书/拆分自-书_1-2.pdf")), (QStringList{"b 1", "b 2"}));
     EXPECT_EQ(pageTexts(dir.filePath("书/拆分自-书_3-7.pdf")), (QStringList{"b 3", "b 4", "b 5", "b 6", "b 7"}));
     EXPECT_EQ(pageTexts(dir.filePath("书/拆分自-书_8.pdf")), QStringList{"b 8"});
 }

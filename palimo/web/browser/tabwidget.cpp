@@ -148,9 +148,10 @@ void TabWidget::setupView(QCefViewImpl* view) {
         queued);
     connect(
         view, &QCefView::loadError, this,
-        [this, view](int, qint64 frameId, bool isMainFrame, int, const QString&,
+        [this, view](int, qint64 frameId, bool isMainFrame, int errorCode, const QString&,
                      const QString&) {
-            if (isMainFrame && isCurrent(view))
+            // A link that turned out to be a download leaves its page as it was.
+            if (isMainFrame && errorCode != QCefView::kErrorAborted && isCurrent(view))
                 showOfflineNotice(view, frameId);
         },
         queued);

@@ -167,6 +167,10 @@ TEST_F(EpubReadingTest, TheTableOfContentsJumpsAndACopyReachesTheClipboard) {
     // The toc entry with a fragment goes back to chapter 1.
     run("[...document.querySelectorAll('#toc a')].find(a => a.textContent == '第一节').click(); 1");
     EXPECT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    // The chapter's text may be there before the page has finished loading; the position shows
+    // once the reader has taken the loaded chapter (and listens for its copies).
+    EXPECT_TRUE(value("document.getElementById('position').textContent",
+                      [](const QString& v) { return v.startsWith("1/2 · "); }));
 
     QGuiApplication::clipboard()->clear();
     run("var d = document.getElementById('content').contentDocument;"

@@ -135,6 +135,70 @@ TEST_F(DocoraSave, ConversionCopiesEveryPageOfAMakerNamedSource)
     EXPECT_EQ(pageTexts(fromPicture).size(), 1u);
 }
 
+// The outline as text: "title@page" (with "/y" in page units when it is not the page top),
+// children in brackets, entries separated by ";".
+std::string outlineText(const DocoraCatalogNode* node)
+{
+    std::string text;
+    for (; node; node = node->next) {
+        if (!text.empty())
+            text += ";";
+        text += utf8(std::u16string(node->title, size_t(node->titleLength))) + "@" +
+                std::to_string(node->page);
+        if (node->y / 100 != 0)
+            text += "/" + std::to_string(node->y / 100);
+        if (node->child)
+            text += "[" + outlineText(node->child) + "]";
+    }
+    return text;
+}
+
+std::string outlineTextOf(const std::string& path)
+{
+    void* doc = openPdf(path);
+    if (!doc)
+        return "(does not open)";
+    const std::string text = outlineText(docora_252(doc, nullptr, nullptr, nullptr));
+    docora_7(doc);
+    return text;
+}
+
+// A part of a book keeps the entries of its own pages, numbered as its pages are; entries of
+// pages left out go and their kept sub-entries move up.
+TEST_F(DocoraSave, APartKeepsTheOutlineEntriesOfItsPages)
+{
+    testsupport::PdfFixture f;
+    for (int k = 1; k <= 6; ++k) {
+        f.addPage(300, 200);
+        f.text(20, 40, 12, "P" + std::to_string(k));
+    }
+    f.outline("甲", 2);
+    f.outline("甲.1", 3, 120, 1);
+    f.outline("乙", 5);
+    f.outline("乙.1", 6, 80, 1);
+    const std::string book = tempPath("带目录.pdf");
+    f.save(book);
+    ASSERT_EQ(outlineTextOf(book), "甲@2[甲.1@3/120];乙@5[乙.1@6/80]");
+
+    const struct {
+        const char* range;
+        std::string outline;
+    } cases[] = {
+        {"3-6", "甲.1@1/120;乙@3[乙.1@4/80]"},
+        {"1-2", "甲@2"},
+        {"1", ""},
+        {"5,5", "乙@1"},
+        {"6,2", "甲@2;乙.1@1/80"},
+        {nullptr, "甲@2[甲.1@3/120];乙@5[乙.1@6/80]"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string target = tempPath("部分-" + std::to_string(++n) + ".pdf");
+        ASSERT_NE(saveRange(book, c.range, target), 0) << (c.range ? c.range : "all");
+        EXPECT_EQ(outlineTextOf(target), c.outline) << (c.range ? c.range : "all");
+    }
+}
+
 TEST_F(DocoraSave, FailuresAndStopsLeaveNoFileAndKeepAnEarlierOne)
 {
     const std::string target = tempPath("失败.pdf");

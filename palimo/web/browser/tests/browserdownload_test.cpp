@@ -1,6 +1,7 @@
 // End to end in the real browser, offscreen: a page of the services stand-in offers an
 // attachment in a browser tab, the save dialog answers a temporary path, the panel's row
-// finishes, public.db holds the record, and the downloads list page lists the file.
+// finishes, public.db holds the record, the page that offered it stays (a download is no network
+// failure), the downloads list page lists the file, and a server that is gone gets the notice.
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeservices.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +97,10 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_FALSE(q->next());
         EXPECT_TRUE(waitFor([&] { return panel->isVisible(); })); // every download shows it
         EXPECT_EQ(panel->height(), 152);
+        // The navigation the download ended is no network failure: the page stays as it was.
+        ASSERT_TRUE(waitFor([&] { return !page->browserIsLoading(); }));
+        EXPECT_EQ(testsupport::pageValue(page, "document.getElementById('a') ? 1 : 0").toInt(), 1);
+        EXPECT_EQ(testsupport::pageValue(page, "document.body.innerText.indexOf('网络') >= 0 ? 1 : 0").toInt(), 0);
 
         // The downloads list page, registered as the main window does it.
         QCefView* list = tabs->createTab();
@@ -109,6 +115,17 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
                   "1");
         tabs->closeTab(tabs->indexOf(list));
         EXPECT_TRUE(waitFor([&] { return !panel->registeredView(); }));
+
+        // A server that is not there is a network failure: the tab shows the program's notice.
+        ASSERT_TRUE(waitFor([&] { return tabs->currentWebView() == page; }));
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        tabs->setUrl(QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port));
+        EXPECT_TRUE(waitFor([&] {
+            return testsupport::pageValue(page, "document.body.innerText.indexOf('网络') >= 0 ? 1 : 0").toInt() == 1;
+        })) << "the notice replaces the failed page";
     }
     // Ending the browser before the process lets Chromium stop its renderers in time.
     QCefResourceHandler::SetNewInstanceFun(nullptr);

@@ -1,0 +1,190 @@
+// The start page's document tools in the real browser, inside the running main window: 拆分文档
+// pressed on the start page works on the document whose tab was in front, and a split by the
+// outline puts every page in exactly one part, keeps each part's own outline entries and says
+// that it is done.
+#include "dialoganswers.h"
+#include "fakeservices.h"
+#include "foundation/widgets/toast.h"
+#include "document/mdichild.h"
+#include "home/hometab.h"
+#include "home/startform.h"
+#include "pageview/render/documentrelease.h"
+#include "pageview/view/pagerender.h"
+#include "pdffixture.h"
+#include "realbrowser.h"
+#include "servedmainwindow.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/qcefviewimpl.h"
+#include "web/showurlform.h"
+#include "tools/split/splitsingledocdialog.h"
+#include "urlcatcher.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <docora.h>
+#include <eventwait.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+void* openDocument(const QString& path) {
+    const std::u16string p = path.toStdU16String();
+    DocoraOpenBlock block{};
+    block.size = sizeof block;
+    block.flags = 0x40101;
+    return docora_274(p.c_str(), &block);
+}
+
+// The first text line of every page; empty when the document does not open.
+QStringList pageTexts(const QString& path) {
+    QStringList texts;
+    void* doc = openDocument(path);
+    if (!doc)
+        return texts;
+    for (int page = 1; page <= docora_9(doc); ++page) {
+        std::u16string buf(256, u'\0');
+        const int n = docora_17(doc, page, buf.data(), int(buf.size()));
+        texts << QString::fromStdU16String(buf.substr(0, size_t(qMax(n, 0)))).section('\r', 0, 0);
+    }
+    docora_7(doc);
+    return texts;
+}
+
+// The outline as "title@page", children in brackets, entries joined with ";".
+QString outlineText(const DocoraCatalogNode* node) {
+    QStringList entries;
+    for (; node; node = node->next) {
+        QString entry = QString::fromStdU16String(std::u16string(node->title, size_t(node->titleLength))) +
+                        "@" + QString::number(node->page);
+        if (node->child)
+            entry += "[" + outlineText(node->child) + "]";
+        entries << entry;
+    }
+    return entries.join(';');
+}
+
+QString outlineOf(const QString& path) {
+    void* doc = openDocument(path);
+    if (!doc)
+        return QStringLiteral("(does not open)");
+    const QString text = outlineText(docora_252(doc, nullptr, nullptr, nullptr));
+    docora_7(doc);
+    return text;
+}
+
+class StartToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::realBrowser();
+        ASSERT_TRUE(dir.isValid());
+        window = testsupport::startServedMainWindow(services);
+        ASSERT_NE(window, nullptr);
+        start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(run("String(!!document.querySelector('.start-view'))", "true"), "true");
+    }
+    void TearDown() override {
+        window.reset();
+        joinDocumentCloseThreads();
+    }
+
+    // The value of script in the start page once it is expected; the last value otherwise.
+    QString run(const QString& script, const QString& expected) {
+        return testsupport::waitForPageValue(
+            start->pageView()->view(), script, [&](const QString& v) { return v == expected; },
+            testsupport::kEventDeadlineMs);
+    }
+    // Clicks the start page's button that reads text, as the user's click does.
+    void pressStartButton(const QString& text) {
+        const QString literal =
+            QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+                .mid(1)
+                .chopped(1);
+        ASSERT_EQ(run(QStringLiteral("(() => { const b = [...document.querySelectorAll('button')]"
+                                     ".find(e => e.textContent == %1); if (!b) return 'none';"
+                                     " b.click(); return 'pressed'; })()")
+                          .arg(literal),
+                      "pressed"),
+                  "pressed");
+    }
+    // The title bar's home button, pressed.
+    void goHome() {
+        auto* home = window->titleBar()->findChild<QPushButton*>("btnHome");
+        ASSERT_NE(home, nullptr);
+        QTest::mouseClick(home, Qt::LeftButton);
+        ASSERT_TRUE(window->homeIsVisible());
+    }
+
+    QTemporaryDir dir{QDir::homePath() + "/starttools-XXXXXX"};
+    FakeServices services;
+    UrlCatcher fileManager{{"file"}};
+    std::unique_ptr<MainWindow> window;
+    StartForm* start = nullptr;
+};
+
+TEST_F(StartToolsTest, SplitOnTheStartPageSplitsTheDocumentInFrontByItsOutline) {
+    // Seven pages: a title page and a preface before the first chapter, chapter 甲 with a
+    // section, chapter 乙.
+    const QString book = dir.filePath("书.pdf");
+    testsupport::PdfFixture pdf;
+    for (int page = 1; page <= 7; ++page) {
+        pdf.addPage(300, 200);
+        pdf.text(20, 40, 12, "b " + std::to_string(page));
+    }
+    pdf.outline("甲", 3);
+    pdf.outline("甲.1", 4, 100, 1);
+    pdf.outline("乙", 6);
+    pdf.save(book.toStdString());
+    ASSERT_EQ(window->openFile(book), 1);
+    // The outline is read in the background after the open, as a reader's first look takes.
+    PageRender* view = window->activeMdiChild()->getPageRender(0);
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->getCatalog() != nullptr; }));
+    goHome();
+
+    ScopedDialogAnswers answers;
+    bool splitDialogShown = false;
+    answers.push([&](const ModalRequest& r) {
+        auto* dialog = qobject_cast<SplitSingleDocDialog*>(r.dialog);
+        if (!dialog)
+            return QVariant();
+        splitDialogShown = true;
+        auto* byOutline = dialog->findChild<QRadioButton*>("radioButton_2");
+        EXPECT_TRUE(byOutline && byOutline->isEnabled());
+        if (byOutline)
+            QTest::mouseClick(byOutline, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton_OK"), Qt::LeftButton);
+        return QVariant();
+    });
+    answers.push(int(QDialog::Accepted)); // the progress window runs to its end
+    Toast::instance().dialog()->text()->clear();
+    pressStartButton(QStringLiteral("拆分文档"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
+    ASSERT_TRUE(splitDialogShown) << "the split dialog for the document in front";
+
+    const QString run = dir.filePath("书");
+    EXPECT_EQ(QDir(run).entryList(QDir::Files, QDir::Name),
+              (QStringList{"拆分自-书_1-2.pdf", "拆分自-书_3-5.pdf", "拆分自-书_6-7.pdf"}));
+    // Every page in exactly one part, in order.
+    QStringList pages;
+    for (const QString& part : {"拆分自-书_1-2.pdf", "拆分自-书_3-5.pdf", "拆分自-书_6-7.pdf"})
+        pages += pageTexts(run + "/" + part);
+    EXPECT_EQ(pages, (QStringList{"b 1", "b 2", "b 3", "b 4", "b 5", "b 6", "b 7"}));
+    // Each part keeps the entries of its pages, numbered as its pages are.
+    EXPECT_EQ(outlineOf(run + "/拆分自-书_1-2.pdf"), QString());
+    EXPECT_EQ(outlineOf(run + "/拆分自-书_3-5.pdf"), "甲@1[甲.1@2]");
+    EXPECT_EQ(outlineOf(run + "/拆分自-书_6-7.pdf"), "乙@1");
+    // The end is announced in the program and the folder shown.
+    EXPECT_TRUE(Toast::instance().dialog()->text()->text().startsWith(
+        QStringLiteral("文档拆分完成，3 个文档已保存到")))
+        << Toast::instance().dialog()->text()->text().toStdString();
+    EXPECT_EQ(fileManager.urls, QList<QUrl>{QUrl::fromLocalFile(run)});
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The built program started as a user starts it: every document named on its command line opens,
+// as every document a second start hands over does, and a first start with no window size of
+// the user's yet opens a large window in the middle of the screen.
+#include "programrun.h"
+
+#include <pdffixture.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <csignal>
+#include <eventwait.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kReady = QStringLiteral("palimo: ready");
+
+QString settingsPath(const QString& root) {
+    return ProgramRun::homeFolder(root) + QStringLiteral("/.config/Vosk/palimo.conf");
+}
+
+// The reader's own opens in the engine's record (their option block starts with its size, 728,
+// and flags 0x40101), with the path each opened.
+QStringList readerOpens(const QString& trace) {
+    QFile file(trace);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList paths;
+    static const QRegularExpression open(QStringLiteral("^274 \"([^\"]*)\" .*\\{d802000001010400"));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QRegularExpressionMatch m = open.match(line);
+        if (m.hasMatch())
+            paths << m.captured(1);
+    }
+    return paths;
+}
+
+QString writePdf(const QString& path) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 300);
+    pdf.text(40, 100, 12, "paper");
+    pdf.save(path.toStdString());
+    return path;
+}
+
+} // namespace
+
+TEST(ProgramStart, EveryDocumentOnTheCommandLineOpensAsFromASecondStart) {
+    QTemporaryDir root;
+    QDir().mkpath(root.path() + "/docs");
+    QStringList first, second;
+    for (const char* name : {"一.pdf", "two.pdf", "three 3.pdf"})
+        first << writePdf(root.path() + "/docs/" + QString::fromUtf8(name));
+    for (const char* name : {"四.pdf", "five.pdf"})
+        second << writePdf(root.path() + "/docs/" + QString::fromUtf8(name));
+    const QString trace = root.path() + QStringLiteral("/trace.txt");
+    ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
+    ASSERT_TRUE(run.start(first));
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    EXPECT_TRUE(testsupport::waitFor([&] { return readerOpens(trace).size() >= 3; }))
+        << readerOpens(trace).join('\n').toStdString();
+    EXPECT_EQ(readerOpens(trace), first);
+
+    ProgramRun again(root.path());
+    ASSERT_TRUE(again.start(second));
+    ASSERT_TRUE(again.waitForFinished());
+    EXPECT_EQ(again.process().exitCode(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return readerOpens(trace).size() >= 5; }))
+        << readerOpens(trace).join('\n').toStdString();
+    EXPECT_EQ(readerOpens(trace), first + second);
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// The window is stored when the program ends.
+TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
+    QTemporaryDir root;
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    const QSettings stored(settingsPath(root.path()), QSettings::IniFormat);
+    ASSERT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
+    const QRect g = stored.value(QStringLiteral("MainWindow-geomery")).toRect();
+    // The program scales by the screen's resolution (dots per inch over 96, unrounded): it lays
+    // its window out on the same offscreen screen at that scale.
+    const QScreen* own = QGuiApplication::primaryScreen();
+    ASSERT_NE(own, nullptr);
+    const QSize available = (QSizeF(own->availableGeometry().size()) /
+                             (own->logicalDotsPerInch() / 96.0)).toSize();
+    const QRect screen(QPoint(0, 0), available);
+    EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+                                    << " on " << available.width() << "x" << available.height();
+    EXPECT_GE(g.width(), screen.width() * 4 / 5);
+    EXPECT_GE(g.height(), screen.height() * 4 / 5);
+    EXPECT_LE(std::abs(g.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(g.center().y() - screen.center().y()), 1);
+}
