@@ -198,6 +198,14 @@ def icons(theme):
     yield "clear_search.png", 16, [(clear_disc, disc(0.5, 0.5, 0.42)), (white, CROSS)]
     lens = union(ring(0.42, 0.42, 0.24, 0.07), seg(0.59, 0.59, 0.8, 0.8, 0.09))
     yield "search_noresult.png", 80, [(grey, lens), (grey, seg(0.32, 0.42, 0.52, 0.42, 0.05))]
+    # The word pop-up's pin: an open padlock; closed while the pop-up stays on top.
+    lock_body = rect(0.2, 0.48, 0.8, 0.92)
+    arch = lambda top: minus(ring(0.5, top, 0.2, 0.1), rect(0.0, top, 1.0, 1.0))
+    yield "translate_unlock.png", 14, [(ink, union(lock_body, arch(0.3),
+                                                   seg(0.7, 0.3, 0.7, 0.5, 0.1)))]
+    yield "translate_lock.png", 14, [(ink, union(lock_body, arch(0.4),
+                                                 seg(0.3, 0.4, 0.3, 0.5, 0.1),
+                                                 seg(0.7, 0.4, 0.7, 0.5, 0.1)))]
     yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]
     yield "fullscreen/page_next.png", 20, [(white, chevron_down)]
     # The information panel: fold and unfold, and an author row's delete and confirm.

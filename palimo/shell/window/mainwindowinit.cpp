@@ -11,6 +11,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/statustexts.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
@@ -178,7 +179,7 @@ void MainWindow::initFullscreenButton() {
 
 void MainWindow::createStatusBar() {
     m_statusBar = new QStatusBar(this);
-    m_statusBar->showMessage(QStringLiteral("Ready"));
+    m_statusBar->showMessage(idleStatusText());
     m_statusBar->setSizeGripEnabled(true);
     m_statusBar->setFixedHeight(30);
     auto* topBorder = new QFrame(m_statusBar);
