@@ -7,6 +7,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/serviceurlmap.h"
+#include "foundation/widgets/escapecloser.h"
 #include "foundation/widgets/stylewidget.h"
 #include "foundation/widgets/toast.h"
 #include "shell/window/mainwindow.h"
@@ -61,6 +62,9 @@ LoginZekForm::LoginZekForm(int mode, QWidget* parent)
     wire();
     setWindowFlags(windowFlags() | Qt::Tool);
     setAttribute(Qt::WA_StyledBackground);
+    // The account card shows under the pointer without taking the keyboard.
+    if (mode == 1)
+        EscapeCloser::install(this, EscapeCloser::Key::Consumed);
 }
 
 LoginZekForm::~LoginZekForm() {

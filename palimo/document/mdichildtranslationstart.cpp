@@ -111,7 +111,10 @@ void MdiChild::showOneButtonNotice(const QString& text, bool withCheckBox) {
     OwnMessageBoxLayout layout;
     layout.boxRect = QRect(0, 0, 508, 180);
     layout.iconRect = QRect(25, 66, 30, 30);
-    layout.textRect = QRect(68, 71, 300, 20);
+    // The whole width beside the icon, two lines high and centred on it: the longest notice
+    // (the AI assistant's 32k-token limit) takes one line of it.
+    layout.textRect = QRect(68, 56, 420, 50);
+    layout.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     layout.titleRect = QRect(21, 10, 100, 70);
     layout.closeButtonRect = QRect(475, 14, 13, 13);
     layout.checkBox = withCheckBox;
@@ -122,7 +125,8 @@ void MdiChild::showOneButtonNotice(const QString& text, bool withCheckBox) {
     QList<OwnMessageBoxButton*> buttons{&ok};
     layout.buttons = &buttons;
     const QString colour = ThemeHelper::isDarkTheme() ? "#FFF" : "#1A1A1A";
-    layout.text = QStringLiteral("<p style=\"font-size:14px;color:%1;\">%2</p>").arg(colour, text);
+    layout.text =
+        QStringLiteral("<span style=\"font-size:14px;color:%1;\">%2</span>").arg(colour, text);
     OwnMessageBox box(1, &layout, this);
     const QRect r = geometry();
     box.move(mapToGlobal(QPoint(0, 0)) +

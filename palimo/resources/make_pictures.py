@@ -193,9 +193,19 @@ def icons(theme):
     chevron_down = union(seg(0.25, 0.38, 0.5, 0.63, 0.1), seg(0.5, 0.63, 0.75, 0.38, 0.1))
     # The find dialog: its close button, the keyword's clear button and "nothing found".
     yield "print_close.png", 16, [(ink, close)]
-    yield "clear_search.png", 16, [(grey, disc(0.5, 0.5, 0.42)), (white, CROSS)]
+    # The clear button's disc stands out from the field (4:1 or more) and its cross from the disc.
+    clear_disc = rgba("#7A7A7A") if theme == "light" else rgba("#8A8A8A")
+    yield "clear_search.png", 16, [(clear_disc, disc(0.5, 0.5, 0.42)), (white, CROSS)]
     lens = union(ring(0.42, 0.42, 0.24, 0.07), seg(0.59, 0.59, 0.8, 0.8, 0.09))
     yield "search_noresult.png", 80, [(grey, lens), (grey, seg(0.32, 0.42, 0.52, 0.42, 0.05))]
+    # The word pop-up's pin: an open padlock; closed while the pop-up stays on top.
+    lock_body = rect(0.2, 0.48, 0.8, 0.92)
+    arch = lambda top: minus(ring(0.5, top, 0.2, 0.1), rect(0.0, top, 1.0, 1.0))
+    yield "translate_unlock.png", 14, [(ink, union(lock_body, arch(0.3),
+                                                   seg(0.7, 0.3, 0.7, 0.5, 0.1)))]
+    yield "translate_lock.png", 14, [(ink, union(lock_body, arch(0.4),
+                                                 seg(0.3, 0.4, 0.3, 0.5, 0.1),
+                                                 seg(0.7, 0.4, 0.7, 0.5, 0.1)))]
     yield "fullscreen/page_pre.png", 20, [(white, chevron_up)]
     yield "fullscreen/page_next.png", 20, [(white, chevron_down)]
     # The information panel: fold and unfold, and an author row's delete and confirm.
@@ -639,12 +649,11 @@ def home_icons(theme):
     yield "pc_up.png", 24, [(ink, union(seg(0.25, 0.55, 0.5, 0.3, 0.08),
                                         seg(0.5, 0.3, 0.75, 0.55, 0.08),
                                         seg(0.5, 0.3, 0.5, 0.78, 0.08)))]
-    # The download side button's pictures exist in the light theme only.
-    if theme == "light":
-        arrow = union(seg(0.5, 0.15, 0.5, 0.65, 0.1), seg(0.28, 0.45, 0.5, 0.67, 0.1),
-                      seg(0.72, 0.45, 0.5, 0.67, 0.1), seg(0.2, 0.85, 0.8, 0.85, 0.1))
-        yield "homepage/zhuye_download.png", 24, [(ink, arrow)]
-        yield "homepage/zhuye_download_sel.png", 24, [(orange, arrow)]
+    # The download side button.
+    arrow = union(seg(0.5, 0.15, 0.5, 0.65, 0.1), seg(0.28, 0.45, 0.5, 0.67, 0.1),
+                  seg(0.72, 0.45, 0.5, 0.67, 0.1), seg(0.2, 0.85, 0.8, 0.85, 0.1))
+    yield "homepage/zhuye_download.png", 24, [(ink, arrow)]
+    yield "homepage/zhuye_download_sel.png", 24, [(orange, arrow)]
 
 
 def banner(path, w, h):

@@ -31,6 +31,26 @@ ShowUrlForm::ViewFactory& viewFactory() {
 }
 const char kOfflinePage[] = "qrc:/html/html/noline/noline.html";
 
+// The offline page written into a failed page runs no script of its own: the program gives it
+// the theme's class.
+QString offlineThemeScript(bool dark) {
+    return QStringLiteral("if (document.querySelector('.zek_offline')) "
+                          "document.body.classList.toggle('zek-dark', %1);")
+        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// A theme switch reaches the pages already shown.
+void installThemeHandler() {
+    static const bool installed = [] {
+        setCefThemeHandler([](int dark, bool) {
+            for (ShowUrlForm* form : ShowUrlForm::liveInstances())
+                form->followTheme(dark != 0);
+        });
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
 QString mouseListenerScript() {
     static const QString script = [] {
         QFile file(QStringLiteral(":/js/js/zek_mouse_listener.js"));
@@ -43,6 +63,7 @@ QString mouseListenerScript() {
 ShowUrlForm::ShowUrlForm(QWidget* parent, bool drawBorder, bool, QSize, bool allowExternalLinks)
     : QWidget(parent), m_drawBorder(drawBorder) {
     ensureWebResources();
+    installThemeHandler();
     buildWidgets();
     m_methodSignatures.insert(QStringLiteral("function1"),
                               QStringLiteral("function1(int,QString)"));
@@ -180,6 +201,14 @@ void ShowUrlForm::runJavaScript(const QString& script) {
         m_view->executeJavascriptWithResult(0, script, QString(), QString());
 }
 
+void ShowUrlForm::followTheme(bool dark) {
+    // A page that themes itself (the start page's views) asks for the theme again, as it does
+    // when it loads; the offline page gets its class.
+    if (pageIsTrusted())
+        runJavaScript(QStringLiteral("if (window.applyTheme) window.applyTheme();") +
+                      offlineThemeScript(dark));
+}
+
 void ShowUrlForm::deliverReply(const QString& callbackName, const QString& json) {
     if (!m_view || m_closing || callbackName.trimmed().isEmpty())
         return;
@@ -249,7 +278,7 @@ void ShowUrlForm::showOfflinePage(qlonglong frameId) {
         return;
     const QString script = QStringLiteral("document.body.innerHTML = ") +
                            pagescript::stringLiteral(QString::fromUtf8(page.readAll())) +
-                           QLatin1Char(';');
+                           QLatin1Char(';') + offlineThemeScript(ThemeHelper::isDarkTheme());
     if (!m_view->executeJavascript(frameId, script, m_view->url())) {
         m_offlineReturnUrl = m_view->url();
         openUrl(QString::fromLatin1(kOfflinePage), true, QString(), false);

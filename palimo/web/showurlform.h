@@ -74,6 +74,9 @@ public:
     void exportPageToPdf(const QString& url, const QString& pdfPath);
     // Runs script in the page's main frame unless the form is closing.
     void runJavaScript(const QString& script);
+    // A theme switch (dark or light) reaches the page: the program's own pages and the maker's
+    // take the new theme as they would on loading; other pages are left alone.
+    void followTheme(bool dark);
     static void sendMessageToJS(ShowUrlForm* form, const QString& callbackName,
                                 const QString& json);
     static QSet<ShowUrlForm*>& liveInstances();

@@ -306,3 +306,11 @@ TEST_F(CloudPageTest, ChangeEditDateWritesTheNewTimeIntoTheRow) {
     EXPECT_TRUE(value("document.querySelector('tr[data-id=\"f1\"] td.date').textContent",
                       expected));
 }
+
+// Without the network an action says so in the words the rest of the program uses.
+TEST_F(CloudPageTest, AnActionWithoutTheNetworkSaysTheConnectionFailed) {
+    fake.route("GET", "/", FakeReply::refuse());
+    run("document.getElementById('syncButton').click(); 1");
+    EXPECT_TRUE(value("document.getElementById('toast').textContent",
+                      "网络连接失败，请检查您的网络！"));
+}

@@ -214,17 +214,25 @@ TEST_F(AIAssistantTest, LongDocumentsGetANoticeInsteadOfThePane) {
         ASSERT_EQ(tokens <= 32768, c.opens) << tokens;
         ScopedDialogAnswers answers;
         QString texts;
+        bool fits = false;
         answers.push([&](const ModalRequest& r) {
             for (QLabel* label : r.dialog->findChildren<QLabel*>())
                 texts += label->text();
+            // The message is whole in its label: the height its text needs at the label's
+            // width is there.
+            if (auto* message = r.dialog->findChild<QLabel*>("msgTextQLabel"))
+                fits = message->heightForWidth(message->width()) <= message->height() &&
+                       message->minimumSizeHint().width() <= message->width();
             r.dialog->reject();
             return QVariant();
         });
         w->checkAIDocumentLength(true);
         EXPECT_EQ(w->aiAssistantView() != nullptr, c.opens) << tokens;
         ASSERT_EQ(answers.requests().size(), c.opens ? 0 : 1);
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_TRUE(texts.contains("当前文档超过了最大token数32k限制，请更换文档后再体验"));
+            EXPECT_TRUE(fits);
+        }
     }
 }
 

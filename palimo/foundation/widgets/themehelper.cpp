@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QSettings>
+#include <memory>
 
 // Q_INIT_RESOURCE must be used outside any namespace. The ribbon's pictures live in the same
 // theme folders, so both are registered together.
@@ -24,6 +27,65 @@ std::function<void(int, bool)>& cefThemeHandler() {
     static std::function<void(int, bool)> handler;
     return handler;
 }
+
+// The palette the program last set, and the one the application had before: the desktop's.
+struct PaletteState {
+    std::unique_ptr<QPalette> applied;
+    std::unique_ptr<QPalette> desktop;
+};
+
+PaletteState& paletteState() {
+    static PaletteState state;
+    return state;
+}
+
+// The desktop's palette: the application's, unless that is still the one the program set.
+QPalette desktopPalette() {
+    const PaletteState& state = paletteState();
+    const QPalette current = QGuiApplication::palette();
+    if (state.applied && state.desktop && current == *state.applied)
+        return *state.desktop;
+    return current;
+}
+
+void applyPalette(int theme) {
+    PaletteState& state = paletteState();
+    state.desktop = std::make_unique<QPalette>(desktopPalette());
+    QApplication::setPalette(ThemeHelper::themePalette(theme));
+    state.applied = std::make_unique<QPalette>(QGuiApplication::palette());
+}
+
+// Resolves the picture's path when it is drawn: the folder of the theme then in force.
+class ThemedIconEngine : public QIconEngine {
+public:
+    explicit ThemedIconEngine(QString name) : m_name(std::move(name)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        current().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return current().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return current().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new ThemedIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("ThemedIconEngine"); }
+
+private:
+    const QIcon& current() {
+        const QString path = ThemeHelper::picPath() + m_name;
+        if (path != m_path) {
+            m_path = path;
+            m_icon = QIcon(path);
+        }
+        return m_icon;
+    }
+
+    QString m_name;
+    QString m_path;
+    QIcon m_icon;
+};
 
 }  // namespace
 
@@ -89,8 +151,61 @@ void ThemeHelper::setStyleSheet(QWidget*) {
         qWarning() << "QSS content is empty after processing:" << path;
         return;
     }
+    applyPalette(working);
     qApp->setStyleSheet(QString());
     qApp->setStyleSheet(sheet);
+}
+
+QPalette ThemeHelper::themePalette(int theme) {
+    const bool dark = theme == 2;
+    struct Role {
+        QPalette::ColorRole role;
+        const char* light;
+        const char* dark;
+    };
+    // Text roles against their grounds, light / dark: Text on Base 21:1 / 10:1, WindowText and
+    // ButtonText on Window and Button 18:1 / 9:1, PlaceholderText on Base 5.1:1 / 5.0:1,
+    // HighlightedText on Highlight 4.9:1 / 10:1.
+    static const Role roles[] = {
+        {QPalette::Window, "#EFEFEF", "#262626"},
+        {QPalette::WindowText, "#000000", "#E1E1E1"},
+        {QPalette::Base, "#FFFFFF", "#2B2B2B"},
+        {QPalette::AlternateBase, "#F7F7F7", "#303030"},
+        {QPalette::Text, "#000000", "#DDDDDD"},
+        {QPalette::PlaceholderText, "#6E6E6E", "#999999"},
+        {QPalette::Button, "#EFEFEF", "#333333"},
+        {QPalette::ButtonText, "#000000", "#DDDDDD"},
+        {QPalette::BrightText, "#FFFFFF", "#FFFFFF"},
+        {QPalette::Light, "#FFFFFF", "#505050"},
+        {QPalette::Midlight, "#CACACA", "#444444"},
+        {QPalette::Mid, "#B8B8B8", "#3A3A3A"},
+        {QPalette::Dark, "#9F9F9F", "#1E1E1E"},
+        {QPalette::Shadow, "#767676", "#141414"},
+        {QPalette::Highlight, "#2F73B8", "#5A3422"},
+        {QPalette::HighlightedText, "#FFFFFF", "#FFFFFF"},
+        {QPalette::Link, "#0B57D0", "#7FB2FF"},
+        {QPalette::LinkVisited, "#6A1B9A", "#C49CFF"},
+        {QPalette::ToolTipBase, "#FFFFDC", "#2B2B2B"},
+        {QPalette::ToolTipText, "#000000", "#DDDDDD"},
+    };
+    QPalette palette;
+    for (const Role& r : roles)
+        palette.setColor(r.role, QColor(QLatin1String(dark ? r.dark : r.light)));
+    // Disabled controls are greyed out, as users expect; WCAG exempts them.
+    const QColor greyed(QLatin1String(dark ? "#7A7A7A" : "#8C8C8C"));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                     QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, role, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     QColor(QLatin1String(dark ? "#262626" : "#EFEFEF")));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight,
+                     QColor(QLatin1String(dark ? "#3A3A3A" : "#919191")));
+    return palette;
+}
+
+QIcon ThemeHelper::themedIcon(const QString& relativeName) {
+    initResources();
+    return QIcon(new ThemedIconEngine(relativeName));
 }
 
 void ThemeHelper::setAppearance(int appearance) {
@@ -103,7 +218,7 @@ int ThemeHelper::systemTheme() {
     // answer Qt gives before the program sets a palette of its own.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 0;
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    const QColor window = desktopPalette().color(QPalette::Window);
     return window.lightness() < 128 ? 2 : 1;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // The visual theme of the program: 1 light or 2 dark, resolved once at start-up from the
 // stored appearance ("APPEARANCE/OVERALL_APPEARANCE": 1 light, 2 dark, 3 follow the system)
-// and applied as the application stylesheet ":/qss/theme_<name>.qss". Themed pictures live
-// under picPath() with the same relative names in both themes.
+// and applied as the application palette (themePalette) and the application stylesheet
+// ":/qss/theme_<name>.qss". The palette colours every control the sheet has no rule for (text
+// boxes, buttons, lists, Qt's own dialogs); the sheet the program's own surfaces. Themed
+// pictures live under picPath() with the same relative names in both themes; themedIcon
+// follows a later switch by itself.
 //
 // Static members only; GUI thread only. Nothing here throws; failures are logged.
+#include <QIcon>
+#include <QPalette>
 #include <QString>
 #include <functional>
 
@@ -12,12 +17,13 @@ class QWidget;
 
 class ThemeHelper {
 public:
-    // Resolves the theme, stores it and applies the application stylesheet. The widget is
-    // not used (kept for the callers' signature).
+    // Resolves the theme, stores it and applies the application palette and stylesheet. The
+    // widget is not used (kept for the callers' signature).
     static void setStyleSheet(QWidget* unused = nullptr);
     // Sets the in-memory appearance and stores it unchanged; applies nothing.
     static void setAppearance(int appearance);
     // The desktop's colour scheme: 2 dark, 1 light, 0 when there is no GUI application to ask.
+    // Read from the palette the application had before the program set one of its own.
     static int systemTheme();
     // ":/theme/dark/" in the dark theme, else ":/theme/light/" (closing slash included).
     static QString picPath();
@@ -30,6 +36,13 @@ public:
     // The resources live in a static library: registers them (idempotent). Called by
     // setStyleSheet and picPath, so callers rarely need it.
     static void initResources();
+
+    // The palette of a theme (2 dark, else light): every text role stands at least 4.5:1
+    // against the background it is drawn on.
+    static QPalette themePalette(int theme);
+    // The picture picPath() + relativeName of the theme in force when it is painted, so a
+    // button or an action keeps the right picture across a theme switch. Never null.
+    static QIcon themedIcon(const QString& relativeName);
 
     // The text every applied sheet starts with: the default font of all widgets.
     static const char* baseRule();

@@ -1,5 +1,7 @@
 #include "foundation/widgets/toast.h"
 
+#include "foundation/widgets/escapecloser.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -27,6 +29,7 @@ ToastDlg::ToastDlg() : QDialog(nullptr) {
     layout->addWidget(m_icon, 0);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_close, 0);
+    EscapeCloser::install(this, EscapeCloser::Key::PassedOn);
 }
 
 bool ToastDlg::eventFilter(QObject* watched, QEvent* event) {

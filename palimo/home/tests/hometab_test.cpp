@@ -213,7 +213,7 @@ TEST_F(HomeTabTest, ClosingMakesTheMainWindowBuildANewOne) {
 }
 
 // Both theme sheets carry the home tab's and the common folders' rules, and every picture they
-// name exists (the dark theme has no pictures for the download side button).
+// name exists.
 TEST(HomeTheme, SheetsNameTheirPicturesAndThePicturesExist) {
     ThemeHelper::initResources();
     const QStringList pictures{"homepage/my_start.svg",       "homepage/my_start_sel.svg",
@@ -225,7 +225,8 @@ TEST(HomeTheme, SheetsNameTheirPicturesAndThePicturesExist) {
                                "myFolder/expandArrow.png",    "myFolder/collapse.png",
                                "myFolder/folderMenu.png",     "myFolder/addFolder.png",
                                "myFolder/cancelFolder.png",   "pc_previous.png",
-                               "pc_next.png",                 "pc_up.png"};
+                               "pc_next.png",                 "pc_up.png",
+                               "homepage/zhuye_download.png", "homepage/zhuye_download_sel.png"};
     for (const QString theme : {"light", "dark"}) {
         SCOPED_TRACE(theme.toStdString());
         QFile file(":/qss/theme_" + theme + ".qss");
@@ -242,8 +243,6 @@ TEST(HomeTheme, SheetsNameTheirPicturesAndThePicturesExist) {
         }
         // The side buttons' pictures are SVG: they must draw.
         EXPECT_FALSE(QIcon(":/theme/" + theme + "/homepage/my_start.svg").pixmap(16, 16).isNull());
-        EXPECT_EQ(QFile::exists(":/theme/" + theme + "/homepage/zhuye_download.png"),
-                  theme == "light");
         EXPECT_TRUE(sheet.contains(theme == "light" ? "#12FF5A00" : "#474747"));
     }
 }

@@ -1,6 +1,7 @@
 #include "ribbon/actions/actionstaterules.h"
 
 #include "foundation/dialogs/popupinstances.h"
+#include "foundation/widgets/statustexts.h"
 #include "pageview/view/pagerender.h"
 #include "qcefcontext.h"
 #include "ribbon/actions/mainactions.h"
@@ -83,7 +84,7 @@ void ActionStateRules::onsubWindowActivated(QMdiSubWindow* window) {
     if (g_mainWindowClosing.load())
         return;
     if (auto* status = m_mainWindow->findChild<QStatusBar*>())
-        status->showMessage(window ? tr("%1").arg(window->windowTitle()) : QStringLiteral("Ready"));
+        status->showMessage(window ? tr("%1").arg(window->windowTitle()) : idleStatusText());
     auto* proxy = window ? qobject_cast<MdiChildProxy*>(window->widget()) : nullptr;
     MdiChildProxy* document = proxy && proxy->isPageDocument() ? proxy : nullptr;
     // Only a real change of document brings back its tab; the same window activated again

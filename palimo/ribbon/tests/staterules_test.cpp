@@ -67,7 +67,7 @@ TEST(ActionStateRulesTest, ActionsFollowTheKindOfActiveWindow) {
             << action->text().toStdString();
 
     w.rules().onsubWindowActivated(nullptr); // sub-windows remain: nothing changes window
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("就绪"));
     w.rules().updateViewActions(nullptr);
     EXPECT_FALSE(w.a().uploadCloudAct->isEnabled());
 }

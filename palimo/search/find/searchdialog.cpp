@@ -210,10 +210,13 @@ void SearchDialog::OnSearchResult(QVariantList list)
 {
     if (list.size() < 2)
         return;
-    const QString rich = hitRichText(list.at(0).toString(), m_keyword);
+    const QString rich =
+        hitRichText(list.at(0).toString(), m_keyword, hitColour(ThemeHelper::isDarkTheme()));
     auto* hitLabel = new QLabel(rich);
     hitLabel->setTextFormat(Qt::RichText);
     hitLabel->setProperty("resultText", true);
+    hitLabel->setProperty("hitContext", list.at(0));
+    hitLabel->setProperty("hitKeyword", m_keyword);
     auto* pageLabel = new QLabel(QStringLiteral("<font>%1</font>").arg(list.at(1).toInt()));
     pageLabel->setAlignment(Qt::AlignCenter);
     if (m_scope == 0) {
@@ -233,10 +236,31 @@ void SearchDialog::OnSearchResult(QVariantList list)
     }
 }
 
+void SearchDialog::changeEvent(QEvent* event)
+{
+    QBaseShowDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        recolourResults();
+}
+
+void SearchDialog::recolourResults()
+{
+    const QString colour = hitColour(ThemeHelper::isDarkTheme());
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QVariant context = label->property("hitContext");
+        if (context.isValid())
+            label->setText(hitRichText(context.toString(),
+                                       label->property("hitKeyword").toString(), colour));
+    }
+    if (m_summary && !m_summary->text().isEmpty() && m_summaryHits > 0)
+        m_summary->setText(summaryText(m_summaryDocuments, m_summaryHits));
+}
+
 QString SearchDialog::summaryText(int documents, uint hits) const
 {
+    // The counts stand out from the dialog's ground (4.5:1 or more in both themes).
     const QString colour =
-        QLatin1String(ThemeHelper::isDarkTheme() ? "#E1E1E1" : "#417FF4");
+        QLatin1String(ThemeHelper::isDarkTheme() ? "#E1E1E1" : "#1F5FCC");
     return tr("查找结果：共<b><font color=%1>%2</font></b>个文档，<b><font color=%1>%3</font></b>个实例")
         .arg(colour)
         .arg(documents)
@@ -254,8 +278,9 @@ void SearchDialog::OnSearchFinish(uint searchResultCount)
         return;
     if (searchResultCount > 0) {
         qCDebug(searchLog) << "search result count" << searchResultCount;
-        m_summary->setText(summaryText(m_scope == 0 ? 1 : m_tree->topLevelItemCount(),
-                                       searchResultCount));
+        m_summaryDocuments = m_scope == 0 ? 1 : m_tree->topLevelItemCount();
+        m_summaryHits = searchResultCount;
+        m_summary->setText(summaryText(m_summaryDocuments, m_summaryHits));
         m_summary->show();
         m_prev->show();
         m_next->show();

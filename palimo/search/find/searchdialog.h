@@ -78,6 +78,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A theme switch re-polishes every widget: the hits and the summary take the new colours.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildForm();
@@ -90,6 +92,8 @@ private:
     void chooseFolder();
     void stepSelection(bool forward);
     QString summaryText(int documents, uint hits) const;
+    // The rich texts whose colours depend on the theme, made again for the theme in force.
+    void recolourResults();
     QString localSearchJson() const;
     void showNoResult(bool none);
     // The user's download folder, the folder of scope 2 until one is chosen.
@@ -101,6 +105,8 @@ private:
     QTreeWidgetItem* m_currentTreeDocument = nullptr;
     bool m_searching = false;
     QString m_keyword;
+    int m_summaryDocuments = 0;
+    uint m_summaryHits = 0;
     FindHost* m_host;
     ContentFinder* m_finder = nullptr;
     QString m_currentFilePath;

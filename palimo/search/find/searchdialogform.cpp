@@ -48,7 +48,7 @@ void SearchDialog::buildForm()
     auto* titleRow = new QHBoxLayout;
     m_title = named(new QLabel(tr("查找"), this), "label_search");
     m_close = named(new QPushButton(this), "pushButton_close");
-    m_close->setIcon(QIcon(QStringLiteral(":/theme/light/print_close.png")));
+    m_close->setIcon(ThemeHelper::themedIcon(QStringLiteral("print_close.png")));
     m_close->setFocusPolicy(Qt::NoFocus);
     titleRow->addWidget(m_title);
     titleRow->addStretch();
@@ -66,7 +66,7 @@ void SearchDialog::buildForm()
     m_input = named(new QLineEdit(this), "lineEdit");
     m_input->setFixedHeight(kRowHeight);
     m_input->setPlaceholderText(tr("请输入查找内容..."));
-    m_clearAction = m_input->addAction(QIcon(ThemeHelper::picPath() + "clear_search.png"),
+    m_clearAction = m_input->addAction(ThemeHelper::themedIcon(QStringLiteral("clear_search.png")),
                                        QLineEdit::TrailingPosition);
     m_searchButton = named(new QPushButton(tr("查找"), this), "pushButton_search");
     m_searchButton->setFixedHeight(kRowHeight);

@@ -26,6 +26,7 @@
 CustomLabel::CustomLabel(QWidget* parent) : QLabel(parent) {
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("buttonBar"));
+    m_bar->setAttribute(Qt::WA_StyledBackground);
     m_bar->resize(200, 40);
     auto* layout = new QHBoxLayout(m_bar);
     connect(addBarButton("saveAs", QStringLiteral("图片另存")), &QPushButton::clicked, this,

@@ -191,6 +191,11 @@ void MainWindow::closeLoginForm(int key) {
 void MainWindow::onClickUserBtn() {
     if (g_loginInfo.checkDone && g_loginInfo.isLogin && g_loginInfo.isValid)
         return;
+    // Signing in: the account card would stand over the sign-in window or its failure notice.
+    if (m_userCardTimer)
+        m_userCardTimer->stop();
+    if (QWidget* card = getLoginForm(1, this, false))
+        card->hide();
     if (!LoginZekForm::loginPageReachable(this))
         return;
     auto* form = static_cast<LoginZekForm*>(getLoginForm(0, this, true));
@@ -240,8 +245,11 @@ QString MainWindow::userCardUrl() const {
 }
 
 void MainWindow::showUserCard() {
-    auto* form = static_cast<LoginZekForm*>(getLoginForm(1, this, true));
     const QString url = userCardUrl();
+    // Without the service's address the card would be an empty window.
+    if (url.isEmpty())
+        return;
+    auto* form = static_cast<LoginZekForm*>(getLoginForm(1, this, true));
     if (form->isUrlLoaded(url))
         emit form->sigSendMessageToJS(QStringLiteral("toZekfetchUserinfo"), QString());
     else

@@ -6,6 +6,8 @@
 // document area and tab p - 1 of the area's own (hidden) tab bar.
 #include "shell/window/mainwindow.h"
 
+#include "foundation/widgets/themehelper.h"
+
 #include "foundation/widgets/fullscreenbutton.h"
 #include "document/mdichild.h"
 #include "home/hometab.h"
@@ -369,7 +371,7 @@ void MainWindow::tabBarContextMenu(int index, QPoint point) {
         others.append(sub);
     const QPointer<QMdiSubWindow> chosen = others.takeAt(index);
     addOpenFolderEntry(menu, qobject_cast<MdiChildProxy*>(subs.at(index)->widget()));
-    QAction* closeOne = menu->addAction(QIcon(QStringLiteral(":/pic/image/window_close.png")),
+    QAction* closeOne = menu->addAction(ThemeHelper::themedIcon(QStringLiteral("window_close.png")),
                                         QStringLiteral("关闭标签页"));
     connect(closeOne, &QAction::triggered, this, [this, chosen] { closeSubWindowTab(chosen); });
     QAction* closeOthers = menu->addAction(QStringLiteral("关闭其他标签页"));

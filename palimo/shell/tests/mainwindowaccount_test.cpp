@@ -290,4 +290,46 @@ TEST_F(StoredAccountTest, HoveringTheUserButtonShowsTheCardAfterAPauseAndLeaving
     EXPECT_TRUE(testsupport::waitFor([&] { return !card->isVisible(); }));
 }
 
+// Offline (the services' addresses unset), a press on the user button, with the pointer
+// resting on it as a press needs, shows the failure notice and nothing else: no empty account
+// card over the title bar, neither from the press nor from a later rest. Escape closes what
+// does show, wherever the keyboard is.
+TEST_F(StoredAccountTest, SigningInOfflineShowsOnlyTheFailureAndEscapeClosesWhatShows) {
+    QSettings().remove(QString(kServiceSettingsGroup) + "/accountHost");
+    QSettings().remove(QString(kServiceSettingsGroup) + "/appService");
+    // Active, so the window's own Escape (back to the select tool) is live as for a user.
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* button = window->findChild<QPushButton*>("userBtn");
+    ASSERT_NE(button, nullptr);
+    const auto cardShown = [this] {
+        QWidget* card = window->getLoginForm(1, window.get(), false);
+        return card && card->isVisible();
+    };
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    Toast::instance().dialog()->text()->clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ToastDlg* notice = Toast::instance().dialog();
+    EXPECT_EQ(notice->text()->text(), "网络连接失败，请检查您的网络！");
+    ASSERT_TRUE(notice->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(notice->isVisible());
+    // The card would come 700 ms after the pointer came to rest.
+    EXPECT_FALSE(QTest::qWaitFor(cardShown, 1500));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_FALSE(QTest::qWaitFor(cardShown, 1500));
+    EXPECT_EQ(window->getLoginForm(0, nullptr, false), nullptr);
+
+    // Online again, a card that shows goes with Escape too.
+    settings.set("appService", services.baseUrl());
+    window->showUserCard();
+    ASSERT_TRUE(cardShown());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(cardShown());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The document file commands through the real main window: printing from the ribbon and the
 // page menu, saving a copy or the text, and the ribbon's save commands.
 #include "documentwindowfixture.h"
+#include "contrast.h"
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeocr.h"
@@ -11,7 +12,9 @@
 #include "annotations/model/noteobject.h"
 #include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/toast.h"
+#include "ribbon/settings/themeswitch.h"
 #include "print/dialog/printdialog.h"
 #include "search/ocr/filesaveasdlg.h"
 #include "saribbonbar.h"
@@ -224,31 +227,48 @@ using testsupport::pressRibbonButton;
 
 // Cancelling a print dialog drops only the job that dialog prepared: a job accepted before and
 // still waiting for the printer is printed.
-// On a machine without printers the print dialog says so in its printer box and on its greyed
-// button.
+// On a machine without printers the print dialog says so in its printer box, drawn readable in
+// both themes, and on its greyed button.
 TEST_F(MainWindowFile, PrintingWithoutAPrinterSaysThatNoneIsInstalled) {
     PrinterSeam::setBackend(std::make_shared<FakePrinters>(QList<PrinterRecord>{}, dir.path()));
     ASSERT_TRUE(open(makePdf("no printer.pdf", 1)));
-    ScopedDialogAnswers answers;
-    QString boxText, buttonTip;
-    bool buttonEnabled = true;
-    answers.push([&](const ModalRequest& r) {
-        if (auto* dialog = qobject_cast<PrintDialog*>(r.dialog)) {
-            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("print"));
-            // What the box shows: its current entry, else its placeholder.
-            boxText = box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
-            buttonTip = button->toolTip();
-            buttonEnabled = button->isEnabled();
-        }
-        r.dialog->reject();
-        return QVariant();
-    });
-    ASSERT_TRUE(pressRibbonButton(*window, actions().printAct));
-    ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_EQ(boxText, QStringLiteral("未安装打印机"));
-    EXPECT_EQ(buttonTip, QStringLiteral("未安装打印机，无法打印"));
-    EXPECT_FALSE(buttonEnabled);
+    const int appearance = ThemeHelper::appearance();
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme == 2 ? "dark" : "light");
+        window->findChild<ThemeSwitch*>()->switchTheme(theme);
+        ScopedDialogAnswers answers;
+        QString boxText, buttonTip;
+        bool buttonEnabled = true;
+        double drawn = 0;
+        answers.push([&](const ModalRequest& r) {
+            if (auto* dialog = qobject_cast<PrintDialog*>(r.dialog)) {
+                auto* box = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* button = dialog->findChild<QPushButton*>(QStringLiteral("print"));
+                // What the box shows: its current entry, else its placeholder.
+                boxText = box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+                buttonTip = button->toolTip();
+                buttonEnabled = button->isEnabled();
+                // What the box draws: the pixels the placeholder changes, against its ground.
+                dialog->show();
+                const QRect where(box->mapTo(dialog, QPoint()), box->size());
+                const QImage with = dialog->grab(where).toImage();
+                const QString placeholder = box->placeholderText();
+                box->setPlaceholderText(QString());
+                const QImage without = dialog->grab(where).toImage();
+                box->setPlaceholderText(placeholder);
+                drawn = testsupport::drawnTextContrast(with, without);
+            }
+            r.dialog->reject();
+            return QVariant();
+        });
+        ASSERT_TRUE(pressRibbonButton(*window, actions().printAct));
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_EQ(boxText, QStringLiteral("未安装打印机"));
+        EXPECT_GE(drawn, 4.5);
+        EXPECT_EQ(buttonTip, QStringLiteral("未安装打印机，无法打印"));
+        EXPECT_FALSE(buttonEnabled);
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
 }
 
 TEST_F(MainWindowFile, CancellingAPrintDialogKeepsTheJobsWaitingToPrint) {

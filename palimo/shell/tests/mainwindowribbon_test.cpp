@@ -4,7 +4,11 @@
 #include "documentwindowfixture.h"
 #include "shownmainwindow.h"
 
+#include "foundation/widgets/statustexts.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "contrast.h"
+#include "foundation/widgets/themehelper.h"
+#include "ribbon/settings/themeswitch.h"
 #include "saribbonbar.h"
 #include "saribboncategory.h"
 #include "saribbonpannel.h"
@@ -172,7 +176,7 @@ TEST_F(MainWindowRibbonReach, FindPaneAndStatusFollowTheDocumentsAndTheHomePage)
         ASSERT_EQ(find->isVisible(), on);
         home->click();
         EXPECT_FALSE(find->isVisible());
-        EXPECT_EQ(status->currentMessage(), "Ready");
+        EXPECT_EQ(status->currentMessage(), idleStatusText());
         window.titleBar()->setCurrentTab(on ? 1 : 2); // the other document than the last one
         EXPECT_TRUE(testsupport::waitFor([&] { return activeView() && activeView()->isVisible(); }));
         EXPECT_EQ(find->isVisible(), on) << (on ? "find on" : "find off");
@@ -194,6 +198,53 @@ TEST_F(MainWindowRibbonReach, CtrlOOpensTheChooserAfterTheLastDocumentClosed) {
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests().at(0).kind, ModalRequest::OpenFiles);
+}
+
+// A button with a menu (乱码修复) draws its arrow in a strip of its own beside its label, in
+// both themes: the label is whole left of the strip and the strip holds an arrow, not a bar.
+TEST_F(MainWindowRibbonReach, AButtonsMenuArrowStandsBesideItsLabelInBothThemes) {
+    MainWindow& window = *this->window;
+    window.resize(1600, 800);
+    ASSERT_TRUE(open(makePdf("repair.pdf", 1)));
+    auto* bar = window.findChild<SARibbonBar*>();
+    ASSERT_TRUE(bar);
+    const int appearance = ThemeHelper::appearance();
+    for (int theme : {1, 2}) {
+        window.findChild<ThemeSwitch*>()->switchTheme(theme);
+        SARibbonToolButton* repair = nullptr;
+        for (auto* b : bar->findChildren<SARibbonToolButton*>())
+            if (b->defaultAction() == actions().garbledRepairMenuAct)
+                repair = b;
+        ASSERT_TRUE(repair);
+        ASSERT_EQ(repair->popupMode(), QToolButton::MenuButtonPopup);
+        for (SARibbonCategory* category : bar->categoryPages())
+            if (category->isAncestorOf(repair))
+                bar->setCurrentIndex(bar->categoryPages().indexOf(category));
+        ASSERT_TRUE(QTest::qWaitFor([repair] { return repair->isVisible(); }, 2000));
+        const auto shot = [&] {
+            return window.grab(QRect(repair->mapTo(&window, QPoint()), repair->size())).toImage();
+        };
+        const QString text = repair->text();
+        const QImage with = shot();
+        repair->setText(QStringLiteral(" "));
+        const QImage without = shot();
+        repair->setText(text);
+        ASSERT_EQ(with.size(), without.size());
+        constexpr int kStrip = 14;
+        const int stripLeft = with.width() - kStrip;
+        int labelRight = -1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    labelRight = qMax(labelRight, x);
+        EXPECT_GE(labelRight, 0) << theme << ": no label";
+        EXPECT_LT(labelRight, stripLeft) << theme << ": the label runs under the arrow";
+        const QRect strip(stripLeft, 0, kStrip, with.height());
+        const int ink = testsupport::inkPixels(with, strip, 1.5);
+        EXPECT_GE(ink, 6) << theme << ": no arrow";
+        EXPECT_LT(ink, strip.width() * strip.height() / 5) << theme << ": a bar, not an arrow";
+    }
+    window.findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
 }
 
 } // namespace

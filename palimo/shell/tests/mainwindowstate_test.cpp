@@ -3,6 +3,7 @@
 #include "documentwindowfixture.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "document/floatingbutton.h"
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
@@ -141,6 +142,20 @@ TEST_F(MainWindowState, ReadingPositionIsStoredWhenTheTabClosesAndUsedFromTheRec
     ASSERT_TRUE(testsupport::waitFor([this] { return activeView() != nullptr; }));
     EXPECT_TRUE(testsupport::waitFor([this] { return activeView()->currentPage() == 5; }))
         << activeView()->currentPage();
+}
+
+// The status bar says "就绪" in Chinese, as the rest of the program speaks, when no document is
+// active: at the start and after the last document closed.
+TEST_F(MainWindowState, TheStatusBarSaysReadyInChineseWithoutADocument) {
+    auto* status = window->findChild<QStatusBar*>();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("就绪"));
+    ASSERT_TRUE(open(makePdf("status.pdf", 1)));
+    EXPECT_NE(status->currentMessage(), QStringLiteral("就绪"));
+    emit window->titleBar()->requestCloseTab(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, 3000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [status] { return status->currentMessage() == QStringLiteral("就绪"); }));
 }
 
 TEST_F(MainWindowState, TabSwitchCarriesTheLeftAreaStateAndTheRibbonFollowsTheActiveWindow) {

@@ -11,6 +11,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/statustexts.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
@@ -188,7 +189,7 @@ void MainWindow::initFullscreenButton() {
 
 void MainWindow::createStatusBar() {
     m_statusBar = new QStatusBar(this);
-    m_statusBar->showMessage(QStringLiteral("Ready"));
+    m_statusBar->showMessage(idleStatusText());
     m_statusBar->setSizeGripEnabled(true);
     m_statusBar->setFixedHeight(30);
     auto* topBorder = new QFrame(m_statusBar);
@@ -214,7 +215,7 @@ void MainWindow::createCentralArea() {
     // Away from the documents the status bar names none of them.
     connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) {
         if (index + 1 < m_pageStack->count() && m_statusBar)
-            m_statusBar->showMessage(QStringLiteral("Ready"));
+            m_statusBar->showMessage(idleStatusText());
     });
     createSearchDialog(splitter);
     layoutCentralWidget(splitter);

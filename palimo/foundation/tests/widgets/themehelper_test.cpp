@@ -1,5 +1,7 @@
 #include "foundation/widgets/themehelper.h"
 
+#include "contrast.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
@@ -119,16 +121,52 @@ TEST(ThemeSheet, EveryPictureTheSheetsNameExistsInBothThemes) {
         int seen = 0;
         while (it.hasNext()) {
             const QString rel = it.next().captured(1);
-            // The home tab's download button has pictures in the light theme only, by design.
-            const bool lightOnly = rel.startsWith("homepage/zhuye_download");
             for (const char* folder : {"light", "dark"})
-                if (!lightOnly || QLatin1String(folder) == QLatin1String(name))
-                    EXPECT_TRUE(QFile::exists(QString(":/theme/%1/%2").arg(folder, rel)))
-                        << rel.toStdString();
+                EXPECT_TRUE(QFile::exists(QString(":/theme/%1/%2").arg(folder, rel)))
+                    << rel.toStdString();
             ++seen;
         }
         EXPECT_GT(seen, 10);
     }
+}
+
+// Each theme's palette: every text role stands out from the grounds it is drawn on.
+TEST(ThemePalette, EveryTextRoleIsReadableOnItsGround) {
+    const struct {
+        QPalette::ColorRole text;
+        QPalette::ColorRole ground;
+    } pairs[] = {{QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::AlternateBase},
+                 {QPalette::PlaceholderText, QPalette::Base},
+                 {QPalette::WindowText, QPalette::Window},
+                 {QPalette::ButtonText, QPalette::Button},
+                 {QPalette::HighlightedText, QPalette::Highlight},
+                 {QPalette::ToolTipText, QPalette::ToolTipBase},
+                 {QPalette::Link, QPalette::Base},
+                 {QPalette::LinkVisited, QPalette::Base}};
+    for (int theme : {1, 2}) {
+        const QPalette palette = ThemeHelper::themePalette(theme);
+        EXPECT_EQ(palette.color(QPalette::Window).lightness() < 128, theme == 2);
+        for (const auto& p : pairs)
+            EXPECT_GE(testsupport::contrastRatio(palette.color(QPalette::Active, p.text),
+                                                 palette.color(QPalette::Active, p.ground)),
+                      4.5)
+                << theme << ": role " << p.text << " on " << p.ground;
+    }
+}
+
+// The theme goes to the whole application: its palette, and following the system reads the
+// desktop's palette, not the one a dark theme set.
+TEST_F(ThemeHelperTest, TheThemesPaletteIsAppliedAndTheDesktopsIsStillRead) {
+    QSettings().setValue(kKey, 2);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base),
+              ThemeHelper::themePalette(2).color(QPalette::Base));
+    EXPECT_EQ(ThemeHelper::systemTheme(), 1);
+    ThemeHelper::setAppearance(1);
+    ThemeHelper::setStyleSheet(nullptr);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base),
+              ThemeHelper::themePalette(1).color(QPalette::Base));
 }
 
 TEST(ThemeNames, LowerCaseNames) {

@@ -2,6 +2,7 @@
 // the real main window (the ribbon's word-translation tool and the text menu's "翻译").
 #include "translationfixture.h"
 
+#include "contrast.h"
 #include "document/mdichild.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/toast.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QTextEdit>
 
 using namespace translationtest;
@@ -136,6 +138,26 @@ TEST_F(PinableTranslateFormTest, CopyPinAndFocusLoss) {
     EXPECT_EQ(popup.pinableButton()->toolTip(), QString::fromUtf8("锁定面板"));
     QApplication::sendEvent(&popup, &out);
     EXPECT_FALSE(popup.isVisible());
+}
+
+// The pin shows a lock, open or closed, in both themes: a picture that stands out from the
+// pop-up's ground, different once the pop-up is pinned.
+TEST_F(PinableTranslateFormTest, ThePinButtonShowsItsLockInBothThemes) {
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDarkTheme(dark);
+        PinableTranslateForm popup;
+        popup.show();
+        QPushButton* pin = popup.pinableButton();
+        const auto seen = [&] { return popup.grab(pin->geometry()).toImage(); };
+        const QImage open = seen();
+        EXPECT_GE(testsupport::inkPixels(open, QRect(), 3.0), 12);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        ASSERT_TRUE(popup.isPinned());
+        const QImage closed = seen();
+        EXPECT_GE(testsupport::inkPixels(closed, QRect(), 3.0), 12);
+        EXPECT_NE(closed, open);
+    }
 }
 
 class WordTranslationWindowTest : public PinableTranslateFormTest {

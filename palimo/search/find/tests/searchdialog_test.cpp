@@ -283,18 +283,27 @@ TEST_F(SearchDialogTest, LocalFolderScopeHandsAJsonRequestToTheStartPage)
                            {"COND_NOTE", false}}));
 }
 
-TEST_F(SearchDialogTest, SummaryColourFollowsTheTheme)
+// The summary's counts and the hits take the theme's colours, also when the theme changes
+// after the search.
+TEST_F(SearchDialogTest, ResultColoursFollowTheTheme)
 {
     open(makePdf(dir, "a.pdf", 1, {{1, {"tone"}}}));
     showDialog();
-    for (int appearance : {2, 1}) {
+    const auto switchTo = [](int appearance) {
         ThemeHelper::resetForTest();
         ThemeHelper::setAppearance(appearance);
         ThemeHelper::setStyleSheet();
-        searchFor("tone");
+    };
+    switchTo(2);
+    searchFor("tone");
+    ASSERT_EQ(child<QTableWidget>("tableWidget")->rowCount(), 1);
+    for (int appearance : {2, 1, 2}) {
+        SCOPED_TRACE(appearance);
+        switchTo(appearance);
         EXPECT_TRUE(child<QLabel>("label_searchResult")->text().contains(
-            appearance == 2 ? "#E1E1E1" : "#417FF4"))
-            << appearance;
+            appearance == 2 ? "#E1E1E1" : "#1F5FCC"));
+        EXPECT_TRUE(rowText(0).contains(appearance == 2 ? "#FF8A80" : "#CC0000"));
+        EXPECT_EQ(plain(rowText(0)), "tone");
     }
     ThemeHelper::resetForTest();
 }

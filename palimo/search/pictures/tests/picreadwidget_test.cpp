@@ -3,11 +3,13 @@
 #include "search/pictures/customlabel.h"
 #include "search/pictures/picreadwidget.h"
 
+#include "contrast.h"
 #include "dialoganswers.h"
 #include "docora.h"
 #include "fakeautomation.h"
 #include "fakeocr.h"
 #include "fakeservices.h"
+#include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/toast.h"
 #include "search/ocr/imageocrdialog.h"
 #include "tools/word/qword.h"
@@ -202,6 +204,38 @@ TEST_F(PicReadWidgetTest, RecognitionNeedsTheNetwork) {
     EXPECT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(toast(), "网络连接失败，请检查您的网络！");
     QSettings().remove("Services/probeSite");
+}
+
+// In the dark theme the recognition box wears the program's own title bar: its close button
+// shows a cross (the box's button rule once squeezed the picture away).
+TEST_F(PicReadWidgetTest, TheDarkRecognitionBoxShowsItsCloseCross) {
+    ScopedFakeOcr ocr;
+    FakeServices services;
+    QSettings().setValue("Services/probeSite", services.baseUrl());
+    services.route("GET", "/", FakeReply::text("ok"));
+    ThemeHelper::resetForTest();
+    ThemeHelper::setAppearance(2);
+    ThemeHelper::setStyleSheet();
+    int ink = -1;
+    answers.push([&](const ModalRequest& r) {
+        r.dialog->show();
+        QPushButton* close = nullptr;
+        for (QPushButton* b : r.dialog->findChildren<QPushButton*>("closeBtn"))
+            if (b->isVisible())
+                close = b;
+        if (close)
+            ink = testsupport::inkPixels(
+                r.dialog->grab(QRect(close->mapTo(r.dialog, QPoint()), close->size())).toImage(),
+                QRect(), 3.0);
+        return QVariant(int(QDialog::Rejected));
+    });
+    label()->findChild<QPushButton*>("ocr")->click();
+    ThemeHelper::resetForTest();
+    ThemeHelper::setAppearance(1);
+    ThemeHelper::setStyleSheet();
+    QSettings().remove("Services/probeSite");
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_GE(ink, 12);
 }
 
 TEST_F(PicReadWidgetTest, PrintingPutsThePictureAtTheTopLeft) {

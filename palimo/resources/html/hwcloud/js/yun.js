@@ -46,7 +46,7 @@ function yunOnlineAnswer(answer) {
     delete yunWaiting[key];
     if (!action) return;
     if (answer.result) action();
-    else yunToast("网络链接失败，请检查您的网络！");
+    else yunToast("网络连接失败，请检查您的网络！");
 }
 
 function yunStart() {

@@ -96,7 +96,7 @@ function tlStateNode(item) {
 
 function tlOpen(item) {
     if (item.isCloud && navigator.onLine === false) {
-        tlToast("网络链接失败，请检查您的网络！");
+        tlToast("网络连接失败，请检查您的网络！");
         return;
     }
     tlCall("openTranslateFileOnTranslate", [item.id]);

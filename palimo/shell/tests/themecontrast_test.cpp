@@ -1,0 +1,396 @@
+// Every surface readable in both themes, switched as a user switches them (the settings page's
+// appearance choice, then back to the document): the texts of the find panel, the note list,
+// Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
+// and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
+// the start page (a web page) follows the switch without being loaded again.
+#include "documentwindowfixture.h"
+
+#include "contrast.h"
+#include "dialoganswers.h"
+#include "realbrowser.h"
+#include "ribbonpress.h"
+
+#include "annotations/notelist/notelistwidget.h"
+#include "foundation/widgets/themehelper.h"
+#include "home/hometab.h"
+#include "home/startform.h"
+#include "print/printerseam.h"
+#include "print/tests/printfixture.h"
+#include "saribbonbar.h"
+#include "search/find/contentfinder.h"
+#include "search/find/searchdialog.h"
+#include "search/pictures/customlabel.h"
+#include "search/pictures/piclistwidget.h"
+#include "search/pictures/picreadwidget.h"
+#include "shell/settings/settingdialog.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/qcefviewimpl.h"
+#include "web/showurlform.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+using testsupport::contrastRatio;
+using testsupport::inkPixels;
+
+constexpr double kTextContrast = 4.5;
+// A picture stands out from its ground where this many of its pixels do by 3:1 or more.
+constexpr int kPictureInk = 12;
+
+// One text to measure: show(true) puts it on its widget, show(false) takes it away.
+struct Surface {
+    QString name;
+    QWidget* widget;
+    std::function<void(bool)> show;
+};
+
+Surface textOf(const QString& name, QLineEdit* edit, const QString& text) {
+    return {name, edit, [edit, text](bool on) { edit->setText(on ? text : QString()); }};
+}
+Surface textOf(const QString& name, QAbstractButton* button) {
+    const QString text = button->text();
+    return {name, button, [button, text](bool on) { button->setText(on ? text : QString()); }};
+}
+Surface textOf(const QString& name, QLabel* label) {
+    const QString text = label->text();
+    return {name, label, [label, text](bool on) { label->setText(on ? text : QString()); }};
+}
+// A combo box's shown entry, or its placeholder when it has none.
+Surface textOf(const QString& name, QComboBox* combo) {
+    if (combo->currentIndex() < 0) {
+        const QString placeholder = combo->placeholderText();
+        return {name, combo, [combo, placeholder](bool on) {
+                    combo->setPlaceholderText(on ? placeholder : QString());
+                }};
+    }
+    const int index = combo->currentIndex();
+    return {name, combo, [combo, index](bool on) { combo->setCurrentIndex(on ? index : -1); }};
+}
+
+// What the user sees of widget: its window's picture where it stands, with whatever the widget
+// lets show through from behind.
+QImage seen(QWidget* widget) {
+    QWidget* window = widget->window();
+    return window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+}
+
+double measure(const Surface& s) {
+    // A text box's caret moves with its text and would count as text.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    s.show(true);
+    const QImage with = seen(s.widget);
+    s.show(false);
+    const QImage without = seen(s.widget);
+    s.show(true);
+    return testsupport::drawnTextContrast(with, without);
+}
+
+// "rgb(r, g, b)" as the page's computed style gives it.
+QColor cssColour(const QString& text) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+), (\\d+), (\\d+)")).match(text);
+    return m.hasMatch()
+               ? QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+               : QColor();
+}
+
+class ThemeContrast : public DocumentWindowTest {
+protected:
+    void SetUp() override {
+        testsupport::realBrowser(); // before the window: its home tab's pages are web pages
+        DocumentWindowTest::SetUp();
+    }
+    void TearDown() override {
+        PrinterSeam::setBackend(nullptr);
+        DocumentWindowTest::TearDown();
+    }
+
+    // The settings page's appearance choice, as its page sends it, then back to the document.
+    void switchTheme(int theme) {
+        window->showSettingPage(0);
+        SettingDialog* settings = window->settingDialog();
+        ASSERT_TRUE(settings);
+        settings->applySettingValue(
+            {{"className", "Apperance"}, {"setName", "overallAppearance"}, {"value", theme}});
+        ASSERT_EQ(ThemeHelper::theme(), theme);
+        window->titleBar()->setCurrentTab(1);
+    }
+
+    void expectReadable(const QList<Surface>& surfaces, const char* theme) {
+        for (const Surface& s : surfaces) {
+            ASSERT_TRUE(s.widget) << s.name.toStdString();
+            EXPECT_GE(measure(s), kTextContrast) << theme << ": " << s.name.toStdString();
+        }
+    }
+    void expectDrawn(const QString& name, const QImage& picture, const char* theme) {
+        EXPECT_GE(inkPixels(picture, QRect(), 3.0), kPictureInk)
+            << theme << ": " << name.toStdString();
+    }
+
+    QList<Surface> findPanel(const char* theme) {
+        if (!actions().searchAct->isChecked())
+            actions().searchAct->trigger();
+        SearchDialog* find = window->searchDialog();
+        auto* input = find->findChild<QLineEdit*>("lineEdit");
+        input->clear();
+        QTest::keyClicks(input, "paper");
+        QSignalSpy finished(find->finder(), &ContentFinder::searchFinishSignal);
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_TRUE(testsupport::waitForSignals(finished));
+        EXPECT_TRUE(testsupport::waitFor([find] { return !find->isSearching(); }));
+        // The hit's own colour against the list row it stands in.
+        auto* table = find->findChild<QTableWidget*>("tableWidget");
+        auto* hit = table && table->rowCount() > 0
+                        ? qobject_cast<QLabel*>(table->cellWidget(0, 0)) : nullptr;
+        EXPECT_TRUE(hit) << theme;
+        if (hit) {
+            const QColor red(QRegularExpression(QStringLiteral("color=(#[0-9A-Fa-f]{6})"))
+                                 .match(hit->text()).captured(1));
+            const QColor row = testsupport::commonColour(seen(hit));
+            EXPECT_GE(contrastRatio(red, row), kTextContrast) << theme << ": hit words";
+        }
+        expectDrawn("find close", seen(find->findChild<QPushButton*>("pushButton_close")), theme);
+        QToolButton* clear = input->findChild<QToolButton*>();
+        EXPECT_TRUE(clear && clear->isVisible()) << theme;
+        if (clear)
+            expectDrawn("find field's clear", seen(clear), theme);
+        return {textOf("find field", input, "paper"),
+                textOf("find button", find->findChild<QPushButton*>("pushButton_search")),
+                textOf("find scope", find->findChild<QComboBox*>("comboBox"))};
+    }
+
+    QList<Surface> noteRow(PageRender* view) {
+        MdiChild* document = window->activeMdiChild();
+        NotelistWidget* list = document->notelistWidget();
+        if (list->findChildren<QLineEdit*>("line_desc").isEmpty()) {
+            EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().rectangleAct));
+            QWidget* viewport = view->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, viewportPoint(view, 1, 40, 120));
+            QMouseEvent move(QEvent::MouseMove, viewportPoint(view, 1, 120, 160), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewportPoint(view, 1, 120, 160));
+        }
+        // The note list shows beside the page once its strip button is pressed.
+        auto* strip = document->findChild<QPushButton*>("mdi_left_note");
+        EXPECT_TRUE(strip) << "the note list's strip button";
+        if (strip && !list->isVisible())
+            QTest::mouseClick(strip, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::waitFor([list] { return list->isVisible(); }));
+        const QList<QLineEdit*> rows = list->findChildren<QLineEdit*>("line_desc");
+        EXPECT_FALSE(rows.isEmpty());
+        if (rows.isEmpty())
+            return {};
+        return {textOf("note row's text box", rows.first(), "A note on the method")};
+    }
+
+    QList<Surface> fileDialog(QFileDialog& files) {
+        return {textOf("file name box", files.findChild<QLineEdit*>("fileNameEdit"), "paper.pdf"),
+                textOf("file type box", files.findChild<QComboBox*>("fileTypeCombo")),
+                textOf("file dialog label", files.findChild<QLabel*>("fileNameLabel"))};
+    }
+
+    QList<Surface> pictureReader(PicReadWidget* reader, const char* theme) {
+        // A light picture as wide as the reader: the button bar lies over it, and without a
+        // ground of its own its light (dark-theme) buttons vanish.
+        QPixmap picture(1600, 1000);
+        picture.fill(Qt::white);
+        reader->showImage(dir.filePath("picture.png"), picture, 3);
+        reader->resize(900, 800);
+        reader->show();
+        CustomLabel* label = reader->pictureLabel();
+        auto* page = reader->findChild<QLabel*>("label_page");
+        // The reader lays itself out again once shown.
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return page->geometry().top() > label->geometry().bottom(); }));
+        label->buttonBar()->show();
+        for (const char* name : {"saveAs", "cpoy", "sendTo", "ocr", "print"})
+            expectDrawn(QStringLiteral("picture reader's %1").arg(name),
+                        seen(label->buttonBar()->findChild<QPushButton*>(name)), theme);
+        return {textOf("picture reader's page", page),
+                textOf("picture reader's location",
+                       reader->findChild<QPushButton*>("pbt_location"))};
+    }
+
+    QList<Surface> homeAndRibbon(const char* theme) {
+        showHome();
+        auto* download = window->homeTab()->findChild<QPushButton*>("my_download");
+        const QString text = download->text();
+        download->setText(QString());
+        expectDrawn("我的下载's picture", seen(download), theme);
+        download->setText(text);
+        QList<Surface> surfaces{textOf("我的下载", download)};
+        expectReadable(surfaces, theme);
+        window->titleBar()->setCurrentTab(1);
+        auto* bar = window->findChild<SARibbonBar*>();
+        bar->setCurrentIndex(bar->categoryPages().indexOf(
+            bar->categoryByObjectName(QStringLiteral("categoryService"))));
+        QApplication::processEvents();
+        surfaces.clear();
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (b->isVisible() && b->defaultAction() == actions().handAct)
+                surfaces << textOf("服务's 手型", b);
+        EXPECT_EQ(surfaces.size(), 1) << theme;
+        return surfaces;
+    }
+
+    // The tab menu's entries are measured where they are drawn: the menu resizes with its texts.
+    void expectTabMenuReadable(const char* theme) {
+        window->tabBarContextMenu(0, window->mapToGlobal(QPoint(60, 60)));
+        auto* menu = window->findChild<QMenu*>("tabContextMenu");
+        ASSERT_TRUE(menu) << theme;
+        const QImage shot = menu->grab().toImage();
+        for (QAction* a : menu->actions()) {
+            const QRect row = menu->actionGeometry(a);
+            QRect icon = row;
+            icon.setWidth(28);
+            if (a->text() == QStringLiteral("关闭标签页"))
+                expectDrawn("关闭标签页's ×", shot.copy(icon), theme);
+            EXPECT_GE(testsupport::regionTextContrast(shot, row.adjusted(28, 0, 0, 0)),
+                      kTextContrast)
+                << theme << ": tab menu's " << a->text().toStdString();
+        }
+        menu->close();
+    }
+
+    // The home tab, through the title bar's home button.
+    void showHome() {
+        auto* home = window->titleBar()->findChild<QPushButton*>("btnHome");
+        ASSERT_TRUE(home);
+        QTest::mouseClick(home, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitFor([this] { return window->homeTab()->isVisible(); }));
+    }
+
+    // Texts of a web page, measured from the colours the page computes for them: each selector's
+    // first element against the first ground behind it that is not transparent.
+    void expectPageReadable(QCefView* page, const QStringList& selectors, const char* theme) {
+        const QString list = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(selectors)).toJson(QJsonDocument::Compact));
+        const QString colours = testsupport::pageValue(page, QStringLiteral(R"((function () {
+            function ground(e) {
+                for (; e; e = e.parentElement) {
+                    var c = getComputedStyle(e).backgroundColor;
+                    if (c != 'rgba(0, 0, 0, 0)' && c != 'transparent') return c;
+                }
+                return 'rgb(255, 255, 255)';
+            }
+            return %1.map(function (s) {
+                var e = document.querySelector(s);
+                return s + '=' + (e ? getComputedStyle(e).color + '/' + ground(e) : '');
+            }).join(';');
+        })())").arg(list));
+        const QStringList entries = colours.split(';');
+        EXPECT_EQ(entries.size(), selectors.size()) << colours.toStdString();
+        for (const QString& entry : entries) {
+            const QStringList pair = entry.section('=', 1).split('/');
+            ASSERT_EQ(pair.size(), 2) << theme << ": " << entry.toStdString();
+            EXPECT_GE(contrastRatio(cssColour(pair[0]), cssColour(pair[1])), kTextContrast)
+                << theme << ": " << entry.toStdString();
+        }
+    }
+    // Waits until the page's script gives expected.
+    static bool pageSays(QCefView* page, const QString& script, const QString& expected) {
+        return testsupport::waitForPageValue(page, script, [&](const QString& v) {
+                   return v == expected;
+               }) == expected;
+    }
+
+    // The start page was loaded once, before the switches: it follows each without a new load.
+    void expectStartPageReadable(int theme, const char* name) {
+        showHome();
+        QCefView* page = startPage();
+        EXPECT_TRUE(pageSays(page, "String(document.body.classList.contains('dark'))",
+                             theme == 2 ? "true" : "false"))
+            << name;
+        expectPageReadable(page, {"select", "#searchInput", ".chip", "button", ".muted"}, name);
+        window->titleBar()->setCurrentTab(1);
+    }
+    // The 服务 tab's web panel has no page of the program to show: it shows the offline page,
+    // in the theme's colours.
+    void expectServicePanelReadable(int theme, const char* name) {
+        ShowUrlForm* panel = nullptr;
+        for (ShowUrlForm* form : window->findChildren<ShowUrlForm*>())
+            if (form->parentWidget() && form->parentWidget()->inherits("SARibbonPannel"))
+                panel = form;
+        ASSERT_TRUE(panel) << name;
+        QCefView* page = panel->view();
+        EXPECT_TRUE(pageSays(page, "String(!!document.querySelector('.zek_offline') && "
+                                   "document.body.classList.contains('zek-dark'))",
+                             theme == 2 ? "true" : "false"))
+            << name;
+        expectPageReadable(page, {".zek_offline p", ".zek_offline button"}, name);
+    }
+    QCefView* startPage() const {
+        auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
+        return start ? start->pageView()->view() : nullptr;
+    }
+};
+
+TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
+    PageRender* view = open(makePdf("theme.pdf", 2));
+    ASSERT_TRUE(view);
+    MdiChild* document = window->activeMdiChild();
+    // The start page loads once, in the light theme; every later switch reaches it live.
+    switchTheme(1);
+    showHome();
+    ASSERT_TRUE(startPage());
+    ASSERT_TRUE(pageSays(startPage(), "String(!!document.querySelector('.start-view'))", "true"));
+    window->titleBar()->setCurrentTab(1);
+
+    for (int theme : {2, 1}) {
+        SCOPED_TRACE(theme == 2 ? "dark" : "light");
+        const char* name = theme == 2 ? "dark" : "light";
+        switchTheme(theme);
+        expectReadable(findPanel(name), name);
+        expectReadable(noteRow(view), name);
+        expectReadable(homeAndRibbon(name), name);
+        expectServicePanelReadable(theme, name);
+        expectTabMenuReadable(name);
+
+        QFileDialog files(window.get(), QStringLiteral("打开"), dir.path(), "PDF (*.pdf)");
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.show();
+        expectReadable(fileDialog(files), name);
+        files.hide();
+
+        PicReadWidget* reader = document->piclistWidget()->reader();
+        expectReadable(pictureReader(reader, name), name);
+        reader->hide();
+
+        // The print dialog of a machine without printers, opened by its ribbon button.
+        PrinterSeam::setBackend(
+            std::make_shared<printtest::FakePrinters>(QList<PrinterRecord>{}, dir.path()));
+        ScopedDialogAnswers answers;
+        answers.push([&](const ModalRequest& r) {
+            r.dialog->show();
+            QDialog* d = r.dialog;
+            expectReadable({textOf("no printer", d->findChild<QComboBox*>("printers")),
+                            textOf("copies", d->findChild<QLineEdit*>("print_copies"), "2"),
+                            textOf("colour", d->findChild<QComboBox*>("print_color")),
+                            textOf("margins", d->findChild<QPushButton*>("print_setup_paper"))},
+                           name);
+            r.dialog->reject();
+            return QVariant();
+        });
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().printAct));
+        EXPECT_EQ(answers.requests().size(), 1);
+        PrinterSeam::setBackend(nullptr);
+
+        expectStartPageReadable(theme, name);
+    }
+}
+
+} // namespace

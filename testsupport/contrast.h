@@ -1,0 +1,110 @@
+// Text contrast as WCAG 2 measures it (relative luminance, ratio 1 to 21), from colours or from
+// the pixels a widget painted, and a count of the pixels a picture draws. Header-only; for the
+// tests that check what a theme leaves readable.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace testsupport {
+
+// The WCAG relative luminance of an opaque colour: 0 black, 1 white.
+inline double relativeLuminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+           0.0722 * linear(colour.blue());
+}
+
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of image have inside area (the whole image when area is null).
+inline QColor commonColour(const QImage& image, QRect area = QRect()) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    area = area.isNull() ? rgb.rect() : area & rgb.rect();
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[rgb.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0xFF000000u;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+
+// The contrast of the text a widget drew: withText and withoutText are grabs of the same widget
+// (same size) with and without its text, so the pixels that differ are the text's. The
+// background is the colour most of those pixels have without the text; the text's colour is
+// the drawn pixel farthest from it (a glyph's core, not its smoothed edge). 0 when nothing was
+// drawn, so an invisible text fails any bound.
+inline double drawnTextContrast(const QImage& withText, const QImage& withoutText) {
+    const QImage a = withText.convertToFormat(QImage::Format_RGB32);
+    const QImage b = withoutText.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return 0;
+    QHash<QRgb, int> under;
+    QVector<QRgb> drawn;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++under[b.pixel(x, y) | 0xFF000000u];
+                drawn << (a.pixel(x, y) | 0xFF000000u);
+            }
+    if (drawn.isEmpty())
+        return 0;
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = under.cbegin(); it != under.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1;
+    for (QRgb pixel : drawn)
+        best = std::max(best, contrastRatio(QColor::fromRgb(pixel), QColor::fromRgb(background)));
+    return best;
+}
+
+// The contrast of text inside area of a picture where nothing else is drawn: the ground is the
+// area's common colour, the text's colour the pixel that stands out most from it.
+inline double regionTextContrast(const QImage& image, QRect area = QRect()) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    area = area.isNull() ? rgb.rect() : area & rgb.rect();
+    const QColor background = commonColour(rgb, area);
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(QColor::fromRgb(rgb.pixel(x, y)), background));
+    return best;
+}
+
+// How many pixels inside area stand out from the area's common colour by at least minRatio: the
+// strokes of an icon or a glyph drawn there.
+inline int inkPixels(const QImage& image, QRect area = QRect(), double minRatio = 1.5) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    area = area.isNull() ? rgb.rect() : area & rgb.rect();
+    const QColor background = commonColour(rgb, area);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (contrastRatio(QColor::fromRgb(rgb.pixel(x, y)), background) >= minRatio)
+                ++count;
+    return count;
+}
+
+} // namespace testsupport
