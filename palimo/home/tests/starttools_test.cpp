@@ -17,6 +17,7 @@
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 #include "tools/split/splitsingledocdialog.h"
+#include "toolsfixture.h"
 #include "urlcatcher.h"
 
 #include <QDir>
@@ -34,28 +35,8 @@
 
 namespace {
 
-void* openDocument(const QString& path) {
-    const std::u16string p = path.toStdU16String();
-    DocoraOpenBlock block{};
-    block.size = sizeof block;
-    block.flags = 0x40101;
-    return docora_274(p.c_str(), &block);
-}
-
-// The first text line of every page; empty when the document does not open.
-QStringList pageTexts(const QString& path) {
-    QStringList texts;
-    void* doc = openDocument(path);
-    if (!doc)
-        return texts;
-    for (int page = 1; page <= docora_9(doc); ++page) {
-        std::u16string buf(256, u'\0');
-        const int n = docora_17(doc, page, buf.data(), int(buf.size()));
-        texts << QString::fromStdU16String(buf.substr(0, size_t(qMax(n, 0)))).section('\r', 0, 0);
-    }
-    docora_7(doc);
-    return texts;
-}
+using toolstest::openDocument;
+using toolstest::pageTexts;
 
 // The outline as "title@page", children in brackets, entries joined with ";".
 QString outlineText(const DocoraCatalogNode* node) {

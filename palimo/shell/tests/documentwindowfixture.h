@@ -11,6 +11,7 @@
 #include "pdffixture.h"
 #include "servedmainwindow.h"
 #include "ribbon/actions/mainactions.h"
+#include "saribbonbar.h"
 #include "shell/window/mainwindow.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <eventwait.h>
@@ -97,6 +99,17 @@ protected:
         return child ? child->getPageRender(2) : nullptr;
     }
     MainActions& actions() const { return *window->findChild<MainActions*>(); }
+
+    // Clicks the ribbon's tab of that title, as a user does.
+    void clickRibbonTab(const QString& title) {
+        QTabBar* tabs = window->findChild<SARibbonBar*>()->ribbonTabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == title) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                return;
+            }
+        ADD_FAILURE() << "no ribbon tab " << title.toStdString();
+    }
 
     // The viewport point of (x, y) points on page (1-based) of view.
     static QPoint viewportPoint(const PageRender* view, int page, double x, double y) {

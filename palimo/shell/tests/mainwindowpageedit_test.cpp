@@ -13,16 +13,6 @@ namespace {
 
 class MainWindowPageEdit : public DocumentWindowTest {
 protected:
-    void clickRibbonTab(const QString& title) {
-        QTabBar* tabs = window->findChild<SARibbonBar*>()->ribbonTabBar();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == title) {
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-                return;
-            }
-        ADD_FAILURE() << "no ribbon tab " << title.toStdString();
-    }
-
     static QPoint itemCentre(LazyLoadListWidget* list, int page) {
         return list->visualItemRect(list->item(page - 1)).center();
     }

@@ -16,15 +16,6 @@ namespace {
 
 class PageGridSwitch : public DocumentWindowTest {
 protected:
-    void clickRibbonTab(const QString& title) {
-        QTabBar* tabs = window->findChild<SARibbonBar*>()->ribbonTabBar();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == title) {
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-                return;
-            }
-        ADD_FAILURE() << "no ribbon tab " << title.toStdString();
-    }
     // One user step: "grid" / "main" / "view" the ribbon's 页面 / 主页 / 视图 tab, "home" the
     // title bar's home button, "1" / "2" a document's tab.
     void step(const std::string& what) {
