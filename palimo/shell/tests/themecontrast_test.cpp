@@ -359,6 +359,14 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         expectReadable(homeAndRibbon(name), name);
         expectServicePanelReadable(theme, name);
         expectTabMenuReadable(name);
+        {
+            // The orange OK button of the program's message boxes, white text on the brand colour.
+            QPushButton ok(QStringLiteral("确定"), window.get());
+            ok.setObjectName(QStringLiteral("msgOkQPushButton"));
+            ok.setGeometry(20, 20, 120, 32);
+            ok.show();
+            expectReadable({textOf("message box OK", &ok)}, name);
+        }
 
         QFileDialog files(window.get(), QStringLiteral("打开"), dir.path(), "PDF (*.pdf)");
         files.setOption(QFileDialog::DontUseNativeDialog);
