@@ -2,6 +2,7 @@
 // command through the states of a run, the progress box and its close with the reminder, the
 // box coming back with its window, the two progress boxes' placing, and the output files of
 // documents named alike.
+#include "ribbonpress.h"
 #include "documentwindowfixture.h"
 
 #include "dialoganswers.h"
@@ -308,7 +309,7 @@ TEST_F(FullOcrTest, ProgressBoxesGoBehindWithTheirDocumentAndComeBackWithIt) {
     MdiChild* a = openScanned("a.pdf");
     ASSERT_TRUE(a);
     a->showTranslateView(); // a running translation only shows its box
-    actions().ocrFullFileAct->trigger();
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().ocrFullFileAct));
     MdiChild::setTranslationJobs({});
     QWidget* translation = a->translateProgressBox();
     QWidget* ocr = a->ocrProgressBox();

@@ -339,7 +339,7 @@ TEST_F(MainWindowPages, TheAIPanesCloseGuideRaisesTheWindowItCovers) {
     ASSERT_NE(open(makePdf("ai.pdf", 1)), nullptr);
     MdiChild* document = window->activeMdiChild();
     g_loginInfo.isLogin = g_loginInfo.isValid = 1;
-    actions().aiAssistantAct->trigger();
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().aiAssistantAct));
     ShowUrlForm* pane = document->aiAssistantView();
     ASSERT_NE(pane, nullptr);
     g_showAiCloseGuide = true;

@@ -191,7 +191,9 @@ TEST_F(MainWindowRibbonReach, FindPaneAndStatusFollowTheDocumentsAndTheHomePage)
 TEST_F(MainWindowRibbonReach, CtrlOOpensTheChooserAfterTheLastDocumentClosed) {
     MainWindow& window = *this->window;
     ASSERT_TRUE(open(makePdf("a.pdf", 1)));
-    emit window.titleBar()->tabBar()->tabCloseRequested(1);
+    QWidget* close = window.titleBar()->tabBar()->tabButton(1, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitFor([&] { return window.mdiArea()->subWindowList().isEmpty(); }));
     ASSERT_FALSE(actions().openAct->isEnabled());
     ScopedDialogAnswers answers; // the chooser is cancelled

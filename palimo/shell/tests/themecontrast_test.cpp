@@ -142,7 +142,7 @@ protected:
 
     QList<Surface> findPanel(const char* theme) {
         if (!actions().searchAct->isChecked())
-            actions().searchAct->trigger();
+            EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct));
         SearchDialog* find = window->searchDialog();
         auto* input = find->findChild<QLineEdit*>("lineEdit");
         input->clear();
