@@ -4,6 +4,7 @@
 #include "harrow.h"
 #include "markup.h"
 #include "pdffixture.h"
+#include "streamedcheck.h"
 #include "tempfolder.h"
 #include "textlinexml.h"
 
@@ -170,11 +171,8 @@ TEST(HarrowExtractExports, FileFormGivesWhatTheLoadedDocumentGives) {
             std::fputs(c.text.c_str(), f);
             std::fclose(f);
         }
-        CMarkup loaded, expected, result;
-        loaded.Load(path);
-        const int code = HarrowAuxReadingInfos2(&loaded, &expected, 47);
-        EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
-        EXPECT_EQ(result.GetDoc(), expected.GetDoc());
+        CMarkup expected;
+        expectStreamedMatchesLoaded(path, expected);
     }
     // A page malformed inside, or the file cut off, past the pages the classification reads is
     // never read there: the result is still the loaded document's, and so is the code of a

@@ -2,6 +2,7 @@
 // loaded document gives, whatever the file holds past its first pages.
 #include "harrow.h"
 #include "markup.h"
+#include "streamedcheck.h"
 #include "tempfolder.h"
 #include "textlinexml.h"
 
@@ -143,11 +144,8 @@ TEST(HarrowStreamedDissertation, FileFormGivesWhatTheLoadedDocumentGives) {
         ASSERT_NE(f, nullptr);
         std::fputs(c.text.c_str(), f);
         std::fclose(f);
-        CMarkup loaded, expected, result;
-        loaded.Load(path);
-        const int code = HarrowAuxReadingInfos2(&loaded, &expected, 47);
-        EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
-        EXPECT_EQ(result.GetDoc(), expected.GetDoc());
+        CMarkup expected;
+        const int code = expectStreamedMatchesLoaded(path, expected);
         if (c.extracted) {
             EXPECT_EQ(code, 0);
             EXPECT_GT(SectionItems(expected, "Title"), 0);
