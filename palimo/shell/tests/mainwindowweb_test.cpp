@@ -35,6 +35,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <eventwait.h>
 
 namespace {
@@ -176,6 +178,36 @@ TEST_F(MainWindowWebTest, InTabModeTheBrowserIsThePageAfterHomeAndComesBackAfter
     EXPECT_EQ(window->pageStack()->indexOf(window->browserWindow()), 1);
     EXPECT_EQ(window->pageStack()->currentIndex(), 1);
     EXPECT_EQ(window->browserManager()->windows().size(), 1);
+}
+
+// The panel is a window of its own: moving the main window must carry it along under the
+// browser's tool bar, not leave it where the window was.
+TEST_F(MainWindowWebTest, TheDownloadsPanelFollowsTheBrowsersToolBarWhenTheWindowMoves) {
+    window->openUrlInBrowser("https://a.example.org/");
+    BrowserWindow* browser = window->browserWindow();
+    ASSERT_NE(browser, nullptr);
+    DownloadManagerWidget* panel = window->browserManager()->downloadManagerWidget();
+    auto* toolBar = browser->findChild<QToolBar*>();
+    auto* button = browser->findChild<QToolButton*>("downloadsToolBtn");
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_NE(button, nullptr);
+    const auto underToolBar = [&] {
+        return browser->mapToGlobal(QPoint(0, 0)) + QPoint(toolBar->width(), toolBar->height());
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->geometry().topRight() == underToolBar(); }));
+    const QRect before = panel->geometry();
+
+    const QPoint moved = window->pos() + QPoint(-30, 20);
+    window->move(moved);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->pos() == moved; }));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return panel->geometry() == before.translated(-30, 20); }))
+        << "panel at " << panel->geometry().x() << "," << panel->geometry().y();
+    EXPECT_EQ(panel->geometry().topRight(), underToolBar());
+    EXPECT_EQ(panel->showRect(), panel->geometry());
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(MainWindowWebTest, TheDownloadsPanelOpensDocumentsAndFoldersThroughTheWindow) {

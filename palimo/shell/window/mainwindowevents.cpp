@@ -1,11 +1,13 @@
 // MainWindow's own widget events as a frameless window: its one-pixel border, keeping the
-// window centre for parentless pop-ups, the layout margins that follow the window state, the
-// full-screen bar's place, and documents dropped on the window.
+// window centre for parentless pop-ups, the browser's downloads panel that follows the window,
+// the layout margins that follow the window state, the full-screen bar's place, and documents
+// dropped on the window.
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "web/browser/browserwindow.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -53,6 +55,9 @@ void MainWindow::moveEvent(QMoveEvent* event) {
             if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
                 child->moveProgressBoxes();
     }
+    // The browser's downloads panel is a window of its own under the browser's tool bar.
+    if (m_browserWindow)
+        m_browserWindow->placeDownloadsPanel();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
