@@ -328,11 +328,15 @@ void NotelistWidget::forgetEntry(NoteObject* object, bool hadRow) {
         m_entryHasRow.removeAt(i);
         m_pageTotal[object->page] -= 1;
     }
-    if (!hadRow)
-        return;
-    --m_shownCount;
     const int headerRow = rowOfPage(object->page);
     NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr;
+    if (!hadRow) {
+        // The header counts the page's entries, rows or not: one without a row still lowers it.
+        if (header)
+            header->setPageInfo(object->page, m_pageTotal.value(object->page));
+        return;
+    }
+    --m_shownCount;
     if (!header)
         return;
     header->setRowCount(header->rowCount() - 1);

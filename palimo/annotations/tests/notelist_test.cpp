@@ -165,6 +165,7 @@ TEST_F(NotelistTest, RemovingAnEntryWithoutRowLowersOnlyItsPageTotal) {
     EXPECT_EQ(panel.entries().size(), 9);
     EXPECT_EQ(panel.shownCount(), 8);
     EXPECT_EQ(header(1)->rowCount(), 8);
+    EXPECT_EQ(headerCount(1), QStringLiteral("9"));
     panel.RemoveItemFromList(objects[0].get()); // a row: the header refreshes with the total
     EXPECT_EQ(headerCount(1), QStringLiteral("8"));
 }
