@@ -212,8 +212,10 @@ void NotelistWidget::AddItemToList(NoteObject* object) {
     m_entryHasRow.insert(index, 0);
     if (!m_loadEnabled)
         return;
-    if (index > 0 && !m_entryHasRow[index - 1])
-        return; // it comes with a later batch
+    if (index > 0 && !m_entryHasRow[index - 1]) {
+        refreshPageHeader(object->page); // it comes with a later batch, its header counts it now
+        return;
+    }
     insertRows(object);
     m_entryHasRow[index] = 1;
 }
@@ -275,6 +277,13 @@ int NotelistWidget::rowOfPage(int page) const {
     return -1;
 }
 
+// A page header shows the page's total of entries, also of those without a row yet.
+void NotelistWidget::refreshPageHeader(int page) {
+    const int headerRow = rowOfPage(page);
+    if (NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr)
+        header->setPageInfo(page, m_pageTotal.value(page));
+}
+
 int NotelistWidget::rowOfNote(const QString& id) const {
     for (int row = 0; row < m_list->count(); ++row)
         if (NoteWidget* note = noteAt(m_list, row); note && note->id() == id)
@@ -328,15 +337,13 @@ void NotelistWidget::forgetEntry(NoteObject* object, bool hadRow) {
         m_entryHasRow.removeAt(i);
         m_pageTotal[object->page] -= 1;
     }
-    const int headerRow = rowOfPage(object->page);
-    NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr;
     if (!hadRow) {
-        // The header counts the page's entries, rows or not: one without a row still lowers it.
-        if (header)
-            header->setPageInfo(object->page, m_pageTotal.value(object->page));
+        refreshPageHeader(object->page);
         return;
     }
     --m_shownCount;
+    const int headerRow = rowOfPage(object->page);
+    NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr;
     if (!header)
         return;
     header->setRowCount(header->rowCount() - 1);

@@ -117,6 +117,9 @@ TEST_F(NotelistTest, RowsAreMadeEightAtATimeAndHeadersCountEntriesWithoutRows) {
     EXPECT_EQ(panel.shownCount(), 8);
     EXPECT_EQ(rows().size(), 9);
     EXPECT_EQ(headerCount(1), QStringLiteral("12"));
+    panel.AddItemToList(make(1)); // queued behind the page's entries that have no row yet
+    EXPECT_EQ(panel.shownCount(), 8);
+    EXPECT_EQ(headerCount(1), QStringLiteral("13"));
     QScrollBar* bar = panel.listWidget()->verticalScrollBar();
     QCoreApplication::processEvents();
     ASSERT_GT(bar->maximum(), 0);
