@@ -394,11 +394,10 @@ void NotelistWidget::UpdateAttachItems(AttachmentObject* record) {
     if (!record)
         return;
     for (int row = 0; row < m_list->count(); ++row) {
+        // Rows go by page, not by type: an attachment's row may follow any other annotation.
         NoteWidget* note = noteAt(m_list, row);
-        if (!note)
+        if (!note || note->type() != 9)
             continue;
-        if (note->type() != 9)
-            break;
         if (note->attachmentName() == record->fileName)
             note->setAttachTime(record->time);
     }

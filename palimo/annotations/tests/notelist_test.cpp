@@ -193,6 +193,7 @@ TEST_F(NotelistTest, OnlyFileLinksAreListedWithoutDeleteAndOpenOnDoubleClick) {
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open[0][0].toString(), QStringLiteral("data.PDF"));
     EXPECT_EQ(open[0][1].toInt(), 2);
+    panel.AddItemToList(make(1)); // a highlight listed above the attachment's row
     AttachmentObject record{QStringLiteral("data.PDF"), 0};
     panel.UpdateAttachItems(&record);
     EXPECT_EQ(r->dateText(), QStringLiteral("1970-01-01 08:00:00"));
