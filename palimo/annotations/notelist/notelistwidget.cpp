@@ -212,8 +212,10 @@ void NotelistWidget::AddItemToList(NoteObject* object) {
     m_entryHasRow.insert(index, 0);
     if (!m_loadEnabled)
         return;
-    if (index > 0 && !m_entryHasRow[index - 1])
-        return; // it comes with a later batch
+    if (index > 0 && !m_entryHasRow[index - 1]) {
+        refreshPageHeader(object->page); // it comes with a later batch, its header counts it now
+        return;
+    }
     insertRows(object);
     m_entryHasRow[index] = 1;
 }
@@ -275,6 +277,13 @@ int NotelistWidget::rowOfPage(int page) const {
     return -1;
 }
 
+// A page header shows the page's total of entries, also of those without a row yet.
+void NotelistWidget::refreshPageHeader(int page) {
+    const int headerRow = rowOfPage(page);
+    if (NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr)
+        header->setPageInfo(page, m_pageTotal.value(page));
+}
+
 int NotelistWidget::rowOfNote(const QString& id) const {
     for (int row = 0; row < m_list->count(); ++row)
         if (NoteWidget* note = noteAt(m_list, row); note && note->id() == id)
@@ -328,8 +337,10 @@ void NotelistWidget::forgetEntry(NoteObject* object, bool hadRow) {
         m_entryHasRow.removeAt(i);
         m_pageTotal[object->page] -= 1;
     }
-    if (!hadRow)
+    if (!hadRow) {
+        refreshPageHeader(object->page);
         return;
+    }
     --m_shownCount;
     const int headerRow = rowOfPage(object->page);
     NotePageWidget* header = headerRow >= 0 ? headerAt(m_list, headerRow) : nullptr;
@@ -383,11 +394,10 @@ void NotelistWidget::UpdateAttachItems(AttachmentObject* record) {
     if (!record)
         return;
     for (int row = 0; row < m_list->count(); ++row) {
+        // Rows go by page, not by type: an attachment's row may follow any other annotation.
         NoteWidget* note = noteAt(m_list, row);
-        if (!note)
+        if (!note || note->type() != 9)
             continue;
-        if (note->type() != 9)
-            break;
         if (note->attachmentName() == record->fileName)
             note->setAttachTime(record->time);
     }

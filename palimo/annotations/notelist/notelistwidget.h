@@ -78,6 +78,7 @@ private:
     void insertRows(NoteObject* object);
     int insertionRow(int page) const;
     int rowOfPage(int page) const;
+    void refreshPageHeader(int page);
     int rowOfNote(const QString& id) const;
     int entryIndexOf(const QString& id) const;
     void forgetEntry(NoteObject* object, bool hadRow);

@@ -117,6 +117,9 @@ TEST_F(NotelistTest, RowsAreMadeEightAtATimeAndHeadersCountEntriesWithoutRows) {
     EXPECT_EQ(panel.shownCount(), 8);
     EXPECT_EQ(rows().size(), 9);
     EXPECT_EQ(headerCount(1), QStringLiteral("12"));
+    panel.AddItemToList(make(1)); // queued behind the page's entries that have no row yet
+    EXPECT_EQ(panel.shownCount(), 8);
+    EXPECT_EQ(headerCount(1), QStringLiteral("13"));
     QScrollBar* bar = panel.listWidget()->verticalScrollBar();
     QCoreApplication::processEvents();
     ASSERT_GT(bar->maximum(), 0);
@@ -165,6 +168,7 @@ TEST_F(NotelistTest, RemovingAnEntryWithoutRowLowersOnlyItsPageTotal) {
     EXPECT_EQ(panel.entries().size(), 9);
     EXPECT_EQ(panel.shownCount(), 8);
     EXPECT_EQ(header(1)->rowCount(), 8);
+    EXPECT_EQ(headerCount(1), QStringLiteral("9"));
     panel.RemoveItemFromList(objects[0].get()); // a row: the header refreshes with the total
     EXPECT_EQ(headerCount(1), QStringLiteral("8"));
 }
@@ -189,6 +193,7 @@ TEST_F(NotelistTest, OnlyFileLinksAreListedWithoutDeleteAndOpenOnDoubleClick) {
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open[0][0].toString(), QStringLiteral("data.PDF"));
     EXPECT_EQ(open[0][1].toInt(), 2);
+    panel.AddItemToList(make(1)); // a highlight listed above the attachment's row
     AttachmentObject record{QStringLiteral("data.PDF"), 0};
     panel.UpdateAttachItems(&record);
     EXPECT_EQ(r->dateText(), QStringLiteral("1970-01-01 08:00:00"));

@@ -1,6 +1,7 @@
 // SearchDialog: the form, its connections, the option rules and the scope-dependent widgets.
 #include "search/find/searchdialog.h"
 
+#include "document/widgets/lineeditwithpaste.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/themehelper.h"
 #include "search/find/contentfinder.h"
@@ -63,7 +64,8 @@ void SearchDialog::buildForm()
     m_layout->addWidget(m_scopeBox);
 
     auto* inputRow = new QHBoxLayout;
-    m_input = named(new QLineEdit(this), "lineEdit");
+    // No context menu and no word selection on a double click: the keyword is typed or pasted.
+    m_input = named(new lineeditwithpaste(this), "lineEdit");
     m_input->setFixedHeight(kRowHeight);
     m_input->setPlaceholderText(tr("请输入查找内容..."));
     m_clearAction = m_input->addAction(ThemeHelper::themedIcon(QStringLiteral("clear_search.png")),

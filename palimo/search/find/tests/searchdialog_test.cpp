@@ -14,8 +14,11 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,6 +136,34 @@ TEST_F(SearchDialogTest, BlankKeywordKeepsTheButtonDisabled)
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_FALSE(dialog->isSearching());
     EXPECT_EQ(dialog->resultRowCount(), 0);
+}
+
+TEST_F(SearchDialogTest, KeywordFieldShowsNoMenuSelectsNoWordAndStillPastesByKey)
+{
+    open(makePdf(dir, "a.pdf", 1, {{1, {"text"}}}));
+    showDialog();
+    auto* input = child<QLineEdit>("lineEdit");
+    QTest::mouseClick(input, Qt::LeftButton);
+    QTest::keyClicks(input, "alpha beta");
+    input->setCursorPosition(2);
+    const QPoint onAlpha = input->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+
+    // The request a right click on the field makes.
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onAlpha, input->mapToGlobal(onAlpha));
+    QApplication::sendEvent(input, &rightClick);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr);
+    if (popup)
+        popup->close();
+
+    QTest::mouseDClick(input, Qt::LeftButton, Qt::NoModifier, onAlpha);
+    EXPECT_TRUE(input->selectedText().isEmpty());
+    EXPECT_EQ(input->text(), "alpha beta");
+
+    QApplication::clipboard()->setText(" gamma");
+    input->end(false);
+    QTest::keySequence(input, QKeySequence::Paste);
+    EXPECT_EQ(input->text(), "alpha beta gamma");
 }
 
 TEST_F(SearchDialogTest, HitsAreListedInRedAndRowsAndActionsMoveTheView)
