@@ -112,6 +112,9 @@ public:
     // Asked for the mode the window is already in, it changes nothing.
     void initEditPageList(bool on) override;
     LazyLoadListWidget* editPageList() const { return m_editPageList; }
+    // Once the grid exists: the main window's updateEditPage with the grid's selection kind and
+    // pages, so the page-subset box shows this document's selection, not the last one's.
+    void refreshEditPageSelection() override;
     // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
     // window stops it.
     void renderThumbnails(int pageCount, const QString& path);

@@ -62,6 +62,15 @@ void MdiChild::initEditPageList(bool on) {
     m_leftSideWidget->setVisible(!on);
 }
 
+void MdiChild::refreshEditPageSelection() {
+    if (!m_editPageList || !m_mainWindow ||
+        m_mainWindow->metaObject()->indexOfSignal("updateEditPage(int,QString)") < 0)
+        return;
+    QMetaObject::invokeMethod(m_mainWindow, "updateEditPage",
+                              Q_ARG(int, m_editPageList->selectKind()),
+                              Q_ARG(QString, m_editPageList->selectedPagesText()));
+}
+
 void MdiChild::createEditPageList() {
     m_editPageList = new LazyLoadListWidget(this);
     m_editPageList->setOrientations(m_pageRender->getPageOrientations());

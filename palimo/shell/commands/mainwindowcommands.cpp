@@ -243,6 +243,15 @@ void MainWindow::onEditPageRangeEdited()
     }
 }
 
+void MainWindow::onUpdateEditPage(int kind, QString range)
+{
+    if (!m_ribbon)
+        return;
+    m_ribbon->ribbon().onUpdateEditPage(kind, range);
+    if (MdiChildProxy* window = activeDocumentWindow())
+        window->setPageSubsetText(range);
+}
+
 void MainWindow::refreshAllPageViews()
 {
     if (!m_mdiArea)

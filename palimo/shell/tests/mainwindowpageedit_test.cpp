@@ -1,11 +1,19 @@
 // Page editing in the running program: the 页面 tab's grid of pages, reached by a click on the
-// ribbon's tab, moves the document's view to the page clicked in it.
+// ribbon's tab, moves the document's view to the page clicked in it, and the page-subset box
+// shows the selection of the document in front.
 #include "documentwindowfixture.h"
 
 #include "document/thumbnails/lazyloadlistwidget.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/bar/pagesubsetbox.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include "saribbonbar.h"
+#include "saribbonwidgets.h"
 
+#include <QLabel>
 #include <QTabBar>
 #include <eventwait.h>
 
@@ -44,4 +52,42 @@ TEST_F(MainWindowPageEdit, APlainClickInThePageGridMovesTheViewOtherClicksOnlySe
     ASSERT_TRUE(testsupport::waitFor([view] { return view->isVisible(); }));
     EXPECT_TRUE(testsupport::waitFor([view] { return view->currentPage() == 4; }))
         << view->currentPage();
+}
+
+// The page-subset box follows the document in front: pages picked in one document's grid come
+// back in the box when its tab is clicked again after working in another document's grid.
+TEST_F(MainWindowPageEdit, ThePageSubsetBoxShowsTheSelectionOfTheDocumentInFront) {
+    PageSubsetBox* box = window->findChild<MainWindowRibbon*>()->ribbon().pageSubsetBox();
+    const auto pickInGrid = [&](int page) {
+        MdiChild* child = window->activeMdiChild();
+        clickRibbonTab(QStringLiteral("页面"));
+        EXPECT_TRUE(testsupport::waitFor([child, page] {
+            return child->editPageList() && child->editPageList()->isVisible() &&
+                   child->editPageList()->count() >= page;
+        }));
+        LazyLoadListWidget* list = child->editPageList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(list, page));
+        return child;
+    };
+    ASSERT_NE(open(makePdf("first.pdf", 6)), nullptr);
+    MdiChild* first = pickInGrid(4);
+    ASSERT_NE(open(makePdf("second.pdf", 3)), nullptr);
+    MdiChild* second = pickInGrid(2);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(box->comboBox()->currentText(), QStringLiteral("2"));
+
+    QTabBar* tabs = window->titleBar()->tabBar();
+    const struct {
+        int tab;
+        MdiChild* document;
+        const char* pages;
+    } rounds[] = {{1, first, "4"}, {2, second, "2"}, {1, first, "4"}};
+    for (const auto& r : rounds) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(r.tab).center());
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() == r.document; }))
+            << r.pages;
+        EXPECT_EQ(box->comboBox()->currentText(), QString::fromUtf8(r.pages));
+        EXPECT_EQ(box->label()->text(), QStringLiteral("选中1页"));
+        EXPECT_EQ(r.document->pageSubsetText(), QString::fromUtf8(r.pages));
+    }
 }

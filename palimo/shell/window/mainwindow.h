@@ -261,6 +261,9 @@ signals:
     void netChange(bool isOnline);
     // The page-edit grid of the active document selected these pages (a range text).
     void selectChangedInEditPage(QString range);
+    // A document window that became active re-announces its page-edit selection: the subset
+    // kind (SelectPageKindOption, 6 a range of its own) and the pages as a range text.
+    void updateEditPage(int kind, QString range);
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
     void printMessage(int what, QString message, QVariant value);
@@ -523,6 +526,9 @@ public slots:
     // The page-edit range box was edited: a valid range selects those pages of the document,
     // anything else selects none (with a warning for a range the document cannot have).
     void onEditPageRangeEdited();
+    // updateEditPage: the page-subset box shows the kind (kind < 6) or the range and its page
+    // count; the active document's page-edit selection text becomes range.
+    void onUpdateEditPage(int kind, QString range);
     // Drops every document's cached pages; the active document lays out and repaints at once.
     void refreshAllPageViews();
     // Brings the tab of the document at path to the front (nothing when it is the active one).
