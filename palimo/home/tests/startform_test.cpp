@@ -136,10 +136,12 @@ TEST_F(StartFormTest, RecentListFollowsTheCloudSignIn) {
 TEST_F(StartFormTest, SearchHistoryGoesThroughTheRestrictedStatements) {
     Replies replies(start->pageView());
     const QString word = "Wittgenstein's";
+    // Newer than any search an earlier test of this program stored (they carry the clock's time).
+    const qint64 newest = 4102444800000;
     const QJsonObject remember{{"type", "insertOrUpdate"},
                                {"tables", QJsonArray{"searchHistory"}},
                                {"fields", QJsonArray{"itemInfo", "type", "timestamp"}},
-                               {"values", QJsonArray{word, 1, 77}},
+                               {"values", QJsonArray{word, 1, newest}},
                                {"cond", "itemInfo='Wittgenstein''s' AND type=1"}};
     call("executeSqlToJs", {QString::fromUtf8(QJsonDocument(remember).toJson()), "saved"});
     EXPECT_EQ(replies.json(0).object()["status"].toInt(), 200);
