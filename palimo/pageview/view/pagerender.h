@@ -634,6 +634,9 @@ private:
     void onQuickBarProperties(NoteObject* object);
     void onPopupFramePressed(QMouseEvent* event);
     void onPopupHidden();
+    // After a scroll by (dx, dy): an open note pop-up moves with the page and keeps its place
+    // beside its note while the note is wholly in sight on the current page; otherwise it closes.
+    void notePopupFollowScroll(int dx, int dy);
     void onPopupModified(NoteObject* object);
     void paintPage(QPainter& painter, const PaintRegion& region);
     void paintPageBorders(QPainter& painter) const;
