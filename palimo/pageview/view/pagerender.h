@@ -643,7 +643,8 @@ private:
     void paintTranslationHighlight(QPainter& painter) const;
     void applyHistoryStep(const HISView& target);
     CacheNeeds cacheNeeds() const;
-    void paintSelections(QPainter& painter) const;
+    // The text selections, the region band and the highlighted rectangle of one page.
+    void paintPageSelections(QPainter& painter, int page, const QPoint& topLeft) const;
 
     // tools and input
     void switchToolMode(int mode, bool clearAlways);
