@@ -1,6 +1,6 @@
 // The annotation widgets over a real page view: the quick bar's buttons per annotation and
 // tool, its copy, font, colour and delete during an edit, dragging a sticky note against its
-// page's edges and moving the note pop-up.
+// page's edges, moving the note pop-up and the pop-up following its note while scrolling.
 #include "noteviewfixture.h"
 
 #include "annotations/model/notefactory.h"
@@ -10,6 +10,7 @@
 #include "annotations/objects/freetextobject.h"
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "annotations/widgets/notetooltip.h"
 #include "pageview/shared/toolmode.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -246,4 +248,56 @@ TEST_F(NoteHandlersTest, MovingTheNotePopupByItsFrameWritesNothing)
     EXPECT_EQ(note->getPopupRect(v, v->scale()).topLeft(), popup->geometry().topLeft());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(NoteHandlersTest, TheNotePopupScrollsWithItsNoteAndClosesWhenTheNoteLeavesTheView)
+{
+    PageRender* v = ready(2);
+    v->setHandMode();
+    auto* note = static_cast<AnnotationNote*>(add(XOB_NOTE, QRect()));
+    note->setPosition(QPoint(7200, 14400));
+    note->buildOutline();
+    QPoint icon = at(v, 1, note->getPosition()) + QPoint(5, -5);
+    ASSERT_EQ(v->objectAt(icon), note);
+    const auto wheel = [v](int dy) {
+        const QPoint pos(100, 100);
+        QWheelEvent e(pos, v->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->viewport(), &e);
+    };
+
+    // Resting on the note shows its tip, which a wheel turn takes away. A click on the note
+    // gives its quick bar, whose pop-up does not leave the tip over the pop-up.
+    mouse(v->viewport(), QEvent::MouseMove, icon, Qt::NoButton);
+    ASSERT_TRUE(v->noteToolTip() && v->noteToolTip()->isVisible());
+    wheel(-120);
+    EXPECT_FALSE(v->noteToolTip()->isVisible());
+    icon = at(v, 1, note->getPosition()) + QPoint(5, -5);
+    ASSERT_EQ(v->objectAt(icon), note);
+    QTimer::singleShot(0, v, [&] { mouse(v->viewport(), QEvent::MouseButtonRelease, icon, Qt::NoButton); });
+    mouse(v->viewport(), QEvent::MouseButtonPress, icon, Qt::LeftButton);
+    mouse(v->viewport(), QEvent::MouseMove, icon, Qt::NoButton);
+    ASSERT_TRUE(v->noteToolTip()->isVisible());
+    ASSERT_TRUE(v->quickBar() && v->quickBar()->isVisible());
+    QTest::mouseClick(button("noteEditToSet"), Qt::LeftButton);
+    NoteInfoWidget* popup = v->notePopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_FALSE(v->noteToolTip()->isVisible());
+
+    // A short scroll: the pop-up keeps its place beside the note.
+    const QPoint start = popup->pos();
+    const int scrollBefore = v->getScrollOffset().y();
+    wheel(-120);
+    const int scrolled = v->getScrollOffset().y() - scrollBefore;
+    ASSERT_GT(scrolled, 0);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), start - QPoint(0, scrolled));
+    EXPECT_EQ(note->getPopupRect(v, v->scale()).topLeft(), popup->pos());
+    EXPECT_TRUE(note->popupOpen);
+
+    // Once the note has gone above the view the pop-up closes.
+    for (int i = 0; i < 20 && popup->isVisible(); ++i)
+        wheel(-120);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(note->popupOpen);
 }

@@ -1,5 +1,6 @@
 // Annotations drawn and edited in a real page view: the page painter (shown, hidden, a turned
-// page), sticky-note pictures, and the free-text editor's layout.
+// page), annotations over the selections, sticky-note pictures, and the free-text editor's
+// layout.
 #include "noteviewfixture.h"
 
 #include "annotations/model/notefactory.h"
@@ -88,6 +89,39 @@ TEST_F(NoteViewPaint, ATurnedPageTurnsItsNotes)
     // The top-left corner of the page is now at the top-right.
     EXPECT_EQ(turned.pixelColor(turned.width() - 2, 40).blue(), 255);
     EXPECT_NE(turned.pixelColor(1, 40), QColor(0, 0, 255));
+}
+
+TEST_F(NoteViewPaint, AnnotationsAreDrawnOverTheRegionBand)
+{
+    PageRender* v = openView(1);
+    auto frame = blueFrame(1);
+    v->pageObjects(1).push_back(frame.get());
+    const auto pureBlue = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(0, 0, 255) ? 1 : 0;
+        return n;
+    };
+    const QImage before = grabbed();
+    const int frameLine = pureBlue(before);
+    ASSERT_GT(frameLine, 0);
+
+    // A band dragged around the frame in the picture tool.
+    v->setSelectImageMode();
+    const QPoint from = at(v, 1, QPoint(1500, 1500));
+    const QPoint to = at(v, 1, QPoint(19500, 19500));
+    mouse(v->viewport(), QEvent::MouseMove, from, Qt::NoButton);
+    mouse(v->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(v->viewport(), QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(v->viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(v->viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_NE(v->regionSelection(), nullptr);
+
+    const QImage banded = grabbed();
+    const QPoint inside = at(v, 1, QPoint(10500, 10500)); // the page inside the frame
+    EXPECT_NE(banded.pixelColor(inside), before.pixelColor(inside)) << "the band is drawn";
+    EXPECT_EQ(pureBlue(banded), frameLine) << "the frame keeps its colour over the band";
 }
 
 TEST_F(NoteViewPaint, StickyNotePicturesAndAnUnknownShape)

@@ -634,13 +634,17 @@ private:
     void onQuickBarProperties(NoteObject* object);
     void onPopupFramePressed(QMouseEvent* event);
     void onPopupHidden();
+    // After a scroll by (dx, dy): an open note pop-up moves with the page and keeps its place
+    // beside its note while the note is wholly in sight on the current page; otherwise it closes.
+    void notePopupFollowScroll(int dx, int dy);
     void onPopupModified(NoteObject* object);
     void paintPage(QPainter& painter, const PaintRegion& region);
     void paintPageBorders(QPainter& painter) const;
     void paintTranslationHighlight(QPainter& painter) const;
     void applyHistoryStep(const HISView& target);
     CacheNeeds cacheNeeds() const;
-    void paintSelections(QPainter& painter) const;
+    // The text selections, the region band and the highlighted rectangle of one page.
+    void paintPageSelections(QPainter& painter, int page, const QPoint& topLeft) const;
 
     // tools and input
     void switchToolMode(int mode, bool clearAlways);

@@ -150,7 +150,6 @@ void PageRender::setScrollRange(const QSize& contentSize)
 
 void PageRender::scrollContentsBy(int dx, int dy)
 {
-    Q_UNUSED(dx)
     hideRegionToolBar();
     if (m_adjustingScrollRange || !m_layout || m_state.zoomPercent < 1)
         return;
@@ -161,6 +160,7 @@ void PageRender::scrollContentsBy(int dx, int dy)
     afterVisiblePagesChanged();
     viewport()->update();
     captureViewState();
+    notePopupFollowScroll(dx, dy);
 }
 
 void PageRender::resizeEvent(QResizeEvent* event)

@@ -257,6 +257,7 @@ void PageRender::openNotePopup(NoteObject* object)
     }
     if (m_quickBar)
         m_quickBar->hide();
+    hideNoteTip(); // the pop-up shows the note's text itself
     m_notePopup->startEdit();
 }
 

@@ -98,7 +98,6 @@ void PageRender::paintEvent(QPaintEvent* event)
         m_liveShape->paint(&painter);
         painter.restore();
     }
-    paintSelections(painter);
     paintTranslationHighlight(painter);
     if (!m_regionSelection)
         hideRegionToolBar();
@@ -141,6 +140,8 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }
+    // The selections belong to the page under the annotations, which are drawn over them.
+    paintPageSelections(painter, region.page, target.topLeft());
     if (m_liveShape && m_liveShape->page == region.page)
         m_liveShape->pageOrigin = target.topLeft();
     // A new box being edited is in no page list yet; it shows under its editor all the same.
@@ -220,16 +221,16 @@ void PageRender::paintTranslationHighlight(QPainter& painter) const
     painter.setCompositionMode(previous);
 }
 
-void PageRender::paintSelections(QPainter& painter) const
+void PageRender::paintPageSelections(QPainter& painter, int page, const QPoint& topLeft) const
 {
-    const auto topLeft = [this](int page) { return getPagePosition(page - 1, true); };
-    for (const auto& entry : m_textSelections)
-        entry.second->paint(painter, topLeft(entry.first), m_scale);
-    if (m_currentSelection)
-        m_currentSelection->paint(painter, topLeft(m_currentSelection->page()), m_scale);
+    const auto it = m_textSelections.find(page);
+    if (it != m_textSelections.end())
+        it->second->paint(painter, topLeft, m_scale);
+    if (m_currentSelection && m_currentSelection->page() == page)
+        m_currentSelection->paint(painter, topLeft, m_scale);
     for (const RegionSelection* region : {m_regionSelection.get(), m_regionHighlight.get()}) {
-        if (region)
-            region->paint(painter, topLeft(region->page()), m_scale);
+        if (region && region->page() == page)
+            region->paint(painter, topLeft, m_scale);
     }
 }
 

@@ -65,6 +65,7 @@ void PageRender::wheelEvent(QWheelEvent* event)
             m_rubberBand->hide();
         clearSelection();
     }
+    hideNoteTip(); // the note it names scrolls away from it
     const int dy = event->angleDelta().y();
     if (event->modifiers() == Qt::ControlModifier) {
         setZoomPercent(m_state.zoomPercent + (dy > 0 ? kZoomStep : -kZoomStep));

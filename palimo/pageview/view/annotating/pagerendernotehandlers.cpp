@@ -191,6 +191,26 @@ void PageRender::onPopupHidden()
     }
 }
 
+void PageRender::notePopupFollowScroll(int dx, int dy)
+{
+    if (!m_notePopup || !m_notePopup->isVisible())
+        return;
+    // Sideways too: a pop-up left behind by a sideways scroll would be stored off its note.
+    m_notePopup->move(m_notePopup->pos() + QPoint(dx, dy));
+    if (auto* note = dynamic_cast<AnnotationNote*>(m_notePopup->noteObject())) {
+        const QRect visible = viewportRect().translated(getScrollOffset());
+        const bool inSight = note->page == m_state.currentPage
+            && note->hitTestRect(visible, getPageRect(note->page - 1), m_scale) == 1;
+        if (inSight) {
+            note->setPopupRect(this, m_notePopup->geometry(), m_scale);
+        } else {
+            m_notePopup->hide();
+            note->popupOpen = false;
+        }
+    }
+    update();
+}
+
 void PageRender::onPopupModified(NoteObject* object)
 {
     if (object)
