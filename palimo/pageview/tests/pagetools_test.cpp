@@ -616,6 +616,48 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// Going to a page while a fling still rolls stops the roll there, instead of letting it carry
+// the view on past the page.
+TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll)
+{
+    makeView(makePdf("flingstop.pdf", 12));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTouchDevice* device = QTest::createTouchDevice();
+    const QPoint start(300, 500);
+    QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
+    QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 200), view->viewport());
+    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
+    ASSERT_GT(view->rollSpeed(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(view->rollSpeed(), 0);
+    EXPECT_EQ(view->currentPage(), 1);
+    const int top = view->verticalScrollBar()->value();
+    QTest::qWait(200); // several steps of a roll that went on
+    EXPECT_EQ(view->verticalScrollBar()->value(), top);
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+// Closing the view takes what is selected and marked in it along.
+TEST_F(PageToolsTest, ClosingDropsTheSelectionAndHidesTheRegionHighlight)
+{
+    makeView(makePdf("closing.pdf", 2));
+    view->setSelectTextMode();
+    drag(at(1, 5, 25), at(1, 200, 65));
+    ASSERT_TRUE(view->hasTextSelection());
+    ASSERT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); }));
+    view->textMenu()->hide();
+    view->showRegionHighlight(1, QRectF(2000, 3000, 3000, 1000));
+    ASSERT_FALSE(view->regionHighlight()->hidden());
+
+    view->close();
+    EXPECT_TRUE(view->isClosing());
+    EXPECT_FALSE(view->hasTextSelection());
+    EXPECT_TRUE(view->textSelections().empty());
+    EXPECT_TRUE(view->regionHighlight()->hidden());
+}
+
 TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
 {
     using linkpolicy::Decision;
