@@ -45,6 +45,10 @@ bool PageRender::eventFilter(QObject* watched, QEvent* event)
     } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
         if (handleMenuEvent(menu, event))
             return true;
+    } else if (watched == m_freeTextEdit && event->type() == QEvent::FocusIn) {
+        // Back in the editor after the focus left the view: the bar that went then returns.
+        if (m_quickBar && m_editObject && m_host->showAnnotationToolbar())
+            showNoteQuickBar(m_editObject);
     } else if (watched == m_quickBar && event->type() == QEvent::FocusOut) {
         // A click on the bar gave it the focus; leaving it for the rest of the program is
         // leaving the view.
