@@ -519,6 +519,27 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
     view->pageSelectionMenu()->hide();
 }
 
+// Clicks on an annotation act on the annotation: a double click on a highlight in the hand tool
+// neither selects the word under it nor leaves the tool.
+TEST_F(PageToolsTest, ClicksOnAnAnnotationDoNotCountTowardsSelecting)
+{
+    makeView(makePdf("clickmark.pdf", 1));
+    view->addNoteHighlightText();
+    drag(at(1, 5, 25), at(1, 200, 45));
+    ASSERT_EQ(view->objects().size(), 1u);
+    view->setHandMode();
+    ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
+    const QPoint word = at(1, 24, 36); // inside "Page", under the highlight
+    for (int i = 0; i < 2; ++i) {
+        mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+    }
+    ASSERT_EQ(view->hoverObject(), view->objects().front());
+    EXPECT_FALSE(waitFor([this] { return view->hasTextSelection(); }, 1500));
+    EXPECT_EQ(view->toolMode(), ToolMode::Hand);
+    EXPECT_EQ(view->selectedObject(), view->objects().front());
+}
+
 TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
 {
     makeView(makePdf("ctrla.pdf", 3));

@@ -82,7 +82,9 @@ bool PageRender::handleViewEvent(QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         trackPointer(mouse()->pos());
-        if (mouse()->button() == Qt::LeftButton)
+        // Clicks on an annotation act on it; only clicks on the page count towards selecting a
+        // word, a line or the page.
+        if (mouse()->button() == Qt::LeftButton && !m_hoverObject)
             onLeftMouseClicked();
         mouseRelease(mouse());
         break;
