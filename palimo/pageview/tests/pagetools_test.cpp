@@ -519,6 +519,27 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
     view->pageSelectionMenu()->hide();
 }
 
+// Clicks on an annotation act on the annotation: a double click on a highlight in the hand tool
+// neither selects the word under it nor leaves the tool.
+TEST_F(PageToolsTest, ClicksOnAnAnnotationDoNotCountTowardsSelecting)
+{
+    makeView(makePdf("clickmark.pdf", 1));
+    view->addNoteHighlightText();
+    drag(at(1, 5, 25), at(1, 200, 45));
+    ASSERT_EQ(view->objects().size(), 1u);
+    view->setHandMode();
+    ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
+    const QPoint word = at(1, 24, 36); // inside "Page", under the highlight
+    for (int i = 0; i < 2; ++i) {
+        mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+    }
+    ASSERT_EQ(view->hoverObject(), view->objects().front());
+    EXPECT_FALSE(waitFor([this] { return view->hasTextSelection(); }, 1500));
+    EXPECT_EQ(view->toolMode(), ToolMode::Hand);
+    EXPECT_EQ(view->selectedObject(), view->objects().front());
+}
+
 TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
 {
     makeView(makePdf("ctrla.pdf", 3));
@@ -614,6 +635,48 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
     QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 20), view->viewport());
     ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }));
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Going to a page while a fling still rolls stops the roll there, instead of letting it carry
+// the view on past the page.
+TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll)
+{
+    makeView(makePdf("flingstop.pdf", 12));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTouchDevice* device = QTest::createTouchDevice();
+    const QPoint start(300, 500);
+    QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
+    QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 200), view->viewport());
+    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
+    ASSERT_GT(view->rollSpeed(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(view->rollSpeed(), 0);
+    EXPECT_EQ(view->currentPage(), 1);
+    const int top = view->verticalScrollBar()->value();
+    QTest::qWait(200); // several steps of a roll that went on
+    EXPECT_EQ(view->verticalScrollBar()->value(), top);
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+// Closing the view takes what is selected and marked in it along.
+TEST_F(PageToolsTest, ClosingDropsTheSelectionAndHidesTheRegionHighlight)
+{
+    makeView(makePdf("closing.pdf", 2));
+    view->setSelectTextMode();
+    drag(at(1, 5, 25), at(1, 200, 65));
+    ASSERT_TRUE(view->hasTextSelection());
+    ASSERT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); }));
+    view->textMenu()->hide();
+    view->showRegionHighlight(1, QRectF(2000, 3000, 3000, 1000));
+    ASSERT_FALSE(view->regionHighlight()->hidden());
+
+    view->close();
+    EXPECT_TRUE(view->isClosing());
+    EXPECT_FALSE(view->hasTextSelection());
+    EXPECT_TRUE(view->textSelections().empty());
+    EXPECT_TRUE(view->regionHighlight()->hidden());
 }
 
 TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)

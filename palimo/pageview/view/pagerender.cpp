@@ -25,6 +25,7 @@
 #include <QtConcurrent>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGesture>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -101,6 +102,8 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     viewport()->setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    // A finger held this long starts dragging in the tools that draw; shorter rests scroll.
+    QTapAndHoldGesture::setTimeout(2000);
     for (Qt::GestureType gesture : {Qt::PinchGesture, Qt::TapAndHoldGesture, Qt::PanGesture})
         viewport()->grabGesture(gesture);
     setFocusPolicy(Qt::StrongFocus);
@@ -267,11 +270,15 @@ void PageRender::closeDocument()
 {
     m_closing = true;
     m_host->closeReadAloudDialog();
+    clearRegionHighlight();
     m_consumer.stop();
     m_renderQueue.drain();
     saveReadPosition();
     purgeDocument(m_doc);
     m_host->stopFindSearch();
+    // A view can outlive its close (a cloud document waits for its notes' upload): what was
+    // selected or marked in it goes now.
+    clearSelection();
 }
 
 void PageRender::closeEvent(QCloseEvent* event)

@@ -45,6 +45,10 @@ bool PageRender::eventFilter(QObject* watched, QEvent* event)
     } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
         if (handleMenuEvent(menu, event))
             return true;
+    } else if (watched == m_freeTextEdit && event->type() == QEvent::FocusIn) {
+        // Back in the editor after the focus left the view: the bar that went then returns.
+        if (m_quickBar && m_editObject && m_host->showAnnotationToolbar())
+            showNoteQuickBar(m_editObject);
     } else if (watched == m_quickBar && event->type() == QEvent::FocusOut) {
         // A click on the bar gave it the focus; leaving it for the rest of the program is
         // leaving the view.
@@ -78,7 +82,9 @@ bool PageRender::handleViewEvent(QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         trackPointer(mouse()->pos());
-        if (mouse()->button() == Qt::LeftButton)
+        // Clicks on an annotation act on it; only clicks on the page count towards selecting a
+        // word, a line or the page.
+        if (mouse()->button() == Qt::LeftButton && !m_hoverObject)
             onLeftMouseClicked();
         mouseRelease(mouse());
         break;

@@ -183,6 +183,7 @@ bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
         syncLayoutState();
         m_layout->scrollToPage(m_state, *this, page, x, y, page < m_state.currentPage ? 1 : flag,
                                percent);
+        stopGestureRoll(); // a fling still rolling would carry the view past the page
     }
     emit updateActionsSignal(this);
     viewport()->update();

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QUuid>
 
 namespace {
@@ -300,6 +301,37 @@ TEST_F(MainWindowPages, TheFocusLeavingThePagesTakesTheQuickBarAndTheTranslation
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(view->hasTextSelection());
+}
+
+// While a text box is typed into, the quick bar that left with the focus comes back with a click
+// into the box.
+TEST_F(MainWindowPages, BackInTheTextBoxBeingTypedTheQuickBarReturns) {
+    PageRender* view = openOwn("typed.pdf");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().textBoxAct));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, viewportPoint(view, 1, 40, 200));
+    QTextEdit* editor = view->getFreeTextEdit();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, "boxed");
+    NoteSetupSimple* bar = view->quickBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    // The bar's colour takes the focus; from there into the page-number box of the home tab the
+    // bar goes, while the text box stays open for typing.
+    QTest::mouseClick(bar->button("colorSet2"), Qt::LeftButton);
+    clickRibbonTab(QStringLiteral("主页"));
+    QLineEdit* box = pageBox();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_FALSE(bar->isVisible());
+    ASSERT_TRUE(editor->isVisible());
+
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->noteObject(), view->editObject());
+    EXPECT_LT(bar->geometry().bottom(), editor->geometry().top()); // above the box, as placed
 }
 
 // A note's pop-up that kept the focus for itself closes once the user is back on the pages.
