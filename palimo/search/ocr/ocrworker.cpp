@@ -27,6 +27,9 @@ constexpr int kSliceMs = 50;
 constexpr int kPauseStepMs = 100;
 // Open flags of the source document (no open context).
 constexpr uint32_t kOpenFlags = 0x30101;
+// Rendered pictures kept for pages not yet written: past this no further page starts (one
+// always may), so a machine with many processors does not hold a large share of a document.
+constexpr qint64 kHeldPictureBytes = qint64(256) << 20;
 
 // The runs of a result file, or false for bytes that are not an object with an "ocr" array.
 bool readRuns(const QByteArray& json, QJsonArray* runs, double* height) {
@@ -154,6 +157,7 @@ bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
     int next = 1;              // the next page to start
     int toWrite = 1;           // the next page to write
     int running = 0;
+    qint64 heldBytes = 0; // rendered pictures of the pages in pages
     bool ok = true;
     // Wakes the wait for reports at least every slice, so pause and cancel are seen.
     QTimer tick;
@@ -165,11 +169,12 @@ bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
         // As many programs as processors are free; rendered pages waiting for an earlier one
         // to be written stay bounded.
         while (ok && running < parallel && next <= count && next < toWrite + 2 * parallel &&
-               !m_paused && !m_cancelled) {
+               (heldBytes < kHeldPictureBytes || pages.empty()) && !m_paused && !m_cancelled) {
             Page& page = pages[next];
             page.number = next++;
             ok = startPage(doc, page);
             running += ok ? 1 : 0;
+            heldBytes += qint64(page.stride) * page.height;
         }
         if (!ok || m_cancelled)
             break;
@@ -191,6 +196,7 @@ bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
         }
         for (auto it = pages.find(toWrite); ok && it != pages.end() && it->second.done;
              it = pages.find(toWrite)) {
+            heldBytes -= qint64(it->second.stride) * it->second.height;
             writePage(it->second, writer);
             pages.erase(it);
             emit progress(100 * toWrite / count);

@@ -8,7 +8,8 @@
 // thread, so a page takes about as long on a loaded machine as on an idle one. Rendering and
 // writing stay on the worker's thread, one page after the other; the pages are written in page
 // order whatever order their programs end in, and progress follows the written pages. At most
-// twice as many pages as may run wait, rendered, to be written.
+// twice as many pages as may run wait, rendered, to be written, and no new page starts while
+// their pictures take more than 256 MB.
 //
 // The run ends with finished(true, outputPath) only when every page was written; any failure
 // (no output path, an input the engine cannot open, an output that cannot be made, a page that
