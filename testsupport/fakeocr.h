@@ -13,6 +13,12 @@
 //   printEnv(name)          it also prints "name=<value>\n" on standard output
 //   cannedResult(run, json) with "1", run number run (1-based) writes json as the result file
 //   cannedError(run, text)  with "1", run number run prints text on standard error
+//   cannedResultFor(fragment, json), cannedErrorFor(fragment, text)
+//                           the same for every run whose image file name holds fragment (a run
+//                           number's own file comes first); for runs started side by side
+//   holdFor(fragment) / releaseFor(fragment)
+//                           runs whose image file name holds fragment wait after logging their
+//                           call until released
 //   calls()                 one entry per run: "<pid> <image>[ 1]"
 // Link testsupport_fakeocr and palimo_core. Not thread-safe; one at a time.
 #include "foundation/process/appenvironment.h"
@@ -66,6 +72,16 @@ public:
     void cannedResult(int run, const QByteArray& json) const { write(run, ".json", json); }
     void cannedError(int run, const QByteArray& text) const { write(run, ".err", text); }
     void crashOnRun(int run) const { write(run, ".crash", QByteArray()); }
+    void cannedResultFor(const QString& fragment, const QByteArray& json) const {
+        writeNamed(fragment, ".json", json);
+    }
+    void cannedErrorFor(const QString& fragment, const QByteArray& text) const {
+        writeNamed(fragment, ".err", text);
+    }
+    void holdFor(const QString& fragment) const { writeNamed(fragment, ".hold", QByteArray()); }
+    void releaseFor(const QString& fragment) const {
+        QFile::remove(stateDir() + QStringLiteral("/name-") + fragment + QStringLiteral(".hold"));
+    }
 
     QStringList calls() const {
         QFile f(stateDir() + QStringLiteral("/calls.txt"));
@@ -79,6 +95,12 @@ private:
     QString gatePath() const { return stateDir() + QStringLiteral("/gate"); }
     void write(int run, const char* suffix, const QByteArray& bytes) const {
         QFile f(stateDir() + QLatin1Char('/') + QString::number(run) + QLatin1String(suffix));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+    void writeNamed(const QString& fragment, const char* suffix, const QByteArray& bytes) const {
+        QFile f(stateDir() + QStringLiteral("/name-") + fragment + QLatin1String(suffix));
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
     }

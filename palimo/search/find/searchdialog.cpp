@@ -32,6 +32,8 @@ SearchDialog::SearchDialog(FindHost* host, QWidget* parent)
     connectForm();
     onCurIndexChanged(0);
     setFolderPath(defaultFolder());
+    // Nothing is summed up before the first search.
+    m_summary->hide();
     m_searchButton->setEnabled(false);
     m_input->setFocus();
 }

@@ -26,6 +26,7 @@ void OcrController::startOcr(const QString& inputPath, const QString& outputPath
     worker->outputPath = outputPath;
     // The pictures are rendered as the screen would show them at 100 %.
     worker->dpi = firstScreenRenderDpi();
+    worker->parallelPages = m_parallelPages;
     worker->moveToThread(m_thread);
     m_worker = worker;
     connect(worker, &OcrWorker::progress, this, &OcrController::progress);

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +126,20 @@ OcrProgramRun runOcrProgram(const QString& program, const QStringList& arguments
         qCWarning(lcOcrProgram).noquote()
             << "OCR program" << ocrStatusName(run.status) << "for" << arguments.value(0);
     return run;
+}
+
+int freeProcessors(int onlineProcessors, double loadAverage) {
+    const long idle =
+        std::lround(double(std::max(onlineProcessors, 1)) - std::max(loadAverage, 0.0));
+    return int(std::max(idle, 1L));
+}
+
+int freeProcessorCount() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    double load[1] = {0.0};
+    if (::getloadavg(load, 1) != 1)
+        load[0] = 0.0;
+    return freeProcessors(online > 0 ? int(online) : 1, load[0]);
 }
 
 qint64 processCpuMs(qint64 pid) {

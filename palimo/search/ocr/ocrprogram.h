@@ -78,6 +78,14 @@ OcrProgramRun runOcrProgram(const QString& program, const QStringList& arguments
                             const OcrLimits& limits = OcrLimits(),
                             const std::function<bool()>& interrupted = {});
 
+// How many OCR programs may run side by side without slowing each other: the processors not
+// already busy, online processors minus the one-minute load average (rounded), at least 1. Each
+// program works on one thread, so on a loaded machine a page then takes about what it takes on an
+// idle one.
+int freeProcessors(int onlineProcessors, double loadAverage);
+// freeProcessors of this machine now (sysconf and getloadavg; an unreadable load counts as 0).
+int freeProcessorCount();
+
 // Processor time (user + system, milliseconds) process pid has used so far, its waited-for
 // children included; -1 when it cannot be read (the process is gone).
 qint64 processCpuMs(qint64 pid);

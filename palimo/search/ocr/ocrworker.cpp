@@ -15,8 +15,10 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -25,14 +27,60 @@ constexpr int kSliceMs = 50;
 constexpr int kPauseStepMs = 100;
 // Open flags of the source document (no open context).
 constexpr uint32_t kOpenFlags = 0x30101;
+// Rendered pictures kept for pages not yet written: past this no further page starts (one
+// always may), so a machine with many processors does not hold a large share of a document.
+constexpr qint64 kHeldPictureBytes = qint64(256) << 20;
+
+// The runs of a result file, or false for bytes that are not an object with an "ocr" array.
+bool readRuns(const QByteArray& json, QJsonArray* runs, double* height) {
+    if (json.isEmpty())
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return false;
+    const QJsonObject root = document.object();
+    const QJsonValue value = root.value(QStringLiteral("ocr"));
+    if (!value.isArray())
+        return false;
+    *runs = value.toArray();
+    *height = root.value(QStringLiteral("image_hight")).toDouble(0);
+    return true;
+}
 
 } // namespace
 
+// A page from its start to its writing: the rendered picture (the engine's buffer, given back
+// once the page is written or dropped), its OCR program, and what the program read.
+struct OcrWorker::Page {
+    // What the page's OCR program reported. Shared with the connection: a report queued just
+    // before a cancel may still be delivered after its page was dropped.
+    struct Report {
+        bool handled = false;
+        bool succeeded = false;
+        QString output, errorOutput, imagePath;
+    };
+
+    int number = 0;
+    QSizeF size; // page space
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+    QString imagePath;
+    ProcessOcrThread* runner = nullptr;
+    std::shared_ptr<Report> report = std::make_shared<Report>();
+    bool done = false;       // the program ended and its report was taken
+    bool recognised = false; // it read the page: result holds a valid result file
+    QByteArray result;
+};
+
 OcrWorker::OcrWorker(const OcrLimits& limits) : m_limits(limits) {}
 
-OcrWorker::~OcrWorker() { cancel(); }
+OcrWorker::~OcrWorker() {
+    cancel();
+}
 
-void OcrWorker::pause() { m_paused = true; }
+void OcrWorker::pause() {
+    m_paused = true;
+}
 
 bool OcrWorker::resume() {
     const bool was = m_paused;
@@ -51,16 +99,17 @@ void OcrWorker::cancel() {
         m_paused = false;
         m_wake.wakeAll();
     }
-    stopRunner();
+    stopRunners();
 }
 
-void OcrWorker::stopRunner() {
-    // The runner kills the OCR program as soon as it sees the interruption.
+void OcrWorker::stopRunners() {
+    // A runner kills its OCR program as soon as it sees the interruption: all are asked first,
+    // so they end together.
     QMutexLocker lock(&m_runnerLock);
-    if (m_runner) {
-        m_runner->requestInterruption();
-        m_runner->wait();
-    }
+    for (ProcessOcrThread* runner : qAsConst(m_runners))
+        runner->requestInterruption();
+    for (ProcessOcrThread* runner : qAsConst(m_runners))
+        runner->wait();
 }
 
 void OcrWorker::waitWhilePaused() {
@@ -103,69 +152,93 @@ void OcrWorker::doOcr() {
 
 bool OcrWorker::runPages(void* doc, PdfPageWriter& writer) {
     const int count = docora_9(doc);
-    for (int i = 1; i <= count; ++i) {
+    const int parallel = qMax(1, parallelPages > 0 ? parallelPages : freeProcessorCount());
+    std::map<int, Page> pages; // started and not yet written, by page number
+    int next = 1;              // the next page to start
+    int toWrite = 1;           // the next page to write
+    int running = 0;
+    qint64 heldBytes = 0; // rendered pictures of the pages in pages
+    bool ok = true;
+    // Wakes the wait for reports at least every slice, so pause and cancel are seen.
+    QTimer tick;
+    tick.start(kSliceMs);
+    while (ok && toWrite <= count) {
         waitWhilePaused();
         if (m_cancelled)
-            return false;
-        int wh[2] = {0, 0};
-        docora_36(doc, i, wh, 0);
-        const double pageWidth = wh[0] / 100.0;
-        writer.setPageSize(QSizeF(pageWidth, wh[1] / 100.0));
-        writer.addPage();
-
-        int w = 0, h = 0, stride = 0;
-        unsigned char* pixels = docora_360(doc, i, 100.0f, dpi > 0 ? dpi : 96, 200, &w, &h, &stride);
-        if (!pixels || stride <= 0) {
-            if (pixels)
-                docora_365(0, pixels);
-            return false;
+            break;
+        // As many programs as processors are free; rendered pages waiting for an earlier one
+        // to be written stay bounded.
+        while (ok && running < parallel && next <= count && next < toWrite + 2 * parallel &&
+               (heldBytes < kHeldPictureBytes || pages.empty()) && !m_paused && !m_cancelled) {
+            Page& page = pages[next];
+            page.number = next++;
+            ok = startPage(doc, page);
+            running += ok ? 1 : 0;
+            heldBytes += qint64(page.stride) * page.height;
         }
-        bool recognised = false;
-        {
-            // Wraps the engine's buffer; the picture is written before the buffer goes back.
-            const QImage image(pixels, w, h, stride, QImage::Format_RGB888);
-            const float scale = w > 0 ? float(pageWidth) / float(w) : 1.0f;
-            recognised = recognizePage(image, writer, i, scale);
-            if (recognised)
-                writer.addPageImage(image);
+        if (!ok || m_cancelled)
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (m_paused)
+            continue; // a paused worker takes no report
+        for (auto& entry : pages) {
+            Page& page = entry.second;
+            if (page.done || !page.runner)
+                continue;
+            if (!page.report->handled && page.runner->isFinished())
+                QCoreApplication::processEvents(); // a report is posted before its runner ends
+            if (!page.report->handled && !page.runner->isFinished())
+                continue;
+            takeReport(page);
+            --running;
+            // A page that was not read fails the run: the other programs need not go on.
+            ok = ok && page.recognised;
         }
-        docora_365(0, pixels);
-        if (!recognised)
-            return false;
-        emit progress(100 * i / count);
+        for (auto it = pages.find(toWrite); ok && it != pages.end() && it->second.done;
+             it = pages.find(toWrite)) {
+            heldBytes -= qint64(it->second.stride) * it->second.height;
+            writePage(it->second, writer);
+            pages.erase(it);
+            emit progress(100 * toWrite / count);
+            ++toWrite;
+        }
     }
-    return true;
+    for (auto& entry : pages)
+        dropPage(entry.second);
+    return ok && !m_cancelled && toWrite > count;
 }
 
-bool OcrWorker::recognizePage(const QImage& image, PdfPageWriter& writer, int page, float scale) {
+bool OcrWorker::startPage(void* doc, Page& page) {
+    int wh[2] = {0, 0};
+    docora_36(doc, page.number, wh, 0);
+    page.size = QSizeF(wh[0] / 100.0, wh[1] / 100.0);
+    page.pixels = docora_360(doc, page.number, 100.0f, dpi > 0 ? dpi : 96, 200, &page.width,
+                             &page.height, &page.stride);
+    if (!page.pixels || page.stride <= 0)
+        return false;
+
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/ocrFile");
-    const QString imagePath = createOcrImageFile(
+    page.imagePath = createOcrImageFile(
         folder,
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss_")) +
-            QString::number(page) + QLatin1Char('_'),
+            QString::number(page.number) + QLatin1Char('_'),
         QStringLiteral(".jpg"));
-    if (imagePath.isEmpty())
+    if (page.imagePath.isEmpty())
         return false;
-    const QString resultPath = imagePath + QStringLiteral("-result.txt");
-    if (!image.save(imagePath, "JPG")) {
-        QFile::remove(imagePath);
-        return false;
+    {
+        // Wraps the engine's buffer, which stays until the page is written.
+        const QImage image(page.pixels, page.width, page.height, page.stride,
+                           QImage::Format_RGB888);
+        if (!image.save(page.imagePath, "JPG"))
+            return false;
     }
 
-    // The report is kept in a shared record: a report queued just before a cancel may still be
-    // delivered after this function has returned.
-    struct Report {
-        bool handled = false;
-        bool succeeded = false;
-        QString output, errorOutput, imagePath;
-    };
-    const auto report = std::make_shared<Report>();
-    auto* runner =
-        new ProcessOcrThread(ocrProgramPath(), {imagePath, QStringLiteral("1")}, this, m_limits);
+    auto* runner = new ProcessOcrThread(ocrProgramPath(), {page.imagePath, QStringLiteral("1")},
+                                        this, m_limits);
     connect(runner, &ProcessOcrThread::resultReady, this,
-            [report](bool succeeded, const QString& output, const QString& errorOutput,
-                     const QString& reported) {
+            [report = page.report](bool succeeded, const QString& output,
+                                   const QString& errorOutput, const QString& reported) {
                 report->handled = true;
                 report->succeeded = succeeded;
                 report->output = output;
@@ -174,60 +247,83 @@ bool OcrWorker::recognizePage(const QImage& image, PdfPageWriter& writer, int pa
             });
     {
         QMutexLocker lock(&m_runnerLock);
-        m_runner = runner;
+        m_runners.append(runner);
     }
+    page.runner = runner;
     runner->start();
+    return true;
+}
 
-    while (!report->handled && !m_cancelled) {
-        if (m_paused) {
-            waitWhilePaused();
-            continue;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (report->handled)
-            break;
-        if (runner->isFinished()) {
-            // The report (if any) was posted before the runner ended.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            break;
-        }
-        runner->wait(kSliceMs);
-    }
-
-    stopRunner();
+void OcrWorker::takeReport(Page& page) {
+    // The report comes just before the runner's run() returns.
+    page.runner->wait();
     {
         QMutexLocker lock(&m_runnerLock);
-        m_runner = nullptr;
+        m_runners.removeOne(page.runner);
     }
-    delete runner;
+    delete page.runner;
+    page.runner = nullptr;
+    page.done = true;
 
     // A page fails on a failed run (no start, a crash, an exit code, a time-out), on any text on
     // standard error, on empty output and on a missing or bad result.
-    bool result = false;
-    if (report->handled && report->succeeded && !m_cancelled && report->errorOutput.isEmpty() &&
-        !report->output.isEmpty()) {
-        QFile file(report->imagePath + QStringLiteral("-result.txt"));
+    const Page::Report& report = *page.report;
+    const QString resultPath = page.imagePath + QStringLiteral("-result.txt");
+    if (report.handled && report.succeeded && !m_cancelled && report.errorOutput.isEmpty() &&
+        !report.output.isEmpty()) {
+        QFile file(resultPath);
         if (file.open(QIODevice::ReadOnly))
-            result = applyOcrResult(file.readAll(), writer, scale);
+            page.result = file.readAll();
+        QJsonArray runs;
+        double height = 0;
+        page.recognised = readRuns(page.result, &runs, &height);
     }
-    QFile::remove(imagePath);
+    QFile::remove(page.imagePath);
     QFile::remove(resultPath);
-    return result && !m_cancelled;
+}
+
+void OcrWorker::writePage(Page& page, PdfPageWriter& writer) {
+    writer.setPageSize(page.size);
+    writer.addPage();
+    {
+        const QImage image(page.pixels, page.width, page.height, page.stride,
+                           QImage::Format_RGB888);
+        const float scale = page.width > 0 ? float(page.size.width()) / float(page.width) : 1.0f;
+        applyOcrResult(page.result, writer, scale);
+        // Drawn after the text runs: the picture covers them.
+        writer.addPageImage(image);
+    }
+    docora_365(0, page.pixels);
+    page.pixels = nullptr;
+}
+
+void OcrWorker::dropPage(Page& page) {
+    if (page.runner) {
+        page.runner->requestInterruption();
+        page.runner->wait();
+        {
+            QMutexLocker lock(&m_runnerLock);
+            m_runners.removeOne(page.runner);
+        }
+        delete page.runner;
+        page.runner = nullptr;
+    }
+    if (!page.imagePath.isEmpty()) {
+        QFile::remove(page.imagePath);
+        QFile::remove(page.imagePath + QStringLiteral("-result.txt"));
+    }
+    if (page.pixels)
+        docora_365(0, page.pixels);
+    page.pixels = nullptr;
 }
 
 bool OcrWorker::applyOcrResult(const QByteArray& json, PdfPageWriter& writer, float scale) {
-    if (json.isEmpty())
+    QJsonArray runs;
+    double height = 0;
+    if (!readRuns(json, &runs, &height))
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    if (!document.isObject())
-        return false;
-    const QJsonObject root = document.object();
-    const QJsonValue runs = root.value(QStringLiteral("ocr"));
-    if (!runs.isArray())
-        return false;
-    const double height = root.value(QStringLiteral("image_hight")).toDouble(0);
     const double s = scale;
-    for (const QJsonValue& entry : runs.toArray()) {
+    for (const QJsonValue& entry : qAsConst(runs)) {
         if (!entry.isObject())
             continue;
         const QJsonObject run = entry.toObject();

@@ -3,12 +3,21 @@
 // as invisible text runs under the page picture (PdfPageWriter). Lives on the controller's
 // thread; doOcr runs there, pause, resume and cancel are called from the GUI thread.
 //
+// Pages are recognised side by side: as many OCR programs run at once as the machine has free
+// processors when the run starts (freeProcessorCount, or parallelPages when set), each on one
+// thread, so a page takes about as long on a loaded machine as on an idle one. Rendering and
+// writing stay on the worker's thread, one page after the other; the pages are written in page
+// order whatever order their programs end in, and progress follows the written pages. At most
+// twice as many pages as may run wait, rendered, to be written, and no new page starts while
+// their pictures take more than 256 MB.
+//
 // The run ends with finished(true, outputPath) only when every page was written; any failure
 // (no output path, an input the engine cannot open, an output that cannot be made, a page that
 // does not render or is not recognised, a document the engine cannot write) and a cancel end
-// with finished(false, "") and remove the partial output. Pause, resume and cancel are noticed
-// within about 100 ms, before each page and while a page is being recognised; a cancel stops
-// the OCR program at once.
+// with finished(false, "") and remove the partial output; a failed page stops the programs of
+// the other pages at once. Pause, resume and cancel are noticed within about 100 ms: a paused
+// worker starts no program and takes no result until resumed. A cancel stops every OCR program
+// at once.
 #pragma once
 
 #include "search/ocr/pagetextexport.h"
@@ -16,6 +25,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -34,6 +44,8 @@ public:
     QString outputPath;
     // Resolution of the page pictures: the screen's, read by the owner on the GUI thread.
     int dpi = 96;
+    // OCR programs run at once; 0: the machine's free processors when the run starts.
+    int parallelPages = 0;
 
     void pause();
     // Returns whether the worker was paused.
@@ -55,10 +67,18 @@ public slots:
     void doOcr();
 
 private:
+    struct Page;
+
     bool runPages(void* doc, PdfPageWriter& writer);
-    bool recognizePage(const QImage& image, PdfPageWriter& writer, int page, float scale);
+    // Renders page and starts its OCR program; false when it does not render or its picture
+    // cannot be saved.
+    bool startPage(void* doc, Page& page);
+    // Takes a finished program's report: the result file is read and removed with the picture.
+    void takeReport(Page& page);
+    void writePage(Page& page, PdfPageWriter& writer);
+    void dropPage(Page& page);
     void waitWhilePaused();
-    void stopRunner();
+    void stopRunners();
 
     const OcrLimits m_limits;
     std::atomic_bool m_cancelled{false};
@@ -66,5 +86,5 @@ private:
     QMutex m_gate;
     QWaitCondition m_wake;
     QMutex m_runnerLock;
-    ProcessOcrThread* m_runner = nullptr;
+    QVector<ProcessOcrThread*> m_runners; // the programs running now, under m_runnerLock
 };

@@ -113,6 +113,12 @@ TEST_F(SearchDialogTest, DialogSitsBesideThePageStackHiddenAndFollowsTheFindActi
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->isShown());
     EXPECT_TRUE(actions->searchAct->isChecked());
+    // Before any search: no summary, no stepping, no notice, no searching row.
+    for (const char* name : {"label_searchResult", "pushButton_left", "pushButton_right",
+                             "label_noResult", "label_noResultText", "label_searching",
+                             "pushButton_stop"})
+        EXPECT_FALSE(child<QWidget>(name)->isVisible()) << name;
+    EXPECT_FALSE(child<QPushButton>("pushButton_search")->isEnabled());
     actions->searchAct->trigger();
     EXPECT_FALSE(dialog->isVisible());
     // The page menu's entry goes through the host, which inverts the action first.

@@ -19,11 +19,26 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+// What names page n's picture (its file name holds "_<n>_"): runs started side by side take run
+// numbers in no fixed order, so their canned answers go by page.
+QString pageTag(int page) {
+    return QStringLiteral("_%1_").arg(page);
+}
+
+qint64 pidOf(const QString& call) {
+    return call.section(QLatin1Char(' '), 0, 0).toLongLong();
+}
+
+bool alive(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
 
 QByteArray result(const QString& text, const char* extra = "") {
     return QStringLiteral("{\"image_hight\": 1000, \"ocr\": [{\"context\": \"%1\", "
@@ -95,7 +110,7 @@ protected:
 
 TEST_F(OcrRun, ThreePagesGiveThirdsThenASearchableCopyWithTheSourceSizes) {
     for (int i = 1; i <= 3; ++i)
-        fake.cannedResult(i, result(QStringLiteral("页面 %1 text").arg(i)));
+        fake.cannedResultFor(pageTag(i), result(QStringLiteral("页面 %1 text").arg(i)));
     const QString trace = dir.filePath(QStringLiteral("trace.txt"));
     qputenv("DOCORA_TRACE", trace.toLocal8Bit());
     const Outcome o = run(makeDocument(3), output());
@@ -166,12 +181,14 @@ TEST_F(OcrRun, OnePageSkipsBadPositionsAndAnEmptyResultGivesThePictureAlone) {
 }
 
 TEST_F(OcrRun, FailuresEndWithoutOutput) {
-    fake.cannedResult(1, result(QStringLiteral("one")));
-    fake.cannedError(2, "recognition failed\n");
-    fake.cannedResult(2, result(QStringLiteral("two")));
+    fake.cannedResultFor(pageTag(1), result(QStringLiteral("one")));
+    fake.cannedErrorFor(pageTag(2), "recognition failed\n");
+    fake.cannedResultFor(pageTag(2), result(QStringLiteral("two")));
+    fake.cannedResultFor(pageTag(3), result(QStringLiteral("three")));
     const QString input = makeDocument(3);
     Outcome o = run(input, output());
-    EXPECT_EQ(o.progress, QList<int>{33});
+    // Page 1 may be written before page 2's failure is known; nothing after page 2 is.
+    EXPECT_TRUE(o.progress.isEmpty() || o.progress == QList<int>{33}) << o.progress.size();
     EXPECT_FALSE(o.success);
     EXPECT_TRUE(o.path.isEmpty());
     EXPECT_FALSE(QFile::exists(output()));
@@ -221,26 +238,29 @@ TEST_F(OcrRun, SlowHelperIsWaitedForAndAFailedOneFailsTheRun) {
 }
 
 TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
-    for (int i = 1; i <= 6; ++i)
-        fake.cannedResult(i, result(QStringLiteral("p%1").arg(i)));
+    for (int i = 1; i <= 3; ++i)
+        fake.cannedResultFor(pageTag(i), result(QStringLiteral("p%1").arg(i)));
     const QString input = makeDocument(3);
     for (const bool resume : {true, false}) {
         SCOPED_TRACE(resume ? "resume" : "cancel");
-        // The first page's helper is held until the worker is paused, so the pause certainly
-        // comes while that page is being recognised, whatever the machine's speed.
+        // The helpers are held until the worker is paused, so the pause certainly comes while
+        // pages are being recognised, whatever the machine's speed.
         fake.holdAtGate();
         OcrController c(nullptr, OcrLimits{5000, 500});
         QSignalSpy progress(&c, &OcrController::progress);
         QSignalSpy finished(&c, &OcrController::finished);
         const int callsBefore = fake.calls().size();
         c.startOcr(input, output());
-        ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() == callsBefore + 1; }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() > callsBefore; }));
         ASSERT_TRUE(c.worker());
         c.worker()->pause();
         fake.openGate();
-        // The helper ends; its page is not taken while the worker is paused.
-        const qint64 pid = fake.calls().last().section(QLatin1Char(' '), 0, 0).toLongLong();
-        ASSERT_TRUE(testsupport::waitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }));
+        // The helpers end; their pages are not taken while the worker is paused.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const QStringList calls = fake.calls().mid(callsBefore);
+            return std::none_of(calls.begin(), calls.end(),
+                                [](const QString& call) { return alive(pidOf(call)); });
+        }));
         QTest::qWait(400);
         EXPECT_EQ(progress.count(), 0);
         EXPECT_TRUE(finished.isEmpty());
@@ -258,22 +278,83 @@ TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
     }
 }
 
-TEST_F(OcrRun, StartDuringARunOnlyCancelsItAndStopsTheProgram) {
-    // Far longer than the wait below: the run ends within it only by killing the program.
+TEST_F(OcrRun, StartDuringARunOnlyCancelsItAndStopsThePrograms) {
+    // Far longer than the wait below: the run ends within it only by killing the programs.
     fake.setSleepMs(2 * testsupport::kEventDeadlineMs);
     OcrController c(nullptr);
     QSignalSpy finished(&c, &OcrController::finished);
     c.startOcr(makeDocument(2), output());
-    ASSERT_TRUE(testsupport::waitFor([&] { return fake.calls().size() == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !fake.calls().isEmpty(); }));
     c.startOcr(makeDocument(2), output());
     ASSERT_TRUE(testsupport::waitForSignals(finished));
     EXPECT_FALSE(finished.value(0).value(0).toBool());
+    const QStringList calls = fake.calls();
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(fake.calls().size(), 1);
+    // The first run's pages only (at most one program a page); the second start began nothing.
+    EXPECT_LE(calls.size(), 2);
+    EXPECT_EQ(fake.calls(), calls);
     EXPECT_EQ(c.worker(), nullptr);
-    const qint64 pid = fake.calls().value(0).section(QLatin1Char(' '), 0, 0).toLongLong();
-    EXPECT_NE(::kill(pid_t(pid), 0), 0);
+    for (const QString& call : calls)
+        EXPECT_FALSE(alive(pidOf(call))) << call.toStdString();
+}
+
+// Two programs at a time: page 1's program is held, page 2's ends and page 3's takes its place
+// while page 1 is still read; the pages are written in page order all the same.
+TEST_F(OcrRun, PagesAreReadSideBySideAndWrittenInPageOrder) {
+    for (int i = 1; i <= 3; ++i)
+        fake.cannedResultFor(pageTag(i), result(QStringLiteral("page %1 words").arg(i)));
+    fake.holdFor(pageTag(1));
+    OcrController c(nullptr, OcrLimits{5000, 500});
+    c.setParallelPages(2);
+    QSignalSpy progress(&c, &OcrController::progress);
+    QSignalSpy finished(&c, &OcrController::finished);
+    c.startOcr(makeDocument(3), output());
+
+    const auto callOf = [this](int page) {
+        for (const QString& call : fake.calls())
+            if (call.section(QLatin1Char(' '), 1, 1).contains(pageTag(page)))
+                return call;
+        return QString();
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return !callOf(3).isEmpty(); }));
+    // Page 3 started only once page 2's program had ended, while page 1's still runs.
+    EXPECT_FALSE(alive(pidOf(callOf(2))));
+    EXPECT_TRUE(alive(pidOf(callOf(1))));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alive(pidOf(callOf(3))); }));
+    QTest::qWait(100);
+    EXPECT_EQ(progress.count(), 0); // pages 2 and 3 wait for page 1
+
+    fake.releaseFor(pageTag(1));
+    const Outcome o = wait(c, progress, finished);
+    EXPECT_TRUE(o.success);
+    EXPECT_EQ(o.progress, (QList<int>{33, 66, 100}));
+    EXPECT_EQ(fake.calls().size(), 3);
+    const EngineOpen opened = openEngineDocument(output());
+    ASSERT_TRUE(opened.document);
+    ASSERT_EQ(docora_9(opened.document), 3);
+    EXPECT_EQ(pageUnits(opened.document, 2), QSize(40000, 30000));
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = pageText(opened.document, i);
+        EXPECT_TRUE(text.contains(QStringLiteral("page %1 words").arg(i))) << text.toStdString();
+        // Each page's reading is written once, on its own page.
+        EXPECT_EQ(text.count(QStringLiteral("words")), 1) << text.toStdString();
+    }
+    docora_7(opened.document);
+    docora_8(opened.context);
+}
+
+TEST(OcrParallelism, FreeProcessorsAreTheOnesTheLoadLeaves) {
+    const struct {
+        int online;
+        double load;
+        int free;
+    } cases[] = {
+        {8, 0.0, 8}, {8, 0.3, 8}, {8, 2.6, 5}, {8, 7.6, 1}, {8, 30.0, 1}, {1, 0.0, 1}, {0, 0.0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(freeProcessors(c.online, c.load), c.free) << c.online << " " << c.load;
+    EXPECT_GE(freeProcessorCount(), 1);
 }
 
 // End to end with the real OCR program: scanned pages become a searchable copy that the saving
@@ -285,7 +366,8 @@ TEST(OcrEndToEnd, ScannedPagesBecomeSearchableAndAreSaved) {
     const struct {
         const char* name;
         QString text;
-    } scans[] = {{"cn.png", QStringLiteral("扫描文字识别")}, {"en.png", QStringLiteral("Searchable words")}};
+    } scans[] = {{"cn.png", QStringLiteral("扫描文字识别")},
+                 {"en.png", QStringLiteral("Searchable words")}};
     for (const auto& scan : scans) {
         const QString path = dir.filePath(QString::fromLatin1(scan.name));
         ASSERT_TRUE(drawScan(QSize(1240, 620), {scan.text}).save(path));
