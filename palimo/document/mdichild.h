@@ -442,8 +442,8 @@ protected:
 private slots:
     // ---- left side bar and left area (mdichildleftarea.cpp) ----
     void PageleftAreaRequestClose();
-    // A left-area page became current: the information panel shows its close button in the
-    // fixed mode only and loads its page.
+    // A left-area page became current: its panel shows its close button in the fixed mode only
+    // (a floating area slides out by itself); the attachments and information pages load.
     void PageleftAreaTabActived(int index);
     void onMainSplitterMoved(int pos, int index);
     void leftSideWidgetButtonChecked(int idx, bool checked);
