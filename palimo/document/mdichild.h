@@ -112,6 +112,9 @@ public:
     // Asked for the mode the window is already in, it changes nothing.
     void initEditPageList(bool on) override;
     LazyLoadListWidget* editPageList() const { return m_editPageList; }
+    // Shows the grid's selection in the main window's page-subset box (nothing before the grid
+    // exists); the box otherwise keeps the selection of the document shown before.
+    void refreshEditPageSelection() override;
     // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
     // window stops it.
     void renderThumbnails(int pageCount, const QString& path);

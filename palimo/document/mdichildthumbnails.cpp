@@ -7,6 +7,7 @@
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
 #include "pageview/view/pagerender.h"
+#include "shell/window/mainwindow.h"
 
 #include <docora.h>
 
@@ -60,6 +61,16 @@ void MdiChild::initEditPageList(bool on) {
         }
     }
     m_leftSideWidget->setVisible(!on);
+}
+
+void MdiChild::refreshEditPageSelection() {
+    auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
+    if (!m_editPageList || !mainWindow)
+        return;
+    // A range is the one the grid remembers: a grid just made has no pages loaded to select.
+    const int kind = m_editPageList->selectKind();
+    emit mainWindow->updateEditPage(kind, kind == SelectRange ? m_editPageList->selectText()
+                                                              : m_editPageList->selectedPagesText());
 }
 
 void MdiChild::createEditPageList() {

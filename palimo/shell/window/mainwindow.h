@@ -261,6 +261,9 @@ signals:
     void netChange(bool isOnline);
     // The page-edit grid of the active document selected these pages (a range text).
     void selectChangedInEditPage(QString range);
+    // A document brought forward shows its own page-edit selection: a subset kind of the
+    // page-subset box (0 to 5; anything else is a range) and the range text.
+    void updateEditPage(int kind, QString range);
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
     void printMessage(int what, QString message, QVariant value);

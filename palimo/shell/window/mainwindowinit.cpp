@@ -260,6 +260,8 @@ void MainWindow::connectRibbon() {
     // The page-edit grid's selection shows in the page-subset box.
     connect(this, &MainWindow::selectChangedInEditPage, &m_ribbon->ribbon(),
             &MainRibbon::onSelectChangedInEditPage);
+    connect(this, &MainWindow::updateEditPage, &m_ribbon->ribbon(),
+            &MainRibbon::onUpdateEditPage);
     // The application button "文件" opens the file menu below itself.
     MainActions& a = m_ribbon->actions();
     auto* fileMenu = new QMenu(this);
