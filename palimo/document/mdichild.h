@@ -167,7 +167,8 @@ public:
     // ---- split view and full screen ----
     // The first call creates the second view; later calls show, hide and re-orient it.
     void setSplitView(bool on, Qt::Orientation orientation);
-    // Full screen hides the strip and the left area; leaving shows both again.
+    // Full screen hides the strip and the left area; leaving shows both again, unless the strip
+    // is hidden behind the floating button.
     void setFullscreen(bool on);
     bool isFullScreenMode() const { return m_isFullScreen; }
 
