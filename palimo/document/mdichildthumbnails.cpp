@@ -69,8 +69,9 @@ void MdiChild::refreshEditPageSelection() {
         return;
     // A range is the one the grid remembers: a grid just made has no pages loaded to select.
     const int kind = m_editPageList->selectKind();
-    emit mainWindow->updateEditPage(kind, kind == SelectRange ? m_editPageList->selectText()
-                                                              : m_editPageList->selectedPagesText());
+    emit mainWindow->updateEditPage(kind, kind == SelectRange
+                                              ? m_editPageList->selectText()
+                                              : m_editPageList->selectedPagesText());
 }
 
 void MdiChild::createEditPageList() {
