@@ -342,8 +342,11 @@ void MdiChild::createSplitView() {
 }
 
 void MdiChild::setFullscreen(bool on) {
-    m_leftArea->setVisible(!on);
-    m_leftSideWidget->setVisible(!on);
+    // Leaving full screen brings back strip and area unless the user had put them away behind
+    // the floating button: showing them then would give the window both the strip and the button.
+    const bool showSide = !on && !g_leftSideHidden;
+    m_leftArea->setVisible(showSide);
+    m_leftSideWidget->setVisible(showSide);
     const QRect splitter = m_mainSplitter->geometry();
     const int stripWidth = m_leftSideWidget->width();
     if (!m_leftSideWidget->isHidden()) {

@@ -112,8 +112,8 @@ public:
     // Asked for the mode the window is already in, it changes nothing.
     void initEditPageList(bool on) override;
     LazyLoadListWidget* editPageList() const { return m_editPageList; }
-    // Once the grid exists: the main window's updateEditPage with the grid's selection kind and
-    // pages, so the page-subset box shows this document's selection, not the last one's.
+    // Shows the grid's selection in the main window's page-subset box (nothing before the grid
+    // exists); the box otherwise keeps the selection of the document shown before.
     void refreshEditPageSelection() override;
     // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
     // window stops it.
@@ -167,7 +167,8 @@ public:
     // ---- split view and full screen ----
     // The first call creates the second view; later calls show, hide and re-orient it.
     void setSplitView(bool on, Qt::Orientation orientation);
-    // Full screen hides the strip and the left area; leaving shows both again.
+    // Full screen hides the strip and the left area; leaving shows both again, unless the strip
+    // is hidden behind the floating button.
     void setFullscreen(bool on);
     bool isFullScreenMode() const { return m_isFullScreen; }
 
@@ -445,8 +446,8 @@ protected:
 private slots:
     // ---- left side bar and left area (mdichildleftarea.cpp) ----
     void PageleftAreaRequestClose();
-    // A left-area page became current: the information panel shows its close button in the
-    // fixed mode only and loads its page.
+    // A left-area page became current: its panel shows its close button in the fixed mode only
+    // (a floating area slides out by itself); the attachments and information pages load.
     void PageleftAreaTabActived(int index);
     void onMainSplitterMoved(int pos, int index);
     void leftSideWidgetButtonChecked(int idx, bool checked);

@@ -50,6 +50,11 @@ void MdiChild::initConnections() {
     connect(m_pageRender, &PageRender::catalogDoneSignal, this, &MdiChild::CatalogReady);
     connect(m_pageRender, &PageRender::haveNotes, this, &MdiChild::checkHaveNotes);
     connectViewToMainWindow(m_pageRender);
+    // A translation record the window made or made valid again reaches the home page's list.
+    if (m_mainWindow && m_mainWindow->metaObject()->indexOfSignal(
+                            "onReceiveAddTranslateSig(QString)") >= 0)
+        connect(this, SIGNAL(addTranslateSig(QString)), m_mainWindow,
+                SIGNAL(onReceiveAddTranslateSig(QString)));
     connectNetworkStatus();
     connectSidePanels();
 }

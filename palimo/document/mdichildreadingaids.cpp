@@ -67,6 +67,8 @@ void MdiChild::PageleftAreaTabActived(int index) {
         m_piclistWidget->setPanelVisible(g_leftAreaMode == 0);
     if (index == PageLeftArea::Catalog)
         m_catalogWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+    if (index == PageLeftArea::Notes)
+        m_notelistWidget->setCloseButtonVisible(g_leftAreaMode == 0);
     if (index == PageLeftArea::Attachments) {
         m_attachListWidget->setCloseButtonVisible(g_leftAreaMode == 0);
         m_attachments->load(m_pageRender->document(), m_pageRender->filePath());

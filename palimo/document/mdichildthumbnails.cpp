@@ -7,6 +7,7 @@
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
 #include "pageview/view/pagerender.h"
+#include "shell/window/mainwindow.h"
 
 #include <docora.h>
 
@@ -63,12 +64,14 @@ void MdiChild::initEditPageList(bool on) {
 }
 
 void MdiChild::refreshEditPageSelection() {
-    if (!m_editPageList || !m_mainWindow ||
-        m_mainWindow->metaObject()->indexOfSignal("updateEditPage(int,QString)") < 0)
+    auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
+    if (!m_editPageList || !mainWindow)
         return;
-    QMetaObject::invokeMethod(m_mainWindow, "updateEditPage",
-                              Q_ARG(int, m_editPageList->selectKind()),
-                              Q_ARG(QString, m_editPageList->selectedPagesText()));
+    // A range is the one the grid remembers: a grid just made has no pages loaded to select.
+    const int kind = m_editPageList->selectKind();
+    emit mainWindow->updateEditPage(kind, kind == SelectRange
+                                              ? m_editPageList->selectText()
+                                              : m_editPageList->selectedPagesText());
 }
 
 void MdiChild::createEditPageList() {

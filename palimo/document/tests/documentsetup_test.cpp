@@ -1,13 +1,18 @@
 // A document window's set-up and services through the real main window: an existing
 // translation, the walker's counts and links, the word-count commands, the analysis's common
-// data and catalog, the repair state's row, the split commands and the network status of cloud
-// documents.
+// data and catalog, the repair state's row, the split and full-screen commands and the network
+// status of cloud documents.
 #include "documentwindowfixture.h"
+#include "ribbonpress.h"
 
 #include "annotations/objects/linkobject.h"
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "documenttestfiles.h"
+#include "document/floatingbutton.h"
+#include "document/leftareastate.h"
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
 #include "document/walker/dochelperthread.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/engineopen.h"
@@ -209,6 +214,32 @@ TEST_F(DocumentSetUpTest, TheRibbonsSplitCommandsShowReorientAndHideTheSecondVie
     child()->setSplitView(true, Qt::Horizontal);
     ASSERT_TRUE(child()->getPageRender(1));
     EXPECT_EQ(child()->getPageRender(1)->cloudNoteState(), 3);
+}
+
+// Full screen from the ribbon and Escape back: strip and area return, except when the user had
+// put the strip away behind the floating button, which then stays the only way back.
+TEST_F(DocumentSetUpTest, LeavingFullScreenKeepsAStripTheUserPutAway) {
+    ASSERT_TRUE(open(makePdf("full.pdf", 2)));
+    MdiChild* w = child();
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        if (hidden)
+            QTest::mouseClick(w->leftSideWidget()->hideButton(), Qt::LeftButton);
+        ASSERT_EQ(g_leftSideHidden, hidden);
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullScreenAct));
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->isFullScreen(); }));
+        EXPECT_TRUE(w->leftSideWidget()->isHidden());
+        EXPECT_TRUE(w->leftArea()->isHidden());
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !window->isFullScreen(); }));
+        EXPECT_EQ(w->leftSideWidget()->isHidden(), hidden);
+        EXPECT_EQ(w->leftArea()->isHidden(), hidden);
+        EXPECT_EQ(w->floatingButton()->isHidden(), !hidden);
+    }
+    QTest::mouseClick(w->floatingButton(), Qt::LeftButton);
+    EXPECT_FALSE(g_leftSideHidden);
+    EXPECT_FALSE(w->leftSideWidget()->isHidden());
 }
 
 namespace {

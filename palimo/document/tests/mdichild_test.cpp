@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -370,6 +371,60 @@ TEST_F(MdiChildTest, TheFloatingAreaSlidesInOnHoverAndOutAfterThePointerLeftBoth
     const QList<int> before = sizes(w);
     notes->click();
     EXPECT_EQ(sizes(w), before);
+}
+
+// A panel's close button folds the fixed area; a floating area slides out by itself, so there
+// the panels show none. Pressed through the strip's mode menu and its tab buttons.
+TEST_F(MdiChildTest, PanelsShowTheirCloseButtonInTheFixedModeOnly) {
+    MdiChild* w = makeWindow();
+    MdiChildLeftSideWidget* strip = w->leftSideWidget();
+    const char* const closeNames[PageLeftArea::kPageCount] = {
+        "pbt_close", "pbt_nl_close", "pbt_nl_close", "pbt_nl_close", "pbt_ar_close"};
+    auto closeButton = [&](int tab) {
+        return w->leftArea()->widget(tab)->findChild<QPushButton*>(
+            QLatin1String(closeNames[tab]));
+    };
+    auto chooseMode = [&](const QString& text) {
+        QTest::mouseClick(strip->modeButton(), Qt::LeftButton);
+        auto* menu = strip->findChild<QMenu*>(QStringLiteral("leftSideMenu"));
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                QTest::mouseClick(menu, Qt::LeftButton, {},
+                                  menu->actionGeometry(action).center());
+        ASSERT_TRUE(waitFor([menu] { return !menu->isVisible(); }));
+    };
+    // The catalog tab is open: the others first, then back to the catalog.
+    const int order[] = {1, 2, 3, 4, 0};
+    for (int tab : order) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(closeButton(tab));
+        QTest::mouseClick(strip->tabButton(tab), Qt::LeftButton);
+        ASSERT_EQ(w->leftArea()->currentIndex(), tab);
+        EXPECT_FALSE(closeButton(tab)->isHidden());
+    }
+
+    chooseMode(QStringLiteral("悬浮模式"));
+    ASSERT_EQ(g_leftAreaMode, 1);
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    for (int tab : order) {
+        SCOPED_TRACE(tab);
+        QCoreApplication::sendEvent(strip->tabButton(tab), &enter);
+        ASSERT_EQ(w->leftArea()->currentIndex(), tab);
+        EXPECT_TRUE(closeButton(tab)->isHidden());
+        QCoreApplication::sendEvent(strip->tabButton(tab), &leave);
+    }
+
+    chooseMode(QStringLiteral("固定模式"));
+    ASSERT_EQ(g_leftAreaMode, 0);
+    for (int tab : order) {
+        SCOPED_TRACE(tab);
+        QTest::mouseClick(strip->tabButton(tab), Qt::LeftButton);
+        ASSERT_EQ(w->leftArea()->currentIndex(), tab);
+        EXPECT_FALSE(closeButton(tab)->isHidden());
+    }
 }
 
 TEST_F(MdiChildTest, GetPageRenderFollowsTheSplitViewItsVisibilityAndTheFocus) {

@@ -15,7 +15,12 @@
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/bar/pagesubsetbox.h"
 #include "saribbonbar.h"
+#include "saribbonwidgets.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QFile>
 #include <QLabel>
@@ -284,6 +289,44 @@ TEST_F(SidePanelsTest, ThePageTabShowsTheGridAloneAndLeavingRestoresTheWindow) {
     EXPECT_FALSE(w->leftSideWidget()->isHidden());
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(w->mainSplitter()->widget(i)->isVisible(), before[i]) << i;
+}
+
+// Two documents left on the "页面" tab with their own page selections: the page-subset box
+// shows the selection of the document whose tab the user brings forward.
+TEST_F(SidePanelsTest, ThePageSubsetBoxFollowsTheDocumentBroughtForward) {
+    ASSERT_TRUE(open(makePdf("first.pdf", 5)));
+    MdiChild* first = child();
+    ASSERT_TRUE(open(makePdf("second.pdf", 3)));
+    MdiChild* second = child();
+    QTabBar* documents = window->titleBar()->tabBar();
+    auto* box = window->findChild<MainRibbon*>()->pageSubsetBox()->comboBox();
+    auto bringForward = [&](int tab, MdiChild* expected) {
+        QTest::mouseClick(documents, Qt::LeftButton, {}, documents->tabRect(tab).center());
+        ASSERT_TRUE(testsupport::waitFor([&] { return child() == expected; }));
+    };
+
+    bringForward(1, first);
+    clickRibbonTab(QStringLiteral("页面"));
+    LazyLoadListWidget* grid = first->editPageList();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(testsupport::waitFor([grid] { return grid->count() == 5; }));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualItemRect(grid->item(1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid->visualItemRect(grid->item(3)).center());
+    ASSERT_EQ(grid->selectedPagesText(), "2,4");
+    EXPECT_EQ(box->currentText(), "2,4");
+
+    bringForward(2, second);
+    clickRibbonTab(QStringLiteral("页面"));
+    ASSERT_TRUE(second->editPageList());
+    EXPECT_EQ(box->currentText(), "1");
+
+    bringForward(1, first);
+    EXPECT_EQ(box->currentText(), "2,4");
+    EXPECT_EQ(grid->selectedPagesText(), "2,4");
+    bringForward(2, second);
+    EXPECT_EQ(box->currentText(), "1");
 }
 
 TEST(PageEditRenderer, AWindowDestroyedRightAfterEnteringEndsItsRenderer) {

@@ -30,6 +30,8 @@ public:
     // The selection as ascending runs: "1-3,5"; empty for none.
     QString selectedPagesText() const;
     int selectKind() const { return m_selectKind; }
+    // The range text of the last range selection; it holds for pages not loaded yet.
+    QString selectText() const { return m_selectText; }
     // One value per page: 1 landscape, 0 portrait.
     void setOrientations(const QVariantList& orientations) { m_orientations = orientations; }
     int loadedCount() const { return m_loadedCount; }

@@ -63,6 +63,29 @@ void MainRibbon::connectSubsetBox() {
             [this] { m_editPageTextEdited = true; });
 }
 
+namespace {
+// The pages a subset kind of the box selects in document (0 odd, 1 even, 2 portrait,
+// 3 landscape, 4 all; the others select none by themselves).
+int subsetPageCount(MdiChildProxy* document, int kind) {
+    PageRender* view = document ? document->getPageRender(0) : nullptr;
+    const int count = view ? view->pageCount() : 0;
+    switch (kind) {
+    case 0:
+        return (count + 1) / 2;
+    case 1:
+        return count / 2;
+    case 2:
+        return view ? view->countPagesByOrientation(false) : 0;
+    case 3:
+        return view ? view->countPagesByOrientation(true) : 0;
+    case 4:
+        return count;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
 // Counts the pages of the chosen subset on the document's main view and tells the document.
 void MainRibbon::onEditPageSubsetChosen(int index) {
     if (index < 0)
@@ -74,33 +97,10 @@ void MainRibbon::onEditPageSubsetChosen(int index) {
     SARibbonComboBox* combo = m_subsetBox->comboBox();
     const int kind = combo->itemData(index).toInt();
     document->setPageSubset(kind, combo->currentText());
-    PageRender* view = document->getPageRender(0);
-    const int count = view ? view->pageCount() : 0;
-    int selected = 0;
-    switch (kind) {
-    case 0:
-        selected = (count + 1) / 2;
-        break;
-    case 1:
-        selected = count / 2;
-        break;
-    case 2:
-        selected = view ? view->countPagesByOrientation(false) : 0;
-        break;
-    case 3:
-        selected = view ? view->countPagesByOrientation(true) : 0;
-        break;
-    case 4:
-        selected = count;
-        break;
-    case 5:
+    if (kind == 5)
         combo->clearEditText();
-        break;
-    default:
-        break;
-    }
     emit document->ownSetEditPageSelectChange(kind, QString());
-    m_subsetBox->setSelectedCount(selected);
+    m_subsetBox->setSelectedCount(subsetPageCount(document, kind));
 }
 
 void MainRibbon::onSelectChangedInEditPage(const QString& range) {
@@ -120,10 +120,11 @@ void MainRibbon::onUpdateEditPage(int index, const QString& range) {
     const QSignalBlocker block(combo);
     if (index >= 0 && index < 6) {
         combo->setCurrentIndex(index);
-    } else {
-        combo->setCurrentIndex(-1);
-        combo->setEditText(range);
+        m_subsetBox->setSelectedCount(subsetPageCount(m_actions.activeDocument(), index));
+        return;
     }
+    combo->setCurrentIndex(-1);
+    combo->setEditText(range);
     m_subsetBox->setSelectedCount(getPageCountOfPageRange(range));
 }
 

@@ -2,6 +2,7 @@
 // open view, and switching tabs hides the view of the document behind and brings it back with
 // its tab.
 #include "documentwindowfixture.h"
+#include "ribbonpress.h"
 
 #include "document/translation/translationversions.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <eventwait.h>
 
 namespace {
@@ -67,4 +70,35 @@ TEST_F(MainWindowTranslation, TheRibbonActionAndThePageMenuEntryToggleTheTransla
     ASSERT_TRUE(entry);
     entry->trigger();
     EXPECT_FALSE(a->translateView()->isVisibleTo(a));
+}
+
+// A translation found on disk that has no record yet gets one when the user opens it, and the
+// home page's translation list hears of it once.
+TEST_F(MainWindowTranslation, OpeningATranslationWithoutARecordAnnouncesItToTheHomeList) {
+    ASSERT_TRUE(open(makePdf("found.pdf", 2)));
+    MdiChild* a = window->activeMdiChild();
+    const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    CommonDatasValues data;
+    data.IsTranslationAllowed = "true";
+    a->setCommonData(data);
+    QSqlQuery(window->publicDatabase()->sqliteHelp()->database())
+        .exec("delete from translate_files");
+    QSignalSpy announced(window.get(), &MainWindow::onReceiveAddTranslateSig);
+
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullTranslateAct));
+    ASSERT_TRUE(a->translateView());
+    ASSERT_EQ(announced.count(), 1);
+    const QJsonObject row =
+        QJsonDocument::fromJson(announced.first().first().toString().toUtf8()).object();
+    EXPECT_TRUE(row.value("result").toBool());
+    EXPECT_EQ(row.value("id").toString(), a->fileId());
+    EXPECT_EQ(row.value("filename").toString(), "found");
+    EXPECT_EQ(row.value("state").toInt(), 1);
+
+    // Hidden and shown again: the record stands, nothing more is announced.
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullTranslateAct));
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullTranslateAct));
+    EXPECT_EQ(announced.count(), 1);
 }

@@ -261,8 +261,8 @@ signals:
     void netChange(bool isOnline);
     // The page-edit grid of the active document selected these pages (a range text).
     void selectChangedInEditPage(QString range);
-    // A document window that became active re-announces its page-edit selection: the subset
-    // kind (SelectPageKindOption, 6 a range of its own) and the pages as a range text.
+    // A document brought forward shows its own page-edit selection: a subset kind of the
+    // page-subset box (0 to 5; anything else is a range) and the range text.
     void updateEditPage(int kind, QString range);
     // A message of the print worker, delivered on the GUI thread; kind 0 is a status text
     // (progress, or why a job could not print).
