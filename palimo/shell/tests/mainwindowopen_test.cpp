@@ -2,6 +2,7 @@
 // stand-in: a PDF becomes a named tab, the engine gets its option block and repair folder, the
 // open is recorded and reported, failures show their texts, engine events reach the document's
 // window (or are freed), and the other ways into opening end in the same road.
+#include "accounts/hwcloudstate.h"
 #include "document/mdichild.h"
 #include "fakeservices.h"
 #include "home/hometab.h"
@@ -235,6 +236,39 @@ TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
         row.exec("select filekind from recent_files where id='drive-id-7'");
         return row.next() && row.value(0).toInt() == 1;
     }));
+}
+
+// A drive document belongs to the drive user it was opened for; the recent-file menu lists it
+// while the drive is signed in and leaves it out once it is not.
+TEST_F(MainWindowOpen, RecentDriveDocumentsBelongToTheDriveUserAndShowOnlyWhileSignedIn) {
+    struct SignOutAfter {
+        ~SignOutAfter() { HWCloudState::reset(); }
+    } signOutAfter;
+    HWCloudState::setUserId("drive-user");
+    HWCloudState::setAccessToken("tok");
+    const QString drive = makePdf("drive.pdf");
+    ASSERT_EQ(window->openFile(drive, QString(), false, 1, "drive-id-8"), 1);
+    QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        row.exec("select user_id from recent_files where id='drive-id-8'");
+        return row.next();
+    }));
+    EXPECT_EQ(row.value(0).toString(), "drive-user");
+    const auto menuPaths = [&] {
+        QStringList paths;
+        for (QAction* action : window->findChild<MainActions*>()->recentFileActs)
+            if (action->isVisible())
+                paths << action->data().toString();
+        return paths;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return menuPaths() == QStringList{drive}; }))
+        << menuPaths().join(',').toStdString();
+
+    HWCloudState::setAccessToken(QString());
+    const QString local = makePdf("local.pdf");
+    ASSERT_EQ(window->openFile(local), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return menuPaths() == QStringList{local}; }))
+        << menuPaths().join(',').toStdString();
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
