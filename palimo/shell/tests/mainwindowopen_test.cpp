@@ -31,6 +31,9 @@
 #include "servedmainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -269,6 +272,28 @@ TEST_F(MainWindowOpen, RecentDriveDocumentsBelongToTheDriveUserAndShowOnlyWhileS
     ASSERT_EQ(window->openFile(local), 1);
     EXPECT_TRUE(testsupport::waitFor([&] { return menuPaths() == QStringList{local}; }))
         << menuPaths().join(',').toStdString();
+}
+
+// Dropped together with new documents, one that is already open is skipped and takes no turn.
+TEST_F(MainWindowOpen, DroppingSeveralDocumentsSkipsTheOnesAlreadyOpen) {
+    const QString a = makePdf("a.pdf");
+    const QString b = makePdf("b.pdf");
+    const QString c = makePdf("c.pdf");
+    ASSERT_EQ(window->openFile(b), 1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QSignalSpy opened(window.get(), &MainWindow::openRequested);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_TRUE(testsupport::waitForSignals(opened, 2));
+    EXPECT_EQ(opened[0][0].toString(), a);
+    EXPECT_EQ(opened[1][0].toString(), c);
+    EXPECT_FALSE(opened.wait(700)); // nothing comes for b
+    ASSERT_TRUE(testsupport::waitFor([&] { return tabTexts().size() == 3; }));
+    EXPECT_EQ(tabTexts(), (QStringList{"b", "a", "c"}));
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {

@@ -95,10 +95,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && isSupportedFile(path))
+        // Among several, one already open is left where it is: it neither comes to the front
+        // over the new ones nor holds up the ones after it.
+        if (!path.isEmpty() && isSupportedFile(path) && (urls.size() == 1 || !findMdiChild(path)))
             paths.append(path);
     }
     if (paths.isEmpty())
