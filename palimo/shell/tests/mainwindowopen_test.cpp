@@ -527,7 +527,21 @@ protected:
         return found;
     }
     QString toastText() const { return Toast::instance().dialog()->text()->text(); }
+    // The start page's opening sign as the page is told it: "true" shown, "false" hidden.
+    QStringList loadingSigns() {
+        QStringList signs;
+        for (const QList<QVariant>& call : *startMessages)
+            if (call.at(0).toString() == "toZekOpenfileshowload")
+                signs << call.at(1).toString();
+        return signs;
+    }
+    void watchStartPage() {
+        auto* start = window->homeTab()->page("start_form")->findChild<ShowUrlForm*>();
+        ASSERT_NE(start, nullptr);
+        startMessages = std::make_unique<QSignalSpy>(start, &ShowUrlForm::sigSendMessageToJS);
+    }
 
+    std::unique_ptr<QSignalSpy> startMessages;
     QString package;
     QByteArray document;
     QString folder;
@@ -535,7 +549,15 @@ protected:
 
 TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    watchStartPage();
+    QStringList signsWhileDownloading;
+    services.route("GET", "/file", [&](const FakeRequest&) {
+        signsWhileDownloading = loadingSigns();
+        return FakeReply::text(document);
+    });
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
+    EXPECT_EQ(signsWhileDownloading, QStringList{"true"});
+    EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"}));
     EXPECT_EQ(tabTexts(), QStringList{"lecture"});
     const QList<FakeRequest> downloads = requestsTo("/file");
     ASSERT_EQ(downloads.size(), 1);
@@ -588,9 +610,11 @@ TEST_F(PackageOpen, EmptyOrFailedDownloadAndOfflineEachShowTheirNotice) {
     EXPECT_EQ(toastText(), "未知服务器错误！");
     EXPECT_FALSE(QFile::exists(folder + "/book.pdf"));
 
+    watchStartPage();
     services.route("GET", "/file", FakeReply::text("gone", 404));
     EXPECT_EQ(window->openFile(package), 0);
     EXPECT_EQ(toastText(), "内容未找到");
+    EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"})); // the sign goes with the failure
 
     QSettings().remove("Services/probeSite");
     EXPECT_EQ(window->openFile(package), -1);
