@@ -178,6 +178,21 @@ TEST_F(MainWindowWebTest, InTabModeTheBrowserIsThePageAfterHomeAndComesBackAfter
     EXPECT_EQ(window->browserManager()->windows().size(), 1);
 }
 
+// The downloads panel floats at the browser's top-right corner and goes along when the main
+// window moves.
+TEST_F(MainWindowWebTest, TheDownloadsPanelFollowsTheMovingWindow) {
+    window->openUrlInBrowser("https://a.example.org/");
+    ASSERT_NE(window->browserWindow(), nullptr);
+    DownloadManagerWidget* downloads = window->browserManager()->downloadManagerWidget();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !downloads->showRect().isEmpty(); }));
+    const QRect before = downloads->showRect();
+    const QPoint step(40, 30);
+    window->move(window->pos() + step);
+    EXPECT_TRUE(testsupport::waitFor([&] { return downloads->showRect() == before.translated(step); }))
+        << "before " << before.x() << "," << before.y() << " now " << downloads->showRect().x()
+        << "," << downloads->showRect().y();
+}
+
 TEST_F(MainWindowWebTest, TheDownloadsPanelOpensDocumentsAndFoldersThroughTheWindow) {
     window->openUrlInBrowser("https://a.example.org/");
     DownloadManagerWidget* downloads = window->browserManager()->downloadManagerWidget();

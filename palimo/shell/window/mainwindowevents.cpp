@@ -6,7 +6,9 @@
 #include "document/mdichild.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "web/browser/browserwindow.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -53,6 +55,16 @@ void MainWindow::moveEvent(QMoveEvent* event) {
             if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
                 child->moveProgressBoxes();
     }
+    // A moving main window moves no child relative to its parent, so the children that place
+    // floating parts from their own moves get none: the document in front is handed this one
+    // (its views' pop-ups), and the browser's downloads panel, placed from the browser's
+    // corner, is placed again.
+    if (MdiChild* child = activeMdiChild()) {
+        QMoveEvent copy(event->pos(), event->oldPos());
+        QCoreApplication::sendEvent(child, &copy);
+    }
+    if (m_browserWindow)
+        m_browserWindow->placeDownloadsPanel();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
