@@ -1,5 +1,6 @@
 // MainWindow's service token and signed-in account: the server-time offset and the token
-// renewal, the start-up check of the stored account, the login forms and the user button.
+// renewal, the module configuration the service hands out, the start-up check of the stored
+// account, the login forms and the user button.
 #include "shell/window/mainwindow.h"
 
 #include "home/hometab.h"
@@ -28,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QUrl>
 #include <QtConcurrent>
 
 #ifdef Q_OS_WIN
@@ -41,10 +43,40 @@ constexpr int kRetryAfterNoReplyMs = 3000;
 constexpr int kRenewTokenMs = 180000;
 constexpr int kUserCardDelayMs = 700;
 constexpr int kUserCardCloseMs = 1500;
+constexpr char kModuleConfigPath[] = "/vozod/conf/module";
+constexpr int kModuleConfigTimeoutMs = 10000;
 
 // The client identity the token is computed for; the application key is configuration.
 QString clientIdentity(const QString& appKey) {
     return QStringLiteral("pqhvaw_xpgqlz_yn|%1|KMOO.IGVOYN.ECRMFN").arg(appKey);
+}
+
+// The service's module configuration laid over the one in force: a module the answer names
+// takes the answer's members and keeps the others, so an answer that carries only, say, the
+// agreement version leaves the other modules switched as they were. The AI page is shown with
+// the program's bridge, so its address is taken only on a host of the maker.
+QJsonObject mergedModuleConfig(QJsonObject config, const QJsonObject& answer) {
+    QJsonObject modules = config.value(QStringLiteral("module")).toObject();
+    const QJsonObject given = answer.value(QStringLiteral("module")).toObject();
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        if (!it.value().isObject())
+            continue;
+        QJsonObject module = modules.value(it.key()).toObject();
+        const QJsonObject fields = it.value().toObject();
+        for (auto field = fields.begin(); field != fields.end(); ++field) {
+            const bool foreignPage = it.key() == QLatin1String("ai") &&
+                                     field.key() == QLatin1String("aiurl") &&
+                                     !isTrustedServiceUrl(QUrl(field.value().toString()));
+            if (!foreignPage)
+                module.insert(field.key(), field.value());
+        }
+        modules.insert(it.key(), module);
+    }
+    config.insert(QStringLiteral("module"), modules);
+    if (answer.contains(QStringLiteral("last-modified")))
+        config.insert(QStringLiteral("last-modified"), answer.value(QStringLiteral("last-modified")));
+    config.insert(QStringLiteral("isValid"), true);
+    return config;
 }
 } // namespace
 
@@ -112,6 +144,55 @@ void MainWindow::computeServiceToken() {
         return;
     g_strCloudAuth = QString::fromUtf8(buffer, n);
     emit cloudAuthAvailable();
+}
+
+void MainWindow::initModuleConfig() {
+    // Until the service has answered, the defaults are in force and say they are not its own.
+    g_moduleConfig = defaultModuleConfig(clockNow() / 1000);
+    g_moduleConfig.insert(QStringLiteral("isValid"), false);
+    m_moduleConfigAsked = false;
+    // The service answers only requests that carry a token; each new token asks again until
+    // an answer came.
+    connect(this, &MainWindow::cloudAuthAvailable, this, &MainWindow::fetchModuleConfig);
+}
+
+void MainWindow::fetchModuleConfig() {
+    if (g_mainWindowClosing || m_moduleConfigAsked || g_strCloudAuth.isEmpty() ||
+        g_moduleConfig.value(QStringLiteral("isValid")).toBool())
+        return;
+    const QString url = serviceUrl(ServiceHost::AppService, QLatin1String(kModuleConfigPath));
+    if (url.isEmpty())
+        return;
+    m_moduleConfigAsked = true;
+    // Not waited for: the window goes on while the answer comes.
+    auto* request = new HttpRequest(this);
+    request->setHeaderPreset(7);
+    request->addHeader(QStringLiteral("cloudAuth"), g_strCloudAuth);
+    connect(request, &HttpRequest::on_response, this,
+            [this, request](RequestPersonInfo, QByteArray body) {
+                request->deleteLater();
+                m_moduleConfigAsked = false;
+                const QJsonObject reply = QJsonDocument::fromJson(body).object();
+                const QJsonValue data = reply.value(QStringLiteral("data"));
+                if (reply.value(QStringLiteral("code")).toInt() != 200 || !data.isObject()) {
+                    qWarning() << "module configuration: unusable answer, code"
+                               << reply.value(QStringLiteral("code")).toInt();
+                    return;
+                }
+                const QJsonObject base = g_moduleConfig.isEmpty()
+                                             ? defaultModuleConfig(clockNow() / 1000)
+                                             : g_moduleConfig;
+                g_moduleConfig = mergedModuleConfig(base, data.toObject());
+            });
+    connect(request, &HttpRequest::on_response_error, this,
+            [this, request](RequestPersonInfo, QJsonObject error) {
+                request->deleteLater();
+                m_moduleConfigAsked = false;
+                qWarning().noquote() << "module configuration: request failed:"
+                                     << error.value(QStringLiteral("ERRORMSG")).toString();
+            });
+    request->requestToServer(RequestPersonInfo(), url, HttpRequest::Get, kModuleConfigTimeoutMs,
+                             false);
 }
 
 void MainWindow::loadLoginUserFromDb() {
@@ -285,6 +366,7 @@ void MainWindow::initAccount() {
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::accountCommand, this, [this](const QString& json) {
         static_cast<LoginZekForm*>(getLoginForm(1, this, true))->handleAccountCommand(json);
     });
+    initModuleConfig();
     m_serverTimeReady = false;
     m_sysTimeUrl = getSysTimeUrl();
     handleTimeout_getAuth(g_platformIndex == 0 || g_platformIndex == 5 || g_platformIndex == 6);

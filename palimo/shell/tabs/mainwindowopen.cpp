@@ -3,6 +3,8 @@
 // record; and the lookups of open documents.
 #include "shell/window/mainwindow.h"
 
+#include "accounts/hwcloudstate.h"
+#include "accounts/operatorhwcloud.h"
 #include "home/hometab.h"
 
 #include "document/mdichild.h"
@@ -316,7 +318,9 @@ MdiChild* MainWindow::currentMdiChild() const {
 void MainWindow::addOrUpdateRecentFile(const QString& id, const QString& path, int kind) {
     if (!m_publicDatabase)
         return;
-    m_publicDatabase->addOrUpdateRecentFile(id, path, kind);
+    // A drive document is recorded for the drive user it was opened for.
+    m_publicDatabase->addOrUpdateRecentFile(id, path, kind,
+                                            kind == 0 ? QString() : HWCloudState::userId());
     updateRecentFileMenu();
     // The library pages follow as the menu does: the recent page moves the row, the start
     // page reloads its list.
@@ -350,7 +354,9 @@ void MainWindow::noteWorkingCopy(const QString& source, const QString& copy) {
 void MainWindow::updateRecentFileMenu() {
     if (!m_ribbon || !m_publicDatabase)
         return;
-    const QList<QPair<QString, QString>> entries = m_publicDatabase->recentMenuEntries();
+    // Drive documents are listed only while the drive is signed in, and only the user's own.
+    const QList<QPair<QString, QString>> entries = m_publicDatabase->recentMenuEntries(
+        OperatorHWCloud::hasAccessToken(), HWCloudState::userId());
     MainActions& actions = m_ribbon->actions();
     for (int i = 0; i < actions.recentFileActs.size(); ++i) {
         QAction* action = actions.recentFileActs.at(i);

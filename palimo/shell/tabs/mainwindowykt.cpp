@@ -8,6 +8,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "foundation/files/fileoperations.h"
+#include "home/hometab.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -114,6 +116,14 @@ bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& l
                                     const QString& length, const QString& address) {
     if (localPath.isEmpty() || length.isEmpty() || address.isEmpty())
         return false;
+    // The start page shows its opening sign while the document comes down.
+    QPointer<HomeTab> home = homeTab();
+    if (home)
+        home->ZekOpenFileShowLoad(true);
+    const auto hideSign = [home] {
+        if (home)
+            home->ZekOpenFileShowLoad(false);
+    };
     HttpRequest request(this);
     request.addHeader(QStringLiteral("Request-Action"), QStringLiteral("FileInfo"));
     request.addHeader(QStringLiteral("User-Agent"), QStringLiteral("docora 2.3"));
@@ -132,6 +142,7 @@ bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& l
                     this);
             }, Qt::DirectConnection);
     request.requestToServer(RequestPersonInfo(), address, HttpRequest::Get, kDownloadTimeoutMs);
+    hideSign();
     if (!answered)
         return false;
     if (body.isEmpty()) {

@@ -2,6 +2,8 @@
 // services stand-in; the token's timers and clock go through the window's seams.
 #include "accounts/loginzekform.h"
 #include "foundation/data/sqlitehelp.h"
+#include "foundation/services/accounttables.h"
+#include "foundation/services/servicehosts.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/tests/servicesettings.h"
@@ -54,6 +56,7 @@ protected:
     void TearDown() override {
         g_strCloudAuth.clear();
         g_loginInfo = LoginInfo();
+        g_moduleConfig = QJsonObject();
     }
     // A main window past its initialisation step, its timers recorded instead of started.
     std::unique_ptr<MainWindow> start() {
@@ -65,6 +68,12 @@ protected:
         return window;
     }
     void routeTime(const FakeReply& reply) { services.route("GET", "/vozod/conf/systime", reply); }
+    int requestsTo(const QString& path) const {
+        int n = 0;
+        for (const FakeRequest& request : services.requests())
+            n += request.path == path;
+        return n;
+    }
 
     FakeServices services;
     ScopedServiceSettings settings;
@@ -75,7 +84,7 @@ protected:
 TEST_F(AccountTest, TokenFollowsTheServiceClockAndIsRenewedEveryThreeMinutes) {
     routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow + 10000) + "\"}"));
     auto window = start();
-    ASSERT_EQ(services.requests().size(), 1);
+    ASSERT_EQ(requestsTo("/vozod/conf/systime"), 1);
     const FakeRequest request = services.requests().first();
     EXPECT_EQ(request.path, "/vozod/conf/systime");
     const QStringList keys = [&] {
@@ -94,7 +103,7 @@ TEST_F(AccountTest, TokenFollowsTheServiceClockAndIsRenewedEveryThreeMinutes) {
     QSignalSpy available(window.get(), &MainWindow::cloudAuthAvailable);
     window->handleTimeout_getAuth();
     EXPECT_EQ(available.count(), 1);
-    EXPECT_EQ(services.requests().size(), 1);
+    EXPECT_EQ(requestsTo("/vozod/conf/systime"), 1);
     EXPECT_EQ(timers.size(), 2);
 
     // Once the window is closing nothing happens.
@@ -141,6 +150,72 @@ TEST_F(AccountTest, WithoutAnApplicationKeyNoTokenIsMadeButTheRenewalGoesOn) {
     auto window = start();
     EXPECT_TRUE(g_strCloudAuth.isEmpty());
     EXPECT_EQ(timers, (QList<QPair<int, QString>>{{180000, "handleTimeout_getAuth"}}));
+}
+
+// The module configuration: the defaults from the start, then the service's answer laid over
+// them once a token exists; a failed answer is asked for again with the next token.
+TEST_F(AccountTest, TheServiceModuleConfigurationIsFetchedWithTheTokenAndLaidOverTheDefaults) {
+    const QString aiDefault = serviceUrl(ServiceHost::AppService, "/webai/ai.html");
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool valid;
+        int version;      // "module" > "protocol" > "version" afterwards
+        bool aiEnabled;
+        QString aiUrl;
+    } cases[] = {
+        {"answer", FakeReply::json(R"({"code":200,"data":{"last-modified":5,"module":{)"
+                                   R"("protocol":{"version":3},"ai":{"enable":false}}}})"),
+         true, 3, false, aiDefault},
+        {"foreign AI page", FakeReply::json(R"({"code":200,"data":{"module":{)"
+                                            R"("ai":{"aiurl":"https://elsewhere.example/ai"}}}})"),
+         true, 0, true, aiDefault},
+        {"code 500", FakeReply::json(R"({"code":500})"), false, 0, true, aiDefault},
+        {"refused", FakeReply::refuse(), false, 0, true, aiDefault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.clearRequests();
+        g_moduleConfig = QJsonObject();
+        routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow) + "\"}"));
+        services.route("GET", "/vozod/conf/module", c.reply);
+        auto window = start();
+        ASSERT_TRUE(testsupport::waitFor([&] { return requestsTo("/vozod/conf/module") == 1; }));
+        const FakeRequest asked = services.requests().last();
+        EXPECT_EQ(asked.header("cloudAuth"), g_strCloudAuth.toUtf8());
+        const auto moduleValue = [](const char* module, const char* key) {
+            return g_moduleConfig.value("module").toObject().value(module).toObject().value(key);
+        };
+        const auto expectConfig = [&] {
+            EXPECT_EQ(moduleValue("protocol", "version").toInt(), c.version);
+            EXPECT_EQ(moduleValue("ai", "enable").toBool(), c.aiEnabled);
+            EXPECT_EQ(moduleValue("ai", "aiurl").toString(), c.aiUrl);
+            EXPECT_TRUE(moduleValue("login", "enable").toBool());
+        };
+        services.route("GET", "/vozod/conf/module",
+                       FakeReply::json(R"({"code":200,"data":{"module":{"protocol":{"version":9}}}})"));
+        if (c.valid) {
+            ASSERT_TRUE(testsupport::waitFor([] { return g_moduleConfig.value("isValid").toBool(); }));
+            expectConfig();
+            // Taken in once: later tokens do not ask again.
+            const int before = services.requests().size();
+            window->handleTimeout_getAuth();
+            EXPECT_FALSE(services.waitForRequests(before + 1, 300));
+            continue;
+        }
+        // A new token asks again once the failed answer is done with; until then the defaults
+        // stand and say they are not the service's.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            if (requestsTo("/vozod/conf/module") == 1) {
+                EXPECT_FALSE(g_moduleConfig.value("isValid").toBool());
+                expectConfig();
+                window->handleTimeout_getAuth();
+            }
+            return requestsTo("/vozod/conf/module") == 2;
+        }));
+        ASSERT_TRUE(testsupport::waitFor([] { return g_moduleConfig.value("isValid").toBool(); }));
+        EXPECT_EQ(moduleValue("protocol", "version").toInt(), 9);
+    }
 }
 
 class StoredAccountTest : public AccountTest {

@@ -2,6 +2,7 @@
 // stand-in: a PDF becomes a named tab, the engine gets its option block and repair folder, the
 // open is recorded and reported, failures show their texts, engine events reach the document's
 // window (or are freed), and the other ways into opening end in the same road.
+#include "accounts/hwcloudstate.h"
 #include "document/mdichild.h"
 #include "fakeservices.h"
 #include "home/hometab.h"
@@ -30,6 +31,9 @@
 #include "servedmainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -235,6 +239,61 @@ TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
         row.exec("select filekind from recent_files where id='drive-id-7'");
         return row.next() && row.value(0).toInt() == 1;
     }));
+}
+
+// A drive document belongs to the drive user it was opened for; the recent-file menu lists it
+// while the drive is signed in and leaves it out once it is not.
+TEST_F(MainWindowOpen, RecentDriveDocumentsBelongToTheDriveUserAndShowOnlyWhileSignedIn) {
+    struct SignOutAfter {
+        ~SignOutAfter() { HWCloudState::reset(); }
+    } signOutAfter;
+    HWCloudState::setUserId("drive-user");
+    HWCloudState::setAccessToken("tok");
+    const QString drive = makePdf("drive.pdf");
+    ASSERT_EQ(window->openFile(drive, QString(), false, 1, "drive-id-8"), 1);
+    QSqlQuery row(window->publicDatabase()->sqliteHelp()->database());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        row.exec("select user_id from recent_files where id='drive-id-8'");
+        return row.next();
+    }));
+    EXPECT_EQ(row.value(0).toString(), "drive-user");
+    const auto menuPaths = [&] {
+        QStringList paths;
+        for (QAction* action : window->findChild<MainActions*>()->recentFileActs)
+            if (action->isVisible())
+                paths << action->data().toString();
+        return paths;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return menuPaths() == QStringList{drive}; }))
+        << menuPaths().join(',').toStdString();
+
+    HWCloudState::setAccessToken(QString());
+    const QString local = makePdf("local.pdf");
+    ASSERT_EQ(window->openFile(local), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return menuPaths() == QStringList{local}; }))
+        << menuPaths().join(',').toStdString();
+}
+
+// Dropped together with new documents, one that is already open is skipped and takes no turn.
+TEST_F(MainWindowOpen, DroppingSeveralDocumentsSkipsTheOnesAlreadyOpen) {
+    const QString a = makePdf("a.pdf");
+    const QString b = makePdf("b.pdf");
+    const QString c = makePdf("c.pdf");
+    ASSERT_EQ(window->openFile(b), 1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QSignalSpy opened(window.get(), &MainWindow::openRequested);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_TRUE(testsupport::waitForSignals(opened, 2));
+    EXPECT_EQ(opened[0][0].toString(), a);
+    EXPECT_EQ(opened[1][0].toString(), c);
+    EXPECT_FALSE(opened.wait(700)); // nothing comes for b
+    ASSERT_TRUE(testsupport::waitFor([&] { return tabTexts().size() == 3; }));
+    EXPECT_EQ(tabTexts(), (QStringList{"b", "a", "c"}));
 }
 
 TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
@@ -468,7 +527,21 @@ protected:
         return found;
     }
     QString toastText() const { return Toast::instance().dialog()->text()->text(); }
+    // The start page's opening sign as the page is told it: "true" shown, "false" hidden.
+    QStringList loadingSigns() {
+        QStringList signs;
+        for (const QList<QVariant>& call : *startMessages)
+            if (call.at(0).toString() == "toZekOpenfileshowload")
+                signs << call.at(1).toString();
+        return signs;
+    }
+    void watchStartPage() {
+        auto* start = window->homeTab()->page("start_form")->findChild<ShowUrlForm*>();
+        ASSERT_NE(start, nullptr);
+        startMessages = std::make_unique<QSignalSpy>(start, &ShowUrlForm::sigSendMessageToJS);
+    }
 
+    std::unique_ptr<QSignalSpy> startMessages;
     QString package;
     QByteArray document;
     QString folder;
@@ -476,7 +549,15 @@ protected:
 
 TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    watchStartPage();
+    QStringList signsWhileDownloading;
+    services.route("GET", "/file", [&](const FakeRequest&) {
+        signsWhileDownloading = loadingSigns();
+        return FakeReply::text(document);
+    });
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
+    EXPECT_EQ(signsWhileDownloading, QStringList{"true"});
+    EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"}));
     EXPECT_EQ(tabTexts(), QStringList{"lecture"});
     const QList<FakeRequest> downloads = requestsTo("/file");
     ASSERT_EQ(downloads.size(), 1);
@@ -529,9 +610,11 @@ TEST_F(PackageOpen, EmptyOrFailedDownloadAndOfflineEachShowTheirNotice) {
     EXPECT_EQ(toastText(), "未知服务器错误！");
     EXPECT_FALSE(QFile::exists(folder + "/book.pdf"));
 
+    watchStartPage();
     services.route("GET", "/file", FakeReply::text("gone", 404));
     EXPECT_EQ(window->openFile(package), 0);
     EXPECT_EQ(toastText(), "内容未找到");
+    EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"})); // the sign goes with the failure
 
     QSettings().remove("Services/probeSite");
     EXPECT_EQ(window->openFile(package), -1);

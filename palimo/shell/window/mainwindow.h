@@ -726,6 +726,10 @@ private:
     qint64 clockNow() const;
     void requestServerTime(bool bTryOnce);
     void computeServiceToken();
+    // The module configuration (g_moduleConfig): the defaults at start, then the service's answer
+    // laid over them once a service token exists; asked again at each renewal until it came.
+    void initModuleConfig();
+    void fetchModuleConfig();
     void runLoginCheck(const QString& callbackName, std::function<StoredLoginCheck()> check);
     QString userCardUrl() const;
     void initAccount();
@@ -838,6 +842,7 @@ private:
     QString m_sysTimeUrl;
     bool m_serverTimeReady = false;
     bool m_loginLoadStarted = false;
+    bool m_moduleConfigAsked = false; // a module configuration request is on its way
     QTimer* m_userCardTimer = nullptr;
     TimerSeam m_timerSeam;
     ClockSeam m_clockSeam;

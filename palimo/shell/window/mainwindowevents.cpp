@@ -9,6 +9,7 @@
 #include "foundation/widgets/stylemdiarea.h"
 #include "web/browser/browserwindow.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -55,7 +56,14 @@ void MainWindow::moveEvent(QMoveEvent* event) {
             if (auto* child = qobject_cast<MdiChild*>(sub->widget()))
                 child->moveProgressBoxes();
     }
-    // The browser's downloads panel is a window of its own under the browser's tool bar.
+    // A moving main window moves no child relative to its parent, so the children that place
+    // floating parts from their own moves get none: the document in front is handed this one
+    // (its views' pop-ups), and the browser's downloads panel, placed from the browser's
+    // corner, is placed again.
+    if (MdiChild* child = activeMdiChild()) {
+        QMoveEvent copy(event->pos(), event->oldPos());
+        QCoreApplication::sendEvent(child, &copy);
+    }
     if (m_browserWindow)
         m_browserWindow->placeDownloadsPanel();
 }
@@ -100,10 +108,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && isSupportedFile(path))
+        // Among several, one already open is left where it is: it neither comes to the front
+        // over the new ones nor holds up the ones after it.
+        if (!path.isEmpty() && isSupportedFile(path) && (urls.size() == 1 || !findMdiChild(path)))
             paths.append(path);
     }
     if (paths.isEmpty())
