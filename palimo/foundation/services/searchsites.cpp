@@ -40,7 +40,7 @@ SearchSite redirectedMakerSite(const QString& settingPrefix, const QString& defa
 
 QVector<SearchSite> searchSites() {
     return {
-        makerSite("literatureSite", "文献检索"),
+        makerSite("literatureSite", "中国Mirelo"),
         site("ArXiv", "https://arxiv.org/", 1),
         site("DOAJ", "https://doaj.org/", 1),
         site("Science Direct", "https://www.sciencedirect.com/", 1),
@@ -55,8 +55,8 @@ QVector<SearchSite> searchSites() {
         site("Wiley Online Library", "https://onlinelibrary.wiley.com/", 0),
         site("Springer", "https://link.springer.com/", 0),
         site("Jisc Library Hub Discover", "https://discover.libraryhub.jisc.ac.uk/", 0),
-        redirectedMakerSite("duplicateCheck", "论文查重"),
+        redirectedMakerSite("duplicateCheck", "个人查重"),
         redirectedMakerSite("aigcCheck", "AIGC检测"),
-        makerSite("aiAssistant", "AI助手"),
+        makerSite("aiAssistant", "Mirelo AI"),
     };
 }

@@ -99,6 +99,28 @@ TEST_F(StartFormTest, QuickEntriesAreSeededOnceByPositionAndRepaired) {
     EXPECT_EQ(scalar("SELECT isCheck FROM quick_entries WHERE id = 'QE006'").toInt(), 0);
 }
 
+// Without a configured name the maker's own entries reach the page under the names the start
+// page is known by.
+TEST_F(StartFormTest, MakersQuickEntriesCarryTheirOwnNames) {
+    db->exec("DELETE FROM quick_entries");
+    auto fresh = std::make_unique<StartForm>();
+    Replies replies(fresh->pageView());
+    emit fresh->pageView()->transmitInvokeMethod(1, 0, "getEncapQuickEntries", {"entries"});
+    ASSERT_EQ(replies.count(), 1);
+    QMap<QString, QString> names;
+    for (const QJsonValue& entry : replies.json(0).object()["entryList"].toArray())
+        names.insert(entry["id"].toString(), entry["name"].toString());
+    const struct {
+        const char* id;
+        const char* name;
+    } expected[] = {{"QE000", "中国Mirelo"},
+                    {"QE015", "个人查重"},
+                    {"QE016", "AIGC检测"},
+                    {"QE017", "Mirelo AI"}};
+    for (const auto& row : expected)
+        EXPECT_EQ(names.value(row.id).toStdString(), row.name) << row.id;
+}
+
 TEST_F(StartFormTest, RecentListFollowsTheCloudSignIn) {
     addRecent("l1", "/docs/one.pdf", 1000, 0, 1, "local_user");
     addRecent("l2", "/docs/two.epub", 3000, 0, 1, QVariant());
