@@ -11,6 +11,7 @@
 #include "foundation/files/safepaths.h"
 #include "ribbon/actions/actionids.h"
 
+#include <desktopregistry.h>
 #include <dialoganswers.h>
 #include <fullfolder.h>
 
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -61,6 +64,20 @@ int itemsIn(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().count("<Item ") : -1;
 }
+
+// A registry that holds what a test puts in it.
+class MemoryRegistry : public Registry {
+public:
+    QVariant value(Root root, const QString& key) const override
+    {
+        return values.value(qMakePair(int(root), key));
+    }
+    void setValue(Root root, const QString& key, const QVariant& value) override
+    {
+        values.insert(qMakePair(int(root), key), value);
+    }
+    QMap<QPair<int, QString>, QVariant> values;
+};
 
 class NoteFilesTest : public NoteViewFixture {
 protected:
@@ -198,6 +215,40 @@ TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
     ASSERT_TRUE(writeFile(dir.filePath("tiny.xml"), notesXml({1u})));
     EXPECT_EQ(v.findLegacyNoteFiles(),
               (QStringList{QDir::cleanPath(legacy), dir.filePath("tiny.xml")}));
+}
+
+TEST_F(NoteFilesTest, OlderVersionsFoldersFromTheRegistryComeFirstAndTheNewestIsLoaded)
+{
+    const QString path = makePdf("old.pdf", 540);
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(pdf.read(4096), QCryptographicHash::Md5).toHex());
+    MemoryRegistry registry;
+    Registry::install(&registry);
+    const auto uninstall = qScopeGuard([] { Registry::install(nullptr); });
+    // Each version's file holds another number of notes, so the one loaded shows itself.
+    const auto folderOf = [&](const char* version, const QString& folder, int notes) {
+        registry.setValue(Registry::CurrentUser,
+                          QStringLiteral("Software/Vosk/%1/Config/My eBooks").arg(version), folder);
+        const QString file = folder + "/My Notes/" + name + ".xml";
+        EXPECT_TRUE(writeFile(file, notesXml(std::vector<uint32_t>(notes, 0xFF00FF00u))));
+        return QDir::cleanPath(file);
+    };
+    // Written in another order than they are looked at; an empty value is no folder.
+    const QString oldest = folderOf("palimo", dir.filePath("v0"), 3);
+    const QString newest = folderOf("palimo 8.1u", dir.filePath("v81u"), 1);
+    const QString older = folderOf("palimo 8.1", dir.filePath("v81"), 2);
+    registry.setValue(Registry::CurrentUser, "Software/Vosk/palimo 7.3u/Config/My eBooks", "");
+    const QString fallback = documents + "/My eBooks/My Notes/" + name + ".xml";
+    ASSERT_TRUE(
+        writeFile(fallback, notesXml({0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u})));
+
+    PageRender* v = openAt(path);
+    EXPECT_EQ(v->findLegacyNoteFiles(),
+              (QStringList{newest, older, oldest, QDir::cleanPath(fallback)}));
+    EXPECT_EQ(v->objects().size(), 1u);
+    EXPECT_EQ(itemsIn(v->noteFilePath()), 1);
 }
 
 TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo)

@@ -11,6 +11,7 @@
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
 
+#include <desktopregistry.h>
 #include <docora.h>
 
 #include <QDateTime>
@@ -96,7 +97,19 @@ QStringList PageRender::findLegacyNoteFiles() const
         const QString name =
             QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex()) +
             ".xml";
-        // The older versions' registry settings do not exist here; only the default folder.
+        // Older versions kept their note folder in the registry; every one of them is looked at,
+        // also after a hit, then the default folder.
+        static const char* const kOlderVersions[] = {"palimo 8.1u", "palimo 8.1", "palimo 7.3u",
+                                                     "palimo"};
+        for (const char* version : kOlderVersions) {
+            const QString books =
+                Registry::system()
+                    .value(Registry::CurrentUser,
+                           QStringLiteral("Software/Vosk/%1/Config/My eBooks").arg(version))
+                    .toString();
+            if (!books.isEmpty())
+                take(books + "/My Notes/" + name);
+        }
         const QString documents = documentsFolder();
         if (!documents.isEmpty())
             take(documents + "/My eBooks/My Notes/" + name);
