@@ -11,7 +11,7 @@
 #include "foundation/files/safepaths.h"
 #include "ribbon/actions/actionids.h"
 
-#include <desktopregistry.h>
+#include <memoryregistry.h>
 #include <dialoganswers.h>
 #include <fullfolder.h>
 
@@ -65,19 +65,7 @@ int itemsIn(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll().count("<Item ") : -1;
 }
 
-// A registry that holds what a test puts in it.
-class MemoryRegistry : public Registry {
-public:
-    QVariant value(Root root, const QString& key) const override
-    {
-        return values.value(qMakePair(int(root), key));
-    }
-    void setValue(Root root, const QString& key, const QVariant& value) override
-    {
-        values.insert(qMakePair(int(root), key), value);
-    }
-    QMap<QPair<int, QString>, QVariant> values;
-};
+using testsupport::MemoryRegistry;
 
 class NoteFilesTest : public NoteViewFixture {
 protected:

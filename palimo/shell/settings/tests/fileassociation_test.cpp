@@ -1,6 +1,6 @@
 // The association steps on a stand-in registry with a recorded tool: the installation test,
 // the per-user classes, the tool's argument lists in order, and the single-type switch.
-#include "desktopregistry.h"
+#include "memoryregistry.h"
 #include "dialoganswers.h"
 #include "shell/settings/fileassociation.h"
 
@@ -13,16 +13,7 @@
 
 namespace {
 
-class MemoryRegistry : public Registry {
-public:
-    QVariant value(Root root, const QString& key) const override {
-        return values.value(qMakePair(int(root), key));
-    }
-    void setValue(Root root, const QString& key, const QVariant& value) override {
-        values.insert(qMakePair(int(root), key), value);
-    }
-    QMap<QPair<int, QString>, QVariant> values;
-};
+using testsupport::MemoryRegistry;
 
 const QStringList kSuffixes{"zek", "wem", "zq", "vri", "pdf", "epub", "ykt", "ofd"};
 const QStringList kProgIds{"palimo90.ZEK", "palimo90.WEM", "palimo90.ZQ", "palimo90.VRI",
