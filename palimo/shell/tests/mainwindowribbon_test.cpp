@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSet>
+#include <QToolBar>
 #include <QToolButton>
 #include <eventwait.h>
 
@@ -78,6 +79,25 @@ TEST_F(MainWindowRibbonLayout, EveryLabelIsWholeAndApartAtTwelveHundredPixelsAnd
                 }
         }
     }
+}
+
+// A tool bar's extension pop-up left open would stay where the old geometry put it: the
+// title bar's maximise button closes it before the window changes its size.
+TEST_F(MainWindowRibbonLayout, MaximiseButtonClosesAnOpenToolBarExtension) {
+    auto* tools = new QToolBar(&window);
+    for (int i = 0; i < 60; ++i)
+        tools->addAction(QStringLiteral("tool %1").arg(i));
+    window.addToolBar(tools);
+    auto* extension = tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(extension);
+    ASSERT_TRUE(testsupport::waitFor([extension] { return extension->isVisible(); }));
+    QTest::mouseClick(extension, Qt::LeftButton);
+    ASSERT_TRUE(extension->isChecked()) << "the extension pop-up is open";
+    auto* maximise = window.titleBar()->findChild<QPushButton*>(QStringLiteral("btnMaxRestore"));
+    ASSERT_TRUE(maximise);
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    EXPECT_FALSE(extension->isChecked());
+    EXPECT_TRUE(testsupport::waitFor([this] { return window.isMaximized(); }));
 }
 
 // With a document open at 1200 x 800, every button and box of every ribbon tab can be brought

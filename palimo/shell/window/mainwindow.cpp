@@ -14,6 +14,7 @@
 #include "print/printengine.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "ribbon/window/mdichildproxy.h"
+#include "ribbon/window/windowservices.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "shell/window/documentregistry.h"
 #include "search/autofix/autofixcounter.h"
@@ -36,6 +37,7 @@
 #include "winsparkle.h"
 
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QTimer>
 
 #include <atomic>
@@ -215,6 +217,8 @@ void MainWindow::minimizedWindow() {
 }
 
 void MainWindow::maximizedWindow() {
+    // An open tool-bar extension pop-up would stay where the old geometry put it.
+    closeToolbarExtensions(findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly));
     QWidget* top = window();
     if (top->isMaximized())
         top->showNormal();
