@@ -179,6 +179,7 @@ QJsonObject MdiChild::getReadPositionJson() const {
 }
 
 void MdiChild::markClosing() {
+    m_stopRendering = true;
     m_isClosing = true;
 }
 
@@ -279,7 +280,6 @@ void MdiChild::closeViews() {
 void MdiChild::closeEvent(QCloseEvent* event) {
     markClosing();
     stopDocHelper();
-    m_stopRendering = true;
     disconnect(this, nullptr, nullptr, nullptr);
     closeViews();
     QWidget::closeEvent(event);

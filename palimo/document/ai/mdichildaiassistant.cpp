@@ -9,6 +9,7 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/files/textmeasures.h"
 #include "foundation/network/networkcalls.h"
+#include "foundation/services/accounttables.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/toast.h"
 #include "pageview/view/pagerender.h"
@@ -66,6 +67,15 @@ void MdiChild::showAIAssistant(bool show) {
         ShowUrlForm* pane = m_aiAssistantView;
         connect(pane, &ShowUrlForm::onReceiveGetRawRequestFromJS, this,
                 &MdiChild::requestToServerRaw);
+        // The page learns its module settings (switch, address) from the service's answer; an
+        // empty object until that answer came.
+        connect(pane, &ShowUrlForm::onReceiveGetAIInfo, this, [this](QString callback) {
+            const QJsonObject ai = g_moduleConfig.value(QStringLiteral("module"))
+                                       .toObject()
+                                       .value(QStringLiteral("ai"))
+                                       .toObject();
+            sendToAIPage(callback, {{"data", ai}, {"result", true}});
+        });
         connect(pane, &ShowUrlForm::onReceiveStopAIAnswer, this,
                 [this] { emit stopRequestRaw(aiChatUrl()); }, Qt::DirectConnection);
         connect(pane, &ShowUrlForm::requestGetFileQueryInfo, this, [this](QString callback) {

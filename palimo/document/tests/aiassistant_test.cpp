@@ -12,6 +12,7 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/textmeasures.h"
 #include "foundation/process/processstate.h"
+#include "foundation/services/accounttables.h"
 #include "ribbon/actions/actionids.h"
 #include "servedmainwindow.h"
 
@@ -152,6 +153,24 @@ TEST_F(AIAssistantTest, PageCallsGetTheTextIdentityAndAccountAndCloseThePaneWith
     QTest::qWait(300);
     EXPECT_EQ(answers.requests().size(), 1);
     EXPECT_TRUE(guideShown);
+}
+
+TEST_F(AIAssistantTest, ThePageAskingForItsSettingsGetsTheAIPartOfTheModuleConfiguration) {
+    MdiChild* w = windowWithPane();
+    ShowUrlForm* pane = w->aiAssistantView();
+    PageMessages messages(pane);
+    const QJsonObject saved = g_moduleConfig;
+    const QJsonObject ai{{"enable", true}, {"aiurl", url("/webai/ai.html")}};
+    // Before the service answered, then after.
+    g_moduleConfig = QJsonObject();
+    emit FakeViews::of(*pane)->invokeMethod(1, 0, "getAIInfo", {"onAIInfo"});
+    g_moduleConfig = QJsonObject{{"isValid", true},
+                                 {"module", QJsonObject{{"ai", ai}, {"login", QJsonObject()}}}};
+    emit FakeViews::of(*pane)->invokeMethod(1, 0, "getAIInfo", {"onAIInfo"});
+    g_moduleConfig = saved;
+    EXPECT_EQ(messages.to("onAIInfo"),
+              QList<QJsonObject>({QJsonObject{{"data", QJsonObject()}, {"result", true}},
+                                  QJsonObject{{"data", ai}, {"result", true}}}));
 }
 
 TEST_F(AIAssistantTest, QuestionsCarryTheSourceLanguageOnlyForTranslation) {

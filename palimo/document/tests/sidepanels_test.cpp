@@ -291,6 +291,22 @@ TEST_F(SidePanelsTest, ThePageTabShowsTheGridAloneAndLeavingRestoresTheWindow) {
         EXPECT_EQ(w->mainSplitter()->widget(i)->isVisible(), before[i]) << i;
 }
 
+// The main window marks a document closing before it closes its tab: from then on the page-edit
+// renderer draws nothing more.
+TEST_F(SidePanelsTest, ADocumentMarkedClosingDrawsNoFurtherPagePictures) {
+    ASSERT_TRUE(open(makePdf("pages.pdf", 5)));
+    MdiChild* w = child();
+    QSignalSpy pictures(w, &MdiChild::pageThumbnailReady);
+    w->initEditPageList(true);
+    LazyLoadListWidget* grid = w->editPageList();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.count() == 5; }));
+    w->markClosing();
+    emit grid->reqeustPage(3);
+    QTest::qWait(300);
+    EXPECT_EQ(pictures.count(), 5);
+}
+
 // Two documents left on the "页面" tab with their own page selections: the page-subset box
 // shows the selection of the document whose tab the user brings forward.
 TEST_F(SidePanelsTest, ThePageSubsetBoxFollowsTheDocumentBroughtForward) {
