@@ -219,7 +219,6 @@ void MainWindow::runLoginCheck(const QString& callbackName, std::function<Stored
         const StoredLoginCheck result = watcher->result();
         watcher->deleteLater();
         g_loginInfo = result.info;
-        chooseCurrentMessages(g_loginInfo.isValid != 0);
         emit uidValid(g_loginInfo.isValid != 0);
         if (result.asked)
             emit refreshLoginInfoFinish(callbackName, result.answered);

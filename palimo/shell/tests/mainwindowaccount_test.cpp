@@ -296,6 +296,35 @@ TEST_F(StoredAccountTest, OnlyTheFirstTokenLoadsTheRowAndNoRowMeansSignedOut) {
     EXPECT_EQ(valid.count(), 1);
 }
 
+// Message wording follows the account whoever reports the change: here the sign-in window
+// itself, not the start-up check.
+TEST_F(StoredAccountTest, SigningInThroughTheLoginWindowSwitchesTheMessageWording) {
+    g_strCloudAuth = "service-token";
+    auto* login = static_cast<LoginZekForm*>(window->getLoginForm(0, window.get(), true));
+    login->setRetryDelay(20);
+    g_currentMessages = g_guestMessages;
+    const struct {
+        const char* name;
+        FakeReply reply;
+        const QStringList& wording;
+    } cases[] = {
+        {"accepted", FakeReply::json(R"({"code":200,"data":{"userid":42,"username":"reader",)"
+                                     R"("zektoken":"zt-42"}})"),
+         g_userMessages},
+        {"refused", FakeReply::json(R"({"code":500})"), g_guestMessages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.route("POST", "/vozod/user/idenidlogin", c.reply);
+        QSignalSpy valid(window.get(), &MainWindow::uidValid);
+        emit login->webPage()->transmitInvokeMethod(1, 0, "deliverLoginInfo",
+                                                    {R"({"code":200,"uid":"tok"})"});
+        ASSERT_TRUE(testsupport::waitForSignals(valid));
+        EXPECT_EQ(g_currentMessages, c.wording);
+        EXPECT_EQ(g_currentRepairSuccessMessage, c.wording.first());
+    }
+}
+
 TEST_F(StoredAccountTest, UserButtonAndCard) {
     auto* button = window->findChild<QPushButton*>("userBtn");
     ASSERT_NE(button, nullptr);

@@ -9,6 +9,7 @@
 
 #include "foundation/data/dbmana.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/services/accounttables.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "print/printengine.h"
@@ -73,6 +74,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
             });
     // The user's copy of the translation pages' shared resources follows the shipped one.
     Translate::initTranslate();
+    // Every account change, whoever reports it (the start-up check, the sign-in window, a
+    // sign-out), picks the message wording for the signed-in or signed-out state.
+    connect(this, &MainWindow::uidValid, this, [](bool valid) { chooseCurrentMessages(valid); });
     m_fixObj = createFontRepairWorker();
     connectFixObj();
     connect(this, &MainWindow::printMessage, this, &MainWindow::onPrintMessage,
