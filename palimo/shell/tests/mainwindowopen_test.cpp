@@ -241,6 +241,32 @@ TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
     }));
 }
 
+// The drive page's open goes through the home tab and is answered back to it: opened (or already
+// open) or not, never with an error number, which the page keeps for its own local-copy step.
+TEST_F(MainWindowOpen, TheDrivePagesOpenIsAnsweredWithoutAnErrorNumber) {
+    HomeTab* home = window->homeTab();
+    ASSERT_NE(home, nullptr);
+    const QString drive = makePdf("drive.pdf");
+    const struct {
+        QString path;
+        bool opened;
+    } cases[] = {{makePdf("locked.pdf", "secret"), false}, {drive, true}, {drive, true}};
+    for (const auto& c : cases) {
+        ScopedDialogAnswers answers; // the locked document's error box
+        answers.push([](const ModalRequest& r) {
+            r.dialog->reject();
+            return QVariant();
+        });
+        QSignalSpy answered(home, &HomeTab::openHWCFileResult);
+        emit home->openHWCFile(c.path, "drive-id-7", "note-7", QString(), "onOpened");
+        ASSERT_EQ(answered.count(), 1) << c.path.toStdString();
+        EXPECT_EQ(answered[0][0].toBool(), c.opened) << c.path.toStdString();
+        EXPECT_EQ(answered[0][1].toInt(), 0) << c.path.toStdString();
+        EXPECT_EQ(answered[0][2].toString(), "onOpened");
+    }
+    EXPECT_EQ(tabTexts(), QStringList{"drive"});
+}
+
 // A drive document belongs to the drive user it was opened for; the recent-file menu lists it
 // while the drive is signed in and leaves it out once it is not.
 TEST_F(MainWindowOpen, RecentDriveDocumentsBelongToTheDriveUserAndShowOnlyWhileSignedIn) {
