@@ -132,6 +132,7 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     const QString path = normalisedPath(fileName);
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
         bringToFront(open);
+        restoreMinimisedWindow();
         return 2;
     }
     const QFileInfo info(path);
@@ -161,6 +162,7 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
                                 ? openEpub(source, documentId, FileKind)
                                 : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
                                                  documentId);
+    restoreMinimisedWindow();
     if (!window)
         return -1;
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
@@ -257,6 +259,19 @@ void MainWindow::bringToFront(QMdiSubWindow* window) {
     window->showMaximized();
     const int index = m_mdiArea->subWindowList().indexOf(window);
     m_titleBar->setCurrentIndex(index + 1, true);
+}
+
+// An open that ends while the window is minimised (a package download the user waited out
+// elsewhere, a sibling's request, the reopen after start) brings the window back as it was,
+// maximised or not, so the document or its error is seen.
+void MainWindow::restoreMinimisedWindow() {
+    QWidget* top = window();
+    if (!top->isMinimized())
+        return;
+    top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    top->show();
+    top->raise();
+    top->activateWindow();
 }
 
 QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {

@@ -609,6 +609,21 @@ TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     EXPECT_TRUE(services.requests().isEmpty());
 }
 
+// The user leaves the program while a package downloads: the window comes back with the
+// document, as it was before (not maximised here).
+TEST_F(PackageOpen, AWindowMinimisedDuringTheDownloadComesBackWithTheDocument) {
+    serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    services.route("GET", "/file", [&](const FakeRequest&) {
+        window->showMinimized();
+        return FakeReply::text(document);
+    });
+    EXPECT_EQ(window->openFile(package), 0); // the download reopened it
+    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(PackageOpen, NamesLeavingTheFolderAndNonWebAddressesAreRefused) {
     const struct {
         QString name;

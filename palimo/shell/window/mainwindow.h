@@ -753,6 +753,7 @@ private:
     // up, and the lists are read again when it is free.
     void watchBusyLibrary();
     void bringToFront(QMdiSubWindow* window);
+    void restoreMinimisedWindow();
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());
     void reportOpenFailure(void* openContext);
