@@ -23,6 +23,7 @@
 #include "shell/window/documentregistry.h"
 #include "shell/tabs/openerrors.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "saribbonbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,10 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     restoreMinimisedWindow();
     if (!window)
         return -1;
+    // A new document starts on the ribbon's first tab, not on the one the document before it
+    // was left on; the tab it is on from now is remembered for it.
+    if (m_ribbon)
+        m_ribbon->bar()->setCurrentIndex(0);
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
     if (!bOpenTemp)
         QTimer::singleShot(kRecentRecordDelayMs, this, [this, documentId, displayPath, FileKind] {
