@@ -29,6 +29,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -300,6 +303,24 @@ QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
             return window;
     }
     return nullptr;
+}
+
+QString MainWindow::getOpenedFileList() const {
+    QJsonArray list;
+    if (m_mdiArea) {
+        const QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+            auto* child = qobject_cast<MdiChild*>(sub->widget());
+            PageRender* view = child ? child->getPageRender(0) : nullptr;
+            if (!view)
+                continue;
+            list.append(QJsonObject{{QStringLiteral("file"), child->filePath()},
+                                    {QStringLiteral("note"), view->noteFilePath()},
+                                    {QStringLiteral("view"), view->getReadPositionJson()},
+                                    {QStringLiteral("active"), sub == active}});
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
 QIcon MainWindow::getFileIcon(const QString& path) {

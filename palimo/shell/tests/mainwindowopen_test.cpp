@@ -38,6 +38,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -493,6 +494,34 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     // Open here: the request opens at once and nobody is asked.
     EXPECT_EQ(window->openFileInMultiInstanseApp(path), 2);
     EXPECT_EQ(asked.count(), 1);
+}
+
+// Pages ask for the open documents through the meta-object: each in tab order with its note
+// file, where the reader is, and which one is in front.
+TEST_F(MainWindowOpen, TheOpenDocumentsAreListedInTabOrderWithTheActiveOneMarked) {
+    const QStringList paths{makePdf("first.pdf"), makePdf("second.pdf")};
+    ASSERT_EQ(window->openFile(paths.at(0)), 1);
+    ASSERT_EQ(window->openFile(paths.at(1), R"({"page":2,"scale_mode":2,"layout_mode":1})"), 1);
+    const auto listed = [this] {
+        QString text;
+        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "getOpenedFileList",
+                                              Q_RETURN_ARG(QString, text)));
+        return QJsonDocument::fromJson(text.toUtf8()).array();
+    };
+    // The document in front is listed where the reader is once its view shows it.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return listed().at(1).toObject().value("view").toObject().value("page").toInt() == 2;
+    })) << QJsonDocument(listed()).toJson().toStdString();
+    const QJsonArray list = listed();
+    ASSERT_EQ(list.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject entry = list.at(i).toObject();
+        EXPECT_EQ(entry.value("file").toString(), paths.at(i));
+        EXPECT_EQ(entry.value("note").toString(), viewOf(i)->noteFilePath());
+        EXPECT_TRUE(entry.value("note").toString().endsWith(".xml"))
+            << entry.value("note").toString().toStdString();
+        EXPECT_EQ(entry.value("active").toBool(), i == 1);
+    }
 }
 
 TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {

@@ -332,6 +332,10 @@ public slots:
     void openSecondryAppFile(QString fileName);
     // Shows the window (maximised when its state says so), raises and activates it.
     void showAndActivate();
+    // The open documents as JSON array text, in tab order, for pages that ask through the
+    // meta-object: per document window its "file", local "note" file, reading position
+    // ("view") and whether it is the "active" one. Changes nothing.
+    QString getOpenedFileList() const;
     void initMdiArea();
     void initFullscreenButton();
     void minimizedWindow();
