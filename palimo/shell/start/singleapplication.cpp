@@ -219,7 +219,10 @@ void SingleApplication::receiveMessage() {
     QLocalSocket* socket = m_server->nextPendingConnection();
     if (!socket)
         return;
-    if (!socket->bytesAvailable() && !socket->waitForReadyRead(kTimeoutMs)) {
+    // A sender that disconnects without writing sent the empty message (a start with an empty
+    // argument): it still brings this instance to the front. Only silence drops the connection.
+    if (!socket->bytesAvailable() && !socket->waitForReadyRead(kTimeoutMs) &&
+        socket->state() == QLocalSocket::ConnectedState) {
         qInfo() << "SingleApplication: no message:" << socket->errorString();
         socket->deleteLater();
         return;

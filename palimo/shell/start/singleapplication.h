@@ -14,8 +14,8 @@
 // private folder the process runs alone, unguarded.
 //
 // Protocol: one connection carries one message, the UTF-8 bytes of the text without framing;
-// the sender disconnects after writing. The first process turns each message into
-// messageAvailable. Messages that arrive before start-up connected that signal are held and
+// the sender disconnects after writing (a sender that writes nothing sends the empty text). The
+// first process turns each message into messageAvailable. Messages that arrive before start-up connected that signal are held and
 // released, in arrival order, when MsgAvailableSignalBindFlag(true) is emitted.
 //
 // GUI thread only. Nothing throws; failures are logged and leave the process running as a first

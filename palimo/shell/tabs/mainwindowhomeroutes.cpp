@@ -26,7 +26,9 @@ void MainWindow::connectHomeTab(HomeTab* home) {
             [this](QString path, QString fileId, QString noteId, QString position,
                    QString callback) {
                 const int result = openFile(path, position, true, 1, fileId, noteId);
-                emit openHWCFileResult(result > 0, result > 0 ? 0 : result, callback);
+                // The page's error numbers are those of its own local-copy step; a document
+                // the window could not open carries none of them.
+                emit openHWCFileResult(result > 0, 0, callback);
             });
     connect(home, &HomeTab::requestZekSelectLocalFileToOpen, this, [this](QString callback) {
         const int result = open();

@@ -23,11 +23,15 @@
 #include "shell/window/documentregistry.h"
 #include "shell/tabs/openerrors.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "saribbonbar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -132,6 +136,7 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     const QString path = normalisedPath(fileName);
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
         bringToFront(open);
+        restoreMinimisedWindow();
         return 2;
     }
     const QFileInfo info(path);
@@ -161,8 +166,13 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
                                 ? openEpub(source, documentId, FileKind)
                                 : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
                                                  documentId);
+    restoreMinimisedWindow();
     if (!window)
         return -1;
+    // A new document starts on the ribbon's first tab, not on the one the document before it
+    // was left on; the tab it is on from now is remembered for it.
+    if (m_ribbon)
+        m_ribbon->bar()->setCurrentIndex(0);
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
     if (!bOpenTemp)
         QTimer::singleShot(kRecentRecordDelayMs, this, [this, documentId, displayPath, FileKind] {
@@ -259,6 +269,19 @@ void MainWindow::bringToFront(QMdiSubWindow* window) {
     m_titleBar->setCurrentIndex(index + 1, true);
 }
 
+// An open that ends while the window is minimised (a package download the user waited out
+// elsewhere, a sibling's request, the reopen after start) brings the window back as it was,
+// maximised or not, so the document or its error is seen.
+void MainWindow::restoreMinimisedWindow() {
+    QWidget* top = window();
+    if (!top->isMinimized())
+        return;
+    top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
+
 QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
     if (!m_mdiArea)
         return nullptr;
@@ -280,6 +303,24 @@ QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
             return window;
     }
     return nullptr;
+}
+
+QString MainWindow::getOpenedFileList() const {
+    QJsonArray list;
+    if (m_mdiArea) {
+        const QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+            auto* child = qobject_cast<MdiChild*>(sub->widget());
+            PageRender* view = child ? child->getPageRender(0) : nullptr;
+            if (!view)
+                continue;
+            list.append(QJsonObject{{QStringLiteral("file"), child->filePath()},
+                                    {QStringLiteral("note"), view->noteFilePath()},
+                                    {QStringLiteral("view"), view->getReadPositionJson()},
+                                    {QStringLiteral("active"), sub == active}});
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
 QIcon MainWindow::getFileIcon(const QString& path) {

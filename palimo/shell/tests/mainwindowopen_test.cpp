@@ -38,6 +38,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -239,6 +240,32 @@ TEST_F(MainWindowOpen, ADriveDocumentOpensUnderTheDrivesId) {
         row.exec("select filekind from recent_files where id='drive-id-7'");
         return row.next() && row.value(0).toInt() == 1;
     }));
+}
+
+// The drive page's open goes through the home tab and is answered back to it: opened (or already
+// open) or not, never with an error number, which the page keeps for its own local-copy step.
+TEST_F(MainWindowOpen, TheDrivePagesOpenIsAnsweredWithoutAnErrorNumber) {
+    HomeTab* home = window->homeTab();
+    ASSERT_NE(home, nullptr);
+    const QString drive = makePdf("drive.pdf");
+    const struct {
+        QString path;
+        bool opened;
+    } cases[] = {{makePdf("locked.pdf", "secret"), false}, {drive, true}, {drive, true}};
+    for (const auto& c : cases) {
+        ScopedDialogAnswers answers; // the locked document's error box
+        answers.push([](const ModalRequest& r) {
+            r.dialog->reject();
+            return QVariant();
+        });
+        QSignalSpy answered(home, &HomeTab::openHWCFileResult);
+        emit home->openHWCFile(c.path, "drive-id-7", "note-7", QString(), "onOpened");
+        ASSERT_EQ(answered.count(), 1) << c.path.toStdString();
+        EXPECT_EQ(answered[0][0].toBool(), c.opened) << c.path.toStdString();
+        EXPECT_EQ(answered[0][1].toInt(), 0) << c.path.toStdString();
+        EXPECT_EQ(answered[0][2].toString(), "onOpened");
+    }
+    EXPECT_EQ(tabTexts(), QStringList{"drive"});
 }
 
 // A drive document belongs to the drive user it was opened for; the recent-file menu lists it
@@ -469,6 +496,34 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     EXPECT_EQ(asked.count(), 1);
 }
 
+// Pages ask for the open documents through the meta-object: each in tab order with its note
+// file, where the reader is, and which one is in front.
+TEST_F(MainWindowOpen, TheOpenDocumentsAreListedInTabOrderWithTheActiveOneMarked) {
+    const QStringList paths{makePdf("first.pdf"), makePdf("second.pdf")};
+    ASSERT_EQ(window->openFile(paths.at(0)), 1);
+    ASSERT_EQ(window->openFile(paths.at(1), R"({"page":2,"scale_mode":2,"layout_mode":1})"), 1);
+    const auto listed = [this] {
+        QString text;
+        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "getOpenedFileList",
+                                              Q_RETURN_ARG(QString, text)));
+        return QJsonDocument::fromJson(text.toUtf8()).array();
+    };
+    // The document in front is listed where the reader is once its view shows it.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return listed().at(1).toObject().value("view").toObject().value("page").toInt() == 2;
+    })) << QJsonDocument(listed()).toJson().toStdString();
+    const QJsonArray list = listed();
+    ASSERT_EQ(list.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject entry = list.at(i).toObject();
+        EXPECT_EQ(entry.value("file").toString(), paths.at(i));
+        EXPECT_EQ(entry.value("note").toString(), viewOf(i)->noteFilePath());
+        EXPECT_TRUE(entry.value("note").toString().endsWith(".xml"))
+            << entry.value("note").toString().toStdString();
+        EXPECT_EQ(entry.value("active").toBool(), i == 1);
+    }
+}
+
 TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {
     const QString first = makePdf("first.pdf");
     const QString second = makePdf("second.pdf");
@@ -581,6 +636,21 @@ TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     EXPECT_EQ(window->openFile(package), 1);
     EXPECT_EQ(tabTexts(), QStringList{"lecture"});
     EXPECT_TRUE(services.requests().isEmpty());
+}
+
+// The user leaves the program while a package downloads: the window comes back with the
+// document, as it was before (not maximised here).
+TEST_F(PackageOpen, AWindowMinimisedDuringTheDownloadComesBackWithTheDocument) {
+    serveDescriptor("book.pdf", services.baseUrl() + "/file");
+    services.route("GET", "/file", [&](const FakeRequest&) {
+        window->showMinimized();
+        return FakeReply::text(document);
+    });
+    EXPECT_EQ(window->openFile(package), 0); // the download reopened it
+    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PackageOpen, NamesLeavingTheFolderAndNonWebAddressesAreRefused) {

@@ -303,6 +303,29 @@ TEST_F(ReaderControls, CtrlTabFromAFocusedPageViewFollowsTheTitleBarsCycle) {
     EXPECT_TRUE(second->isVisible());
 }
 
+// A newly opened document starts on the ribbon's first tab, whichever tab the document before
+// it was left on; that one keeps its own tab when its title-bar tab brings it back.
+TEST_F(ReaderControls, ANewDocumentStartsOnTheFirstRibbonTabAndTheOldOneKeepsItsOwn) {
+    ASSERT_NE(open(makePdf("first.pdf", 2)), nullptr);
+    auto* ribbon = window->findChild<SARibbonBar*>();
+    QTabBar* ribbonTabs = ribbon->ribbonTabBar();
+    int view = -1;
+    for (int i = 0; i < ribbonTabs->count(); ++i)
+        if (ribbonTabs->tabText(i) == QStringLiteral("视图"))
+            view = i;
+    ASSERT_GT(view, 0);
+    QTest::mouseClick(ribbonTabs, Qt::LeftButton, {}, ribbonTabs->tabRect(view).center());
+    ASSERT_EQ(ribbon->currentIndex(), view);
+
+    ASSERT_NE(open(makePdf("second.pdf", 2)), nullptr);
+    EXPECT_EQ(ribbon->currentIndex(), 0);
+    TitleBarWithTab* bar = window->titleBar();
+    QTest::mouseClick(bar->tabBar(), Qt::LeftButton, {}, bar->tabBar()->tabRect(1).center());
+    EXPECT_EQ(ribbon->currentIndex(), view);
+    QTest::mouseClick(bar->tabBar(), Qt::LeftButton, {}, bar->tabBar()->tabRect(2).center());
+    EXPECT_EQ(ribbon->currentIndex(), 0);
+}
+
 // Escape in the focused page view leaves full screen, however full screen was entered, and
 // once out (also after leaving by F11) it takes the view back to the select tool. Twice round,
 // so a leftover of the first round shows.

@@ -195,11 +195,13 @@ TEST(Startup, SecondInstanceHandsItsArgumentToTheFirstAndExitsZero) {
         {{file}, file},
         {{QStringLiteral("pw=800,ph=600,filePath=/x.pdf")},
          QStringLiteral("pw=800,ph=600,filePath=/x.pdf")},
+        {{QString()}, QString()}, // an empty argument still brings the first to the front
     };
     for (const auto& c : cases) {
         EXPECT_EQ(runSecondInstance(root.path(), c.arguments), 0);
-        EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + c.received))
-            << c.received.toStdString();
+        EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + c.received +
+                                        QLatin1Char('\n')))
+            << c.received.toStdString() << first.output().toStdString();
     }
     EXPECT_EQ(first.output().count(kReady), 1);
     EXPECT_TRUE(first.signalAndWait(SIGTERM));

@@ -332,6 +332,10 @@ public slots:
     void openSecondryAppFile(QString fileName);
     // Shows the window (maximised when its state says so), raises and activates it.
     void showAndActivate();
+    // The open documents as JSON array text, in tab order, for pages that ask through the
+    // meta-object: per document window its "file", local "note" file, reading position
+    // ("view") and whether it is the "active" one. Changes nothing.
+    QString getOpenedFileList() const;
     void initMdiArea();
     void initFullscreenButton();
     void minimizedWindow();
@@ -753,6 +757,7 @@ private:
     // up, and the lists are read again when it is free.
     void watchBusyLibrary();
     void bringToFront(QMdiSubWindow* window);
+    void restoreMinimisedWindow();
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());
     void reportOpenFailure(void* openContext);
