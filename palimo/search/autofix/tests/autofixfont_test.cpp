@@ -12,7 +12,9 @@
 #include "pdffixture.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/process/processstate.h"
+#include "foundation/widgets/themehelper.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -291,3 +293,40 @@ TEST(MaskWidget, CoversTheParentWithTheAnimationCentredUntilTheJobEnds) {
     counter.hideMask();
     EXPECT_FALSE(mask->isVisible());
 }
+
+// The mask dims the window it covers in either theme, and its text stands out light on it.
+class MaskThemeTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ThemeHelper::resetForTest();
+        QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", GetParam());
+        ThemeHelper::setStyleSheet(nullptr);
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(QString());
+        ThemeHelper::resetForTest();
+        QSettings().remove("APPEARANCE/OVERALL_APPEARANCE");
+    }
+};
+
+TEST_P(MaskThemeTest, DimsTheWindowWithLightText) {
+    QWidget main;
+    main.setGeometry(40, 30, 800, 600);
+    main.show();
+    AutoFixCounter counter(&main);
+    MaskWidget* mask = counter.mask();
+    mask->coverParent();
+    mask->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mask, testsupport::kEventDeadlineMs));
+    const QImage shot = mask->grab().toImage();
+    EXPECT_LT(QColor(shot.pixel(5, 5)).lightness(), 100) << "theme " << GetParam();
+    const QRect text = mask->textLabel()->geometry();
+    int lightest = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            lightest = std::max(lightest, QColor(shot.pixel(x, y)).lightness());
+    EXPECT_GT(lightest, 200) << "theme " << GetParam();
+    counter.hideMask();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MaskThemeTest, ::testing::Values(1, 2));
