@@ -71,13 +71,14 @@ bool hasElementChild(const pugi::xml_node& n) {
     return false;
 }
 
-bool setDataOf(pugi::xml_node n, const std::string& data) {
+bool setDataOf(pugi::xml_node n, const std::string& data,
+               pugi::xml_node_type kind = pugi::node_pcdata) {
     if (!n || hasElementChild(n))
         return false;
     while (n.first_child())
         n.remove_child(n.first_child());
-    if (!data.empty())
-        n.append_child(pugi::node_pcdata).set_value(data.c_str());
+    if (!data.empty() || kind == pugi::node_cdata)
+        n.append_child(kind).set_value(data.c_str());
     return true;
 }
 
@@ -435,6 +436,10 @@ bool CMarkup::SetChildAttrib(const std::string& name, int value) {
 bool CMarkup::SetData(const std::string& data) { return setDataOf(d->main, data); }
 
 bool CMarkup::SetChildData(const std::string& data) { return setDataOf(d->child, data); }
+
+bool CMarkup::SetCData(const std::string& data) {
+    return setDataOf(d->main, data, pugi::node_cdata);
+}
 
 bool CMarkup::RemoveElem() {
     if (!d->main)

@@ -108,6 +108,9 @@ public:
     // Replaces the character data; false when the element has child elements.
     bool SetData(const std::string& data);
     bool SetChildData(const std::string& data);
+    // As SetData, but the data is written as a CDATA section (split where the data holds "]]>",
+    // which one section cannot carry).
+    bool SetCData(const std::string& data);
     // Removes the main element; the main position moves to the previous element (or none).
     bool RemoveElem();
     // Removes the child element; the child position moves to the previous child (or none).

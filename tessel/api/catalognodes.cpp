@@ -47,17 +47,39 @@ std::string TitleText(const DocoraCatalogNode& node) {
     return Utf16ToUtf8(std::u16string(node.title, static_cast<size_t>(node.titleLength)));
 }
 
+// The destination text of a kind 1 node (at offset 16) or a kind 2 node (at offset 4, over page
+// and x); null for other kinds.
+const docora_u16* DestText(const DocoraCatalogNode& node) {
+    if (node.kind == 1)
+        return node.destText;
+    if (node.kind != 2)
+        return nullptr;
+    const docora_u16* text = nullptr;
+    std::memcpy(&text, reinterpret_cast<const char*>(&node) + 4, sizeof text); // unaligned
+    return text;
+}
+
+std::string DestTextUtf8(const docora_u16* text) {
+    std::u16string wide;
+    for (; text != nullptr && *text != 0; ++text)
+        wide += static_cast<char16_t>(*text);
+    return Utf16ToUtf8(wide);
+}
+
 // "name" and "dest" of one node, then its child level.
 void WriteNode(CMarkup& xml, const DocoraCatalogNode& node, int& count) {
-    xml.AddElem("name", TitleText(node));
+    xml.AddElem("name");
+    xml.SetCData(TitleText(node));
     ++count;
     xml.AddElem("dest");
     xml.SetAttrib("type", node.kind);
-    if (node.kind == 0) {
+    if (node.kind == 0 || node.kind == 1) {
         xml.SetAttrib("page", node.page);
         xml.SetAttrib("x", node.x);
         xml.SetAttrib("y", node.y);
     }
+    if (node.kind == 1 || node.kind == 2)
+        xml.SetCData(DestTextUtf8(DestText(node)));
     if (node.child != nullptr)
         WriteCatalogItems(xml, *node.child, count);
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace {
 
 // An "Extract" result with one "Catalog" per (title, page, xMin, yMin).
@@ -69,18 +73,77 @@ TEST(CatalogNodes, OneLevelOfKindZeroNodes) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(xml.GetDoc(), "<catalog item-count=\"3\">\n"
                             "\t<items>\n"
-                            "\t\t<name>第一章 绪论</name>\n"
+                            "\t\t<name><![CDATA[第一章 绪论]]></name>\n"
                             "\t\t<dest type=\"0\" page=\"3\" x=\"71\" y=\"100\" />\n"
                             "\t\t<item>\n"
-                            "\t\t\t<name>Methods</name>\n"
+                            "\t\t\t<name><![CDATA[Methods]]></name>\n"
                             "\t\t\t<dest type=\"0\" page=\"7\" x=\"-2\" y=\"0\" />\n"
                             "\t\t</item>\n"
                             "\t\t<item>\n"
-                            "\t\t\t<name>Results &amp; discussion</name>\n"
+                            "\t\t\t<name><![CDATA[Results & discussion]]></name>\n"
                             "\t\t\t<dest type=\"0\" page=\"12\" x=\"72\" y=\"540\" />\n"
                             "\t\t</item>\n"
                             "\t</items>\n"
                             "</catalog>\n");
+}
+
+// The engine's own outline nodes carry destination texts and child levels; the catalog XML
+// writes them as the node layout gives them.
+TEST(CatalogNodes, DestinationOfEveryKindAndChildLevels) {
+    const std::u16string named = u"Sec. 2";
+    const std::u16string uri = u"https://example.org/a?b=1&c";
+    auto node = [](int32_t kind, const char16_t* title) {
+        const size_t n = std::char_traits<char16_t>::length(title);
+        auto* made = static_cast<DocoraCatalogNode*>(std::calloc(1, 54 + 2 * n));
+        made->kind = kind;
+        made->titleLength = int32_t(n);
+        std::memcpy(made->title, title, 2 * n);
+        return made;
+    };
+    DocoraCatalogNode* first = node(0, u"A");
+    first->page = 2;
+    first->x = 10;
+    first->y = 20;
+    DocoraCatalogNode* child = node(1, u"A.1");
+    child->page = 3;
+    child->x = 4;
+    child->y = 5;
+    child->destText = const_cast<docora_u16*>(reinterpret_cast<const docora_u16*>(named.c_str()));
+    first->child = child;
+    DocoraCatalogNode* second = node(2, u"B");
+    const docora_u16* uriText = reinterpret_cast<const docora_u16*>(uri.c_str());
+    std::memcpy(reinterpret_cast<char*>(second) + 4, &uriText, sizeof uriText); // over page, x
+    first->next = second;
+    DocoraCatalogNode* third = node(7, u"C");
+    second->next = third;
+
+    CMarkup xml;
+    xml.AddElem("catalog");
+    int count = 0;
+    xml.IntoElem();
+    WriteCatalogItems(xml, *first, count);
+    xml.OutOfElem();
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(xml.GetDoc(), "<catalog>\n"
+                            "\t<items>\n"
+                            "\t\t<name><![CDATA[A]]></name>\n"
+                            "\t\t<dest type=\"0\" page=\"2\" x=\"10\" y=\"20\" />\n"
+                            "\t\t<items>\n"
+                            "\t\t\t<name><![CDATA[A.1]]></name>\n"
+                            "\t\t\t<dest type=\"1\" page=\"3\" x=\"4\" y=\"5\"><![CDATA[Sec. 2]]></dest>\n"
+                            "\t\t</items>\n"
+                            "\t\t<item>\n"
+                            "\t\t\t<name><![CDATA[B]]></name>\n"
+                            "\t\t\t<dest type=\"2\"><![CDATA[https://example.org/a?b=1&c]]></dest>\n"
+                            "\t\t</item>\n"
+                            "\t\t<item>\n"
+                            "\t\t\t<name><![CDATA[C]]></name>\n"
+                            "\t\t\t<dest type=\"7\" />\n"
+                            "\t\t</item>\n"
+                            "\t</items>\n"
+                            "</catalog>\n");
+    for (DocoraCatalogNode* made : {first, child, second, third})
+        std::free(made);
 }
 
 TEST(CatalogNodes, NoCatalogGivesNoList) {

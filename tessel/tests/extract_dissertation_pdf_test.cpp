@@ -108,6 +108,8 @@ TEST(DissertationPdf, CatalogExportsAndNotePackage) {
     ASSERT_TRUE(xml.Load(catalogXml));
     ASSERT_TRUE(xml.FindElem("catalog"));
     EXPECT_EQ(xml.GetAttrib("item-count"), "2");
+    // Titles stand in CDATA sections.
+    EXPECT_NE(exporttest::ReadBytes(catalogXml).find("<name><![CDATA["), std::string::npos);
 
     std::vector<int> pages;
     for (DocoraCatalogNode* n = first; n != nullptr;) {

@@ -160,6 +160,32 @@ TEST(Markup, DataAndAttributesReplaceInPlace) {
     EXPECT_FALSE(xml.SetData("mixed")); // an element with children keeps them
 }
 
+TEST(Markup, CDataSectionsKeepTheirTextWhole) {
+    struct Case {
+        std::string data;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"A & <B>", "<x><![CDATA[A & <B>]]></x>\n"},
+        {"", "<x><![CDATA[]]></x>\n"},
+        // One section cannot carry its own end: it is split there.
+        {"a]]>b", "<x><![CDATA[a]]]]><![CDATA[>b]]></x>\n"},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        xml.AddElem("x", "old");
+        ASSERT_TRUE(xml.SetCData(c.data));
+        EXPECT_EQ(xml.GetDoc(), c.written) << c.data;
+        CMarkup back(xml.GetDoc());
+        ASSERT_TRUE(back.FindElem("x"));
+        EXPECT_EQ(back.GetData(), c.data);
+    }
+    CMarkup parent;
+    parent.AddElem("p");
+    parent.AddChildElem("y");
+    EXPECT_FALSE(parent.SetCData("mixed"));
+}
+
 TEST(Markup, DeclarationAndProcessingInstruction) {
     CMarkup xml;
     ASSERT_TRUE(xml.AddNode(CMarkup::MNT_PROCESSING_INSTRUCTION,
