@@ -163,9 +163,9 @@ TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
     // First request for page 1: try, then render, at the render dpi and view index 0.
     EXPECT_TRUE(requests[0].contains(QString(" %1 0 100 ").arg(1 | 0x30000 | kDocoraRender32))) << requests[0];
     EXPECT_TRUE(requests[0].contains(QString(" %1 0 0 -> 1").arg(view->renderDpi()))) << requests[0];
-    // The neighbour comes ahead in 24-bit pixels, converted once for drawing.
-    EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000)).size() >= 1)
-        << requests.join('\n');
+    // The neighbour comes ahead in the same 32-bit words, drawn as they are.
+    const QString neighbourRequest = QString(" %1 0 100 ").arg(2 | 0x20000 | kDocoraRender32);
+    EXPECT_TRUE(requests.filter(neighbourRequest).size() >= 1) << requests.join('\n');
     ASSERT_TRUE(viewtest::waitForPicture(view, 2));
     PageCacheEntry* neighbour = view->requestPage(2, 100);
     ASSERT_TRUE(neighbour);
