@@ -3,9 +3,9 @@
 //
 // What is compared with what, like with like:
 //   FirstPageAheadPaired and Scroll50AheadPaired: the view against an engine loop that does the
-//                       view's work: the same pages rendered ahead (the page wanted on screen in
-//                       the 32-bit words the view asks for, renderAheadPages() pages after it in
-//                       the 24-bit pixels of the view's prefetches), through the same engine
+//                       view's work: the same pages rendered ahead (the page wanted on screen and
+//                       renderAheadPages() pages after it, as prefetches, all in the 32-bit
+//                       words the view asks for), through the same engine
 //                       queue (entry 363) on the same render threads, each step waiting for the
 //                       page it shows. The view's first page (open to page 1 painted) or its
 //                       50-page scroll (page 1 to 51, each painted) and the loop's take turns,
@@ -22,7 +22,7 @@
 //                       on one thread, nothing rendered ahead;
 //   EngineKept50:       EngineDirect50 keeping as many pictures alive as the view's cache does;
 //   EngineQueued50:     the engine's own asynchronous renders (363) of the same 50 pages in the
-//                       24-bit pixels the view asks for ahead of the screen, received on the
+//                       32-bit words the view asks for ahead of the screen, received on the
 //                       engine's thread, all asked for at once;
 //   EngineQueuedFirstPage: open and page 1 the same way, in the 32-bit words the view asks for
 //                       the page on screen;
@@ -312,7 +312,7 @@ void EngineDirect50(benchmark::State& state)
 
 // Every render fills a buffer that left the processor's caches since its last use, where
 // EngineDirect50 reuses the one it has just freed: what a cache that keeps the engine's own
-// buffers would cost. The view copies its pictures ahead out of the engine's buffer instead.
+// buffers would cost, as the view's does.
 void EngineKept50(benchmark::State& state)
 {
     engineScroll(state, kCachedPictures);
@@ -377,7 +377,8 @@ void EngineQueued50(benchmark::State& state)
         // Farthest first: the engine renders the newest request first.
         for (int page = kScrolled + 1; page >= 2; --page) {
             int zoom = 100;
-            docora_363(handles.first, page | 0x20000, 0, &zoom, renderDpi(), 1, 0);
+            docora_363(handles.first, page | 0x20000 | kDocoraRender32, 0, &zoom, renderDpi(), 1,
+                       0);
         }
         waitForPictures();
     }
@@ -555,8 +556,8 @@ int receivePage(int code, void* record)
 }
 
 // The view's requests without the view: show() asks for the page on screen, if it was not
-// asked for before, in the view's 32-bit words, then for the pages ahead of it not yet asked
-// for as prefetches in 24-bit pixels (farthest first, as the view asks: the engine renders the
+// asked for before, then for the pages ahead of it not yet asked for as prefetches, all in the
+// view's 32-bit words (farthest first, as the view asks: the engine renders the
 // newest prefetch first), and waits for the page's picture. The engine renders them on its
 // render threads, the same ones the view's requests go to.
 class AheadEngine {
@@ -569,7 +570,7 @@ public:
             ask(page | kDocoraRender32);
         for (int p = std::min(page + m_ahead, kPages); p > page; --p)
             if (m_asked.insert(p).second)
-                ask(p | 0x20000);
+                ask(p | 0x20000 | kDocoraRender32);
         std::unique_lock<std::mutex> lock(g_arrivals.mutex);
         g_arrivals.arrived.wait(lock, [&] { return g_arrivals.pages.count({m_doc, page}) != 0; });
     }

@@ -51,6 +51,9 @@ public:
     void settle(void* doc, int page);
     // How long an unanswered render keeps the page from being asked again.
     void setPendingLimit(std::chrono::milliseconds limit) { m_pendingLimit = limit; }
+    // Whether the engine renders page at zoom for this view or its picture is on the way, for
+    // no longer than the pending limit.
+    bool isPending(void* doc, int page, int zoom);
 
     int lastRequestedPage() const { return m_lastRequestedPage; }
     void reset() { m_lastRequestedPage = 0; }
@@ -66,7 +69,6 @@ private:
     void requestMissing(void* doc, int page, int zoom);
     void prefetch(void* doc, int page, int zoom, int pageCount);
     void render(void* doc, int pageAndFlag, int zoom);
-    bool isPending(void* doc, int page, int zoom);
     void forgetPage(void* doc, int page); // m_pendingMutex held
 
     PageCache& m_cache;

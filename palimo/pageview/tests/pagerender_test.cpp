@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // Test messages show Qt text as UTF-8.
 std::ostream& operator<<(std::ostream& os, const QString& s)
@@ -163,9 +164,9 @@ TEST_F(PageViewTest, RendersTheVisiblePageThroughTheEngineAndPaintsIt)
     // First request for page 1: try, then render, at the render dpi and view index 0.
     EXPECT_TRUE(requests[0].contains(QString(" %1 0 100 ").arg(1 | 0x30000 | kDocoraRender32))) << requests[0];
     EXPECT_TRUE(requests[0].contains(QString(" %1 0 0 -> 1").arg(view->renderDpi()))) << requests[0];
-    // The neighbour comes ahead in 24-bit pixels, converted once for drawing.
-    EXPECT_TRUE(requests.filter(QString(" %1 0 100 ").arg(2 | 0x20000)).size() >= 1)
-        << requests.join('\n');
+    // The neighbour comes ahead in the same 32-bit words, drawn as they are.
+    const QString neighbourRequest = QString(" %1 0 100 ").arg(2 | 0x20000 | kDocoraRender32);
+    EXPECT_TRUE(requests.filter(neighbourRequest).size() >= 1) << requests.join('\n');
     ASSERT_TRUE(viewtest::waitForPicture(view, 2));
     PageCacheEntry* neighbour = view->requestPage(2, 100);
     ASSERT_TRUE(neighbour);
@@ -263,6 +264,71 @@ TEST_F(PageViewTest, KeepsOnlyResultsNearTheVisiblePages)
     view->readerMessage(1, z + 2, 0, 96, 0, 0, 8, 8, 8 * 24, hidden);
     ASSERT_TRUE(waitFor([&] { return !linesOf(traceLines(second), 365).filter(hexPointer(hidden)).isEmpty(); }));
     EXPECT_FALSE(view->pageCache().contains(view->document(), 1, 0, z + 2));
+}
+
+// Records, for every paint of the viewport, whether the page's picture was in the cache then.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(PageRender* view, int page) : m_view(view), m_page(page)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            withPicture.push_back(m_view->pageCache().contains(m_view->document(), m_page, 0,
+                                                               m_view->zoomPercent()));
+        return false;
+    }
+    std::vector<bool> withPicture;
+
+private:
+    PageRender* m_view;
+    int m_page;
+};
+
+TEST_F(PageViewTest, AJumpToAPageBeingRenderedKeepsTheLastFrameUntilItsPictureComes)
+{
+    PageRender* view = makeView(makePdf("hold.pdf", 12));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    view->viewport()->repaint();
+    const int z = view->zoomPercent();
+    QWidget other;
+    // The page as the engine starts rendering it, with nothing else of the view's on its way:
+    // while another window is current, the engine's renders for the view are refused.
+    const auto renderingOnly = [&](int page) {
+        ASSERT_TRUE(viewtest::waitForPicture(view, page)); // rendered ahead: none in flight
+        host.current = &other;
+        view->clearPageCache();
+        host.current = &window;
+        ASSERT_EQ(view->onRenderProgress(page, z | 0x20000, 0), 1);
+        host.current = &other;
+    };
+
+    const int page = view->lastVisiblePage() + 1;
+    renderingOnly(page);
+    PaintWatch watch(view, page);
+    view->gotoPage(page, -1, -1, 0, false);
+    QCoreApplication::sendPostedEvents(); // where the jump's repaint would come
+    EXPECT_TRUE(watch.withPicture.empty());
+    host.current = &window;
+    const QSize size = view->getPageRect(page - 1).size();
+    view->readerMessage(page, z, 0, view->renderDpi(), 0, 0, size.width(), size.height(),
+                        size.width() * 4 * size.height(),
+                        std::calloc(size_t(size.width()) * 4 * size.height(), 1));
+    ASSERT_TRUE(waitFor([&] { return !watch.withPicture.empty(); }));
+    EXPECT_EQ(watch.withPicture, std::vector<bool>(watch.withPicture.size(), true));
+
+    // A picture that does not come holds the frame only a moment.
+    const int next = view->lastVisiblePage() + 1;
+    renderingOnly(next);
+    PaintWatch nextWatch(view, next);
+    view->gotoPage(next, -1, -1, 0, false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(nextWatch.withPicture.empty());
+    ASSERT_TRUE(waitFor([&] { return !nextWatch.withPicture.empty(); }));
+    EXPECT_FALSE(nextWatch.withPicture.front());
+    host.current = &window;
 }
 
 TEST_F(PageViewTest, SettingsChooseTheLayoutAndTheZoom)

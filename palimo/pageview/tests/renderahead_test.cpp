@@ -130,7 +130,7 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     ASSERT_LE(view->lastVisiblePage(), ahead - 2);
     ASSERT_TRUE(cached(ahead, 100));
     QCoreApplication::processEvents(); // the requests follow the paint
-    const QString request = QString(" %1 0 125 ").arg(ahead | 0x20000);
+    const QString request = QString(" %1 0 125 ").arg(ahead | 0x20000 | kDocoraRender32);
     EXPECT_FALSE(viewtest::linesOf(viewtest::traceLines(tracePath(), start), 363)
                      .filter(request)
                      .isEmpty());

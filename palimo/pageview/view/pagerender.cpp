@@ -49,15 +49,14 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
       m_viewIndex(viewIndex),
       m_requester(m_pageCache,
                   [this](void* d, int pageAndFlag, int* zoom, int mode) {
-                      // A page the screen waits for comes in 32-bit words, drawn from the
-                      // engine's buffer as it is. A page rendered ahead comes in 24-bit pixels,
-                      // which the consumer thread converts while the engine renders the next: the
-                      // engine fills a quarter less memory, in a buffer the conversion gives back
-                      // at once, still in the processor's caches for the next render, where a
-                      // 32-bit buffer stays in the cache with its page.
-                      const bool ahead = PageRequester::isPrefetch(pageAndFlag);
-                      return docora_363(d, ahead ? pageAndFlag : pageAndFlag | kDocoraRender32, 0,
-                                        zoom, m_renderDpi, mode, m_viewIndex);
+                      // Every page comes in 32-bit words, drawn from the engine's buffer as it
+                      // is and cached on arrival. Pages ahead in 24-bit pixels let the engine
+                      // reuse one buffer still in the processor's caches, but their conversion
+                      // cost the view more processor time than the engine saved, and delayed
+                      // the picture of a page reached while it was converted. The cache holds
+                      // 32-bit pictures either way.
+                      return docora_363(d, pageAndFlag | kDocoraRender32, 0, zoom, m_renderDpi,
+                                        mode, m_viewIndex);
                   }),
       m_consumer(m_renderQueue, m_pageCache)
 {

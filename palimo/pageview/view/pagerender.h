@@ -767,6 +767,15 @@ private:
 
     QTimer* m_repaintTimer = nullptr;
     bool m_paintedSinceTimer = false;
+    // A jump to a page whose picture the engine is rendering keeps the last frame on screen until
+    // the picture arrives (or a short limit passes), instead of painting the page blank first
+    // and again a moment later. Any paint ends the hold.
+    bool holdFrameFor(int page);
+    void endFrameHold();
+    QTimer* m_frameHoldTimer = nullptr;
+    bool m_holdingFrame = false;
+    bool m_jumping = false;      // gotoPage scrolls: it decides on the repaint itself
+    bool m_jumpScrolled = false; // the view scrolled during the jump
     int m_lastPaintedCurrentPage = 0;
     int m_translatedPage = -1;
     QRect m_translatedRect;

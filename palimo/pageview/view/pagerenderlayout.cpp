@@ -49,7 +49,8 @@ void PageRender::setVerticalScroll(int y)
 
 void PageRender::repaintViewport()
 {
-    viewport()->update();
+    if (!m_jumping)
+        viewport()->update();
 }
 
 void PageRender::afterVisiblePagesChanged()
@@ -158,7 +159,10 @@ void PageRender::scrollContentsBy(int dx, int dy)
     const int y = m_state.scroll.y();
     m_layout->updateVisiblePages(m_state, *this, y, y + dy);
     afterVisiblePagesChanged();
-    viewport()->update();
+    if (m_jumping)
+        m_jumpScrolled = true;
+    else
+        viewport()->update();
     captureViewState();
     notePopupFollowScroll(dx, dy);
 }
@@ -181,12 +185,16 @@ bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
     const bool ok = m_layout && page >= 1 && page <= m_state.pageCount;
     if (ok) {
         syncLayoutState();
+        m_jumping = true;
+        m_jumpScrolled = false;
         m_layout->scrollToPage(m_state, *this, page, x, y, page < m_state.currentPage ? 1 : flag,
                                percent);
+        m_jumping = false;
         stopGestureRoll(); // a fling still rolling would carry the view past the page
     }
     emit updateActionsSignal(this);
-    viewport()->update();
+    if (!ok || !m_jumpScrolled || !holdFrameFor(page))
+        viewport()->update();
     return ok;
 }
 

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kRepaintIntervalMs = 500;
+// Longest a jump keeps the last frame for the picture being rendered: a few frames, unnoticed.
+constexpr int kFrameHoldMs = 50;
 
 // Said once per process, the first time a page is drawn from a picture at its own zoom: how long
 // the program takes from start to a readable page is measured against this line.
@@ -50,9 +52,45 @@ void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
 
 } // namespace
 
+bool PageRender::holdFrameFor(int page)
+{
+    // Only over a frame of this view, and only while the picture is on its way: a page the
+    // engine has not started may wait behind others.
+    if (m_paintedPages.first < 1 || !isVisible() || m_state.zoomPercent < 1
+        || !m_requester.isPending(m_doc, page, m_state.zoomPercent))
+        return false;
+    PageCacheEntry* entry = m_pageCache.acquire(m_doc, page, 0, m_state.zoomPercent);
+    PageCache::release(entry);
+    if (entry)
+        return false; // a picture to draw, if only of another zoom
+    if (!m_frameHoldTimer) {
+        m_frameHoldTimer = new QTimer(this);
+        m_frameHoldTimer->setSingleShot(true);
+        connect(m_frameHoldTimer, &QTimer::timeout, this, &PageRender::endFrameHold);
+    }
+    m_holdingFrame = true;
+    m_frameHoldTimer->start(kFrameHoldMs);
+    return true;
+}
+
+void PageRender::endFrameHold()
+{
+    if (!m_holdingFrame)
+        return;
+    m_holdingFrame = false;
+    m_frameHoldTimer->stop();
+    viewport()->update();
+}
+
 void PageRender::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event)
+    if (m_holdingFrame) {
+        m_holdingFrame = false;
+        m_frameHoldTimer->stop();
+        // A partial paint mixes the new frame into the old one: the rest follows at once.
+        if (event->rect() != viewport()->rect())
+            viewport()->update();
+    }
     if (m_state.zoomPercent < 1 || !m_layout) {
         // Nothing is laid out yet; the viewport paints opaquely, so leave no stale pixels.
         QPainter(viewport()).fillRect(viewport()->rect(), m_host->gapBackground());
@@ -236,7 +274,7 @@ void PageRender::paintPageSelections(QPainter& painter, int page, const QPoint& 
 
 void PageRender::onRepaintTimeout()
 {
-    if (!m_paintedSinceTimer)
+    if (!m_paintedSinceTimer || m_holdingFrame)
         return;
     m_paintedSinceTimer = false;
     viewport()->update();

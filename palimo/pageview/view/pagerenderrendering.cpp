@@ -115,6 +115,10 @@ void PageRender::updateView(int page)
 {
     if (page < m_state.firstVisiblePage || page > m_state.lastVisiblePage)
         return;
+    if (m_holdingFrame) {
+        endFrameHold(); // the whole frame moved since the last paint
+        return;
+    }
     const QRect r = getPageRect(page - 1).translated(-getScrollOffset());
     viewport()->update(r.adjusted(-50, -50, 50, 50));
 }
