@@ -1,5 +1,6 @@
 // The service token and the signed-in account through the real main window, against the
 // services stand-in; the token's timers and clock go through the window's seams.
+#include "foundation/tests/logcapture.h"
 #include "accounts/loginzekform.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/services/accounttables.h"
@@ -179,9 +180,15 @@ TEST_F(AccountTest, TheServiceModuleConfigurationIsFetchedWithTheTokenAndLaidOve
         g_moduleConfig = QJsonObject();
         routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow) + "\"}"));
         services.route("GET", "/vozod/conf/module", c.reply);
+        LogCapture log("default");
         auto window = start();
-        ASSERT_TRUE(testsupport::waitFor([&] { return requestsTo("/vozod/conf/module") == 1; }));
-        const FakeRequest asked = services.requests().last();
+        // A connection closed before any answer may be tried again by the network layer
+        // itself, so a refusal can reach the stand-in more than once for one question.
+        ASSERT_TRUE(testsupport::waitFor([&] { return requestsTo("/vozod/conf/module") >= 1; }));
+        FakeRequest asked;
+        for (const FakeRequest& r : services.requests())
+            if (r.path == "/vozod/conf/module")
+                asked = r;
         EXPECT_EQ(asked.header("cloudAuth"), g_strCloudAuth.toUtf8());
         const auto moduleValue = [](const char* module, const char* key) {
             return g_moduleConfig.value("module").toObject().value(module).toObject().value(key);
@@ -192,27 +199,25 @@ TEST_F(AccountTest, TheServiceModuleConfigurationIsFetchedWithTheTokenAndLaidOve
             EXPECT_EQ(moduleValue("ai", "aiurl").toString(), c.aiUrl);
             EXPECT_TRUE(moduleValue("login", "enable").toBool());
         };
-        services.route("GET", "/vozod/conf/module",
-                       FakeReply::json(R"({"code":200,"data":{"module":{"protocol":{"version":9}}}})"));
+        const FakeReply later =
+            FakeReply::json(R"({"code":200,"data":{"module":{"protocol":{"version":9}}}})");
         if (c.valid) {
             ASSERT_TRUE(testsupport::waitFor([] { return g_moduleConfig.value("isValid").toBool(); }));
             expectConfig();
             // Taken in once: later tokens do not ask again.
+            services.route("GET", "/vozod/conf/module", later);
             const int before = services.requests().size();
             window->handleTimeout_getAuth();
             EXPECT_FALSE(services.waitForRequests(before + 1, 300));
             continue;
         }
-        // A new token asks again once the failed answer is done with; until then the defaults
-        // stand and say they are not the service's.
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            if (requestsTo("/vozod/conf/module") == 1) {
-                EXPECT_FALSE(g_moduleConfig.value("isValid").toBool());
-                expectConfig();
-                window->handleTimeout_getAuth();
-            }
-            return requestsTo("/vozod/conf/module") == 2;
-        }));
+        // Once the failed answer is done with, the defaults stand and say they are not the
+        // service's; a new token asks again and takes the answer.
+        ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("module configuration:"); }));
+        EXPECT_FALSE(g_moduleConfig.value("isValid").toBool());
+        expectConfig();
+        services.route("GET", "/vozod/conf/module", later);
+        window->handleTimeout_getAuth();
         ASSERT_TRUE(testsupport::waitFor([] { return g_moduleConfig.value("isValid").toBool(); }));
         EXPECT_EQ(moduleValue("protocol", "version").toInt(), 9);
     }
