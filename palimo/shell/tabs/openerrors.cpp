@@ -1,5 +1,7 @@
 #include "shell/tabs/openerrors.h"
 
+#include "foundation/process/processstate.h"
+
 #include <QMap>
 
 namespace {
@@ -63,11 +65,17 @@ const QMap<int, QString>& downloadErrors() {
 }
 } // namespace
 
+void buildOpenErrorTable() {
+    g_openErrorMessages = engineErrors();
+}
+
 QString engineOpenErrorMessage(int code) {
     // These two codes end an open without anything the user has to be told.
     if (code == 28 || code == 30)
         return QString();
-    const QMap<int, QString>& table = engineErrors();
+    // The process-wide table once the main window has built it; the fixed one before that.
+    const QMap<int, QString>& table =
+        g_openErrorMessages.isEmpty() ? engineErrors() : g_openErrorMessages;
     // The unknown-error text carries the code, also when the engine reports code 12 itself.
     if (code != kUnknownCode && table.contains(code))
         return table.value(code);

@@ -2,8 +2,12 @@
 // The texts the user sees when opening a document fails: the engine's open errors and the
 // network errors of a package download.
 //
-// Free functions over fixed tables; any thread; nothing throws.
+// Free functions over fixed tables; any thread; nothing throws, except that the process-wide
+// table is built once on the GUI thread before any open.
 #include <QString>
+
+// Fills the process-wide open-error table (g_openErrorMessages) from the fixed one.
+void buildOpenErrorTable();
 
 // The message for an engine open error code: the table's text, else "未知错误(Code=<code>)".
 // Empty for the codes that stay silent (28 and 30).

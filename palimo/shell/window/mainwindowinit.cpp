@@ -27,6 +27,7 @@
 #include "ribbon/window/windowservices.h"
 #include "saribbonbar.h"
 #include "web/epub/epubhelper.h"
+#include "shell/tabs/openerrors.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/start/winmain.h"
 #include "tools/word/qword.h"
@@ -80,6 +81,7 @@ void MainWindow::onInit() {
     loadInstallationId();
     // Before any document window exists: new annotations take their colours from it.
     loadNoteAttributeMap();
+    buildOpenErrorTable();
     setAcceptDrops(true);
 
     m_titleBar = new TitleBarWithTab(
