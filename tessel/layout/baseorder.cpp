@@ -123,8 +123,8 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
             const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, &reached);
             if (band == BandOrder::kAFirst)
                 edges.emplace_back(keys[i], keys[j]);
-            else if (band == BandOrder::kBFirst)
-                edges.emplace_back(keys[j], keys[i]);
+            else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
+                edges.emplace_back(keys[j], keys[i]); // once: the pair's other turn may add it
         }
     Graph g;
     g.succ.resize(byId.size());
