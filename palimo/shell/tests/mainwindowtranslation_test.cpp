@@ -23,6 +23,17 @@ protected:
         DocumentWindowTest::TearDown();
         QDir(g_translateRootDir).removeRecursively();
     }
+    // A translation of a's document lies on disk and the document allows translating; the
+    // translation page's path.
+    QString placeTranslation(MdiChild* a) {
+        const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
+        QDir().mkpath(QFileInfo(page).absolutePath());
+        QFile(page).open(QIODevice::WriteOnly);
+        CommonDatasValues data;
+        data.IsTranslationAllowed = "true";
+        a->setCommonData(data);
+        return page;
+    }
     FakeViews fakeViews;
 };
 
@@ -53,12 +64,7 @@ TEST_F(MainWindowTranslation, TheRibbonActionAndThePageMenuEntryToggleTheTransla
     PageRender* view = open(makePdf("a.pdf", 2));
     ASSERT_TRUE(view);
     MdiChild* a = window->activeMdiChild();
-    const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
-    QDir().mkpath(QFileInfo(page).absolutePath());
-    QFile(page).open(QIODevice::WriteOnly);
-    CommonDatasValues data;
-    data.IsTranslationAllowed = "true";
-    a->setCommonData(data);
+    const QString page = placeTranslation(a);
 
     actions().fullTranslateAct->trigger();
     ASSERT_TRUE(a->translateView());
@@ -77,12 +83,7 @@ TEST_F(MainWindowTranslation, TheRibbonActionAndThePageMenuEntryToggleTheTransla
 TEST_F(MainWindowTranslation, OpeningATranslationWithoutARecordAnnouncesItToTheHomeList) {
     ASSERT_TRUE(open(makePdf("found.pdf", 2)));
     MdiChild* a = window->activeMdiChild();
-    const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
-    QDir().mkpath(QFileInfo(page).absolutePath());
-    QFile(page).open(QIODevice::WriteOnly);
-    CommonDatasValues data;
-    data.IsTranslationAllowed = "true";
-    a->setCommonData(data);
+    placeTranslation(a);
     QSqlQuery(window->publicDatabase()->sqliteHelp()->database())
         .exec("delete from translate_files");
     QSignalSpy announced(window.get(), &MainWindow::onReceiveAddTranslateSig);
