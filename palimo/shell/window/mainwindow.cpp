@@ -69,8 +69,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                             false);
                 emit openLocalFileOnSearchResult(result != 0);
             });
-    // The user's copy of the translation pages' shared resources follows the shipped one.
-    Translate::initTranslate();
     m_fixObj = createFontRepairWorker();
     connectFixObj();
     connect(this, &MainWindow::printMessage, this, &MainWindow::onPrintMessage,

@@ -30,6 +30,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/start/winmain.h"
 #include "tools/word/qword.h"
+#include "readingaids/translation/translate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,11 +43,15 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
+// A start with a document waiting takes its later steps after this long at the latest.
+constexpr int kLaterStepsWithoutPageMs = 3000;
+
 // The read-aloud player's scratch folder; what a previous run left there is stale.
 void clearReadAloudFolder() {
     const QString folder = readAloudFolder();
@@ -117,11 +122,18 @@ void MainWindow::onInit() {
     initOffScreenRender();
     initNetworkWatch();
     // A document waiting to open comes first: its home page is built behind it, so that the
-    // home page's web pages (and the web engine) wait until the home page is looked at.
-    if (m_waitingOpens > 0)
-        buildHome();
-    else
+    // home page's web pages (and the web engine) wait until the home page is looked at, and
+    // only once the document's first page is on screen.
+    if (m_waitingOpens > 0) {
+        m_laterStepsPending = true;
+        QTimer::singleShot(kLaterStepsWithoutPageMs, this, [this] {
+            if (m_laterStepsPending)
+                firstPagePainted();
+        });
+    } else {
         showHome();
+        laterStartSteps();
+    }
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
     m_epubHelper->startServer();
@@ -144,6 +156,20 @@ void MainWindow::onInit() {
         setFramelessNativeStyle(this);
     if (isMaximized())
         m_centralWidget->layout()->setContentsMargins(5, 5, 5, 5);
+}
+
+void MainWindow::laterStartSteps() {
+    buildHome();
+    // The user's copy of the translation pages' shared resources follows the shipped one.
+    Translate::initTranslate();
+}
+
+void MainWindow::firstPagePainted() {
+    if (!m_laterStepsPending)
+        return;
+    m_laterStepsPending = false;
+    // Called from a paint: the steps wait for the event loop.
+    QTimer::singleShot(0, this, &MainWindow::laterStartSteps);
 }
 
 void MainWindow::initMdiArea() {
