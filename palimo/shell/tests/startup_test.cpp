@@ -409,6 +409,13 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     const QStringList children = testsupport::childProcesses(run.process().processId());
     EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();
     EXPECT_TRUE(run.output().contains(kReady));
+    // What start-up leaves until the first page is painted still comes after it: the
+    // translation pages' resources reach the user's documents.
+    const QString resources = ProgramRun::homeFolder(root.path()) +
+                              QStringLiteral("/Documents/Vosk/TranslateFile/TranslateCommon/"
+                                             "translateVersion");
+    EXPECT_TRUE(testsupport::waitFor([&] { return QFile::exists(resources); }))
+        << run.output().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(run.process().exitCode(), 0);
 }
