@@ -420,6 +420,36 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     EXPECT_EQ(run.process().exitCode(), 0);
 }
 
+// The page view asks for the first page while its window is still being built; that picture is
+// the one painted, not thrown away and rendered again once the window stands.
+TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
+    QTemporaryDir root;
+    const QString document = root.path() + QStringLiteral("/paper.pdf");
+    testsupport::PdfFixture pdf;
+    for (int page = 1; page <= 3; ++page) {
+        pdf.addPage(595, 842);
+        pdf.text(72, 72, 14, "Page " + std::to_string(page));
+    }
+    pdf.save(document.toStdString());
+    const QString trace = root.path() + QStringLiteral("/trace.txt");
+    ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
+    ASSERT_TRUE(run.start({document}));
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+        << run.output().toStdString();
+    // Render requests (entry 363, mode 1) of page 1 as a page the screen waits for (0x30000).
+    const QStringList requests = readLines(trace).filter(QRegularExpression(QStringLiteral("^363 ")));
+    int firstPageRenders = 0;
+    for (const QString& line : requests) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        const int pageAndFlag = f.value(2).toInt();
+        if ((pageAndFlag & 0xFFFF) == 1 && (pageAndFlag & 0xF0000) == 0x30000 &&
+            f.value(6) == QLatin1String("1"))
+            ++firstPageRenders;
+    }
+    EXPECT_EQ(firstPageRenders, 1) << requests.join('\n').toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+}
+
 // Nothing is read from the folder the program is started in: pictures planted there under the
 // names of the home page's folder icons, or under the names Qt tries for a high-resolution form
 // of a picture without a name ("@2x"), are never opened, on a screen of twice the density too.
