@@ -743,6 +743,7 @@ private:
     MdiChildProxy* activeDocumentWindow() const;
     PageRender* activeView() const;
     void createStatusBar();
+    void createDocumentContainer();
     void createCentralArea();
     void initConnect();
     // The ribbon's connections to the title bar, the settings centre and the theme switch.

@@ -93,13 +93,15 @@ void MainWindow::onInit() {
     m_titleBar->setFixedHeight(35);
     m_titleBar->setMaxRestoreChecked(!isMaximized());
 
+    // The document container first: the ribbon and the document area are made in it.
+    createDocumentContainer();
     initMdiArea();
     createStatusBar();
     initFullscreenButton();
     if (g_touchEnabled)
         m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
     initCloudStatusIcons();
-    m_ribbon = new MainWindowRibbon(this, m_mdiArea);
+    m_ribbon = new MainWindowRibbon(this, m_mdiArea, m_documentContainer);
 
     createCentralArea();
     initConnect();
@@ -173,7 +175,7 @@ void MainWindow::firstPagePainted() {
 }
 
 void MainWindow::initMdiArea() {
-    m_mdiArea = new StyleMdiArea(this);
+    m_mdiArea = new StyleMdiArea(m_documentContainer);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setViewMode(QMdiArea::TabbedView);
@@ -226,18 +228,24 @@ void MainWindow::createStatusBar() {
 
 // The central area: a horizontal splitter holding the page stack. The stack's last page is the
 // document container; the home, settings and web pages are inserted before it.
-void MainWindow::createCentralArea() {
+void MainWindow::createDocumentContainer() {
     auto* splitter = new QSplitter(Qt::Horizontal, m_centralWidget);
     m_pageStack = new QStackedWidget(splitter);
     m_documentContainer = new QWidget(m_pageStack);
     m_documentContainer->setObjectName(QStringLiteral("mdiContaint"));
+    m_pageStack->addWidget(m_documentContainer);
+    splitter->addWidget(m_pageStack);
+}
+
+// The ribbon over the document area in the container, and the rest of the central area.
+void MainWindow::createCentralArea() {
+    auto* splitter = static_cast<QSplitter*>(m_pageStack->parentWidget());
     auto* containerLayout = new QVBoxLayout(m_documentContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->setSpacing(0);
     containerLayout->addWidget(m_ribbon->bar());
     containerLayout->addWidget(m_mdiArea);
-    m_pageStack->addWidget(m_documentContainer);
-    splitter->addWidget(m_pageStack);
+    m_mdiArea->raise(); // above the bar, as when both were moved in here
     // Away from the documents the status bar names none of them.
     connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) {
         if (index + 1 < m_pageStack->count() && m_statusBar)
