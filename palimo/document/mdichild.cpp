@@ -54,13 +54,15 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_mainSplitter->setObjectName(QStringLiteral("mdiMainSplitter"));
     layout->addWidget(m_mainSplitter);
     setLayout(layout);
-    m_renderSplitter = new QSplitter(Qt::Vertical, this);
+    m_renderSplitter = new QSplitter(Qt::Vertical, m_mainSplitter); // placed after the left area
     m_renderSplitter->setObjectName(QStringLiteral("renderSplitter"));
     m_pageRender =
         new PageRender(m_host, m_renderSplitter, 0, this, path, doc, openContext, lastRead);
     installAnalysisReaders(m_pageRender);
 
-    m_leftArea = new PageLeftArea();
+    // The panes and panels are made in their places: a widget tree moved under another parent
+    // is styled again as a whole, once per move, and that slowed every document's opening.
+    m_leftArea = new PageLeftArea(m_mainSplitter);
     initLeftAreaTabs();
     m_notelistWidget->setDocumentPath(path);
     m_mainSplitter->insertWidget(0, m_leftArea);
@@ -101,7 +103,7 @@ void MdiChild::initLeftAreaTabs() {
                                                                  "文档信息"};
     for (int i = 0; i < PageLeftArea::kPageCount; ++i)
         m_leftArea->widget(i)->setWindowTitle(QString::fromUtf8(titles[i]));
-    m_notelistWidget = new NotelistWidget();
+    m_notelistWidget = new NotelistWidget(m_leftArea->widget(PageLeftArea::Notes));
     m_notelistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Notes]));
     auto* notesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Notes));
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -111,12 +113,12 @@ void MdiChild::initLeftAreaTabs() {
                                                 QStringLiteral("actionShowNote"))
                                           : nullptr)
         m_notelistWidget->visualNoteToolButton()->setDefaultAction(showNotes);
-    m_piclistWidget = new PiclistWidget();
+    m_piclistWidget = new PiclistWidget(m_leftArea->widget(PageLeftArea::Pictures));
     m_piclistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Pictures]));
     auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));
     picturesLayout->setContentsMargins(0, 0, 0, 0);
     picturesLayout->addWidget(m_piclistWidget);
-    m_auxReadWidget = new AuxReadWidget();
+    m_auxReadWidget = new AuxReadWidget(m_leftArea->widget(PageLeftArea::DocumentInfo));
     m_auxReadWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::DocumentInfo]));
     auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
     infoLayout->setContentsMargins(0, 0, 0, 0);

@@ -22,11 +22,11 @@ void fillPage(QWidget* page, QWidget* panel) {
 } // namespace
 
 void MdiChild::initSidePanels() {
-    m_catalogWidget = new CatalogWidget();
+    m_catalogWidget = new CatalogWidget(m_leftArea->widget(PageLeftArea::Catalog));
     m_catalogWidget->setWindowTitle(QStringLiteral("目录"));
     m_catalogWidget->setPageRender(m_pageRender);
     fillPage(m_leftArea->widget(PageLeftArea::Catalog), m_catalogWidget);
-    m_attachListWidget = new AttachListWidget();
+    m_attachListWidget = new AttachListWidget(m_leftArea->widget(PageLeftArea::Attachments));
     fillPage(m_leftArea->widget(PageLeftArea::Attachments), m_attachListWidget);
     m_attachments = new Attachments(this);
     // Extracted attachments open through the main window's opening road.

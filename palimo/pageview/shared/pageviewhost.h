@@ -67,4 +67,8 @@ public:
     virtual int findResultCount() const { return 0; }
     virtual int findCurrentRow() const { return -1; }
     virtual void gotoFindResult(const QString& path, int row) { Q_UNUSED(path) Q_UNUSED(row) }
+
+    // A view drew a page from a picture at its own zoom for the first time in this process:
+    // start-up work the first page does not need may go ahead now.
+    virtual void firstPagePainted() {}
 };

@@ -25,14 +25,16 @@ constexpr int kRepaintIntervalMs = 500;
 constexpr int kFrameHoldMs = 50;
 
 // Said once per process, the first time a page is drawn from a picture at its own zoom: how long
-// the program takes from start to a readable page is measured against this line.
-void reportFirstPagePainted()
+// the program takes from start to a readable page is measured against this line. True the
+// first time only.
+bool reportFirstPagePainted()
 {
     static bool reported = false;
     if (reported)
-        return;
+        return false;
     reported = true;
     qInfo("palimo: first page painted");
+    return true;
 }
 
 // Fills a rectangle. Where the view draws pixel for pixel, the rectangle covers whole pixels and
@@ -174,7 +176,8 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
                 fillPixels(painter, strip, m_host->readingBackground());
         }
         painter.drawImage(target.topLeft(), entry->image);
-        reportFirstPagePainted();
+        if (reportFirstPagePainted())
+            m_host->firstPagePainted();
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }

@@ -46,12 +46,12 @@ void addPointerTools(SARibbonPannel* pannel, const MainActions& a) {
 }
 } // namespace
 
-MainRibbon::MainRibbon(MainActions& actions, QWidget* mainWindow)
+MainRibbon::MainRibbon(MainActions& actions, QWidget* mainWindow, QWidget* barParent)
     : QObject(mainWindow), m_actions(actions), m_mainWindow(mainWindow) {
     SARibbonPannel::setDefaultContentsMargins(QMargins(5, 0, 0, 4));
     SARibbonPannel::setDefaultMinimumHeight(50);
     SARibbonBar::setStyleOption(SARibbonStyleOption(40, 35, 70));
-    m_bar = new SARibbonBar(mainWindow);
+    m_bar = new SARibbonBar(barParent ? barParent : mainWindow);
     m_bar->setRibbonTabAlignment(Qt::AlignCenter);
     m_bar->setWindowButtonSize(QSize(0, 0));
     m_bar->setTabBarBaseLineColor(ThemeHelper::theme() == 2 ? QColor(38, 38, 38, 255)

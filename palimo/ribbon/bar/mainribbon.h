@@ -26,7 +26,9 @@ class ZoomBox;
 class MainRibbon : public QObject {
     Q_OBJECT
 public:
-    MainRibbon(MainActions& actions, QWidget* mainWindow);
+    // The bar is made as a child of barParent (the main window when null), the place it is
+    // shown in: moved there afterwards, its whole tree would be styled again.
+    MainRibbon(MainActions& actions, QWidget* mainWindow, QWidget* barParent = nullptr);
 
     SARibbonBar* bar() const { return m_bar; }
     PageNumberBox* mainPageBox() const { return m_mainPageBox; }

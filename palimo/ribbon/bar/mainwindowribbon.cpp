@@ -11,9 +11,9 @@
 #include <QMdiArea>
 #include <QTimer>
 
-MainWindowRibbon::MainWindowRibbon(QWidget* mainWindow, QMdiArea* mdiArea)
+MainWindowRibbon::MainWindowRibbon(QWidget* mainWindow, QMdiArea* mdiArea, QWidget* barParent)
     : QObject(mainWindow), m_actions(new MainActions(mainWindow, mdiArea)) {
-    m_ribbon = new MainRibbon(*m_actions, mainWindow);
+    m_ribbon = new MainRibbon(*m_actions, mainWindow, barParent);
     m_ribbon->applyStoredAlignment();
     m_rules = new ActionStateRules(*m_actions, *m_ribbon, mdiArea, mainWindow);
     m_rules->updateViewActions(nullptr);  // before any document: all document actions off

@@ -25,8 +25,9 @@ class ThemeSwitch;
 class MainWindowRibbon : public QObject {
     Q_OBJECT
 public:
-    // mdiArea must exist; it is followed through subWindowActivated.
-    MainWindowRibbon(QWidget* mainWindow, QMdiArea* mdiArea);
+    // mdiArea must exist; it is followed through subWindowActivated. The bar is made as a
+    // child of barParent (see MainRibbon).
+    MainWindowRibbon(QWidget* mainWindow, QMdiArea* mdiArea, QWidget* barParent = nullptr);
 
     SARibbonBar* bar() const;
     MainActions& actions() const { return *m_actions; }

@@ -234,12 +234,15 @@ void MainWindow::reportOpenFailure(void* openContext) {
 QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, void* hError,
                                           const QString& lastOpenPosInfo,
                                           const QString& displayPath) {
+    // The view asks for its first page while the window is built; the picture waits for it.
+    DocumentRegistry::instance().awaitDocument(hFile);
     auto* child = new MdiChild(this, nullptr, fileName, hFile, hError, lastOpenPosInfo);
     CloseWatcher* closeWatcher = CloseWatcher::of(this);
     child->installEventFilter(closeWatcher);
     connect(child, &QObject::destroyed, closeWatcher,
             [closeWatcher, child] { closeWatcher->forget(child); });
     DocumentRegistry::instance().add(child);
+    DocumentRegistry::instance().endAwaiting(hFile);
 
     QMdiSubWindow* window = addDocumentWindow(child, getFileIcon(displayPath),
                                               QFileInfo(displayPath).completeBaseName());

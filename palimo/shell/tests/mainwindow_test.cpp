@@ -165,6 +165,9 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened[0][0].toString(), first);
     EXPECT_EQ(opened[1][0].toString(), second);
+    // No page of them is ever painted; the home tab, left for after the first page, comes all
+    // the same.
+    EXPECT_TRUE(testsupport::waitFor([&] { return window.homeTab() != nullptr; }));
 }
 
 TEST(MainWindow, RestoresStoredGeometryPullingBackOnlyTheEdgeThatLeftTheScreen) {

@@ -411,8 +411,45 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     const QStringList children = testsupport::childProcesses(run.process().processId());
     EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();
     EXPECT_TRUE(run.output().contains(kReady));
+    // What start-up leaves until the first page is painted still comes after it: the
+    // translation pages' resources reach the user's documents.
+    const QString resources = ProgramRun::homeFolder(root.path()) +
+                              QStringLiteral("/Documents/Vosk/TranslateFile/TranslateCommon/"
+                                             "translateVersion");
+    EXPECT_TRUE(testsupport::waitFor([&] { return QFile::exists(resources); }))
+        << run.output().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// The page view asks for the first page while its window is still being built; that picture is
+// the one painted, not thrown away and rendered again once the window stands.
+TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
+    QTemporaryDir root;
+    const QString document = root.path() + QStringLiteral("/paper.pdf");
+    testsupport::PdfFixture pdf;
+    for (int page = 1; page <= 3; ++page) {
+        pdf.addPage(595, 842);
+        pdf.text(72, 72, 14, "Page " + std::to_string(page));
+    }
+    pdf.save(document.toStdString());
+    const QString trace = root.path() + QStringLiteral("/trace.txt");
+    ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
+    ASSERT_TRUE(run.start({document}));
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+        << run.output().toStdString();
+    // Render requests (entry 363, mode 1) of page 1 as a page the screen waits for (0x30000).
+    const QStringList requests = readLines(trace).filter(QRegularExpression(QStringLiteral("^363 ")));
+    int firstPageRenders = 0;
+    for (const QString& line : requests) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        const int pageAndFlag = f.value(2).toInt();
+        if ((pageAndFlag & 0xFFFF) == 1 && (pageAndFlag & 0xF0000) == 0x30000 &&
+            f.value(6) == QLatin1String("1"))
+            ++firstPageRenders;
+    }
+    EXPECT_EQ(firstPageRenders, 1) << requests.join('\n').toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
 }
 
 // Nothing is read from the folder the program is started in: pictures planted there under the

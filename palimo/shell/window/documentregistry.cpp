@@ -28,6 +28,30 @@ void DocumentRegistry::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_owner = nullptr;
     m_windows.clear();
+    m_awaited.clear();
+}
+
+void DocumentRegistry::awaitDocument(void* doc) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (doc)
+        m_awaited.append(doc);
+}
+
+void DocumentRegistry::endAwaiting(void* doc) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_awaited.removeOne(doc);
+}
+
+QObject* DocumentRegistry::ownerAwaiting(void* doc) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_owner || !doc)
+        return nullptr;
+    if (m_awaited.contains(doc))
+        return m_owner;
+    for (MdiChild* window : m_windows)
+        if (holds(window, doc))
+            return m_owner;
+    return nullptr;
 }
 
 bool DocumentRegistry::holds(MdiChild* window, void* doc) {

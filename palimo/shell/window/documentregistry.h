@@ -24,8 +24,16 @@ public:
     void setOwner(QObject* owner);
     void add(MdiChild* window);
     void remove(MdiChild* window);
-    // Forgets the owner and every window.
+    // Forgets the owner, every window and every awaited document.
     void clear();
+
+    // A document whose window is being built: the engine renders its first page meanwhile, and
+    // that picture waits for the window (see ownerAwaiting) instead of going back unseen. Ended
+    // by endAwaiting once the window is added.
+    void awaitDocument(void* doc);
+    void endAwaiting(void* doc);
+    // The owner when a registered window holds doc or doc is awaited, else null.
+    QObject* ownerAwaiting(void* doc);
 
     // Calls f(owner, window) for every registered window whose page views hold doc, in
     // registration order, until f returns false. Returns the number of windows visited; 0 when
@@ -52,4 +60,5 @@ private:
     std::mutex m_mutex;
     QObject* m_owner = nullptr;
     QList<MdiChild*> m_windows;
+    QList<void*> m_awaited; // documents whose windows are being built
 };

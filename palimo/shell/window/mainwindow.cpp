@@ -72,8 +72,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                             false);
                 emit openLocalFileOnSearchResult(result != 0);
             });
-    // The user's copy of the translation pages' shared resources follows the shipped one.
-    Translate::initTranslate();
     // Every account change, whoever reports it (the start-up check, the sign-in window, a
     // sign-out), picks the message wording for the signed-in or signed-out state.
     connect(this, &MainWindow::uidValid, this, [](bool valid) { chooseCurrentMessages(valid); });

@@ -310,6 +310,11 @@ public slots:
 
     // The initialisation step; runs once, from a zero-delay timer started by the constructor.
     void onInit();
+    // What start-up does that a document waiting to open does not need on its first page: the
+    // home tab (built behind the document) and the user's copy of the translation pages'
+    // resources. With a document waiting it runs once that document's first page is painted,
+    // or after a while when no page ever is (the open failed, or a book has no such page).
+    void laterStartSteps();
 
     // The service token (mainwindowaccount.cpp): learns the service's clock once, then computes
     // the token and renews it every three minutes; retries a failed clock request unless
@@ -593,6 +598,7 @@ public slots:
     // The read-aloud bar; null before the first readAloud(true).
     MediaplayerDialog* mediaplayerDialog() const { return m_mediaplayerDialog; }
     void closeReadAloudDialog() override;
+    void firstPagePainted() override;
 
     // Update checks (mainwindowupdate.cpp). The update library is set up anew at every show;
     // checkUpdate asks it to check with or without its user interface.
@@ -745,6 +751,7 @@ private:
     MdiChildProxy* activeDocumentWindow() const;
     PageRender* activeView() const;
     void createStatusBar();
+    void createDocumentContainer();
     void createCentralArea();
     void initConnect();
     // The ribbon's connections to the title bar, the settings centre and the theme switch.
@@ -857,6 +864,7 @@ private:
     QStringList m_supportedSuffixes;
     bool m_ready = false;
     int m_waitingOpens = 0; // openFileWhenReady requests still waiting for the ready flag
+    bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
     MainWindowRibbon* m_ribbon = nullptr; // the actions and the ribbon, built by onInit

@@ -25,16 +25,17 @@ void MainWindow::onReaderRenderEvent(const void* pictureRecord) {
     // The engine may reuse its record once the callback returns; the copy travels instead.
     const QByteArray copy(static_cast<const char*>(pictureRecord), sizeof(DocoraPictureRec));
     const auto* picture = static_cast<const DocoraPictureRec*>(pictureRecord);
-    const int found =
-        DocumentRegistry::instance().visit(picture->doc, [&](QObject* owner, MdiChild*) {
-            auto* mainWindow = static_cast<MainWindow*>(owner);
-            QMetaObject::invokeMethod(
-                mainWindow, [mainWindow, copy] { mainWindow->deliverRenderResult(copy); },
-                Qt::QueuedConnection);
-            return false;
-        });
-    if (!found)
+    // A window still being built gets its picture too: the GUI thread delivers it only after
+    // building the window, and then finds it.
+    auto* mainWindow =
+        static_cast<MainWindow*>(DocumentRegistry::instance().ownerAwaiting(picture->doc));
+    if (!mainWindow) {
         freeEngineBuffer(picture->data);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        mainWindow, [mainWindow, copy] { mainWindow->deliverRenderResult(copy); },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::deliverRenderResult(const QByteArray& pictureRecord) {

@@ -31,6 +31,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/start/winmain.h"
 #include "tools/word/qword.h"
+#include "readingaids/translation/translate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,11 +44,15 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
+// A start with a document waiting takes its later steps after this long at the latest.
+constexpr int kLaterStepsWithoutPageMs = 3000;
+
 // The read-aloud player's scratch folder; what a previous run left there is stale.
 void clearReadAloudFolder() {
     const QString folder = readAloudFolder();
@@ -90,13 +95,15 @@ void MainWindow::onInit() {
     m_titleBar->setFixedHeight(35);
     m_titleBar->setMaxRestoreChecked(!isMaximized());
 
+    // The document container first: the ribbon and the document area are made in it.
+    createDocumentContainer();
     initMdiArea();
     createStatusBar();
     initFullscreenButton();
     if (g_touchEnabled)
         m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
     initCloudStatusIcons();
-    m_ribbon = new MainWindowRibbon(this, m_mdiArea);
+    m_ribbon = new MainWindowRibbon(this, m_mdiArea, m_documentContainer);
 
     createCentralArea();
     initConnect();
@@ -119,11 +126,18 @@ void MainWindow::onInit() {
     initOffScreenRender();
     initNetworkWatch();
     // A document waiting to open comes first: its home page is built behind it, so that the
-    // home page's web pages (and the web engine) wait until the home page is looked at.
-    if (m_waitingOpens > 0)
-        buildHome();
-    else
+    // home page's web pages (and the web engine) wait until the home page is looked at, and
+    // only once the document's first page is on screen.
+    if (m_waitingOpens > 0) {
+        m_laterStepsPending = true;
+        QTimer::singleShot(kLaterStepsWithoutPageMs, this, [this] {
+            if (m_laterStepsPending)
+                firstPagePainted();
+        });
+    } else {
         showHome();
+        laterStartSteps();
+    }
     // Books are read through the local server; without a free port EPUB pages stay blank.
     m_epubHelper = std::make_unique<EpubHelper>();
     m_epubHelper->startServer();
@@ -148,8 +162,22 @@ void MainWindow::onInit() {
         m_centralWidget->layout()->setContentsMargins(5, 5, 5, 5);
 }
 
+void MainWindow::laterStartSteps() {
+    buildHome();
+    // The user's copy of the translation pages' shared resources follows the shipped one.
+    Translate::initTranslate();
+}
+
+void MainWindow::firstPagePainted() {
+    if (!m_laterStepsPending)
+        return;
+    m_laterStepsPending = false;
+    // Called from a paint: the steps wait for the event loop.
+    QTimer::singleShot(0, this, &MainWindow::laterStartSteps);
+}
+
 void MainWindow::initMdiArea() {
-    m_mdiArea = new StyleMdiArea(this);
+    m_mdiArea = new StyleMdiArea(m_documentContainer);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setViewMode(QMdiArea::TabbedView);
@@ -202,18 +230,24 @@ void MainWindow::createStatusBar() {
 
 // The central area: a horizontal splitter holding the page stack. The stack's last page is the
 // document container; the home, settings and web pages are inserted before it.
-void MainWindow::createCentralArea() {
+void MainWindow::createDocumentContainer() {
     auto* splitter = new QSplitter(Qt::Horizontal, m_centralWidget);
     m_pageStack = new QStackedWidget(splitter);
     m_documentContainer = new QWidget(m_pageStack);
     m_documentContainer->setObjectName(QStringLiteral("mdiContaint"));
+    m_pageStack->addWidget(m_documentContainer);
+    splitter->addWidget(m_pageStack);
+}
+
+// The ribbon over the document area in the container, and the rest of the central area.
+void MainWindow::createCentralArea() {
+    auto* splitter = static_cast<QSplitter*>(m_pageStack->parentWidget());
     auto* containerLayout = new QVBoxLayout(m_documentContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->setSpacing(0);
     containerLayout->addWidget(m_ribbon->bar());
     containerLayout->addWidget(m_mdiArea);
-    m_pageStack->addWidget(m_documentContainer);
-    splitter->addWidget(m_pageStack);
+    m_mdiArea->raise(); // above the bar, as when both were moved in here
     // Away from the documents the status bar names none of them.
     connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) {
         if (index + 1 < m_pageStack->count() && m_statusBar)
