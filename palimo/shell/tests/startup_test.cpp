@@ -393,17 +393,24 @@ TEST(Startup, SigtermWithTwoDocumentsEndsWithoutAQuestionAndListsBothToReopen) {
         EXPECT_TRUE(reopen.contains(path)) << reopen.toStdString();
 }
 
-// Started with a document, as from a file manager: the document's first page is painted without
-// the web engine, whose processes would start only with a web page shown.
-TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
-    QTemporaryDir root;
-    const QString document = root.path() + QStringLiteral("/论文.pdf");
+namespace {
+// A three-page document at path, each page saying its number; the path.
+QString writeThreePages(const QString& path) {
     testsupport::PdfFixture pdf;
     for (int page = 1; page <= 3; ++page) {
         pdf.addPage(595, 842);
         pdf.text(72, 72, 14, "Page " + std::to_string(page));
     }
-    pdf.save(document.toStdString());
+    pdf.save(path.toStdString());
+    return path;
+}
+} // namespace
+
+// Started with a document, as from a file manager: the document's first page is painted without
+// the web engine, whose processes would start only with a web page shown.
+TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
+    QTemporaryDir root;
+    const QString document = writeThreePages(root.path() + QStringLiteral("/论文.pdf"));
     ProgramRun run(root.path());
     ASSERT_TRUE(run.start({document}));
     ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
@@ -426,13 +433,7 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
 // the one painted, not thrown away and rendered again once the window stands.
 TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
     QTemporaryDir root;
-    const QString document = root.path() + QStringLiteral("/paper.pdf");
-    testsupport::PdfFixture pdf;
-    for (int page = 1; page <= 3; ++page) {
-        pdf.addPage(595, 842);
-        pdf.text(72, 72, 14, "Page " + std::to_string(page));
-    }
-    pdf.save(document.toStdString());
+    const QString document = writeThreePages(root.path() + QStringLiteral("/paper.pdf"));
     const QString trace = root.path() + QStringLiteral("/trace.txt");
     ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
     ASSERT_TRUE(run.start({document}));
