@@ -33,6 +33,16 @@ ResultWith(const std::vector<std::tuple<std::string, int, std::string, std::stri
     return result;
 }
 
+// A "catalog" element holding the items written for the nodes from first on; count their number.
+CMarkup CatalogOf(const DocoraCatalogNode& first, int& count) {
+    CMarkup xml;
+    xml.AddElem("catalog");
+    xml.IntoElem();
+    WriteCatalogItems(xml, first, count);
+    xml.OutOfElem();
+    return xml;
+}
+
 TEST(CatalogNodes, OneLevelOfKindZeroNodes) {
     CMarkup result = ResultWith({{"第一章 绪论", 3, "71.9", "100.2"},
                                  {"Methods", 7, "-2.7", "0"},
@@ -62,12 +72,8 @@ TEST(CatalogNodes, OneLevelOfKindZeroNodes) {
     }
     EXPECT_EQ(node, nullptr);
 
-    CMarkup xml;
-    xml.AddElem("catalog");
     int count = 0;
-    xml.IntoElem();
-    WriteCatalogItems(xml, *first, count);
-    xml.OutOfElem();
+    CMarkup xml = CatalogOf(*first, count);
     xml.SetAttrib("item-count", count);
     FreeCatalogNodes(first);
     EXPECT_EQ(count, 3);
@@ -117,12 +123,8 @@ TEST(CatalogNodes, DestinationOfEveryKindAndChildLevels) {
     DocoraCatalogNode* third = node(7, u"C");
     second->next = third;
 
-    CMarkup xml;
-    xml.AddElem("catalog");
     int count = 0;
-    xml.IntoElem();
-    WriteCatalogItems(xml, *first, count);
-    xml.OutOfElem();
+    CMarkup xml = CatalogOf(*first, count);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(xml.GetDoc(), "<catalog>\n"
                             "\t<items>\n"
