@@ -9,6 +9,7 @@
 #include <string>
 
 class CMarkup;
+class MarkupFollow;
 
 #define HARROW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -51,6 +52,12 @@ HARROW_EXPORT int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, in
 // argument.
 HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result,
                                                 int fieldBits);
+// HarrowAuxReadingInfosFromFile on the text-line file follow's writer is writing, taken as it
+// grows. True when done; false, with result untouched, when the document needs the finished
+// file (HarrowAuxReadingInfosFromFile then): a periodical article, or a file that does not read
+// a page at a time. Returns once the pages it reads are written, or follow is finished.
+HARROW_EXPORT bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result,
+                                                     int fieldBits);
 // The path form: loads textLinesPath, extracts as above and saves the result document to
 // resultPath whatever was found. -1 and no file when the input does not load; -1 when the
 // save fails.

@@ -17,4 +17,32 @@ bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
     return saveXml(resultPath, output);
 }
 
+AuxReadingAlongside::AuxReadingAlongside() {
+    m_thread = std::thread([this] {
+        try {
+            m_done = HarrowAuxReadingInfosWhileWritten(&m_follow, &m_output, kAuxReadingFields);
+        } catch (...) {
+            m_done = false; // the finished file gets its turn in writeResult
+        }
+    });
+}
+
+AuxReadingAlongside::~AuxReadingAlongside() {
+    join();
+}
+
+void AuxReadingAlongside::join() {
+    m_follow.finish();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool AuxReadingAlongside::writeResult(const std::string& textLinesPath,
+                                      const QString& resultPath) {
+    join();
+    if (textLinesPath.empty() || !m_done)
+        return writeAuxReadingResult(textLinesPath, resultPath);
+    return saveXml(resultPath, m_output);
+}
+
 } // namespace runnel

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class MarkupFollow;
+
 namespace runnel {
 
 // Above this page count mode 1 analyses the first pages only and mode 3 nothing.
@@ -28,9 +30,10 @@ int readDocumentClass(const std::string& documentPath);
 // 1 in mode 2; above the page limit pages 1-20 in mode 1 and no call at all in mode 3. False
 // without pages or when tessel fails. With documentClass set, tessel takes the translation test
 // from the same reading of the pages and the class (as readDocumentClass gives it) goes there;
-// it is left alone when there is no layout step.
+// it is left alone when there is no layout step. follow (with documentClass only) is told of
+// the file as it is written; the caller finishes it.
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
                               const std::string& tempXmlPath, const std::u16string& toUnicodeDir,
-                              int* documentClass = nullptr);
+                              int* documentClass = nullptr, MarkupFollow* follow = nullptr);
 
 } // namespace runnel

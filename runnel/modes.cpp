@@ -15,11 +15,11 @@ namespace runnel {
 namespace {
 
 // The temporary file is claimed here, so runs that never reach the layout step leave none.
-// documentClass: see getLayoutAnalysisXmlFile.
-bool layoutStep(RunContext& c, int* documentClass = nullptr) {
+// documentClass, follow: see getLayoutAnalysisXmlFile.
+bool layoutStep(RunContext& c, int* documentClass = nullptr, MarkupFollow* follow = nullptr) {
     c.tempXmlPath = claimTempXmlPath(c.resultPath);
     return getLayoutAnalysisXmlFile(c.mode, c.pageCount, c.documentPathNarrow, c.tempXmlPath,
-                                    c.toUnicodeDir, documentClass);
+                                    c.toUnicodeDir, documentClass, follow);
 }
 
 // written: whether the run's result was saved whole. A run that could not save it (a full or
@@ -55,14 +55,26 @@ int runPageImages(RunContext& c) {
 // step gets too (a document that does not open, or one above the page limit). A layout step
 // that fails on a document it should read leaves no result: empty sections would stand for the
 // document's analysis from then on, when the cause was only a full or read-only folder.
+// The extraction takes the text-line file's pages while the layout step writes it; what it
+// found is dropped for a scanned document or a failed layout step, as the file would be.
 int runAuxReading(RunContext& c) {
     const bool analysed = c.pageCount > 0 && c.pageCount <= kMaxAnalysedPages;
-    const bool laidOut = layoutStep(c, &c.documentClass);
-    if (analysed && !laidOut)
-        return finish(c, false);
-    const bool textLines = laidOut && c.documentClass != kClassScanned;
-    return finish(c, writeAuxReadingResult(textLines ? c.tempXmlPath : std::string(),
-                                           c.resultPath));
+    if (!analysed) {
+        const bool laidOut = layoutStep(c, &c.documentClass);
+        const bool textLines = laidOut && c.documentClass != kClassScanned;
+        return finish(c, writeAuxReadingResult(textLines ? c.tempXmlPath : std::string(),
+                                               c.resultPath));
+    }
+    bool written = false;
+    {
+        AuxReadingAlongside extraction; // joined before the engine stops
+        if (layoutStep(c, &c.documentClass, &extraction.follow())) {
+            const bool textLines = c.documentClass != kClassScanned;
+            written = extraction.writeResult(textLines ? c.tempXmlPath : std::string(),
+                                             c.resultPath);
+        }
+    }
+    return finish(c, written);
 }
 
 } // namespace

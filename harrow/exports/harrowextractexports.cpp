@@ -22,6 +22,12 @@ int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result, in
     return harrow_extract::extractInfomationFromFile(textLinesPath, *result, fieldBits);
 }
 
+bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result, int fieldBits) {
+    int32_t code = 0;
+    return follow != nullptr && result != nullptr &&
+           harrow_extract::extractInfomationWhileWritten(*follow, *result, fieldBits, code);
+}
+
 int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath, int fieldBits) {
     return harrow_extract::extractInfomation(std::move(textLinesPath), std::move(resultPath),
                                              fieldBits);

@@ -1,16 +1,19 @@
 #include "markupfile.h"
 
+#include "markupfollow.h"
 #include "savetarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-MarkupFile::MarkupFile(const std::string& path) : m_path(path) {
+MarkupFile::MarkupFile(const std::string& path, MarkupFollow* follow) : m_path(path) {
     const savetarget::Plan plan = savetarget::planFor(path.c_str());
     if (plan.way == savetarget::Way::WriteInto)
         m_fd = savetarget::openInto(path.c_str(), plan);
     else if (plan.way == savetarget::Way::Replace)
         m_fd = savetarget::createStaged(path, m_tempName);
+    if (follow != nullptr && m_fd >= 0 && !m_tempName.empty() && follow->attach(m_tempName))
+        m_follow = follow;
 }
 
 MarkupFile::~MarkupFile() {
@@ -29,7 +32,12 @@ void MarkupFile::discard() {
 bool MarkupFile::append(const std::string& text) {
     if (m_fd >= 0 && !savetarget::writeAll(m_fd, text.data(), text.size()))
         discard();
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    m_written += text.size();
+    if (m_follow != nullptr)
+        m_follow->wrote(m_written);
+    return true;
 }
 
 bool MarkupFile::commit() {

@@ -7,11 +7,17 @@
 // when the object goes. Nothing here throws except std::bad_alloc.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+class MarkupFollow;
 
 class MarkupFile {
 public:
-    explicit MarkupFile(const std::string& path); // opens the temporary file or the stream
+    // Opens the temporary file or the stream. follow, when set, is told of the temporary file
+    // and of every piece written whole, for a reader of the file as it grows (a FIFO or device
+    // written into is not followed).
+    explicit MarkupFile(const std::string& path, MarkupFollow* follow = nullptr);
     ~MarkupFile();
     MarkupFile(const MarkupFile&) = delete;
     MarkupFile& operator=(const MarkupFile&) = delete;
@@ -28,4 +34,6 @@ private:
     std::string m_path;
     std::string m_tempName; // empty when writing into the target directly
     int m_fd = -1;
+    MarkupFollow* m_follow = nullptr; // set once it follows the temporary file
+    size_t m_written = 0;
 };

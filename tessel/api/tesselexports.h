@@ -27,6 +27,7 @@
 #include "docora.h"
 
 class CMarkup; // a C++ header: CMarkup is shared with the caller (platform/markup)
+class MarkupFollow; // platform/markup as well
 
 #define TESSEL_API extern "C" __attribute__((visibility("default")))
 
@@ -46,6 +47,14 @@ TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const 
                                                      const char16_t* toUnicodeDir,
                                                      int formulaFlag, int maxPages,
                                                      int* translationCode);
+// ZPDF2TextLineLocalWithTranslationTest with the file told to follow (not null) as it is written,
+// so that a reader can take the pages while later ones are laid out. The caller finishes follow
+// once this returns, whatever it returned.
+TESSEL_API int ZPDF2TextLineLocalFollowed(const char* pdfPath, const char* outXmlPath,
+                                          int startPage, int endPage,
+                                          const char16_t* toUnicodeDir, int formulaFlag,
+                                          int maxPages, int* translationCode,
+                                          MarkupFollow* follow);
 // Adds the text-line XML (one "Pages" element) after the current element of the caller's
 // document. 0, -1 for a null document object, or -2 (scanned).
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

@@ -76,7 +76,8 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
 }
 
 int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
-                      const std::function<void(const CPDFPage*)>& loaded) {
+                      const std::function<void(const CPDFPage*)>& loaded,
+                      MarkupFollow* follow) {
     if (g_formulaFlag) {
         PageList list;
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
@@ -93,7 +94,7 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
             MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
             WritePage(xml, page);
         },
-        loaded);
+        loaded, follow);
 }
 
 int ZPDF2TextLine(const char* pdfPath, CMarkup& xml, int startPage, int endPage, int formulaFlag) {

@@ -10,6 +10,7 @@
 #include "extract/layoutpages.h"
 #include "extract/workers.h"
 #include "markup.h"
+#include "markupfollow.h"
 #include "markupstream.h"
 #include "model/codepage.h"
 
@@ -180,8 +181,14 @@ int32_t pageNumOf(std::string_view startTag) {
 // caller loads it then, so that odd files end as they always did). The pages past those are
 // only counted, and only until there are more than kClassifiedWithin: a page malformed past
 // them, or a file cut off there, shows when a paper loads the whole file.
-bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
-    MarkupStream pages(layoutPath, "Page");
+// The file's pages, read through follow when it is set.
+MarkupStream openPages(const std::string& layoutPath, MarkupFollow* follow) {
+    return follow != nullptr ? MarkupStream(*follow, "Page") : MarkupStream(layoutPath, "Page");
+}
+
+bool classifyFile(const std::string& layoutPath, MarkupFollow* follow, int32_t& code,
+                  int32_t& kind) {
+    MarkupStream pages = openPages(layoutPath, follow);
     if (pages.failed() || pages.topName() != "Pages")
         return false;
     // The language comes from the pages its test reads, taken as soon as they are in; only a
@@ -259,7 +266,10 @@ void countStep(int32_t found, const char* name, int& successes) {
 // allocate there reaches the caller from next().
 class PageDocuments {
 public:
-    explicit PageDocuments(const std::string& path) : m_stream(path, "Page") {
+    // follow: see openPages. The thread may wait there for the writer, so the writer goes on
+    // to its end (and finishes follow) before this object can go.
+    PageDocuments(const std::string& path, MarkupFollow* follow)
+        : m_stream(openPages(path, follow)) {
         m_thread = std::thread([this] { read(); });
     }
     ~PageDocuments() {
@@ -356,9 +366,9 @@ bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page) {
 // then every page goes to the keyword occurrences and the table of contents and is dropped
 // (the contents keep what their second pass reads). False when the file is malformed anywhere;
 // the caller then goes the loaded document's way.
-bool streamDissertation(const std::string& layoutPath, Harrow& harrow, int fieldBits,
-                        int& successes) {
-    PageDocuments pages(layoutPath);
+bool streamDissertation(const std::string& layoutPath, MarkupFollow* follow, Harrow& harrow,
+                        int fieldBits, int& successes) {
+    PageDocuments pages(layoutPath, follow);
     CMarkup doc;
     std::vector<LayoutPage> front;
     LayoutPage page;
@@ -427,12 +437,22 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
-int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
-                                  int fieldBits) {
+namespace {
+
+// Returned by extractFromFile for a followed file that has to be loaded whole.
+constexpr int32_t kWholeFileNeeded = INT32_MIN;
+
+// extractInfomationFromFile, the file read through follow when that is set; a followed file is
+// never loaded (it may not be complete yet), kWholeFileNeeded stands for the load then, with
+// result untouched.
+int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMarkup& result,
+                        int fieldBits) {
     int32_t code = 0;
     int32_t kind = 0;
     CMarkup layout;
-    if (!classifyFile(layoutPath, code, kind)) {
+    if (!classifyFile(layoutPath, follow, code, kind)) {
+        if (follow != nullptr)
+            return kWholeFileNeeded;
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
     }
@@ -440,7 +460,7 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     if (code == 0 && kind != 1 && (fieldBits & ~kStreamedDissertationBits & 127) == 0) {
         auto harrow = std::make_unique<Harrow>();
         int successes = 0;
-        if (streamDissertation(layoutPath, *harrow, fieldBits, successes)) {
+        if (streamDissertation(layoutPath, follow, *harrow, fieldBits, successes)) {
             startRun("提取方式二:传入参数为CMarkup类型");
             removeOldExtract(result);
             return writeExtract(*harrow, result, fieldBits, successes);
@@ -449,12 +469,30 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     // Only a paper needs the whole document; the rest never holds more than its first pages. A
     // paper whose file does not load whole goes the loaded document's way, which classifies it
     // empty.
+    if (code == 0 && follow != nullptr)
+        return kWholeFileNeeded;
     if (code == 0 && !layout.Load(layoutPath))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
         removeOldExtract(result);
     return extractAfterClassify(layout, result, fieldBits, code, kind);
+}
+
+} // namespace
+
+int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
+                                  int fieldBits) {
+    return extractFromFile(layoutPath, nullptr, result, fieldBits);
+}
+
+bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
+                                   int32_t& code) {
+    const int32_t returned = extractFromFile(std::string(), &follow, result, fieldBits);
+    if (returned == kWholeFileNeeded)
+        return false;
+    code = returned;
+    return true;
 }
 
 int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits) {

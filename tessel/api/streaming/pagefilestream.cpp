@@ -24,12 +24,13 @@ bool WriteWholeFile(const char* path, const std::string& text) {
 
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
                       const PageFileFormat& format, const PageText& page,
-                      const std::function<void(const CPDFPage*)>& loaded) {
+                      const std::function<void(const CPDFPage*)>& loaded,
+                      MarkupFollow* follow) {
     if (path == nullptr) {
         LogExportFailure(format.where, format.failure, path);
         return -1;
     }
-    MarkupFile file(path);
+    MarkupFile file(path, follow);
     size_t loadedPages = 0;
     size_t imagePages = 0;
     size_t written = 0;
