@@ -181,9 +181,11 @@ int32_t pageNumOf(std::string_view startTag) {
 // caller loads it then, so that odd files end as they always did). The pages past those are
 // only counted, and only until there are more than kClassifiedWithin: a page malformed past
 // them, or a file cut off there, shows when a paper loads the whole file.
-// The file's pages, read through follow when it is set.
+// The file's pages, read through follow when it is set. A followed file comes a page at a time
+// anyway, so a small chunk costs nothing there and keeps the buffer small beside the layout.
 MarkupStream openPages(const std::string& layoutPath, MarkupFollow* follow) {
-    return follow != nullptr ? MarkupStream(*follow, "Page") : MarkupStream(layoutPath, "Page");
+    return follow != nullptr ? MarkupStream(*follow, "Page", 1 << 16)
+                             : MarkupStream(layoutPath, "Page");
 }
 
 bool classifyFile(const std::string& layoutPath, MarkupFollow* follow, int32_t& code,
