@@ -1,7 +1,12 @@
 // Mode 3: harrow's bibliographic sections, saved as harrow leaves them.
+#include "auxreading.h"
+#include "markupfile.h"
 #include "runnelrun.h"
+#include "textlinexml.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace runneltest;
 
@@ -28,6 +33,46 @@ TEST(RunnelAuxReading, SectionsOfFields47ForEveryDocument) {
         EXPECT_FALSE(readFile(result).startsWith("<?xml"));
     }
     EXPECT_EQ(dir.entries().filter("_temp.xml"), QStringList());
+}
+
+// The extraction beside the layout step saves what writeAuxReadingResult saves from the
+// finished file: for a document it takes while the file is written (notes, not a paper) and
+// for one it leaves to the finished file (a paper, loaded whole), and with no file at all.
+TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
+    Folder dir;
+    testsupport::TextLineXml notes;
+    notes.page(1);
+    for (int i = 0; i < 12; ++i)
+        notes.text("会议纪要第" + std::to_string(i + 1) + "条内容记录",
+                   {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    testsupport::TextLineXml article;
+    article.page(1).text("中图分类号：TP391 文献标识码：A", {72, 50, 400, 60});
+    for (int i = 0; i < 12; ++i)
+        article.text("正文第" + std::to_string(i + 1) + "行研究数据与分析结果",
+                     {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    const struct {
+        const char* name;
+        std::string xml; // empty: the layout step writes no file
+    } cases[] = {{"notes", notes.xml()}, {"article", article.xml()}, {"none", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string lines = dir.path(QString(c.name) + "_lines.xml").toStdString();
+        const QString beside = dir.path(QString(c.name) + "_beside.xml");
+        const QString after = dir.path(QString(c.name) + "_after.xml");
+        {
+            runnel::AuxReadingAlongside extraction;
+            if (!c.xml.empty()) {
+                MarkupFile file(lines, &extraction.follow());
+                for (size_t at = 0; at < c.xml.size(); at += 501)
+                    file.append(c.xml.substr(at, 501));
+                ASSERT_TRUE(file.commit());
+            }
+            EXPECT_TRUE(extraction.writeResult(c.xml.empty() ? std::string() : lines, beside));
+        }
+        ASSERT_TRUE(runnel::writeAuxReadingResult(c.xml.empty() ? std::string() : lines, after));
+        EXPECT_EQ(readFile(beside), readFile(after));
+        EXPECT_FALSE(readFile(after).isEmpty());
+    }
 }
 
 } // namespace
