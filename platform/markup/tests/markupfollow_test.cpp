@@ -3,6 +3,7 @@
 #include "markupfile.h"
 #include "markupfollow.h"
 #include "markupstream.h"
+#include "streampages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ namespace {
 
 std::string pageText(int n) {
     return "<Page pageNum=\"" + std::to_string(n) + "\"><text t=\"a > b\"/></Page>\n";
-}
-
-std::vector<std::string> readAll(MarkupStream& stream) {
-    std::vector<std::string> pages;
-    CMarkup page;
-    while (stream.next(page))
-        pages.push_back(page.GetDoc());
-    return pages;
 }
 
 } // namespace
@@ -57,18 +50,18 @@ TEST(MarkupFollow, ReadersTakeTheFileAsItIsWritten) {
     ASSERT_TRUE(early.next(page));
     std::vector<std::string> pages{page.GetDoc()};
     firstRead.set_value();
-    for (const std::string& p : readAll(early))
+    for (const std::string& p : readPages(early))
         pages.push_back(p);
     writer.join();
     EXPECT_TRUE(early.finished());
     EXPECT_FALSE(early.failed());
 
     MarkupStream whole(path, "Page");
-    const std::vector<std::string> expected = readAll(whole);
+    const std::vector<std::string> expected = readPages(whole);
     EXPECT_EQ(expected.size(), 40u);
     EXPECT_EQ(pages, expected);
     MarkupStream late(follow, "Page");
-    EXPECT_EQ(readAll(late), expected);
+    EXPECT_EQ(readPages(late), expected);
     std::remove(path.c_str());
 }
 
@@ -85,7 +78,7 @@ TEST(MarkupFollow, AnUnfinishedOrMissingFileFails) {
             follow.finish();
         });
         MarkupStream stream(follow, "Page");
-        EXPECT_EQ(readAll(stream).size(), 1u);
+        EXPECT_EQ(readPages(stream).size(), 1u);
         writer.join();
         EXPECT_TRUE(stream.failed());
         EXPECT_FALSE(stream.finished());

@@ -1,5 +1,6 @@
 #include "markup.h"
 #include "markupstream.h"
+#include "streampages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ std::string inner(const std::string& doc) {
 std::vector<std::string> streamedPages(const std::string& path, bool* finished,
                                        size_t chunk = 1 << 20) {
     MarkupStream stream(path, "Page", chunk);
-    std::vector<std::string> pages;
-    CMarkup page;
-    while (stream.next(page))
-        pages.push_back(page.GetDoc());
+    std::vector<std::string> pages = readPages(stream);
     *finished = stream.finished() && !stream.failed();
     return pages;
 }
