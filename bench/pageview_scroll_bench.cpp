@@ -466,16 +466,20 @@ struct Paired {
     }
 };
 
+// One timed run of the view from open to page 1 painted, for a pairing.
+void viewFirstPage(Paired& paired)
+{
+    const Paired::Clock start;
+    auto v = std::make_unique<View>();
+    v->showPage(1);
+    paired.addView(start);
+    // torn down untimed, as in PageViewFirstPage
+}
+
 void FirstPagePaired(benchmark::State& state)
 {
     Paired paired;
-    const auto viewRun = [&] {
-        const Paired::Clock start;
-        auto v = std::make_unique<View>();
-        v->showPage(1);
-        paired.addView(start);
-        // torn down untimed, as in PageViewFirstPage
-    };
+    const auto viewRun = [&] { viewFirstPage(paired); };
     const auto engineRun = [&] {
         const Paired::Clock start;
         const auto handles = openWithFirstPage();
@@ -602,12 +606,7 @@ void FirstPageAheadPaired(benchmark::State& state)
 {
     Paired paired;
     const int ahead = viewRenderAhead();
-    const auto viewRun = [&] {
-        const Paired::Clock start;
-        auto v = std::make_unique<View>();
-        v->showPage(1);
-        paired.addView(start);
-    };
+    const auto viewRun = [&] { viewFirstPage(paired); };
     const auto engineRun = [&] {
         forgetArrivals();
         docora_342(&receivePage);

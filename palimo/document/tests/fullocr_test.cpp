@@ -90,6 +90,21 @@ protected:
         return w;
     }
 
+    // A scanned document whose translation and whole-document OCR both run, each showing its
+    // progress box; the OCR started from its ribbon button.
+    MdiChild* openWithBothBoxes() {
+        QSettings().setValue("Services/probeSite", services.baseUrl());
+        services.route("GET", "/", FakeReply::text("ok"));
+        MdiChild::setTranslationJobs({[](const QString&) { return true; }, {}});
+        MdiChild* w = openScanned("a.pdf");
+        if (!w)
+            return nullptr;
+        w->showTranslateView(); // a running translation only shows its box
+        EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().ocrFullFileAct));
+        MdiChild::setTranslationJobs({});
+        return w;
+    }
+
     ScriptedOcr* controllerOf(MdiChild* w) const {
         for (const QPointer<ScriptedOcr>& c : controllers)
             if (c && c->parent() == w)
@@ -303,14 +318,8 @@ TEST_F(FullOcrTest, TheBoxOfARunningOcrComesBackWithItsWindow) {
 // another document's tab puts them away, and the document's tab, or closing the page, brings
 // them back as they were left.
 TEST_F(FullOcrTest, ProgressBoxesGoBehindWithTheirDocumentAndComeBackWithIt) {
-    QSettings().setValue("Services/probeSite", services.baseUrl());
-    services.route("GET", "/", FakeReply::text("ok"));
-    MdiChild::setTranslationJobs({[](const QString&) { return true; }, {}});
-    MdiChild* a = openScanned("a.pdf");
+    MdiChild* a = openWithBothBoxes();
     ASSERT_TRUE(a);
-    a->showTranslateView(); // a running translation only shows its box
-    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().ocrFullFileAct));
-    MdiChild::setTranslationJobs({});
     QWidget* translation = a->translateProgressBox();
     QWidget* ocr = a->ocrProgressBox();
     ASSERT_TRUE(translation && ocr);
@@ -353,14 +362,8 @@ TEST_F(FullOcrTest, ProgressBoxesGoBehindWithTheirDocumentAndComeBackWithIt) {
 }
 
 TEST_F(FullOcrTest, WithBothBoxesShownOnlyTheTranslationBoxIsPlacedAgain) {
-    QSettings().setValue("Services/probeSite", services.baseUrl());
-    services.route("GET", "/", FakeReply::text("ok"));
-    MdiChild::setTranslationJobs({[](const QString&) { return true; }, {}});
-    MdiChild* w = openScanned("a.pdf");
+    MdiChild* w = openWithBothBoxes();
     ASSERT_TRUE(w);
-    w->showTranslateView();  // a running translation only shows its box
-    actions().ocrFullFileAct->trigger();
-    MdiChild::setTranslationJobs({});
     QWidget* translation = w->translateProgressBox();
     QWidget* ocr = w->ocrProgressBox();
     ASSERT_TRUE(translation && ocr);

@@ -33,7 +33,7 @@ protected:
         window = testsupport::startServedMainWindow(services);
         ASSERT_NE(window, nullptr);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
         start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
         ASSERT_NE(start, nullptr);
         ASSERT_TRUE(testsupport::browserWait([this] { return start->pageView()->isVisible(); }));

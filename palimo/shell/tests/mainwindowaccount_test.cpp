@@ -409,7 +409,7 @@ TEST_F(StoredAccountTest, SigningInOfflineShowsOnlyTheFailureAndEscapeClosesWhat
     // Active, so the window's own Escape (back to the select tool) is live as for a user.
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
     auto* button = window->findChild<QPushButton*>("userBtn");
     ASSERT_NE(button, nullptr);
     const auto cardShown = [this] {

@@ -46,6 +46,13 @@ protected:
         DocumentWindowTest::TearDown();
     }
     static QString toastText() { return Toast::instance().dialog()->text()->text(); }
+    // 另存为 by its keys, typed into the page after a click into it.
+    void saveAsByKeys() {
+        QWidget* page = window->activeMdiChild()->getPageRender(0)->viewport();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    }
     static QByteArray contents(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -118,7 +125,7 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
     };
     for (const auto& c : cases) {
         answers.push(QStringList{c.target, c.filter});
-        actions().saveAsAct->trigger();
+        saveAsByKeys();
         EXPECT_EQ(toastText(), c.toast) << c.what;
         EXPECT_EQ(contents(c.target), c.expected) << c.what;
     }
@@ -134,7 +141,7 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
         r.dialog->reject();
         return QVariant();
     });
-    actions().saveAsAct->trigger();
+    saveAsByKeys();
     EXPECT_TRUE(exportRan);
     EXPECT_EQ(toastText(), "保存失败。");
     EXPECT_NE(contents(dir.filePath("out/paper.txt")), contents(path));
@@ -161,7 +168,7 @@ TEST_F(MainWindowFile, TextSaveWithAnUnrecognisedPictureNamesThePage) {
         EXPECT_TRUE(testsupport::waitForSignals(finished));
         return QVariant();
     });
-    actions().saveAsAct->trigger();
+    saveAsByKeys();
     EXPECT_EQ(toastText(), "已保存，但第 2 页的文字识别失败，这些页面没有文字。");
     EXPECT_EQ(contents(target), "Text of page one");
     EXPECT_EQ(ocr.calls().size(), 1);

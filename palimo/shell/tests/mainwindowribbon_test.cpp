@@ -242,7 +242,7 @@ TEST_F(MainWindowRibbonReach, AButtonsMenuArrowStandsBesideItsLabelInBothThemes)
         for (SARibbonCategory* category : bar->categoryPages())
             if (category->isAncestorOf(repair))
                 bar->setCurrentIndex(bar->categoryPages().indexOf(category));
-        ASSERT_TRUE(QTest::qWaitFor([repair] { return repair->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([repair] { return repair->isVisible(); }, testsupport::kEventDeadlineMs));
         const auto shot = [&] {
             return window.grab(QRect(repair->mapTo(&window, QPoint()), repair->size())).toImage();
         };

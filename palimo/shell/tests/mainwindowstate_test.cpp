@@ -153,7 +153,7 @@ TEST_F(MainWindowState, TheStatusBarSaysReadyInChineseWithoutADocument) {
     ASSERT_TRUE(open(makePdf("status.pdf", 1)));
     EXPECT_NE(status->currentMessage(), QStringLiteral("就绪"));
     emit window->titleBar()->requestCloseTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activeMdiChild() == nullptr; }, testsupport::kEventDeadlineMs));
     EXPECT_TRUE(testsupport::waitFor(
         [status] { return status->currentMessage() == QStringLiteral("就绪"); }));
 }

@@ -9,6 +9,7 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <eventwait.h>
 #include <QAbstractButton>
 #include <QTabBar>
 
@@ -52,7 +53,7 @@ protected:
                 const bool listShown = child->editPageList() && child->editPageList()->isVisible();
                 return child->getPageRender(0)->isVisible() == !grid && listShown == grid;
             },
-            3000);
+            testsupport::kEventDeadlineMs);
         if (waited)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << (grid ? "the grid" : "the page view") << " of "
@@ -91,7 +92,7 @@ TEST_F(PageGridSwitch, ThePageViewComesBackWhateverTheOrderOfSwitches) {
             if (onGridTab())
                 step("main");
             PageRender* view = window->activeMdiChild()->getPageRender(0);
-            EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, testsupport::kEventDeadlineMs))
                 << c.name << ", document " << tab;
         }
     }

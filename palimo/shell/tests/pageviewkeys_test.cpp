@@ -9,6 +9,7 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <eventwait.h>
 #include <QAbstractButton>
 #include <QMdiSubWindow>
 #include <QUuid>
@@ -33,7 +34,8 @@ TEST_F(PageViewKeys, HomeEndAndTheRedoKeysWorkInTheFocusedView) {
     PageRender* view = open(makePdf(
         "keys.pdf", 6, [&](testsupport::PdfFixture& f, int) { f.text(40, 380, 8, unique); }));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->noteFilePath().isEmpty(); },
+                                 testsupport::kEventDeadlineMs));
     // A bookmark through the ribbon gives something to undo and redo.
     ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().bookmarkAct));
     ASSERT_EQ(view->objects().size(), 1u);
@@ -59,7 +61,7 @@ TEST_F(PageViewKeys, HomeEndAndTheRedoKeysWorkInTheFocusedView) {
     for (const auto& c : cases) {
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : view;
         QTest::keySequence(keys, c.key);
-        EXPECT_TRUE(QTest::qWaitFor(c.done, 3000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor(c.done, testsupport::kEventDeadlineMs)) << c.name;
     }
 }
 
@@ -100,7 +102,7 @@ TEST_F(PageViewKeys, CtrlTabAndCtrlShiftTabStepRightAndLeftRoundThroughHome) {
         QWidget* focus = clickInto(views[c.from - 1]);
         ASSERT_NE(focus, nullptr) << name;
         QTest::keyClick(focus, c.key, c.modifiers);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return isAt(c.to); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isAt(c.to); }, testsupport::kEventDeadlineMs))
             << name << ": the title bar is at " << bar->currentTab();
     }
 }

@@ -534,10 +534,10 @@ TEST(Startup, ATakenPrivateFolderStillHandsOverToTheFirstInstance) {
     for (int i = 0; i < 2; ++i) {
         ProgramRun second(root.path(), noRuntime);
         ASSERT_TRUE(second.start({file}));
-        ASSERT_TRUE(second.waitForFinished(60000)) << second.output().toStdString();
+        ASSERT_TRUE(second.waitForFinished(testsupport::kEventDeadlineMs)) << second.output().toStdString();
         EXPECT_EQ(second.process().exitCode(), 0);
     }
-    EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + file, 10000))
+    EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + file))
         << first.output().toStdString();
     EXPECT_EQ(first.output().count(kReady), 1);
     EXPECT_TRUE(first.signalAndWait(SIGTERM));

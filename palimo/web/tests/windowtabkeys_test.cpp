@@ -20,6 +20,7 @@
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
+#include <eventwait.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -36,7 +37,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->resize(900, 700);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
         // The start page shows once it has loaded.
         ASSERT_TRUE(testsupport::browserWait([this] { return startPage()->isVisible(); }));
     }
