@@ -3,13 +3,14 @@
 // child of the application). It owns the browser profile with its scheme handler, request
 // redirection and page bridge script, and it hands downloads to the view that asked for them.
 //
-// Load-time set-up: loading this library registers the internal scheme (cefaddress.h) and sets
-// Qt::AA_ShareOpenGLContexts, both of which Qt WebEngine needs before the QApplication exists.
-// It also reserves the shared OpenGL context without making it, so that the application object
-// does not build one at start.
+// Load-time set-up: loading this library sets Qt::AA_ShareOpenGLContexts, which Qt WebEngine
+// needs before the QApplication exists, and reserves the shared OpenGL context without making
+// it, so that the application object does not build one at start.
 //
-// The web engine (its processes and that OpenGL context) starts with the first profile(), which
-// the first view that loads a page asks for; until then the program runs without it.
+// The browser engine library (cefengine.h) loads when the first view needs a browser, or with
+// clearCache() or deleteAllCookies(); it registers the internal scheme (cefaddress.h) then. The
+// engine's processes and that OpenGL context start with the first profile, which the first view
+// that loads a page asks for; until then the program runs without them.
 //
 // Chromium switches: the configuration's accepted switches are appended to
 // QTWEBENGINE_CHROMIUM_FLAGS before the engine starts; switches already in the environment stay.
@@ -20,11 +21,10 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QCoreApplication;
-class QWebEngineProfile;
-class QWebEngineDownloadItem;
-class CefSchemeHandler;
-class CefRequestInterceptor;
+class CefEngine;
 
 class QCefContext : public QObject {
     Q_OBJECT
@@ -39,13 +39,11 @@ public:
     static QCefContext* instance();
 
     const QCefConfig* cefConfig() const { return &m_config; }
-    // The profile every view uses; owned by the context. The first call starts the engine.
-    QWebEngineProfile* profile();
+    // The browser runtime, loaded on the first call; null when the engine library cannot be
+    // loaded. Owned here.
+    CefEngine* engine();
     // Whether the engine has started (a profile exists).
-    bool engineStarted() const { return m_profile != nullptr; }
-    // A profile that keeps no cache, cookies or storage on disk, with the same built-in pages,
-    // request redirection, page bridge and download hand-off; made on first use, owned here.
-    QWebEngineProfile* offTheRecordProfile();
+    bool engineStarted() const;
     // Empties the HTTP cache through the browser's own API (starting the engine, since the
     // cache on disk may be from an earlier run); the profile stays usable.
     void clearCache();
@@ -54,13 +52,6 @@ public:
     void deleteAllCookies();
 
 private:
-    void setUpProfile(QWebEngineProfile* profile);
-    void installBridgeScript(QWebEngineProfile* profile);
-    void onDownloadRequested(QWebEngineDownloadItem* item);
-
     QCefConfig m_config;
-    QWebEngineProfile* m_profile = nullptr;
-    QWebEngineProfile* m_offTheRecord = nullptr;
-    CefSchemeHandler* m_schemeHandler = nullptr;
-    CefRequestInterceptor* m_interceptor = nullptr;
+    std::unique_ptr<CefEngine> m_engine;
 };

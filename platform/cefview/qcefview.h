@@ -1,8 +1,9 @@
 // QCefView: a widget that shows one web page and connects it to the program.
 //
 // Backing: a QWebEngineView on the process-wide QCefContext's profile, created when the view
-// first needs a page (navigation, or construction with an address). Without a live QCefContext
-// no page is created: navigation does nothing and the script calls return false.
+// first needs a page (navigation, or construction with an address); the browser engine library
+// loads then (cefengine.h). Without a live QCefContext, or when the engine cannot be loaded, no
+// page is created: navigation does nothing and the script calls return false.
 //
 // Built-in pages: "qrc:/<path>" and "file:///spec/<path>" are served from the program's Qt
 // resource ":/<path>" through QCefResourceHandler (see cefaddress.h for the one mapping).
@@ -47,12 +48,8 @@
 #include <QVariantList>
 #include <QWidget>
 
-class QWebEngineView;
-class QWebEngineDownloadItem;
-class QWebEnginePage;
-class QWebChannel;
+class CefBrowser;
 class QCefDownloadItem;
-class CefPage;
 
 class QCefView : public QWidget {
     Q_OBJECT
@@ -115,8 +112,6 @@ public:
     void PrintToPDF(const QString& path);
 
     // Layer internals: the view that owns a page, or null.
-    static QCefView* viewOfPage(QWebEnginePage* page);
-
 signals:
     void loadingStateChanged(int browserId, bool isLoading, bool canGoBack, bool canGoForward);
     void loadStart(int browserId, qint64 frameId, bool isMainFrame, int transitionType);
@@ -175,30 +170,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The engine library's side (cefengine.h): its pages, bridge and browser call back here.
     friend class CefPage;
     friend class CefPopupProbe;
     friend class CefBridge;
-    friend class QCefContext;
+    friend class CefWebBrowser;
+    friend class CefWebEngine;
 
     bool ensureBrowser();
-    void connectPage();
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments,
                           const QUrl& sender);
-    void handleNewWindow(const QString& url, int webWindowType);
+    void handleNewWindow(const QString& url, WindowOpenDisposition disposition);
     void handleExternalScheme(const QString& url);
     void handleLeavingLink(const QString& url);
-    void handleDownloadRequest(QWebEngineDownloadItem* item);
+    // A download this view's page started: offered to onNewDownloadItem; later changes of one
+    // it accepted go to onUpdateDownloadItem.
+    void handleNewDownload(const QSharedPointer<QCefDownloadItem>& item,
+                           const QString& suggestedName);
+    void handleDownloadUpdate(const QSharedPointer<QCefDownloadItem>& item);
     void onLoadFinished(bool ok);
 
     int m_browserId;
     QCefSetting m_setting;
-    QWebEngineView* m_web = nullptr;
-    CefPage* m_page = nullptr;
-    QWebChannel* m_channel = nullptr;
-    // Cleared when the page is released: a page being destroyed still answers its pending
-    // script calls, and those answers must not reach a view that is going away.
-    std::shared_ptr<bool> m_pageAlive;
+    std::unique_ptr<CefBrowser> m_browser;
     bool m_dragAndDrop = true;
     QPointer<QWidget> m_shownWatch;
     QUrl m_waitingUrl;

@@ -1,5 +1,6 @@
 // The real browser, offscreen: built-in pages reach the program through the bridge and get their
 // callbacks; pages of other origins are not heard.
+#include "cefwebengine.h"
 #include "eventwait.h"
 #include "qcefcontext.h"
 #include "qcefdownloaditem.h"
@@ -302,7 +303,8 @@ TEST_F(QCefViewTest, DeleteAllCookiesEmptiesTheProfilesCookieStore) {
     view.show();
     view.navigateToUrl("qrc:/t/page.html");
     ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
-    QWebEngineCookieStore* store = context->profile()->cookieStore();
+    QWebEngineCookieStore* store =
+        static_cast<CefWebEngine*>(context->engine())->profile()->cookieStore();
     int stored = 0;
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, [&] { ++stored; });
     QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, [&] { --stored; });

@@ -2,16 +2,18 @@
 // close requests into the view's hooks. Owned by the view's web widget.
 #pragma once
 
+#include "qcefview.h"
+
 #include <QPointer>
 #include <QWebEnginePage>
-
-class QCefView;
 
 class CefPage : public QWebEnginePage {
     Q_OBJECT
 public:
     CefPage(QWebEngineProfile* profile, QCefView* view);
     QCefView* view() const { return m_view; }
+    // The view a page belongs to; null for pages of no view.
+    static QCefView* viewOf(QWebEnginePage* page);
     // The address of the last main-frame navigation the page let go ahead (redirects included).
     QUrl lastNavigation() const { return m_lastNavigation; }
 
@@ -37,6 +39,8 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
+    static QCefView::WindowOpenDisposition disposition(WebWindowType type);
+
     QPointer<QCefView> m_view;
     WebWindowType m_type;
     bool m_done = false;

@@ -43,6 +43,26 @@ void CefPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStr
     qCDebug(lcCefConsole).noquote() << source << line << message;
 }
 
+QCefView* CefPage::viewOf(QWebEnginePage* page) {
+    auto* cefPage = qobject_cast<CefPage*>(page);
+    return cefPage ? cefPage->view() : nullptr;
+}
+
+QCefView::WindowOpenDisposition CefPopupProbe::disposition(WebWindowType type) {
+    using D = QCefView::WindowOpenDisposition;
+    switch (type) {
+    case WebBrowserTab:
+        return D::ForegroundTab;
+    case WebBrowserBackgroundTab:
+        return D::BackgroundTab;
+    case WebDialog:
+        return D::Popup;
+    case WebBrowserWindow:
+        return D::Window;
+    }
+    return D::Unknown;
+}
+
 CefPopupProbe::CefPopupProbe(QWebEngineProfile* profile, QCefView* view, WebWindowType type)
     : QWebEnginePage(profile, view), m_view(view), m_type(type) {}
 
@@ -56,7 +76,7 @@ bool CefPopupProbe::acceptNavigationRequest(const QUrl& url, NavigationType, boo
     else if (m_view && !cefaddress::isBrowserScheme(url))
         m_view->handleExternalScheme(url.toString());
     else if (m_view)
-        m_view->handleNewWindow(cefaddress::toPublic(url).toString(), m_type);
+        m_view->handleNewWindow(cefaddress::toPublic(url).toString(), disposition(m_type));
     deleteLater();
     return false;
 }
