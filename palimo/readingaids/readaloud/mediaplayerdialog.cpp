@@ -7,55 +7,30 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QMediaPlaylist>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QStyle>
 #include <QThread>
 
 namespace {
-QString handleError(QMediaPlayer::Error error) {
+QString handleError(MediaPlayer::Error error) {
     switch (error) {
-    case QMediaPlayer::NoError:
+    case MediaPlayer::Error::None:
         return QStringLiteral("No error");
-    case QMediaPlayer::ResourceError:
+    case MediaPlayer::Error::Resource:
         return QStringLiteral("Resource error: Unable to access the media resource.");
-    case QMediaPlayer::FormatError:
+    case MediaPlayer::Error::Format:
         return QStringLiteral("Format error: Unsupported media format.");
-    case QMediaPlayer::NetworkError:
+    case MediaPlayer::Error::Network:
         return QStringLiteral("Network error: Network connection lost.");
-    case QMediaPlayer::AccessDeniedError:
+    case MediaPlayer::Error::AccessDenied:
         return QStringLiteral("Access denied error: Permission denied.");
-    case QMediaPlayer::ServiceMissingError:
+    case MediaPlayer::Error::ServiceMissing:
         return QStringLiteral("Service missing error: Multimedia backend service not available.");
-    default:
-        return QStringLiteral("Unknown error.");
+    case MediaPlayer::Error::Other:
+        break;
     }
-}
-
-QString audioRoleName(QAudio::Role role) {
-    switch (role) {
-    case QAudio::MusicRole:
-        return QStringLiteral("Music");
-    case QAudio::VideoRole:
-        return QStringLiteral("Video");
-    case QAudio::VoiceCommunicationRole:
-        return QStringLiteral("Voice Communication");
-    case QAudio::AlarmRole:
-        return QStringLiteral("Alarm");
-    case QAudio::NotificationRole:
-        return QStringLiteral("Notification");
-    case QAudio::RingtoneRole:
-        return QStringLiteral("Ringtone");
-    case QAudio::AccessibilityRole:
-        return QStringLiteral("Accessibility");
-    case QAudio::SonificationRole:
-        return QStringLiteral("Sonification");
-    case QAudio::GameRole:
-        return QStringLiteral("Game");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    return QStringLiteral("Unknown error.");
 }
 } // namespace
 
@@ -64,15 +39,13 @@ MediaplayerDialog::MediaplayerDialog(QWidget* parent)
     registerTextforAudioInfo();
     initForm();
     m_player = ReadAloudPlayer::create(this);
-    m_playlist = new QMediaPlaylist(m_player);
-    m_player->setPlaylist(m_playlist);
     initConnect();
     initWorker();
 }
 
 MediaplayerDialog::~MediaplayerDialog() {
     m_player->stop();
-    m_playlist->clear();
+    m_player->clear();
     m_workerThread->quit();
     m_workerThread->wait();
     delete ui;
@@ -113,7 +86,7 @@ void MediaplayerDialog::initWorker() {
         if (paragraph.textPath != m_currentPath)
             return;
         m_player->stop();
-        m_playlist->clear();
+        m_player->clear();
         m_items.clear();
         m_currentPath.clear();
         on_pb_close_clicked();
@@ -121,7 +94,7 @@ void MediaplayerDialog::initWorker() {
     }, Qt::QueuedConnection);
     connect(m_worker, &AudioWorker::finishConversion, this, [this] {
         m_conversionFinished = true;
-        if (m_player->state() == QMediaPlayer::StoppedState)
+        if (m_player->state() == MediaPlayer::State::Stopped)
             emit playOver();
     }, Qt::QueuedConnection);
     connect(m_worker, &AudioWorker::noValidData, this, &MediaplayerDialog::noValidData,
@@ -130,16 +103,16 @@ void MediaplayerDialog::initWorker() {
 }
 
 void MediaplayerDialog::initConnect() {
-    connect(m_playlist, &QMediaPlaylist::currentIndexChanged, this,
+    connect(m_player, &MediaPlayer::currentIndexChanged, this,
             &MediaplayerDialog::onCurrentIndexChanged);
-    connect(m_player, &ReadAloudPlayer::mediaStatusChanged, this,
+    connect(m_player, &MediaPlayer::mediaStatusChanged, this,
             &MediaplayerDialog::onMediaStatusChanged);
-    connect(m_player, &ReadAloudPlayer::positionChanged, this, [this](qint64 position) {
+    connect(m_player, &MediaPlayer::positionChanged, this, [this](qint64 position) {
         const qint64 duration = m_player->duration();
-        if (duration > 0 && m_player->state() == QMediaPlayer::PlayingState)
+        if (duration > 0 && m_player->state() == MediaPlayer::State::Playing)
             ui->slider_playprogress->setValue(int(position * 100 / duration));
     });
-    connect(m_player, &ReadAloudPlayer::stateChanged, this, &MediaplayerDialog::onStateChanged);
+    connect(m_player, &MediaPlayer::stateChanged, this, &MediaplayerDialog::onStateChanged);
     connect(ui->slider_playprogress, &QSlider::sliderMoved, this, &MediaplayerDialog::pause);
     connect(ui->slider_playprogress, &QSlider::sliderReleased, this, [this] {
         QSlider* slider = ui->slider_playprogress;
@@ -148,62 +121,62 @@ void MediaplayerDialog::initConnect() {
                                   slider->maximum());
         play();
     });
-    connect(m_player, &ReadAloudPlayer::errorOccurred, this, [](QMediaPlayer::Error error) {
+    connect(m_player, &MediaPlayer::errorOccurred, this, [](MediaPlayer::Error error) {
         qDebug() << "Error occurred: " + handleError(error);
     });
     // The player's other reports help only when reading a log of a silent bar.
-    connect(m_player, &ReadAloudPlayer::currentMediaChanged, this,
+    connect(m_player, &MediaPlayer::currentMediaChanged, this,
             [] { qDebug() << "currentMediaChanged change"; });
-    connect(m_player, &ReadAloudPlayer::audioAvailableChanged, this, [](bool available) {
+    connect(m_player, &MediaPlayer::audioAvailableChanged, this, [](bool available) {
         qDebug() << (available ? "Audio is now available." : "Audio is no longer available.");
     });
-    connect(m_player, &ReadAloudPlayer::audioRoleChanged, this, [](QAudio::Role role) {
-        qDebug() << "Audio role changed: " + audioRoleName(role);
+    connect(m_player, &MediaPlayer::audioRoleChanged, this, [](const QString& role) {
+        qDebug() << "Audio role changed: " + role;
     });
 }
 
 void MediaplayerDialog::onCurrentIndexChanged(int index) {
-    const QUrl item = m_playlist->media(index).request().url();
+    const QUrl item = m_player->media(index);
     const auto it = m_items.constFind(item);
     if (index >= 0 && it != m_items.constEnd())
         emit startPlayItem(it->pageNum, it->rect);
 }
 
 // An item that has been played goes once the next one is loaded: the list stays short.
-void MediaplayerDialog::onMediaStatusChanged(QMediaPlayer::MediaStatus status) {
-    if (status == QMediaPlayer::EndOfMedia) {
+void MediaplayerDialog::onMediaStatusChanged(MediaPlayer::Status status) {
+    if (status == MediaPlayer::Status::EndOfMedia) {
         ui->slider_playprogress->setValue(100);
         return;
     }
-    if (status != QMediaPlayer::LoadedMedia)
+    if (status != MediaPlayer::Status::Loaded)
         return;
-    const int previous = m_playlist->previousIndex(1);
+    const int previous = m_player->previousIndex(1);
     if (previous < 0)
         return;
-    const QUrl item = m_playlist->media(previous).request().url();
+    const QUrl item = m_player->media(previous);
     if (!m_items.contains(item))
         return;
-    m_playlist->removeMedia(previous);
+    m_player->removeMedia(previous);
     m_items.remove(item);
 }
 
-void MediaplayerDialog::onStateChanged(QMediaPlayer::State state) {
+void MediaplayerDialog::onStateChanged(MediaPlayer::State state) {
     QPushButton* button = ui->pb_stoporplay;
     switch (state) {
-    case QMediaPlayer::StoppedState:
+    case MediaPlayer::State::Stopped:
         button->setProperty("state", QStringLiteral("stop"));
         m_movie->stop();
         if (m_conversionFinished)
             emit playOver();
         break;
-    case QMediaPlayer::PlayingState:
+    case MediaPlayer::State::Playing:
         button->setProperty("state", QStringLiteral("play"));
         if (m_movie->state() == QMovie::Paused)
             m_movie->setPaused(false);
         else
             m_movie->start();
         break;
-    case QMediaPlayer::PausedState:
+    case MediaPlayer::State::Paused:
         button->setProperty("state", QStringLiteral("pause"));
         m_movie->setPaused(true);
         break;
@@ -217,21 +190,21 @@ void MediaplayerDialog::requestChangeTextPath(QString path, int mode, QString pa
 }
 
 void MediaplayerDialog::onChangeTextPath(QString path, int mode, QString pageText) {
-    if (m_player->state() == QMediaPlayer::PlayingState)
+    if (m_player->state() == MediaPlayer::State::Playing)
         m_player->pause();
-    if (path != m_currentPath || m_player->state() == QMediaPlayer::StoppedState || mode < 2) {
+    if (path != m_currentPath || m_player->state() == MediaPlayer::State::Stopped || mode < 2) {
         m_conversionFinished = false;
         m_player->stop();
-        m_playlist->clear();
+        m_player->clear();
         m_items.clear();
         ui->slider_playprogress->setValue(0);
         emit changeTextPathEx(path, true, pageText.toInt());
         m_currentPath = path;
         return;
     }
-    if (m_player->state() == QMediaPlayer::PausedState && mode == 2) {
+    if (m_player->state() == MediaPlayer::State::Paused && mode == 2) {
         m_player->play();
-        const auto it = m_items.constFind(m_playlist->currentMedia().request().url());
+        const auto it = m_items.constFind(m_player->media(m_player->currentIndex()));
         if (it != m_items.constEnd())
             emit startPlayItem(it->pageNum, it->rect);
     }
@@ -239,10 +212,10 @@ void MediaplayerDialog::onChangeTextPath(QString path, int mode, QString pageTex
 
 void MediaplayerDialog::addMedia(TextforAudioInfo paragraph, QString file) {
     const QUrl item = QUrl::fromLocalFile(file);
-    m_playlist->addMedia(item);
+    m_player->addMedia(item);
     m_items.insert(item, paragraph);
-    if (m_player->state() == QMediaPlayer::StoppedState) {
-        m_playlist->setCurrentIndex(m_playlist->mediaCount() - 1);
+    if (m_player->state() == MediaPlayer::State::Stopped) {
+        m_player->setCurrentIndex(m_player->mediaCount() - 1);
         m_player->play();
     }
     emit startNextParagraphWork(paragraph.pageIndex, paragraph.conversionId);
@@ -267,13 +240,13 @@ void MediaplayerDialog::stop() {
 
 void MediaplayerDialog::on_pb_stoporplay_clicked() {
     switch (m_player->state()) {
-    case QMediaPlayer::PausedState:
+    case MediaPlayer::State::Paused:
         m_player->play();
         break;
-    case QMediaPlayer::PlayingState:
+    case MediaPlayer::State::Playing:
         m_player->pause();
         break;
-    case QMediaPlayer::StoppedState:
+    case MediaPlayer::State::Stopped:
         m_player->setPosition(0);
         m_player->play();
         break;

@@ -17,14 +17,12 @@
 
 #include <QDialog>
 #include <QMap>
-#include <QMediaPlayer>
+#include <mediaplayer.h>
 #include <QUrl>
 
 class AudioWorker;
-class QMediaPlaylist;
 class QMovie;
 class QThread;
-class ReadAloudPlayer;
 
 namespace Ui {
 class MediaplayerDialog;
@@ -40,8 +38,7 @@ public:
     void requestChangeTextPath(QString path, int mode, QString pageText);
 
     // For the main window and tests.
-    ReadAloudPlayer* player() const { return m_player; }
-    QMediaPlaylist* playlist() const { return m_playlist; }
+    MediaPlayer* player() const { return m_player; }
     AudioWorker* worker() const { return m_worker; }
     QString currentTextPath() const { return m_currentPath; }
     int queuedParagraphs() const { return m_items.size(); }
@@ -78,13 +75,12 @@ private:
     void initForm();
     void initConnect();
     void initWorker();
-    void onStateChanged(QMediaPlayer::State state);
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onStateChanged(MediaPlayer::State state);
+    void onMediaStatusChanged(MediaPlayer::Status status);
     void onCurrentIndexChanged(int index);
 
     Ui::MediaplayerDialog* ui;
-    ReadAloudPlayer* m_player = nullptr;
-    QMediaPlaylist* m_playlist = nullptr;
+    MediaPlayer* m_player = nullptr;
     QMap<QUrl, TextforAudioInfo> m_items; // playlist item -> its paragraph
     QThread* m_workerThread = nullptr;
     AudioWorker* m_worker = nullptr;

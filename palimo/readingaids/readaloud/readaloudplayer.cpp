@@ -1,6 +1,6 @@
 #include "readingaids/readaloud/readaloudplayer.h"
 
-#include <QMediaPlaylist>
+#include <QList>
 
 namespace {
 ReadAloudPlayer::Factory& factory() {
@@ -8,41 +8,56 @@ ReadAloudPlayer::Factory& factory() {
     return f;
 }
 
-class QtReadAloudPlayer : public ReadAloudPlayer {
+// Stands in when Qt Multimedia's player cannot be loaded: the list works, nothing plays.
+class SilentPlayer : public MediaPlayer {
 public:
-    explicit QtReadAloudPlayer(QObject* parent) : ReadAloudPlayer(parent) {
-        connect(&m_player, &QMediaPlayer::stateChanged, this, &ReadAloudPlayer::stateChanged);
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this,
-                &ReadAloudPlayer::mediaStatusChanged);
-        connect(&m_player, &QMediaPlayer::positionChanged, this, &ReadAloudPlayer::positionChanged);
-        connect(&m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-                &ReadAloudPlayer::errorOccurred);
-        connect(&m_player, &QMediaPlayer::currentMediaChanged, this,
-                &ReadAloudPlayer::currentMediaChanged);
-        connect(&m_player, &QMediaPlayer::audioAvailableChanged, this,
-                &ReadAloudPlayer::audioAvailableChanged);
-        connect(&m_player, &QMediaPlayer::audioRoleChanged, this,
-                &ReadAloudPlayer::audioRoleChanged);
+    using MediaPlayer::MediaPlayer;
+
+    void clear() override {
+        m_items.clear();
+        setCurrentIndex(-1);
+    }
+    void addMedia(const QUrl& url) override { m_items.append(url); }
+    void removeMedia(int index) override {
+        if (index < 0 || index >= m_items.size())
+            return;
+        m_items.removeAt(index);
+        if (index < m_current)
+            --m_current;
+        else if (index == m_current)
+            setCurrentIndex(m_current < m_items.size() ? m_current : -1);
+    }
+    int mediaCount() const override { return m_items.size(); }
+    QUrl media(int index) const override { return m_items.value(index); }
+    int currentIndex() const override { return m_current; }
+    void setCurrentIndex(int index) override {
+        m_current = index >= 0 && index < m_items.size() ? index : -1;
+        emit currentIndexChanged(m_current);
+    }
+    int previousIndex(int steps) const override {
+        return m_current >= steps ? m_current - steps : -1;
     }
 
-    void setPlaylist(QMediaPlaylist* playlist) override { m_player.setPlaylist(playlist); }
-    QMediaPlayer::State state() const override { return m_player.state(); }
-    qint64 duration() const override { return m_player.duration(); }
-    qint64 position() const override { return m_player.position(); }
-    void setPosition(qint64 position) override { m_player.setPosition(position); }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void stop() override { m_player.stop(); }
+    State state() const override { return State::Stopped; }
+    qint64 duration() const override { return 0; }
+    qint64 position() const override { return 0; }
+    void setPosition(qint64) override {}
+    void play() override { emit errorOccurred(Error::ServiceMissing); }
+    void pause() override {}
+    void stop() override {}
 
 private:
-    QMediaPlayer m_player;
+    QList<QUrl> m_items;
+    int m_current = -1;
 };
 } // namespace
 
-ReadAloudPlayer* ReadAloudPlayer::create(QObject* parent) {
+MediaPlayer* ReadAloudPlayer::create(QObject* parent) {
     if (factory())
         return factory()(parent);
-    return new QtReadAloudPlayer(parent);
+    if (MediaPlayer* player = MediaPlayer::createQt(parent))
+        return player;
+    return new SilentPlayer(parent);
 }
 
 void ReadAloudPlayer::setFactory(Factory f) {

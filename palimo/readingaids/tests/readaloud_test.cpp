@@ -89,44 +89,56 @@ QString spokenText(const FakeRequest& request) {
     return QJsonDocument::fromJson(request.body).object().value("texts").toString();
 }
 
-// A player without a device: items "play" until the test ends them.
-class ScriptedPlayer : public ReadAloudPlayer {
+// A player without a device: items "play" until the test ends them. Its list is Qt's own
+// playlist, as the program's player has.
+class ScriptedPlayer : public MediaPlayer {
 public:
-    using ReadAloudPlayer::ReadAloudPlayer;
-    void setPlaylist(QMediaPlaylist* playlist) override { m_playlist = playlist; }
-    QMediaPlayer::State state() const override { return m_state; }
+    explicit ScriptedPlayer(QObject* parent) : MediaPlayer(parent) {
+        connect(&m_playlist, &QMediaPlaylist::currentIndexChanged, this,
+                &MediaPlayer::currentIndexChanged);
+    }
+    void clear() override { m_playlist.clear(); }
+    void addMedia(const QUrl& url) override { m_playlist.addMedia(url); }
+    void removeMedia(int index) override { m_playlist.removeMedia(index); }
+    int mediaCount() const override { return m_playlist.mediaCount(); }
+    QUrl media(int index) const override { return m_playlist.media(index).request().url(); }
+    int currentIndex() const override { return m_playlist.currentIndex(); }
+    void setCurrentIndex(int index) override { m_playlist.setCurrentIndex(index); }
+    int previousIndex(int steps) const override { return m_playlist.previousIndex(steps); }
+
+    State state() const override { return m_state; }
     qint64 duration() const override { return 1000; }
     qint64 position() const override { return m_position; }
     void setPosition(qint64 position) override { m_position = position; }
     void play() override {
-        if (m_playlist->currentIndex() < 0 && !m_playlist->isEmpty())
-            m_playlist->setCurrentIndex(0);
-        if (m_playlist->currentIndex() >= 0)
-            setState(QMediaPlayer::PlayingState);
+        if (m_playlist.currentIndex() < 0 && !m_playlist.isEmpty())
+            m_playlist.setCurrentIndex(0);
+        if (m_playlist.currentIndex() >= 0)
+            setState(State::Playing);
     }
-    void pause() override { setState(QMediaPlayer::PausedState); }
-    void stop() override { setState(QMediaPlayer::StoppedState); }
+    void pause() override { setState(State::Paused); }
+    void stop() override { setState(State::Stopped); }
 
     // The current item ends: the playlist moves on, the player stops after the last item.
     void finishCurrent() {
         m_position = 1000;
         emit positionChanged(m_position);
-        emit mediaStatusChanged(QMediaPlayer::EndOfMedia);
+        emit mediaStatusChanged(Status::EndOfMedia);
         m_position = 0;
-        m_playlist->next();
-        if (m_playlist->currentIndex() < 0)
-            setState(QMediaPlayer::StoppedState);
+        m_playlist.next();
+        if (m_playlist.currentIndex() < 0)
+            setState(State::Stopped);
     }
 
 private:
-    void setState(QMediaPlayer::State state) {
+    void setState(State state) {
         if (state == m_state)
             return;
         m_state = state;
         emit stateChanged(state);
     }
-    QMediaPlaylist* m_playlist = nullptr;
-    QMediaPlayer::State m_state = QMediaPlayer::StoppedState;
+    QMediaPlaylist m_playlist;
+    State m_state = State::Stopped;
     qint64 m_position = 0;
 };
 
@@ -306,8 +318,8 @@ TEST_F(ReadAloudTest, BarPlaysParagraphsInOrderSkipsFailuresAndHighlights) {
     bar.requestChangeTextPath(xml, 0, "0");
     ASSERT_TRUE(waitUntil([&] { return bar.conversionFinished(); }));
     EXPECT_EQ(spokenTexts(), (QStringList{"Alpha.", "bad one", "Gamma."}));
-    EXPECT_EQ(bar.playlist()->mediaCount(), 2) << "the failed paragraph is skipped";
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(bar.player()->mediaCount(), 2) << "the failed paragraph is skipped";
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Playing);
     EXPECT_EQ(playButton->property("state").toString(), "play");
     EXPECT_FALSE(bar.findChild<QLabel*>("label_playstate")->pixmap(Qt::ReturnByValue).isNull())
         << "the playing animation shows";
@@ -339,18 +351,18 @@ TEST_F(ReadAloudTest, BarControlsPauseResumeRestartAndClose) {
     ASSERT_EQ(highlights.size(), 1);
 
     QTest::mouseClick(playButton, Qt::LeftButton);
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PausedState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Paused);
     EXPECT_EQ(playButton->property("state").toString(), "pause");
     QTest::mouseClick(playButton, Qt::LeftButton);
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Playing);
 
     // Closing pauses and hides; mode 2 on the same file resumes the same item and highlights it.
     QTest::mouseClick(bar.findChild<QPushButton*>("pb_close"), Qt::LeftButton);
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PausedState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Paused);
     bar.requestChangeTextPath(xml, 2, "0");
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Playing);
     ASSERT_EQ(highlights.size(), 2);
     EXPECT_EQ(highlights[1], highlights[0]);
     spin(100);
@@ -363,7 +375,7 @@ TEST_F(ReadAloudTest, BarControlsPauseResumeRestartAndClose) {
     EXPECT_EQ(bar.findChild<QSlider*>("slider_playprogress")->value(), 0);
     EXPECT_EQ(bar.currentTextPath(), other);
     ASSERT_TRUE(waitUntil([&] { return bar.conversionFinished(); }));
-    EXPECT_EQ(bar.playlist()->mediaCount(), 1);
+    EXPECT_EQ(bar.player()->mediaCount(), 1);
     EXPECT_EQ(bar.queuedParagraphs(), 1);
     EXPECT_EQ(spokenTexts().last(), "Other.");
 }
@@ -373,8 +385,8 @@ TEST_F(ReadAloudTest, QtMultimediaPlaysAGeneratedWavToItsEnd) {
     const QString file = dir.filePath("tone.wav");
     writeFile(file, makeWav(300));
     MediaplayerDialog bar;
-    QSignalSpy errors(bar.player(), &ReadAloudPlayer::errorOccurred);
-    QSignalSpy states(bar.player(), &ReadAloudPlayer::stateChanged);
+    QSignalSpy errors(bar.player(), &MediaPlayer::errorOccurred);
+    QSignalSpy states(bar.player(), &MediaPlayer::stateChanged);
     QSignalSpy highlights(&bar, &MediaplayerDialog::startPlayItem);
     TextforAudioInfo info;
     info.conversionId = "not the worker's";
@@ -383,14 +395,14 @@ TEST_F(ReadAloudTest, QtMultimediaPlaysAGeneratedWavToItsEnd) {
     bar.addMedia(info, file);
     const bool ended = waitUntil([&] {
         return !errors.isEmpty() ||
-               (states.size() >= 2 && bar.player()->state() == QMediaPlayer::StoppedState);
+               (states.size() >= 2 && bar.player()->state() == MediaPlayer::State::Stopped);
     });
     if (!errors.isEmpty() &&
-        errors[0][0].value<QMediaPlayer::Error>() == QMediaPlayer::ServiceMissingError)
+        errors[0][0].value<MediaPlayer::Error>() == MediaPlayer::Error::ServiceMissing)
         GTEST_SKIP() << "no multimedia backend here";
     ASSERT_TRUE(ended);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(states.first()[0].value<QMediaPlayer::State>(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(states.first()[0].value<MediaPlayer::State>(), MediaPlayer::State::Playing);
     EXPECT_EQ(bar.findChild<QSlider*>("slider_playprogress")->value(), 100);
     ASSERT_EQ(highlights.size(), 1);
     EXPECT_EQ(highlights[0][0].toInt(), 3);
@@ -409,29 +421,13 @@ TEST_F(ReadAloudTest, PlayerReportsReachTheLog) {
     emit scripted->currentMediaChanged();
     emit scripted->audioAvailableChanged(true);
     emit scripted->audioAvailableChanged(false);
-    const struct {
-        QAudio::Role role;
-        const char* name;
-    } roles[] = {{QAudio::MusicRole, "Music"},
-                 {QAudio::VideoRole, "Video"},
-                 {QAudio::VoiceCommunicationRole, "Voice Communication"},
-                 {QAudio::AlarmRole, "Alarm"},
-                 {QAudio::NotificationRole, "Notification"},
-                 {QAudio::RingtoneRole, "Ringtone"},
-                 {QAudio::AccessibilityRole, "Accessibility"},
-                 {QAudio::SonificationRole, "Sonification"},
-                 {QAudio::GameRole, "Game"},
-                 {QAudio::UnknownRole, "Unknown"},
-                 {QAudio::CustomRole, "Unknown"}};
-    for (const auto& row : roles)
-        emit scripted->audioRoleChanged(row.role);
-    emit scripted->errorOccurred(QMediaPlayer::FormatError);
+    emit scripted->audioRoleChanged(QStringLiteral("Music"));
+    emit scripted->errorOccurred(MediaPlayer::Error::Format);
     qInstallMessageHandler(previous);
 
     QStringList expected{"currentMediaChanged change", "Audio is now available.",
                          "Audio is no longer available."};
-    for (const auto& row : roles)
-        expected << QStringLiteral("\"Audio role changed: %1\"").arg(row.name);
+    expected << "\"Audio role changed: Music\"";
     expected << "\"Error occurred: Format error: Unsupported media format.\"";
     EXPECT_EQ(g_logged, expected);
 }
@@ -471,12 +467,12 @@ TEST_F(ReadAloudTest, ReadAloudActionInTheMainWindow) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(view->regionHighlight()->hidden());
     EXPECT_FALSE(action->isChecked());
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PausedState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Paused);
 
     // On again: resumes the same paragraph
     ASSERT_TRUE(testsupport::pressRibbonButton(*window.operator->(), action));
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(scripted->state(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(scripted->state(), MediaPlayer::State::Playing);
     EXPECT_FALSE(view->regionHighlight()->hidden());
     EXPECT_EQ(services.requests().size(), 2);
 

@@ -417,12 +417,14 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
         << run.output().toStdString();
     const QStringList children = testsupport::childProcesses(run.process().processId());
     EXPECT_TRUE(children.isEmpty()) << children.join(' ').toStdString();
-    // Nor are the browser's libraries loaded: they come with the first web view.
+    // Nor are the browser's or the sound player's libraries loaded: they come with the first
+    // web view and the first read-aloud bar.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process().processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt5WebEngineCore")) << "the browser engine was loaded";
     EXPECT_FALSE(mapped.contains("libcefview_engine")) << "the browser engine was loaded";
+    EXPECT_FALSE(mapped.contains("libQt5Multimedia")) << "the sound player was loaded";
     EXPECT_TRUE(run.output().contains(kReady));
     // What start-up leaves until the first page is painted still comes after it: the
     // translation pages' resources reach the user's documents.
