@@ -1,31 +1,10 @@
 #include "mediaplayer.h"
 
-#include <QFileInfo>
-#include <QLibrary>
+#include <siblinglib.h>
+
 #include <QLoggingCategory>
 
-#include <dlfcn.h>
-
 Q_LOGGING_CATEGORY(lcMediaPlayer, "mediaplayer", QtWarningMsg)
-
-namespace {
-// The Qt Multimedia player sits beside this library (the build puts both in one folder).
-QString qtLibraryPath() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&MediaPlayer::createQt), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() +
-               QStringLiteral("/libmediaplayer_qt.so");
-    return QStringLiteral("libmediaplayer_qt.so");
-}
-
-mediaplayer::MakeFunction loadMake() {
-    QLibrary library(qtLibraryPath());
-    auto make = reinterpret_cast<mediaplayer::MakeFunction>(library.resolve(mediaplayer::kMakeSymbol));
-    if (!make)
-        qCWarning(lcMediaPlayer) << "the media player cannot be loaded:" << library.errorString();
-    return make; // never unloaded: players may outlive any one caller
-}
-} // namespace
 
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
     static const bool registered = [] {
@@ -38,6 +17,14 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
 }
 
 MediaPlayer* MediaPlayer::createQt(QObject* parent) {
-    static const mediaplayer::MakeFunction make = loadMake();
+    static const mediaplayer::MakeFunction make = [] {
+        QString error;
+        auto found = reinterpret_cast<mediaplayer::MakeFunction>(siblinglib::resolve(
+            reinterpret_cast<const void*>(&MediaPlayer::createQt),
+            QStringLiteral("libmediaplayer_qt.so"), mediaplayer::kMakeSymbol, &error));
+        if (!found)
+            qCWarning(lcMediaPlayer) << "the media player cannot be loaded:" << error;
+        return found;
+    }();
     return make ? make(parent) : nullptr;
 }

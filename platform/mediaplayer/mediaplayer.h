@@ -1,5 +1,5 @@
-// MediaPlayer: plays a list of sound files, one after another, as Qt Multimedia's player with its
-// playlist does. Moving to the next item at the end of each one and stopping after the last.
+// MediaPlayer: plays a list of sound files one after another, as Qt Multimedia's player with its
+// playlist does: it moves to the next item at the end of each one and stops after the last.
 //
 // The player over Qt Multimedia lives in libmediaplayer_qt.so beside this library and is loaded
 // with the first player made: Qt Multimedia brings about twenty libraries (sound server, codecs)
