@@ -20,7 +20,8 @@ public:
     quint32 id() const { return m_id; }
     virtual QUrl url() const { return m_url; }
     QString mimeType() const { return m_mimeType; }
-    virtual QString fullPath() const { return m_fullPath; } // the path it is saved to; empty before start()
+    // The path it is saved to; empty before start().
+    virtual QString fullPath() const { return m_fullPath; }
     virtual QString suggestedFileName() const { return m_suggestedName; }
     virtual qint64 totalBytes() const { return -1; } // -1 when unknown
     virtual qint64 receivedBytes() const { return 0; }
@@ -30,7 +31,11 @@ public:
     virtual bool isComplete() const { return false; }
     virtual bool isCanceled() const { return false; }
 
+    // Saves the download to fullPath (folders are not created). False when the download is no
+    // longer waiting for a decision or the path is empty.
     bool start(const QString& fullPath);
+    // As start(fullPath); with useOwnDialog and an empty path the layer first asks for the
+    // target in a save dialog of its own (suggested name first); a cancelled dialog declines.
     virtual bool start(const QString& fullPath, bool useOwnDialog);
     virtual void cancel() {}
     virtual void pause() {}

@@ -111,7 +111,6 @@ public:
     // Prints the page into a PDF file at path (A4); the outcome arrives as printToPdfResult.
     void PrintToPDF(const QString& path);
 
-    // Layer internals: the view that owns a page, or null.
 signals:
     void loadingStateChanged(int browserId, bool isLoading, bool canGoBack, bool canGoForward);
     void loadStart(int browserId, qint64 frameId, bool isMainFrame, int transitionType);
