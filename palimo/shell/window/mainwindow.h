@@ -125,8 +125,13 @@ public:
     // Ignored when a page of that kind exists or page is null. The stack owns the page.
     void insertNotMdiPage(int iPageKind, QWidget* page);
     // Adds widget as a document sub-window with its title-bar tab and makes it the current
-    // document; the document area owns the sub-window, which owns widget.
+    // document; the document area owns the sub-window, which owns widget. A widget made in a
+    // sub-window from newDocumentSubWindow goes in with that sub-window.
     QMdiSubWindow* addDocumentWindow(QWidget* widget, const QIcon& icon, const QString& title);
+    // An empty sub-window, already in the document area, to build a document's widget in and
+    // then hand to addDocumentWindow: a widget tree moved into a sub-window afterwards is
+    // styled again as a whole.
+    QMdiSubWindow* newDocumentSubWindow();
     void showStackPage(QWidget* page, bool hideTranslatePopup);
     // Builds the home tab into the stack when there is none, then shows it (mainwindowhome.cpp).
     void showHome();
