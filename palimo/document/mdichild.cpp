@@ -118,12 +118,21 @@ void MdiChild::initLeftAreaTabs() {
     auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));
     picturesLayout->setContentsMargins(0, 0, 0, 0);
     picturesLayout->addWidget(m_piclistWidget);
-    m_auxReadWidget = new AuxReadWidget(m_leftArea->widget(PageLeftArea::DocumentInfo));
-    m_auxReadWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::DocumentInfo]));
-    auto* infoLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::DocumentInfo));
+    initSidePanels();
+}
+
+AuxReadWidget* MdiChild::auxReadWidget() {
+    if (m_auxReadWidget)
+        return m_auxReadWidget;
+    QWidget* page = m_leftArea->widget(PageLeftArea::DocumentInfo);
+    m_auxReadWidget = new AuxReadWidget(page);
+    m_auxReadWidget->setWindowTitle(page->windowTitle());
+    auto* infoLayout = new QVBoxLayout(page);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->addWidget(m_auxReadWidget);
-    initSidePanels();
+    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
+            &MdiChild::PageleftAreaRequestClose);
+    return m_auxReadWidget;
 }
 
 void MdiChild::initialLayout() {

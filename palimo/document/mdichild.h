@@ -176,8 +176,9 @@ public:
     QSplitter* mainSplitter() const { return m_mainSplitter; }
     QSplitter* renderSplitter() const { return m_renderSplitter; }
     PageLeftArea* leftArea() const { return m_leftArea; }
-    // The document-information panel, page "tab_4" of the left area.
-    AuxReadWidget* auxReadWidget() const { return m_auxReadWidget; }
+    // The document-information panel, page "tab_4" of the left area. Made on first use (its
+    // page shown, the analysis results): a hidden panel need not delay the first page.
+    AuxReadWidget* auxReadWidget();
     NotelistWidget* notelistWidget() const { return m_notelistWidget; }
     PiclistWidget* piclistWidget() const { return m_piclistWidget; }
     MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }

@@ -32,8 +32,6 @@ void MdiChild::initConnections() {
     connect(m_notelistWidget, &NotelistWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connectNoteRows();
-    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
-            &MdiChild::PageleftAreaRequestClose);
     connect(m_piclistWidget, &PiclistWidget::rowitemSelectionChanged, this,
             &MdiChild::onJumpToSelectedItem);
     connect(m_piclistWidget, &PiclistWidget::requestClose, this,

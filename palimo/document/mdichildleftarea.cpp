@@ -27,6 +27,7 @@ constexpr int kSlideDurationMs = 1000;
 void MdiChild::leftSideWidgetButtonChecked(int idx, bool checked) {
     if (g_leftAreaMode == 1 || g_leftSideHidden)
         return;
+    m_leftAreaToggled = true;
     if (checked) {
         if (!m_leftArea->isVisible())
             m_leftArea->show();
@@ -84,7 +85,9 @@ void MdiChild::showLeftAreaTab(int index) {
 }
 
 void MdiChild::autoShowLeftArea() {
-    if (g_leftAreaMode != 0 || g_leftSideHidden)
+    // The outline and the notes are found after the window shows; a panel the user opened or
+    // folded by then stands.
+    if (g_leftAreaMode != 0 || g_leftSideHidden || m_leftAreaToggled)
         return;
     if (m_hasCatalog)
         showLeftAreaTab(PageLeftArea::Catalog);

@@ -37,7 +37,7 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
                                      QString documentPath) {
     Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_commonDatasPath = resultPath;
-    m_auxReadWidget->setCommonDatasPath(resultPath);
+    auxReadWidget()->setCommonDatasPath(resultPath);
     m_piclistWidget->setFilePath(resultPath);
     m_pageRender->setExtractXmlFile(resultPath);
     if (PageRender* split = splitView())
@@ -51,7 +51,7 @@ void MdiChild::onAuxReadingFinished(QString cacheFolder, QString resultPath,
     m_auxReadingPath = resultPath;
     CatalogOfExtract(resultPath);
     // The panel may look the document up online and wait for the answer: last.
-    m_auxReadWidget->setAuxReadingData(cacheFolder, resultPath, documentPath);
+    auxReadWidget()->setAuxReadingData(cacheFolder, resultPath, documentPath);
 }
 
 void MdiChild::CatalogOfExtract(QString xmlPath) {
@@ -75,7 +75,7 @@ void MdiChild::PageleftAreaTabActived(int index) {
     }
     if (index != PageLeftArea::DocumentInfo)
         return;
-    m_auxReadWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+    auxReadWidget()->setCloseButtonVisible(g_leftAreaMode == 0);
     // Activation may look the document up and wait for the answer in a nested event loop, in
     // which this window can be closed; the code that changed the tab must not find it gone.
     QMetaObject::invokeMethod(m_auxReadWidget, &AuxReadWidget::activateInfoPage,

@@ -395,13 +395,14 @@ TEST_F(MdiChildTest, PanelsShowTheirCloseButtonInTheFixedModeOnly) {
                                   menu->actionGeometry(action).center());
         ASSERT_TRUE(waitFor([menu] { return !menu->isVisible(); }));
     };
-    // The catalog tab is open: the others first, then back to the catalog.
+    // The catalog tab is open: the others first, then back to the catalog. The information
+    // panel is made when its page is first chosen.
     const int order[] = {1, 2, 3, 4, 0};
     for (int tab : order) {
         SCOPED_TRACE(tab);
-        ASSERT_TRUE(closeButton(tab));
         QTest::mouseClick(strip->tabButton(tab), Qt::LeftButton);
         ASSERT_EQ(w->leftArea()->currentIndex(), tab);
+        ASSERT_TRUE(closeButton(tab));
         EXPECT_FALSE(closeButton(tab)->isHidden());
     }
 

@@ -18,23 +18,19 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
-void MainWindow::createSearchDialog(QWidget* splitterWidget)
+void MainWindow::createSearchDialog()
 {
-    auto* splitter = static_cast<QSplitter*>(splitterWidget);
+    if (m_searchDialog || !m_centralSplitter)
+        return;
     m_searchDialog = new SearchDialog(this, this);
     m_searchDialog->moveToThread(QApplication::instance()->thread());
-    // Hidden before it joins the splitter, so the first layout of the window already gives the
-    // document area the whole width (the splitter would otherwise count it until its next pass).
+    // Hidden before it joins the splitter, so the layout keeps giving the document area the
+    // whole width (the splitter would otherwise count it until its next pass).
     m_searchDialog->hide();
-    splitter->addWidget(m_searchDialog);
-    for (QWidget* w : {static_cast<QWidget*>(splitter), static_cast<QWidget*>(m_searchDialog),
-                       static_cast<QWidget*>(m_pageStack)})
-        w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    splitter->setStretchFactor(0, 10);
-    splitter->setStretchFactor(1, 3);
-    splitter->refresh();
-    connect(this, &MainWindow::openFileSignal, this,
-            [this](const QString& path, const QString& position) { openFile(path, position); });
+    m_centralSplitter->addWidget(m_searchDialog);
+    m_searchDialog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_centralSplitter->setStretchFactor(1, 3);
+    m_centralSplitter->refresh();
     connect(m_searchDialog, &SearchDialog::requestHideDlg, this, [this] {
         // Hidden first, so the find action's state rule reads the dialog as it is about to be.
         m_searchDialog->hide();
@@ -60,8 +56,15 @@ void MainWindow::refreshActions()
         m_ribbon->stateRules().updateViewActions(activeDocumentWindow());
 }
 
+SearchDialog* MainWindow::searchDialog()
+{
+    createSearchDialog();
+    return m_searchDialog;
+}
+
 void MainWindow::search()
 {
+    createSearchDialog();
     if (!m_searchDialog || !m_ribbon)
         return;
     const bool shown = m_ribbon->actions().searchAct->isChecked();

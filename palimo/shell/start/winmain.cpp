@@ -159,6 +159,10 @@ void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
 int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
     std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    // Written (and announced to the desktop) once per user, after the first page: the file is
+    // synced to disk and a helper program is started for it.
+    QObject::connect(window.get(), &MainWindow::laterStepsTaken, window.get(),
+                     [] { registerUrlScheme(QStringLiteral("palimo9")); });
     QObject::connect(&app, &SingleApplication::messageAvailable, window.get(),
                      &MainWindow::openSecondryAppFile);
     app.setMessageSignalBound(true);
@@ -180,7 +184,6 @@ int win_main(int argc, char** argv) {
             app.sendMessage(message);
         return 0;
     }
-    registerUrlScheme(QStringLiteral("palimo9"));
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     const int code = runMainWindow(app, parseStartupArguments(args));

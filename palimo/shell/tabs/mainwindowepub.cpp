@@ -49,7 +49,7 @@ QMdiSubWindow* MainWindow::createMdiChild(bool epub, const QString& fileName, vo
                                           void* hError, const QString& lastOpenPosInfo) {
     if (!epub)
         return createMdiChild(fileName, hFile, hError, lastOpenPosInfo, fileName);
-    auto* book = new EpubMdiChild(this, nullptr);
+    auto* book = new EpubMdiChild(this, newDocumentSubWindow());
     QMdiSubWindow* window = addDocumentWindow(book, getFileIcon(fileName),
                                               QFileInfo(fileName).completeBaseName());
     window->setStatusTip(fileName);

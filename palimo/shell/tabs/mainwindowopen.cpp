@@ -236,7 +236,8 @@ QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, 
                                           const QString& displayPath) {
     // The view asks for its first page while the window is built; the picture waits for it.
     DocumentRegistry::instance().awaitDocument(hFile);
-    auto* child = new MdiChild(this, nullptr, fileName, hFile, hError, lastOpenPosInfo);
+    auto* child =
+        new MdiChild(this, newDocumentSubWindow(), fileName, hFile, hError, lastOpenPosInfo);
     CloseWatcher* closeWatcher = CloseWatcher::of(this);
     child->installEventFilter(closeWatcher);
     connect(child, &QObject::destroyed, closeWatcher,

@@ -110,12 +110,32 @@ QMdiSubWindow* MainWindow::addDocumentWindow(QWidget* widget, const QIcon& icon,
                                              const QString& title) {
     // The document area must be showing (not the home tab) for the new window to become active.
     m_pageStack->setCurrentWidget(m_documentContainer);
-    QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
+    // A widget built in its sub-window (newDocumentSubWindow) only takes its place there.
+    auto* made = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    QMdiSubWindow* sub = nullptr;
+    if (made && !made->widget() && m_mdiArea->subWindowList().contains(made)) {
+        made->setWidget(widget);
+        sub = made;
+    } else {
+        sub = m_mdiArea->addSubWindow(widget);
+    }
     sub->setWindowTitle(title);
     sub->showMaximized();
     m_titleBar->addTab(icon, title);
     // addTab made the new tab current; its currentTabChanged has activated the sub-window.
     m_pageStack->setCurrentWidget(m_documentContainer);
+    return sub;
+}
+
+QMdiSubWindow* MainWindow::newDocumentSubWindow() {
+    // As the document area makes its own for a widget given to it. The area takes it in while
+    // it is empty: taking in a sub-window, even one already its child, styles it again whole.
+    // The area is brought forward first, as for any new document window, so that the new
+    // sub-window becomes the active one when shown.
+    m_pageStack->setCurrentWidget(m_documentContainer);
+    auto* sub = new QMdiSubWindow(m_mdiArea->viewport());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdiArea->addSubWindow(sub);
     return sub;
 }
 

@@ -51,6 +51,7 @@ class BackGroundTask;
 class MainWindowRibbon;
 class QMdiSubWindow;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
@@ -125,8 +126,13 @@ public:
     // Ignored when a page of that kind exists or page is null. The stack owns the page.
     void insertNotMdiPage(int iPageKind, QWidget* page);
     // Adds widget as a document sub-window with its title-bar tab and makes it the current
-    // document; the document area owns the sub-window, which owns widget.
+    // document; the document area owns the sub-window, which owns widget. A widget made in a
+    // sub-window from newDocumentSubWindow goes in with that sub-window.
     QMdiSubWindow* addDocumentWindow(QWidget* widget, const QIcon& icon, const QString& title);
+    // An empty sub-window, already in the document area, to build a document's widget in and
+    // then hand to addDocumentWindow: a widget tree moved into a sub-window afterwards is
+    // styled again as a whole.
+    QMdiSubWindow* newDocumentSubWindow();
     void showStackPage(QWidget* page, bool hideTranslatePopup);
     // Builds the home tab into the stack when there is none, then shows it (mainwindowhome.cpp).
     void showHome();
@@ -233,8 +239,9 @@ public:
     QVector<QString> findOpenedPaths() const override { return getOpenedFilePaths(); }
     void findOpenFile(const QString& path) override { emit openFileSignal(path, QString()); }
     void findActivateTab(const QString& path) override { activateDocumentTab(path); }
-    // The find dialog beside the page stack; null before onInit built the central area.
-    SearchDialog* searchDialog() const { return m_searchDialog; }
+    // The find dialog beside the page stack, made now when the start has not made it yet;
+    // null before onInit built the central area.
+    SearchDialog* searchDialog();
     // The file paths of every open document window's active view, in window order.
     QVector<QString> getOpenedFilePaths() const;
 
@@ -244,6 +251,9 @@ signals:
     void openRequested(QString path, QString lastReadPosInfo);
     // onInit has finished and the ready flag is set.
     void initialised();
+    // The start's later steps ran: after the first page of a document waiting at start was
+    // painted, else right in onInit. What the user does not see can wait for it.
+    void laterStepsTaken();
     void sizeChange(QSize sizeNew);
     // 100 ms after each show.
     void windowWasShown();
@@ -828,7 +838,9 @@ private:
     // "打开文件位置" for a local document's tab menu; nothing for other windows.
     void addOpenFolderEntry(QMenu* menu, MdiChildProxy* document);
     void placeFullscreenButton();
-    void createSearchDialog(QWidget* splitter);
+    // The hidden find dialog joins the central splitter: after the first page at start (see
+    // laterStartSteps), or at once when asked for before.
+    void createSearchDialog();
     // Full screen hides the find dialog; leaving gives it back its visibility from before.
     void followFullscreenWithSearchDialog(bool full);
     // Gives Escape to the view's leave action in full screen, to the select shortcut outside.
@@ -878,6 +890,7 @@ private:
     QStatusBar* m_statusBar = nullptr;
     FullscreenButton* m_fullscreenButton = nullptr;
     SearchDialog* m_searchDialog = nullptr;
+    QSplitter* m_centralSplitter = nullptr; // the page stack and the find dialog
     WindowPreferences m_preferences;
     QList<LastOpenFile> m_lastOpenFiles;
     QPointer<QWidget> m_homePage;

@@ -163,9 +163,11 @@ void MainWindow::onInit() {
 }
 
 void MainWindow::laterStartSteps() {
+    createSearchDialog();
     buildHome();
     // The user's copy of the translation pages' shared resources follows the shipped one.
     Translate::initTranslate();
+    emit laterStepsTaken();
 }
 
 void MainWindow::firstPagePainted() {
@@ -253,7 +255,13 @@ void MainWindow::createCentralArea() {
         if (index + 1 < m_pageStack->count() && m_statusBar)
             m_statusBar->showMessage(idleStatusText());
     });
-    createSearchDialog(splitter);
+    // The find dialog joins later, hidden (createSearchDialog); the page stack has the width.
+    m_centralSplitter = splitter;
+    for (QWidget* w : {static_cast<QWidget*>(splitter), static_cast<QWidget*>(m_pageStack)})
+        w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    splitter->setStretchFactor(0, 10);
+    connect(this, &MainWindow::openFileSignal, this,
+            [this](const QString& path, const QString& position) { openFile(path, position); });
     layoutCentralWidget(splitter);
 }
 
