@@ -3,6 +3,7 @@
 #include "automationbackend.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
+#include "foundation/process/idlememory.h"
 #include "foundation/process/programloop.h"
 #include "foundation/data/dbdeclaration.h"
 #include "foundation/files/privatesettings.h"
@@ -186,6 +187,7 @@ int win_main(int argc, char** argv) {
     }
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
+    IdleMemory::install(&app);
     const int code = runMainWindow(app, parseStartupArguments(args));
 
     joinDocumentCloseThreads();
