@@ -577,3 +577,36 @@ TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
     EXPECT_TRUE(opaque);
     EXPECT_EQ(differing, 0);
 }
+
+// Large pictures are filled with the paper through streaming stores: the paper reaches the last
+// row of each (for a grey paper the padding of RGB rows too), in both pixel layouts, for a grey
+// paper and a coloured one. The lower part of page 1 is empty.
+TEST_F(DocoraAsync, PaperReachesTheLastRowOfLargePictures)
+{
+    for (const unsigned colour : {0x00C7C7C7u, 0x00C0B0A0u}) {
+        const unsigned char r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+        const bool grey = r == g && g == b;
+        docora_21(colour);
+        for (const int words : {0, 1}) {
+            const size_t before = pictureCount();
+            ASSERT_EQ(request(1 | (words ? kDocoraRender32 : 0), 100, 1), 1);
+            ASSERT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == before + 1; }));
+            const Picture& p = g_events.pictures.back();
+            ASSERT_GE(size_t(p.size), size_t(1) << 20) << "a picture this test means to be large";
+            const unsigned char* row = p.data + size_t(p.h - 1) * p.stride;
+            const int pixelBytes = words ? 4 : 3;
+            const std::vector<int> paper = words ? std::vector<int>{b, g, r, 255}
+                                                 : std::vector<int>{r, g, b};
+            int wrong = 0;
+            for (int x = 0; x < p.w; ++x)
+                for (int c = 0; c < pixelBytes; ++c)
+                    wrong += row[x * pixelBytes + c] != paper[size_t(c)];
+            if (grey)
+                for (int i = p.w * pixelBytes; i < p.stride; ++i)
+                    wrong += row[i] != r;
+            EXPECT_EQ(wrong, 0) << std::hex << colour << " words " << words;
+        }
+    }
+    docora_21(0x00FFFFFF);
+    docora_126(0, 7);
+}
