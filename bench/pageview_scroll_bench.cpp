@@ -4,11 +4,14 @@
 // What is compared with what, like with like:
 //   FirstPageAheadPaired and Scroll50AheadPaired: the view against an engine loop that does the
 //                       view's work: the same pages rendered ahead (the page wanted on screen and
-//                       renderAheadPages() pages after it, as prefetches, all in the 32-bit
-//                       words the view asks for), through the same engine
-//                       queue (entry 363) on the same render threads, each step waiting for the
-//                       page it shows. The view's first page (open to page 1 painted) or its
-//                       50-page scroll (page 1 to 51, each painted) and the loop's take turns,
+//                       the pages after it as prefetches, all in the 32-bit words the view asks
+//                       for), through the same engine queue (entry 363) on the same render
+//                       threads, each step waiting for the page it shows. Scrolling, the view
+//                       renders renderAheadPages() past its last visible page, which its layout
+//                       takes to be the page below the viewport: the loop asks as far past the
+//                       page on screen (the counter ahead), one page more than renderAheadPages().
+//                       The view's first page (open to page 1 painted) or its 50-page scroll
+//                       (page 1 to 51, each painted once) and the loop's take turns,
 //                       one run each per round. They report the medians of each side's wall
 //                       time (view_ms, engine_ms) and processor time of the whole process, every
 //                       thread counted (view_cpu_ms, engine_cpu_ms), and the medians of the
@@ -126,11 +129,13 @@ int renderDpi()
 }
 
 // A page view on its own document, shown, with the engine events routed to it.
-struct View {
+struct View : QObject {
     BenchHost host;
     QWidget window;
     EngineRouter router;
     std::unique_ptr<PageRender> view;
+    int shown = 0;             // the page showPage() waits for
+    bool paintedExact = false; // the viewport was painted with that page's picture in the cache
 
     View()
     {
@@ -139,27 +144,47 @@ struct View {
         view = std::make_unique<PageRender>(&host, nullptr, 0, &window, documentPath(),
                                             handles.first, handles.second, QString());
         router.add(view.get(), handles.first);
+        view->viewport()->installEventFilter(this);
         view->resize(900, 1000);
         view->show();
     }
-    ~View()
+    ~View() override
     {
         router.remove(view.get());
+        view->viewport()->removeEventFilter(this);
         view->close();
         view.reset();
         joinDocumentCloseThreads();
         QCoreApplication::processEvents();
     }
 
-    // Runs the event loop until page is cached at the view's zoom, then paints it. A picture
+    bool cached(int page) const
+    {
+        return view->zoomPercent() != 0
+            && view->pageCache().contains(view->document(), page, 0, view->zoomPercent());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && shown != 0 && cached(shown))
+            paintedExact = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+    // Runs the event loop until page is cached at the view's zoom and painted. A picture
     // reaches the cache through an event (the engine's result, or the consumer's report), so
-    // waiting for events misses none and adds no polling delay to the measure.
+    // waiting for events misses none and adds no polling delay to the measure. The view repaints
+    // a page whose picture arrives by itself, often within the same run of the event loop: only
+    // when that paint has not come yet is the viewport painted here, so no frame is painted twice.
     void showPage(int page)
     {
-        while (view->zoomPercent() == 0
-               || !view->pageCache().contains(view->document(), page, 0, view->zoomPercent()))
+        shown = page;
+        paintedExact = false;
+        while (!cached(page))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        view->viewport()->repaint();
+        if (!paintedExact)
+            view->viewport()->repaint();
+        shown = 0;
     }
 
     // Goes to page, as the scrolling benchmarks step through the document, and shows it.
@@ -602,6 +627,21 @@ int viewRenderAhead()
     return ahead;
 }
 
+// The pages past the one on screen that the view renders ahead while it scrolls down, read off a
+// view on page 2. The view renders renderAheadPages() past its last visible page, and its layout
+// counts the page below the viewport among the visible ones: here one more than
+// renderAheadPages() past the page on screen.
+int viewScrollAhead()
+{
+    static const int ahead = [] {
+        View v;
+        v.showPage(1);
+        v.goTo(2);
+        return v.view->lastVisiblePage() - 2 + v.view->renderAheadPages();
+    }();
+    return ahead;
+}
+
 void FirstPageAheadPaired(benchmark::State& state)
 {
     Paired paired;
@@ -625,7 +665,7 @@ void FirstPageAheadPaired(benchmark::State& state)
 void Scroll50AheadPaired(benchmark::State& state)
 {
     Paired paired;
-    const int ahead = viewRenderAhead();
+    const int ahead = viewScrollAhead();
     const auto viewRun = [&] { viewScroll(paired); };
     // A document of its own each round, page 1 shown untimed, as the view's.
     const auto engineRun = [&] {

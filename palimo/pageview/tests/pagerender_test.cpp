@@ -477,6 +477,7 @@ TEST_F(PageViewTest, HistoryAndStoredReadingPosition)
 
     view->gotoPage(8, -1, -1, 0, false);
     EXPECT_EQ(view->history().top()->page, 8);
+    EXPECT_EQ(HISView(view->lastReadJson()).page, 8); // the place scrolled to is the one stored
     const int entries = view->history().backCount();
     view->goBackward();
     EXPECT_EQ(view->currentPage(), 4);

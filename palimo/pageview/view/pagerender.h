@@ -168,8 +168,8 @@ public:
     void gotoLastReadPosition(bool delayed);
     QJsonObject getReadPositionJson() const;
     void saveReadPosition();
-    void setLastReadJson(const QString& json) { m_lastReadJson = json; }
-    QString lastReadJson() const { return m_lastReadJson; }
+    void setLastReadJson(const QString& json);
+    QString lastReadJson() const;
     void setOriginalPath(const QString& path) { m_originalPath = path; }
     const ViewHistory& history() const { return m_history; }
     HISView currentView() const { return m_currentView; }
@@ -783,7 +783,12 @@ private:
     ViewHistory m_history;
     bool m_recordHistory = true;
     HISView m_currentView; // the last history step's target, then the places moved to after it
-    QString m_lastReadJson;
+    // The stored reading position: the text given to setLastReadJson, or the place scrolled to
+    // since, which every scroll step moves and which is written out as text only when asked for.
+    HISView lastReadState() const;
+    mutable QString m_lastReadJson;
+    HISView m_lastRead;
+    mutable bool m_lastReadNewer = false; // m_lastRead is newer than m_lastReadJson
 
     // tool mode and input state
     int m_toolMode = 0;

@@ -32,10 +32,30 @@ void PageRender::captureViewState()
     if (m_currentView.page != 0)
         m_currentView = state;
     // Single-page and facing layouts snap to a page's start: the stored position keeps no y.
-    HISView stored = state;
+    m_lastRead = state;
     if (m_pageShowMode == SinglePage || m_pageShowMode == Facing)
-        stored.y = 0;
-    m_lastReadJson = stored.toJsonString();
+        m_lastRead.y = 0;
+    m_lastReadNewer = true;
+}
+
+void PageRender::setLastReadJson(const QString& json)
+{
+    m_lastReadJson = json;
+    m_lastReadNewer = false;
+}
+
+QString PageRender::lastReadJson() const
+{
+    if (m_lastReadNewer) {
+        m_lastReadJson = m_lastRead.toJsonString();
+        m_lastReadNewer = false;
+    }
+    return m_lastReadJson;
+}
+
+HISView PageRender::lastReadState() const
+{
+    return m_lastReadNewer ? m_lastRead : HISView(m_lastReadJson);
 }
 
 void PageRender::applyHistoryStep(const HISView& target)
@@ -60,10 +80,10 @@ void PageRender::goForward()
 
 void PageRender::gotoLastReadPosition(bool delayed)
 {
-    if (m_layoutSuspended || HISView(m_lastReadJson).page == 0)
+    if (m_layoutSuspended || lastReadState().page == 0)
         return;
     const auto restore = [this] {
-        const HISView state(m_lastReadJson); // the newest value when delayed
+        const HISView state = lastReadState(); // the newest value when delayed
         gotoPage(state.page, state.x, state.y, 0, true);
     };
     if (delayed)

@@ -577,3 +577,60 @@ TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
     EXPECT_TRUE(opaque);
     EXPECT_EQ(differing, 0);
 }
+
+// A picture's buffer is filled with the paper through the caches when it was in use a moment
+// ago, and with streaming stores when other pictures have been filled since (those a view keeps
+// come back so). A picture whose buffer came back cold holds the same pixels as the one first
+// rendered into it, to its last row and, for a grey paper, the padding of its RGB rows; in both
+// pixel layouts, for a grey paper and a coloured one. The lower part of page 1 is empty.
+TEST_F(DocoraAsync, PicturesInBuffersBackFromOtherPicturesMatchTheFirst)
+{
+    auto render = [&](int pageAndFlag, int zoom) {
+        const size_t before = pictureCount();
+        EXPECT_EQ(request(pageAndFlag, zoom, 1), 1);
+        EXPECT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == before + 1; }));
+        return g_events.pictures.size() - 1;
+    };
+    auto release = [&](size_t i) {
+        docora_365(0, g_events.pictures[i].data);
+        g_events.pictures[i].data = nullptr;
+    };
+    for (const unsigned colour : {0x00C7C7C7u, 0x00C0B0A0u}) {
+        const unsigned char r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+        docora_21(colour);
+        for (const int words : {0, 1}) {
+            const int flag = words ? kDocoraRender32 : 0;
+            const size_t first = render(1 | flag, 100);
+            ASSERT_LT(first, pictureCount());
+            const Picture p = g_events.pictures[first];
+            ASSERT_GE(size_t(p.size), size_t(1) << 20) << "a picture this test means to be large";
+            const int pixelBytes = words ? 4 : 3;
+            const int rowBytes = r == g && g == b && !words ? p.stride : p.w * pixelBytes;
+            std::vector<unsigned char> rows;
+            for (int y = 0; y < p.h; ++y)
+                rows.insert(rows.end(), p.data + size_t(y) * p.stride,
+                            p.data + size_t(y) * p.stride + rowBytes);
+            // Three larger pictures filled after it, given back before it: the next picture of
+            // its size takes its buffer, the newest one given back that fits.
+            std::vector<size_t> others;
+            for (int zoom : {110, 120, 130})
+                others.push_back(render(1 | flag, zoom));
+            for (size_t i : others)
+                release(i);
+            release(first);
+            const size_t again = render(1 | flag, 100);
+            ASSERT_LT(again, pictureCount());
+            const Picture q = g_events.pictures[again];
+            ASSERT_EQ(q.size, p.size);
+            int wrong = 0;
+            for (int y = 0; y < q.h; ++y)
+                wrong += std::memcmp(q.data + size_t(y) * q.stride, rows.data() + size_t(y) * rowBytes,
+                                     size_t(rowBytes)) != 0;
+            EXPECT_EQ(wrong, 0) << std::hex << colour << " words " << words << ": rows differ";
+            const unsigned char* last = q.data + size_t(q.h - 1) * q.stride;
+            EXPECT_EQ(last[0], words ? b : r) << std::hex << colour << " words " << words;
+        }
+    }
+    docora_21(0x00FFFFFF);
+    docora_126(0, 7);
+}
