@@ -26,7 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMediaPlaylist>
+#include <qtplaylistplayer.h>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -91,29 +91,18 @@ QString spokenText(const FakeRequest& request) {
 
 // A player without a device: items "play" until the test ends them. Its list is Qt's own
 // playlist, as the program's player has.
-class ScriptedPlayer : public MediaPlayer {
+class ScriptedPlayer : public QtPlaylistPlayer {
 public:
-    explicit ScriptedPlayer(QObject* parent) : MediaPlayer(parent) {
-        connect(&m_playlist, &QMediaPlaylist::currentIndexChanged, this,
-                &MediaPlayer::currentIndexChanged);
-    }
-    void clear() override { m_playlist.clear(); }
-    void addMedia(const QUrl& url) override { m_playlist.addMedia(url); }
-    void removeMedia(int index) override { m_playlist.removeMedia(index); }
-    int mediaCount() const override { return m_playlist.mediaCount(); }
-    QUrl media(int index) const override { return m_playlist.media(index).request().url(); }
-    int currentIndex() const override { return m_playlist.currentIndex(); }
-    void setCurrentIndex(int index) override { m_playlist.setCurrentIndex(index); }
-    int previousIndex(int steps) const override { return m_playlist.previousIndex(steps); }
+    using QtPlaylistPlayer::QtPlaylistPlayer;
 
     State state() const override { return m_state; }
     qint64 duration() const override { return 1000; }
     qint64 position() const override { return m_position; }
     void setPosition(qint64 position) override { m_position = position; }
     void play() override {
-        if (m_playlist.currentIndex() < 0 && !m_playlist.isEmpty())
-            m_playlist.setCurrentIndex(0);
-        if (m_playlist.currentIndex() >= 0)
+        if (currentIndex() < 0 && mediaCount() > 0)
+            setCurrentIndex(0);
+        if (currentIndex() >= 0)
             setState(State::Playing);
     }
     void pause() override { setState(State::Paused); }
@@ -125,8 +114,8 @@ public:
         emit positionChanged(m_position);
         emit mediaStatusChanged(Status::EndOfMedia);
         m_position = 0;
-        m_playlist.next();
-        if (m_playlist.currentIndex() < 0)
+        playlist().next();
+        if (currentIndex() < 0)
             setState(State::Stopped);
     }
 
@@ -137,7 +126,6 @@ private:
         m_state = state;
         emit stateChanged(state);
     }
-    QMediaPlaylist m_playlist;
     State m_state = State::Stopped;
     qint64 m_position = 0;
 };

@@ -1,9 +1,8 @@
-// MediaPlayer over Qt Multimedia: QMediaPlayer with a QMediaPlaylist.
-#include "mediaplayer.h"
+// MediaPlayer over Qt Multimedia: QMediaPlayer playing its QMediaPlaylist.
+#include "qtplaylistplayer.h"
 
 #include <QAudio>
 #include <QMediaPlayer>
-#include <QMediaPlaylist>
 
 namespace {
 
@@ -89,12 +88,10 @@ QString roleName(QAudio::Role role) {
     }
 }
 
-class QtMediaPlayer : public MediaPlayer {
+class QtMediaPlayer : public QtPlaylistPlayer {
 public:
-    explicit QtMediaPlayer(QObject* parent) : MediaPlayer(parent), m_list(&m_player) {
-        m_player.setPlaylist(&m_list);
-        connect(&m_list, &QMediaPlaylist::currentIndexChanged, this,
-                &MediaPlayer::currentIndexChanged);
+    explicit QtMediaPlayer(QObject* parent) : QtPlaylistPlayer(parent) {
+        m_player.setPlaylist(&playlist());
         connect(&m_player, &QMediaPlayer::stateChanged, this,
                 [this](QMediaPlayer::State s) { emit stateChanged(stateOf(s)); });
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this,
@@ -110,15 +107,6 @@ public:
                 [this](QAudio::Role role) { emit audioRoleChanged(roleName(role)); });
     }
 
-    void clear() override { m_list.clear(); }
-    void addMedia(const QUrl& url) override { m_list.addMedia(url); }
-    void removeMedia(int index) override { m_list.removeMedia(index); }
-    int mediaCount() const override { return m_list.mediaCount(); }
-    QUrl media(int index) const override { return m_list.media(index).request().url(); }
-    int currentIndex() const override { return m_list.currentIndex(); }
-    void setCurrentIndex(int index) override { m_list.setCurrentIndex(index); }
-    int previousIndex(int steps) const override { return m_list.previousIndex(steps); }
-
     State state() const override { return stateOf(m_player.state()); }
     qint64 duration() const override { return m_player.duration(); }
     qint64 position() const override { return m_player.position(); }
@@ -129,10 +117,14 @@ public:
 
 private:
     QMediaPlayer m_player;
-    QMediaPlaylist m_list;
 };
 
 } // namespace
+
+QtPlaylistPlayer::QtPlaylistPlayer(QObject* parent) : MediaPlayer(parent) {
+    connect(&m_list, &QMediaPlaylist::currentIndexChanged, this,
+            &MediaPlayer::currentIndexChanged);
+}
 
 extern "C" Q_DECL_EXPORT MediaPlayer* mediaplayer_qt_make(QObject* parent) {
     return new QtMediaPlayer(parent);
