@@ -72,7 +72,12 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
             m_notesAtOpenDoc = doc;
         }
         const HISView stored(viewStateJson);
-        PageCache::release(requestPage(stored.page > 0 ? stored.page : 1, 100));
+        const int first = stored.page > 0 ? stored.page : 1;
+        PageCache::release(requestPage(first, 100));
+        // The engine asks whether a page is still wanted through the document's window, which
+        // is not registered yet: until its picture arrives the page counts as being rendered,
+        // or the first paint would ask for it again while the engine renders it.
+        m_requester.noteRendering(doc, first, 100);
     }
     qRegisterMetaType<PageRender*>();
     qRegisterMetaType<NoteObject*>("NoteObject*");
