@@ -10,6 +10,9 @@
 //                       renders renderAheadPages() past its last visible page, which its layout
 //                       takes to be the page below the viewport: the loop asks as far past the
 //                       page on screen (the counter ahead), one page more than renderAheadPages().
+//                       Its pictures stay alive from their arrival until they are one page behind
+//                       the one shown, as the view's cache keeps them: freed at once, each render
+//                       would reuse the buffer just freed, still in the processor's caches.
 //                       The view's first page (open to page 1 painted) or its 50-page scroll
 //                       (page 1 to 51, each painted once) and the loop's take turns,
 //                       one run each per round. They report the medians of each side's wall
@@ -56,7 +59,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -557,28 +562,41 @@ void Scroll50KeptPaired(benchmark::State& state)
 }
 
 // The pictures of the engine's queue by page, for the loop that waits for one page while others
-// render ahead. The pictures are freed as they come, as the view's consumer frees the engine's
-// buffer once it has its copy.
+// render ahead. A page rendered ahead is kept until it has been shown, and a shown page while
+// it is on screen or next to it, as the view's cache keeps them: rendering ahead is worth
+// nothing to a program that frees what it rendered before showing it, and a buffer that stays
+// alive cannot be reused warm from the processor's caches by the next render.
 struct Arrivals {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::set<std::pair<void*, int>> pages; // document, page
+    std::map<std::pair<void*, int>, unsigned char*> pages; // document, page: its picture
 } g_arrivals;
 
-// A document's address may come back for the next one: the pages of the last are forgotten.
-void forgetArrivals()
+// Frees the pictures of doc's pages before first, of all its pages without first, of every
+// document's without doc. A document's address may come back for the next one, so each run
+// starts with none kept.
+void freeArrivals(void* doc = nullptr, int first = INT_MAX)
 {
     std::lock_guard<std::mutex> lock(g_arrivals.mutex);
-    g_arrivals.pages.clear();
+    for (auto it = g_arrivals.pages.begin(); it != g_arrivals.pages.end();) {
+        if ((!doc || it->first.first == doc) && it->first.second < first) {
+            docora_365(0, it->second);
+            it = g_arrivals.pages.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int receivePage(int code, void* record)
 {
     if (code == 15) {
         const auto* picture = static_cast<DocoraPictureRec*>(record);
-        docora_365(0, picture->data);
         std::lock_guard<std::mutex> lock(g_arrivals.mutex);
-        g_arrivals.pages.insert({picture->doc, picture->page});
+        unsigned char*& kept = g_arrivals.pages[{picture->doc, picture->page}];
+        if (kept)
+            docora_365(0, kept);
+        kept = picture->data;
         g_arrivals.arrived.notify_all();
     }
     return 0;
@@ -588,10 +606,12 @@ int receivePage(int code, void* record)
 // asked for before, then for the pages ahead of it not yet asked for as prefetches, all in the
 // view's 32-bit words (farthest first, as the view asks: the engine renders the
 // newest prefetch first), and waits for the page's picture. The engine renders them on its
-// render threads, the same ones the view's requests go to.
+// render threads, the same ones the view's requests go to. The pictures of pages more than one
+// behind the one shown are freed, as the view's cache lets them go; the rest when it ends.
 class AheadEngine {
 public:
     AheadEngine(void* doc, int ahead) : m_doc(doc), m_ahead(ahead) {}
+    ~AheadEngine() { freeArrivals(m_doc); }
 
     void show(int page)
     {
@@ -600,8 +620,12 @@ public:
         for (int p = std::min(page + m_ahead, kPages); p > page; --p)
             if (m_asked.insert(p).second)
                 ask(p | 0x20000 | kDocoraRender32);
-        std::unique_lock<std::mutex> lock(g_arrivals.mutex);
-        g_arrivals.arrived.wait(lock, [&] { return g_arrivals.pages.count({m_doc, page}) != 0; });
+        {
+            std::unique_lock<std::mutex> lock(g_arrivals.mutex);
+            g_arrivals.arrived.wait(lock,
+                                    [&] { return g_arrivals.pages.count({m_doc, page}) != 0; });
+        }
+        freeArrivals(m_doc, page - 1);
     }
 
 private:
@@ -648,7 +672,7 @@ void FirstPageAheadPaired(benchmark::State& state)
     const int ahead = viewRenderAhead();
     const auto viewRun = [&] { viewFirstPage(paired); };
     const auto engineRun = [&] {
-        forgetArrivals();
+        freeArrivals();
         docora_342(&receivePage);
         const Paired::Clock start;
         const auto handles = openDocument();
@@ -669,7 +693,7 @@ void Scroll50AheadPaired(benchmark::State& state)
     const auto viewRun = [&] { viewScroll(paired); };
     // A document of its own each round, page 1 shown untimed, as the view's.
     const auto engineRun = [&] {
-        forgetArrivals();
+        freeArrivals();
         docora_342(&receivePage);
         const auto handles = openDocument();
         {
