@@ -47,12 +47,19 @@ bool g_associationTestFailed = false;
 } // namespace
 
 void MainWindow::initUpdateChecks() {
-    connect(this, &MainWindow::windowWasShown, this, &MainWindow::initWinSparkle,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    // The program shows the window before this step runs; when the first show took longer
-    // than the shown signal's delay, the signal came before the connection above.
-    if (isVisible())
-        QMetaObject::invokeMethod(this, &MainWindow::initWinSparkle, Qt::QueuedConnection);
+    if (m_laterStepsPending) {
+        // A document waits for its first page: the updater's set-up (reading its key alone
+        // takes some milliseconds) comes after it.
+        connect(this, &MainWindow::laterStepsTaken, this, &MainWindow::initWinSparkle,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    } else {
+        connect(this, &MainWindow::windowWasShown, this, &MainWindow::initWinSparkle,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        // The program shows the window before this step runs; when the first show took longer
+        // than the shown signal's delay, the signal came before the connection above.
+        if (isVisible())
+            QMetaObject::invokeMethod(this, &MainWindow::initWinSparkle, Qt::QueuedConnection);
+    }
     connect(this, &MainWindow::haveNewVersion, m_titleBar,
             [this] { m_titleBar->setHaveNewAppVersion(true); });
     connect(m_titleBar, &TitleBarWithTab::requestUpdateApp, this, [this] { checkUpdate(false); });

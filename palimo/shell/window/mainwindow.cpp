@@ -201,7 +201,7 @@ void MainWindow::openFileWhenReady(const QString& path) {
     const auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(this, &MainWindow::initialised, this, [this, connection, open] {
         disconnect(*connection);
-        QTimer::singleShot(0, this, open);
+        open();
     });
 }
 
