@@ -5,6 +5,7 @@
 #include "pageview/shared/pageviewhost.h"
 #include "pageview/shared/toolmode.h"
 
+#include "foundation/widgets/fileicon.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QFileInfo>
@@ -25,8 +26,8 @@ QStringList twoFiles(const QString& file)
     return {file, grey};
 }
 
-// Every view builds the same menus: reading the pictures once per process keeps a new view cheap
-// to open. The theme's folder is part of the key, so a theme change reads its own pictures.
+// Every view builds the same menus: one icon per picture for the process keeps a new view cheap
+// to open, and its pictures are read when a menu first shows them. The theme's folder is part of the key, so a theme change reads its own pictures.
 QIcon menuIcon(const QStringList& paths, const Modes& modes, const States& states)
 {
     static QHash<QString, QIcon> icons;
@@ -36,9 +37,12 @@ QIcon menuIcon(const QStringList& paths, const Modes& modes, const States& state
     auto it = icons.constFind(key);
     if (it != icons.constEnd())
         return *it;
-    QIcon icon;
-    for (int i = 0; i < paths.size(); ++i)
-        icon.addFile(paths[i], QSize(), modes.value(i), states.value(i));
+    QList<fileicon::Picture> pictures;
+    for (int i = 0; i < paths.size(); ++i) {
+        if (!paths[i].isEmpty())
+            pictures.push_back({paths[i], modes.value(i), states.value(i)});
+    }
+    const QIcon icon = fileicon::make(pictures);
     icons.insert(key, icon);
     return icon;
 }

@@ -1,5 +1,6 @@
 #include "ribbon/actions/themedaction.h"
 
+#include "foundation/widgets/fileicon.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QAction>
@@ -17,10 +18,12 @@ void initRibbonResources() {
 QIcon themedIcon(const QStringList& files, const QList<QIcon::Mode>& modes) {
     initRibbonResources();
     const QString folder = ThemeHelper::picPath();
-    QIcon icon;
-    for (int i = 0; i < files.size() && i < modes.size(); ++i)
-        icon.addFile(folder + files.at(i), QSize(), modes.at(i), QIcon::Off);
-    return icon;
+    QList<fileicon::Picture> pictures;
+    for (int i = 0; i < files.size() && i < modes.size(); ++i) {
+        if (!files.at(i).isEmpty())
+            pictures.push_back({folder + files.at(i), modes.at(i), QIcon::Off});
+    }
+    return fileicon::make(pictures);
 }
 
 QIcon themedIcon(const QStringList& files) {

@@ -110,7 +110,8 @@ namespace {
 
 void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     registerShellResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo.ico")));
+    // The PNG itself: its ".ico" alias makes Qt load the icon-format plugin to read it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
     // The theme is resolved first: in the dark theme the browser's pages start on black, which
     // the browser context takes when it is built.
     ThemeHelper::setStyleSheet();
