@@ -124,7 +124,6 @@ void MainWindow::onInit() {
     initCloudDrive();
     initBackgroundAnalysis();
     initOffScreenRender();
-    initNetworkWatch();
     // A document waiting to open comes first: its home page is built behind it, so that the
     // home page's web pages (and the web engine) wait until the home page is looked at, and
     // only once the document's first page is on screen.
@@ -163,6 +162,9 @@ void MainWindow::onInit() {
 }
 
 void MainWindow::laterStartSteps() {
+    // Watching the network starts its bearer plugins, some milliseconds that no first page
+    // needs.
+    initNetworkWatch();
     createSearchDialog();
     buildHome();
     // The user's copy of the translation pages' shared resources follows the shipped one.
