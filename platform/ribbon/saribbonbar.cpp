@@ -74,8 +74,11 @@ void SARibbonBar::buildTopRow() {
     m_topRow->addWidget(m_rightGroup);
     static_cast<QVBoxLayout*>(layout())->addWidget(row);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < m_categories.size())
+        if (index >= 0 && index < m_categories.size()) {
+            // Filled while still hidden: its buttons show with it, not a frame later.
+            m_categories.at(index)->ensureFilled();
             m_stack->setCurrentWidget(m_categories.at(index));
+        }
         emit currentRibbonTabChanged(index);
     });
 }

@@ -114,6 +114,21 @@ void SARibbonCategory::wheelEvent(QWheelEvent* event) {
 }
 
 // A pannel that grows, shrinks, shows or hides moves the ones after it.
+void SARibbonCategory::ensureFilled() {
+    if (!m_fill)
+        return;
+    const std::function<void()> fill = std::move(m_fill);
+    m_fill = nullptr;
+    fill();
+    updateItemGeometry();
+}
+
+// The bar fills a category before it shows it; shown some other way, it is filled now.
+void SARibbonCategory::showEvent(QShowEvent* event) {
+    ensureFilled();
+    QWidget::showEvent(event);
+}
+
 bool SARibbonCategory::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest)
         updateItemGeometry();

@@ -6,8 +6,13 @@
 // Qt::AlignLeft or Qt::AlignCenter) when they fit; a window narrower than the row shows the part
 // of it that fits with two arrow buttons at the ends (and the mouse wheel) to scroll the rest into
 // view. Owns its pannels and arrows; never fails.
+//
+// A category may fill its pannels when it first comes up rather than when it is made (setFill):
+// a ribbon has many tabs, and their buttons cost the program's start most of what the bar costs.
 #include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class QToolButton;
 class SARibbonPannel;
@@ -25,6 +30,11 @@ public:
     // Places the pannels again (alignment, widths, scroll position).
     void updateItemGeometry();
 
+    // fill makes the pannels' contents; it runs once, the first time the category is shown or
+    // ensureFilled() is called, whichever comes first.
+    void setFill(std::function<void()> fill) { m_fill = std::move(fill); }
+    void ensureFilled();
+
     // The row's width: what every pannel needs side by side.
     QSize sizeHint() const override;
     // A narrow window scrolls the pannels instead of being held wide by them.
@@ -39,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int rowWidth() const;
@@ -48,4 +59,5 @@ private:
     QToolButton* m_left = nullptr;
     QToolButton* m_right = nullptr;
     int m_offset = 0;
+    std::function<void()> m_fill;
 };

@@ -53,9 +53,11 @@ TEST(MainRibbonTest, EightCategoriesInOrderWithTheEpubOneHidden) {
 TEST(MainRibbonTest, PannelsHoldTheirActionsAsLargeOrSmallButtons) {
     RibbonWindow w;
     SARibbonBar* bar = w.ribbon().bar();
-    auto buttonsOf = [&](const char* category) {
-        return bar->categoryByObjectName(QLatin1String(category))
-            ->findChildren<SARibbonToolButton*>();
+    // A tab's buttons are made when it first comes up, as here.
+    auto buttonsOf = [&](const char* name) {
+        SARibbonCategory* category = bar->categoryByObjectName(QLatin1String(name));
+        bar->setCurrentIndex(bar->categoryPages().indexOf(category));
+        return category->findChildren<SARibbonToolButton*>();
     };
     auto find = [](const QList<SARibbonToolButton*>& buttons, QAction* action) {
         for (SARibbonToolButton* b : buttons)

@@ -231,6 +231,7 @@ TEST_F(MainWindowRibbonReach, AButtonsMenuArrowStandsBesideItsLabelInBothThemes)
     auto* bar = window.findChild<SARibbonBar*>();
     ASSERT_TRUE(bar);
     const int appearance = ThemeHelper::appearance();
+    clickRibbonTab(QStringLiteral("工具")); // the tab's buttons come with it
     for (int theme : {1, 2}) {
         window.findChild<ThemeSwitch*>()->switchTheme(theme);
         SARibbonToolButton* repair = nullptr;

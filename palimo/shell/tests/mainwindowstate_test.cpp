@@ -217,6 +217,9 @@ TEST_F(MainWindowState, FullScreenThroughItsActionHidesAndRestoresTheFrame) {
 TEST_F(MainWindowState, RibbonBoxesAndStatesFollowEveryKindOfViewChange) {
     PageRender* view = open(makePdf("follow.pdf", 8));
     ASSERT_NE(view, nullptr);
+    // The "视图" tab's copies of the boxes come with the tab; once it was shown, both follow.
+    clickRibbonTab(QStringLiteral("视图"));
+    clickRibbonTab(QStringLiteral("主页"));
     view->setFocus();
     MainActions& a = actions();
     // A page or more of scrolling: several presses or notches, until the page changes.
