@@ -56,10 +56,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <deque>
 #include <map>
 #include <memory>

@@ -113,7 +113,6 @@ void SARibbonCategory::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-// A pannel that grows, shrinks, shows or hides moves the ones after it.
 void SARibbonCategory::ensureFilled() {
     if (!m_fill)
         return;
@@ -129,6 +128,7 @@ void SARibbonCategory::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+// A pannel that grows, shrinks, shows or hides moves the ones after it.
 bool SARibbonCategory::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest)
         updateItemGeometry();

@@ -22,25 +22,14 @@ public:
     void addFile(const QString& fileName, const QSize&, QIcon::Mode mode,
                  QIcon::State state) override
     {
-        if (fileName.isEmpty())
-            return;
-        Entry entry;
-        entry.file = fileName;
-        entry.mode = mode;
-        entry.state = state;
-        m_entries.push_back(std::move(entry));
+        if (!fileName.isEmpty())
+            m_entries.push_back({fileName, mode, state, QPixmap(), false});
     }
 
     void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
     {
-        if (pixmap.isNull())
-            return;
-        Entry entry;
-        entry.pixmap = pixmap;
-        entry.read = true;
-        entry.mode = mode;
-        entry.state = state;
-        m_entries.push_back(std::move(entry));
+        if (!pixmap.isNull())
+            m_entries.push_back({QString(), mode, state, pixmap, true});
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override

@@ -27,7 +27,8 @@ QStringList twoFiles(const QString& file)
 }
 
 // Every view builds the same menus: one icon per picture for the process keeps a new view cheap
-// to open, and its pictures are read when a menu first shows them. The theme's folder is part of the key, so a theme change reads its own pictures.
+// to open, and its pictures are read when a menu first shows them. The theme's folder is part
+// of the key, so a theme change reads its own pictures.
 QIcon menuIcon(const QStringList& paths, const Modes& modes, const States& states)
 {
     static QHash<QString, QIcon> icons;

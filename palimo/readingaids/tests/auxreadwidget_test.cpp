@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -80,6 +82,13 @@ TEST_F(Panel, AttributePageOfAGeneratedA4Document) {
     pdf.addPage(595, 842);
     pdf.text(72, 100, 12, "A4");
     pdf.save(document.toStdString());
+    // Last changed before it was made, as a copied file can be: the creation time shown is the
+    // change's (also where the file system records no creation time).
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
     writeResult("标题");
     showPanel();
     form().pbt_attr_header->click();
@@ -88,8 +97,8 @@ TEST_F(Panel, AttributePageOfAGeneratedA4Document) {
     EXPECT_EQ(form().label_filePath->text(), dir.path());
     EXPECT_EQ(form().label_fileSize->text(), "20.99cm x 29.70cm");
     EXPECT_EQ(form().label_fileType->text(), "PDF 文件");
-    EXPECT_EQ(form().label_cTime->text(), form().label_mTime->text()); // no birth time here
-    EXPECT_FALSE(form().label_mTime->text().isEmpty());
+    EXPECT_EQ(form().label_mTime->text(), "2020-01-02 03:04:05");
+    EXPECT_EQ(form().label_cTime->text(), "2020-01-02 03:04:05");
     form().pbt_info_header->click();
     EXPECT_TRUE(form().widget_attr->isHidden());
 }

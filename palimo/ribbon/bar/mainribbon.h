@@ -1,10 +1,10 @@
 #pragma once
 // MainRibbon: the main window's ribbon. Builds the SARibbonBar with its eight categories
 // ("主页", "标注", "视图", "页面", "工具", "转换", "服务" and the hidden EPUB category "阅读"),
-// places the actions of MainActions on their pannels, and owns the boxes that are widgets of
-// their own: the page-number and zoom boxes (one copy on "主页", one on "视图", kept showing
-// the same values) and the page-subset box of "页面". The service category hosts a web page
-// when the browser runtime exists.
+// places the actions of MainActions on their pannels (those of a tab other than the first when
+// it first comes up), and owns the boxes that are widgets of their own: the page-number and zoom
+// boxes (one copy on "主页", one on "视图", kept showing the same values) and the page-subset
+// box of "页面". The service category hosts a web page when the browser runtime exists.
 //
 // The page-number and zoom boxes follow their window titles, which the page view writes
 // through the widget actions; the view copies pass every title on to the main copies.
