@@ -137,6 +137,11 @@ TEST_F(StartSearchRace, TheSecondOfTwoQuickSearchesAloneIsShownAndFinishesOnce) 
             QTest::keyClicks(keys, QString::fromLatin1(word));
             QTest::keyClick(keys, Qt::Key_Return);
         }
+        // The page takes the keys in its own time: until it has had both Enters, the line may
+        // still say "搜索完成" for the round before.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return run("String(progressSeen.filter(t => t == 'Enter').length)") == "2";
+        })) << name;
         EXPECT_TRUE(testsupport::waitFor([&] {
             return run("document.querySelector('.start-view .progress').textContent") == "搜索完成";
         })) << name;
