@@ -10,15 +10,9 @@ CefBrowser::~CefBrowser() = default;
 CefEngine::~CefEngine() = default;
 
 CefEngine* cefengine::make(QCefContext* context) {
-    static const MakeFunction function = [] {
-        QString error;
-        // Never unloaded: Qt WebEngine cannot be unloaded once started.
-        auto found = reinterpret_cast<MakeFunction>(
-            siblinglib::resolve(reinterpret_cast<const void*>(&cefengine::make),
-                                QStringLiteral("libcefview_engine.so"), kMakeSymbol, &error));
-        if (!found)
-            qCWarning(lcCefView) << "the browser engine cannot be loaded:" << error;
-        return found;
-    }();
+    // Never unloaded: Qt WebEngine cannot be unloaded once started.
+    static const MakeFunction function = siblinglib::load<MakeFunction>(
+        reinterpret_cast<const void*>(&cefengine::make), QStringLiteral("libcefview_engine.so"),
+        kMakeSymbol, lcCefView(), "the browser engine");
     return function ? function(context) : nullptr;
 }

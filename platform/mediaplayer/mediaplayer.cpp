@@ -17,14 +17,9 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
 }
 
 MediaPlayer* MediaPlayer::createQt(QObject* parent) {
-    static const mediaplayer::MakeFunction make = [] {
-        QString error;
-        auto found = reinterpret_cast<mediaplayer::MakeFunction>(siblinglib::resolve(
-            reinterpret_cast<const void*>(&MediaPlayer::createQt),
-            QStringLiteral("libmediaplayer_qt.so"), mediaplayer::kMakeSymbol, &error));
-        if (!found)
-            qCWarning(lcMediaPlayer) << "the media player cannot be loaded:" << error;
-        return found;
-    }();
+    static const mediaplayer::MakeFunction make = siblinglib::load<mediaplayer::MakeFunction>(
+        reinterpret_cast<const void*>(&MediaPlayer::createQt),
+        QStringLiteral("libmediaplayer_qt.so"), mediaplayer::kMakeSymbol, lcMediaPlayer(),
+        "the media player");
     return make ? make(parent) : nullptr;
 }

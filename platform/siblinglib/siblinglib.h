@@ -5,17 +5,19 @@
 
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <dlfcn.h>
 
 namespace siblinglib {
 
-// Resolves symbol in fileName, which sits in the folder of the library that holds anchor; null
-// when it cannot be loaded or lacks the symbol, with the reason in error. The library stays
-// loaded for the rest of the process.
-inline QFunctionPointer resolve(const void* anchor, const QString& fileName, const char* symbol,
-                                QString* error) {
+// The function symbol of fileName, which sits in the folder of the library that holds anchor,
+// as a Function; null when it cannot be loaded or lacks the symbol, said as a warning in category
+// that names what failed to load. The library stays loaded for the rest of the process.
+template <class Function>
+Function load(const void* anchor, const QString& fileName, const char* symbol,
+              const QLoggingCategory& category, const char* what) {
     Dl_info info{};
     QString path = fileName;
     if (::dladdr(anchor, &info) && info.dli_fname)
@@ -23,9 +25,9 @@ inline QFunctionPointer resolve(const void* anchor, const QString& fileName, con
                QLatin1Char('/') + fileName;
     QLibrary library(path);
     const QFunctionPointer found = library.resolve(symbol);
-    if (!found && error)
-        *error = library.errorString();
-    return found;
+    if (!found)
+        qCWarning(category).nospace() << what << " cannot be loaded: " << library.errorString();
+    return reinterpret_cast<Function>(found);
 }
 
 } // namespace siblinglib

@@ -64,8 +64,7 @@ SearchDialog* MainWindow::searchDialog()
 
 void MainWindow::search()
 {
-    createSearchDialog();
-    if (!m_searchDialog || !m_ribbon)
+    if (!searchDialog() || !m_ribbon)
         return;
     const bool shown = m_ribbon->actions().searchAct->isChecked();
     m_searchDialog->setVisible(shown);

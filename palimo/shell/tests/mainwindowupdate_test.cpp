@@ -6,6 +6,7 @@
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
 #include "foundation/process/signalemitter.h"
+#include "pageview/render/documentrelease.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainwindowribbon.h"
 #include "shell/window/mainwindow.h"
@@ -22,6 +23,7 @@
 #include "dialoganswers.h"
 #include "fakeservices.h"
 #include "winsparkle.h"
+#include "pdffixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -92,6 +94,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        joinDocumentCloseThreads(); // a document the start opened is released on its thread
         clearUpdateSettings();
         setMaintenanceToolPath(QString());
     }
@@ -449,16 +452,32 @@ TEST_F(MainWindowUpdate, MaintenanceToolNewerVersionStartsTheUpdaterAndCloses) {
 
 // In the program's own start order the window is shown before its initialisation step runs:
 // the update library must still be set up, so the gear menu's "检查更新" and the title bar's
-// "更新" button reach the update server.
-TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer) {
+// "更新" button reach the update server. Started with a document, the library is set up once the
+// document's first page is on screen.
+class MainWindowUpdateStart : public MainWindowUpdate, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainWindowUpdateStart, AfterTheProgramsStartTheGearMenusCheckReachesTheServer) {
     QSettings().setValue("UPDATE/CHECK_UPDATE_TIME", 0);
     QSettings().setValue("Services/updateHost", services.baseUrl());
     services.route("GET", kAppcastPath, FakeReply::text(appcast("9.7.0.26013")));
-    window = startMainWindow(StartupArguments());
+    QTemporaryDir folder;
+    StartupArguments arguments;
+    if (GetParam()) {
+        const QString document = folder.filePath("paper.pdf");
+        testsupport::PdfFixture pdf;
+        pdf.addPage(595, 842);
+        pdf.text(72, 72, 14, "Page 1");
+        pdf.save(document.toStdString());
+        arguments.files << document;
+    }
+    window = startMainWindow(arguments);
+    QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
     // The first show of the whole window on a real screen takes longer than the shown
     // signal's delay before the event loop first turns.
     QThread::msleep(150);
     ASSERT_TRUE(testsupport::waitFor([this] { return window->isReady(); }));
+    if (GetParam())
+        ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
     QTest::qWait(300); // past the shown signal
     ScopedDialogAnswers answers;
     QStringList shown;
@@ -484,3 +503,5 @@ TEST_F(MainWindowUpdate, AfterTheProgramsStartTheGearMenusCheckReachesTheServer)
     QTest::mouseClick(window->titleBar()->findChild<QPushButton*>("btnUpdate"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::waitFor([this] { return appcastRequests() == 2; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutADocument, MainWindowUpdateStart, ::testing::Bool());
