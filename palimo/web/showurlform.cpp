@@ -137,8 +137,12 @@ void ShowUrlForm::createView(bool allowExternalLinks) {
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setAcceptDrops(true);
     m_view->setEnableDragAndDrop(true);
-    connect(m_view, &QCefView::addressChanged, m_view,
-            [this] { m_view->setFocus(Qt::MouseFocusReason); });
+    // Only a page on screen takes the keys: the start page, still loading behind an open book,
+    // would otherwise take them from the book the user is paging.
+    connect(m_view, &QCefView::addressChanged, m_view, [this] {
+        if (m_view->isVisible())
+            m_view->setFocus(Qt::MouseFocusReason);
+    });
     connect(m_view, &QCefViewImpl::openDragInFileInWeb, this, &ShowUrlForm::openDragInFileInWeb);
     connect(m_view, &QCefView::invokeMethod, this, &ShowUrlForm::onInvokeMethod);
     connect(m_view, &QCefView::loadStart, this, &ShowUrlForm::onLoadStart);

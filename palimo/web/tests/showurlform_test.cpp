@@ -4,9 +4,13 @@
 #include "settle.h"
 #include "web/showurlform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +136,33 @@ TEST(ShowUrlFormClose, ClosingTwiceFinishesOnceAndDropsLaterReplies) {
     ASSERT_TRUE(settleUntil([&] { return alive.isNull(); }));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(alive.isNull()); // the form deletes itself after closeFinished
+}
+
+// A page that changes its address takes the keys only when it is on screen: a start page still
+// loading behind the open document leaves them with the document.
+TEST(ShowUrlFormFocus, OnlyAPageOnScreenTakesTheKeysWhenItsAddressChanges) {
+    FakeViews fakes;
+    QStackedWidget window;
+    auto* document = new QLineEdit(&window);
+    auto* form = new ShowUrlForm(&window);
+    window.addWidget(document);
+    window.addWidget(form);
+    window.setCurrentWidget(document);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kEventDeadlineMs));
+    document->setFocus();
+    FakeView* view = FakeViews::of(*form);
+
+    emit view->addressChanged(0, "qrc:/html/html/start/index.html");
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), document);
+
+    window.setCurrentWidget(form);
+    document->setFocus();
+    emit view->addressChanged(0, "qrc:/html/html/start/index.html");
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
 TEST_F(ShowUrlFormTest, CloseButtonsHideAFreeFormAndSignalInsideAHost) {
