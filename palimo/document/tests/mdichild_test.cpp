@@ -100,18 +100,14 @@ protected:
         path = makePdf("catalog.pdf", true);
     }
 
-    // Whether the document at path has an outline, which the window opens its area on.
-    bool withOutline = false;
-
-    QString makePdf(const QString& name, bool withOutline_, int pages = 3) {
+    QString makePdf(const QString& name, bool withOutline, int pages = 3) {
         testsupport::PdfFixture f;
         for (int i = 0; i < pages; ++i)
             f.addPage(200, 300);
-        if (withOutline_)
+        if (withOutline)
             f.outline("Introduction", 2);
         const QString file = dir.filePath(name);
         f.save(file.toStdString());
-        withOutline = withOutline_;
         return file;
     }
 
@@ -129,19 +125,21 @@ protected:
         return {doc, ctx};
     }
 
-    // A shown window after its first layout, its view's start and, for a document with an
-    // outline, the catalog's report, so nothing arriving later moves the splitter under a test.
+    // A shown window after its first layout, its view's start and the outline's report (which
+    // opens the area on an outline and closes it without one), so nothing arriving later moves
+    // the splitter or the area under a test.
     MdiChild* makeWindow() {
         const auto handles = open();
         auto window = std::make_unique<MdiChild>(nullptr, nullptr, path, handles.first,
                                                  handles.second, QString());
         QSignalSpy started(window->getPageRender(0), &PageRender::initDoneSignal);
+        QSignalSpy outlined(window->getPageRender(0), &PageRender::catalogDoneSignal);
         window->resize(1200, 800);
         window->show();
         MdiChild* w = window.get();
         windows.push_back(std::move(window));
         EXPECT_TRUE(waitFor([&] {
-            return started.count() > 0 && w->layoutSettled() && (!withOutline || w->hasCatalog());
+            return started.count() > 0 && outlined.count() > 0 && w->layoutSettled();
         }));
         return w;
     }

@@ -201,6 +201,15 @@ TEST_F(StartAppTest, StartViewListsRecentDocumentsAndQuickEntriesAndOpensOne) {
     EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 2; }));
     EXPECT_TRUE(value(startView(), "document.querySelector('.start-view .message').textContent",
                       "文档不存在或已被移动、删除！"));
+    // A reload of the list (another document recorded meanwhile) keeps that answer.
+    addRecent("p3", writePdf("paper three.pdf"), now + 60);
+    start->notifyPage(QStringLiteral("updateRecentList"));
+    // (The opened document may be recorded under its own id beside the row made here.)
+    EXPECT_TRUE(value(startView(),
+                      "document.querySelector('.recent-list .recent-entry > span').textContent",
+                      "paper three"));
+    EXPECT_EQ(run(startView(), "document.querySelector('.start-view .message').textContent"),
+              QString::fromUtf8("文档不存在或已被移动、删除！"));
 }
 
 TEST_F(StartAppTest, SearchWordsAndPlacesAreKeptAndShownAgainAndHitsOpenTheirDocument) {

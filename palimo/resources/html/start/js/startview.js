@@ -256,8 +256,9 @@
             if (!v)
                 return;
             answer = asObject(answer);
+            // The message answers the user's last click and stays until the next one: a reload
+            // (another document opened, the sign-in changed) may land after it.
             v.recent.textContent = "";
-            v.recentMessage.textContent = "";
             (answer.recentList || []).forEach(function (entry) {
                 var item = el("li", "clickable recent-entry");
                 item.appendChild(el("span", "", entry.fileName));
@@ -266,6 +267,7 @@
                 if (entry.isCloud)
                     item.appendChild(el("span", "muted", "云文档"));
                 item.onclick = function () {
+                    v.recentMessage.textContent = "";
                     if (entry.isCloud)
                         zekCall("zekHWCOpenFile", [entry.id], openAnswer);
                     else
