@@ -137,10 +137,11 @@ void ShowUrlForm::createView(bool allowExternalLinks) {
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setAcceptDrops(true);
     m_view->setEnableDragAndDrop(true);
-    // Only a page on screen takes the keys: the start page, still loading behind an open book,
-    // would otherwise take them from the book the user is paging.
+    // A page hidden in a shown window leaves the keys where they are: the start page, still
+    // loading behind an open book, would otherwise take them from the book the user is paging.
+    // A window not shown yet (a pop-up) gives them to its page once it shows.
     connect(m_view, &QCefView::addressChanged, m_view, [this] {
-        if (m_view->isVisible())
+        if (m_view->isVisible() || !m_view->window()->isVisible())
             m_view->setFocus(Qt::MouseFocusReason);
     });
     connect(m_view, &QCefViewImpl::openDragInFileInWeb, this, &ShowUrlForm::openDragInFileInWeb);

@@ -138,8 +138,8 @@ TEST(ShowUrlFormClose, ClosingTwiceFinishesOnceAndDropsLaterReplies) {
     EXPECT_TRUE(alive.isNull()); // the form deletes itself after closeFinished
 }
 
-// A page that changes its address takes the keys only when it is on screen: a start page still
-// loading behind the open document leaves them with the document.
+// A page that changes its address takes the keys unless it is hidden in a shown window: a start
+// page still loading behind the open document leaves them with the document.
 TEST(ShowUrlFormFocus, OnlyAPageOnScreenTakesTheKeysWhenItsAddressChanges) {
     FakeViews fakes;
     QStackedWidget window;
@@ -163,6 +163,14 @@ TEST(ShowUrlFormFocus, OnlyAPageOnScreenTakesTheKeysWhenItsAddressChanges) {
     emit view->addressChanged(0, "qrc:/html/html/start/index.html");
     settle();
     EXPECT_EQ(QApplication::focusWidget(), view);
+
+    // A pop-up whose page changes address before it shows has the keys on its page once shown.
+    ShowUrlForm popup;
+    emit FakeViews::of(popup)->addressChanged(0, "qrc:/html/html/start/index.html");
+    popup.show();
+    popup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup, testsupport::kEventDeadlineMs));
+    EXPECT_EQ(QApplication::focusWidget(), FakeViews::of(popup));
 }
 
 TEST_F(ShowUrlFormTest, CloseButtonsHideAFreeFormAndSignalInsideAHost) {
