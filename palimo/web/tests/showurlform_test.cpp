@@ -140,7 +140,7 @@ TEST(ShowUrlFormClose, ClosingTwiceFinishesOnceAndDropsLaterReplies) {
 
 // A page that changes its address takes the keys unless it is hidden in a shown window: a start
 // page still loading behind the open document leaves them with the document.
-TEST(ShowUrlFormFocus, OnlyAPageOnScreenTakesTheKeysWhenItsAddressChanges) {
+TEST(ShowUrlFormFocus, AHiddenPageInAShownWindowLeavesTheKeysWhereTheyAre) {
     FakeViews fakes;
     QStackedWidget window;
     auto* document = new QLineEdit(&window);
