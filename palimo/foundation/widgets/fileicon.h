@@ -19,7 +19,8 @@ struct Picture {
     QIcon::State state = QIcon::Off;
 };
 
-// The icon of pictures, read on first use; a null icon without pictures.
+// The icon of pictures, read on first use (those without a file name are left out); a null
+// icon without pictures.
 QIcon make(const QList<Picture>& pictures);
 
 } // namespace fileicon

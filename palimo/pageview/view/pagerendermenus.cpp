@@ -39,10 +39,8 @@ QIcon menuIcon(const QStringList& paths, const Modes& modes, const States& state
     if (it != icons.constEnd())
         return *it;
     QList<fileicon::Picture> pictures;
-    for (int i = 0; i < paths.size(); ++i) {
-        if (!paths[i].isEmpty())
-            pictures.push_back({paths[i], modes.value(i), states.value(i)});
-    }
+    for (int i = 0; i < paths.size(); ++i)
+        pictures.push_back({paths[i], modes.value(i), states.value(i)});
     const QIcon icon = fileicon::make(pictures);
     icons.insert(key, icon);
     return icon;

@@ -19,10 +19,8 @@ QIcon themedIcon(const QStringList& files, const QList<QIcon::Mode>& modes) {
     initRibbonResources();
     const QString folder = ThemeHelper::picPath();
     QList<fileicon::Picture> pictures;
-    for (int i = 0; i < files.size() && i < modes.size(); ++i) {
-        if (!files.at(i).isEmpty())
-            pictures.push_back({folder + files.at(i), modes.at(i), QIcon::Off});
-    }
+    for (int i = 0; i < files.size() && i < modes.size(); ++i)
+        pictures.push_back({folder + files.at(i), modes.at(i), QIcon::Off});
     return fileicon::make(pictures);
 }
 

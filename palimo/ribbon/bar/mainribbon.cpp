@@ -40,6 +40,16 @@ SARibbonCategory* addCategory(SARibbonBar* bar, const char* title, const char* o
     return category;
 }
 
+// A category of one pannel, whose buttons fill makes when the tab first comes up.
+SARibbonCategory* addLazyCategory(SARibbonBar* bar, const char* title, const char* objectName,
+                                  const char* pannel, const MainActions& actions,
+                                  std::function<void(SARibbonPannel*, const MainActions&)> fill) {
+    SARibbonCategory* category = addCategory(bar, title, objectName);
+    SARibbonPannel* p = category->addPannel(QString::fromLatin1(pannel));
+    category->setFill([p, &actions, fill = std::move(fill)] { fill(p, actions); });
+    return category;
+}
+
 void addPointerTools(SARibbonPannel* pannel, const MainActions& a) {
     pannel->addSmallAction(a.handAct);
     pannel->addSmallAction(a.selectAct);
@@ -106,26 +116,25 @@ void MainRibbon::createMainCategory() {
 
 void MainRibbon::createNoteCategory() {
     const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "标注", "categoryNote");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon note"));
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        addPointerTools(p, a);
-        for (QAction* large : {a.highlightAct, a.underlineAct, a.wavyLineAct, a.strikeoutAct})
-            p->addLargeAction(large);
-        p->addSeparator(6, 6);
-        for (QAction* large : {a.freeTextAct, a.textBoxAct, a.indicationBoxAct})
-            p->addLargeAction(large);
-        p->addSeparator(6, 6);
-        for (QAction* small : {a.diagramLine, a.curveAct, a.ellipseAct, a.rectangleAct})
-            p->addSmallAction(small);
-        p->addSeparator(6, 6);
-        for (QAction* large : {a.markerAct, a.eraserAct, a.noteAct, a.bookmarkAct})
-            p->addLargeAction(large);
-        p->addSeparator(6, 6);
-        if (SARibbonToolButton* show = p->addLargeAction(a.actionShowNote))
-            show->setObjectName(QStringLiteral("shownote"));
-    });
+    addLazyCategory(
+        m_bar, "标注", "categoryNote", "ribbon note", m_actions,
+        [](SARibbonPannel* p, const MainActions& a) {
+            addPointerTools(p, a);
+            for (QAction* large : {a.highlightAct, a.underlineAct, a.wavyLineAct, a.strikeoutAct})
+                p->addLargeAction(large);
+            p->addSeparator(6, 6);
+            for (QAction* large : {a.freeTextAct, a.textBoxAct, a.indicationBoxAct})
+                p->addLargeAction(large);
+            p->addSeparator(6, 6);
+            for (QAction* small : {a.diagramLine, a.curveAct, a.ellipseAct, a.rectangleAct})
+                p->addSmallAction(small);
+            p->addSeparator(6, 6);
+            for (QAction* large : {a.markerAct, a.eraserAct, a.noteAct, a.bookmarkAct})
+                p->addLargeAction(large);
+            p->addSeparator(6, 6);
+            if (SARibbonToolButton* show = p->addLargeAction(a.actionShowNote))
+                show->setObjectName(QStringLiteral("shownote"));
+        });
     // One annotation tool at a time; picking one while notes are hidden shows them again.
     m_noteToolGroup = new QActionGroup(m_mainWindow);
     for (QAction* tool :
@@ -141,40 +150,39 @@ void MainRibbon::createNoteCategory() {
 
 void MainRibbon::createViewCategory() {
     const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "视图", "categoryView");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon view"));
     m_viewPageBox = new PageNumberBox();
     a.pageNumberWidgetAct->setDefaultWidget(m_viewPageBox);
     m_viewZoomBox = new ZoomBox();
     a.zoomWidgetAct->setDefaultWidget(m_viewZoomBox);
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        addPointerTools(p, a);
-        for (QAction* large :
-             {a.firstPageAct, a.prevPageAct, static_cast<QAction*>(a.pageNumberWidgetAct),
-              a.nextPageAct, a.lastPageAct})
-            p->addLargeAction(large);
-        p->addSmallAction(a.goBackwardAct);
-        p->addSmallAction(a.goForwardAct);
-        p->addSeparator(6, 6);
-        for (QAction* large :
-             {a.zoomOutAct, static_cast<QAction*>(a.zoomWidgetAct), a.zoomInAct})
-            p->addLargeAction(large);
-        p->addSeparator(6, 6);
-        for (QAction* small : {a.realSizeAct, a.fitHeightAct, a.fitWidthAct, a.fullScreenAct})
-            p->addSmallAction(small);
-        p->addSeparator(6, 6);
-        for (QAction* small :
-             {a.singlePageAct, a.doublePageAct, a.continuousPageAct, a.doubleContinuousPageAct})
-            p->addSmallAction(small);
-        p->addSeparator(6, 6);
-        p->addLargeAction(a.splitHorizonAct);
-        p->addLargeAction(a.splitVerticalAct);
-        p->addSeparator(6, 6);
-        p->addLargeAction(a.wordCountAct);
-        if (SARibbonToolButton* readBk = p->addLargeAction(a.readBkAct))
-            readBk->setPopupMode(QToolButton::InstantPopup);
-    });
+    addLazyCategory(
+        m_bar, "视图", "categoryView", "ribbon view", m_actions,
+        [](SARibbonPannel* p, const MainActions& a) {
+            addPointerTools(p, a);
+            for (QAction* large :
+                 {a.firstPageAct, a.prevPageAct, static_cast<QAction*>(a.pageNumberWidgetAct),
+                  a.nextPageAct, a.lastPageAct})
+                p->addLargeAction(large);
+            p->addSmallAction(a.goBackwardAct);
+            p->addSmallAction(a.goForwardAct);
+            p->addSeparator(6, 6);
+            for (QAction* large :
+                 {a.zoomOutAct, static_cast<QAction*>(a.zoomWidgetAct), a.zoomInAct})
+                p->addLargeAction(large);
+            p->addSeparator(6, 6);
+            for (QAction* small : {a.realSizeAct, a.fitHeightAct, a.fitWidthAct, a.fullScreenAct})
+                p->addSmallAction(small);
+            p->addSeparator(6, 6);
+            for (QAction* small :
+                 {a.singlePageAct, a.doublePageAct, a.continuousPageAct, a.doubleContinuousPageAct})
+                p->addSmallAction(small);
+            p->addSeparator(6, 6);
+            p->addLargeAction(a.splitHorizonAct);
+            p->addLargeAction(a.splitVerticalAct);
+            p->addSeparator(6, 6);
+            p->addLargeAction(a.wordCountAct);
+            if (SARibbonToolButton* readBk = p->addLargeAction(a.readBkAct))
+                readBk->setPopupMode(QToolButton::InstantPopup);
+        });
     // Both copies always show the same page and zoom.
     connect(m_viewPageBox, &QWidget::windowTitleChanged, m_mainPageBox, &QWidget::setWindowTitle);
     connect(m_viewZoomBox, &QWidget::windowTitleChanged, m_mainZoomBox, &QWidget::setWindowTitle);
@@ -182,61 +190,52 @@ void MainRibbon::createViewCategory() {
 
 void MainRibbon::createEditPageCategory() {
     const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "页面", "categoryEditPage");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon EditPage"));
     m_subsetBox = new PageSubsetBox();
     a.editPageInfoAct->setDefaultWidget(m_subsetBox);
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        p->addLargeAction(a.editPageInfoAct);
-        p->addLargeAction(a.extractPageAct);
-        p->addSeparator(6, 6);
-        p->addLargeAction(a.mergeDocumentAct);
-        p->addLargeAction(a.splitDocumentAct);
-    });
+    addLazyCategory(m_bar, "页面", "categoryEditPage", "ribbon EditPage", m_actions,
+                    [](SARibbonPannel* p, const MainActions& a) {
+                        p->addLargeAction(a.editPageInfoAct);
+                        p->addLargeAction(a.extractPageAct);
+                        p->addSeparator(6, 6);
+                        p->addLargeAction(a.mergeDocumentAct);
+                        p->addLargeAction(a.splitDocumentAct);
+                    });
 }
 
 void MainRibbon::createToolCategory() {
-    const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "工具", "categoryTool");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon tool"));
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        addPointerTools(p, a);
-        for (QAction* large : {a.ocrAct, a.ocrFullFileAct, a.selectImageAct, a.wordTranslateAct,
-                               a.fullTranslateAct, a.readAloudAct, a.garbledRepairMenuAct,
-                               a.aiAssistantAct})
-            p->addLargeAction(large);
-    });
+    addLazyCategory(m_bar, "工具", "categoryTool", "ribbon tool", m_actions,
+                    [](SARibbonPannel* p, const MainActions& a) {
+                        addPointerTools(p, a);
+                        for (QAction* large :
+                             {a.ocrAct, a.ocrFullFileAct, a.selectImageAct, a.wordTranslateAct,
+                              a.fullTranslateAct, a.readAloudAct, a.garbledRepairMenuAct,
+                              a.aiAssistantAct})
+                            p->addLargeAction(large);
+                    });
 }
 
 void MainRibbon::createConversionCategory() {
-    const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "转换", "categoryConversion");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon conversion"));
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        p->addLargeAction(a.convertZek2PdfAct);
-        p->addLargeAction(a.convertZek2PicAct);
-        p->addLargeAction(a.convertZek2TxtAct);
-        p->addSeparator(6, 6);
-        fixWidthAtLeast(p->addLargeAction(a.convertPdf2WordAct), 85);
-        p->addLargeAction(a.convertPdf2PicAct);
-        p->addLargeAction(a.convertPdf2TxtAct);
-        p->addSeparator(6, 6);
-        fixWidthAtLeast(p->addLargeAction(a.convertVavurod2PdfAct), 95);
-    });
+    addLazyCategory(m_bar, "转换", "categoryConversion", "ribbon conversion", m_actions,
+                    [](SARibbonPannel* p, const MainActions& a) {
+                        p->addLargeAction(a.convertZek2PdfAct);
+                        p->addLargeAction(a.convertZek2PicAct);
+                        p->addLargeAction(a.convertZek2TxtAct);
+                        p->addSeparator(6, 6);
+                        fixWidthAtLeast(p->addLargeAction(a.convertPdf2WordAct), 85);
+                        p->addLargeAction(a.convertPdf2PicAct);
+                        p->addLargeAction(a.convertPdf2TxtAct);
+                        p->addSeparator(6, 6);
+                        fixWidthAtLeast(p->addLargeAction(a.convertVavurod2PdfAct), 95);
+                    });
 }
 
 void MainRibbon::createReadEpubCategory() {
-    const MainActions& a = m_actions;
-    SARibbonCategory* category = addCategory(m_bar, "阅读", "categoryForReadEpub");
-    SARibbonPannel* p = category->addPannel(QStringLiteral("ribbon readepub"));
-    category->setFill([this, p] {
-        const MainActions& a = m_actions;
-        for (QAction* large : {a.zoomOutAct, a.zoomInAct, a.singlePageAct, a.doublePageAct})
-            p->addLargeAction(large);
-    });
+    SARibbonCategory* category = addLazyCategory(
+        m_bar, "阅读", "categoryForReadEpub", "ribbon readepub", m_actions,
+        [](SARibbonPannel* p, const MainActions& a) {
+            for (QAction* large : {a.zoomOutAct, a.zoomInAct, a.singlePageAct, a.doublePageAct})
+                p->addLargeAction(large);
+        });
     m_bar->hideCategory(category);
 }
 

@@ -64,13 +64,14 @@ SearchDialog* MainWindow::searchDialog()
 
 void MainWindow::search()
 {
-    if (!searchDialog() || !m_ribbon)
+    SearchDialog* dialog = searchDialog();
+    if (!dialog || !m_ribbon)
         return;
     const bool shown = m_ribbon->actions().searchAct->isChecked();
-    m_searchDialog->setVisible(shown);
-    m_searchDialog->setShown(shown);
-    if (m_searchDialog->isVisible())
-        m_searchDialog->focusSearchInput(true);
+    dialog->setVisible(shown);
+    dialog->setShown(shown);
+    if (dialog->isVisible())
+        dialog->focusSearchInput(true);
     refreshActions();
 }
 
