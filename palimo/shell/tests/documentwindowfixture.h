@@ -87,9 +87,10 @@ protected:
         EXPECT_EQ(window->openFile(path), 1);
         MdiChild* child = window->activeMdiChild();
         PageRender* view = child ? child->getPageRender(0) : nullptr;
-        EXPECT_TRUE(view && testsupport::waitFor([view] {
+        // Laid out and settled: a late resize of the window would close what a test opens.
+        EXPECT_TRUE(view && testsupport::waitFor([view, child] {
                         return view->pageCount() > 0 && view->getPageRect(0).height() > 0 &&
-                               view->currentPage() >= 1;
+                               view->currentPage() >= 1 && child->layoutSettled();
                     }));
         return view;
     }

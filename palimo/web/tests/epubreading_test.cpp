@@ -9,6 +9,7 @@
 #include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "home/startform.h"
 #include "pageview/render/documentrelease.h"
 #include "realbrowser.h"
 #include "servedmainwindow.h"
@@ -16,6 +17,7 @@
 #include "web/epub/epubhelper.h"
 #include "web/epub/epubmdichild.h"
 #include "web/qcefviewimpl.h"
+#include "web/showurlform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -213,12 +215,12 @@ TEST_F(EpubReadingTest, LinksInsideTheBookMoveTheChapterCounter) {
     }
 }
 
-// With the keyboard in the book (after a click into it) the right arrow pages the book and
-// Ctrl+O still opens the open dialog.
+// With the keyboard in the book (after a click into it) the right arrow pages the book, also
+// after the start page behind it has moved, and Ctrl+O still opens the open dialog.
 TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
     ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
     const int count = pages().toInt();
-    ASSERT_GT(count, 1);
+    ASSERT_GT(count, 2);
     ASSERT_TRUE(position(QString("1/2 · 1/%1").arg(count)));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kEventDeadlineMs));
@@ -229,6 +231,17 @@ TEST_F(EpubReadingTest, KeysInTheBookPageItAndCtrlOOpens) {
     ASSERT_TRUE(reader->isAncestorOf(keys));
     QTest::keyClick(keys, Qt::Key_Right);
     EXPECT_TRUE(position(QString("1/2 · 2/%1").arg(count)));
+
+    // The start page behind the book changing its address (a late load) leaves the keys here.
+    auto* start = window->findChild<StartForm*>();
+    ASSERT_TRUE(start && start->pageView() && start->pageView()->view());
+    QCefView* startView = start->pageView()->view();
+    QSignalSpy moved(startView, &QCefView::addressChanged);
+    startView->navigateToUrl(startView->url() + "#again");
+    ASSERT_TRUE(testsupport::browserWait([&] { return moved.count() > 0; }));
+    EXPECT_EQ(QApplication::focusWidget(), keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(position(QString("1/2 · 3/%1").arg(count)));
 
     ScopedDialogAnswers answers; // the open dialog, cancelled
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
