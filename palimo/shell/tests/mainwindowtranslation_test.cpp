@@ -24,8 +24,10 @@ protected:
         QDir(g_translateRootDir).removeRecursively();
     }
     // A translation of a's document lies on disk and the document allows translating; the
-    // translation page's path.
+    // translation page's path. The document's own analysis reports first: arriving later, it
+    // would take the permission back.
     QString placeTranslation(MdiChild* a) {
+        EXPECT_TRUE(testsupport::waitFor([a] { return !a->commonDatasPath().isEmpty(); }));
         const QString page = g_translateRootDir + "/" + a->fileMd5() + "/compare.html";
         QDir().mkpath(QFileInfo(page).absolutePath());
         QFile(page).open(QIODevice::WriteOnly);
