@@ -17,6 +17,7 @@
 #include "shell/start/readerengine.h"
 #include "shell/start/singleapplication.h"
 #include "shell/start/startuparguments.h"
+#include "shell/start/startupwarmup.h"
 #include "shell/closing/terminationsignal.h"
 #include "shell/start/urlscheme.h"
 
@@ -110,8 +111,6 @@ namespace {
 
 void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     registerShellResources();
-    // The PNG itself: its ".ico" alias makes Qt load the icon-format plugin to read it.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
     // The theme is resolved first: in the dark theme the browser's pages start on black, which
     // the browser context takes when it is built.
     ThemeHelper::setStyleSheet();
@@ -125,6 +124,9 @@ void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     const QTime now = QTime::currentTime();
     std::srand(unsigned(now.second() * 1000 + now.msec()));
     initReader();
+    // The PNG itself: its ".ico" alias makes Qt load the icon-format plugin to read it. Late
+    // here, so that the image plugins have been loaded meanwhile (StartupWarmup).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
 }
 
 // In the dark theme a splash picture covers the window for its first 10 ms, so the light
@@ -178,6 +180,7 @@ int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
 } // namespace
 
 int win_main(int argc, char** argv) {
+    StartupWarmup warmup;
     setProcessAttributes();
     SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
     const QStringList args = app.arguments();
@@ -186,6 +189,7 @@ int win_main(int argc, char** argv) {
             app.sendMessage(message);
         return 0;
     }
+    warmup.applicationReady();
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     IdleMemory::install(&app);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Loads, on a thread of its own, what building the first window would otherwise load on the GUI
+// thread one piece after another: the font configuration (while the application object is
+// made), then the image-format plugins (Qt tries each on a picture named without its format,
+// the window icon's among the first) and the SQLite driver. Each is loaded once per process and
+// then shared, so the GUI thread finds it ready or waits only for the rest of it.
+class StartupWarmup {
+public:
+    StartupWarmup();
+    // The application object exists: the Qt plugins may be loaded now.
+    void applicationReady();
+    // Waits for the thread; plugins not yet begun are skipped when the application never got
+    // ready (a second instance hands its files over and ends).
+    ~StartupWarmup();
+    StartupWarmup(const StartupWarmup&) = delete;
+    StartupWarmup& operator=(const StartupWarmup&) = delete;
+
+private:
+    enum class Stage { Waiting, Go, Skip };
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Stage m_stage = Stage::Waiting;
+    std::thread m_thread;
+};
