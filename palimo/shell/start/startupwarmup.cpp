@@ -6,7 +6,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +23,29 @@ const unsigned char kPixel[] = {
     0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60,
     0x60, 0x60, 0xf8, 0x0f, 0x00, 0x01, 0x04, 0x01, 0x00, 0x5f, 0xe5, 0xc3, 0x4b, 0x00, 0x00,
     0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// About what the window's construction allocates before the first page: a larger block would
+// only lie touched and unused until later.
+constexpr size_t kHeapBytes = size_t(8) << 20;
+
+// The first touch of a page costs several microseconds on a virtual machine, and building the
+// window touches a few thousand fresh ones. The block, taken from the GUI thread's heap, has its
+// pages made present here (one call, then a write to each) and goes back to that heap, where
+// the window's allocations find it ready.
+void touchHeap(void* block) {
+    if (!block)
+        return;
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(block) + kHeapBytes) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); // a hint
+#endif
+    for (uintptr_t at = from; at < to; at += page)
+        *reinterpret_cast<volatile unsigned char*>(at) = 0;
+    std::free(block);
+}
 
 // The library the platform plugin reads the fonts through; its configuration is read once, by
 // whoever asks first. The library stays loaded: closed before the platform plugin has loaded it
@@ -46,9 +75,10 @@ void loadSqlDriver() {
 
 } // namespace
 
-StartupWarmup::StartupWarmup() : m_thread([this] { run(); }) {}
+StartupWarmup::StartupWarmup() : m_heap(std::malloc(kHeapBytes)), m_thread([this] { run(); }) {}
 
 void StartupWarmup::run() {
+    touchHeap(m_heap);
     loadFontConfiguration();
     {
         std::unique_lock<std::mutex> lock(m_mutex);

@@ -4,13 +4,16 @@
 #include <mutex>
 #include <thread>
 
-// Loads, on a thread of its own, what building the first window would otherwise load on the GUI
-// thread one piece after another: the font configuration (while the application object is
-// made), then the image-format plugins (Qt tries each on a picture named without its format,
-// the window icon's among the first) and the SQLite driver. Each is loaded once per process and
-// then shared, so the GUI thread finds it ready or waits only for the rest of it.
+// Does, on a thread of its own, what building the first window would otherwise do on the GUI
+// thread one piece after another: it touches the memory the GUI thread is about to allocate, and
+// loads the font configuration (while the application object is made), then the image-format
+// plugins (Qt tries each on a picture named without its format, the window icon's among the
+// first) and the SQLite driver. Each is done once per process and then shared, so the GUI thread
+// finds it ready or waits only for the rest of it.
 class StartupWarmup {
 public:
+    // On the GUI thread, with the allocator set up (processtuning::keepPageMemoryBetweenPages):
+    // the block of heap handed to the thread comes from the GUI thread's own heap.
     StartupWarmup();
     // The application object exists: the Qt plugins may be loaded now.
     void applicationReady();
@@ -24,6 +27,7 @@ private:
     enum class Stage { Waiting, Go, Skip };
     void run();
 
+    void* m_heap = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     Stage m_stage = Stage::Waiting;
