@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -499,7 +500,20 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
             return view->hasTextSelection() && view->currentSelection()->text().trimmed() == text;
         });
     };
-    ASSERT_TRUE(view->hasFocus() || view->viewport()->hasFocus());
+    // The clicks count only while the view has the focus. The text menu takes it when it opens
+    // and gives it back when it closes, both reported by the window system, which a busy machine
+    // may take a while to do: a late report of the opening would take the focus from the view
+    // in the middle of the next clicks. The menu is closed once it has the focus, and the next
+    // clicks wait until the view has it back, as a user's would find it.
+    const auto focused = [&] { return view->hasFocus() || view->viewport()->hasFocus(); };
+    const auto closeTextMenu = [&] {
+        QMenu* menu = view->textMenu();
+        if (!waitFor([menu] { return QGuiApplication::focusWindow() == menu->windowHandle(); }))
+            return false;
+        menu->hide();
+        return waitFor(focused);
+    };
+    ASSERT_TRUE(focused());
     clicks(1);
     EXPECT_FALSE(waitFor([this] { return view->hasTextSelection(); }, 1500)); // selects nothing
     // The click's interval ended well within that wait; its timer runs now at the latest, so the
@@ -508,10 +522,10 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
     EXPECT_FALSE(view->hasTextSelection());
     clicks(2);
     ASSERT_TRUE(selected(QStringLiteral("Page")));
-    view->textMenu()->hide();
+    ASSERT_TRUE(closeTextMenu());
     clicks(3);
     ASSERT_TRUE(selected(QStringLiteral("Page 1 alpha")));
-    view->textMenu()->hide();
+    ASSERT_TRUE(closeTextMenu());
     clicks(4);
     ASSERT_TRUE(waitFor([this] { return view->selectedPages() == QList<int>{0}; }));
     EXPECT_TRUE(view->currentSelection()->text().contains(QLatin1String("more text 1")));
