@@ -210,6 +210,11 @@ TEST_F(StartAppTest, StartViewListsRecentDocumentsAndQuickEntriesAndOpensOne) {
                       "paper three"));
     EXPECT_EQ(run(startView(), "document.querySelector('.start-view .message').textContent"),
               QString::fromUtf8("文档不存在或已被移动、删除！"));
+    // The next click on the list clears it.
+    click(startView(), ".recent-list .recent-entry > span:first-child", "paper three");
+    EXPECT_TRUE(testsupport::waitFor([&] { return opens.size() == 3; }));
+    EXPECT_TRUE(value(startView(), "document.querySelector('.start-view .message').textContent",
+                      ""));
 }
 
 TEST_F(StartAppTest, SearchWordsAndPlacesAreKeptAndShownAgainAndHitsOpenTheirDocument) {
