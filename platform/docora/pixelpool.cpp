@@ -36,7 +36,7 @@ size_t roundUp(size_t n, size_t unit)
 // picture in a fraction of the time when the kernel has one at hand, but getting one stalls the
 // render now and then for 8-17 ms (measured on a virtual machine with the kernel's default
 // "madvise" setting), longer than the whole render; in small pages a fresh picture costs 1-2 ms
-// every time, and spares make fresh pictures rare.
+// every time (more on a virtual machine), and spares make fresh pictures rare.
 Buffer mapBuffer(size_t bytes)
 {
     const size_t size = roundUp(bytes, size_t(4096));
@@ -44,6 +44,12 @@ Buffer mapBuffer(size_t bytes)
     if (data == MAP_FAILED)
         return Buffer();
     madvise(data, size, MADV_NOHUGEPAGE); // a hint: failure is harmless
+    // Its pages made present in one call, not one fault at a time as the fill first touches
+    // them: a fault costs several microseconds on a virtual machine, where a 3.5 MB picture's
+    // fill took 12 ms on a fresh mapping and 6 ms on one made present first.
+#ifdef MADV_POPULATE_WRITE
+    madvise(data, size, MADV_POPULATE_WRITE); // a hint as well
+#endif
     return Buffer{data, size, true};
 }
 
