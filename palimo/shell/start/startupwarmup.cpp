@@ -75,10 +75,11 @@ void loadSqlDriver() {
 
 } // namespace
 
-StartupWarmup::StartupWarmup() : m_heap(std::malloc(kHeapBytes)), m_thread([this] { run(); }) {}
+StartupWarmup::StartupWarmup()
+    : m_heap(std::malloc(kHeapBytes)), m_heapThread([this] { touchHeap(m_heap); }),
+      m_thread([this] { run(); }) {}
 
 void StartupWarmup::run() {
-    touchHeap(m_heap);
     loadFontConfiguration();
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -108,4 +109,5 @@ StartupWarmup::~StartupWarmup() {
     }
     m_changed.notify_one();
     m_thread.join();
+    m_heapThread.join();
 }
