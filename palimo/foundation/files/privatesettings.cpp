@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QVariant>
 #include <QtDebug>
 
 #include <fcntl.h>
@@ -32,4 +33,34 @@ bool makeSettingsFilePrivate() {
     if (!ok)
         qWarning() << "settings file" << path << "could not be made owner-only";
     return ok;
+}
+
+namespace {
+
+// Numbers, truth values and texts: the store keeps them all as text.
+bool isPlainValue(const QVariant& v) {
+    switch (v.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void writeSettingIfChanged(QSettings& settings, const QString& key, const QVariant& value) {
+    const QVariant stored = settings.value(key);
+    // Read back from the file, a number is text: 2 and "2" are the same value.
+    const bool same = stored.isValid() && (isPlainValue(value) && isPlainValue(stored)
+                                               ? stored.toString() == value.toString()
+                                               : stored == value);
+    if (!same)
+        settings.setValue(key, value);
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QSettings;
+class QVariant;
+
 // Makes the file at path owner-only: creates it empty with mode 0600 when it is missing (its
 // folder is created when missing, as QSettings would; an existing folder is left as it is) and
 // narrows an existing file's mode to its owner's bits. The contents are not touched. QSettings
@@ -14,3 +17,8 @@ bool makeFilePrivate(const QString& path);
 // makeFilePrivate for the default settings store (QSettings() with the application's
 // organisation and name, which must be set first). A failure is logged.
 bool makeSettingsFilePrivate();
+
+// Stores value under key unless settings already holds an equal one. Every write makes QSettings
+// rewrite the whole file at its next sync (a lock file, a copy synced to disk, a rename: some
+// milliseconds), and the start stores values that are the same at nearly every start.
+void writeSettingIfChanged(QSettings& settings, const QString& key, const QVariant& value);

@@ -1,5 +1,7 @@
 #include "foundation/widgets/themehelper.h"
 
+#include "foundation/files/privatesettings.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -125,7 +127,7 @@ void ThemeHelper::setStyleSheet(QWidget*) {
         working = 1;
     s_theme = working;
     s_appearance = working;
-    settings.setValue(kAppearanceKey, working);
+    writeSettingIfChanged(settings, kAppearanceKey, working);
 
     const QString path = QStringLiteral(":/qss/theme_%1.qss").arg(themeToString(working));
     QFile file(path);

@@ -1,5 +1,6 @@
 #include "web/epub/epubhelper.h"
 
+#include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
 #include "web/epub/epubhttprequesthandler.h"
 
@@ -63,8 +64,9 @@ EpubHelper::~EpubHelper() {
 
 bool EpubHelper::startServer() {
     settings = new QSettings();
-    settings->setValue(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    settings->setValue(QStringLiteral("port"), kFirstPort);
+    // Rewritten at each start only when they changed: the file is the main settings store.
+    writeSettingIfChanged(*settings, QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    writeSettingIfChanged(*settings, QStringLiteral("port"), kFirstPort);
     handler = new EpubHttpRequestHandler(nullptr);
     handler->epubHelper = this;
     listener = new httpserver::HttpListener(settings, handler, nullptr);
@@ -72,7 +74,7 @@ bool EpubHelper::startServer() {
     while (!listener->listen()) {
         if (port >= kLastPort)
             return false;
-        settings->setValue(QStringLiteral("port"), ++port);
+        writeSettingIfChanged(*settings, QStringLiteral("port"), ++port);
     }
     baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(listener->serverPort());
     return true;

@@ -11,6 +11,11 @@
 
 namespace {
 
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 unsigned modeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
@@ -62,6 +67,47 @@ TEST(PrivateSettings, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     EXPECT_FALSE(makeFilePrivate(fifo));
     EXPECT_EQ(modeOf(fifo), 0644u);
     EXPECT_FALSE(makeFilePrivate(dir.path()));
+}
+
+// A value equal to the stored one, as the file gives it back (numbers as text), leaves the file
+// as it is; any other value, or a missing one, is written.
+TEST(PrivateSettings, OnlyAChangedValueRewritesTheFile) {
+    const struct {
+        QVariant stored; // invalid: the key is missing
+        QVariant value;
+        bool rewritten;
+    } cases[] = {
+        {QVariant(), 1, true},
+        {1, 1, false},
+        {9000, 9000, false},
+        {9000, 9001, true},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), false},
+        {true, true, false},
+        {true, false, true},
+        {QStringList{"a", "b"}, QStringList{"a", "b"}, false},
+        {QStringList{"a", "b"}, QStringList{"c", "d"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.stored.toStringList().join(",") + " -> " + c.value.toStringList().join(",")).toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("palimo.conf");
+        {
+            QSettings first(path, QSettings::IniFormat);
+            first.setValue("other", "kept");
+            if (c.stored.isValid())
+                first.setValue("key", c.stored);
+        }
+        const ino_t before = inodeOf(path);
+        ASSERT_NE(before, ino_t(0));
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            writeSettingIfChanged(settings, "key", c.value);
+        }
+        EXPECT_EQ(inodeOf(path) != before, c.rewritten);
+        QSettings after(path, QSettings::IniFormat);
+        EXPECT_EQ(after.value("key").toStringList(), c.value.toStringList());
+        EXPECT_EQ(after.value("other").toString(), "kept");
+    }
 }
 
 } // namespace
