@@ -14,6 +14,10 @@
 //                     rounds' own ratios), reader_rss_MiB, minimal_rss_MiB and rss_ratio,
 //                     reader_pss_MiB (the whole tree), minimal_pss_MiB and pss_ratio, and
 //                     processes (the reader's tree).
+//   StartupReturning: the same for a returning user: each program keeps its home and temporary
+//                     folder from round to round, after a first start that is not counted (the
+//                     reader then finds its settings, databases and the document's reading
+//                     position from the start before).
 //   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
 //                     engine's part of the minimal program's start.
 #include "programrun.h"
@@ -105,13 +109,13 @@ struct Start {
 
 // Starts program (the reader when empty) on the document and ends it after the measure; false
 // when it did not paint or end.
-bool startOnce(const QString& program, const QString& firstPage, Start& out, QString& error) {
+bool startOnce(const QString& program, const QString& firstPage, const QString& root, Start& out,
+               QString& error) {
     const QString document = QString::fromStdString(documentPath());
     QStringList environment;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         environment << QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QTemporaryDir root;
-    ProgramRun run(root.path(), environment);
+    ProgramRun run(root, environment);
     QElapsedTimer clock;
     clock.start();
     const bool started = program.isEmpty() ? run.start({document}) : run.start(program, {document});
@@ -136,17 +140,40 @@ bool startOnce(const QString& program, const QString& firstPage, Start& out, QSt
     return true;
 }
 
-void StartupPaired(benchmark::State& state) {
+// Rounds of one start of each program, taking turns at going first; returning: each program keeps
+// its folders across the rounds, after a first start that is not counted.
+void pairedStarts(benchmark::State& state, bool returning) {
     std::vector<double> readerMs, minimalMs, ratio, readerRss, minimalRss, rssRatio, readerPss,
         minimalPss, pssRatio, processes;
+    QTemporaryDir readerHome, minimalHome;
+    const auto folder = [returning](const QTemporaryDir& kept,
+                                    std::unique_ptr<QTemporaryDir>& fresh) {
+        if (returning)
+            return kept.path();
+        fresh = std::make_unique<QTemporaryDir>();
+        return fresh->path();
+    };
+    if (returning) {
+        Start unused;
+        QString error;
+        if (!startOnce(QString(), kFirstPage, readerHome.path(), unused, error) ||
+            !startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage,
+                       minimalHome.path(), unused, error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
     bool readerFirst = true;
     for (auto _ : state) {
         Start reader, minimal;
         QString error;
-        const auto runReader = [&] { return startOnce(QString(), kFirstPage, reader, error); };
+        std::unique_ptr<QTemporaryDir> freshReader, freshMinimal;
+        const auto runReader = [&] {
+            return startOnce(QString(), kFirstPage, folder(readerHome, freshReader), reader, error);
+        };
         const auto runMinimal = [&] {
-            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, minimal,
-                             error);
+            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage,
+                             folder(minimalHome, freshMinimal), minimal, error);
         };
         const bool ok = readerFirst ? runReader() && runMinimal() : runMinimal() && runReader();
         readerFirst = !readerFirst;
@@ -177,6 +204,14 @@ void StartupPaired(benchmark::State& state) {
     state.counters["processes"] = median(processes);
 }
 
+void StartupPaired(benchmark::State& state) {
+    pairedStarts(state, false);
+}
+
+void StartupReturning(benchmark::State& state) {
+    pairedStarts(state, true);
+}
+
 void EngineOpenRender(benchmark::State& state) {
     const std::string& file = documentPath();
     const QString path = QString::fromStdString(file);
@@ -201,6 +236,7 @@ void EngineOpenRender(benchmark::State& state) {
 }
 
 BENCHMARK(StartupPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(StartupReturning)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(EngineOpenRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
