@@ -146,13 +146,6 @@ void pairedStarts(benchmark::State& state, bool returning) {
     std::vector<double> readerMs, minimalMs, ratio, readerRss, minimalRss, rssRatio, readerPss,
         minimalPss, pssRatio, processes;
     QTemporaryDir readerHome, minimalHome;
-    const auto folder = [returning](const QTemporaryDir& kept,
-                                    std::unique_ptr<QTemporaryDir>& fresh) {
-        if (returning)
-            return kept.path();
-        fresh = std::make_unique<QTemporaryDir>();
-        return fresh->path();
-    };
     if (returning) {
         Start unused;
         QString error;
@@ -167,13 +160,15 @@ void pairedStarts(benchmark::State& state, bool returning) {
     for (auto _ : state) {
         Start reader, minimal;
         QString error;
-        std::unique_ptr<QTemporaryDir> freshReader, freshMinimal;
+        QTemporaryDir freshReader, freshMinimal;
+        const QString readerRoot = returning ? readerHome.path() : freshReader.path();
+        const QString minimalRoot = returning ? minimalHome.path() : freshMinimal.path();
         const auto runReader = [&] {
-            return startOnce(QString(), kFirstPage, folder(readerHome, freshReader), reader, error);
+            return startOnce(QString(), kFirstPage, readerRoot, reader, error);
         };
         const auto runMinimal = [&] {
-            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage,
-                             folder(minimalHome, freshMinimal), minimal, error);
+            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, minimalRoot,
+                             minimal, error);
         };
         const bool ok = readerFirst ? runReader() && runMinimal() : runMinimal() && runReader();
         readerFirst = !readerFirst;

@@ -75,8 +75,9 @@ void loadSqlDriver() {
 
 } // namespace
 
+// The block is taken here, on the GUI thread, so that it comes from that thread's heap.
 StartupWarmup::StartupWarmup()
-    : m_heap(std::malloc(kHeapBytes)), m_heapThread([this] { touchHeap(m_heap); }),
+    : m_heapThread([block = std::malloc(kHeapBytes)] { touchHeap(block); }),
       m_thread([this] { run(); }) {}
 
 void StartupWarmup::run() {

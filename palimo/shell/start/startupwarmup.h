@@ -28,7 +28,6 @@ private:
     enum class Stage { Waiting, Go, Skip };
     void run();
 
-    void* m_heap = nullptr;
     std::thread m_heapThread;
     std::mutex m_mutex;
     std::condition_variable m_changed;
