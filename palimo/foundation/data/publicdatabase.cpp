@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <memory>
+
 namespace {
 
 const QString kLocalUser = QStringLiteral("local_user");
@@ -115,12 +117,17 @@ void PublicDatabase::tryWhileBusy() {
 
 void PublicDatabase::createTables() {
     // Batched: on their own, the thirty-odd statements run at every start would each wait for
-    // the disk (the shortcut table is rebuilt every time), before the window shows.
+    // the disk, before the window shows. Where the file already holds what they make, they
+    // write nothing, and the start does not wait for the disk at all.
     m_db->runBatched([this] {
         for (const char* statement : kTableStatements)
             m_db->exec(QString::fromLatin1(statement));
         rebuildShortcutKeys(*m_db);
-        m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
+        // SQLite rewrites a row even when the value stays, so rows already invalid are spared.
+        std::unique_ptr<QSqlQuery> valid(
+            m_db->getQuery(QStringLiteral("SELECT 1 FROM user WHERE isValid IS NOT 0 LIMIT 1")));
+        if (!valid || valid->next())
+            m_db->exec(QStringLiteral("UPDATE user SET isValid=0;"));
         m_db->exec(QString::fromLatin1(kSearchHistoryStatement));
     });
 }

@@ -3,11 +3,41 @@
 #include "foundation/data/sqlitehelp.h"
 
 #include <QKeySequence>
+#include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
+const char kCreateStatement[] =
+    "CREATE TABLE IF NOT EXISTS \"shortcut_keys\" (\"name\" TEXT, \"KeysString\" TEXT, "
+    "\"isShow\" INTEGER DEFAULT 0, PRIMARY KEY (\"name\"))";
+
 QString nativeText(const QKeySequence& keys) {
     return keys.toString(QKeySequence::NativeText);
+}
+
+// True when the table is already what the rebuild makes: the same declaration (SQLite keeps
+// the statement without its "IF NOT EXISTS") and the default rows with ids 1 to 25, all shown.
+// Rewriting equal rows would still be a write the start waits on the disk for.
+bool holdsDefaultRows(SqliteHelp& db, const QVector<QPair<QString, QString>>& rows) {
+    std::unique_ptr<QSqlQuery> declared(db.getQuery(QStringLiteral(
+        "select sql from sqlite_master where type='table' and name='shortcut_keys'")));
+    if (!declared || !declared->next() ||
+        declared->value(0).toString() !=
+            QString::fromUtf8(kCreateStatement).remove(QStringLiteral("IF NOT EXISTS ")))
+        return false;
+    std::unique_ptr<QSqlQuery> query(db.getQuery(
+        QStringLiteral("select rowid, name, KeysString, isShow from shortcut_keys order by rowid")));
+    int at = 0;
+    while (query && query->next()) {
+        if (at == rows.size() || query->value(0).toLongLong() != at + 1 ||
+            query->value(1).toString() != rows.at(at).first ||
+            query->value(2).toString() != rows.at(at).second || query->value(3).toInt() != 1)
+            return false;
+        ++at;
+    }
+    return query && at == rows.size();
 }
 
 } // namespace
@@ -44,11 +74,12 @@ QVector<QPair<QString, QString>> defaultShortcutRows() {
 }
 
 void rebuildShortcutKeys(SqliteHelp& db) {
+    const auto rows = defaultShortcutRows();
+    if (holdsDefaultRows(db, rows))
+        return;
     db.exec(QStringLiteral("DROP TABLE shortcut_keys;"));
-    db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS \"shortcut_keys\" (\"name\" TEXT, \"KeysString\" TEXT, "
-        "\"isShow\" INTEGER DEFAULT 0, PRIMARY KEY (\"name\"))"));
-    for (const auto& row : defaultShortcutRows()) {
+    db.exec(QString::fromUtf8(kCreateStatement));
+    for (const auto& row : rows) {
         db.exec(
             QStringLiteral(
                 "insert OR REPLACE INTO shortcut_keys(name, KeysString, isShow) values (?, ?, 1)"),

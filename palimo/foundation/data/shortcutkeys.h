@@ -13,6 +13,6 @@ class SqliteHelp;
 // the platform's native form with the program's translations in force.
 QVector<QPair<QString, QString>> defaultShortcutRows();
 
-// Drops and recreates shortcut_keys and inserts the default rows, all shown. Failures are
-// ignored (the list is for display only).
+// Drops and recreates shortcut_keys and inserts the default rows, all shown, unless the table
+// already holds exactly those. Failures are ignored (the list is for display only).
 void rebuildShortcutKeys(SqliteHelp& db);

@@ -108,6 +108,57 @@ TEST_F(PublicDatabaseTest, ShortcutRowsAreRewrittenAtEachStart) {
     EXPECT_EQ(rows.at(24).second, "Alt+Shift+1");
 }
 
+// SQLite counts every committed change of the file in its header (bytes 24 to 27).
+quint32 fileChangeCounter(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28)
+        return 0;
+    return quint32(quint8(header[24])) << 24 | quint32(quint8(header[25])) << 16 |
+           quint32(quint8(header[26])) << 8 | quint32(quint8(header[27]));
+}
+
+TEST_F(PublicDatabaseTest, AStartWritesOnlyWhatDiffers) {
+    struct Case {
+        const char* name;
+        const char* change; // made before the next start; empty for none
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", false},
+        {"a logged-out user", "INSERT INTO user (uid, isValid, isLogin) VALUES (7, 0, 0)", false},
+        {"a valid login", "INSERT INTO user (uid, isValid, isLogin) VALUES (8, 1, 1)", true},
+        {"a login never checked", "INSERT INTO user (uid, isLogin) VALUES (9, 1)", true},
+        {"an edited shortcut", "UPDATE shortcut_keys SET KeysString='X' WHERE rowid=3", true},
+        {"a hidden shortcut", "UPDATE shortcut_keys SET isShow=0 WHERE rowid=25", true},
+        {"a missing shortcut", "DELETE FROM shortcut_keys WHERE rowid=25", true},
+        {"shortcuts out of order", "UPDATE shortcut_keys SET rowid=40 WHERE rowid=1", true},
+        {"another declaration",
+         "ALTER TABLE shortcut_keys ADD COLUMN extra TEXT", true},
+    };
+    const QString path = m_folder + "/public.db";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.change)
+            ASSERT_TRUE(m_db->exec(QString::fromLatin1(c.change)));
+        const quint32 before = fileChangeCounter(path);
+        ASSERT_NE(before, 0u);
+        reopen();
+        EXPECT_EQ(fileChangeCounter(path) != before, c.written);
+        // Whether written or not, the start leaves the same tables behind.
+        EXPECT_EQ(count(m_db, "SELECT count(*) FROM user WHERE isValid IS NOT 0"), 0);
+        EXPECT_EQ(count(m_db, "SELECT count(*) FROM shortcut_keys WHERE isShow=1 AND rowid "
+                              "BETWEEN 1 AND 25"),
+                  25);
+        EXPECT_EQ(count(m_db, "SELECT count(*) FROM shortcut_keys"), 25);
+        EXPECT_EQ(columnsOf(m_db, "shortcut_keys"),
+                  QStringList({"name", "KeysString", "isShow"}));
+        EXPECT_EQ(count(m_db, "SELECT count(*) FROM shortcut_keys WHERE KeysString='X'"), 0);
+    }
+}
+
 TEST_F(PublicDatabaseTest, RecentFilesHandleHostilePaths) {
     QSignalSpy changed(m_public.get(), &PublicDatabase::recentFilesChanged);
     m_public->addOrUpdateRecentFile("id1", kHostile, 0);
