@@ -2,6 +2,25 @@
 
 #include <docora.h>
 
+#include <future>
+#include <map>
+
+namespace {
+
+// Keyed by the path as given; only the GUI thread reads or changes it.
+std::map<QString, std::future<EngineOpen>>& openedAhead() {
+    static std::map<QString, std::future<EngineOpen>> opens;
+    return opens;
+}
+
+void close(const EngineOpen& opened) {
+    if (opened.document)
+        docora_7(opened.document);
+    docora_8(opened.context);
+}
+
+} // namespace
+
 EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
     EngineOpen opened;
     opened.context = docora_6();
@@ -12,4 +31,31 @@ EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
     const std::u16string widePath = path.toStdU16String();
     opened.document = docora_274(widePath.c_str(), &block);
     return opened;
+}
+
+void openEngineDocumentAhead(const QString& path) {
+    if (path.isEmpty() || openedAhead().count(path))
+        return;
+    openedAhead().emplace(path,
+                          std::async(std::launch::async, [path] { return openEngineDocument(path); }));
+}
+
+EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
+    const auto found = openedAhead().find(path);
+    if (found == openedAhead().end())
+        return EngineOpen();
+    const EngineOpen opened = found->second.get();
+    openedAhead().erase(found);
+    return opened;
+}
+
+void dropEngineDocumentsOpenedAhead(const QString& path) {
+    for (auto it = openedAhead().begin(); it != openedAhead().end();) {
+        if (path.isEmpty() || it->first == path) {
+            close(it->second.get());
+            it = openedAhead().erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

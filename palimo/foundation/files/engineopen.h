@@ -17,3 +17,14 @@ struct EngineOpen {
 // belong to the caller: close the document with entry 7 or 136 and release the context with
 // entry 8, also after a failed open once its error has been read. Never throws.
 EngineOpen openEngineDocument(const QString& path, uint32_t flags = kEngineOpenFlags);
+
+// Opening ahead. An open that waits (the command line's document waits for the window to be
+// built) can have the engine's part done meanwhile on a thread of its own; the GUI thread then
+// takes the result instead of opening the file itself. All three are called on the GUI thread.
+// Starts opening path with the usual flags; nothing when path is already being opened ahead.
+void openEngineDocumentAhead(const QString& path);
+// The ahead open of path, waited for when it is still running, and handed over with both
+// handles; an empty EngineOpen (no context) when none was started for path.
+EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
+// Closes the ahead open of path, or of every path when path is empty, that nobody took.
+void dropEngineDocumentsOpenedAhead(const QString& path = QString());

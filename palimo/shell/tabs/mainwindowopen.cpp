@@ -181,11 +181,21 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     return 1;
 }
 
+QString MainWindow::openAheadOfWindow(const QString& fileName) {
+    const QString path = normalisedPath(fileName);
+    if (path.isEmpty() || isPackage(path) || isEpubPath(path))
+        return QString();
+    openEngineDocumentAhead(path);
+    return path;
+}
+
 QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
                                           int kind, const QString& packagePath,
                                           const QString& cloudId) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const EngineOpen opened = openEngineDocument(path);
+    EngineOpen opened = takeEngineDocumentOpenedAhead(path);
+    if (!opened.context)
+        opened = openEngineDocument(path);
     void* doc = opened.document;
     void* context = opened.context;
     QApplication::restoreOverrideCursor();

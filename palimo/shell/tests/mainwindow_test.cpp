@@ -1,5 +1,6 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
+#include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
 #include "home/hometab.h"
 #include "shell/window/mainwindow.h"
@@ -150,9 +151,13 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     QTemporaryDir dir;
     const QString first = makeFile(dir, QStringLiteral("first.pdf"));
     const QString second = makeFile(dir, QStringLiteral("第二.pdf"));
+    const QString gone = QFileInfo(makeFile(dir, QStringLiteral("gone.pdf"))).canonicalFilePath();
     ScopedDialogAnswers answers; // the empty files cannot be opened: their error boxes
     MainWindow window;
     QSignalSpy opened(&window, &MainWindow::openRequested);
+    // Asked for, then removed before the window could open it.
+    window.openFileWhenReady(gone);
+    ASSERT_TRUE(QFile::remove(gone));
     // Nothing of this is a file: it only brings the window forward.
     window.openSecondryAppFile(QStringLiteral("activePreApp"));
     window.openSecondryAppFile(dir.path());
@@ -160,11 +165,16 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     window.openSecondryAppFile(second);
     window.openFileWhenReady(QString());
     EXPECT_FALSE(window.isReady());
-    ASSERT_TRUE(testsupport::waitFor([&] { return opened.count() >= 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return opened.count() >= 3; }));
     QTest::qWait(1200); // later polls open nothing twice
-    ASSERT_EQ(opened.count(), 2);
-    EXPECT_EQ(opened[0][0].toString(), first);
-    EXPECT_EQ(opened[1][0].toString(), second);
+    ASSERT_EQ(opened.count(), 3);
+    EXPECT_EQ(opened[0][0].toString(), gone);
+    EXPECT_EQ(opened[1][0].toString(), first);
+    EXPECT_EQ(opened[2][0].toString(), second);
+    // The engine opened the first ahead while the window was built; the window's open went no
+    // further than finding it gone, and it does not stay open.
+    for (const QString& path : {gone, first, second})
+        EXPECT_EQ(takeEngineDocumentOpenedAhead(path).context, nullptr) << path.toStdString();
     // No page of them is ever painted; the home tab, left for after the first page, comes all
     // the same.
     EXPECT_TRUE(testsupport::waitFor([&] { return window.homeTab() != nullptr; }));

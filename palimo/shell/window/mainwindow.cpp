@@ -1,6 +1,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "accounts/workgetaccesstocken.h"
+#include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
 
 #include "web/epub/epubhelper.h"
@@ -94,6 +95,8 @@ MainWindow::~MainWindow() {
     // Engine threads stop finding document windows before any of them goes, and the document
     // area's last activation reports (while its windows go) find no main window any more.
     DocumentRegistry::instance().clear();
+    // Opens begun for requests that never came to open (closed before it was ready).
+    dropEngineDocumentsOpenedAhead();
     // A window destroyed without the closing sequence (tests, a failed start) must not leave
     // the analysis worker or translation jobs running into the application's teardown.
     stopTranslations();
@@ -188,10 +191,16 @@ void MainWindow::openFileWhenReady(const QString& path) {
     // Opened from the event loop as soon as the window is ready (at once when it is, else when
     // it says so), several in the order asked: a start with a document on its command line
     // waits for nothing else.
+    // Meanwhile the engine opens the first of them, the one whose page the user waits for; the
+    // others open after it, one by one, as before. An open that went another way (the document
+    // was open already, or refused) leaves it untaken, and it is closed again.
+    const QString ahead = m_ready || m_waitingOpens > 0 ? QString() : openAheadOfWindow(path);
     ++m_waitingOpens;
-    const auto open = [this, path] {
+    const auto open = [this, path, ahead] {
         --m_waitingOpens;
         emit openRequested(path, lastReadPosition(path));
+        if (!ahead.isEmpty())
+            dropEngineDocumentsOpenedAhead(ahead);
         setFocus(Qt::OtherFocusReason);
     };
     if (m_ready) {

@@ -777,6 +777,9 @@ private:
     void restoreMinimisedWindow();
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());
+    // Has the engine open fileName on a thread of its own while the window is still being built,
+    // when its open will go to the engine; the path the open will take it by, else empty.
+    QString openAheadOfWindow(const QString& fileName);
     void reportOpenFailure(void* openContext);
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);
