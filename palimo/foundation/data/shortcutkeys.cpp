@@ -27,8 +27,8 @@ bool holdsDefaultRows(SqliteHelp& db, const QVector<QPair<QString, QString>>& ro
         declared->value(0).toString() !=
             QString::fromUtf8(kCreateStatement).remove(QStringLiteral("IF NOT EXISTS ")))
         return false;
-    std::unique_ptr<QSqlQuery> query(db.getQuery(
-        QStringLiteral("select rowid, name, KeysString, isShow from shortcut_keys order by rowid")));
+    std::unique_ptr<QSqlQuery> query(db.getQuery(QStringLiteral(
+        "select rowid, name, KeysString, isShow from shortcut_keys order by rowid")));
     int at = 0;
     while (query && query->next()) {
         if (at == rows.size() || query->value(0).toLongLong() != at + 1 ||

@@ -36,8 +36,8 @@ EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
 void openEngineDocumentAhead(const QString& path) {
     if (path.isEmpty() || openedAhead().count(path))
         return;
-    openedAhead().emplace(path,
-                          std::async(std::launch::async, [path] { return openEngineDocument(path); }));
+    openedAhead().emplace(
+        path, std::async(std::launch::async, [path] { return openEngineDocument(path); }));
 }
 
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {

@@ -1,12 +1,12 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
+#include "dialoganswers.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
 #include "home/hometab.h"
-#include "shell/window/mainwindow.h"
-#include "shell/titlebarwithtab/titlebarwithtab.h"
-#include "dialoganswers.h"
 #include "rawhttp.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "shell/window/mainwindow.h"
 #include "web/epub/epubhelper.h"
 #include "web/showurlform.h"
 

@@ -135,8 +135,7 @@ TEST_F(PublicDatabaseTest, AStartWritesOnlyWhatDiffers) {
         {"a hidden shortcut", "UPDATE shortcut_keys SET isShow=0 WHERE rowid=25", true},
         {"a missing shortcut", "DELETE FROM shortcut_keys WHERE rowid=25", true},
         {"shortcuts out of order", "UPDATE shortcut_keys SET rowid=40 WHERE rowid=1", true},
-        {"another declaration",
-         "ALTER TABLE shortcut_keys ADD COLUMN extra TEXT", true},
+        {"another declaration", "ALTER TABLE shortcut_keys ADD COLUMN extra TEXT", true},
     };
     const QString path = m_folder + "/public.db";
     for (const Case& c : cases) {
@@ -153,8 +152,7 @@ TEST_F(PublicDatabaseTest, AStartWritesOnlyWhatDiffers) {
                               "BETWEEN 1 AND 25"),
                   25);
         EXPECT_EQ(count(m_db, "SELECT count(*) FROM shortcut_keys"), 25);
-        EXPECT_EQ(columnsOf(m_db, "shortcut_keys"),
-                  QStringList({"name", "KeysString", "isShow"}));
+        EXPECT_EQ(columnsOf(m_db, "shortcut_keys"), QStringList({"name", "KeysString", "isShow"}));
         EXPECT_EQ(count(m_db, "SELECT count(*) FROM shortcut_keys WHERE KeysString='X'"), 0);
     }
 }
