@@ -13,12 +13,6 @@ std::map<QString, std::future<EngineOpen>>& openedAhead() {
     return opens;
 }
 
-void close(const EngineOpen& opened) {
-    if (opened.document)
-        docora_7(opened.document);
-    docora_8(opened.context);
-}
-
 } // namespace
 
 EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
@@ -31,6 +25,13 @@ EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
     const std::u16string widePath = path.toStdU16String();
     opened.document = docora_274(widePath.c_str(), &block);
     return opened;
+}
+
+void closeEngineOpen(const EngineOpen& opened) {
+    if (opened.document)
+        docora_7(opened.document);
+    if (opened.context)
+        docora_8(opened.context);
 }
 
 void openEngineDocumentAhead(const QString& path) {
@@ -52,7 +53,7 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
 void dropEngineDocumentsOpenedAhead(const QString& path) {
     for (auto it = openedAhead().begin(); it != openedAhead().end();) {
         if (path.isEmpty() || it->first == path) {
-            close(it->second.get());
+            closeEngineOpen(it->second.get());
             it = openedAhead().erase(it);
         } else {
             ++it;

@@ -17,6 +17,8 @@ struct EngineOpen {
 // belong to the caller: close the document with entry 7 or 136 and release the context with
 // entry 8, also after a failed open once its error has been read. Never throws.
 EngineOpen openEngineDocument(const QString& path, uint32_t flags = kEngineOpenFlags);
+// Closes the document when there is one (entry 7) and releases the context (entry 8).
+void closeEngineOpen(const EngineOpen& opened);
 
 // Opening ahead. An open that waits (the command line's document waits for the window to be
 // built) can have the engine's part done meanwhile on a thread of its own; the GUI thread then

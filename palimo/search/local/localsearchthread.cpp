@@ -118,9 +118,7 @@ void LocalSearchThread::searchDocument(const QString& path)
             if (opened.document)
                 search_content(opened.document, path);
         }
-        if (opened.document)
-            docora_7(opened.document);
-        docora_8(opened.context);
+        closeEngineOpen(opened);
     }
     if (m_current.count > 0) {
         ++m_resultCount;

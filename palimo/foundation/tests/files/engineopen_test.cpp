@@ -19,13 +19,6 @@ QString makePdf(const QTemporaryDir& dir, const QString& name, int pages) {
     return path;
 }
 
-void close(const EngineOpen& opened) {
-    if (opened.document)
-        docora_7(opened.document);
-    if (opened.context)
-        docora_8(opened.context);
-}
-
 } // namespace
 
 TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
@@ -40,7 +33,7 @@ TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
     ASSERT_NE(opened.context, nullptr);
     EXPECT_EQ(docora_9(opened.document), 3);
     EXPECT_EQ(takeEngineDocumentOpenedAhead(three).context, nullptr) << "handed over once";
-    close(opened);
+    closeEngineOpen(opened);
 }
 
 TEST(EngineOpenAhead, AFailedOpenIsHandedOverWithItsError) {
@@ -53,8 +46,8 @@ TEST(EngineOpenAhead, AFailedOpenIsHandedOverWithItsError) {
     EXPECT_EQ(ahead.document, nullptr);
     EXPECT_EQ(docora_1(ahead.context), docora_1(direct.context));
     EXPECT_NE(docora_1(ahead.context), 0);
-    close(ahead);
-    close(direct);
+    closeEngineOpen(ahead);
+    closeEngineOpen(direct);
 }
 
 TEST(EngineOpenAhead, DroppedOpensAreGone) {
@@ -74,5 +67,5 @@ TEST(EngineOpenAhead, DroppedOpensAreGone) {
     openEngineDocumentAhead(a);
     const EngineOpen again = takeEngineDocumentOpenedAhead(a);
     EXPECT_EQ(docora_9(again.document), 1);
-    close(again);
+    closeEngineOpen(again);
 }
