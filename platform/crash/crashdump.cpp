@@ -146,8 +146,7 @@ bool install(const std::string& dumpFolder, DumpCallback callback, void* context
     g_callback = callback;
     g_context = context;
     // The first backtrace() loads libgcc, which allocates; do it now, not in the handler.
-    void* warm[1];
-    backtrace(warm, 1);
+    loadUnwinder();
 
     stack_t ss{};
     ss.ss_sp = g_altStack;
@@ -166,6 +165,11 @@ bool install(const std::string& dumpFolder, DumpCallback callback, void* context
 }
 
 bool isInstalled() { return g_installed.load(); }
+
+void loadUnwinder() {
+    void* warm[1];
+    backtrace(warm, 1);
+}
 
 std::vector<std::string> pendingDumps(const std::string& folder) {
     std::vector<std::string> out;

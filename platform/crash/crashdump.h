@@ -31,6 +31,9 @@ using DumpCallback = bool (*)(const char* dumpFolder, const char* dumpId, void* 
 bool install(const std::string& dumpFolder, DumpCallback callback = nullptr,
              void* context = nullptr);
 bool isInstalled();
+// Loads what backtrace() needs, which install() does too. A library load waits for any other
+// thread's: a program that starts threads loading libraries calls this before them.
+void loadUnwinder();
 
 // Paths of the dump files in folder that this layer wrote: regular files (not links) owned by
 // this user, named "*.dmp", starting with kDumpMagic. Sorted by name.

@@ -1,6 +1,7 @@
 #include "shell/start/winmain.h"
 
 #include "automationbackend.h"
+#include "crashdump.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
 #include "foundation/process/idlememory.h"
@@ -180,6 +181,9 @@ int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
 } // namespace
 
 int win_main(int argc, char** argv) {
+    // Before the start-up threads begin loading libraries: the crash handler's load of the
+    // unwinder would wait for theirs.
+    crash::loadUnwinder();
     StartupWarmup warmup;
     setProcessAttributes();
     SingleApplication app(argc, argv, QString::fromLatin1(kInstanceKey));
