@@ -39,22 +39,26 @@ protected:
     }
 };
 
-std::unique_ptr<RectangleObject> blueFrame(int page)
+// Magenta: the test host's reading background (where a part of a page has no picture yet) is
+// blue and its gap green, so a frame of either colour could be mistaken for them.
+const QColor kFrameColour(255, 0, 255);
+
+std::unique_ptr<RectangleObject> magentaFrame(int page)
 {
     std::unique_ptr<RectangleObject> r(static_cast<RectangleObject*>(createNoteObject(10)));
     r->page = page;
-    r->color = 0xFF0000FFu;
+    r->color = kFrameColour.rgba();
     r->width = 300; // 4 pixels at 100 %
     r->rects = {QRect(3000, 3000, 15000, 15000)};
     return r;
 }
 
-bool hasBlue(const QImage& image)
+bool hasMagenta(const QImage& image)
 {
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) {
             const QColor c = image.pixelColor(x, y);
-            if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+            if (c.red() > 200 && c.blue() > 200 && c.green() < 60)
                 return true;
         }
     return false;
@@ -65,46 +69,46 @@ bool hasBlue(const QImage& image)
 TEST_F(NoteViewPaint, ThePagePainterDrawsNotesWhileTheyAreShown)
 {
     PageRender* v = openView(2);
-    auto frame = blueFrame(1);
-    EXPECT_FALSE(hasBlue(grabbed()));
+    auto frame = magentaFrame(1);
+    EXPECT_FALSE(hasMagenta(grabbed()));
     v->pageObjects(1).push_back(frame.get());
-    EXPECT_TRUE(hasBlue(grabbed()));
+    EXPECT_TRUE(hasMagenta(grabbed()));
     EXPECT_EQ(frame->paintScale, v->scale());
     v->setNotesVisible(false);
-    EXPECT_FALSE(hasBlue(grabbed()));
+    EXPECT_FALSE(hasMagenta(grabbed()));
     v->setNotesVisible(true);
 }
 
 TEST_F(NoteViewPaint, ATurnedPageTurnsItsNotes)
 {
     PageRender* v = openView(1);
-    auto frame = blueFrame(1);
+    auto frame = magentaFrame(1);
     frame->rects = {QRect(0, 0, 7200, 7200)}; // the page's top-left inch
     v->pageObjects(1).push_back(frame.get());
     QImage upright = paintPage();
-    EXPECT_EQ(upright.pixelColor(40, 1).blue(), 255);
+    EXPECT_EQ(upright.pixelColor(40, 1), kFrameColour);
     v->setRotation(90);
     const QImage turned = paintPage();
     ASSERT_GT(turned.width(), turned.height()); // the page lies on its side
     // The top-left corner of the page is now at the top-right.
-    EXPECT_EQ(turned.pixelColor(turned.width() - 2, 40).blue(), 255);
-    EXPECT_NE(turned.pixelColor(1, 40), QColor(0, 0, 255));
+    EXPECT_EQ(turned.pixelColor(turned.width() - 2, 40), kFrameColour);
+    EXPECT_NE(turned.pixelColor(1, 40), kFrameColour);
 }
 
 TEST_F(NoteViewPaint, AnnotationsAreDrawnOverTheRegionBand)
 {
     PageRender* v = openView(1);
-    auto frame = blueFrame(1);
+    auto frame = magentaFrame(1);
     v->pageObjects(1).push_back(frame.get());
-    const auto pureBlue = [](const QImage& image) {
+    const auto framePixels = [](const QImage& image) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == QColor(0, 0, 255) ? 1 : 0;
+                n += image.pixelColor(x, y) == kFrameColour ? 1 : 0;
         return n;
     };
     const QImage before = grabbed();
-    const int frameLine = pureBlue(before);
+    const int frameLine = framePixels(before);
     ASSERT_GT(frameLine, 0);
 
     // A band dragged around the frame in the picture tool.
@@ -121,7 +125,7 @@ TEST_F(NoteViewPaint, AnnotationsAreDrawnOverTheRegionBand)
     const QImage banded = grabbed();
     const QPoint inside = at(v, 1, QPoint(10500, 10500)); // the page inside the frame
     EXPECT_NE(banded.pixelColor(inside), before.pixelColor(inside)) << "the band is drawn";
-    EXPECT_EQ(pureBlue(banded), frameLine) << "the frame keeps its colour over the band";
+    EXPECT_EQ(framePixels(banded), frameLine) << "the frame keeps its colour over the band";
 }
 
 TEST_F(NoteViewPaint, StickyNotePicturesAndAnUnknownShape)
