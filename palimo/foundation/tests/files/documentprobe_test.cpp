@@ -1,26 +1,13 @@
 #include "foundation/files/documentprobe.h"
 
+#include "numberedpdf.h"
+
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <pdffixture.h>
-
-namespace {
-QString makePdf(const QTemporaryDir& dir, const QString& name, int pages,
-                const std::string& password = std::string()) {
-    testsupport::PdfFixture fixture;
-    for (int i = 0; i < pages; ++i) {
-        fixture.addPage();
-        fixture.text(72, 100, 12, "page " + std::to_string(i + 1));
-    }
-    const QString path = dir.filePath(name);
-    fixture.save(QFile::encodeName(path).toStdString(), password);
-    return path;
-}
-} // namespace
 
 TEST(DocumentProbe, OpensAGeneratedPdf) {
     QTemporaryDir dir;

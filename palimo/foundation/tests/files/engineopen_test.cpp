@@ -1,25 +1,10 @@
 #include "foundation/files/engineopen.h"
 
-#include <QFile>
+#include "numberedpdf.h"
+
 #include <QTemporaryDir>
 #include <docora.h>
 #include <gtest/gtest.h>
-#include <pdffixture.h>
-
-namespace {
-
-QString makePdf(const QTemporaryDir& dir, const QString& name, int pages) {
-    testsupport::PdfFixture fixture;
-    for (int i = 0; i < pages; ++i) {
-        fixture.addPage();
-        fixture.text(72, 100, 12, "page " + std::to_string(i + 1));
-    }
-    const QString path = dir.filePath(name);
-    fixture.save(QFile::encodeName(path).toStdString());
-    return path;
-}
-
-} // namespace
 
 TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
     QTemporaryDir dir;
