@@ -352,6 +352,9 @@ TEST_F(MdiChildTest, TheFloatingAreaSlidesInOnHoverAndOutAfterThePointerLeftBoth
     QCoreApplication::sendEvent(notes, &leave);
     QCoreApplication::sendEvent(w->leftArea(), &enter);
     QTest::qWait(300);
+    // The wait may end before it ran the two 200 ms single shots (a busy machine held the test
+    // past them): run them now, or they slide the area out right after the leave below.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(g_floatingLeftAreaShown);
 
     QElapsedTimer sinceLeave;
