@@ -56,8 +56,7 @@ void BM_IndexDocument(benchmark::State& state)
         if (!opened.document)
             std::abort();
         index.saveFileInfoToDB(opened.document, path, getFileMd5(path));
-        docora_7(opened.document);
-        docora_8(opened.context);
+        closeEngineOpen(opened);
         index.closeDatabase();
     }
 }
@@ -77,8 +76,7 @@ void BM_PageTextFloor(benchmark::State& state)
         for (int page = 1; page <= pages; ++page)
             units += docora_17(opened.document, page, buffer.data(), int(buffer.size()));
         benchmark::DoNotOptimize(units);
-        docora_7(opened.document);
-        docora_8(opened.context);
+        closeEngineOpen(opened);
     }
 }
 BENCHMARK(BM_PageTextFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -44,9 +44,8 @@ void DocHelperThread::run() {
                 m_counts += countPageText(text.data(), std::min(units, kTextUnits));
             walkLinks(opened.document, page);
         }
-        docora_7(opened.document);
     }
-    docora_8(opened.context);
+    closeEngineOpen(opened);
     emit finished(m_counts);
 }
 

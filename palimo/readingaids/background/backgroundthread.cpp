@@ -217,10 +217,8 @@ void BackGroundThread::onFixGarbledCodeSuccessed(QString fileName) {
         QFile::remove(m_commonFolder + QLatin1Char('/') + id + QStringLiteral("_datas.xml"));
     int pages = 0;
     const EngineOpen opened = openEngineDocument(fileName, kRepairOpenFlags);
-    if (opened.document) {
+    if (opened.document)
         pages = docora_9(opened.document);
-        docora_7(opened.document);
-    }
-    docora_8(opened.context);
+    closeEngineOpen(opened);
     joinbackGroundQueue(fileName, 1, pages);
 }

@@ -28,13 +28,12 @@ QString firstPageSizeText(const QString& path) {
     if (opened.document) {
         int wh[2] = {0, 0};
         docora_36(opened.document, 1, wh, 0);
-        docora_7(opened.document);
         const auto cm = [](int units) {
             return QString::number(units * kCentimetresPerPoint / 100, 'f', 2);
         };
         text = cm(wh[0]) + QStringLiteral("cm x ") + cm(wh[1]) + QStringLiteral("cm");
     }
-    docora_8(opened.context);
+    closeEngineOpen(opened);
     return text;
 }
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(PublicDatabaseTest, KeysAndDefaultsHold) {
     EXPECT_EQ(count(m_db, "SELECT isShow + isDone + isDeleted FROM download_record"), 1);
 }
 
-TEST_F(PublicDatabaseTest, ShortcutRowsAreRewrittenAtEachStart) {
+TEST_F(PublicDatabaseTest, ShortcutRowsAreRestoredToTheDefaultsAtEachStart) {
     EXPECT_TRUE(
         m_db->exec("INSERT INTO shortcut_keys (name, KeysString, isShow) VALUES ('mine', 'X', 1)"));
     EXPECT_TRUE(m_db->exec("INSERT INTO user (uid, isValid, isLogin) VALUES (9, 1, 1)"));

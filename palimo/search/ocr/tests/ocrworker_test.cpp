@@ -148,8 +148,7 @@ TEST_F(OcrRun, ThreePagesGiveThirdsThenASearchableCopyWithTheSourceSizes) {
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(pageText(opened.document, i).contains(QStringLiteral("页面 %1 text").arg(i)))
             << pageText(opened.document, i).toStdString();
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
     EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                      QStringLiteral("/ocrFile"))
                     .entryList(QDir::Files)
@@ -166,8 +165,7 @@ TEST_F(OcrRun, OnePageSkipsBadPositionsAndAnEmptyResultGivesThePictureAlone) {
     ASSERT_TRUE(opened.document);
     EXPECT_TRUE(pageText(opened.document, 1).contains(QStringLiteral("kept")));
     EXPECT_FALSE(pageText(opened.document, 1).contains(QStringLiteral("dropped")));
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
 
     fake.cannedResult(2, "{\"image_hight\": 10, \"ocr\": []}");
     o = run(makeDocument(1), output());
@@ -176,8 +174,7 @@ TEST_F(OcrRun, OnePageSkipsBadPositionsAndAnEmptyResultGivesThePictureAlone) {
     ASSERT_TRUE(opened.document);
     EXPECT_EQ(docora_9(opened.document), 1);
     EXPECT_TRUE(pageText(opened.document, 1).trimmed().isEmpty());
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
 }
 
 TEST_F(OcrRun, FailuresEndWithoutOutput) {
@@ -232,8 +229,7 @@ TEST_F(OcrRun, SlowHelperIsWaitedForAndAFailedOneFailsTheRun) {
         const EngineOpen opened = openEngineDocument(output());
         ASSERT_TRUE(opened.document);
         EXPECT_TRUE(pageText(opened.document, 1).contains(QStringLiteral("slow page")));
-        docora_7(opened.document);
-        docora_8(opened.context);
+        closeEngineOpen(opened);
     }
 }
 
@@ -340,8 +336,7 @@ TEST_F(OcrRun, PagesAreReadSideBySideAndWrittenInPageOrder) {
         // Each page's reading is written once, on its own page.
         EXPECT_EQ(text.count(QStringLiteral("words")), 1) << text.toStdString();
     }
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
 }
 
 TEST(OcrParallelism, FreeProcessorsAreTheOnesTheLoadLeaves) {
@@ -400,8 +395,7 @@ TEST(OcrEndToEnd, ScannedPagesBecomeSearchableAndAreSaved) {
     EXPECT_TRUE(QString::fromUtf16(line->text).contains(QStringLiteral("Searchable")))
         << QString::fromUtf16(line->text).toStdString();
     docora_15(line);
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
 
     ScopedDialogAnswers answers;
     const QString target = dir.filePath(QStringLiteral("saved.pdf"));

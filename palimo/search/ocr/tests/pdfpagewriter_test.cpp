@@ -100,6 +100,5 @@ TEST(PdfPageWriter, WritesPagesSkipsEmptyRunsAndClosesOnce) {
     char16_t buf[256];
     const int n = docora_17(opened.document, 1, buf, 256);
     EXPECT_TRUE(QString::fromUtf16(buf, qMax(n, 0)).contains(QStringLiteral("可搜索 text")));
-    docora_7(opened.document);
-    docora_8(opened.context);
+    closeEngineOpen(opened);
 }
