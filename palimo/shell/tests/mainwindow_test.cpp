@@ -4,13 +4,18 @@
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
 #include "home/hometab.h"
+#include "pageview/render/documentrelease.h"
 #include "rawhttp.h"
+#include "shell/start/startuparguments.h"
+#include "shell/start/winmain.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
 #include "web/epub/epubhelper.h"
 #include "web/showurlform.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QDirIterator>
 #include <QSet>
 #include <QSettings>
@@ -24,6 +29,8 @@
 #include <QScreen>
 #include <eventwait.h>
 #include <gtest/gtest.h>
+#include <pdffixture.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -145,6 +152,38 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
     }
     EXPECT_EQ(g_offScreenRenderForm, nullptr);
     EXPECT_FALSE(g_exportingPdf);
+}
+
+// A start with a document polishes only what its first page shows before the page is up; the
+// hidden rest (menus, the pages of other tabs) is polished after it, as Qt polishes every widget.
+TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
+    QTemporaryDir folder;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 72, 14, "Page 1");
+    const QString document = folder.filePath("paper.pdf");
+    pdf.save(document.toStdString());
+    StartupArguments arguments;
+    arguments.files << document;
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
+    ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
+    const auto unpolished = [] {
+        QStringList names;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (!widget->testAttribute(Qt::WA_WState_Polished))
+                names << QString::fromLatin1(widget->metaObject()->className()) + "/" +
+                             widget->objectName();
+        return names;
+    };
+    EXPECT_TRUE(testsupport::waitFor([&] { return unpolished().isEmpty(); }))
+        << unpolished().join(", ").toStdString();
+    const QWidgetList widgets = QApplication::allWidgets();
+    EXPECT_TRUE(std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+        return qobject_cast<QMenu*>(w) && !w->isVisible();
+    })); // hidden ones among them
+    window.reset();
+    joinDocumentCloseThreads(); // the document is released on its thread
 }
 
 TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {

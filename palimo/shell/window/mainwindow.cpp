@@ -2,6 +2,7 @@
 
 #include "accounts/workgetaccesstocken.h"
 #include "foundation/files/engineopen.h"
+#include "foundation/widgets/startpolish.h"
 #include "foundation/files/safepaths.h"
 
 #include "web/epub/epubhelper.h"
@@ -199,6 +200,9 @@ void MainWindow::openFileWhenReady(const QString& path) {
     const auto open = [this, path, ahead] {
         --m_waitingOpens;
         emit openRequested(path, lastReadPosition(path));
+        // A start: what the document's first page does not show is polished after it.
+        if (m_laterStepsPending)
+            startpolish::hold();
         if (!ahead.isEmpty())
             dropEngineDocumentsOpenedAhead(ahead);
         setFocus(Qt::OtherFocusReason);

@@ -11,6 +11,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/startpolish.h"
 #include "foundation/widgets/statustexts.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
@@ -162,6 +163,7 @@ void MainWindow::onInit() {
 }
 
 void MainWindow::laterStartSteps() {
+    startpolish::release();
     // Watching the network starts its bearer plugins, some milliseconds that no first page
     // needs.
     initNetworkWatch();

@@ -1,0 +1,28 @@
+#include "foundation/widgets/startpolish.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+bool g_held = false;
+}
+
+namespace startpolish {
+
+void hold() {
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    g_held = true;
+}
+
+void release() {
+    if (!std::exchange(g_held, false))
+        return;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (!widget->testAttribute(Qt::WA_WState_Polished))
+            QCoreApplication::postEvent(widget, new QEvent(QEvent::PolishRequest));
+}
+
+} // namespace startpolish

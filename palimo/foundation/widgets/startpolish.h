@@ -1,0 +1,16 @@
+#pragma once
+// Qt asks every widget it makes to polish itself (match the style sheet, load its pictures) at
+// the next turn of the event loop, whether it is shown or not. While the first page of a
+// document waits, only what is on screen needs it, and a widget polishes itself when it is
+// shown: the requests of the hidden rest (menus, the pages of other tabs) wait until the page
+// is up. GUI thread only.
+namespace startpolish {
+
+// Drops the polish requests waiting in the event queue.
+void hold();
+
+// After hold: asks each widget that is not polished yet to polish itself at the next turn of
+// the event loop, as Qt did when it made it. Nothing otherwise.
+void release();
+
+} // namespace startpolish
