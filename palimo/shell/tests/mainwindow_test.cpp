@@ -158,11 +158,8 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
 // hidden rest (menus, the pages of other tabs) is polished after it, as Qt polishes every widget.
 TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     QTemporaryDir folder;
-    testsupport::PdfFixture pdf;
-    pdf.addPage(595, 842);
-    pdf.text(72, 72, 14, "Page 1");
     const QString document = folder.filePath("paper.pdf");
-    pdf.save(document.toStdString());
+    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
     StartupArguments arguments;
     arguments.files << document;
     std::unique_ptr<MainWindow> window = startMainWindow(arguments);
