@@ -17,12 +17,19 @@ void hold() {
     g_held = true;
 }
 
+QWidgetList unpolishedWidgets() {
+    QWidgetList unpolished;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (!widget->testAttribute(Qt::WA_WState_Polished))
+            unpolished << widget;
+    return unpolished;
+}
+
 void release() {
     if (!std::exchange(g_held, false))
         return;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (!widget->testAttribute(Qt::WA_WState_Polished))
-            QCoreApplication::postEvent(widget, new QEvent(QEvent::PolishRequest));
+    for (QWidget* widget : unpolishedWidgets())
+        QCoreApplication::postEvent(widget, new QEvent(QEvent::PolishRequest));
 }
 
 } // namespace startpolish

@@ -1,4 +1,6 @@
 #pragma once
+#include <QWidgetList>
+
 // Qt asks every widget it makes to polish itself (match the style sheet, load its pictures) at
 // the next turn of the event loop, whether it is shown or not. While the first page of a
 // document waits, only what is on screen needs it, and a widget polishes itself when it is
@@ -8,6 +10,9 @@ namespace startpolish {
 
 // Drops the polish requests waiting in the event queue.
 void hold();
+
+// The widgets Qt has not polished yet.
+QWidgetList unpolishedWidgets();
 
 // After hold: asks each widget that is not polished yet to polish itself at the next turn of
 // the event loop, as Qt did when it made it. Nothing otherwise.

@@ -3,6 +3,7 @@
 #include "dialoganswers.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
+#include "foundation/widgets/startpolish.h"
 #include "home/hometab.h"
 #include "pageview/render/documentrelease.h"
 #include "rawhttp.h"
@@ -167,10 +168,9 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
     const auto unpolished = [] {
         QStringList names;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (!widget->testAttribute(Qt::WA_WState_Polished))
-                names << QString::fromLatin1(widget->metaObject()->className()) + "/" +
-                             widget->objectName();
+        for (QWidget* widget : startpolish::unpolishedWidgets())
+            names << QString::fromLatin1(widget->metaObject()->className()) + "/" +
+                         widget->objectName();
         return names;
     };
     EXPECT_TRUE(testsupport::waitFor([&] { return unpolished().isEmpty(); }))
