@@ -27,6 +27,8 @@ PACKAGES=(
   xdg-utils shared-mime-info
   # headless GUI and fonts for the Chinese interface
   xvfb xauth fonts-wqy-zenhei fonts-noto-cjk
+  # the on-screen tests: a window manager, real pointer and key events, the root window's state
+  openbox xdotool x11-utils
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 
+#include <utility>
+
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
@@ -24,7 +26,13 @@ void prepareAtLoad() {
 }
 Q_CONSTRUCTOR_FUNCTION(prepareAtLoad)
 
-void appendChromiumFlags(const QStringList& args) {
+} // namespace
+
+void QCefContext::exportChromiumArguments(const QCefConfig& config) {
+    static bool exported = false;
+    if (std::exchange(exported, true))
+        return;
+    const QStringList args = config.chromiumArguments();
     if (args.isEmpty())
         return;
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -32,14 +40,13 @@ void appendChromiumFlags(const QStringList& args) {
         flags += (flags.isEmpty() ? "" : " ") + a.toUtf8();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
-} // namespace
 
 QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* config)
     : QObject(app) {
     Q_ASSERT(!g_instance);
     if (config)
         m_config = *config;
-    appendChromiumFlags(m_config.chromiumArguments());
+    exportChromiumArguments(m_config);
     if (!g_instance)
         g_instance = this;
 }

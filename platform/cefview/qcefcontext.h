@@ -37,6 +37,10 @@ public:
 
     // The live context, or null.
     static QCefContext* instance();
+    // Hands config's switches to the engine through the environment, once per process (later
+    // calls do nothing). Call it before the program starts any thread: changing the environment
+    // while another thread reads it can crash that thread. The constructor calls it too.
+    static void exportChromiumArguments(const QCefConfig& config);
 
     const QCefConfig* cefConfig() const { return &m_config; }
     // The browser runtime, loaded on the first call; null when the engine library cannot be

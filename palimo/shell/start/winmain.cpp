@@ -2,25 +2,26 @@
 
 #include "automationbackend.h"
 #include "crashdump.h"
+#include "foundation/data/dbdeclaration.h"
+#include "foundation/files/privatesettings.h"
+#include "foundation/files/safepaths.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/crashhandler.h"
 #include "foundation/process/idlememory.h"
 #include "foundation/process/programloop.h"
-#include "foundation/data/dbdeclaration.h"
-#include "foundation/files/privatesettings.h"
-#include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
-#include "shell/web/browserruntime.h"
-#include "shell/window/mainwindow.h"
+#include "shell/closing/terminationsignal.h"
 #include "shell/start/readerengine.h"
 #include "shell/start/singleapplication.h"
 #include "shell/start/startuparguments.h"
 #include "shell/start/startupwarmup.h"
-#include "shell/closing/terminationsignal.h"
+#include "shell/start/uiprobe.h"
 #include "shell/start/urlscheme.h"
+#include "shell/web/browserruntime.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,6 +36,7 @@
 
 #include "web/webenginechinese.h"
 #include <QUrl>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,13 +82,23 @@ void setProcessAttributes() {
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+// Everything the process changes in its environment and locale, before any thread starts: a
+// setenv while another thread runs getenv (fontconfig's start-up reading, a plugin's load) can
+// crash that thread, and so can the application object's setlocale while another thread reads
+// numbers.
+void setProcessEnvironment() {
     // No "@2x" forms of pictures ship, and Qt looks for them beside any name it is given: the
     // style sheets' backgrounds without a picture make it try "@2x" and "@3x" in the current
     // folder, which is the user's or anyone's, and load what it finds there.
     if (qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING"))
         qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareBrowserEnvironment();
+    // The application object sets the same locale again, which then changes nothing.
+    std::setlocale(LC_ALL, "");
 }
 
 } // namespace
@@ -164,6 +176,7 @@ void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
 int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
     std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    installUiProbe(window.get());
     // Written (and announced to the desktop) once per user, after the first page: the file is
     // synced to disk and a helper program is started for it.
     QObject::connect(window.get(), &MainWindow::laterStepsTaken, window.get(),
@@ -181,6 +194,7 @@ int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
 } // namespace
 
 int win_main(int argc, char** argv) {
+    setProcessEnvironment();
     // Before the start-up threads begin loading libraries: the crash handler's load of the
     // unwinder would wait for theirs.
     crash::loadUnwinder();

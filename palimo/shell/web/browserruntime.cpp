@@ -7,6 +7,7 @@
 #include <qcefconfig.h>
 #include <qcefcontext.h>
 #include <qcefresourcehandler.h>
+#include <utility>
 
 namespace {
 QCefConfig& sharedConfig() {
@@ -25,11 +26,27 @@ const QCefConfig& browserConfig() {
     return sharedConfig();
 }
 
-QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
-                                const QColor& background) {
+void prepareBrowserEnvironment() {
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
     QCefConfig& config = sharedConfig();
     // The browser runtime logs nothing but fatal errors.
     config.addCommandLineSwitchWithValue(QStringLiteral("log-level"), QStringLiteral("3"));
+    // No remote debugging, no certificate exceptions and no file access across local files:
+    // built-in pages come from the resources through the scheme handler.
+    config.addCommandLineSwitch(QStringLiteral("use-mock-keychain"));
+    config.addCommandLineSwitch(QStringLiteral("disable-gpu-compositing"));
+    config.addCommandLineSwitch(QStringLiteral("disable-pdf-extension"));
+    config.addCommandLineSwitchWithValue(QStringLiteral("renderer-process-limit"),
+                                         QStringLiteral("1"));
+    QCefContext::exportChromiumArguments(config);
+}
+
+QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
+                                const QColor& background) {
+    prepareBrowserEnvironment();
+    QCefConfig& config = sharedConfig();
     if (background.isValid())
         config.setBackgroundColor(background);
     config.setBridgeObjectName(QStringLiteral("CallBridge"));
@@ -38,13 +55,6 @@ QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
     config.setUserAgent(QStringLiteral(
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
         "Chrome/125.0.0.0 Safari/537.36 Edg/125.0.0.0"));
-    // No remote debugging, no certificate exceptions and no file access across local files:
-    // built-in pages come from the resources through the scheme handler.
-    config.addCommandLineSwitch(QStringLiteral("use-mock-keychain"));
-    config.addCommandLineSwitch(QStringLiteral("disable-gpu-compositing"));
-    config.addCommandLineSwitch(QStringLiteral("disable-pdf-extension"));
-    config.addCommandLineSwitchWithValue(QStringLiteral("renderer-process-limit"),
-                                         QStringLiteral("1"));
     config.setCachePath(cacheFolder());
     config.setPersistSessionCookies(true);
 

@@ -10,6 +10,10 @@ class QCoreApplication;
 class QCefConfig;
 class QCefContext;
 
+// Fills the configuration's switches and hands them to the engine through the environment.
+// Call it before any thread starts (changing the environment while another thread reads it can
+// crash that thread); initBrowserRuntime calls it when it has not run.
+void prepareBrowserEnvironment();
 // Builds the configuration and the context, registers the "qrc" and "file" scheme handlers and
 // installs the factory of QRCResourceHandler. background, when valid, is the page background of
 // views that name none. Returns the context.

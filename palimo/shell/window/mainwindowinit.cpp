@@ -4,35 +4,35 @@
 
 #include "annotations/attributes/noteattributes.h"
 #include "document/mdichild.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/fullscreenbutton.h"
-#include "readingaids/readaloud/audioworker.h"
-#include "foundation/process/processstate.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/process/processstate.h"
+#include "foundation/services/webpageurls.h"
+#include "foundation/widgets/fullscreenbutton.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/startpolish.h"
 #include "foundation/widgets/statustexts.h"
-#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/services/webpageurls.h"
 #include "pageview/view/pagerender.h"
-#include "search/find/searchdialog.h"
+#include "readingaids/readaloud/audioworker.h"
+#include "readingaids/translation/translate.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainribbon.h"
-#include "ribbon/window/mdichildproxy.h"
 #include "ribbon/bar/mainwindowribbon.h"
 #include "ribbon/settings/settingscenter.h"
 #include "ribbon/settings/themeswitch.h"
+#include "ribbon/window/mdichildproxy.h"
 #include "ribbon/window/windowservices.h"
 #include "saribbonbar.h"
-#include "web/epub/epubhelper.h"
+#include "search/find/searchdialog.h"
+#include "shell/start/winmain.h"
 #include "shell/tabs/openerrors.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
-#include "shell/start/winmain.h"
 #include "tools/word/qword.h"
-#include "readingaids/translation/translate.h"
+#include "web/epub/epubhelper.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,8 +45,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -276,6 +276,14 @@ void MainWindow::layoutCentralWidget(QWidget* centralArea) {
     layout->addWidget(m_statusBar);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
+    // A layout shows the widgets added to a shown window only on the next turn of the event
+    // loop. A document opened before that (the command line's, right after this step) would
+    // go into a hidden area, which makes no window active: the ribbon and the page view would
+    // never learn of it.
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_titleBar), centralArea, static_cast<QWidget*>(m_statusBar)})
+        if (isVisible() && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            part->show();
 }
 
 void MainWindow::initConnect() {

@@ -1,0 +1,115 @@
+#include "shell/start/uiprobe.h"
+
+#include "pageview/view/pagerender.h"
+#include "ribbon/window/mdichildproxy.h"
+#include "saribbonbar.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTabBar>
+
+namespace {
+
+template <typename T> T* shownChild(QWidget* window, const QString& name) {
+    for (T* widget : window->findChildren<T*>(name))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+QJsonValue activeView(QWidget* window) {
+    auto* area = window->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
+    PageRender* view = document ? document->getPageRender(2) : nullptr;
+    if (!view)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("page"), view->currentPage()},
+                       {QStringLiteral("pages"), view->pageCount()},
+                       {QStringLiteral("zoom"), view->zoomPercent()}};
+}
+
+QJsonObject screenRect(QWidget* widget, const QRect& rect) {
+    const QPoint at = widget->mapToGlobal(rect.topLeft());
+    return QJsonObject{{QStringLiteral("x"), at.x()},
+                       {QStringLiteral("y"), at.y()},
+                       {QStringLiteral("w"), rect.width()},
+                       {QStringLiteral("h"), rect.height()}};
+}
+
+QJsonArray tabRects(QTabBar* bar) {
+    QJsonArray tabs;
+    for (int i = 0; bar && i < bar->count(); ++i) {
+        QJsonObject tab = screenRect(bar, bar->tabRect(i));
+        tab.insert(QStringLiteral("text"), bar->tabText(i));
+        tabs.append(tab);
+    }
+    return tabs;
+}
+
+QJsonArray shownButtons(QWidget* window) {
+    QJsonArray buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || (button->text().isEmpty() && button->objectName().isEmpty()))
+            continue;
+        QJsonObject entry = screenRect(button, button->rect());
+        entry.insert(QStringLiteral("text"), button->text());
+        entry.insert(QStringLiteral("name"), button->objectName());
+        entry.insert(QStringLiteral("enabled"), button->isEnabled());
+        buttons.append(entry);
+    }
+    return buttons;
+}
+
+QByteArray describe(QWidget* window) {
+    QJsonObject state;
+    auto* status = window->findChild<QStatusBar*>();
+    state.insert(QStringLiteral("status"), status ? status->currentMessage() : QString());
+    auto* pageBox = shownChild<QLineEdit>(window, QStringLiteral("SARibbonLineEdit_Page"));
+    state.insert(QStringLiteral("pageBox"), pageBox ? pageBox->text() : QString());
+    auto* zoomBox = shownChild<QComboBox>(window, QStringLiteral("SARibbonComboBox_zoom"));
+    state.insert(QStringLiteral("zoomBox"), zoomBox ? zoomBox->currentText() : QString());
+    state.insert(QStringLiteral("view"), activeView(window));
+    auto* titleBar = window->findChild<TitleBarWithTab*>();
+    QTabBar* tabs = titleBar ? titleBar->tabBar() : nullptr;
+    state.insert(QStringLiteral("tabs"), tabRects(tabs));
+    state.insert(QStringLiteral("currentTab"), tabs ? tabs->currentIndex() : -1);
+    auto* ribbon = window->findChild<SARibbonBar*>();
+    state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
+    state.insert(QStringLiteral("buttons"), shownButtons(window));
+    return QJsonDocument(state).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void installUiProbe(QWidget* window) {
+    const QString path = qEnvironmentVariable("PALIMO_UI_PROBE");
+    if (path.isEmpty() || !window)
+        return;
+    auto* server = new QLocalServer(window);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QFile::remove(path);
+    if (!server->listen(path)) {
+        qWarning().noquote() << "palimo: the window probe cannot listen on" << path;
+        return;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, window] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            socket->write(describe(window));
+            socket->disconnectFromServer();
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}

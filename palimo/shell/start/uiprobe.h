@@ -1,0 +1,16 @@
+#pragma once
+// A read-only view of the window for programs that drive the reader from outside (the tests
+// that start the built program on an X server and press its buttons with real pointer events).
+// Off unless the environment variable PALIMO_UI_PROBE names a local socket path; then every
+// connection there is answered with one JSON object and closed:
+//   status   the status bar's message
+//   pageBox  the shown page-number box's text; zoomBox the shown zoom box's text
+//   view     {page, pages, zoom} of the active document's page view, or null
+//   tabs     the title bar's tabs: {text, x, y, w, h}; currentTab its current index (0 is
+//            home); ribbonTabs the ribbon's tabs: {text, x, y, w, h}
+//   buttons  every shown button with a text or a name: {text, name, enabled, x, y, w, h}
+//   (places and sizes in screen coordinates)
+// It changes nothing in the window. GUI thread only; the server is a child of window.
+class QWidget;
+
+void installUiProbe(QWidget* window);

@@ -1,0 +1,135 @@
+// The built program on a real X server under a window manager, as a user starts and uses it:
+// whatever way its document came (the command line of a first or a returning start, several
+// files, a second start's hand-over), the ribbon serves that document, and a real click on its
+// 下一页 and a real key turn the page. The window is read through the program's window probe;
+// the clicks and keys are X events (xdotool). Runs only on X (the shell_on_screen test).
+#include "programrun.h"
+#include "windowprobe.h"
+
+#include <pdffixture.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <eventwait.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPages = 6;
+
+QString writeDocument(const QString& path) {
+    testsupport::PdfFixture pdf;
+    for (int page = 1; page <= kPages; ++page) {
+        pdf.addPage(400, 500);
+        pdf.text(40, 100, 14, "page " + std::to_string(page));
+    }
+    pdf.save(path.toStdString());
+    return path;
+}
+
+bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool clickButton(const QJsonObject& button) {
+    const int x =
+        button.value(QStringLiteral("x")).toInt() + button.value(QStringLiteral("w")).toInt() / 2;
+    const int y =
+        button.value(QStringLiteral("y")).toInt() + button.value(QStringLiteral("h")).toInt() / 2;
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x),
+                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Waits until the window serves the document name (on page, or any page when 0), then turns
+// the page with a click on 下一页 and goes to the end with Ctrl+End; returns the page it was
+// on before the click.
+void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int page = 0) {
+    QJsonObject state;
+    QString problem;
+    const bool bound = testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        problem = windowprobe::ribbonProblem(state, name, kPages, page);
+        return problem.isEmpty();
+    });
+    ASSERT_TRUE(bound) << problem.toStdString();
+    const int before = windowprobe::viewPage(state);
+    ASSERT_LT(before, kPages);
+    ASSERT_TRUE(clickButton(windowprobe::button(state, QStringLiteral("下一页"))));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        problem = windowprobe::ribbonProblem(state, name, kPages, before + 1);
+        return problem.isEmpty();
+    })) << problem.toStdString();
+    // The keys reach the page view the click left the focus in.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")}));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        return windowprobe::viewPage(state) == kPages;
+    })) << QJsonDocument(state).toJson().toStdString();
+}
+
+struct StartKind {
+    const char* name;
+    bool returning;  // a start before this one, in the same home, opened and closed the file
+    int files;       // on the command line
+    bool handedOver; // the file comes from a second start
+};
+
+} // namespace
+
+TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    const StartKind kinds[] = {
+        {"fresh home, one file", false, 1, false},
+        {"returning user, one file", true, 1, false},
+        {"two files", false, 2, false},
+        {"no file, then a hand-over", false, 0, true},
+    };
+    for (const StartKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir root;
+        const QString first = writeDocument(root.path() + QStringLiteral("/第一篇.pdf"));
+        const QString second = writeDocument(root.path() + QStringLiteral("/second.pdf"));
+        const QString socket = root.path() + QStringLiteral("/probe");
+        const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                         QStringLiteral("PALIMO_UI_PROBE=") + socket};
+        if (kind.returning) {
+            ProgramRun before(root.path(), environment);
+            ASSERT_TRUE(before.start({first}));
+            clickNextAndGoToEnd(socket, QStringLiteral("第一篇"));
+            ASSERT_TRUE(before.signalAndWait(SIGTERM));
+        }
+        ProgramRun run(root.path(), environment);
+        const QStringList files = kind.files == 2   ? QStringList{first, second}
+                                  : kind.files == 1 ? QStringList{first}
+                                                    : QStringList{};
+        ASSERT_TRUE(run.start(files));
+        ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: ready")))
+            << run.output().toStdString();
+        if (kind.handedOver) {
+            ProgramRun again(root.path(), environment);
+            ASSERT_TRUE(again.start({second}));
+            ASSERT_TRUE(again.waitForFinished());
+        }
+        // The document in front: the last one named, or the one handed over. A returning user
+        // comes back to the last page, where the first start ended; the test starts it there
+        // from page 1 again with Ctrl+Home.
+        const QString front = kind.files == 1 ? QStringLiteral("第一篇") : QStringLiteral("second");
+        if (kind.returning) {
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                return windowprobe::ribbonProblem(windowprobe::read(socket), front, kPages, kPages)
+                    .isEmpty();
+            })) << windowprobe::ribbonProblem(windowprobe::read(socket), front, kPages, kPages)
+                       .toStdString();
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
+            clickNextAndGoToEnd(socket, front, 1);
+        } else {
+            clickNextAndGoToEnd(socket, front, 1);
+        }
+        ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+}
