@@ -41,12 +41,16 @@ QJsonValue activeView(QWidget* window) {
                        {QStringLiteral("zoom"), view->zoomPercent()}};
 }
 
+// In the screen's own pixels, as pointer events name them: Qt's coordinates are scaled by the
+// screen's pixel ratio (1.04 on a 100 dpi X server).
 QJsonObject screenRect(QWidget* widget, const QRect& rect) {
+    const qreal ratio = widget->devicePixelRatioF();
     const QPoint at = widget->mapToGlobal(rect.topLeft());
-    return QJsonObject{{QStringLiteral("x"), at.x()},
-                       {QStringLiteral("y"), at.y()},
-                       {QStringLiteral("w"), rect.width()},
-                       {QStringLiteral("h"), rect.height()}};
+    const auto pixels = [ratio](int logical) { return qRound(logical * ratio); };
+    return QJsonObject{{QStringLiteral("x"), pixels(at.x())},
+                       {QStringLiteral("y"), pixels(at.y())},
+                       {QStringLiteral("w"), pixels(rect.width())},
+                       {QStringLiteral("h"), pixels(rect.height())}};
 }
 
 QJsonArray tabRects(QTabBar* bar) {

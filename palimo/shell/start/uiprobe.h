@@ -9,7 +9,7 @@
 //   tabs     the title bar's tabs: {text, x, y, w, h}; currentTab its current index (0 is
 //            home); ribbonTabs the ribbon's tabs: {text, x, y, w, h}
 //   buttons  every shown button with a text or a name: {text, name, enabled, x, y, w, h}
-//   (places and sizes in screen coordinates)
+//   (places and sizes in the screen's pixels, as pointer events give them)
 // It changes nothing in the window. GUI thread only; the server is a child of window.
 class QWidget;
 

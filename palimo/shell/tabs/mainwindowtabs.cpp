@@ -8,22 +8,22 @@
 
 #include "foundation/widgets/themehelper.h"
 
-#include "foundation/widgets/fullscreenbutton.h"
 #include "document/mdichild.h"
+#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "home/hometab.h"
+#include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainribbon.h"
-#include "web/showurlform.h"
-#include "foundation/widgets/stylemdiarea.h"
-#include "pageview/view/pagerender.h"
 #include "ribbon/bar/mainwindowribbon.h"
-#include "saribbonbar.h"
 #include "ribbon/window/mdichildproxy.h"
+#include "saribbonbar.h"
 #include "search/find/searchdialog.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/framelessresizer.h"
 #include "shell/window/nativeframefilter.h"
-#include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "web/showurlform.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -265,11 +265,9 @@ void MainWindow::onTitleTabChanged(int position) {
         m_pageStack->setCurrentIndex(m_pageStack->count() > 2 ? 1 : 0);
     if (position != 0)
         setServicePanelVisible(true);
-    const int index = position - 1;
-    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
-    if (index < 0 || !m_mdiTabBar || index >= m_mdiTabBar->count() || index >= subs.size())
+    QMdiSubWindow* target = documentWindowAt(position);
+    if (!target)
         return;
-    QMdiSubWindow* target = subs.at(index);
     QMdiSubWindow* previous = m_mdiArea->activeSubWindow();
     if (previous && previous != target) {
         auto* left = qobject_cast<MdiChildProxy*>(previous->widget());
@@ -473,15 +471,13 @@ void MainWindow::updateWindowMenu() {
         if (++number >= 9)
             break;
         PageRender* view = child->getPageRender(0);
-        QAction* entry = m_windowMenu->addAction(
-            QStringLiteral("&%1 %2").arg(QString::number(number),
-                                         view ? view->getFileBaseName() : QString()));
+        QAction* entry = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(
+            QString::number(number), view ? view->getFileBaseName() : QString()));
         entry->setCheckable(true);
         entry->setChecked(child == active);
         const QPointer<QMdiSubWindow> target(sub);
-        connect(entry, &QAction::triggered, this, [this, target] {
-            setActiveSubWindow(static_cast<QWidget*>(target.data()));
-        });
+        connect(entry, &QAction::triggered, this,
+                [this, target] { setActiveSubWindow(static_cast<QWidget*>(target.data())); });
     }
 }
 

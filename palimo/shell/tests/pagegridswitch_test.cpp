@@ -9,9 +9,10 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
-#include <eventwait.h>
 #include <QAbstractButton>
+#include <QStatusBar>
 #include <QTabBar>
+#include <eventwait.h>
 
 namespace {
 
@@ -92,8 +93,37 @@ TEST_F(PageGridSwitch, ThePageViewComesBackWhateverTheOrderOfSwitches) {
             if (onGridTab())
                 step("main");
             PageRender* view = window->activeMdiChild()->getPageRender(0);
-            EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, testsupport::kEventDeadlineMs))
+            EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); },
+                                        testsupport::kEventDeadlineMs))
                 << c.name << ", document " << tab;
         }
     }
+}
+
+// The document area also activates windows of its own accord: the first home page starts the
+// web engine, which activates the main window again and moves the focus, while the user may
+// already have clicked a document's tab. Here the focus lands in the document behind, as it did
+// then, right after the click on the tab of the one in front: the area stays with the tab's
+// document, its grid and its name in the status bar.
+TEST_F(PageGridSwitch, TheAreaStaysWithTheSelectedTabWhenTheFocusLandsBehindIt) {
+    PageRender* first = open(makePdf("first.pdf", 4));
+    PageRender* second = open(makePdf("second.pdf", 4));
+    ASSERT_TRUE(first && second);
+    step("2");
+    step("grid");
+    step("home");
+    step("2");
+    const auto secondInFront = [this, second] {
+        MdiChild* child = window->activeMdiChild();
+        auto* status = window->findChild<QStatusBar*>();
+        return child && child->getPageRender(0) == second && status &&
+               status->currentMessage() == QStringLiteral("second");
+    };
+    ASSERT_TRUE(QTest::qWaitFor(secondInFront, testsupport::kEventDeadlineMs));
+    first->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(secondInFront, testsupport::kEventDeadlineMs));
+    EXPECT_EQ(window->titleBar()->currentTab(), 2);
+    EXPECT_TRUE(onGridTab());
+    EXPECT_TRUE(shownDocumentFollowsTheRibbon());
 }

@@ -781,6 +781,11 @@ private:
     // when its open will go to the engine; the path the open will take it by, else empty.
     QString openAheadOfWindow(const QString& fileName);
     void reportOpenFailure(void* openContext);
+    // Turns an activation the document area made of its own accord back to the document of the
+    // title bar's current tab.
+    void keepAreaWithTab(QMdiSubWindow* window);
+    // The document window of a title-bar tab position (1 is the first document), or null.
+    QMdiSubWindow* documentWindowAt(int position) const;
     QMdiSubWindow* createMdiChild(const QString& fileName, void* hFile, void* hError,
                                   const QString& lastOpenPosInfo, const QString& displayPath);
     // EPUB books (mainwindowepub.cpp): the book window for epub, else the document window.

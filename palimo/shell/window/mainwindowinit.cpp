@@ -40,6 +40,7 @@
 #include <QFrame>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -200,6 +201,7 @@ void MainWindow::initMdiArea() {
     // the ribbon's state rules, which ask the new window's view, and the view answers only
     // once it is the current one.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        keepAreaWithTab(window);
         m_currentDocumentWindow.store(currentMdiChild());
         updateRibbonForWindow(window);
         hideUnpinnedTranslatePopup();
@@ -213,6 +215,37 @@ void MainWindow::initMdiArea() {
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
     });
+}
+
+// The title bar's current tab says which document is in front. The area also activates windows
+// of its own accord, by its own order: when it is shown again, when the main window is activated
+// again, when the focus lands in a document behind the front one (the start of the web engine
+// for the first home page does all three while the user may already be clicking a tab). Such an
+// activation is turned back to the tab's document. A window without a tab yet is one being
+// added, whose tab comes next.
+void MainWindow::keepAreaWithTab(QMdiSubWindow* window) {
+    if (!window || !m_titleBar || m_pageStack->currentWidget() != m_documentContainer)
+        return;
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (subs.indexOf(window) + 1 >= m_titleBar->tabCount())
+        return;
+    QPointer<QMdiSubWindow> chosen = documentWindowAt(m_titleBar->currentTab());
+    if (!chosen || chosen == window)
+        return;
+    QTimer::singleShot(0, this, [this, chosen] {
+        if (chosen && chosen == documentWindowAt(m_titleBar->currentTab()) &&
+            m_pageStack->currentWidget() == m_documentContainer &&
+            m_mdiArea->activeSubWindow() != chosen)
+            m_mdiArea->setActiveSubWindow(chosen);
+    });
+}
+
+QMdiSubWindow* MainWindow::documentWindowAt(int position) const {
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    const int index = position - 1;
+    if (index < 0 || !m_mdiTabBar || index >= m_mdiTabBar->count() || index >= subs.size())
+        return nullptr;
+    return subs.at(index);
 }
 
 void MainWindow::initFullscreenButton() {
