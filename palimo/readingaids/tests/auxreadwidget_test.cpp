@@ -3,11 +3,11 @@
 // main window, the information tab of a document window showing that document's result, looked
 // up and corrected through the stand-in.
 #include "analysedmainwindow.h"
-#include "panelfixture.h"
 #include "document/mdichild.h"
 #include "document/pageleftarea.h"
 #include "foundation/widgets/toast.h"
 #include "pageview/render/documentrelease.h"
+#include "panelfixture.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "readingaids/info/xmlutils.h"
@@ -60,9 +60,10 @@ TEST_F(Panel, CopyPutsEveryFieldOnTheClipboard) {
     showPanel();
     form().label_doi2->setText("10.1/x");
     form().pbt_copy->click();
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              "类型\n其他\n\n标题\n标题\n\n作者\n甲\n乙\n\n\n来源\n\n\nDOI\n10.1/x\n\n发表时间\n\n\n"
-              "期\n\n\n摘要\n摘要正文\n\n关键词\nK1\nK2\n");
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        "类型\n其他\n\n标题\n标题\n\n作者\n甲\n乙\n\n\n来源\n\n\nDOI\n10.1/x\n\n发表时间\n\n\n"
+        "期\n\n\n摘要\n摘要正文\n\n关键词\nK1\nK2\n");
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "所选内容已复制到剪切板");
 }
 
@@ -108,7 +109,9 @@ TEST_F(Panel, FileSizesAcrossTheMegabyteBoundary) {
     const struct {
         qint64 bytes;
         const char* text;
-    } cases[] = {{1536, "1.50 KB"}, {1048575, "1024.00 KB"}, {1048576, "1.00 MB"},
+    } cases[] = {{1536, "1.50 KB"},
+                 {1048575, "1024.00 KB"},
+                 {1048576, "1.00 MB"},
                  {3 * 1048576 / 2, "1.50 MB"}};
     for (const auto& c : cases) {
         document = dir.filePath(QString("size%1.bin").arg(c.bytes));
@@ -160,9 +163,15 @@ TEST_F(InformationTab, ActivatingTabFourShowsLooksUpAndCorrectsTheResult) {
     pdf.addPage(300, 400);
     pdf.text(40, 60, 14, "Tab four");
     pdf.save(document.toStdString());
+    BackGroundTask* task = window->backgroundTask();
+    QSignalSpy ownRuns(task, &BackGroundTask::SigCreateAuxReadFinished);
     ASSERT_EQ(window->openFile(document), 1);
     auto* child = qobject_cast<MdiChild*>(window->findMdiChild(document)->widget());
     ASSERT_NE(child, nullptr);
+    // The open queues the document's own analysis; its stand-in ends with nothing, and the
+    // report of that end must not come after the results this test hands over (on a loaded
+    // machine it came after them and emptied the panel).
+    ASSERT_TRUE(waitUntil([&] { return !ownRuns.isEmpty(); }));
     AuxReadWidget* info = child->auxReadWidget();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->parentWidget(), child->leftArea()->widget(PageLeftArea::DocumentInfo));
@@ -170,9 +179,10 @@ TEST_F(InformationTab, ActivatingTabFourShowsLooksUpAndCorrectsTheResult) {
 
     writeCommon(true);
     writeResult("提取的标题", {"作者甲"});
-    services.route("POST", "/dededeziz/odata/search",
-                   FakeReply::json(R"({"count":1,"datas":[{"type":"JNLA","title":"发表的标题","creator":"作者甲;作者乙"}]})"));
-    BackGroundTask* task = window->backgroundTask();
+    services.route(
+        "POST", "/dededeziz/odata/search",
+        FakeReply::json(
+            R"({"count":1,"datas":[{"type":"JNLA","title":"发表的标题","creator":"作者甲;作者乙"}]})"));
     emit task->SigCommonDatasFinished(dir.path(), common, child->filePath());
     emit task->SigCreateAuxReadFinished(dir.path(), result, child->filePath());
     spin(100);
