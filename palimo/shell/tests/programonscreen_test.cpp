@@ -9,6 +9,10 @@
 #include <pdffixture.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -24,6 +28,9 @@ QString writeDocument(const QString& path) {
     for (int page = 1; page <= kPages; ++page) {
         pdf.addPage(400, 500);
         pdf.text(40, 100, 14, "page " + std::to_string(page));
+        // The last page shows a block of its own: the screen proves the page was rendered.
+        if (page == kPages)
+            pdf.rect(50, 150, 300, 300, true, 0xFF00FF);
     }
     pdf.save(path.toStdString());
     return path;
@@ -42,9 +49,22 @@ bool clickButton(const QJsonObject& button) {
                     QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// Whether the screen shows the last page's magenta block (a good part of it at least).
+bool lastPageOnScreen() {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    int magenta = 0;
+    for (int y = 0; y < screen.height(); y += 4) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); x += 4)
+            magenta += qRed(line[x]) > 230 && qGreen(line[x]) < 30 && qBlue(line[x]) > 230;
+    }
+    return magenta > 500; // a 100-pixel square at least
+}
+
 // Waits until the window serves the document name (on page, or any page when 0), then turns
-// the page with a click on 下一页 and goes to the end with Ctrl+End; returns the page it was
-// on before the click.
+// the page with a click on 下一页 and goes to the end with Ctrl+End, where the last page must be
+// painted.
 void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int page = 0) {
     QJsonObject state;
     QString problem;
@@ -68,6 +88,7 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
         state = windowprobe::read(probeSocket);
         return windowprobe::viewPage(state) == kPages;
     })) << QJsonDocument(state).toJson().toStdString();
+    EXPECT_TRUE(testsupport::waitFor(lastPageOnScreen)) << "the last page was never painted";
 }
 
 struct StartKind {
