@@ -65,8 +65,20 @@ std::u16string_view trimmed(std::u16string_view text) {
 
 bool isRomanLetter(char16_t c) {
     switch (c) {
-    case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
-    case u'i': case u'v': case u'x': case u'l': case u'c': case u'd': case u'm':
+    case u'I':
+    case u'V':
+    case u'X':
+    case u'L':
+    case u'C':
+    case u'D':
+    case u'M':
+    case u'i':
+    case u'v':
+    case u'x':
+    case u'l':
+    case u'c':
+    case u'd':
+    case u'm':
         return true;
     default:
         return false;
@@ -339,20 +351,38 @@ bool startsWithFigureLabel(std::u16string_view text) {
 constexpr std::u16string_view kWholeHeadsCh[] = {u"摘要", u"目录", u"索引", u"引言", u"前言",
                                                  u"序言", u"后记", u"绪论", u"声明"};
 constexpr std::u16string_view kOpeningHeadsCh[] = {
-    u"参考文献", u"致谢",     u"谢辞",     u"附录",     u"结论",     u"结束语",   u"总结与展望",
-    u"作者简介", u"作者简历", u"个人简历", u"攻读",     u"在学期间", u"学位论文",
-    u"独创性声明", u"中文摘要", u"英文摘要", u"插图索引", u"表格索引", u"插图目录",
-    u"表格目录", u"图目录",   u"表目录",   u"图表目录", u"插图清单", u"符号说明",
-    u"符号表",   u"主要符号", u"缩略语",   u"术语表"};
+    u"参考文献",   u"致谢",       u"谢辞",     u"附录",     u"结论",     u"结束语",
+    u"总结与展望", u"作者简介",   u"作者简历", u"个人简历", u"攻读",     u"在学期间",
+    u"学位论文",   u"独创性声明", u"中文摘要", u"英文摘要", u"插图索引", u"表格索引",
+    u"插图目录",   u"表格目录",   u"图目录",   u"表目录",   u"图表目录", u"插图清单",
+    u"符号说明",   u"符号表",     u"主要符号", u"缩略语",   u"术语表"};
 // Chapter words and the headings of the front and end matter, in lower case.
-constexpr std::u16string_view kHeadWordsEn[] = {
-    u"chapter",      u"part",         u"section",          u"appendix",
-    u"appendices",   u"abstract",     u"contents",         u"references",
-    u"bibliography", u"acknowledgements", u"acknowledgments", u"acknowledgement",
-    u"acknowledgment", u"preface",    u"foreword",         u"introduction",
-    u"conclusion",   u"conclusions",  u"summary",          u"index",
-    u"glossary",     u"nomenclature", u"list",             u"publications",
-    u"vita",         u"declaration"};
+constexpr std::u16string_view kHeadWordsEn[] = {u"chapter",
+                                                u"part",
+                                                u"section",
+                                                u"appendix",
+                                                u"appendices",
+                                                u"abstract",
+                                                u"contents",
+                                                u"references",
+                                                u"bibliography",
+                                                u"acknowledgements",
+                                                u"acknowledgments",
+                                                u"acknowledgement",
+                                                u"acknowledgment",
+                                                u"preface",
+                                                u"foreword",
+                                                u"introduction",
+                                                u"conclusion",
+                                                u"conclusions",
+                                                u"summary",
+                                                u"index",
+                                                u"glossary",
+                                                u"nomenclature",
+                                                u"list",
+                                                u"publications",
+                                                u"vita",
+                                                u"declaration"};
 
 // The line starts the way an entry does: a heading number (3 方法, 3.2, 12、结论, 2引言, 一、,
 // IV.), a chapter word (第三章, 第二部分, Chapter 3, Part II) or a heading of the front or end
@@ -429,6 +459,11 @@ struct Contents {
     // headings there, but for the heads themselves (page and item index).
     std::set<int32_t> contentsPages;
     std::map<int32_t, std::set<size_t>> heads;
+    // The lines read as entries on each contents page (item indices): a heading set in the
+    // entries' own size must not be found in its own contents line.
+    std::map<int32_t, std::set<size_t>> entryLines;
+    // The entries' size as the first pass settled it (size changes in the second pass).
+    float entrySize = 0.0f;
 
     // The page in hand: the left edges of its contents columns (taken per page: facing pages
     // may have other margins), for each item the index of the number item on its row or -1,
@@ -567,9 +602,9 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& 
         const LayoutItem& item = page.items[i];
         const std::vector<LayoutWord>& words = item.words;
         std::vector<size_t> starts = {0}; // the first word of each piece
-        const bool placed = item.isText() && item.hasRect &&
-                            std::all_of(words.begin(), words.end(),
-                                        [](const LayoutWord& w) { return w.hasRect; });
+        const bool placed =
+            item.isText() && item.hasRect &&
+            std::all_of(words.begin(), words.end(), [](const LayoutWord& w) { return w.hasRect; });
         for (size_t k = 1; placed && k < words.size(); ++k)
             for (double edge : edges)
                 if (words[k - 1].rect.xMin < edge - 0.5 && words[k].rect.xMin >= edge - 0.5) {
@@ -736,8 +771,8 @@ int32_t linePage(std::u16string_view text, const LayoutItem* number) {
 // way an entry does.
 bool continuesEntry(const Contents& c, const Contents::Above& above, const LayoutItem& item,
                     size_t column, bool numbered) {
-    if (c.entries.empty() || c.numbered.back() || !above.entry ||
-        above.page != item.rect.pageNum || above.column != column)
+    if (c.entries.empty() || c.numbered.back() || !above.entry || above.page != item.rect.pageNum ||
+        above.column != column)
         return false;
     if (!numbered && std::find(c.numbered.begin(), c.numbered.end(), true) == c.numbered.end())
         return false;
@@ -801,26 +836,32 @@ void notePitch(Contents& c, const LayoutPage& page) {
 // The page's entry lines, once all its number items are known: the columns one after the other,
 // each in reading order.
 void readTakenLines(Contents& c, const LayoutPage& page) {
-    std::stable_sort(c.taken.begin(), c.taken.end(),
-                     [](const Contents::Taken& a, const Contents::Taken& b) {
-                         return a.column < b.column;
-                     });
+    std::stable_sort(
+        c.taken.begin(), c.taken.end(),
+        [](const Contents::Taken& a, const Contents::Taken& b) { return a.column < b.column; });
     notePitch(c, page);
     for (const Contents::Taken& t : c.taken) {
         if (c.stop)
             break;
         readEntryLine(c, page, t);
+        c.entryLines[page.pageNum].insert(c.origin.empty() ? t.item : c.origin[t.item]);
     }
     c.taken.clear();
 }
 
 // The first numbered entry's title stands again (first is not -1), or, with no numbered entry,
-// a line larger than the entries follows them.
-bool bodyStartsAt(const Contents& c, std::u16string_view text, float s, bool anyLength) {
+// a line larger than the entries follows them. A page number (one of the contents' number
+// column, often set a little larger than the titles, or a page's own) and a line in the page's
+// header or footer band (a running head may repeat the first entry) are never the body's start.
+bool bodyStartsAt(const Contents& c, const LayoutPage& page, size_t index, float s,
+                  bool anyLength) {
+    const LayoutItem& item = page.items[index];
+    if (columnPageNumber(item.text) >= 0 || inPageMarginBand(item.rect, page.oriHeight))
+        return false;
     if (c.first == -1)
         return c.size > 0.0f && s > c.size + 1.0f;
     const std::u16string& entry = c.entries[static_cast<size_t>(c.first)];
-    return keepable(text, false) == entry || (anyLength && readsAs(text, entry));
+    return keepable(item.text, false) == entry || (anyLength && readsAs(item.text, entry));
 }
 
 void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s) {
@@ -828,7 +869,7 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
     // Past the contents pages the body's first heading is looked for in lines of any length:
     // a chapter word, its title and a note in brackets easily reach ten units.
     if (c.phase == Contents::Phase::Past) {
-        c.stop = bodyStartsAt(c, item.text, s, true);
+        c.stop = bodyStartsAt(c, page, index, s, true);
         return;
     }
     if (item.text.size() < 10) {
@@ -839,7 +880,7 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
             c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
-        if (bodyStartsAt(c, item.text, s, false)) {
+        if (!c.isNumber[index] && bodyStartsAt(c, page, index, s, false)) {
             c.stop = true;
             return;
         }
@@ -868,17 +909,43 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
         c.numberOf = std::move(look.number);
         c.isNumber = std::move(look.isNumber);
     }
-    for (size_t i = 0; i < view->items.size(); ++i) {
-        const LayoutItem& item = view->items[i];
+    const bool numberedBefore = c.first != -1;
+    size_t at = 0;
+    for (; at < view->items.size(); ++at) {
+        const LayoutItem& item = view->items[at];
         if (!item.isText())
             continue;
         if (!item.hasRectAndFirstFont())
             return -1;
-        readContentsLine(c, *view, i, item.firstSize());
+        readContentsLine(c, *view, at, item.firstSize());
         if (c.stop)
             break;
     }
+    // The body may start on a contents page (its first heading below the entries): the entry
+    // lines taken before the stop are still the contents'.
+    const bool stopped = c.stop;
+    c.stop = false;
     readTakenLines(c, *view);
+    if (c.stop || !stopped)
+        return 0;
+    c.stop = true;
+    // A larger line stopped a page whose entries were not formed yet. Now that they are, it is
+    // the body's start only when it repeats the first numbered entry; else (another list's head
+    // on the contents page) the first entry's heading is looked for past the contents.
+    c.computeFirst();
+    if (numberedBefore || c.first == -1 || c.phase == Contents::Phase::Past ||
+        readsAs(view->items[at].text, c.entries[static_cast<size_t>(c.first)]))
+        return 0;
+    c.stop = false;
+    c.phase = Contents::Phase::Past;
+    for (++at; at < view->items.size() && !c.stop; ++at) {
+        const LayoutItem& item = view->items[at];
+        if (!item.isText())
+            continue;
+        if (!item.hasRectAndFirstFont())
+            return -1;
+        readContentsLine(c, *view, at, item.firstSize());
+    }
     return 0;
 }
 
@@ -894,6 +961,16 @@ int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
     return 0;
 }
 
+// A body line that may be an entry's heading: set at least in the entries' size; in their very
+// size (contents printed at the headings' own size) not in the page's header or footer band,
+// where a running head repeats a chapter's title.
+bool mayBeHeading(const LayoutItem& item, double pageHeight, float atLeast, float entrySize) {
+    const float s = item.firstSize();
+    if (s < atLeast)
+        return false;
+    return s >= entrySize + 0.1f || !inPageMarginBand(item.rect, pageHeight);
+}
+
 // No line past the contents repeated the first numbered entry (its heading may differ from its
 // contents line, or run over two lines): the offset between printed and physical page numbers
 // on which most numbered entries found exactly in the body agree, the smaller on a tie. False
@@ -905,7 +982,7 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
         if (page.pageNum <= contentsEnd)
             continue;
         for (const LayoutItem& item : page.items) {
-            if (!item.isText() || item.firstSize() < c.size + 0.1f)
+            if (!item.isText() || !mayBeHeading(item, page.oriHeight, c.size, c.size))
                 continue;
             for (size_t i = 0; i < c.entries.size(); ++i)
                 if (c.pages[i] >= 1 && readsAs(item.text, c.entries[i]))
@@ -926,11 +1003,11 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
 // 3), or else the offset most entries agree on. Never the last page for want of a stop: the
 // last page the first pass visited is only the body's start when a heading stopped it there.
 void placeBody(const std::vector<LayoutPage>& pages, Contents& c) {
+    c.computeFirst(); // the stop's page may have formed the first entries
     if (c.stop) {
         c.offset = c.stopPage - (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
     }
-    c.computeFirst();
     int32_t offset = 0;
     if (agreedOffset(pages, c, offset)) {
         c.offset = offset;
@@ -994,10 +1071,10 @@ bool onOwnPage(const Locator& l, size_t entry, int32_t pageNum) {
     return l.c.pages[entry] >= 1 && l.c.pages[entry] == pageNum;
 }
 
-void locateLine(Locator& l, const LayoutItem& item) {
+void locateLine(Locator& l, const LayoutItem& item, double pageHeight) {
     const LayoutWord& word = item.words.front();
     const float s = word.size;
-    if (s < l.c.size)
+    if (!mayBeHeading(item, pageHeight, l.c.size, l.c.entrySize))
         return;
     l.text += item.text;
     const int32_t pageNum = item.rect.pageNum;
@@ -1061,24 +1138,26 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
                     return -1;
                 l.text.clear();
                 const size_t stored = l.catalogs.size();
-                locateLine(l, item);
+                locateLine(l, item, page.oriHeight);
                 if (l.catalogs.size() != stored)
                     l.resume = {p, i + 1};
             }
             continue;
         }
         l.text.clear();
+        // The contents lines themselves are no headings (the body may start on a contents page).
+        const auto own = c.entryLines.find(page.pageNum);
         for (size_t i = from; i < page.items.size(); ++i) {
             if (l.done())
                 break;
             const LayoutItem& item = page.items[i];
-            if (!item.isText())
+            if (!item.isText() || (own != c.entryLines.end() && own->second.count(i) != 0))
                 continue;
             if (item.words.empty() || !item.words.front().hasRect ||
                 !item.words.front().hasFontInfo)
                 return -1;
             const size_t stored = l.catalogs.size();
-            locateLine(l, item);
+            locateLine(l, item, page.oriHeight);
             if (l.catalogs.size() != stored)
                 l.resume = {p, i + 1};
         }
@@ -1116,7 +1195,7 @@ int32_t placeEntries(const std::vector<LayoutPage>& pages, Contents& contents,
             if (value > lastPage || value < 1)
                 value = 0;
         }
-    contents.size += 0.1f;
+    contents.entrySize = contents.size;
     if (locateHeadings(pages, contents, catalogs) != 0)
         return -1;
     EXTRACT_INFO(kWhere, "函数 getDissertationCatalogs() 执行结束");
@@ -1187,12 +1266,11 @@ void DissertationCatalogReader::addPage(LayoutPage page) {
     }
     // The second pass takes the items of a contents page by their index.
     if (settled && c.contentsPages.count(page.pageNum) == 0) {
-        const float smallest = c.size + 0.1f;
-        page.items.erase(std::remove_if(page.items.begin(), page.items.end(),
-                                        [smallest](const LayoutItem& item) {
-                                            return !matters(item, smallest);
-                                        }),
-                         page.items.end());
+        const float smallest = c.size;
+        page.items.erase(
+            std::remove_if(page.items.begin(), page.items.end(),
+                           [smallest](const LayoutItem& item) { return !matters(item, smallest); }),
+            page.items.end());
     }
     for (LayoutItem& item : page.items)
         keepFirstWord(item);

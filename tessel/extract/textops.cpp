@@ -199,6 +199,13 @@ bool isLetterSpaced(std::u16string_view text) {
     return tokens + run >= 2;
 }
 
+bool inPageMarginBand(const ExtractRect& rect, double pageHeight) {
+    constexpr double kBand = 0.08;
+    if (!(pageHeight > 0.0))
+        return false;
+    return rect.yMax <= kBand * pageHeight || rect.yMin >= (1.0 - kBand) * pageHeight;
+}
+
 std::u16string multiByteToWide(std::string narrow) {
     return Utf8ToUtf16(narrow);
 }

@@ -65,6 +65,12 @@ bool blankAtLineJoin(std::u16string_view before, std::u16string_view after);
 // letter-spaced text such as "T H E".
 bool isLetterSpaced(std::u16string_view text);
 
+// --- page bands ---
+// The rectangle lies in the page's header or footer band (its top or bottom 8 %), where running
+// heads, running footers and page numbers stand, never a heading. False when the page height is
+// unknown.
+bool inPageMarginBand(const ExtractRect& rect, double pageHeight);
+
 // --- paths ---
 // A narrow path (UTF-8, the platform's narrow encoding) as UTF-16. Never changes the process
 // locale; malformed bytes become U+FFFD.

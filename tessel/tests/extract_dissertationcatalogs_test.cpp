@@ -111,12 +111,18 @@ TextLineXml templateThesis() {
         double left;
     };
     const Line body[] = {
-        {"第一章 绪论", "1", 72},          {"1.1 研究背景", "1", 84},
-        {"第二 相关工作", "4", 72},        {"第三章 文本表示方法", "8", 72},
-        {"第四章 基于深度学习的分类模型", "11", 72}, {"4.1 模型结构", "11", 84},
-        {"第五章 实验与分析", "14", 72},    {"第六章 总结与展望", "17", 72},
-        {"参考文献", "19", 72},            {"附录 A 数据集说明", "22", 72},
-        {"致谢", "40", 72},                {"攻读博士学位期间发表的论文", "24", 72},
+        {"第一章 绪论", "1", 72},
+        {"1.1 研究背景", "1", 84},
+        {"第二 相关工作", "4", 72},
+        {"第三章 文本表示方法", "8", 72},
+        {"第四章 基于深度学习的分类模型", "11", 72},
+        {"4.1 模型结构", "11", 84},
+        {"第五章 实验与分析", "14", 72},
+        {"第六章 总结与展望", "17", 72},
+        {"参考文献", "19", 72},
+        {"附录 A 数据集说明", "22", 72},
+        {"致谢", "40", 72},
+        {"攻读博士学位期间发表的论文", "24", 72},
     };
     for (const Line& line : body) {
         if (y > 760) {
@@ -133,9 +139,15 @@ TextLineXml templateThesis() {
     x.text("RNN 循环神经网络", {72, 116, 520, 128}, 12);
 
     const std::pair<int, const char*> headings[] = {
-        {7, "第一章 绪论"},          {10, "第二章 相关工作"},   {14, "第三章 文本表示方法"},
-        {17, "第四章 基于深度学习的分类模型"}, {20, "第五章 实验与分析"}, {23, "第六章 总结与展望"},
-        {25, "参考文献"},            {28, "附录 A 数据集说明"}, {29, "致谢"},
+        {7, "第一章 绪论"},
+        {10, "第二章 相关工作"},
+        {14, "第三章 文本表示方法"},
+        {17, "第四章 基于深度学习的分类模型"},
+        {20, "第五章 实验与分析"},
+        {23, "第六章 总结与展望"},
+        {25, "参考文献"},
+        {28, "附录 A 数据集说明"},
+        {29, "致谢"},
         {30, "攻读博士学位期间发表的论文"},
     };
     size_t next = 0;
@@ -161,19 +173,19 @@ TEST(DissertationCatalogs, TemplateThesisWithSpacedLeadersAndMarginNumbers) {
     // 第二章 is worded 第二 in the contents and is left out; every other heading stands on its
     // own page, 致谢 (printed 40, past the end) found by searching the body.
     expectCatalogOf(templateThesis(), {
-        {"摘要", 2},
-        {"Abstract", 3},
-        {"本论文专用术语的注释表", 6},
-        {"第一章 绪论", 7},
-        {"第三章 文本表示方法", 14},
-        {"第四章 基于深度学习的分类模型", 17},
-        {"第五章 实验与分析", 20},
-        {"第六章 总结与展望", 23},
-        {"参考文献", 25},
-        {"附录 A 数据集说明", 28},
-        {"致谢", 29},
-        {"攻读博士学位期间发表的论文", 30},
-    });
+                                          {"摘要", 2},
+                                          {"Abstract", 3},
+                                          {"本论文专用术语的注释表", 6},
+                                          {"第一章 绪论", 7},
+                                          {"第三章 文本表示方法", 14},
+                                          {"第四章 基于深度学习的分类模型", 17},
+                                          {"第五章 实验与分析", 20},
+                                          {"第六章 总结与展望", 23},
+                                          {"参考文献", 25},
+                                          {"附录 A 数据集说明", 28},
+                                          {"致谢", 29},
+                                          {"攻读博士学位期间发表的论文", 30},
+                                      });
 }
 
 TEST(DissertationCatalogs, LeaderFormsAndLowerCaseRomanNumbers) {
@@ -210,15 +222,18 @@ TEST(DissertationCatalogs, ContentsThenBodyHeadings) {
     EXPECT_EQ(h.catalogs.size(), 3u);
 }
 
+// Headings in the entries' own size or larger are found; smaller ones are not.
 TEST(DissertationCatalogs, HeadingSizeAgainstTheEntries) {
-    CMarkup slightly = thesis(12.1).document();
     Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(slightly), 0);
-    EXPECT_EQ(h.catalogs.size(), 3u);
+    for (double size : {12.1, 12.0}) {
+        CMarkup doc = thesis(size).document();
+        EXPECT_EQ(h.getDissertationCatalogs(doc), 0) << size;
+        EXPECT_EQ(h.catalogs.size(), 3u) << size;
+    }
 
-    CMarkup same = thesis(12).document();
+    CMarkup smaller = thesis(11).document();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(h.getDissertationCatalogs(same), -1);
+    EXPECT_EQ(h.getDissertationCatalogs(smaller), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(h.catalogs.empty());
 }
@@ -276,7 +291,9 @@ TEST(DissertationCatalogs, BodyStartWithoutTheFirstHeadingInOneLine) {
          {{4, {"第一章", "绪论"}}, {7, {"第二章", "方法"}}, {9, {"第三章", "实验"}}},
          {{"第一章绪论", 4}, {"第二章方法", 7}, {"第三章实验", 9}}},
         {"the agreeing entries outvote a stray one",
-         {{4, {"第一章", "绪论"}}, {5, {"第三章 实验"}}, {7, {"第二章 方法"}},
+         {{4, {"第一章", "绪论"}},
+          {5, {"第三章 实验"}},
+          {7, {"第二章 方法"}},
           {9, {"第三章 实验"}}},
          {{"第一章绪论", 4}, {"第二章 方法", 7}, {"第三章 实验", 9}}},
     };
@@ -717,5 +734,70 @@ TEST(DissertationCatalogs, LatinEntriesWithoutCase) {
         x.text("This thesis studies text classification.", {72, 100, 520, 112}, 12);
         bodyPages(x, 4, 8, 3, {{4, c.body[1]}, {7, c.body[2]}});
         expectCatalogOf(x, {{c.body[0], 3}, {c.body[1], 4}, {c.body[2], 7}});
+    }
+}
+
+// Contents shapes whose reading used to stop early on the contents page and lose every entry:
+// page numbers set a little larger than the titles, the first chapter's heading below the
+// entries on the contents page, contents printed in the headings' own size, and a running head
+// on the second contents page that repeats the first entry.
+TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
+    const struct {
+        const char* name;
+        double entrySize;
+        double numberSize; // 0: the number ends the line after leaders; else an item of its own
+        double headingSize;
+        bool firstOnContentsPage; // the first chapter starts below the entries
+        bool runningHead;         // the contents go on to a second page headed by 第一章 绪论
+    } cases[] = {
+        {"page numbers 1 pt larger", 10.5, 12, 16, false, false},
+        {"page numbers 1 pt larger, the first heading on the contents page", 10.5, 12, 16, true,
+         false},
+        {"the first heading on the contents page", 12, 0, 16, true, false},
+        {"contents in the headings' size", 16, 0, 16, false, false},
+        {"contents in the headings' size, numbers apart", 16, 16, 16, false, false},
+        {"a running head repeating the first entry", 12, 0, 16, false, true},
+    };
+    const std::pair<const char*, int> rows[] = {
+        {"第一章 绪论", 1}, {"第二章 方法", 3}, {"第三章 实验", 5}, {"参考文献", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 80, 325, 96}, 20);
+        double y = 120;
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            if (c.runningHead && r == 2) {
+                x.page(3).text("第一章 绪论", {72, 30, 300, 40}, 9);
+                y = 120;
+            }
+            const std::string number = std::to_string(rows[r].second);
+            if (c.numberSize == 0) {
+                x.text(std::string(rows[r].first) + "……" + number, {72, y, 520, y + c.entrySize},
+                       c.entrySize);
+            } else {
+                x.text(rows[r].first, {72, y, 300, y + c.entrySize}, c.entrySize);
+                x.text(number, {505, y, 520, y + c.numberSize}, c.numberSize);
+            }
+            y += 2 * c.entrySize;
+        }
+        const int body = c.firstOnContentsPage ? 2 : c.runningHead ? 4 : 3;
+        if (c.firstOnContentsPage)
+            x.text("第一章 绪论", {72, 400, 300, 416}, c.headingSize);
+        for (int p = body; p <= body + 7; ++p) {
+            if (p != 2) {
+                x.page(p);
+                runningHead(x, p);
+            }
+            if (p != body && (p - body) % 2 == 0)
+                x.text(rows[(p - body) / 2].first, {72, 80, 300, 96}, c.headingSize);
+            else if (p == body && !c.firstOnContentsPage)
+                x.text(rows[0].first, {72, 80, 300, 96}, c.headingSize);
+            x.text("正文内容的一行文字", {72, 500, 520, 510.5}, 10.5);
+        }
+        expectCatalogOf(x, {{"第一章 绪论", body},
+                            {"第二章 方法", body + 2},
+                            {"第三章 实验", body + 4},
+                            {"参考文献", body + 6}});
     }
 }
