@@ -474,9 +474,12 @@ struct Contents {
     // The page's item each line stands for when lines holding two columns were cut; empty when
     // none was.
     std::vector<size_t> origin;
+    // Where the page's bands start (top to bottom), when full-width lines part its columns.
+    std::vector<double> bands;
     struct Taken {
         size_t item;
         size_t column;
+        size_t band = 0;
     };
     std::vector<Taken> taken;
     // The closest spacing of two contents lines met so far, 0 before two were met.
@@ -646,9 +649,42 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& 
 struct PageLook {
     bool contents = false;
     std::vector<double> columns;
+    std::vector<double> bands;   // the tops of full-width rows that part the columns
     std::vector<int32_t> number; // per item: the number item on its row, -1
     std::vector<bool> isNumber;  // per item: it is the number of a line on its row
 };
+
+// A row across the whole width of a two-column contents (a list of examples between them)
+// would merge the columns into one: when the rows without the full-width ones stand in two or
+// more columns, those are the page's columns, and each full-width row starts a band of its own,
+// read before the columns below it.
+void partBands(const std::vector<std::pair<double, double>>& spans, const std::vector<double>& tops,
+               PageLook& look) {
+    if (look.columns.size() >= 2 || spans.size() < 3)
+        return;
+    double left = spans.front().first;
+    double right = spans.front().second;
+    for (const auto& [l, r] : spans) {
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    std::vector<std::pair<double, double>> narrow;
+    std::vector<double> cuts;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].second - spans[i].first > 0.6 * (right - left))
+            cuts.push_back(tops[i]);
+        else
+            narrow.push_back(spans[i]);
+    }
+    if (cuts.empty() || narrow.size() < 4)
+        return;
+    std::vector<double> columns = columnEdges(std::move(narrow));
+    if (columns.size() < 2)
+        return;
+    look.columns = std::move(columns);
+    std::sort(cuts.begin(), cuts.end());
+    look.bands = std::move(cuts);
+}
 
 PageLook lookAtPage(const LayoutPage& page) {
     const std::vector<LayoutItem>& items = page.items;
@@ -706,6 +742,7 @@ PageLook lookAtPage(const LayoutPage& page) {
     size_t plainRows = 0;
     size_t labelRows = 0;
     std::vector<std::pair<double, double>> spans;
+    std::vector<double> tops; // of each span's row
     for (size_t l : lines) {
         const LayoutItem& line = items[l];
         const LayoutItem* number =
@@ -718,8 +755,10 @@ PageLook lookAtPage(const LayoutPage& page) {
         }
         ++(hasLeaders(line, number) ? leaderRows : plainRows);
         spans.emplace_back(line.rect.xMin, number != nullptr ? number->rect.xMax : line.rect.xMax);
+        tops.push_back(line.rect.yMin);
     }
-    look.columns = columnEdges(std::move(spans));
+    look.columns = columnEdges(spans);
+    partBands(spans, tops, look);
     if (labelRows > 0 && labelRows >= leaderRows + plainRows)
         return look;
     // Without leaders, rows ending in a number could be body text ("... in 2020"): they must
@@ -748,7 +787,9 @@ void takeLine(Contents& c, const LayoutPage& page, size_t index, float s) {
     if (column == c.columns.size())
         return;
     c.size = s;
-    c.taken.push_back({index, column});
+    const size_t band = static_cast<size_t>(
+        std::upper_bound(c.bands.begin(), c.bands.end(), item.rect.yMin + 0.5) - c.bands.begin());
+    c.taken.push_back({index, column, band});
 }
 
 // The printed page number of an entry line: that of the number item on its row, else the one
@@ -833,12 +874,13 @@ void notePitch(Contents& c, const LayoutPage& page) {
     }
 }
 
-// The page's entry lines, once all its number items are known: the columns one after the other,
-// each in reading order.
+// The page's entry lines, once all its number items are known: band after band (full-width rows
+// part them), in each the columns one after the other, each in reading order.
 void readTakenLines(Contents& c, const LayoutPage& page) {
-    std::stable_sort(
-        c.taken.begin(), c.taken.end(),
-        [](const Contents::Taken& a, const Contents::Taken& b) { return a.column < b.column; });
+    std::stable_sort(c.taken.begin(), c.taken.end(),
+                     [](const Contents::Taken& a, const Contents::Taken& b) {
+                         return a.band != b.band ? a.band < b.band : a.column < b.column;
+                     });
     notePitch(c, page);
     for (const Contents::Taken& t : c.taken) {
         if (c.stop)
@@ -906,6 +948,7 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
         else if (c.phase == Contents::Phase::Reading)
             c.contentsPages.insert(page.pageNum);
         c.columns = std::move(look.columns);
+        c.bands = std::move(look.bands);
         c.numberOf = std::move(look.number);
         c.isNumber = std::move(look.isNumber);
     }

@@ -801,3 +801,41 @@ TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
                             {"参考文献", body + 6}});
     }
 }
+
+// A row across both columns of a two-column contents parts them into bands: the columns are
+// still found (the row does not merge them into one), and the entries are read band after
+// band, each band's left column before its right one, the full-width row between.
+TEST(DissertationCatalogs, FullWidthRowBetweenTwoColumns) {
+    struct Cell {
+        const char* title;
+        int page;
+        double left;   // the title's left edge
+        double number; // the number's right edge
+    };
+    const double y0 = 100;
+    const std::vector<std::pair<double, std::vector<Cell>>> rows = {
+        {y0, {{"1 概述", 1, 60, 272}, {"3 配置", 5, 312, 524}}},
+        {y0 + 16, {{"2 安装", 3, 60, 272}, {"4 使用", 7, 312, 524}}},
+        {y0 + 32, {{"5 代码示例", 9, 60, 524}}},
+        {y0 + 48, {{"6 维护", 11, 60, 272}, {"8 附录", 15, 312, 524}}},
+        {y0 + 64, {{"7 故障处理", 13, 60, 272}, {"参考文献", 17, 312, 524}}},
+    };
+    TextLineXml x;
+    x.page(1).text("产品手册", {200, 100, 395, 120}, 22);
+    x.page(2).text("目录", {270, 60, 325, 76}, 16);
+    for (const auto& [y, cells] : rows)
+        for (const Cell& cell : cells) {
+            x.text(std::string(cell.title) + " · · · · · ·",
+                   {cell.left, y, cell.number - 20, y + 12}, 12);
+            x.text(std::to_string(cell.page), {cell.number - 12, y, cell.number, y + 12}, 12);
+        }
+    std::vector<std::pair<int, std::string>> headings;
+    std::vector<std::pair<std::string, int>> want;
+    for (const char* title : {"1 概述", "2 安装", "3 配置", "4 使用", "5 代码示例", "6 维护",
+                              "7 故障处理", "8 附录", "参考文献"}) {
+        headings.emplace_back(3 + 2 * static_cast<int>(want.size()), title);
+        want.emplace_back(title, headings.back().first);
+    }
+    bodyPages(x, 3, 20, 2, headings);
+    expectCatalogOf(x, want);
+}
