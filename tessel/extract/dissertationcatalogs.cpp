@@ -517,10 +517,13 @@ bool hasLeaders(const LayoutItem& line, const LayoutItem* number) {
            (number != nullptr && isLeader(trimmed(number->text).front()));
 }
 
-// 目录 in the margin of a contents page, maybe with the page's own number on its row; an entry
-// for the contents itself has leaders.
-bool isRunningHead(const LayoutItem& line, const LayoutItem* number) {
-    return isContentsHead(keepable(line.text, false)) && !hasLeaders(line, number);
+// 目录 in the margin of a contents page, maybe with the page's own number on its row. An entry
+// for the contents itself has leaders, or without them its page number, in the page's body.
+bool isRunningHead(const LayoutItem& line, const LayoutItem* number, double pageHeight) {
+    if (!isContentsHead(keepable(line.text, false)) || hasLeaders(line, number))
+        return false;
+    const bool numbered = number != nullptr || endsWithPageNumber(line.text);
+    return !numbered || inPageMarginBand(line.rect, pageHeight);
 }
 
 // The left edges of a page's contents columns from the horizontal spans of its rows: rows that
@@ -650,6 +653,7 @@ struct PageLook {
     bool contents = false;
     std::vector<double> columns;
     std::vector<double> bands;   // the tops of full-width rows that part the columns
+    bool goesOn = false;         // it may continue a contents begun on the pages before
     std::vector<int32_t> number; // per item: the number item on its row, -1
     std::vector<bool> isNumber;  // per item: it is the number of a line on its row
 };
@@ -747,7 +751,8 @@ PageLook lookAtPage(const LayoutPage& page) {
         const LayoutItem& line = items[l];
         const LayoutItem* number =
             look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
-        if ((number == nullptr && !endsWithPageNumber(line.text)) || isRunningHead(line, number))
+        if ((number == nullptr && !endsWithPageNumber(line.text)) ||
+            isRunningHead(line, number, page.oriHeight))
             continue;
         if (startsWithFigureLabel(line.text)) {
             ++labelRows;
@@ -764,7 +769,45 @@ PageLook lookAtPage(const LayoutPage& page) {
     // Without leaders, rows ending in a number could be body text ("... in 2020"): they must
     // make up half the page.
     look.contents = leaderRows > 0 || (plainRows >= 2 && 2 * plainRows >= lines.size());
+    // A contents printed without leaders may end on a page of a single row: it goes on there
+    // when its rows make up half the lines of the page's body.
+    size_t bodyLines = 0;
+    for (size_t l : lines)
+        bodyLines += inPageMarginBand(items[l].rect, page.oriHeight) ? 0 : 1;
+    look.goesOn = look.contents || (plainRows >= 1 && 2 * plainRows >= bodyLines);
     return look;
+}
+
+// The page is headed as a list of figures or tables (its rows may carry no label): a line that
+// is no row reads as such a head.
+bool headsFigureList(const LayoutPage& page, const PageLook& look) {
+    static constexpr std::u16string_view kHeads[] = {u"插图索引",
+                                                     u"插图目录",
+                                                     u"插图清单",
+                                                     u"附图索引",
+                                                     u"图目录",
+                                                     u"表目录",
+                                                     u"图索引",
+                                                     u"表索引",
+                                                     u"表格索引",
+                                                     u"表格目录",
+                                                     u"图表目录",
+                                                     u"图表索引",
+                                                     u"listoffigures",
+                                                     u"listoftables",
+                                                     u"listoffiguresandtables",
+                                                     u"listofillustrations"};
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const LayoutItem& item = page.items[i];
+        if (!item.isText() || look.isNumber[i] || look.number[i] >= 0 ||
+            endsWithPageNumber(item.text) || item.text.size() > 30)
+            continue;
+        const std::u16string kept = keepable(item.text, false);
+        for (std::u16string_view head : kHeads)
+            if (kept == head)
+                return true;
+    }
+    return false;
 }
 
 // A line of a contents page that may be an entry line: it starts at a column's left edge (the
@@ -777,7 +820,8 @@ void takeLine(Contents& c, const LayoutPage& page, size_t index, float s) {
         return;
     const int32_t number = c.numberOf[index];
     if (c.isNumber[index] || (lonePageNumber(item.text) >= 0 && number < 0) ||
-        isRunningHead(item, number >= 0 ? &page.items[static_cast<size_t>(number)] : nullptr))
+        isRunningHead(item, number >= 0 ? &page.items[static_cast<size_t>(number)] : nullptr,
+                      page.oriHeight))
         return;
     if (c.columns.empty())
         c.columns.push_back(item.rect.xMin);
@@ -943,7 +987,7 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
         else
             c.origin.clear();
         PageLook look = lookAtPage(*view);
-        if (c.phase == Contents::Phase::Reading && !look.contents)
+        if (c.phase == Contents::Phase::Reading && (!look.goesOn || headsFigureList(*view, look)))
             c.phase = Contents::Phase::Past;
         else if (c.phase == Contents::Phase::Reading)
             c.contentsPages.insert(page.pageNum);

@@ -682,31 +682,64 @@ TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
 // its head, and those after an entry whose heading stands nowhere (it alone is left out, the
 // next searched from the last heading found).
 TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
-    TextLineXml x;
-    x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
-    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
-    x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
-    x.page(3).text("目录", {270, 60, 325, 76}, 16);
-    contentsRows(x,
-                 {{"摘要", "I"},
-                  {"学位论文原创性声明", "II"},
-                  {"目录", "III"},
-                  {"符号说明", "IV"},
-                  {"插图索引", "V"},
-                  {"第一章 绪论", "1"},
-                  {"第二章 方法", "3"}},
-                 Numbers::Leaders, 100);
-    x.page(4).text("符号说明", {250, 60, 400, 76}, 16);
-    x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
-    x.page(5).text("插图索引", {250, 60, 400, 76}, 16);
-    x.text("图 1.1 系统结构……2", {72, 100, 520, 112}, 12);
-    bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
-    expectCatalogOf(x, {{"摘要", 2},
-                        {"目录", 3},
-                        {"符号说明", 4},
-                        {"插图索引", 5},
-                        {"第一章 绪论", 6},
-                        {"第二章 方法", 8}});
+    // The entry for the contents itself may come without leaders; a list of figures right
+    // after the contents may print its rows without labels: it is still no contents page, and
+    // its head is found for its entry.
+    const struct {
+        const char* name;
+        Numbers numbers;
+        bool figuresFirst; // the list of figures right after the contents
+        std::string figureRow;
+        const char* figureHead;
+    } cases[] = {
+        {"leaders, labelled figures", Numbers::Leaders, false, "图 1.1 系统结构……2", "插图索引"},
+        {"leaders, figures without labels right after the contents", Numbers::Leaders, true,
+         "系统结构示意……2", "插图索引"},
+        {"without leaders, figures without labels", Numbers::Plain, true, "系统结构示意 2",
+         "插图目录"},
+        {"numbers apart, labelled figures", Numbers::ItemsAfter, true, "图 1.1 系统结构……2",
+         "插图目录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+        x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+        x.page(3).text("目录", {270, 60, 325, 76}, 16);
+        const int symbolsPage = c.figuresFirst ? 5 : 4;
+        const int figuresPage = c.figuresFirst ? 4 : 5;
+        std::vector<Row> rows = {{"摘要", "I"}, {"学位论文原创性声明", "II"}, {"目录", "III"}};
+        if (c.figuresFirst)
+            rows.push_back({c.figureHead, "IV"});
+        rows.push_back({"符号说明", c.figuresFirst ? "V" : "IV"});
+        if (!c.figuresFirst)
+            rows.push_back({c.figureHead, "V"});
+        rows.push_back({"第一章 绪论", "1"});
+        rows.push_back({"第二章 方法", "3"});
+        contentsRows(x, rows, c.numbers, 100);
+        for (int p = 4; p <= 5; ++p) {
+            if (p == symbolsPage) {
+                x.page(p).text("符号说明", {250, 60, 400, 76}, 16);
+                x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
+                continue;
+            }
+            x.page(p).text(c.figureHead, {250, 60, 400, 76}, 16);
+            for (int r = 0; r < 3; ++r)
+                x.text(c.figureRow + std::to_string(r), {72, 100.0 + 16 * r, 520, 112.0 + 16 * r},
+                       12);
+        }
+        bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
+        std::vector<std::pair<std::string, int>> want = {{"摘要", 2}, {"目录", 3}};
+        if (c.figuresFirst)
+            want.emplace_back(c.figureHead, figuresPage);
+        want.emplace_back("符号说明", symbolsPage);
+        if (!c.figuresFirst)
+            want.emplace_back(c.figureHead, figuresPage);
+        want.emplace_back("第一章 绪论", 6);
+        want.emplace_back("第二章 方法", 8);
+        expectCatalogOf(x, want);
+    }
 }
 
 // Latin headings compare without case, whichever side prints capitals.
@@ -838,4 +871,25 @@ TEST(DissertationCatalogs, FullWidthRowBetweenTwoColumns) {
     }
     bodyPages(x, 3, 20, 2, headings);
     expectCatalogOf(x, want);
+}
+
+// A contents whose last page holds a single row still goes on there, whatever the form of its
+// numbers.
+TEST(DissertationCatalogs, ContentsEndingOnASingleRow) {
+    for (Numbers numbers : {Numbers::Plain, Numbers::ItemsAfter, Numbers::Leaders}) {
+        SCOPED_TRACE(static_cast<int>(numbers));
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x, {{"第一章 绪论", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}}, numbers,
+                     100);
+        x.text("I", {290, 800, 300, 810}, 9);
+        x.page(3);
+        contentsRows(x, {{"参考文献", "7"}}, numbers, 100);
+        x.text("II", {290, 800, 300, 810}, 9);
+        bodyPages(x, 4, 11, 3,
+                  {{4, "第一章 绪论"}, {6, "第二章 方法"}, {8, "第三章 实验"}, {10, "参考文献"}});
+        expectCatalogOf(
+            x, {{"第一章 绪论", 4}, {"第二章 方法", 6}, {"第三章 实验", 8}, {"参考文献", 10}});
+    }
 }
