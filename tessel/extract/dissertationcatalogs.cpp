@@ -744,6 +744,7 @@ PageLook lookAtPage(const LayoutPage& page) {
             lines.push_back(n);
     size_t leaderRows = 0;
     size_t plainRows = 0;
+    size_t entryRows = 0; // rows that start the way an entry does
     size_t labelRows = 0;
     std::vector<std::pair<double, double>> spans;
     std::vector<double> tops; // of each span's row
@@ -759,6 +760,7 @@ PageLook lookAtPage(const LayoutPage& page) {
             continue;
         }
         ++(hasLeaders(line, number) ? leaderRows : plainRows);
+        entryRows += startsLikeEntry(line.text) ? 1 : 0;
         spans.emplace_back(line.rect.xMin, number != nullptr ? number->rect.xMax : line.rect.xMax);
         tops.push_back(line.rect.yMin);
     }
@@ -770,11 +772,11 @@ PageLook lookAtPage(const LayoutPage& page) {
     // make up half the page.
     look.contents = leaderRows > 0 || (plainRows >= 2 && 2 * plainRows >= lines.size());
     // A contents printed without leaders may end on a page of a single row: it goes on there
-    // when its rows make up half the lines of the page's body.
+    // when its rows make up half the lines of the page's body and one starts like an entry.
     size_t bodyLines = 0;
     for (size_t l : lines)
         bodyLines += inPageMarginBand(items[l].rect, page.oriHeight) ? 0 : 1;
-    look.goesOn = look.contents || (plainRows >= 1 && 2 * plainRows >= bodyLines);
+    look.goesOn = look.contents || (entryRows >= 1 && 2 * plainRows >= bodyLines);
     return look;
 }
 
