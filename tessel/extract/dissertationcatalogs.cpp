@@ -3,17 +3,21 @@
 // The first pass reads the printed contents: the lines after the 目录 head that start at the
 // left edge of a contents column, each a first-level entry with the printed page number at its
 // end or as an item of its own further right on its row, before or after the line in reading
-// order. A page may hold two columns; they are read one after the other. A line without a
-// number continues the entry above it only when that entry still waits for its number, the
-// line does not start the way an entry does and it stands no farther below than the contents'
-// line spacing. Entries are read on the contents pages only: the page of the head and the
-// pages right after it that still read as contents (a list of figures or tables does not).
-// Past them the pass goes on until the first numbered entry's heading stands again in the body
-// (or a larger line after the contents); that page is the first numbered entry's printed page.
-// When no line repeats it, the offset most entries found in the body agree on is taken, or else
-// the entries are searched in the body in order.
+// order. A page may hold two columns; they are read one after the other, band after band when
+// rows across the whole width part them. A line without a number continues the entry above it
+// only when that entry still waits for its number, the line does not start the way an entry
+// does and it stands no farther below than the contents' line spacing. Entries are read on the
+// contents pages only: the page of the head and the pages right after it that still read as
+// contents (a list of figures or tables does not, labelled or headed as one).
+// The pass goes on until the first numbered entry's heading stands again (or a larger line
+// after the contents' entries), also on a contents page, whose entry lines read before it are
+// kept; that page is the first numbered entry's printed page. Page numbers and lines in a
+// page's header or footer band (running heads) never mark it. When no line repeats the entry,
+// the offset most entries found in the body agree on is taken, or else the entries are searched
+// in the body in order.
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
-// no usable page, in a size above the entries', so that the entry carries the body's heading
+// no usable page, in the entries' size or larger (in their very size not in the header or
+// footer band, nor in the contents' own lines), so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out, and so is an entry of the front matter
 // whose search reaches the body; the next is searched from the last heading found. Latin
 // letters compare without case.
