@@ -972,7 +972,11 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
             c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
-        if (!c.isNumber[index] && bodyStartsAt(c, page, index, s, false)) {
+        // A contents row (a page number on its row) is never the body's start, whatever its
+        // size: chapter rows are often set larger than the sections'.
+        const bool row =
+            c.isNumber[index] || c.numberOf[index] >= 0 || endsWithPageNumber(item.text);
+        if (!row && bodyStartsAt(c, page, index, s, false)) {
             c.stop = true;
             return;
         }

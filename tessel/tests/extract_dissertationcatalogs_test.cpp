@@ -782,6 +782,7 @@ TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
         double headingSize;
         bool firstOnContentsPage; // the first chapter starts below the entries
         bool runningHead;         // the contents go on to a second page headed by 第一章 绪论
+        bool sections = false;    // each chapter row followed by a section row 2 pt smaller
     } cases[] = {
         {"page numbers 1 pt larger", 10.5, 12, 16, false, false},
         {"page numbers 1 pt larger, the first heading on the contents page", 10.5, 12, 16, true,
@@ -790,6 +791,9 @@ TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
         {"contents in the headings' size", 16, 0, 16, false, false},
         {"contents in the headings' size, numbers apart", 16, 16, 16, false, false},
         {"a running head repeating the first entry", 12, 0, 16, false, true},
+        {"chapter rows larger than the section rows", 14, 14, 16, false, false, true},
+        {"chapter rows larger than the section rows, the first heading on the contents page", 14,
+         14, 16, true, false, true},
     };
     const std::pair<const char*, int> rows[] = {
         {"第一章 绪论", 1}, {"第二章 方法", 3}, {"第三章 实验", 5}, {"参考文献", 7}};
@@ -813,6 +817,12 @@ TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
                 x.text(number, {505, y, 520, y + c.numberSize}, c.numberSize);
             }
             y += 2 * c.entrySize;
+            if (c.sections) {
+                const std::string section = std::to_string(r + 1) + ".1 背景";
+                x.text(section, {72, y, 300, y + c.entrySize - 2}, c.entrySize - 2);
+                x.text(number, {505, y, 520, y + c.entrySize - 2}, c.entrySize - 2);
+                y += 2 * c.entrySize;
+            }
         }
         const int body = c.firstOnContentsPage ? 2 : c.runningHead ? 4 : 3;
         if (c.firstOnContentsPage)
