@@ -3,17 +3,21 @@
 // The first pass reads the printed contents: the lines after the 目录 head that start at the
 // left edge of a contents column, each a first-level entry with the printed page number at its
 // end or as an item of its own further right on its row, before or after the line in reading
-// order. A page may hold two columns; they are read one after the other. A line without a
-// number continues the entry above it only when that entry still waits for its number, the
-// line does not start the way an entry does and it stands no farther below than the contents'
-// line spacing. Entries are read on the contents pages only: the page of the head and the
-// pages right after it that still read as contents (a list of figures or tables does not).
-// Past them the pass goes on until the first numbered entry's heading stands again in the body
-// (or a larger line after the contents); that page is the first numbered entry's printed page.
-// When no line repeats it, the offset most entries found in the body agree on is taken, or else
-// the entries are searched in the body in order.
+// order. A page may hold two columns; they are read one after the other, band after band when
+// rows across the whole width part them. A line without a number continues the entry above it
+// only when that entry still waits for its number, the line does not start the way an entry
+// does and it stands no farther below than the contents' line spacing. Entries are read on the
+// contents pages only: the page of the head and the pages right after it that still read as
+// contents (a list of figures or tables does not, labelled or headed as one).
+// The pass goes on until the first numbered entry's heading stands again (or a larger line
+// after the contents' entries), also on a contents page, whose entry lines read before it are
+// kept; that page is the first numbered entry's printed page. Page numbers and lines in a
+// page's header or footer band (running heads) never mark it. When no line repeats the entry,
+// the offset most entries found in the body agree on is taken, or else the entries are searched
+// in the body in order.
 // The second pass looks for each entry's heading on its page, or in the body when the entry has
-// no usable page, in a size above the entries', so that the entry carries the body's heading
+// no usable page, in the entries' size or larger (in their very size not in the header or
+// footer band, nor in the contents' own lines), so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out, and so is an entry of the front matter
 // whose search reaches the body; the next is searched from the last heading found. Latin
 // letters compare without case.
@@ -65,8 +69,20 @@ std::u16string_view trimmed(std::u16string_view text) {
 
 bool isRomanLetter(char16_t c) {
     switch (c) {
-    case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
-    case u'i': case u'v': case u'x': case u'l': case u'c': case u'd': case u'm':
+    case u'I':
+    case u'V':
+    case u'X':
+    case u'L':
+    case u'C':
+    case u'D':
+    case u'M':
+    case u'i':
+    case u'v':
+    case u'x':
+    case u'l':
+    case u'c':
+    case u'd':
+    case u'm':
         return true;
     default:
         return false;
@@ -339,20 +355,38 @@ bool startsWithFigureLabel(std::u16string_view text) {
 constexpr std::u16string_view kWholeHeadsCh[] = {u"摘要", u"目录", u"索引", u"引言", u"前言",
                                                  u"序言", u"后记", u"绪论", u"声明"};
 constexpr std::u16string_view kOpeningHeadsCh[] = {
-    u"参考文献", u"致谢",     u"谢辞",     u"附录",     u"结论",     u"结束语",   u"总结与展望",
-    u"作者简介", u"作者简历", u"个人简历", u"攻读",     u"在学期间", u"学位论文",
-    u"独创性声明", u"中文摘要", u"英文摘要", u"插图索引", u"表格索引", u"插图目录",
-    u"表格目录", u"图目录",   u"表目录",   u"图表目录", u"插图清单", u"符号说明",
-    u"符号表",   u"主要符号", u"缩略语",   u"术语表"};
+    u"参考文献",   u"致谢",       u"谢辞",     u"附录",     u"结论",     u"结束语",
+    u"总结与展望", u"作者简介",   u"作者简历", u"个人简历", u"攻读",     u"在学期间",
+    u"学位论文",   u"独创性声明", u"中文摘要", u"英文摘要", u"插图索引", u"表格索引",
+    u"插图目录",   u"表格目录",   u"图目录",   u"表目录",   u"图表目录", u"插图清单",
+    u"符号说明",   u"符号表",     u"主要符号", u"缩略语",   u"术语表"};
 // Chapter words and the headings of the front and end matter, in lower case.
-constexpr std::u16string_view kHeadWordsEn[] = {
-    u"chapter",      u"part",         u"section",          u"appendix",
-    u"appendices",   u"abstract",     u"contents",         u"references",
-    u"bibliography", u"acknowledgements", u"acknowledgments", u"acknowledgement",
-    u"acknowledgment", u"preface",    u"foreword",         u"introduction",
-    u"conclusion",   u"conclusions",  u"summary",          u"index",
-    u"glossary",     u"nomenclature", u"list",             u"publications",
-    u"vita",         u"declaration"};
+constexpr std::u16string_view kHeadWordsEn[] = {u"chapter",
+                                                u"part",
+                                                u"section",
+                                                u"appendix",
+                                                u"appendices",
+                                                u"abstract",
+                                                u"contents",
+                                                u"references",
+                                                u"bibliography",
+                                                u"acknowledgements",
+                                                u"acknowledgments",
+                                                u"acknowledgement",
+                                                u"acknowledgment",
+                                                u"preface",
+                                                u"foreword",
+                                                u"introduction",
+                                                u"conclusion",
+                                                u"conclusions",
+                                                u"summary",
+                                                u"index",
+                                                u"glossary",
+                                                u"nomenclature",
+                                                u"list",
+                                                u"publications",
+                                                u"vita",
+                                                u"declaration"};
 
 // The line starts the way an entry does: a heading number (3 方法, 3.2, 12、结论, 2引言, 一、,
 // IV.), a chapter word (第三章, 第二部分, Chapter 3, Part II) or a heading of the front or end
@@ -429,6 +463,11 @@ struct Contents {
     // headings there, but for the heads themselves (page and item index).
     std::set<int32_t> contentsPages;
     std::map<int32_t, std::set<size_t>> heads;
+    // The lines read as entries on each contents page (item indices): a heading set in the
+    // entries' own size must not be found in its own contents line.
+    std::map<int32_t, std::set<size_t>> entryLines;
+    // The entries' size as the first pass settled it (size changes in the second pass).
+    float entrySize = 0.0f;
 
     // The page in hand: the left edges of its contents columns (taken per page: facing pages
     // may have other margins), for each item the index of the number item on its row or -1,
@@ -439,9 +478,12 @@ struct Contents {
     // The page's item each line stands for when lines holding two columns were cut; empty when
     // none was.
     std::vector<size_t> origin;
+    // Where the page's bands start (top to bottom), when full-width lines part its columns.
+    std::vector<double> bands;
     struct Taken {
         size_t item;
         size_t column;
+        size_t band = 0;
     };
     std::vector<Taken> taken;
     // The closest spacing of two contents lines met so far, 0 before two were met.
@@ -479,10 +521,13 @@ bool hasLeaders(const LayoutItem& line, const LayoutItem* number) {
            (number != nullptr && isLeader(trimmed(number->text).front()));
 }
 
-// 目录 in the margin of a contents page, maybe with the page's own number on its row; an entry
-// for the contents itself has leaders.
-bool isRunningHead(const LayoutItem& line, const LayoutItem* number) {
-    return isContentsHead(keepable(line.text, false)) && !hasLeaders(line, number);
+// 目录 in the margin of a contents page, maybe with the page's own number on its row. An entry
+// for the contents itself has leaders, or without them its page number, in the page's body.
+bool isRunningHead(const LayoutItem& line, const LayoutItem* number, double pageHeight) {
+    if (!isContentsHead(keepable(line.text, false)) || hasLeaders(line, number))
+        return false;
+    const bool numbered = number != nullptr || endsWithPageNumber(line.text);
+    return !numbered || inPageMarginBand(line.rect, pageHeight);
 }
 
 // The left edges of a page's contents columns from the horizontal spans of its rows: rows that
@@ -567,9 +612,9 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& 
         const LayoutItem& item = page.items[i];
         const std::vector<LayoutWord>& words = item.words;
         std::vector<size_t> starts = {0}; // the first word of each piece
-        const bool placed = item.isText() && item.hasRect &&
-                            std::all_of(words.begin(), words.end(),
-                                        [](const LayoutWord& w) { return w.hasRect; });
+        const bool placed =
+            item.isText() && item.hasRect &&
+            std::all_of(words.begin(), words.end(), [](const LayoutWord& w) { return w.hasRect; });
         for (size_t k = 1; placed && k < words.size(); ++k)
             for (double edge : edges)
                 if (words[k - 1].rect.xMin < edge - 0.5 && words[k].rect.xMin >= edge - 0.5) {
@@ -611,9 +656,43 @@ bool splitColumns(const LayoutPage& page, LayoutPage& out, std::vector<size_t>& 
 struct PageLook {
     bool contents = false;
     std::vector<double> columns;
+    std::vector<double> bands;   // the tops of full-width rows that part the columns
+    bool goesOn = false;         // it may continue a contents begun on the pages before
     std::vector<int32_t> number; // per item: the number item on its row, -1
     std::vector<bool> isNumber;  // per item: it is the number of a line on its row
 };
+
+// A row across the whole width of a two-column contents (a list of examples between them)
+// would merge the columns into one: when the rows without the full-width ones stand in two or
+// more columns, those are the page's columns, and each full-width row starts a band of its own,
+// read before the columns below it.
+void partBands(const std::vector<std::pair<double, double>>& spans, const std::vector<double>& tops,
+               PageLook& look) {
+    if (look.columns.size() >= 2 || spans.size() < 3)
+        return;
+    double left = spans.front().first;
+    double right = spans.front().second;
+    for (const auto& [l, r] : spans) {
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    std::vector<std::pair<double, double>> narrow;
+    std::vector<double> cuts;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].second - spans[i].first > 0.6 * (right - left))
+            cuts.push_back(tops[i]);
+        else
+            narrow.push_back(spans[i]);
+    }
+    if (cuts.empty() || narrow.size() < 4)
+        return;
+    std::vector<double> columns = columnEdges(std::move(narrow));
+    if (columns.size() < 2)
+        return;
+    look.columns = std::move(columns);
+    std::sort(cuts.begin(), cuts.end());
+    look.bands = std::move(cuts);
+}
 
 PageLook lookAtPage(const LayoutPage& page) {
     const std::vector<LayoutItem>& items = page.items;
@@ -669,28 +748,72 @@ PageLook lookAtPage(const LayoutPage& page) {
             lines.push_back(n);
     size_t leaderRows = 0;
     size_t plainRows = 0;
+    size_t entryRows = 0; // rows that start the way an entry does
     size_t labelRows = 0;
     std::vector<std::pair<double, double>> spans;
+    std::vector<double> tops; // of each span's row
     for (size_t l : lines) {
         const LayoutItem& line = items[l];
         const LayoutItem* number =
             look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
-        if ((number == nullptr && !endsWithPageNumber(line.text)) || isRunningHead(line, number))
+        if ((number == nullptr && !endsWithPageNumber(line.text)) ||
+            isRunningHead(line, number, page.oriHeight))
             continue;
         if (startsWithFigureLabel(line.text)) {
             ++labelRows;
             continue;
         }
         ++(hasLeaders(line, number) ? leaderRows : plainRows);
+        entryRows += startsLikeEntry(line.text) ? 1 : 0;
         spans.emplace_back(line.rect.xMin, number != nullptr ? number->rect.xMax : line.rect.xMax);
+        tops.push_back(line.rect.yMin);
     }
-    look.columns = columnEdges(std::move(spans));
+    look.columns = columnEdges(spans);
+    partBands(spans, tops, look);
     if (labelRows > 0 && labelRows >= leaderRows + plainRows)
         return look;
     // Without leaders, rows ending in a number could be body text ("... in 2020"): they must
     // make up half the page.
     look.contents = leaderRows > 0 || (plainRows >= 2 && 2 * plainRows >= lines.size());
+    // A contents printed without leaders may end on a page of a single row: it goes on there
+    // when its rows make up half the lines of the page's body and one starts like an entry.
+    size_t bodyLines = 0;
+    for (size_t l : lines)
+        bodyLines += inPageMarginBand(items[l].rect, page.oriHeight) ? 0 : 1;
+    look.goesOn = look.contents || (entryRows >= 1 && 2 * plainRows >= bodyLines);
     return look;
+}
+
+// The page is headed as a list of figures or tables (its rows may carry no label): a line that
+// is no row reads as such a head.
+bool headsFigureList(const LayoutPage& page, const PageLook& look) {
+    static constexpr std::u16string_view kHeads[] = {u"插图索引",
+                                                     u"插图目录",
+                                                     u"插图清单",
+                                                     u"附图索引",
+                                                     u"图目录",
+                                                     u"表目录",
+                                                     u"图索引",
+                                                     u"表索引",
+                                                     u"表格索引",
+                                                     u"表格目录",
+                                                     u"图表目录",
+                                                     u"图表索引",
+                                                     u"listoffigures",
+                                                     u"listoftables",
+                                                     u"listoffiguresandtables",
+                                                     u"listofillustrations"};
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const LayoutItem& item = page.items[i];
+        if (!item.isText() || look.isNumber[i] || look.number[i] >= 0 ||
+            endsWithPageNumber(item.text) || item.text.size() > 30)
+            continue;
+        const std::u16string kept = keepable(item.text, false);
+        for (std::u16string_view head : kHeads)
+            if (kept == head)
+                return true;
+    }
+    return false;
 }
 
 // A line of a contents page that may be an entry line: it starts at a column's left edge (the
@@ -703,7 +826,8 @@ void takeLine(Contents& c, const LayoutPage& page, size_t index, float s) {
         return;
     const int32_t number = c.numberOf[index];
     if (c.isNumber[index] || (lonePageNumber(item.text) >= 0 && number < 0) ||
-        isRunningHead(item, number >= 0 ? &page.items[static_cast<size_t>(number)] : nullptr))
+        isRunningHead(item, number >= 0 ? &page.items[static_cast<size_t>(number)] : nullptr,
+                      page.oriHeight))
         return;
     if (c.columns.empty())
         c.columns.push_back(item.rect.xMin);
@@ -713,7 +837,9 @@ void takeLine(Contents& c, const LayoutPage& page, size_t index, float s) {
     if (column == c.columns.size())
         return;
     c.size = s;
-    c.taken.push_back({index, column});
+    const size_t band = static_cast<size_t>(
+        std::upper_bound(c.bands.begin(), c.bands.end(), item.rect.yMin + 0.5) - c.bands.begin());
+    c.taken.push_back({index, column, band});
 }
 
 // The printed page number of an entry line: that of the number item on its row, else the one
@@ -736,8 +862,8 @@ int32_t linePage(std::u16string_view text, const LayoutItem* number) {
 // way an entry does.
 bool continuesEntry(const Contents& c, const Contents::Above& above, const LayoutItem& item,
                     size_t column, bool numbered) {
-    if (c.entries.empty() || c.numbered.back() || !above.entry ||
-        above.page != item.rect.pageNum || above.column != column)
+    if (c.entries.empty() || c.numbered.back() || !above.entry || above.page != item.rect.pageNum ||
+        above.column != column)
         return false;
     if (!numbered && std::find(c.numbered.begin(), c.numbered.end(), true) == c.numbered.end())
         return false;
@@ -798,29 +924,36 @@ void notePitch(Contents& c, const LayoutPage& page) {
     }
 }
 
-// The page's entry lines, once all its number items are known: the columns one after the other,
-// each in reading order.
+// The page's entry lines, once all its number items are known: band after band (full-width rows
+// part them), in each the columns one after the other, each in reading order.
 void readTakenLines(Contents& c, const LayoutPage& page) {
     std::stable_sort(c.taken.begin(), c.taken.end(),
                      [](const Contents::Taken& a, const Contents::Taken& b) {
-                         return a.column < b.column;
+                         return a.band != b.band ? a.band < b.band : a.column < b.column;
                      });
     notePitch(c, page);
     for (const Contents::Taken& t : c.taken) {
         if (c.stop)
             break;
         readEntryLine(c, page, t);
+        c.entryLines[page.pageNum].insert(c.origin.empty() ? t.item : c.origin[t.item]);
     }
     c.taken.clear();
 }
 
 // The first numbered entry's title stands again (first is not -1), or, with no numbered entry,
-// a line larger than the entries follows them.
-bool bodyStartsAt(const Contents& c, std::u16string_view text, float s, bool anyLength) {
+// a line larger than the entries follows them. A page number (one of the contents' number
+// column, often set a little larger than the titles, or a page's own) and a line in the page's
+// header or footer band (a running head may repeat the first entry) are never the body's start.
+bool bodyStartsAt(const Contents& c, const LayoutPage& page, size_t index, float s,
+                  bool anyLength) {
+    const LayoutItem& item = page.items[index];
+    if (columnPageNumber(item.text) >= 0 || inPageMarginBand(item.rect, page.oriHeight))
+        return false;
     if (c.first == -1)
         return c.size > 0.0f && s > c.size + 1.0f;
     const std::u16string& entry = c.entries[static_cast<size_t>(c.first)];
-    return keepable(text, false) == entry || (anyLength && readsAs(text, entry));
+    return keepable(item.text, false) == entry || (anyLength && readsAs(item.text, entry));
 }
 
 void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s) {
@@ -828,7 +961,7 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
     // Past the contents pages the body's first heading is looked for in lines of any length:
     // a chapter word, its title and a note in brackets easily reach ten units.
     if (c.phase == Contents::Phase::Past) {
-        c.stop = bodyStartsAt(c, item.text, s, true);
+        c.stop = bodyStartsAt(c, page, index, s, true);
         return;
     }
     if (item.text.size() < 10) {
@@ -839,7 +972,11 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
             c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
-        if (bodyStartsAt(c, item.text, s, false)) {
+        // A contents row (a page number on its row) is never the body's start, whatever its
+        // size: chapter rows are often set larger than the sections'.
+        const bool row =
+            c.isNumber[index] || c.numberOf[index] >= 0 || endsWithPageNumber(item.text);
+        if (!row && bodyStartsAt(c, page, index, s, false)) {
             c.stop = true;
             return;
         }
@@ -860,25 +997,52 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
         else
             c.origin.clear();
         PageLook look = lookAtPage(*view);
-        if (c.phase == Contents::Phase::Reading && !look.contents)
+        if (c.phase == Contents::Phase::Reading && (!look.goesOn || headsFigureList(*view, look)))
             c.phase = Contents::Phase::Past;
         else if (c.phase == Contents::Phase::Reading)
             c.contentsPages.insert(page.pageNum);
         c.columns = std::move(look.columns);
+        c.bands = std::move(look.bands);
         c.numberOf = std::move(look.number);
         c.isNumber = std::move(look.isNumber);
     }
-    for (size_t i = 0; i < view->items.size(); ++i) {
-        const LayoutItem& item = view->items[i];
+    const bool numberedBefore = c.first != -1;
+    size_t at = 0;
+    for (; at < view->items.size(); ++at) {
+        const LayoutItem& item = view->items[at];
         if (!item.isText())
             continue;
         if (!item.hasRectAndFirstFont())
             return -1;
-        readContentsLine(c, *view, i, item.firstSize());
+        readContentsLine(c, *view, at, item.firstSize());
         if (c.stop)
             break;
     }
+    // The body may start on a contents page (its first heading below the entries): the entry
+    // lines taken before the stop are still the contents'.
+    const bool stopped = c.stop;
+    c.stop = false;
     readTakenLines(c, *view);
+    if (c.stop || !stopped)
+        return 0;
+    c.stop = true;
+    // A larger line stopped a page whose entries were not formed yet. Now that they are, it is
+    // the body's start only when it repeats the first numbered entry; else (another list's head
+    // on the contents page) the first entry's heading is looked for past the contents.
+    c.computeFirst();
+    if (numberedBefore || c.first == -1 || c.phase == Contents::Phase::Past ||
+        readsAs(view->items[at].text, c.entries[static_cast<size_t>(c.first)]))
+        return 0;
+    c.stop = false;
+    c.phase = Contents::Phase::Past;
+    for (++at; at < view->items.size() && !c.stop; ++at) {
+        const LayoutItem& item = view->items[at];
+        if (!item.isText())
+            continue;
+        if (!item.hasRectAndFirstFont())
+            return -1;
+        readContentsLine(c, *view, at, item.firstSize());
+    }
     return 0;
 }
 
@@ -894,6 +1058,16 @@ int32_t readContents(const std::vector<LayoutPage>& pages, Contents& c) {
     return 0;
 }
 
+// A body line that may be an entry's heading: set at least in the entries' size; in their very
+// size (contents printed at the headings' own size) not in the page's header or footer band,
+// where a running head repeats a chapter's title.
+bool mayBeHeading(const LayoutItem& item, double pageHeight, float atLeast, float entrySize) {
+    const float s = item.firstSize();
+    if (s < atLeast)
+        return false;
+    return s >= entrySize + 0.1f || !inPageMarginBand(item.rect, pageHeight);
+}
+
 // No line past the contents repeated the first numbered entry (its heading may differ from its
 // contents line, or run over two lines): the offset between printed and physical page numbers
 // on which most numbered entries found exactly in the body agree, the smaller on a tie. False
@@ -905,7 +1079,7 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
         if (page.pageNum <= contentsEnd)
             continue;
         for (const LayoutItem& item : page.items) {
-            if (!item.isText() || item.firstSize() < c.size + 0.1f)
+            if (!item.isText() || !mayBeHeading(item, page.oriHeight, c.size, c.size))
                 continue;
             for (size_t i = 0; i < c.entries.size(); ++i)
                 if (c.pages[i] >= 1 && readsAs(item.text, c.entries[i]))
@@ -926,11 +1100,11 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
 // 3), or else the offset most entries agree on. Never the last page for want of a stop: the
 // last page the first pass visited is only the body's start when a heading stopped it there.
 void placeBody(const std::vector<LayoutPage>& pages, Contents& c) {
+    c.computeFirst(); // the stop's page may have formed the first entries
     if (c.stop) {
         c.offset = c.stopPage - (c.first >= 0 ? c.pages[static_cast<size_t>(c.first)] : 1);
         return;
     }
-    c.computeFirst();
     int32_t offset = 0;
     if (agreedOffset(pages, c, offset)) {
         c.offset = offset;
@@ -994,10 +1168,10 @@ bool onOwnPage(const Locator& l, size_t entry, int32_t pageNum) {
     return l.c.pages[entry] >= 1 && l.c.pages[entry] == pageNum;
 }
 
-void locateLine(Locator& l, const LayoutItem& item) {
+void locateLine(Locator& l, const LayoutItem& item, double pageHeight) {
     const LayoutWord& word = item.words.front();
     const float s = word.size;
-    if (s < l.c.size)
+    if (!mayBeHeading(item, pageHeight, l.c.size, l.c.entrySize))
         return;
     l.text += item.text;
     const int32_t pageNum = item.rect.pageNum;
@@ -1061,24 +1235,26 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
                     return -1;
                 l.text.clear();
                 const size_t stored = l.catalogs.size();
-                locateLine(l, item);
+                locateLine(l, item, page.oriHeight);
                 if (l.catalogs.size() != stored)
                     l.resume = {p, i + 1};
             }
             continue;
         }
         l.text.clear();
+        // The contents lines themselves are no headings (the body may start on a contents page).
+        const auto own = c.entryLines.find(page.pageNum);
         for (size_t i = from; i < page.items.size(); ++i) {
             if (l.done())
                 break;
             const LayoutItem& item = page.items[i];
-            if (!item.isText())
+            if (!item.isText() || (own != c.entryLines.end() && own->second.count(i) != 0))
                 continue;
             if (item.words.empty() || !item.words.front().hasRect ||
                 !item.words.front().hasFontInfo)
                 return -1;
             const size_t stored = l.catalogs.size();
-            locateLine(l, item);
+            locateLine(l, item, page.oriHeight);
             if (l.catalogs.size() != stored)
                 l.resume = {p, i + 1};
         }
@@ -1116,7 +1292,7 @@ int32_t placeEntries(const std::vector<LayoutPage>& pages, Contents& contents,
             if (value > lastPage || value < 1)
                 value = 0;
         }
-    contents.size += 0.1f;
+    contents.entrySize = contents.size;
     if (locateHeadings(pages, contents, catalogs) != 0)
         return -1;
     EXTRACT_INFO(kWhere, "函数 getDissertationCatalogs() 执行结束");
@@ -1187,12 +1363,11 @@ void DissertationCatalogReader::addPage(LayoutPage page) {
     }
     // The second pass takes the items of a contents page by their index.
     if (settled && c.contentsPages.count(page.pageNum) == 0) {
-        const float smallest = c.size + 0.1f;
-        page.items.erase(std::remove_if(page.items.begin(), page.items.end(),
-                                        [smallest](const LayoutItem& item) {
-                                            return !matters(item, smallest);
-                                        }),
-                         page.items.end());
+        const float smallest = c.size;
+        page.items.erase(
+            std::remove_if(page.items.begin(), page.items.end(),
+                           [smallest](const LayoutItem& item) { return !matters(item, smallest); }),
+            page.items.end());
     }
     for (LayoutItem& item : page.items)
         keepFirstWord(item);

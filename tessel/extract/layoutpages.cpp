@@ -99,6 +99,13 @@ bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs gly
                 readTextItem(layout, item, page.pageNum, glyphs);
             } else if (tag == "image") {
                 item.kind = LayoutItem::Kind::Image;
+            } else if (tag == "line" && layout.GetAttrib("horiz") == "true") {
+                layout.ResetChildPos();
+                if (layout.FindChildElem("rect")) {
+                    item.kind = LayoutItem::Kind::Rule;
+                    readRect(layout, item.rect, page.pageNum, item.id);
+                    item.hasRect = true;
+                }
             }
             page.items.push_back(std::move(item));
         }

@@ -35,7 +35,8 @@ struct LayoutWord {
 };
 
 struct LayoutItem {
-    enum class Kind { Text, Image, Other };
+    // Rule: a horizontal ruling line (`line` with horiz true), with its rect.
+    enum class Kind { Text, Image, Rule, Other };
     Kind kind = Kind::Other;
     int32_t id = 0;
     std::u16string text;

@@ -9,6 +9,7 @@
 #include "extract/textops.h"
 #include "extract/workers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace EXTRACT_NS {
@@ -19,6 +20,7 @@ namespace {
 struct TitleRun {
     std::u16string text;
     std::vector<ExtractRect> rects;
+    std::vector<std::u16string> lines; // the texts of rects' lines
     float size = 0.0f;
     float previousSize = 0.0f;
     int script = 0; // 0 unknown, 1 ideograph, 2 Latin
@@ -74,6 +76,7 @@ bool continueTitle(TitleRun& title, const TitleLine& line) {
             10.0)
         return false;
     title.rects.push_back(line.rect);
+    title.lines.push_back(line.text);
     if (blankAtLineJoin(title.text, line.text))
         title.text += u' ';
     title.text += line.text;
@@ -84,6 +87,7 @@ void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
     if (line.size > title.size) {
         title.text = line.text;
         title.rects.assign(1, line.rect);
+        title.lines.assign(1, line.text);
         title.size = line.size;
         title.script = line.script;
         title.font = line.font;
@@ -138,6 +142,96 @@ void joinSpacedLetters(std::u16string& text) {
     text.swap(joined);
 }
 
+// The title's lines stand top to bottom, whatever order the page was read in (a reading order
+// may put a stacked title's second line first): lines on one page are ordered by their tops
+// and joined again. Lines on two pages keep their order.
+void orderTitleLines(TitleRun& title) {
+    const size_t n = title.rects.size();
+    if (n < 2 || title.lines.size() != n)
+        return;
+    for (const ExtractRect& rect : title.rects)
+        if (rect.pageNum != title.rects.front().pageNum)
+            return;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return title.rects[a].yMin <
+               title.rects[b].yMin - 0.5 * (title.rects[b].yMax - title.rects[b].yMin);
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    std::vector<ExtractRect> rects;
+    std::vector<std::u16string> lines;
+    std::u16string text;
+    for (size_t i : order) {
+        rects.push_back(title.rects[i]);
+        lines.push_back(title.lines[i]);
+        if (blankAtLineJoin(text, title.lines[i]))
+            text += u' ';
+        text += title.lines[i];
+    }
+    title.rects.swap(rects);
+    title.lines.swap(lines);
+    title.text.swap(text);
+}
+
+// The letters and digits of a line, Latin ones in lower case: running heads compare so.
+std::u16string comparable(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text) {
+        if (c >= u'A' && c <= u'Z')
+            out += static_cast<char16_t>(c - u'A' + u'a');
+        else if ((c >= u'a' && c <= u'z') || isAsciiDigit(c) || isIdeograph(c))
+            out += c;
+    }
+    return out;
+}
+
+// The texts standing at the top of pages' header bands, per page: a journal's running head.
+std::vector<std::pair<int32_t, std::u16string>> headerTexts(const std::vector<LayoutPage>& pages) {
+    std::vector<std::pair<int32_t, std::u16string>> out;
+    for (const LayoutPage& page : pages)
+        for (const LayoutItem& item : page.items)
+            if (item.isText() && item.hasRect && page.oriHeight > 0.0f &&
+                item.rect.yMin <= 0.08 * page.oriHeight) {
+                std::u16string text = comparable(item.text);
+                if (text.size() >= 4)
+                    out.emplace_back(page.pageNum, std::move(text));
+            }
+    return out;
+}
+
+// A masthead, which is no title: a line in the header band whose text stands in the header band
+// of another page too (a masthead's stacked words each stand in the running head), or a line near
+// the top of the page right above a rule across half the page or more (a journal's name over its
+// rule).
+bool isMasthead(const LayoutPage& page, const LayoutItem& item,
+                const std::vector<std::pair<int32_t, std::u16string>>& headers) {
+    if (!item.hasRect || !(page.oriHeight > 0.0f))
+        return false;
+    if (item.rect.yMin <= 0.08 * page.oriHeight) {
+        const std::u16string text = comparable(item.text);
+        for (const auto& [pageNum, other] : headers)
+            if (pageNum != page.pageNum && text.size() >= 4 &&
+                other.find(text) != std::u16string::npos)
+                return true;
+    }
+    if (item.rect.yMax > 0.2 * page.oriHeight)
+        return false;
+    const double height = item.rect.yMax - item.rect.yMin;
+    for (const LayoutItem& rule : page.items) {
+        if (rule.kind != LayoutItem::Kind::Rule)
+            continue;
+        const double gap = rule.rect.yMin - item.rect.yMax;
+        const bool under = rule.rect.xMin <= item.rect.xMax && rule.rect.xMax >= item.rect.xMin;
+        if (under && gap >= -1.0 && gap <= std::max(6.0, height) &&
+            rule.rect.xMax - rule.rect.xMin >= 0.5 * page.oriWidth)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition limit,
@@ -153,6 +247,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
     if (mode == 2 && limit.pageNum == after.pageNum + 1)
         startPage = after.pageNum;
     TitleRun run;
+    const auto headers = headerTexts(pages);
     for (const LayoutPage& page : pages) {
         if (page.pageNum < startPage || page.pageNum > limit.pageNum)
             continue;
@@ -168,6 +263,8 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             if (mode == 2 && ((!line.text.empty() && isIdeograph(line.text[0])) ||
                               line.text.find(u"编辑") != std::u16string::npos))
                 continue;
+            if (isMasthead(page, item, headers))
+                continue;
             line.rect = item.rect;
             readLineFont(item, line);
             repairLatinWordSpaces(item.words, line.text);
@@ -175,6 +272,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             takeTitleLine(run, line, page.oriWidth);
         }
     }
+    orderTitleLines(run);
     title.text.assign(run.text); // a text of 1024 units or more stays empty
     title.rects = run.rects;
     return 0;

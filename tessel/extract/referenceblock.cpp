@@ -123,11 +123,26 @@ void startEntry(TextItem& open, const std::u16string& text, const ExtractRect& r
 
 void continueEntry(TextItem& open, const std::u16string& text, const ExtractRect& rect) {
     // Refused when the entry would overflow; the line still counts.
-    if (blankAtLineJoin(open.text.view(), text))
-        open.text.append(u" " + text);
-    else
-        open.text.append(text);
+    open.text.assign(joinLines(open.text.view(), text));
     open.rects.push_back(rect);
+}
+
+// The heading of what follows a reference list in the list's own type: acknowledgements or an
+// appendix ("5 Acknowledgments", "Appendix A", "致谢").
+bool isBackMatterHeading(std::u16string_view text) {
+    if (text.size() > kMaxHeadingLength)
+        return false;
+    std::u16string letters = headingLetters(text);
+    for (char16_t& c : letters)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    for (std::u16string_view head :
+         {u"acknowledgments", u"acknowledgements", u"acknowledgment", u"acknowledgement",
+          u"appendix", u"appendices", u"致谢", u"谢辞", u"附录"})
+        if (letters == head)
+            return true;
+    // "Appendix A", "附录A": the heading word and one letter.
+    return letters.size() == 9 && letters.compare(0, 8, u"appendix") == 0;
 }
 
 // The size of the first word of the text item the document is positioned on, which stays the
@@ -157,7 +172,8 @@ bool extendsMark(std::u16string_view word) {
     if (word.empty())
         return false;
     const char16_t c = word[0];
-    if (isDigitChar(c) || c == u'-' || c == 0xFF0D || c == 0xFF0C || c == u',')
+    if (isDigitChar(c) || c == u'-' || c == 0xFF0D || c == 0xFF0C || c == u',' || c == 0x2013 ||
+        c == 0x2014 || c == u'~' || c == 0xFF5E)
         return true;
     return word.size() >= 2 && isEntryBracket(word.back());
 }
@@ -204,7 +220,8 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
 }
 
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state, float listFontSize) {
+                          TextPosition line, int32_t& state, float listFontSize,
+                          double pageHeight) {
     if (state == kReferenceListEnded)
         return;
     std::u16string text = textAttrib(layout, "text");
@@ -212,9 +229,14 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
     const ExtractRect rect = childRect(layout, line);
     const bool opens = opensEntry(text);
     const bool begun = state != kNoReferenceOpen || !entries.empty();
-    // An appendix head or the next article's title is no part of the last entry.
-    if (!opens && begun && listFontSize > 0.0f &&
-        lineFontSize(layout) > listFontSize + kHeadingSizeStep) {
+    // An appendix head or the next article's title is no part of the last entry. A larger line
+    // in the page's header or footer band is a running head or footer (a review mark and the
+    // page number): no heading, and no part of the list either.
+    const bool larger =
+        listFontSize > 0.0f && lineFontSize(layout) > listFontSize + kHeadingSizeStep;
+    if (!opens && begun && larger && inPageMarginBand(rect, pageHeight))
+        return;
+    if (!opens && begun && (larger || isBackMatterHeading(text))) {
         if (state == kReferenceOpen)
             closeEntry(entries, open, state);
         state = kReferenceListEnded;

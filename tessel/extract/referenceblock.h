@@ -35,10 +35,13 @@ enum ReferenceWalkState : int32_t {
 
 // Takes one text item after the heading; the document is positioned on that text element (and
 // is left there). state is one of ReferenceWalkState; closed entries go to `entries`. Lines join
-// with a blank wherever two words meet. With the list's font size known (above 0), a line set
-// more than one unit larger that opens no entry is a heading and ends the list once it has begun.
+// as joinLines joins them. With the list's font size known (above 0), a line set more than one
+// unit larger that opens no entry is a heading and ends the list once it has begun, unless it
+// stands in the header or footer band of its page (pageHeight above 0): such a line is a running
+// head or footer and is passed over. An acknowledgements or appendix heading ends the list too.
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state, float listFontSize = 0.0f);
+                          TextPosition line, int32_t& state, float listFontSize = 0.0f,
+                          double pageHeight = 0.0);
 
 // Takes the words of one text item at or before the heading; the document is positioned inside
 // that item's words element.

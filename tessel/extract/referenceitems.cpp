@@ -1,6 +1,9 @@
 // Pairing citation marks with the entries they cite.
 #include "extract/referenceitems.h"
 
+#include <string>
+#include <vector>
+
 namespace EXTRACT_NS {
 
 namespace {
@@ -36,15 +39,49 @@ void normaliseEntryNumber(TextItem& entry) {
     entry.text.assign(text);
 }
 
-// [3] stays [3]; [3,5], [3-5] and [3],[4] give [3]: only a mark's first number is linked.
-std::u16string citationKey(std::u16string_view mark) {
-    const size_t cut = mark.find_first_of(u",-\uFF0C\uFF0D~", 1);
-    if (cut == npos)
-        return std::u16string(mark);
-    std::u16string key = u"[" + std::u16string(mark.substr(1, cut - 1));
-    if (key.back() != u']')
-        key += u']';
-    return key;
+bool isRangeDash(char16_t c) {
+    return c == u'-' || c == 0xFF0D || c == u'~' || c == 0xFF5E || c == 0x2013 || c == 0x2014;
+}
+
+// A range wider than this is no citation of every number in it.
+constexpr int kMaxCitedRange = 100;
+
+// The keys of the entries a mark cites: [3] cites [3]; [4,5] and [4],[5] cite [4] and [5];
+// [1-3] and [1–3] cite [1], [2] and [3]. A mark whose text is not a list of numbers and ranges
+// cites what it names before the first other character.
+std::vector<std::u16string> citationKeys(std::u16string_view mark) {
+    std::vector<int> numbers;
+    bool range = false;
+    size_t i = 1;
+    while (i < mark.size()) {
+        const char16_t c = mark[i];
+        if (c >= u'0' && c <= u'9') {
+            int value = 0;
+            while (i < mark.size() && mark[i] >= u'0' && mark[i] <= u'9' && value < 100000)
+                value = value * 10 + (mark[i++] - u'0');
+            if (range && !numbers.empty() && value > numbers.back() &&
+                value - numbers.back() <= kMaxCitedRange) {
+                for (int n = numbers.back() + 1; n < value; ++n)
+                    numbers.push_back(n);
+            }
+            numbers.push_back(value);
+            range = false;
+            continue;
+        }
+        if (isRangeDash(c))
+            range = true;
+        else if (c != u',' && c != 0xFF0C && c != u' ' && c != u']' && c != u'[')
+            break;
+        ++i;
+    }
+    std::vector<std::u16string> keys;
+    for (int n : numbers) {
+        std::u16string key = u"[";
+        for (char c : std::to_string(n))
+            key += static_cast<char16_t>(c);
+        keys.push_back(key + u"]");
+    }
+    return keys;
 }
 
 const TextItem* citedEntry(const std::vector<TextItem>& entries, std::u16string_view key) {
@@ -85,11 +122,15 @@ void assembleReferences(std::vector<ReferenceItem>& references, std::vector<Text
         item.uponText = mark.text;
         if (!mark.rects.empty())
             item.uponRect = mark.rects.front();
-        // A mark that cites nothing (a bracketed number in a formula, say) is passed over; the
-        // marks after it still cite their entries.
-        const TextItem* entry = citedEntry(entries, citationKey(mark.text.view()));
-        if (entry != nullptr)
-            appendItem(references, item, *entry);
+        // A number that cites nothing (a bracketed number in a formula, say) is passed over; the
+        // numbers and marks after it still cite their entries.
+        for (const std::u16string& key : citationKeys(mark.text.view())) {
+            const TextItem* entry = citedEntry(entries, key);
+            if (entry == nullptr)
+                continue;
+            ReferenceItem cited = item;
+            appendItem(references, cited, *entry);
+        }
     }
 }
 

@@ -63,13 +63,14 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
     int32_t state = 0;
     while (layout.FindElem("Page")) {
         const int32_t pageNum = intAttrib(layout, "pageNum");
+        const double pageHeight = floatAttrib(layout, "OriHeight");
         layout.IntoElem();
         while (layout.FindElem("text")) {
             const TextPosition line{pageNum, intAttrib(layout, "id")};
             if (!liesBefore(heading, line))
                 scanCitationMarks(layout, marks, fontSize, line);
             else if (!isPassedOver(kind, layout, line.id, state))
-                collectReferenceLine(layout, entries, open, line, state, fontSize);
+                collectReferenceLine(layout, entries, open, line, state, fontSize, pageHeight);
         }
         layout.OutOfElem();
     }

@@ -1,5 +1,7 @@
 #include "extract/textops.h"
 
+#include <algorithm>
+
 #include "model/codepage.h"
 
 #include <array>
@@ -184,6 +186,101 @@ bool blankAtLineJoin(std::u16string_view before, std::u16string_view after) {
     return first != 0x2014 && first != 0x2015 && first != 0x2212;
 }
 
+namespace {
+
+std::u16string_view lastToken(std::u16string_view text) {
+    size_t start = text.size();
+    while (start > 0 && !isBlankUnit(text[start - 1]))
+        --start;
+    return text.substr(start);
+}
+
+std::u16string_view firstToken(std::u16string_view text) {
+    size_t end = 0;
+    while (end < text.size() && !isBlankUnit(text[end]))
+        ++end;
+    return text.substr(0, end);
+}
+
+bool startsWith(std::u16string_view text, std::u16string_view head) {
+    if (text.size() < head.size())
+        return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != head[i])
+            return false;
+    }
+    return true;
+}
+
+// A DOI's registrant prefix: "10." and four or more digits, then '/'.
+bool holdsDoiPrefix(std::u16string_view token) {
+    for (size_t at = token.find(u"10."); at != std::u16string_view::npos;
+         at = token.find(u"10.", at + 1)) {
+        size_t i = at + 3;
+        while (i < token.size() && isAsciiDigit(token[i]))
+            ++i;
+        if (i - (at + 3) >= 4 && i < token.size() && token[i] == u'/')
+            return true;
+    }
+    return false;
+}
+
+// A link or DOI still going on at the end of the token: it does not end with a comma or a
+// semicolon, which close it.
+bool isOpenLink(std::u16string_view token) {
+    if (token.empty() || token.back() == u',' || token.back() == u';')
+        return false;
+    return token.find(u"://") != std::u16string_view::npos || startsWith(token, u"www.") ||
+           startsWith(token, u"doi:") || holdsDoiPrefix(token);
+}
+
+bool isLinkChar(char16_t c) {
+    return isCodeChar(c) ||
+           std::u16string_view(u"_~%?=&#+@!$*()").find(c) != std::u16string_view::npos;
+}
+
+// The rest of a link broken at a line end: link characters only, and no capitalised word
+// ("Accessed", "Retrieved") that starts the entry's next part.
+bool continuesLink(std::u16string_view token) {
+    if (token.empty() || !std::all_of(token.begin(), token.end(), isLinkChar))
+        return false;
+    const bool capitalised =
+        token.size() >= 2 && token[0] >= u'A' && token[0] <= u'Z' &&
+        std::all_of(token.begin() + 1, token.end(), [](char16_t c) {
+            return (c >= u'a' && c <= u'z') || c == u',' || c == u'.' || c == u':';
+        });
+    return !capitalised;
+}
+
+// "Interna-" + "tional": a hyphen after a lower-case letter ends a word of no other hyphen.
+bool endsWithBrokenWord(std::u16string_view before, std::u16string_view after) {
+    if (before.size() < 3 || after.empty() || !(after[0] >= u'a' && after[0] <= u'z'))
+        return false;
+    if (before.back() != u'-' && before.back() != 0x2010)
+        return false;
+    const std::u16string_view word = lastToken(before.substr(0, before.size() - 1));
+    if (word.empty() || !(word.back() >= u'a' && word.back() <= u'z') || isOpenLink(word))
+        return false;
+    return std::all_of(word.begin(), word.end(), isLatinLetter);
+}
+
+} // namespace
+
+std::u16string joinLines(std::u16string_view before, std::u16string_view after) {
+    std::u16string joined(before);
+    if (endsWithBrokenWord(before, after)) {
+        joined.pop_back();
+    } else if (blankAtLineJoin(before, after) &&
+               !(isOpenLink(lastToken(before)) && continuesLink(firstToken(after)))) {
+        joined += u' ';
+    }
+    joined += after;
+    return joined;
+}
+
 bool isLetterSpaced(std::u16string_view text) {
     size_t tokens = 0;
     size_t run = 0;
@@ -197,6 +294,13 @@ bool isLetterSpaced(std::u16string_view text) {
         run = 0;
     }
     return tokens + run >= 2;
+}
+
+bool inPageMarginBand(const ExtractRect& rect, double pageHeight) {
+    constexpr double kBand = 0.08;
+    if (!(pageHeight > 0.0))
+        return false;
+    return rect.yMax <= kBand * pageHeight || rect.yMin >= (1.0 - kBand) * pageHeight;
 }
 
 std::u16string multiByteToWide(std::string narrow) {

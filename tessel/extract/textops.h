@@ -61,9 +61,20 @@ bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous,
 // or slash that goes on in the next line, not before a dash that opens it, and not where a
 // blank already stands.
 bool blankAtLineJoin(std::u16string_view before, std::u16string_view after);
+// The text of a line `after` joined to the text before it: with a blank where blankAtLineJoin
+// puts one, except inside a link or DOI broken at the line end; a word broken with a hyphen
+// whose rest starts in lower case ("Interna-" + "tional") is joined whole, without the hyphen
+// (a compound that already holds a hyphen keeps it: "state-of-the-" + "art").
+std::u16string joinLines(std::u16string_view before, std::u16string_view after);
 // Every blank-separated token of the text is a single character and there are at least two:
 // letter-spaced text such as "T H E".
 bool isLetterSpaced(std::u16string_view text);
+
+// --- page bands ---
+// The rectangle lies in the page's header or footer band (its top or bottom 8 %), where running
+// heads, running footers and page numbers stand, never a heading. False when the page height is
+// unknown.
+bool inPageMarginBand(const ExtractRect& rect, double pageHeight);
 
 // --- paths ---
 // A narrow path (UTF-8, the platform's narrow encoding) as UTF-16. Never changes the process

@@ -111,9 +111,9 @@ TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
     CMarkup result;
     ASSERT_TRUE(result.Load(dir / "result.xml"));
 
-    // One item per citation mark, in body order; [2-3] cites entry [2], and [3] is never cited.
+    // One item per cited number, in body order: [2-3] cites entries [2] and [3].
     const std::vector<Reference> references = References(result);
-    ASSERT_EQ(references.size(), 2u);
+    ASSERT_EQ(references.size(), 3u);
     EXPECT_EQ(references[0].upon, "[1]");
     EXPECT_EQ(references[0].uponXMin, "324"); // where the mark was drawn
     EXPECT_EQ(references[0].text.rfind("[1] 张三，李四．阅读辅助研究[J]", 0), 0u);
@@ -123,8 +123,10 @@ TEST(ExtractReferencesEndToEnd, CitedReferencesAndTheOutlineOfAnArticle) {
     EXPECT_EQ(references[1].text.rfind("[2] 王五．文本挖掘导论[M]", 0), 0u);
     EXPECT_EQ(references[1].rects, 2);
     EXPECT_EQ(references[1].detail, "M| 王五|文本挖掘导论|null|北京：示例出版社|2010|null|1-20");
+    EXPECT_EQ(references[2].upon, "[2-3]");
+    EXPECT_EQ(references[2].text.rfind("[3]", 0), 0u);
     EXPECT_EQ(Attributes(result, "Extract/References/Reference", "pageNum"),
-              (std::vector<std::string>{"2", "2"}));
+              (std::vector<std::string>{"2", "2", "2"}));
 
     EXPECT_EQ(CatalogTexts(result),
               (std::vector<std::string>{"摘 要", "1 引言", "2 方法", "3 结果", "参考文献"}));

@@ -111,12 +111,18 @@ TextLineXml templateThesis() {
         double left;
     };
     const Line body[] = {
-        {"第一章 绪论", "1", 72},          {"1.1 研究背景", "1", 84},
-        {"第二 相关工作", "4", 72},        {"第三章 文本表示方法", "8", 72},
-        {"第四章 基于深度学习的分类模型", "11", 72}, {"4.1 模型结构", "11", 84},
-        {"第五章 实验与分析", "14", 72},    {"第六章 总结与展望", "17", 72},
-        {"参考文献", "19", 72},            {"附录 A 数据集说明", "22", 72},
-        {"致谢", "40", 72},                {"攻读博士学位期间发表的论文", "24", 72},
+        {"第一章 绪论", "1", 72},
+        {"1.1 研究背景", "1", 84},
+        {"第二 相关工作", "4", 72},
+        {"第三章 文本表示方法", "8", 72},
+        {"第四章 基于深度学习的分类模型", "11", 72},
+        {"4.1 模型结构", "11", 84},
+        {"第五章 实验与分析", "14", 72},
+        {"第六章 总结与展望", "17", 72},
+        {"参考文献", "19", 72},
+        {"附录 A 数据集说明", "22", 72},
+        {"致谢", "40", 72},
+        {"攻读博士学位期间发表的论文", "24", 72},
     };
     for (const Line& line : body) {
         if (y > 760) {
@@ -133,9 +139,15 @@ TextLineXml templateThesis() {
     x.text("RNN 循环神经网络", {72, 116, 520, 128}, 12);
 
     const std::pair<int, const char*> headings[] = {
-        {7, "第一章 绪论"},          {10, "第二章 相关工作"},   {14, "第三章 文本表示方法"},
-        {17, "第四章 基于深度学习的分类模型"}, {20, "第五章 实验与分析"}, {23, "第六章 总结与展望"},
-        {25, "参考文献"},            {28, "附录 A 数据集说明"}, {29, "致谢"},
+        {7, "第一章 绪论"},
+        {10, "第二章 相关工作"},
+        {14, "第三章 文本表示方法"},
+        {17, "第四章 基于深度学习的分类模型"},
+        {20, "第五章 实验与分析"},
+        {23, "第六章 总结与展望"},
+        {25, "参考文献"},
+        {28, "附录 A 数据集说明"},
+        {29, "致谢"},
         {30, "攻读博士学位期间发表的论文"},
     };
     size_t next = 0;
@@ -161,19 +173,19 @@ TEST(DissertationCatalogs, TemplateThesisWithSpacedLeadersAndMarginNumbers) {
     // 第二章 is worded 第二 in the contents and is left out; every other heading stands on its
     // own page, 致谢 (printed 40, past the end) found by searching the body.
     expectCatalogOf(templateThesis(), {
-        {"摘要", 2},
-        {"Abstract", 3},
-        {"本论文专用术语的注释表", 6},
-        {"第一章 绪论", 7},
-        {"第三章 文本表示方法", 14},
-        {"第四章 基于深度学习的分类模型", 17},
-        {"第五章 实验与分析", 20},
-        {"第六章 总结与展望", 23},
-        {"参考文献", 25},
-        {"附录 A 数据集说明", 28},
-        {"致谢", 29},
-        {"攻读博士学位期间发表的论文", 30},
-    });
+                                          {"摘要", 2},
+                                          {"Abstract", 3},
+                                          {"本论文专用术语的注释表", 6},
+                                          {"第一章 绪论", 7},
+                                          {"第三章 文本表示方法", 14},
+                                          {"第四章 基于深度学习的分类模型", 17},
+                                          {"第五章 实验与分析", 20},
+                                          {"第六章 总结与展望", 23},
+                                          {"参考文献", 25},
+                                          {"附录 A 数据集说明", 28},
+                                          {"致谢", 29},
+                                          {"攻读博士学位期间发表的论文", 30},
+                                      });
 }
 
 TEST(DissertationCatalogs, LeaderFormsAndLowerCaseRomanNumbers) {
@@ -210,15 +222,18 @@ TEST(DissertationCatalogs, ContentsThenBodyHeadings) {
     EXPECT_EQ(h.catalogs.size(), 3u);
 }
 
+// Headings in the entries' own size or larger are found; smaller ones are not.
 TEST(DissertationCatalogs, HeadingSizeAgainstTheEntries) {
-    CMarkup slightly = thesis(12.1).document();
     Harrow h;
-    EXPECT_EQ(h.getDissertationCatalogs(slightly), 0);
-    EXPECT_EQ(h.catalogs.size(), 3u);
+    for (double size : {12.1, 12.0}) {
+        CMarkup doc = thesis(size).document();
+        EXPECT_EQ(h.getDissertationCatalogs(doc), 0) << size;
+        EXPECT_EQ(h.catalogs.size(), 3u) << size;
+    }
 
-    CMarkup same = thesis(12).document();
+    CMarkup smaller = thesis(11).document();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(h.getDissertationCatalogs(same), -1);
+    EXPECT_EQ(h.getDissertationCatalogs(smaller), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(h.catalogs.empty());
 }
@@ -276,7 +291,9 @@ TEST(DissertationCatalogs, BodyStartWithoutTheFirstHeadingInOneLine) {
          {{4, {"第一章", "绪论"}}, {7, {"第二章", "方法"}}, {9, {"第三章", "实验"}}},
          {{"第一章绪论", 4}, {"第二章方法", 7}, {"第三章实验", 9}}},
         {"the agreeing entries outvote a stray one",
-         {{4, {"第一章", "绪论"}}, {5, {"第三章 实验"}}, {7, {"第二章 方法"}},
+         {{4, {"第一章", "绪论"}},
+          {5, {"第三章 实验"}},
+          {7, {"第二章 方法"}},
           {9, {"第三章 实验"}}},
          {{"第一章绪论", 4}, {"第二章 方法", 7}, {"第三章 实验", 9}}},
     };
@@ -665,31 +682,64 @@ TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
 // its head, and those after an entry whose heading stands nowhere (it alone is left out, the
 // next searched from the last heading found).
 TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
-    TextLineXml x;
-    x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
-    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
-    x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
-    x.page(3).text("目录", {270, 60, 325, 76}, 16);
-    contentsRows(x,
-                 {{"摘要", "I"},
-                  {"学位论文原创性声明", "II"},
-                  {"目录", "III"},
-                  {"符号说明", "IV"},
-                  {"插图索引", "V"},
-                  {"第一章 绪论", "1"},
-                  {"第二章 方法", "3"}},
-                 Numbers::Leaders, 100);
-    x.page(4).text("符号说明", {250, 60, 400, 76}, 16);
-    x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
-    x.page(5).text("插图索引", {250, 60, 400, 76}, 16);
-    x.text("图 1.1 系统结构……2", {72, 100, 520, 112}, 12);
-    bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
-    expectCatalogOf(x, {{"摘要", 2},
-                        {"目录", 3},
-                        {"符号说明", 4},
-                        {"插图索引", 5},
-                        {"第一章 绪论", 6},
-                        {"第二章 方法", 8}});
+    // The entry for the contents itself may come without leaders; a list of figures right
+    // after the contents may print its rows without labels: it is still no contents page, and
+    // its head is found for its entry.
+    const struct {
+        const char* name;
+        Numbers numbers;
+        bool figuresFirst; // the list of figures right after the contents
+        std::string figureRow;
+        const char* figureHead;
+    } cases[] = {
+        {"leaders, labelled figures", Numbers::Leaders, false, "图 1.1 系统结构……2", "插图索引"},
+        {"leaders, figures without labels right after the contents", Numbers::Leaders, true,
+         "系统结构示意……2", "插图索引"},
+        {"without leaders, figures without labels", Numbers::Plain, true, "系统结构示意 2",
+         "插图目录"},
+        {"numbers apart, labelled figures", Numbers::ItemsAfter, true, "图 1.1 系统结构……2",
+         "插图目录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+        x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+        x.page(3).text("目录", {270, 60, 325, 76}, 16);
+        const int symbolsPage = c.figuresFirst ? 5 : 4;
+        const int figuresPage = c.figuresFirst ? 4 : 5;
+        std::vector<Row> rows = {{"摘要", "I"}, {"学位论文原创性声明", "II"}, {"目录", "III"}};
+        if (c.figuresFirst)
+            rows.push_back({c.figureHead, "IV"});
+        rows.push_back({"符号说明", c.figuresFirst ? "V" : "IV"});
+        if (!c.figuresFirst)
+            rows.push_back({c.figureHead, "V"});
+        rows.push_back({"第一章 绪论", "1"});
+        rows.push_back({"第二章 方法", "3"});
+        contentsRows(x, rows, c.numbers, 100);
+        for (int p = 4; p <= 5; ++p) {
+            if (p == symbolsPage) {
+                x.page(p).text("符号说明", {250, 60, 400, 76}, 16);
+                x.text("CNN 卷积神经网络", {72, 100, 520, 112}, 12);
+                continue;
+            }
+            x.page(p).text(c.figureHead, {250, 60, 400, 76}, 16);
+            for (int r = 0; r < 3; ++r)
+                x.text(c.figureRow + std::to_string(r), {72, 100.0 + 16 * r, 520, 112.0 + 16 * r},
+                       12);
+        }
+        bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
+        std::vector<std::pair<std::string, int>> want = {{"摘要", 2}, {"目录", 3}};
+        if (c.figuresFirst)
+            want.emplace_back(c.figureHead, figuresPage);
+        want.emplace_back("符号说明", symbolsPage);
+        if (!c.figuresFirst)
+            want.emplace_back(c.figureHead, figuresPage);
+        want.emplace_back("第一章 绪论", 6);
+        want.emplace_back("第二章 方法", 8);
+        expectCatalogOf(x, want);
+    }
 }
 
 // Latin headings compare without case, whichever side prints capitals.
@@ -717,5 +767,139 @@ TEST(DissertationCatalogs, LatinEntriesWithoutCase) {
         x.text("This thesis studies text classification.", {72, 100, 520, 112}, 12);
         bodyPages(x, 4, 8, 3, {{4, c.body[1]}, {7, c.body[2]}});
         expectCatalogOf(x, {{c.body[0], 3}, {c.body[1], 4}, {c.body[2], 7}});
+    }
+}
+
+// Contents shapes whose reading used to stop early on the contents page and lose every entry:
+// page numbers set a little larger than the titles, the first chapter's heading below the
+// entries on the contents page, contents printed in the headings' own size, and a running head
+// on the second contents page that repeats the first entry.
+TEST(DissertationCatalogs, ContentsPageReadToItsEnd) {
+    const struct {
+        const char* name;
+        double entrySize;
+        double numberSize; // 0: the number ends the line after leaders; else an item of its own
+        double headingSize;
+        bool firstOnContentsPage; // the first chapter starts below the entries
+        bool runningHead;         // the contents go on to a second page headed by 第一章 绪论
+        bool sections = false;    // each chapter row followed by a section row 2 pt smaller
+    } cases[] = {
+        {"page numbers 1 pt larger", 10.5, 12, 16, false, false},
+        {"page numbers 1 pt larger, the first heading on the contents page", 10.5, 12, 16, true,
+         false},
+        {"the first heading on the contents page", 12, 0, 16, true, false},
+        {"contents in the headings' size", 16, 0, 16, false, false},
+        {"contents in the headings' size, numbers apart", 16, 16, 16, false, false},
+        {"a running head repeating the first entry", 12, 0, 16, false, true},
+        {"chapter rows larger than the section rows", 14, 14, 16, false, false, true},
+        {"chapter rows larger than the section rows, the first heading on the contents page", 14,
+         14, 16, true, false, true},
+    };
+    const std::pair<const char*, int> rows[] = {
+        {"第一章 绪论", 1}, {"第二章 方法", 3}, {"第三章 实验", 5}, {"参考文献", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 80, 325, 96}, 20);
+        double y = 120;
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            if (c.runningHead && r == 2) {
+                x.page(3).text("第一章 绪论", {72, 30, 300, 40}, 9);
+                y = 120;
+            }
+            const std::string number = std::to_string(rows[r].second);
+            if (c.numberSize == 0) {
+                x.text(std::string(rows[r].first) + "……" + number, {72, y, 520, y + c.entrySize},
+                       c.entrySize);
+            } else {
+                x.text(rows[r].first, {72, y, 300, y + c.entrySize}, c.entrySize);
+                x.text(number, {505, y, 520, y + c.numberSize}, c.numberSize);
+            }
+            y += 2 * c.entrySize;
+            if (c.sections) {
+                const std::string section = std::to_string(r + 1) + ".1 背景";
+                x.text(section, {72, y, 300, y + c.entrySize - 2}, c.entrySize - 2);
+                x.text(number, {505, y, 520, y + c.entrySize - 2}, c.entrySize - 2);
+                y += 2 * c.entrySize;
+            }
+        }
+        const int body = c.firstOnContentsPage ? 2 : c.runningHead ? 4 : 3;
+        if (c.firstOnContentsPage)
+            x.text("第一章 绪论", {72, 400, 300, 416}, c.headingSize);
+        for (int p = body; p <= body + 7; ++p) {
+            if (p != 2) {
+                x.page(p);
+                runningHead(x, p);
+            }
+            if (p != body && (p - body) % 2 == 0)
+                x.text(rows[(p - body) / 2].first, {72, 80, 300, 96}, c.headingSize);
+            else if (p == body && !c.firstOnContentsPage)
+                x.text(rows[0].first, {72, 80, 300, 96}, c.headingSize);
+            x.text("正文内容的一行文字", {72, 500, 520, 510.5}, 10.5);
+        }
+        expectCatalogOf(x, {{"第一章 绪论", body},
+                            {"第二章 方法", body + 2},
+                            {"第三章 实验", body + 4},
+                            {"参考文献", body + 6}});
+    }
+}
+
+// A row across both columns of a two-column contents parts them into bands: the columns are
+// still found (the row does not merge them into one), and the entries are read band after
+// band, each band's left column before its right one, the full-width row between.
+TEST(DissertationCatalogs, FullWidthRowBetweenTwoColumns) {
+    struct Cell {
+        const char* title;
+        int page;
+        double left;   // the title's left edge
+        double number; // the number's right edge
+    };
+    const double y0 = 100;
+    const std::vector<std::pair<double, std::vector<Cell>>> rows = {
+        {y0, {{"1 概述", 1, 60, 272}, {"3 配置", 5, 312, 524}}},
+        {y0 + 16, {{"2 安装", 3, 60, 272}, {"4 使用", 7, 312, 524}}},
+        {y0 + 32, {{"5 代码示例", 9, 60, 524}}},
+        {y0 + 48, {{"6 维护", 11, 60, 272}, {"8 附录", 15, 312, 524}}},
+        {y0 + 64, {{"7 故障处理", 13, 60, 272}, {"参考文献", 17, 312, 524}}},
+    };
+    TextLineXml x;
+    x.page(1).text("产品手册", {200, 100, 395, 120}, 22);
+    x.page(2).text("目录", {270, 60, 325, 76}, 16);
+    for (const auto& [y, cells] : rows)
+        for (const Cell& cell : cells) {
+            x.text(std::string(cell.title) + " · · · · · ·",
+                   {cell.left, y, cell.number - 20, y + 12}, 12);
+            x.text(std::to_string(cell.page), {cell.number - 12, y, cell.number, y + 12}, 12);
+        }
+    std::vector<std::pair<int, std::string>> headings;
+    std::vector<std::pair<std::string, int>> want;
+    for (const char* title : {"1 概述", "2 安装", "3 配置", "4 使用", "5 代码示例", "6 维护",
+                              "7 故障处理", "8 附录", "参考文献"}) {
+        headings.emplace_back(3 + 2 * static_cast<int>(want.size()), title);
+        want.emplace_back(title, headings.back().first);
+    }
+    bodyPages(x, 3, 20, 2, headings);
+    expectCatalogOf(x, want);
+}
+
+// A contents whose last page holds a single row still goes on there, whatever the form of its
+// numbers.
+TEST(DissertationCatalogs, ContentsEndingOnASingleRow) {
+    for (Numbers numbers : {Numbers::Plain, Numbers::ItemsAfter, Numbers::Leaders}) {
+        SCOPED_TRACE(static_cast<int>(numbers));
+        TextLineXml x;
+        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+        x.page(2).text("目录", {270, 60, 325, 76}, 16);
+        contentsRows(x, {{"第一章 绪论", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}}, numbers,
+                     100);
+        x.text("I", {290, 800, 300, 810}, 9);
+        x.page(3);
+        contentsRows(x, {{"参考文献", "7"}}, numbers, 100);
+        x.text("II", {290, 800, 300, 810}, 9);
+        bodyPages(x, 4, 11, 3,
+                  {{4, "第一章 绪论"}, {6, "第二章 方法"}, {8, "第三章 实验"}, {10, "参考文献"}});
+        expectCatalogOf(
+            x, {{"第一章 绪论", 4}, {"第二章 方法", 6}, {"第三章 实验", 8}, {"参考文献", 10}});
     }
 }

@@ -244,3 +244,58 @@ TEST_F(PeriodicalFront, AuthorLinesGoOnInTheirFont) {
     x.text("赵六", {150, 150, 445, 160}); // below the affiliation: not read
     EXPECT_EQ(authors(x.document()), (std::vector<std::string>{"张三", "李四", "王五"}));
 }
+
+// A title of two stacked lines reads top to bottom whatever the reading order gave; a masthead
+// set larger than the title (a line repeated in the header band of the next page, its stacked
+// words too, or a journal's name above a rule) is no title.
+TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
+    struct Line {
+        std::string text;
+        testsupport::TlRect rect;
+        double size;
+    };
+    const Line first{"Learning Sparse Codes", {150, 100, 445, 120}, 18};
+    const Line second{"for Fast Retrieval", {150, 124, 445, 144}, 18};
+    const struct {
+        const char* name;
+        std::vector<Line> front; // page 1 before the abstract
+        std::string runningHead; // page 2's, in its header band
+        bool rule;               // a rule under the first line of page 1
+    } cases[] = {
+        {"in reading order", {first, second}, "", false},
+        {"second line read first", {second, first}, "", false},
+        {"masthead repeated in the next page's header band",
+         {{"JOURNAL OF EXAMPLES", {150, 30, 445, 54}, 24}, first, second},
+         "Journal of Examples, Vol. 5",
+         false},
+        {"masthead of stacked words",
+         {{"NATURE", {200, 20, 395, 44}, 26}, {"METHODS", {200, 46, 395, 66}, 26}, second, first},
+         "Nature Methods 12 (2020)",
+         false},
+        {"journal name above a rule",
+         {{"Examples Letters", {72, 70, 300, 94}, 24}, first, second},
+         "",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1);
+        for (const Line& line : c.front) {
+            x.text(line.text, line.rect, line.size);
+            if (c.rule && &line == &c.front.front())
+                x.line({72, 97, 520, 97});
+        }
+        x.text("Abstract: This paper studies codes.", {72, 200, 520, 210});
+        const int32_t abstract = x.lastId();
+        x.page(2);
+        if (!c.runningHead.empty())
+            x.text(c.runningHead, {72, 30, 300, 40}, 9);
+        x.text("Body text of the paper.", {72, 100, 520, 110});
+        const TextItem t = title(x, {1, abstract});
+        EXPECT_EQ(u8(t.text.view()), "Learning Sparse Codes for Fast Retrieval");
+        EXPECT_EQ(t.rects.size(), 2u);
+        if (!t.rects.empty())
+            EXPECT_EQ(t.rects[0].yMin, 100);
+    }
+}

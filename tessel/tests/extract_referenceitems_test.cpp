@@ -170,12 +170,26 @@ TEST(ReferenceAssembly, MarksCiteEntriesInBodyOrder) {
         EXPECT_EQ(upons(references), c.items) << utf8(c.marks.front());
     }
 
-    // Ranges and lists link their first number.
-    marks = {textItem(u"[2-3]"), textItem(u"[3],[1]"), textItem(u"[1~2]")};
-    references.clear();
-    assembleReferences(references, marks, entries);
-    EXPECT_EQ(upons(references),
-              (std::vector<std::string>{"[2-3] -> [2]", "[3],[1] -> [3]", "[1~2] -> [1]"}));
+    // A mark that names several numbers cites each of them, in its own order; an entry cited
+    // only inside such a mark is not lost.
+    const struct {
+        std::u16string mark;
+        std::vector<std::string> items;
+    } several[] = {
+        {u"[2-3]", {"[2-3] -> [2]", "[2-3] -> [3]"}},
+        {u"[3],[1]", {"[3],[1] -> [3]", "[3],[1] -> [1]"}},
+        {u"[1~2]", {"[1~2] -> [1]", "[1~2] -> [2]"}},
+        {u"[1, 3]", {"[1, 3] -> [1]", "[1, 3] -> [3]"}},
+        {u"[1\u20133]", {"[1\u20133] -> [1]", "[1\u20133] -> [2]", "[1\u20133] -> [3]"}},
+        {u"[1,9,2]", {"[1,9,2] -> [1]", "[1,9,2] -> [2]"}},
+        {u"[3-1]", {"[3-1] -> [3]", "[3-1] -> [1]"}}, // a range backwards is two numbers
+    };
+    for (const auto& c : several) {
+        marks = {textItem(c.mark)};
+        references.clear();
+        assembleReferences(references, marks, entries);
+        EXPECT_EQ(upons(references), c.items) << utf8(c.mark);
+    }
 }
 
 TEST(ReferenceAssembly, WithoutMarksEveryEntryIsAnItem) {

@@ -1,6 +1,7 @@
 // The reference list in the layout XML: its heading and font size, the cut into numbered
 // entries, the citation marks of the body, and the two workers.
 #include "extract/referenceblock.h"
+#include "extract/textops.h"
 #include "extract/workers.h"
 #include "markup.h"
 #include "model/codepage.h"
@@ -304,6 +305,8 @@ TEST(CitationMarks, WordsWithoutRectOrFontReadAsZero) {
     EXPECT_EQ(marks[0].rects[0].id, 7);
 }
 
+// Lines join with a blank where two words meet; a word broken with a hyphen joins whole, and a
+// link or DOI broken at a line end gets no blank.
 TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
     TextLineXml x = articleWithList("References");
     x.text("[1] A. Author and B. Writer, \"A Software Package for", {72, 220, 520, 230}, 9);
@@ -312,12 +315,41 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
     x.text("[2] C. Writer, \"Joined Trans-", {72, 256, 520, 266}, 9);
     x.text("actions,\" Online: https://example.org/", {84, 268, 520, 278}, 9);
     x.text("refs/list.html, 2021.", {84, 280, 300, 290}, 9);
+    x.text("[3] D. Author, \"State-of-the-", {72, 292, 520, 302}, 9);
+    x.text("art Systems,\" in Proc. Interna-", {84, 304, 520, 314}, 9);
+    x.text("tional Conf., 2019, doi: 10.1109/TPAMI.", {84, 316, 520, 326}, 9);
+    x.text("2019.2901234. Accessed: https://www.example.", {84, 328, 520, 338}, 9);
+    x.text("org/a_b?x=1 Accessed 2020.", {84, 340, 300, 350}, 9);
     EXPECT_EQ(periodicalEntries(x),
               (std::vector<std::string>{
                   "[1] A. Author and B. Writer, \"A Software Package for Things,\" in Proc. "
                   "Conf., 2020. Free to copy and sell, or give away. #3",
-                  "[2] C. Writer, \"Joined Trans-actions,\" Online: "
-                  "https://example.org/refs/list.html, 2021. #3"}));
+                  "[2] C. Writer, \"Joined Transactions,\" Online: "
+                  "https://example.org/refs/list.html, 2021. #3",
+                  "[3] D. Author, \"State-of-the-art Systems,\" in Proc. International Conf., "
+                  "2019, doi: 10.1109/TPAMI.2019.2901234. Accessed: "
+                  "https://www.example.org/a_b?x=1 Accessed 2020. #5"}));
+
+    // The joins one by one: the text before and after the line end, and the joined text.
+    const struct {
+        std::u16string before;
+        std::u16string after;
+        std::u16string joined;
+    } joins[] = {
+        {u"Interna-", u"tional", u"International"},
+        {u"IEEE-", u"compatible", u"IEEE-compatible"}, // no lower-case letter before the hyphen
+        {u"Trans-", u"Actions", u"Trans-Actions"},
+        {u"see https://doi.org/10.1000/", u"abc", u"see https://doi.org/10.1000/abc"},
+        {u"https://www.example.", u"org/x", u"https://www.example.org/x"},
+        {u"doi:10.1000/xyz.", u"123", u"doi:10.1000/xyz.123"},
+        {u"10.12345/abc.", u"def", u"10.12345/abc.def"},
+        {u"https://example.org/x,", u"2020", u"https://example.org/x, 2020"},
+        {u"https://example.org/x", u"Retrieved", u"https://example.org/x Retrieved"},
+        {u"of the", u"art", u"of the art"},
+        {u"方法", u"研究", u"方法研究"},
+    };
+    for (const auto& j : joins)
+        EXPECT_EQ(utf8(joinLines(j.before, j.after)), utf8(j.joined)) << utf8(j.before);
 }
 
 TEST(ReferenceEntries, TheListEndsAtAHeading) {
@@ -331,7 +363,8 @@ TEST(ReferenceEntries, TheListEndsAtAHeading) {
         {"Appendix A", 12, {kFirst, kSecond}},
         {"附录", 16, {kFirst, kSecond}},
         // Type a little larger than the list's is no heading: the line goes on the entry.
-        {"and more", 9.5,
+        {"and more",
+         9.5,
          {kFirst, "[2] B. Author, \"Second,\" 2019. and more #2",
           "[3] C. Author, \"Proof of the bound,\" 2018. #1"}},
     };
@@ -412,4 +445,42 @@ TEST(ReferenceEntries, MarksAfterOneThatCitesNothingStillCite) {
     for (const ReferenceItem& item : references)
         upons.push_back(utf8(item.uponText.view()) + " " + utf8(item.text.view().substr(0, 3)));
     EXPECT_EQ(upons, (std::vector<std::string>{"[2] [2]", "[1] [1]"}));
+}
+
+// A running footer (a review mark and the page number) set larger than the list's type, in the
+// page's footer band, is neither a heading nor a part of an entry: the list goes on on the next
+// page. The same line in the page's body ends the list. An acknowledgements heading in the
+// list's own type ends the last entry.
+TEST(ReferenceEntries, RunningFooterAndAcknowledgments) {
+    const std::string kFirst = "[1] A. Author, \"First,\" 2020. #1";
+    const std::string kSecond =
+        "[2] B. Author and C. Writer, \"A Long Title Running On,\" J. Ex., 2019. #2";
+    const std::string kThird = "[3] D. Author, \"Third,\" 2018. #1";
+    const struct {
+        const char* name;
+        double footerY;
+        std::string closing; // the line after the list, in the list's own type
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"footer in the footer band", 800, "Acknowledgments", {kFirst, kSecond, kThird}},
+        {"numbered heading", 800, "6 ACKNOWLEDGEMENTS", {kFirst, kSecond, kThird}},
+        {"appendix heading", 800, "Appendix B", {kFirst, kSecond, kThird}},
+        {"the same line in the page's body",
+         500,
+         "Acknowledgments",
+         {kFirst, "[2] B. Author and C. Writer, \"A Long Title Running On,\" #1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x = articleWithList("References");
+        x.text("[1] A. Author, \"First,\" 2020.", {72, 220, 520, 230}, 9);
+        x.text("[2] B. Author and C. Writer, \"A Long Title Running On,\"", {72, 232, 520, 242}, 9);
+        x.text("Preprint under review 3", {72, c.footerY, 520, c.footerY + 12}, 11);
+        x.page(2).text("Journal of Examples", {72, 30, 300, 42}, 11);
+        x.text("J. Ex., 2019.", {72, 100, 520, 110}, 9);
+        x.text("[3] D. Author, \"Third,\" 2018.", {72, 112, 520, 122}, 9);
+        x.text(c.closing, {72, 140, 200, 150}, 9);
+        x.text("We thank the reviewers for their comments on the draft.", {72, 152, 520, 162}, 9);
+        EXPECT_EQ(periodicalEntries(x), c.entries);
+    }
 }

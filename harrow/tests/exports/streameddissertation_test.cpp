@@ -15,15 +15,17 @@ namespace {
 
 using testsupport::TextLineXml;
 
-const char* const kChapters[] = {"绪论", "相关工作", "文本表示方法", "分类模型设计", "实验与分析",
-                                 "系统实现", "应用案例", "讨论", "总结与展望"};
+const char* const kChapters[] = {"绪论",         "相关工作",   "文本表示方法",
+                                 "分类模型设计", "实验与分析", "系统实现",
+                                 "应用案例",     "讨论",       "总结与展望"};
 
 struct Shape {
     int pages = 60;
-    bool contents = true;       // a printed table of contents on page 3
-    bool numbered = true;       // its entries carry printed page numbers
-    bool contentsLate = false;  // the contents stand on the last page instead
+    bool contents = true;        // a printed table of contents on page 3
+    bool numbered = true;        // its entries carry printed page numbers
+    bool contentsLate = false;   // the contents stand on the last page instead
     bool disorderedTail = false; // the last pages numbered out of order, one twice
+    double headingSize = 16;     // of the chapter headings (the contents' entries are 12)
 };
 
 // Cover with title and author, abstract with keywords, contents, then chapters spread over
@@ -62,12 +64,14 @@ TextLineXml Dissertation(const Shape& s) {
         const int printed = p - 4;
         if ((printed - 1) % step == 0 && (printed - 1) / step < chapters) {
             const int c = (printed - 1) / step;
-            x.text("第" + std::to_string(c + 1) + "章 " + kChapters[c], {72, 60, 320, 78}, 16);
+            x.text("第" + std::to_string(c + 1) + "章 " + kChapters[c], {72, 60, 320, 78},
+                   s.headingSize);
         }
         for (int i = 0; i < 12; ++i) {
             const double y = 100.0 + 18 * i;
-            x.text(i % 4 == 0 ? "本节讨论文本分类与深度学习在第" + std::to_string(printed) + "页的关系"
-                              : "正文第" + std::to_string(i + 1) + "行说明研究方法与数据处理过程",
+            x.text(i % 4 == 0
+                       ? "本节讨论文本分类与深度学习在第" + std::to_string(printed) + "页的关系"
+                       : "正文第" + std::to_string(i + 1) + "行说明研究方法与数据处理过程",
                    {72, y, 520, y + 12}, 12);
         }
     }
@@ -95,8 +99,8 @@ std::string Without(std::string text, int pageNum, const std::string& what) {
     const size_t start = text.find("<" + what, line);
     const size_t selfClosed = text.find("/>", start);
     const size_t open = text.find('>', start);
-    const size_t end = selfClosed == open - 1 ? open + 1
-                                              : text.find("</" + what + ">", start) + what.size() + 3;
+    const size_t end =
+        selfClosed == open - 1 ? open + 1 : text.find("</" + what + ">", start) + what.size() + 3;
     text.erase(start, end - start);
     return text;
 }
@@ -183,3 +187,19 @@ TEST(HarrowStreamedDissertation, FixtureYieldsEveryField) {
 }
 
 } // namespace
+
+// The catalog read a page at a time is the loaded document's, also when the chapter headings
+// are set in the contents' own size: every chapter is found.
+TEST(HarrowStreamedDissertation, CatalogWithHeadingsInTheEntriesSize) {
+    testsupport::TempFolder dir("harrow-streamed-catalog-");
+    for (const double size : {16.0, 12.0}) {
+        SCOPED_TRACE(size);
+        Shape shape;
+        shape.headingSize = size;
+        const std::string path = dir.path() + "/thesis-" + std::to_string(int(size));
+        ASSERT_TRUE(Dissertation(shape).save(path));
+        CMarkup expected;
+        EXPECT_EQ(expectStreamedMatchesLoaded(path, expected), 0);
+        EXPECT_EQ(SectionItems(expected, "Catalogs"), int(std::size(kChapters)));
+    }
+}
