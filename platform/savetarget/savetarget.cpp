@@ -12,7 +12,8 @@
 #include <vector>
 
 #include <algorithm>
-#include <libgen.h>
+#include <cctype>
+#include <dirent.h>
 
 namespace savetarget {
 namespace {
@@ -321,6 +322,33 @@ bool placeUnnamed(int fd, const std::string& target) {
     ::unlink(named.c_str());
     errno = error;
     return false;
+}
+
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
+        if (dot == std::string::npos || name[dot] != '.' || dot < suffix.size() ||
+            name.compare(dot - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        bool staged = true;
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            staged = staged && std::isalnum(static_cast<unsigned char>(name[i]));
+        struct stat st {};
+        if (!staged || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < minAgeSeconds)
+            continue;
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 namespace {

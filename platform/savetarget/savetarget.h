@@ -77,6 +77,12 @@ bool placeStaged(const std::string& staged, const std::string& target);
 // The descriptor stays the caller's to close.
 bool placeUnnamed(int fd, const std::string& target);
 
+// Removes what saves killed midway left in folder under a staged name: regular files of the
+// user's named "<name>.<six letters or digits>" where name ends with suffix (".xml" for the note
+// files), last changed at least minAgeSeconds ago (older than any save still under way). Links,
+// folders, other users' files and other names stay. The number of files removed.
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds);
+
 // One whole file saved at a path the way every writer of the programs saves: opened by the plan
 // for the path at that moment, written in pieces, and put in place by commit(). Content for a
 // file goes into an unnamed file in the target's folder (O_TMPFILE), so a save that is killed

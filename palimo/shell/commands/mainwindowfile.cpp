@@ -108,16 +108,25 @@ void MainWindow::saveAs() {
     const QString filter =
         tr("%1 文件(*.%2);;TXT 文件(*.txt)").arg(suffix.toUpper(), suffix);
     QString selected;
-    const QString target = DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed,
-                                                       filter, &selected);
+    QString target =
+        DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed, filter, &selected);
     if (target.isEmpty())
         return;
     bool saved = false;
+    QString why;
     QStringList unrecognised;
     if (selected.contains(QStringLiteral("*.txt"))) {
+        // The chooser keeps the proposed "<name>.pdf" when only the filter changes: the text
+        // goes to "<name>.txt", never over the document (or any file) of the other kind.
+        const QString documentSuffix = QLatin1Char('.') + suffix;
+        if (!suffix.isEmpty() && target.endsWith(documentSuffix, Qt::CaseInsensitive))
+            target.chop(documentSuffix.size());
+        if (!target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            target += QStringLiteral(".txt");
         FileSaveAsDlg dialog(this);
         dialog.startSave(main->document(), target);
-        saved = DialogSeam::exec(&dialog) == QDialog::Accepted;
+        saved = DialogSeam::exec(&dialog) == QDialog::Accepted && dialog.exported();
+        why = dialog.errorText();
         for (const int page : dialog.unrecognisedPages())
             unrecognised << QString::number(page);
     } else {
@@ -130,6 +139,8 @@ void MainWindow::saveAs() {
                    .arg(unrecognised.join(QStringLiteral("、"))));
     else if (saved)
         Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+    else if (!why.isEmpty())
+        Toast::instance().showTip(2, QStringLiteral("保存失败：%1。").arg(why));
     else
         Toast::instance().showTip(2, QStringLiteral("保存失败。"));
 }

@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -413,6 +414,38 @@ TEST(SaveTargetKilled, ASaveKilledMidwayLeavesNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(got, 'w');
     EXPECT_EQ(entries(folder.path()), 0u);
+}
+
+// What saves killed midway left under staged names goes at the next start; the files themselves,
+// other names, links, folders and staged files of a save that may still be under way stay.
+TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
+    testsupport::TempFolder folder("savetarget-");
+    const auto make = [&](const std::string& name, bool old) {
+        writeFile(folder / name, "left", 0600);
+        if (old) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+        }
+    };
+    const std::vector<std::string> gone = {"d41d8cd9.xml.a1b2c3", "d41d8cd9.xml.Zz9Yy8"};
+    const std::vector<std::string> kept = {"d41d8cd9.xml", "d41d8cd9.xml.bak", "other.txt.a1b2c3",
+                                           "d41d8cd9.xml.a1b2c", "d41d8cd9.xml.a1-2c3"};
+    for (const std::string& name : gone)
+        make(name, true);
+    for (const std::string& name : kept)
+        make(name, true);
+    make("recent.xml.q1w2e3", false);
+    ASSERT_EQ(::symlink("/nonexistent", (folder / "link.xml.r4t5y6").c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(folder / "dir.xml.u7i8o9"));
+
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml", 600), 2);
+    for (const std::string& name : gone)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / "recent.xml.q1w2e3"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.xml.r4t5y6"));
+    EXPECT_TRUE(fs::is_directory(folder / "dir.xml.u7i8o9"));
 }
 
 } // namespace
