@@ -123,6 +123,9 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
         {"replaces", dir.filePath("out/old.pdf"), "PDF 文件(*.pdf)", "保存成功。", contents(path)},
         {"onto itself", path, "PDF 文件(*.pdf)", "保存成功。", contents(path)},
         {"folder is a file", dir.filePath("plain/copy.pdf"), "PDF 文件(*.pdf)", "保存失败。", {}},
+        // Nothing staged beside it needs a longer name than a file name can be.
+        {"longest name", dir.filePath("out/" + QString(251, 'n') + ".pdf"), "PDF 文件(*.pdf)",
+         "保存成功。", contents(path)},
     };
     for (const auto& c : cases) {
         answers.push(QStringList{c.target, c.filter});
@@ -130,6 +133,8 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
         EXPECT_EQ(toastText(), c.toast) << c.what;
         EXPECT_EQ(contents(c.target), c.expected) << c.what;
     }
+    // A copy leaves nothing but itself beside it.
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).size(), 3);
     const ModalRequest& asked = answers.requests().first();
     EXPECT_EQ(asked.title, "文件另存");
     EXPECT_EQ(asked.filter, "PDF 文件(*.pdf);;TXT 文件(*.txt)");
