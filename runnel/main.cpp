@@ -4,10 +4,10 @@
 //
 // Mode 1 common data and full-text paragraphs, mode 2 embedded images, mode 3 bibliographic
 // information. Exit status 0, or -1 (255) for missing arguments, a mode that is not a number,
-// a mode-1 document whose text lines cannot be made, a mode-3 document that opens but whose
-// text lines cannot be made, and whenever the result file could not be saved whole: 0 means the
-// result file stands complete (or, by design, that there is none: a scanned or unopenable
-// document in mode 2).
+// a document that does not exist (in every mode), a mode-1 document whose text lines cannot be
+// made, a mode-3 document that opens but whose text lines cannot be made, and whenever the
+// result file could not be saved whole: 0 means the result file stands complete (or, by design,
+// that there is none: a scanned or unopenable document in mode 2).
 #include "allocatortuning.h"
 #include "commandline.h"
 #include "docora.h"

@@ -7,8 +7,11 @@
 #include "pageimages.h"
 #include "tempxml.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace runnel {
 
@@ -83,6 +86,15 @@ int runAnalysis(RunContext& c) {
     if (c.mode < 1 || c.mode > 3) {
         docora_125();
         return 0;
+    }
+    // A document that is not there is a failed run in every mode, not an empty result: mode 1
+    // finds out in its layout step, modes 2 and 3 would otherwise save nothing and end 0.
+    struct stat document {};
+    if (c.mode != 1 && ::stat(c.documentPathNarrow.c_str(), &document) != 0) {
+        std::fprintf(stderr, "runnel: %s: %s\n", c.documentPathNarrow.c_str(),
+                     std::strerror(errno));
+        docora_125();
+        return -1;
     }
     const ResultFolderHold folder(c.resultPath);
     c.pageCount = getPageCounts(c.documentPathNarrow);

@@ -64,28 +64,19 @@ DOCORA_API int docora_362(int key, const int* codes, int count, const docora_u16
             (textLength && !text))
             return 0;
         const std::string target = utf16ToUtf8(outPath);
-        // A fresh file beside the target (no fixed name that a link could take in advance),
-        // put in place by the rules of savetarget.h.
-        std::string temporary;
-        const int fd = savetarget::createStaged(target, temporary, 0666);
-        if (fd < 0)
-            return 0;
-        FILE* f = ::fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            std::remove(temporary.c_str());
-            return 0;
-        }
         // "tounicode <key>", then one "<glyph code> <UTF-16 unit>" pair per line, in hexadecimal;
         // codes beyond the text map to nothing and are left out.
-        bool ok = std::fprintf(f, "tounicode %d\n", key) > 0;
-        for (int i = 0; ok && i < count && i < textLength; ++i)
-            ok = std::fprintf(f, "%x %04x\n", unsigned(codes[i]), unsigned(text[i])) > 0;
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok || !savetarget::placeStaged(temporary, target)) {
-            std::remove(temporary.c_str());
-            return 0;
+        std::string content = "tounicode " + std::to_string(key) + "\n";
+        char line[32];
+        for (int i = 0; i < count && i < textLength; ++i) {
+            std::snprintf(line, sizeof line, "%x %04x\n", unsigned(codes[i]), unsigned(text[i]));
+            content += line;
         }
+        // Saved whole by the rules of savetarget.h: an unnamed file put in place, no fixed name
+        // that a link could take in advance.
+        savetarget::Save save;
+        if (!save.open(target) || !save.write(content.data(), content.size()) || !save.commit())
+            return 0;
         return 1;
     }));
 }

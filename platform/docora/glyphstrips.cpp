@@ -1,4 +1,5 @@
 #include "glyphstrips.h"
+#include "savetarget.h"
 
 #include "imagewriter.h"
 
@@ -209,14 +210,12 @@ PixmapPtr drawStrip(fz_font* font, const std::vector<int>& glyphs)
 
 void writeText(const std::string& path, const std::string& text)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    // Whole or not at all, and never through a link planted at the name (savetarget.h).
+    savetarget::Save file;
+    if (!file.open(path))
         throw std::runtime_error("cannot create " + path);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::remove(path.c_str());
+    if (!file.write(text.data(), text.size()) || !file.commit())
         throw std::runtime_error("cannot write " + path);
-    }
 }
 
 } // namespace

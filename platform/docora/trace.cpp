@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace docora {
@@ -47,6 +48,29 @@ std::string quoted(const std::string& utf8)
             s += c;
     }
     return s + '"';
+}
+
+// The trace names the user's documents and its path may lie in a shared folder: a link in its
+// place is not followed, a new trace is the owner's only, and a file or FIFO that another user
+// made there is not used. A FIFO is opened without waiting: one without a reader is skipped
+// rather than holding the program up. -1 when there is nowhere to write.
+int openTrace(const char* path) {
+    if (path == nullptr)
+        return -1;
+    const int fd =
+        ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+                      (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (!ours) {
+        ::close(fd);
+        return -1;
+    }
+    // Written in full once open, as a regular file is.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 } // namespace
@@ -126,12 +150,7 @@ void Trace::finish(const std::string& result, const void* out, size_t outSize)
             line += " out={" + hex(out, outSize) + '}';
         line += '\n';
         std::lock_guard<std::mutex> lock(g_traceMutex);
-        // The trace names the user's documents and its path may lie in a shared folder: a link
-        // in its place is not followed, and a new trace is the owner's only.
-        const char* path = tracePath();
-        const int fd = path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                                     0600)
-                            : -1;
+        const int fd = openTrace(tracePath());
         if (fd >= 0) {
             for (size_t done = 0; done < line.size();) {
                 const ssize_t n = ::write(fd, line.data() + done, line.size() - done);

@@ -3,7 +3,9 @@
 // Arguments: integers in decimal, pointers and handles as 0x<hex> (0x0 for NULL), strings
 // quoted (UTF-8, with \" \\ \n escaped), records as {<hex bytes>}. A Trace is built at the start
 // of an entry and written by result(); without DOCORA_TRACE it does nothing. The file is never
-// reached through a symbolic link and is created owner-only (0600). Never throws.
+// reached through a symbolic link, is created owner-only (0600), and is used only when it is a
+// regular file or FIFO of the user's own; a FIFO without a reader is skipped, not waited for.
+// Never throws.
 #pragma once
 
 #include <cstddef>

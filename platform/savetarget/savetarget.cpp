@@ -11,17 +11,36 @@
 #include <unistd.h>
 #include <vector>
 
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+
 namespace savetarget {
 namespace {
 
-// A file that is not regular: written into when it is a stream, else refused.
-Plan planForSpecial(mode_t mode) {
+// The longest file name the file systems in use take (NAME_MAX).
+constexpr size_t kLongestName = 255;
+
+// A stream that is ours to write into: a FIFO of the user's own (another user's would hand them
+// the content), a character device of the user's or of the system's (a terminal, the null
+// device).
+bool ownStream(const struct stat& st) {
+    const uid_t me = ::geteuid();
+    if (S_ISFIFO(st.st_mode))
+        return st.st_uid == me;
+    return S_ISCHR(st.st_mode) && (st.st_uid == me || st.st_uid == 0);
+}
+
+// A file that is not regular: written into when it is a stream of the user's, else refused.
+Plan planForSpecial(const struct stat& st) {
     Plan plan;
-    if (S_ISFIFO(mode) || S_ISCHR(mode)) {
+    if (ownStream(st)) {
         plan.way = Way::WriteInto;
     } else {
         plan.way = Way::Refuse;
-        plan.error = S_ISDIR(mode) ? EISDIR : EEXIST;
+        plan.error = S_ISDIR(st.st_mode)                           ? EISDIR
+                     : S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) ? EACCES
+                                                                   : EEXIST;
     }
     return plan;
 }
@@ -116,6 +135,8 @@ bool swapWithEmpty(const std::string& staged, const std::string& target) {
 
 // target + "." + six characters that no other call in this process has used, unlikely to be
 // taken by anyone else; whoever made the name first wins (O_EXCL) and the caller tries again.
+// A target whose name leaves no room for the seven characters (a name of 249 bytes or more)
+// gives the name's first bytes instead of all of it, so the longest name is still saved.
 std::string freshNameBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -124,7 +145,9 @@ std::string freshNameBeside(const std::string& target) {
     unsigned long long seed = (static_cast<unsigned long long>(::getpid()) << 40) ^
                               (static_cast<unsigned long long>(counter++) << 20) ^
                               static_cast<unsigned long long>(now.tv_nsec);
-    std::string name = target + ".";
+    const size_t slash = target.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = target.substr(0, std::min(target.size(), base + kLongestName - 7)) + ".";
     for (int i = 0; i < 6; ++i, seed /= 36)
         name += kLetters[seed % 36];
     return name;
@@ -151,19 +174,21 @@ Plan planFor(const char* path) {
     if (path == nullptr || ::lstat(path, &st) != 0)
         return plan;
     if (S_ISREG(st.st_mode)) {
-        plan.keepMode = true;
+        // Another user's file is replaced by one of the user's own, without its mode: a file
+        // planted readable by all must not make the user's content so.
+        plan.keepMode = st.st_uid == ::geteuid();
         plan.mode = st.st_mode & 0777;
         plan.emptyFile = st.st_size == 0;
         return plan;
     }
     if (!S_ISLNK(st.st_mode))
-        return planForSpecial(st.st_mode);
+        return planForSpecial(st);
     // A link to a regular file or to nothing: the link itself is replaced. The file it names is
     // not ours to write through nor to take the mode of.
     struct stat named {};
     if (::stat(path, &named) != 0 || S_ISREG(named.st_mode))
         return plan;
-    plan = planForSpecial(named.st_mode);
+    plan = planForSpecial(named);
     plan.throughLink = plan.way == Way::WriteInto;
     return plan;
 }
@@ -174,16 +199,37 @@ int openInto(const char* path, const Plan& plan) {
         return -1;
     }
     // Without O_NOFOLLOW only where the link was asked for: a link that has taken the place of
-    // a FIFO since is not followed.
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (plan.throughLink ? 0 : O_NOFOLLOW);
-    int fd;
-    do
-        fd = ::open(path, flags);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // a FIFO since is not followed. The file is first taken without opening it (O_PATH), so
+    // whose it is is known before a FIFO's open waits for a reader: one that another user put
+    // in its place since the plan is refused, not handed the content.
+    const int nofollow = plan.throughLink ? 0 : O_NOFOLLOW;
+    const int held = ::open(path, O_PATH | O_CLOEXEC | nofollow);
+    if (held < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    if (::fstat(held, &st) != 0 || !ownStream(st)) {
+        const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+        ::close(held);
+        errno = stream ? EACCES : EEXIST;
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(held);
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    int fd;
+    do
+        fd = ::open(self.c_str(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT) { // no /proc: by the path, checked once open
+        do
+            fd = ::open(path, flags | nofollow);
+        while (fd < 0 && errno == EINTR);
+    }
+    ::close(held);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !ownStream(opened) || opened.st_ino != st.st_ino ||
+        opened.st_dev != st.st_dev) {
         ::close(fd);
         errno = EEXIST;
         return -1;
@@ -260,6 +306,12 @@ bool placeUnnamed(int fd, const std::string& target) {
     }
     if (plan.way == Way::WriteInto)
         return copyInto(fd, target.c_str(), plan);
+    // Nothing there: linked in under the name itself, which fails when something came since.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
     // Named beside first, then renamed over: the target is never missing in between.
     std::string named;
     if (!linkBeside(fd, target, named))
@@ -270,6 +322,131 @@ bool placeUnnamed(int fd, const std::string& target) {
     ::unlink(named.c_str());
     errno = error;
     return false;
+}
+
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
+        if (dot == std::string::npos || name[dot] != '.' || dot < suffix.size() ||
+            name.compare(dot - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        bool staged = true;
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            staged = staged && std::isalnum(static_cast<unsigned char>(name[i]));
+        struct stat st {};
+        if (!staged || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < minAgeSeconds)
+            continue;
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace {
+
+std::string folderOf(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : target.substr(0, slash);
+}
+
+} // namespace
+
+bool Save::open(const std::string& target, mode_t mode) {
+    abandon();
+    m_target = target;
+    const Plan plan = planFor(target.c_str());
+    if (plan.way == Way::Refuse) {
+        errno = plan.error;
+        return false;
+    }
+    if (plan.way == Way::WriteInto) {
+        m_fd = openInto(target.c_str(), plan);
+        m_into = m_fd >= 0;
+        return m_into;
+    }
+    m_fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (m_fd >= 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return false;
+    m_fd = createStaged(target, m_staged, mode);
+    return m_fd >= 0;
+}
+
+std::string Save::readableName() const {
+    if (m_fd < 0 || m_into)
+        return std::string();
+    return m_staged.empty() ? "/proc/self/fd/" + std::to_string(m_fd) : m_staged;
+}
+
+bool Save::write(const void* data, size_t size) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (writeAll(m_fd, data, size))
+        return true;
+    const int error = errno;
+    abandon();
+    errno = error;
+    return false;
+}
+
+bool Save::commit(bool sync) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_into) {
+        m_into = false;
+        return ::close(fd) == 0;
+    }
+    // Some file systems report a lack of room only when the data is forced out.
+    bool ok = !sync || ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    int error = errno;
+    if (ok && m_staged.empty())
+        ok = placeUnnamed(fd, m_target);
+    if (!ok)
+        error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && !m_staged.empty()) {
+        ok = placeStaged(m_staged, m_target);
+        error = errno;
+    }
+    if (!ok && !m_staged.empty())
+        ::unlink(m_staged.c_str());
+    m_staged.clear();
+    errno = error;
+    return ok;
+}
+
+void Save::abandon() {
+    if (m_fd < 0)
+        return;
+    const int error = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    m_into = false;
+    if (!m_staged.empty())
+        ::unlink(m_staged.c_str());
+    m_staged.clear();
+    errno = error;
 }
 
 } // namespace savetarget

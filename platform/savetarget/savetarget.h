@@ -6,8 +6,10 @@
 //   nothing, a regular file      written beside and renamed over; a regular file's permission
 //                                bits are kept (without set-id and sticky bits, as a write in
 //                                place would clear them), a new file keeps the writer's mode
-//   a FIFO, a character device   written into, never replaced: the caller named a stream (a
-//                                pipe's reader, a terminal, a null device)
+//   a FIFO, a character device   written into, never replaced, when it is the user's own (a
+//                                pipe's reader, a terminal) or a device of the system's (the null
+//                                device); another user's FIFO or device is refused (EACCES): it
+//                                would hand that user the content
 //   a folder, a socket, a block  refused, left as it is
 //   device, anything else
 //   a symbolic link              judged by what it names: a FIFO or character device is written
@@ -16,11 +18,13 @@
 //                                new file with the writer's mode. Nothing is ever written through
 //                                a link into a regular file, nor takes that file's mode.
 //
-// Opening a FIFO waits for its reader, as a shell's redirection does. A reader that goes away
+// Nothing is ever written into a regular file that is there: it is replaced whole. Opening a FIFO
+// waits for its reader, as a shell's redirection does. A reader that goes away
 // early fails the write with EPIPE; no SIGPIPE reaches the process.
 //
 // Plain POSIX. Nothing here throws except std::bad_alloc; failures return false or -1 with errno
-// set (EISDIR for a folder, EEXIST for anything else that is refused).
+// set (EISDIR for a folder, EACCES for another user's stream, EEXIST for anything else that is
+// refused).
 #pragma once
 
 #include <cstddef>
@@ -56,8 +60,9 @@ int openInto(const char* path, const Plan& plan);
 // Writes all of data, retrying interrupted and partial writes. False with errno on failure.
 bool writeAll(int fd, const void* data, size_t size);
 
-// A new file beside target, named target + "." + six random characters, opened for reading and
-// writing (close-on-exec) with mode less the umask, to be written and then placed with
+// A new file beside target, named target + "." + six random characters (the name's first bytes
+// in place of the whole name when it would be longer than a file name can be), opened for reading
+// and writing (close-on-exec) with mode less the umask, to be written and then placed with
 // placeStaged. Its descriptor, or -1 with errno; stagedName is set to its name on success.
 int createStaged(const std::string& target, std::string& stagedName, mode_t mode = 0600);
 
@@ -71,5 +76,50 @@ bool placeStaged(const std::string& staged, const std::string& target);
 // target's name (replacing a file there first), or copied into a FIFO or device from its start.
 // The descriptor stays the caller's to close.
 bool placeUnnamed(int fd, const std::string& target);
+
+// Removes what saves killed midway left in folder under a staged name: regular files of the
+// user's named "<name>.<six letters or digits>" where name ends with suffix (".xml" for the note
+// files), last changed at least minAgeSeconds ago (older than any save still under way). Links,
+// folders, other users' files and other names stay. The number of files removed.
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds);
+
+// One whole file saved at a path the way every writer of the programs saves: opened by the plan
+// for the path at that moment, written in pieces, and put in place by commit(). Content for a
+// file goes into an unnamed file in the target's folder (O_TMPFILE), so a save that is killed
+// midway leaves nothing behind; where the file system has no unnamed files, into a new file
+// beside the target (createStaged), which abandon() removes. A FIFO or character device of the
+// user's own is written into as the content comes. What is not committed is gone when the object
+// goes (a stream keeps what it has already received).
+class Save {
+public:
+    Save() = default;
+    ~Save() { abandon(); }
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+
+    // False with errno when the path is refused or nothing can be opened there. mode is a new
+    // file's, less the umask.
+    bool open(const std::string& target, mode_t mode = 0666);
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // True when writing straight into a FIFO or device.
+    bool intoStream() const { return m_into; }
+    // A name under which this process can read the content written so far, for a reader that
+    // follows it; empty when writing into a stream.
+    std::string readableName() const;
+    // Writes all of data; on failure the save is abandoned (false with errno).
+    bool write(const void* data, size_t size);
+    // Closes the file and puts it in place (forced to disk first when sync). False with errno on
+    // failure; nothing is left behind and what was at the path is as it was.
+    bool commit(bool sync = false);
+    // Closes and removes what was written, if anything is open.
+    void abandon();
+
+private:
+    std::string m_target;
+    std::string m_staged; // a named staged file; empty for an unnamed one or a stream
+    int m_fd = -1;
+    bool m_into = false;
+};
 
 } // namespace savetarget

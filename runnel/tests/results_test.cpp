@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,28 @@ TEST(RunnelResults, AFullOrReadOnlyResultFolderGivesNoResultAndAFailedRun) {
             }
         }
     }
+}
+
+// A result name as long as a file name can be (255 bytes) is saved in every mode: nothing the
+// run stages beside it needs a longer name, and nothing staged is left.
+TEST(RunnelResults, AResultNameOfTheLongestLengthIsSaved) {
+    Folder dir;
+    englishPages(dir.path("paper.pdf"), 2);
+    for (const QString mode : {"1", "2", "3"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString name = QString(251, QLatin1Char('0' + mode.toInt())) + ".xml";
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        const RunResult r = run(dir.path("paper.pdf"), dir.path(name), mode);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(load(dir.path(name)).FindElem());
+    }
+    // Only the document, the results and folders (mode 2's pictures) are left.
+    QStringList left;
+    for (const QString& entry : dir.entries())
+        if (entry != "paper.pdf" && !QFileInfo(dir.path(entry)).isDir() &&
+            !(entry.size() == 255 && entry.endsWith(".xml")))
+            left << entry;
+    EXPECT_EQ(left.join(' ').toStdString(), "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "api/pagelayout.h"
 #include "api/streaming/pagefilestream.h"
 #include "layout/continuedsections.h"
+#include "markupfile.h"
 #include "markupwriter.h"
 #include "model/pdfpage.h"
 #include "model/pdfsection.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -93,19 +95,20 @@ int WriteSectionXml(std::vector<CPDFPage*>& pages, const char* path) {
 
 int WritePlainText(std::vector<CPDFPage*>& pages, const char* path) {
     LayOutSections(pages, 4);
-    std::FILE* file = path != nullptr ? std::fopen(path, "w") : nullptr;
-    bool written = file != nullptr;
+    // Saved as every result is (MarkupFile): a link at the path is replaced, another user's FIFO
+    // is refused, and the file appears only when it is whole.
+    std::unique_ptr<MarkupFile> file =
+        path != nullptr ? std::make_unique<MarkupFile>(path) : nullptr;
+    bool written = file != nullptr && file->ok();
     for (CPDFPage* page : pages) {
-        if (page == nullptr || file == nullptr)
+        if (page == nullptr || !written)
             continue;
         LogSectionCount(*page);
         std::string bytes;
         PagePlainText(*page, bytes);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            written = false;
+        written = file->append(bytes);
     }
-    if (file != nullptr && std::fclose(file) != 0)
-        written = false;
+    written = written && file->commit();
     DestroyPages(pages);
     if (!written) {
         LogExportFailure("WritePlainText", "write failed", path);

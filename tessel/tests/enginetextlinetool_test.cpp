@@ -1,7 +1,10 @@
 // tessel_textline run as a user runs it, with every kind of output path: its standard output
 // stays empty; a regular file gets the XML; a FIFO's reader gets all of it and a device takes
-// it, both staying what they were; a folder fails the run and is left as it was.
+// it, both staying what they were; a folder fails the run and is left as it was. What another
+// user planted at the name gets nothing: a link is replaced by the result, never written
+// through, and their FIFO fails the run.
 #include "exportfixture.h"
+#include "plantedtargets.h"
 #include "specialfiles.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,40 @@ TEST_P(TextLineTool, WritesNothingButItsOutputAndKeepsWhatIsNoFile) {
 INSTANTIATE_TEST_SUITE_P(Outputs, TextLineTool, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
+                         });
+
+class TextLineToolPlanted : public ::testing::TestWithParam<testsupport::Plant> {};
+
+TEST_P(TextLineToolPlanted, NothingIsWrittenThroughWhatWasPlantedAtTheOutputName) {
+    TempFolder dir;
+    const std::string pdf = dir / "in.pdf";
+    testsupport::PdfFixture fixture;
+    exporttest::EnglishPages(fixture, 2);
+    fixture.save(pdf);
+    const std::string out = dir / "out.xml";
+    testsupport::Planted planted(GetParam(), out, dir / "victim");
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+
+    const int status = RunTool(dir, pdf, out);
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(planted.atPath(), "fifo");
+        return;
+    }
+    EXPECT_EQ(status, 0) << ReadBytes(dir / "stderr");
+    EXPECT_EQ(planted.atPath(), "file");
+    CMarkup xml(ReadBytes(out));
+    EXPECT_EQ(Attributes(xml, "Pages/Page", "pageNum"), (std::vector<std::string>{"1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, TextLineToolPlanted,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
                          });
 
 } // namespace

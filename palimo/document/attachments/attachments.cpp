@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <savetarget.h>
 #include <vector>
 
 namespace {
 
 int writeToFile(void* sink, const void* data, int length) {
-    return int(static_cast<QFile*>(sink)->write(static_cast<const char*>(data), length));
+    return length >= 0 && static_cast<savetarget::Save*>(sink)->write(data, size_t(length)) ? length
+                                                                                            : -1;
 }
 
 QString utf16Text(const char16_t* text, int capacity) {
@@ -111,14 +113,13 @@ void Attachments::extract(AttachmentObject* object) {
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return;
     if (!QFileInfo(target).isDir()) {
-        QFile file(target);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            if (!docora_279(m_document, object->engineIndex, &file, &writeToFile)) {
-                file.close();
-                file.remove();
-                return;
-            }
-            file.close();
+        // Saved whole by savetarget.h's rules: the folder may be shared, and what another user
+        // planted at the name is replaced or refused, never written through.
+        savetarget::Save file;
+        if (!file.open(QFile::encodeName(target).toStdString()) ||
+            !docora_279(m_document, object->engineIndex, &file, &writeToFile) || !file.commit()) {
+            qWarning().noquote() << "Attachments: could not save" << target;
+            return;
         }
     }
     if (m_opener)

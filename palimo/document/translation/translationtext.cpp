@@ -1,4 +1,5 @@
 #include "document/translation/translationtext.h"
+#include "foundation/files/fileoperations.h"
 
 #include "foundation/services/translationtables.h"
 #include "readingaids/translation/translate.h"
@@ -39,15 +40,10 @@ QStringList cutBlocks(QString text) {
     return pieces;
 }
 
+// Whole or not at all, by the one save decision (saveFileWhole): a link planted at the target
+// is replaced, never written through.
 bool writeUtf8(const QString& target, const QString& text) {
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return false;
-    QTextStream stream(&out);
-    stream.setCodec("UTF-8");
-    stream << text;
-    stream.flush();
-    return stream.status() == QTextStream::Ok && out.error() == QFileDevice::NoError;
+    return saveFileWhole(target, text.toUtf8());
 }
 
 } // namespace

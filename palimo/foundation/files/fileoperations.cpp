@@ -37,42 +37,20 @@ QString readTextFile(const QString& path) {
 namespace {
 
 // Puts what fill writes into a descriptor at path, whole or not at all, by the rules of
-// savetarget.h: into a staged file beside it that is forced to disk and then takes the old
-// file's place, or straight into a FIFO or device. False with the errno in *code on failure; no
-// staged file is left.
+// savetarget.h: into an unnamed file in its folder that is forced to disk and then takes the old
+// file's place, or straight into a FIFO or device of the user's. False with the errno in *code
+// on failure; nothing is left behind.
 bool writeWhole(const QString& path, const std::function<bool(int fd)>& fill, int* code) {
-    const std::string target = QFile::encodeName(path).toStdString();
-    const savetarget::Plan plan = savetarget::planFor(target.c_str());
-    if (plan.way == savetarget::Way::Refuse) {
-        *code = plan.error;
-        return false;
-    }
-    const bool into = plan.way == savetarget::Way::WriteInto;
-    std::string staged;
-    const int fd = into ? savetarget::openInto(target.c_str(), plan)
-                        : savetarget::createStaged(target, staged, 0666);
-    if (fd < 0) {
+    savetarget::Save save;
+    if (!save.open(QFile::encodeName(path).toStdString())) {
         *code = errno;
         return false;
     }
-    bool written = fill(fd);
-    *code = errno;
-    // Some file systems report a lack of room only when the data is forced out.
-    if (written && !into && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        written = false;
+    if (!fill(save.fd()) || !save.commit(true)) {
         *code = errno;
+        return false;
     }
-    if (::close(fd) != 0 && written) {
-        written = false;
-        *code = errno;
-    }
-    if (written && !into && !savetarget::placeStaged(staged, target)) {
-        written = false;
-        *code = errno;
-    }
-    if (!written && !into)
-        ::unlink(staged.c_str());
-    return written;
+    return true;
 }
 
 } // namespace
@@ -85,8 +63,34 @@ bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) 
     if (writeWhole(path, fill, &code))
         return true;
     if (error)
-        *error = QString::fromLocal8Bit(std::strerror(code));
+        *error = saveErrorText(code);
     return false;
+}
+
+QString saveErrorText(int code) {
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限，或该位置的文件属于其他用户");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EROFS:
+        return QStringLiteral("该位置只读");
+    case EISDIR:
+        return QStringLiteral("该位置是一个文件夹");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("所在文件夹不存在");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名过长");
+    case EEXIST:
+        return QStringLiteral("该位置已有一个不能替换的对象");
+    case EPIPE:
+        return QStringLiteral("读取方已关闭");
+    default:
+        return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(std::strerror(code)));
+    }
 }
 
 void clearDirectory(const QString& path, bool removeSelf) {

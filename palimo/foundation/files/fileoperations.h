@@ -17,15 +17,18 @@ bool isFileExist(const QString& path);
 // The whole file as text (byte-order marks honoured, else UTF-8); empty when unreadable.
 QString readTextFile(const QString& path);
 
-// Replaces the file at path by data, whole or not at all: the bytes go into a temporary file
-// beside it, are forced to disk, and only then take the old file's place, whose permission bits
-// the new file keeps (a new file gets 0666 less the umask). On any failure (a full disk, a
-// read-only folder) the old file stays as it was, no temporary file is left, the result is false
-// and *error (when given) holds the system's reason. What is at path decides how the data goes
-// there (see savetarget.h): a FIFO or character device is written into, a folder or socket is
-// refused, and a symbolic link is replaced itself, never written through. Every program file
-// that is rewritten in place goes through here.
+// Replaces the file at path by data, whole or not at all: the bytes go into an unnamed file in
+// its folder (savetarget::Save), are forced to disk, and only then take the old file's place,
+// whose permission bits the new file keeps when it was the user's (a new file gets 0666 less the
+// umask). On any failure (a full disk, a read-only folder) the old file stays as it was, nothing
+// is left behind, the result is false and *error (when given) holds the system's reason. What is
+// at path decides how the data goes there (see savetarget.h): a FIFO or character device of the
+// user's is written into, another user's is refused, as are a folder or socket, and a symbolic
+// link is replaced itself, never written through. Every file the program writes whole goes
+// through here or through savetarget::Save.
 bool saveFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Why a save failed, in words for the user, from the errno it failed with.
+QString saveErrorText(int code);
 
 // Empties a folder of its visible files and sub-folders; with removeSelf also removes the folder,
 // which quietly fails when hidden entries remain. Nothing happens for a missing folder.

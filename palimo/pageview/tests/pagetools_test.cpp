@@ -14,9 +14,12 @@
 #include "pageview/shared/toolmode.h"
 #include "ribbon/actions/actionids.h"
 
+#include "foundation/widgets/toast.h"
+
 #include <dialoganswers.h>
 #include <docora.h>
 #include <pdffixture.h>
+#include <plantedtargets.h>
 
 #include <QAction>
 #include <QApplication>
@@ -760,3 +763,65 @@ TEST(QuadCurvePath, SegmentsAndTails)
     buildQuadCurvePath(std::vector<QPointF>(five.begin(), five.begin() + 4), &segments);
     EXPECT_EQ(segments[1].elementCount(), 2); // the two-point tail (2, 3)
 }
+
+namespace {
+
+// "当前页另存为..." proposes "新建文本文档.txt" in the document's folder, which another user may
+// write: what they planted at that name before the user pressed Enter gets nothing. A link is
+// replaced by the page's text, never written through (the file it named stays as it was or is
+// never made); their FIFO is refused and the user is told.
+class PageTextSaveAs : public PageToolsTest,
+                       public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(PageTextSaveAs, NothingIsWrittenThroughWhatWasPlantedAtTheProposedName) {
+    makeView(makePdf("shared.pdf", 2));
+    const QString xml = dir.filePath("extract.xml");
+    QFile f(xml);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Extract></Extract>");
+    f.close();
+    view->setExtractXmlFile(xml);
+    view->setFullTextReader([](const QString&, const QList<int>& pages) {
+        return QStringLiteral("页面文字 %1").arg(pages.value(0));
+    });
+    const QString proposed = dir.filePath(QStringLiteral("新建文本文档.txt"));
+    testsupport::Planted planted(GetParam(), QFile::encodeName(proposed).toStdString(),
+                                 QFile::encodeName(dir.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    QAction* savePage = nullptr;
+    for (QAction* a : view->pageMenu()->actions())
+        if (a->text() == QStringLiteral("当前页另存为..."))
+            savePage = a;
+    ASSERT_NE(savePage, nullptr);
+    ASSERT_TRUE(savePage->isEnabled());
+    ScopedDialogAnswers answers;
+    answers.push([](const ModalRequest& r) { return QVariant(r.folder); }); // Enter: the proposal
+    Toast::instance().dialog()->text()->clear();
+
+    savePage->trigger();
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(answers.requests().first().folder, proposed);
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_EQ(planted.atPath(), "fifo");
+        EXPECT_TRUE(
+            Toast::instance().dialog()->text()->text().startsWith(QStringLiteral("保存失败：")))
+            << Toast::instance().dialog()->text()->text().toStdString();
+    } else {
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_EQ(QString::fromStdString(
+                      testsupport::Planted::read(QFile::encodeName(proposed).toStdString())),
+                  QStringLiteral("页面文字 0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PageTextSaveAs,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
+                         });
+
+} // namespace

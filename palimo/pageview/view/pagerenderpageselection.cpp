@@ -5,10 +5,11 @@
 #include "pageview/shared/toolmode.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileoperations.h"
+#include "foundation/widgets/toast.h"
 
 #include <docora.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -100,9 +101,11 @@ void PageRender::selectPagesTextSaveAs()
     QString text;
     for (int page : qAsConst(m_selectedPages))
         text += m_fullTextReader(m_extractXmlPath, {page});
-    QFile file(target);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.toUtf8());
+    // The proposed name lies in the document's folder, which others may write: whatever is
+    // planted there is replaced, never written through (saveFileWhole).
+    QString error;
+    if (!saveFileWhole(target, text.toUtf8(), &error))
+        Toast::instance().showTip(2, tr("保存失败：%1。").arg(error));
 }
 
 void PageRender::sendSelToAI(QString action)

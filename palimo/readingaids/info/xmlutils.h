@@ -33,9 +33,9 @@ CommonDatasValues readCommonDatas(const QString& path);
 // that start anew ("connectPara" exactly "false") begin with a line feed.
 QString readFullText(const QString& path, const QList<int>& pages);
 // Writes the text of each listed page (0-based), in list order and without separators, into
-// textFile (replaced, UTF-8). Nothing is written when the result cannot be loaded or textFile
-// cannot be opened.
-void saveFullTextToFile(const QString& path, const QString& textFile, const QList<int>& pages);
+// textFile (replaced whole by saveFileWhole's rules, UTF-8). False, with nothing written, when
+// the result cannot be loaded or textFile cannot be saved at.
+bool saveFullTextToFile(const QString& path, const QString& textFile, const QList<int>& pages);
 // Appends one heap region per "Paragraphs" element: its paragraph rectangles mapped onto the
 // caller's page rectangle of that page (x from the rectangle's left edge, y offset by its top).
 // A page number outside the rectangles appends one empty region and ends the list. The caller

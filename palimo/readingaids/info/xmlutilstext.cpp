@@ -1,5 +1,7 @@
 // The common-data result: common values, document and page text, paragraph regions.
 #include "readingaids/info/xmlutils.h"
+
+#include "foundation/files/fileoperations.h"
 #include "readingaids/info/xmlutilsdetail.h"
 
 #include <QFile>
@@ -87,18 +89,14 @@ QString readFullText(const QString& path, const QList<int>& pages) {
                              : readAllParagraphText(doc);
 }
 
-void saveFullTextToFile(const QString& path, const QString& textFile, const QList<int>& pages) {
+bool saveFullTextToFile(const QString& path, const QString& textFile, const QList<int>& pages) {
     CMarkup doc;
     if (!loadXMLFile(path, doc))
-        return;
-    QFile file(textFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Append |
-                   QIODevice::Text))
-        return;
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
+        return false;
+    QString text;
     for (int page : pages)
-        stream << readPageParagraphText(doc, page + 1);
+        text += readPageParagraphText(doc, page + 1);
+    return saveFileWhole(textFile, text.toUtf8());
 }
 
 namespace {

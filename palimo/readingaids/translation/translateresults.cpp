@@ -129,11 +129,8 @@ bool Translate::unzipResult(const QString& archiveName) {
             // A folder planted as a link out of the translation folder is refused as well.
             if (!isPathInsideFolder(target, g_translateFileDir))
                 continue;
-            QFile file(QDir::toNativeSeparators(target));
-            if (!file.open(QIODevice::WriteOnly))
+            if (!saveFileWhole(QDir::toNativeSeparators(target), reader.fileData(entry.filePath)))
                 continue;
-            file.write(reader.fileData(entry.filePath));
-            file.close();
             written = true;
         }
         reader.close();
@@ -180,12 +177,10 @@ bool Translate::replaceHtmlPart(const QString& sourcePage, const QString& destin
         return false;
     }
     text.replace(oldBlock, QString::fromUtf8(kNewSelector));
-    QFile destination(destinationPage);
-    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qCDebug(lcTranslate()).noquote() << "Failed to open destination HTML:" + destinationPage;
+    if (!saveFileWhole(destinationPage, text.toUtf8())) {
+        qCDebug(lcTranslate()).noquote() << "Failed to write destination HTML:" + destinationPage;
         return false;
     }
-    destination.write(text.toUtf8());
     return true;
 }
 

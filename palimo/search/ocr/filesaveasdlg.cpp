@@ -30,10 +30,20 @@ void FileSaveAsDlg::beginExport(void* doc, const QString& targetPath) {
         return;
     m_target = targetPath;
     m_unrecognised.clear();
+    m_error.clear();
+    m_exported = false;
     m_thread = new QThread(this);
     auto* worker = new SaveFileAsWorker(doc, targetPath, nullptr, m_limits);
     worker->moveToThread(m_thread);
     connect(worker, &SaveFileAsWorker::progress, this, &FileSaveAsDlg::on_save_progress);
+    // A failure comes during process(), on this thread, while the worker is still there.
+    connect(
+        worker, &SaveFileAsWorker::finished, this,
+        [this, worker](bool saved) {
+            if (!saved)
+                m_error = worker->errorText();
+        },
+        Qt::DirectConnection);
     connect(worker, &SaveFileAsWorker::finished, this, &FileSaveAsDlg::on_save_finish);
     // Emitted on this thread while process() runs, so the list is complete before the end.
     connect(worker, &SaveFileAsWorker::pageNotRecognised, this,
@@ -57,6 +67,7 @@ void FileSaveAsDlg::on_save_progress(int iPercent) { ui->progressBar->setValue(i
 
 void FileSaveAsDlg::on_save_finish(bool bSuccess) {
     endThread();
+    m_exported = bSuccess;
     if (bSuccess)
         accept();
     else

@@ -30,6 +30,11 @@ public:
     void startSave(void* doc, const QString& targetPath);
     // The picture pages of the last export whose recognition failed (they have no text).
     QList<int> unrecognisedPages() const { return m_unrecognised; }
+    // Why the last export failed, for the user; empty when it did not fail or was cancelled.
+    QString errorText() const { return m_error; }
+    // True only once an export has written its file whole: a dialog closed by other means
+    // (before its start, or accepted from outside) has saved nothing.
+    bool exported() const { return m_exported; }
 
 public slots:
     void on_pbt_cancle_clicked();
@@ -48,5 +53,7 @@ private:
     QPointer<QThread> m_thread;
     const OcrLimits m_limits;
     QList<int> m_unrecognised;
+    QString m_error;
+    bool m_exported = false;
     bool m_closed = false;
 };

@@ -127,7 +127,7 @@ void OcrWorker::doOcr() {
         emit finished(false, QString());
         return;
     }
-    QFile::remove(outputPath);
+    // The writer replaces what is at the path whole (savetarget.h): nothing is removed first.
     PdfPageWriter writer;
     const bool opened = writer.open(outputPath);
 

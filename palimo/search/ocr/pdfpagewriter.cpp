@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 // The family the text runs are measured in; the engine draws them in its CJK font.
@@ -36,8 +37,17 @@ TextRunFit fitTextRun(const QString& text, const QRectF& rect, const QString& fa
 PdfPageWriter::~PdfPageWriter() { close(); }
 
 bool PdfPageWriter::open(const QString& path) {
-    m_stream = std::make_unique<std::ofstream>(path.toUtf8().toStdString(),
-                                               std::ios::binary | std::ios::out | std::ios::trunc);
+    close();
+    if (!m_save.open(path.toUtf8().toStdString(), 0600))
+        return false;
+    const int fd = ::dup(m_save.fd());
+    if (fd < 0) {
+        m_save.abandon();
+        return false;
+    }
+    m_buffer =
+        std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::out | std::ios::binary);
+    m_stream = std::make_unique<std::ostream>(m_buffer.get());
     m_ownsStream = true;
     DocoraPdfWriterOpen rec;
     std::memset(&rec, 0, sizeof rec);
@@ -48,7 +58,7 @@ bool PdfPageWriter::open(const QString& path) {
     rec.k512 = 512;
     m_writer = docora_107(&rec);
     m_page = nullptr;
-    return m_stream->is_open() && m_writer;
+    return m_buffer->is_open() && m_writer;
 }
 
 void PdfPageWriter::setPageSize(const QSizeF& size) {
@@ -131,9 +141,12 @@ bool PdfPageWriter::close() {
         m_writer = nullptr;
     }
     if (m_ownsStream && m_stream) {
-        m_stream->close();
-        written = written && !m_stream->fail();
+        m_stream->flush();
+        written = written && !m_stream->fail() && m_buffer->close() != nullptr;
         m_stream.reset();
+        m_buffer.reset();
+        written = written && m_save.commit(true);
+        m_save.abandon(); // a document not written whole
     }
     return written;
 }

@@ -13,8 +13,11 @@
 #include <QString>
 #include <QVector>
 
-#include <fstream>
+#include <ext/stdio_filebuf.h>
 #include <memory>
+#include <ostream>
+
+#include <savetarget.h>
 
 class QImage;
 
@@ -35,8 +38,10 @@ public:
     PdfPageWriter(const PdfPageWriter&) = delete;
     PdfPageWriter& operator=(const PdfPageWriter&) = delete;
 
-    // Opens the output (UTF-8 path, truncated) and the engine writer on it; false when either
-    // could not be made.
+    // Opens the output (UTF-8 path) and the engine writer on it; false when either could not be
+    // made. The document goes into an unnamed file that close() puts at the path by savetarget.h's
+    // rules: a link there is replaced, never written through, another user's FIFO is refused,
+    // and a document that was not written whole leaves what was there.
     bool open(const QString& path);
     void setPageSize(const QSizeF& size);
     // Ends an open page and adds one of the last size; true when the engine gave a page.
@@ -53,7 +58,9 @@ public:
     bool isOpen() const { return m_writer != nullptr; }
 
 private:
-    std::unique_ptr<std::ofstream> m_stream;
+    savetarget::Save m_save;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> m_buffer; // over a copy of m_save's descriptor
+    std::unique_ptr<std::ostream> m_stream;
     bool m_ownsStream = false;
     void* m_writer = nullptr;
     void* m_page = nullptr;

@@ -3,8 +3,11 @@
 //
 // process() runs on the caller's thread (the GUI thread, which owns the engine document) while
 // the worker itself lives on an export thread whose event loop delivers finished(true) 200 ms
-// after the last page. finished(false) comes at once when the target cannot be replaced or
-// opened, or when writing it fails. progress(100 * i / count) follows every page.
+// after the last page. finished(false) comes at once when the target cannot be saved at
+// (savetarget.h: another user's FIFO, a folder), or when writing it fails; errorText() says why.
+// The text goes into an unnamed file that takes the target's place only when it is complete:
+// a link planted at the target is replaced, never written through, and a failed export keeps
+// what was there. progress(100 * i / count) follows every page.
 //
 // A picture page whose recognition failed contributes nothing; pageNotRecognised(page) comes
 // (on the caller's thread, during process()) and the export goes on: the other pages are
@@ -13,8 +16,9 @@
 
 #include "search/ocr/pagetextexport.h"
 
-#include <QFile>
 #include <QObject>
+
+#include <savetarget.h>
 
 class SaveFileAsWorker : public QObject {
     Q_OBJECT
@@ -25,6 +29,8 @@ public:
                      const OcrLimits& limits = OcrLimits());
 
     bool savePage(int page);
+    // Why the last export failed, for the user; empty after a success.
+    QString errorText() const { return m_error; }
 
 signals:
     void progress(int iPercent);
@@ -38,5 +44,6 @@ private:
     void* m_doc;
     const QString m_target;
     const OcrLimits m_limits;
-    QFile m_file;
+    savetarget::Save m_save;
+    QString m_error;
 };

@@ -15,56 +15,48 @@
 #include "ribbon/window/mdichildproxy.h"
 #include "search/ocr/filesaveasdlg.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QTemporaryFile>
 #include <cstdio>
 #include <savetarget.h>
+#include <sys/stat.h>
 
 namespace {
 
-// Copies source over target through a temporary file in the target's folder, so a failed copy
-// leaves the old target; the note file goes along when the copy has none yet. A target that is
-// the document itself is left alone.
+// Copies source over target whole by savetarget.h's rules: written into an unnamed file that
+// takes the target's place only when complete, so a failed or killed copy leaves the old target
+// and nothing beside it, and a name as long as a file name can be is saved. The note file goes
+// along when the copy has none yet. A target that is the document itself is left alone.
 bool saveCopy(const QString& source, const QString& notes, const QString& target) {
     const QFileInfo sourceInfo(source);
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
         return true;
-    QString part;
-    {
-        QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") +
-                               targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            return false;
-        part = reserve.fileName();
-    }
-    QFile::remove(part);
-    if (!copyFileAndTouch(source, part)) {
-        QFile::remove(part);
+    QFile in(source);
+    savetarget::Save copy;
+    if (!in.open(QIODevice::ReadOnly) || !copy.open(QFile::encodeName(target).toStdString()))
         return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || !copy.write(chunk.constData(), size_t(chunk.size())))
+            return false;
+    }
+    // An OFD copy keeps the document's time; any other copy is new, as written.
+    if (sourceInfo.suffix().toLower() == QStringLiteral("ofd") && !copy.intoStream()) {
+        const qint64 ms = sourceInfo.lastModified().toMSecsSinceEpoch();
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ::futimens(copy.fd(), times);
     }
     if (!notes.isEmpty() && QFileInfo::exists(notes)) {
-        // The note path follows the content, which the temporary copy already has.
-        const QString targetNotes = getNoteXmlPath(part, false, QString());
+        // The note path follows the content, which is the document's own.
+        const QString targetNotes = getNoteXmlPath(source, false, QString());
         if (targetNotes.isEmpty() ||
-            (!QFileInfo::exists(targetNotes) && !QFile::copy(notes, targetNotes))) {
-            QFile::remove(part);
+            (!QFileInfo::exists(targetNotes) && !QFile::copy(notes, targetNotes)))
             return false;
-        }
     }
-#ifdef Q_OS_WIN
-    QFile::remove(target);
-#endif
-    // Renamed over a file; a FIFO or device is written into, a folder refuses.
-    if (!savetarget::placeStaged(QFile::encodeName(part).toStdString(),
-                                 QFile::encodeName(target).toStdString())) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return copy.commit(true);
 }
 
 } // namespace
@@ -108,16 +100,25 @@ void MainWindow::saveAs() {
     const QString filter =
         tr("%1 文件(*.%2);;TXT 文件(*.txt)").arg(suffix.toUpper(), suffix);
     QString selected;
-    const QString target = DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed,
-                                                       filter, &selected);
+    QString target =
+        DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed, filter, &selected);
     if (target.isEmpty())
         return;
     bool saved = false;
+    QString why;
     QStringList unrecognised;
     if (selected.contains(QStringLiteral("*.txt"))) {
+        // The chooser keeps the proposed "<name>.pdf" when only the filter changes: the text
+        // goes to "<name>.txt", never over the document (or any file) of the other kind.
+        const QString documentSuffix = QLatin1Char('.') + suffix;
+        if (!suffix.isEmpty() && target.endsWith(documentSuffix, Qt::CaseInsensitive))
+            target.chop(documentSuffix.size());
+        if (!target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            target += QStringLiteral(".txt");
         FileSaveAsDlg dialog(this);
         dialog.startSave(main->document(), target);
-        saved = DialogSeam::exec(&dialog) == QDialog::Accepted;
+        saved = DialogSeam::exec(&dialog) == QDialog::Accepted && dialog.exported();
+        why = dialog.errorText();
         for (const int page : dialog.unrecognisedPages())
             unrecognised << QString::number(page);
     } else {
@@ -130,6 +131,8 @@ void MainWindow::saveAs() {
                    .arg(unrecognised.join(QStringLiteral("、"))));
     else if (saved)
         Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+    else if (!why.isEmpty())
+        Toast::instance().showTip(2, QStringLiteral("保存失败：%1。").arg(why));
     else
         Toast::instance().showTip(2, QStringLiteral("保存失败。"));
 }

@@ -3,6 +3,7 @@
 #include "automationbackend.h"
 #include "crashdump.h"
 #include "foundation/data/dbdeclaration.h"
+#include "foundation/files/notepaths.h"
 #include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/process/appenvironment.h"
@@ -25,6 +26,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -40,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <savetarget.h>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -51,7 +54,11 @@ bool g_pinchGestureEnabled = false;
 
 Q_DECLARE_METATYPE(MainWindow*)
 
+// How old a staged note file must be before a start takes it for a killed save's.
+constexpr int kStagedLeftoverSeconds = 60;
+
 // Q_INIT_RESOURCE must be used outside any namespace.
+
 static void registerShellResources() {
     Q_INIT_RESOURCE(shell);
 }
@@ -208,6 +215,10 @@ int win_main(int argc, char** argv) {
         return 0;
     }
     warmup.applicationReady();
+    // The only instance of the user's: a note file staged under a temporary name that is still
+    // there was left by a save that was killed (a live save is named for seconds at most).
+    savetarget::removeStagedLeftovers(QFile::encodeName(noteFilesFolder()).toStdString(), ".xml",
+                                      kStagedLeftoverSeconds);
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     IdleMemory::install(&app);

@@ -22,11 +22,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <eventwait.h>
+#include <plantedtargets.h>
 
 namespace {
 
@@ -122,6 +123,9 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
         {"replaces", dir.filePath("out/old.pdf"), "PDF 文件(*.pdf)", "保存成功。", contents(path)},
         {"onto itself", path, "PDF 文件(*.pdf)", "保存成功。", contents(path)},
         {"folder is a file", dir.filePath("plain/copy.pdf"), "PDF 文件(*.pdf)", "保存失败。", {}},
+        // Nothing staged beside it needs a longer name than a file name can be.
+        {"longest name", dir.filePath("out/" + QString(251, 'n') + ".pdf"), "PDF 文件(*.pdf)",
+         "保存成功。", contents(path)},
     };
     for (const auto& c : cases) {
         answers.push(QStringList{c.target, c.filter});
@@ -129,6 +133,8 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
         EXPECT_EQ(toastText(), c.toast) << c.what;
         EXPECT_EQ(contents(c.target), c.expected) << c.what;
     }
+    // A copy leaves nothing but itself beside it.
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).size(), 3);
     const ModalRequest& asked = answers.requests().first();
     EXPECT_EQ(asked.title, "文件另存");
     EXPECT_EQ(asked.filter, "PDF 文件(*.pdf);;TXT 文件(*.txt)");
@@ -146,6 +152,86 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
     EXPECT_EQ(toastText(), "保存失败。");
     EXPECT_NE(contents(dir.filePath("out/paper.txt")), contents(path));
 }
+
+// "文件另存" with the TXT filter, its progress dialog run to its end as the program runs it
+// (exec, no test hand in it): a plain new path gets the text of every page and "保存成功。".
+TEST_F(MainWindowFile, TextSaveAsRunsItsDialogAndWritesTheText) {
+    const QString path = makePdf("paper.pdf", 2);
+    open(path);
+    ScopedDialogAnswers answers;
+    const QString target = dir.filePath("plain new.txt");
+    answers.push(QStringList{target, "TXT 文件(*.txt)"});
+    answers.push([](const ModalRequest& r) {
+        r.dialog->exec();
+        return QVariant(); // the dialog's own result
+    });
+    saveAsByKeys();
+    EXPECT_EQ(answers.requests().size(), 2);
+    EXPECT_EQ(toastText(), "保存成功。");
+    const QString text = QString::fromUtf8(contents(target));
+    EXPECT_TRUE(text.contains("Page 1 of the paper") && text.contains("Page 2 of the paper"))
+        << text.toStdString();
+
+    // Only the filter changed, the proposed "paper.pdf" kept: the text goes to "paper.txt" and
+    // the document stays.
+    const QByteArray document = contents(path);
+    answers.push(QStringList{path, "TXT 文件(*.txt)"});
+    answers.push([](const ModalRequest& r) {
+        r.dialog->exec();
+        return QVariant();
+    });
+    actions().saveAsAct->trigger(); // the exported dialog kept the focus from the page
+    EXPECT_EQ(toastText(), "保存成功。");
+    EXPECT_EQ(contents(path), document);
+    EXPECT_TRUE(contents(dir.filePath("paper.txt")).contains("Page 2 of the paper"));
+
+    // A dialog closed with "accepted" before its export began has saved nothing, and says so.
+    const QString never = dir.filePath("never.txt");
+    answers.push(QStringList{never, "TXT 文件(*.txt)"});
+    answers.push(int(QDialog::Accepted));
+    actions().saveAsAct->trigger();
+    EXPECT_EQ(toastText(), "保存失败。");
+    EXPECT_FALSE(QFileInfo::exists(never));
+}
+
+// The text save onto what another user planted at the chosen name: a link is replaced by the
+// text, never written through; their FIFO gets nothing and the toast says why.
+class MainWindowTextSavePlanted : public MainWindowFile,
+                                  public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(MainWindowTextSavePlanted, NothingIsWrittenThroughWhatWasPlanted) {
+    const QString path = makePdf("paper.pdf", 2);
+    open(path);
+    const QString target = dir.filePath("shared.txt");
+    testsupport::Planted planted(GetParam(), QFile::encodeName(target).toStdString(),
+                                 QFile::encodeName(dir.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    ScopedDialogAnswers answers;
+    answers.push(QStringList{target, "TXT 文件(*.txt)"});
+    answers.push([](const ModalRequest& r) {
+        r.dialog->exec();
+        return QVariant();
+    });
+    saveAsByKeys();
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_EQ(planted.atPath(), "fifo");
+        EXPECT_TRUE(toastText().startsWith("保存失败：")) << toastText().toStdString();
+    } else {
+        EXPECT_EQ(toastText(), "保存成功。");
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_FALSE(contents(target).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, MainWindowTextSavePlanted,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
+                         });
 
 // A picture page the OCR program fails on: the text file keeps the other pages and the toast
 // names the page instead of "保存成功。".

@@ -5,6 +5,7 @@
 
 #include <pdffixture.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -100,4 +101,32 @@ TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
     EXPECT_GE(g.height(), screen.height() * 4 / 5);
     EXPECT_LE(std::abs(g.center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(g.center().y() - screen.center().y()), 1);
+}
+
+// A note file that a killed save left under its staged name ("<digest>.xml.<six>") is gone
+// after the next start; the note files themselves, and a staged file young enough to belong to
+// a save still under way, stay.
+TEST(ProgramStart, AStartRemovesNoteFilesThatKilledSavesLeftStaged) {
+    QTemporaryDir root;
+    const QString notes =
+        ProgramRun::homeFolder(root.path()) + QStringLiteral("/Documents/Vosk/palimo/note");
+    ASSERT_TRUE(QDir().mkpath(notes));
+    const auto make = [&](const QString& name, bool old) {
+        QFile file(notes + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Notes/>");
+        file.flush(); // a later write would make the file new again
+        if (old)
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+    };
+    make(QStringLiteral("0123abcd.xml"), true);
+    make(QStringLiteral("0123abcd.xml.k3J4h5"), true);
+    make(QStringLiteral("0123abcd.xml.n0W0n0"), false);
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files, QDir::Name),
+              (QStringList{"0123abcd.xml", "0123abcd.xml.n0W0n0"}));
 }

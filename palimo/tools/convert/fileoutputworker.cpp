@@ -1,10 +1,13 @@
 #include "tools/convert/fileoutputworker.h"
 
 #include "docora.h"
+#include "foundation/files/fileoperations.h"
 #include "search/ocr/pagetextexport.h"
 #include "tools/convert/cleanexporttext.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTimer>
@@ -21,11 +24,8 @@ bool FileOutputWorker::prepareOutput() {
     const QString folder = QFileInfo(m_outputPath).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
-    if (QFileInfo::exists(m_outputPath) && !QFile::remove(m_outputPath))
-        return false;
-    m_file.setFileName(m_outputPath);
-    // Unbuffered by the text layer: bytes go out as written, line feeds untranslated.
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Bytes go out as written, line feeds untranslated.
+    return m_text.open(QFile::encodeName(m_outputPath).toStdString());
 }
 
 void FileOutputWorker::process() {
@@ -33,9 +33,11 @@ void FileOutputWorker::process() {
         emit finished(false);
         return;
     }
-    const bool written = exportPages();
-    if (m_file.isOpen())
-        m_file.close();
+    bool written = exportPages();
+    if (written && m_mode != PictureMode)
+        written = m_text.commit(true);
+    m_text.abandon(); // what an incomplete export wrote
+
     if (!written) {
         // A page that could not be written leaves the result incomplete: never "done".
         emit finished(false);
@@ -75,7 +77,7 @@ bool FileOutputWorker::writePageText(int page) {
     if (text.isEmpty())
         return true;
     const QByteArray bytes = cleanExportText(text, 30, 1).toUtf8();
-    return m_file.write(bytes) == bytes.size() && m_file.flush();
+    return m_text.write(bytes.constData(), size_t(bytes.size()));
 }
 
 bool FileOutputWorker::savePageImage(int page) {
@@ -92,5 +94,8 @@ bool FileOutputWorker::savePageImage(int page) {
         QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
     docora_365(0, pixels);
     const QString path = QStringLiteral("%1/%2_page_%3.jpg").arg(m_outputPath, m_baseName).arg(page);
-    return picture.save(path, "JPG", kJpegQuality);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG", kJpegQuality) &&
+           saveFileWhole(path, jpeg);
 }

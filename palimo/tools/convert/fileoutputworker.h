@@ -3,18 +3,21 @@
 // Text mode (0) writes the cleaned text of each listed page into one UTF-8 file (no byte-order
 // mark, single line feeds); a picture page without text gets the OCR helper program's reading
 // of its first picture. Picture mode (4) saves each listed page as "<base>_page_<n>.jpg"
-// (quality 85) into the output folder. The document handle is borrowed: the task that created
-// the worker closes it after finished(). finished(success) comes once, 200 ms after process()
-// returned for a completed export, at once when the output cannot be prepared or a page could
-// not be written. A picture page whose recognition failed contributes nothing: the export goes
-// on with the other pages and pageNotRecognised(page) comes first (during process()), so the
+// (quality 85) into the output folder. Every file is saved by savetarget.h's rules: what another
+// user planted at a name (a link, a FIFO) is replaced or refused, never written through, and the
+// text file appears only when it is complete. The document handle is borrowed: the task that
+// created the worker closes it after finished(). finished(success) comes once, 200 ms after
+// process() returned for a completed export, at once when the output cannot be prepared or a page
+// could not be written. A picture page whose recognition failed contributes nothing: the export
+// goes on with the other pages and pageNotRecognised(page) comes first (during process()), so the
 // owner does not report the export as a plain success.
 #pragma once
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QVector>
+
+#include <savetarget.h>
 
 class FileOutputWorker : public QObject {
     Q_OBJECT
@@ -47,5 +50,5 @@ private:
     const int m_mode;
     const QVector<qint32> m_pages;
     const int m_dpi;
-    QFile m_file;
+    savetarget::Save m_text; // text mode: the output file, put in place when complete
 };

@@ -9,6 +9,7 @@
 #include "fakeocr.h"
 #include "foundation/files/safepaths.h"
 #include "pdfedit.h"
+#include "plantedtargets.h"
 #include "search/ocr/tests/ocrtestsupport.h"
 #include "toolsfixture.h"
 
@@ -342,3 +343,52 @@ TEST_F(ConvertExport, QueueRunsTasksOneAtATimeInArrivalOrder) {
     EXPECT_FALSE(queue.isBusy());
     EXPECT_TRUE(readBytes(path("b.txt")).contains("Page text 4"));
 }
+
+namespace {
+
+// What another user planted at the conversion's output names gets nothing: the text file and a
+// page's picture replace a link, never write through it; their FIFO fails the task untouched.
+class ConvertExportPlanted : public ConvertExport,
+                             public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(ConvertExportPlanted, NothingIsWrittenThroughWhatWasPlanted) {
+    const QString input = textDocument(1);
+    QDir().mkpath(path("pics"));
+    const struct {
+        const char* what;
+        int type;
+        QString output;
+        QString planted; // the name the export writes
+    } kinds[] = {
+        {"text", TaskCommon::PDF2TXT, path("result.txt"), path("result.txt")},
+        {"picture", TaskCommon::PDF2Image, path("pics"), path("pics/doc_page_1.jpg")},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        testsupport::Planted planted(
+            GetParam(), QFile::encodeName(k.planted).toStdString(),
+            QFile::encodeName(path(QString("victim-") + k.what)).toStdString());
+        if (!planted.ready())
+            GTEST_SKIP() << planted.why();
+        const TaskEnd end = run(k.type, input, k.output);
+        EXPECT_EQ(planted.harm(), "");
+        if (GetParam() == testsupport::Plant::ForeignFifo) {
+            EXPECT_EQ(end.msg, "任务失败");
+            EXPECT_EQ(planted.atPath(), "fifo");
+        } else {
+            EXPECT_EQ(end.msg, "任务完成");
+            EXPECT_EQ(planted.atPath(), "file");
+            EXPECT_GT(QFileInfo(k.planted).size(), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, ConvertExportPlanted,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
+                         });
+
+} // namespace

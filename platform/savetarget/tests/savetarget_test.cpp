@@ -19,7 +19,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,12 @@ enum class Kind {
     LinkToFifo,
     LinkToFolder,
     DanglingLink,
+    ForeignFifo, // another user's: they would read what is written into it
+    LinkToForeignFifo,
+    ForeignRegular, // another user's, readable and writable by all
 };
+
+constexpr uid_t kOtherUser = 65534;
 
 enum class Staging { Named, Unnamed };
 
@@ -71,6 +78,9 @@ const Case kCases[] = {
     {"LinkToFifo", Kind::LinkToFifo, true, 0, 'l', 0, true},
     {"LinkToFolder", Kind::LinkToFolder, false, EISDIR, 'l', 0, false},
     {"DanglingLink", Kind::DanglingLink, true, 0, 'f', 0644, false},
+    {"ForeignFifo", Kind::ForeignFifo, false, EACCES, 'p', 0, false},
+    {"LinkToForeignFifo", Kind::LinkToForeignFifo, false, EACCES, 'l', 0, false},
+    {"ForeignRegular", Kind::ForeignRegular, true, 0, 'f', 0644, false},
 };
 
 char kindAt(const std::string& path) {
@@ -178,6 +188,21 @@ protected:
         case Kind::DanglingLink:
             ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
             break;
+        case Kind::ForeignFifo:
+        case Kind::LinkToForeignFifo:
+        case Kind::ForeignRegular: {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "giving a file to another user needs root";
+            const std::string& at = kind == Kind::LinkToForeignFifo ? m_named : m_target;
+            if (kind == Kind::ForeignRegular)
+                writeFile(at, "theirs", 0666);
+            else
+                ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+            ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherUser), 0);
+            if (kind == Kind::LinkToForeignFifo)
+                ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            break;
+        }
         }
     }
 
@@ -215,7 +240,8 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
     make(c.kind);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo;
+    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo ||
+                             c.kind == Kind::ForeignFifo || c.kind == Kind::LinkToForeignFifo;
     std::unique_ptr<testsupport::FifoReader> reader;
     if (throughFifo)
         reader = std::make_unique<testsupport::FifoReader>(m_target);
@@ -249,7 +275,7 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
         EXPECT_EQ(readFile(m_named), "linked");
         EXPECT_EQ(modeOf(m_named), 0755u);
     }
-    if (c.kind == Kind::LinkToFifo)
+    if (c.kind == Kind::LinkToFifo || c.kind == Kind::LinkToForeignFifo)
         EXPECT_EQ(kindAt(m_named), 'p');
     if (c.kind == Kind::Folder)
         EXPECT_EQ(readFile(m_target + "/inside"), "kept");
@@ -293,6 +319,133 @@ TEST(SaveTargetFifo, AReaderThatLeavesEarlyFailsTheSaveWithoutASignal) {
     ASSERT_EQ(::sigpending(&pending), 0);
     EXPECT_FALSE(sigismember(&pending, SIGPIPE));
     ::unlink(staged.c_str());
+}
+
+// Save, as every writer of the programs saves, over each kind of path: what it leaves at the
+// path is what placing a staged file leaves, and nothing else is left in the folder.
+TEST_P(SaveTarget, ASaveDecidesAsPlacingDoes) {
+    const Case& c = std::get<0>(GetParam());
+    if (std::get<1>(GetParam()) != Staging::Unnamed)
+        return; // one run per kind
+    make(c.kind);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo ||
+                             c.kind == Kind::ForeignFifo || c.kind == Kind::LinkToForeignFifo;
+    std::unique_ptr<testsupport::FifoReader> reader;
+    if (throughFifo)
+        reader = std::make_unique<testsupport::FifoReader>(m_target);
+    const size_t before = entries(m_folder.path());
+
+    const std::string text = content();
+    savetarget::Save save;
+    bool placed = save.open(m_target, 0644);
+    int error = errno;
+    if (placed) {
+        placed = save.write(text.data(), text.size()) && save.commit();
+        error = errno;
+    }
+    const std::string streamed = reader ? reader->finish() : std::string();
+
+    EXPECT_EQ(placed, c.placed) << std::strerror(error);
+    if (!c.placed)
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+    EXPECT_EQ(kindAt(m_target), c.after);
+    if (c.after == 'f') {
+        EXPECT_EQ(readFile(m_target), text);
+        EXPECT_EQ(modeOf(m_target), c.mode);
+    }
+    if (throughFifo)
+        EXPECT_EQ(streamed, c.streamed ? text : std::string());
+    const bool created = c.kind == Kind::Nothing && placed;
+    EXPECT_EQ(entries(m_folder.path()), before + (created ? 1 : 0));
+    if (c.kind == Kind::LinkToRegular)
+        EXPECT_EQ(readFile(m_named), "linked");
+}
+
+// A name as long as a file name can be (255 bytes) is saved: nothing staged beside it needs a
+// longer one. Over nothing and over a file of that name, named and unnamed.
+TEST(SaveTargetNames, TheLongestNameIsSaved) {
+    testsupport::TempFolder folder("savetarget-");
+    const std::string target = folder / std::string(251, 'n') + ".txt";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "new" : "replaced");
+        savetarget::Save save;
+        ASSERT_TRUE(save.open(target)) << std::strerror(errno);
+        ASSERT_TRUE(save.write("unnamed", 7));
+        EXPECT_TRUE(save.commit()) << std::strerror(errno);
+        EXPECT_EQ(readFile(target), "unnamed");
+
+        std::string staged;
+        const int fd = savetarget::createStaged(target, staged);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ASSERT_TRUE(savetarget::writeAll(fd, "named", 5));
+        ::close(fd);
+        EXPECT_TRUE(savetarget::placeStaged(staged, target)) << std::strerror(errno);
+        EXPECT_EQ(readFile(target), "named");
+        EXPECT_EQ(entries(folder.path()), 1u);
+    }
+}
+
+// A save killed midway (kill -9 while it writes) leaves nothing in the folder: not the target,
+// not a staged file.
+TEST(SaveTargetKilled, ASaveKilledMidwayLeavesNothing) {
+    testsupport::TempFolder folder("savetarget-");
+    const std::string target = folder / "result.xml";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        savetarget::Save save;
+        const std::string text(1 << 20, 'x');
+        if (!save.open(target) || !save.write(text.data(), text.size()))
+            ::_exit(1);
+        (void)!::write(ready[1], "w", 1); // written, not yet committed
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char got = 0;
+    EXPECT_EQ(::read(ready[0], &got, 1), 1); // returns at once when the child failed and ended
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(got, 'w');
+    EXPECT_EQ(entries(folder.path()), 0u);
+}
+
+// What saves killed midway left under staged names goes at the next start; the files themselves,
+// other names, links, folders and staged files of a save that may still be under way stay.
+TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
+    testsupport::TempFolder folder("savetarget-");
+    const auto make = [&](const std::string& name, bool old) {
+        writeFile(folder / name, "left", 0600);
+        if (old) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+        }
+    };
+    const std::vector<std::string> gone = {"d41d8cd9.xml.a1b2c3", "d41d8cd9.xml.Zz9Yy8"};
+    const std::vector<std::string> kept = {"d41d8cd9.xml", "d41d8cd9.xml.bak", "other.txt.a1b2c3",
+                                           "d41d8cd9.xml.a1b2c", "d41d8cd9.xml.a1-2c3"};
+    for (const std::string& name : gone)
+        make(name, true);
+    for (const std::string& name : kept)
+        make(name, true);
+    make("recent.xml.q1w2e3", false);
+    ASSERT_EQ(::symlink("/nonexistent", (folder / "link.xml.r4t5y6").c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(folder / "dir.xml.u7i8o9"));
+
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml", 600), 2);
+    for (const std::string& name : gone)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / "recent.xml.q1w2e3"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.xml.r4t5y6"));
+    EXPECT_TRUE(fs::is_directory(folder / "dir.xml.u7i8o9"));
 }
 
 } // namespace

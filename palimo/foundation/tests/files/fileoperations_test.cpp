@@ -3,6 +3,7 @@
 #include "writefile.h"
 
 #include <fullfolder.h>
+#include <plantedtargets.h>
 #include <specialfiles.h>
 
 #include <QDateTime>
@@ -222,3 +223,41 @@ TEST(FileOperations, SaveFileWholeWritesIntoAFifoRefusesAFolderAndReplacesALink)
                              QDir::Name),
               QStringList({"fifo.xml", "folder.xml", "link.xml", "named.txt"}));
 }
+
+namespace {
+
+// Every whole-file writer (the page text, the translation's text, the full text, attachments)
+// saves through saveFileWhole: what another user planted at the name gets nothing. A link is
+// replaced, never written through; their FIFO is refused with a reason in words for the user.
+class SaveFileWholePlanted : public ::testing::TestWithParam<testsupport::Plant> {};
+
+TEST_P(SaveFileWholePlanted, NothingIsWrittenThroughWhatWasPlanted) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("saved.txt");
+    testsupport::Planted planted(GetParam(), QFile::encodeName(target).toStdString(),
+                                 QFile::encodeName(dir.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    QString error;
+    const bool saved = saveFileWhole(target, "the user's text", &error);
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, QStringLiteral("没有写入权限，或该位置的文件属于其他用户"));
+        EXPECT_EQ(planted.atPath(), "fifo");
+    } else {
+        EXPECT_TRUE(saved) << error.toStdString();
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_EQ(readFile(target), "the user's text");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, SaveFileWholePlanted,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
+                         });
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <plantedtargets.h>
 
 namespace {
 
@@ -102,3 +103,47 @@ TEST(PdfPageWriter, WritesPagesSkipsEmptyRunsAndClosesOnce) {
     EXPECT_TRUE(QString::fromUtf16(buf, qMax(n, 0)).contains(QStringLiteral("可搜索 text")));
     closeEngineOpen(opened);
 }
+
+namespace {
+
+// The OCR result written onto what another user planted at its name: a link is replaced by the
+// PDF, never written through; their FIFO is refused before a page is written.
+class PdfPageWriterPlanted : public ::testing::TestWithParam<testsupport::Plant> {};
+
+TEST_P(PdfPageWriterPlanted, NothingIsWrittenThroughWhatWasPlanted) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ocr.pdf"));
+    testsupport::Planted planted(GetParam(), QFile::encodeName(out).toStdString(),
+                                 QFile::encodeName(dir.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    PdfPageWriter writer;
+    const bool opened = writer.open(out);
+    bool closed = false;
+    if (opened) {
+        writer.setPageSize(QSizeF(200, 100));
+        writer.addPage();
+        writer.drawTextRun(QStringLiteral("识别"), QRectF(10, 10, 80, 20));
+        closed = writer.close();
+    }
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(planted.atPath(), "fifo");
+    } else {
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_TRUE(
+            testsupport::Planted::read(QFile::encodeName(out).toStdString()).rfind("%PDF", 0) == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PdfPageWriterPlanted,
+                         ::testing::Values(testsupport::Plant::DanglingLink,
+                                           testsupport::Plant::LinkToFile,
+                                           testsupport::Plant::ForeignFifo),
+                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
+                             return std::string(testsupport::plantName(info.param));
+                         });
+
+} // namespace

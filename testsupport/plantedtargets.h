@@ -1,0 +1,134 @@
+// What another local user plants at the name a writer is about to save under, for the tests of
+// every writer: a link to nothing (the writer would create the file it names), a link to an
+// existing file (the writer would empty and fill it), and a FIFO of another user's (the writer
+// would hand that user the content). Plain C++, no Qt.
+//
+//   testsupport::Planted planted(testsupport::Plant::ForeignFifo, target, folder + "/victim");
+//   if (!planted.ready()) GTEST_SKIP() << planted.why();
+//   ... run the writer onto target ...
+//   EXPECT_EQ(planted.harm(), "");   // nothing written through the link or into the FIFO
+//
+// The other user is "nobody" (65534): giving a file away needs root, so ready() is false with
+// the reason when the tests run as anyone else.
+#pragma once
+
+#include "specialfiles.h"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+enum class Plant { DanglingLink, LinkToFile, ForeignFifo };
+
+inline const char* plantName(Plant plant) {
+    switch (plant) {
+    case Plant::DanglingLink:
+        return "DanglingLink";
+    case Plant::LinkToFile:
+        return "LinkToFile";
+    case Plant::ForeignFifo:
+        return "ForeignFifo";
+    }
+    return "?";
+}
+
+inline void PrintTo(Plant plant, std::ostream* out) {
+    *out << plantName(plant);
+}
+
+constexpr uid_t kOtherUser = 65534;
+constexpr const char* kVictimText = "victim's own file\n";
+
+class Planted {
+public:
+    // Plants at path; a link names victim (created for LinkToFile, left missing otherwise).
+    Planted(Plant plant, const std::string& path, const std::string& victim)
+        : m_plant(plant), m_path(path), m_victim(victim) {
+        switch (plant) {
+        case Plant::DanglingLink:
+            m_ready = ::symlink(victim.c_str(), path.c_str()) == 0;
+            break;
+        case Plant::LinkToFile:
+            std::ofstream(victim, std::ios::binary) << kVictimText;
+            m_ready = ::symlink(victim.c_str(), path.c_str()) == 0;
+            break;
+        case Plant::ForeignFifo:
+            if (::geteuid() != 0) {
+                m_why = "a FIFO of another user needs root to give it away";
+                return;
+            }
+            m_ready = ::mkfifo(path.c_str(), 0666) == 0 &&
+                      ::chown(path.c_str(), kOtherUser, kOtherUser) == 0;
+            // The other user listens: whatever a writer sends would reach them.
+            if (m_ready)
+                m_reader = std::make_unique<FifoReader>(path);
+            break;
+        }
+        if (!m_ready && m_why.empty())
+            m_why = "could not plant " + std::string(plantName(plant)) + " at " + path;
+    }
+
+    bool ready() const { return m_ready; }
+    const std::string& why() const { return m_why; }
+
+    // Empty when the writer did no harm: nothing created or changed through a link, nothing
+    // sent to the other user's FIFO, which is still there and still theirs. Else what it did.
+    std::string harm() {
+        struct stat st {};
+        switch (m_plant) {
+        case Plant::DanglingLink:
+            if (::lstat(m_victim.c_str(), &st) == 0)
+                return "the file the link named was created";
+            break;
+        case Plant::LinkToFile:
+            if (read(m_victim) != kVictimText)
+                return "the file the link named was written into: \"" + read(m_victim) + "\"";
+            break;
+        case Plant::ForeignFifo: {
+            const std::string got = m_reader ? m_reader->finish() : std::string();
+            if (!got.empty())
+                return "the other user's FIFO received " + std::to_string(got.size()) + " bytes";
+            if (::lstat(m_path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode) ||
+                st.st_uid != kOtherUser)
+                return "the other user's FIFO is gone";
+            break;
+        }
+        }
+        return std::string();
+    }
+
+    // What the writer left at the path: "file", "link", "fifo", "missing" or "other".
+    std::string atPath() const {
+        struct stat st {};
+        if (::lstat(m_path.c_str(), &st) != 0)
+            return "missing";
+        if (S_ISREG(st.st_mode))
+            return "file";
+        if (S_ISLNK(st.st_mode))
+            return "link";
+        return S_ISFIFO(st.st_mode) ? "fifo" : "other";
+    }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    Plant m_plant;
+    std::string m_path;
+    std::string m_victim;
+    bool m_ready = false;
+    std::string m_why;
+    std::unique_ptr<FifoReader> m_reader;
+};
+
+} // namespace testsupport
