@@ -20,6 +20,11 @@
 // each 400-page peak is to stay within 1.5 x its 50-page one, the time per page not to grow.
 // tuned:1 sets the allocator in the child as palimo and runnel set it at their start.
 //
+// A page box far larger than what the pages hold: BM_TextLineExportPageBox/huge:1 exports the
+// 50-page two-column document with every /MediaBox changed to 14,400,000 points square, and
+// /huge:0 the same document at its own size. The layout's work follows the content, not the
+// box, so the first is to stay within 1.2 x the second (it once took seconds per page).
+//
 // The section export against the text-line export: BM_SectionAgainstTextLine/pages:400/doc:D
 // runs both on the same generated 400-page document (doc:0 two-column, 1 the Chinese book),
 // paired as described there; the section export is to stay within 1.2 x the text-line one.
@@ -27,6 +32,7 @@
 #include "api/tesselexports.h"
 #include "childpeak.h"
 #include "docora.h"
+#include "pdfedit.h"
 #include "quietstdout.h"
 #include "twocolumndocument.h"
 
@@ -39,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <time.h>
@@ -67,9 +74,10 @@ const std::string& SizedDocumentPath(int pages, int doc = 0) {
     if (it == paths.end()) {
         const std::string prefix = "tessel-textline-bench-" + std::string(doc == 0 ? "" : "zh-") +
                                    std::to_string(pages) + "-";
-        it = paths.emplace(std::make_pair(pages, doc),
-                           doc == 0 ? bench::WriteTwoColumnDocument(pages, prefix.c_str())
-                                    : WriteChineseBook(pages, prefix.c_str()))
+        it = paths
+                 .emplace(std::make_pair(pages, doc),
+                          doc == 0 ? bench::WriteTwoColumnDocument(pages, prefix.c_str())
+                                   : WriteChineseBook(pages, prefix.c_str()))
                  .first;
     }
     return it->second;
@@ -117,7 +125,6 @@ std::string WriteChineseBook(int pages, const char* prefix) {
     return file;
 }
 
-
 // The CPU time of every thread of this process, in milliseconds.
 double ProcessCpuMs() {
     timespec t{};
@@ -127,8 +134,9 @@ double ProcessCpuMs() {
 
 // Sets cpu_ms to the process's CPU time per iteration since cpuStart.
 void ReportProcessCpu(benchmark::State& state, double cpuStart) {
-    state.counters["cpu_ms"] = benchmark::Counter(
-        (ProcessCpuMs() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    state.counters["cpu_ms"] =
+        benchmark::Counter((ProcessCpuMs() - cpuStart) /
+                           double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 
 // The floor: the engine's raw page records of every page, read and released.
@@ -145,6 +153,26 @@ void BM_EngineRawPagesFloor(benchmark::State& state) {
 void BM_TextLineExport(benchmark::State& state) {
     const std::string out = TempPath("tessel-textline-bench-") + ".xml";
     const std::string& pdf = DocumentPath();
+    QuietStdout quiet;
+    for (auto _ : state)
+        if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
+            state.SkipWithError("export failed");
+    std::remove(out.c_str());
+    state.SetItemsProcessed(state.iterations() * kPages);
+}
+
+void BM_TextLineExportPageBox(benchmark::State& state) {
+    static const std::string huge = [] {
+        std::ifstream in(DocumentPath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string path = TempPath("tessel-textline-bench-huge-") + ".pdf";
+        std::ofstream(path, std::ios::binary)
+            << testsupport::withMediaBox(bytes, "0 0 14400000 14400000");
+        return path;
+    }();
+    const std::string& pdf = state.range(0) ? huge : DocumentPath();
+    const std::string out = TempPath("tessel-textline-bench-") + ".xml";
     QuietStdout quiet;
     for (auto _ : state)
         if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
@@ -288,8 +316,8 @@ long ChildPeakKiB(int kind, bool tuned, const std::string& pdf, const std::strin
     if (n <= 0)
         return -1;
     self.resize(size_t(n));
-    return bench::SpawnedPeakKiB({self, kChildFlag, std::to_string(kind), pdf, out, tuned ? "1" : "0"},
-                                 out + ".peak");
+    return bench::SpawnedPeakKiB(
+        {self, kChildFlag, std::to_string(kind), pdf, out, tuned ? "1" : "0"}, out + ".peak");
 }
 
 void BM_ExportPeakMemory(benchmark::State& state) {
@@ -297,8 +325,9 @@ void BM_ExportPeakMemory(benchmark::State& state) {
     const int kind = int(state.range(1));
     const std::string& pdf = SizedDocumentPath(pages, int(state.range(2)));
     const std::string out = TempPath("tessel-textline-bench-peak-") + ".xml";
-    bench::MeasureChildPeak(state, pages, [&] { return ChildPeakKiB(kind, state.range(3) != 0, pdf, out); },
-                            "export child failed");
+    bench::MeasureChildPeak(
+        state, pages, [&] { return ChildPeakKiB(kind, state.range(3) != 0, pdf, out); },
+        "export child failed");
     std::remove(out.c_str());
 }
 
@@ -306,6 +335,12 @@ void BM_ExportPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRawPagesFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLineExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextLineExportPageBox)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MuPdfStructuredTextChinese)
     ->ArgName("pages")
     ->Arg(100)
@@ -352,7 +387,8 @@ int main(int argc, char** argv) {
         // For comparing exports across builds: the 400-page documents, kept in the given folder.
         for (int doc = 0; doc < 2; ++doc) {
             std::ifstream in(SizedDocumentPath(400, doc), std::ios::binary);
-            std::ofstream out(std::string(argv[2]) + (doc == 0 ? "/twocolumn-400.pdf" : "/chinese-400.pdf"),
+            std::ofstream out(std::string(argv[2]) +
+                                  (doc == 0 ? "/twocolumn-400.pdf" : "/chinese-400.pdf"),
                               std::ios::binary);
             if (!(out << in.rdbuf()) || !out.flush())
                 return 1;

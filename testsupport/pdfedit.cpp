@@ -105,6 +105,24 @@ std::string withPageCount(const std::string& pdf, long long count) {
     return replaceAtKeepingXref(pdf, key, numberEnd - key, "/Count " + std::to_string(count));
 }
 
+std::string withMediaBox(const std::string& pdf, const std::string& box) {
+    std::string edited = pdf;
+    size_t changed = 0;
+    for (size_t key = edited.find("/MediaBox"); key != std::string::npos;
+         key = edited.find("/MediaBox", key + 1)) {
+        const size_t open = edited.find('[', key);
+        const size_t close = edited.find(']', open);
+        if (open == std::string::npos || close == std::string::npos ||
+            edited.find_first_not_of(" \r\n\t", key + 9) != open)
+            continue;
+        edited = replaceAtKeepingXref(edited, key, close + 1 - key, "/MediaBox [" + box + "]");
+        ++changed;
+    }
+    if (changed == 0)
+        throw std::runtime_error("pdfedit: no /MediaBox array");
+    return edited;
+}
+
 void copyWithPageCount(const std::string& source, const std::string& target, long long count) {
     std::ifstream in(source, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,7 +136,8 @@ void copyWithPageCount(const std::string& source, const std::string& target, lon
 
 std::string withXrefStream(const std::string& pdf) {
     const size_t startxref = pdf.rfind("startxref");
-    const size_t table = startxref == std::string::npos ? startxref : pdf.rfind("xref", startxref - 1);
+    const size_t table =
+        startxref == std::string::npos ? startxref : pdf.rfind("xref", startxref - 1);
     const size_t trailer = pdf.find("trailer", table);
     if (table == std::string::npos || trailer == std::string::npos || trailer > startxref)
         throw std::runtime_error("no classic cross-reference table");
@@ -167,8 +186,7 @@ std::string withXrefStream(const std::string& pdf) {
            entries + "\nendstream\nendobj\nstartxref\n" + std::to_string(self) + "\n%%EOF\n";
 }
 
-std::string pdfOfObjects(const std::vector<std::string>& objects)
-{
+std::string pdfOfObjects(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -182,13 +200,12 @@ std::string pdfOfObjects(const std::vector<std::string>& objects)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 
-std::string streamObject(const std::string& body)
-{
+std::string streamObject(const std::string& body) {
     return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
 }
 

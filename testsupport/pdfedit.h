@@ -26,6 +26,10 @@ std::string withPageCount(const std::string& pdf, long long count);
 // withPageCount on the file at source, written to target.
 void copyWithPageCount(const std::string& source, const std::string& target, long long count);
 
+// Every page's (and page tree node's) /MediaBox array replaced by box, written as PDF array
+// content ("0 0 14400000 14400000"): the same content on pages of another size.
+std::string withMediaBox(const std::string& pdf, const std::string& box);
+
 // The same file with its classic table and trailer replaced by an uncompressed
 // cross-reference stream (/W[1 4 2]), as newer writers make them. The file must have one
 // classic table without gaps, as PdfFixture writes it unlinearised.

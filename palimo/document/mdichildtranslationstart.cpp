@@ -4,10 +4,10 @@
 
 #include "document/translation/translatetip.h"
 #include "document/translation/translationversions.h"
-#include "foundation/dialogs/ownmessagebox.h"
-#include "foundation/dialogs/popupinstances.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/imageviewer.h"
+#include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/dialogs/popupinstances.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/services/webpageurls.h"
@@ -125,8 +125,10 @@ void MdiChild::showOneButtonNotice(const QString& text, bool withCheckBox) {
     QList<OwnMessageBoxButton*> buttons{&ok};
     layout.buttons = &buttons;
     const QString colour = ThemeHelper::isDarkTheme() ? "#FFF" : "#1A1A1A";
-    layout.text =
-        QStringLiteral("<span style=\"font-size:14px;color:%1;\">%2</span>").arg(colour, text);
+    // The program's own markup around a text shown as it stands.
+    layout.text = QStringLiteral("<span style=\"font-size:14px;color:%1;\">%2</span>")
+                      .arg(colour, text.toHtmlEscaped());
+    layout.textIsOwnMarkup = true;
     OwnMessageBox box(1, &layout, this);
     const QRect r = geometry();
     box.move(mapToGlobal(QPoint(0, 0)) +
@@ -283,8 +285,8 @@ void MdiChild::onTranslateProgressBoxClicked(int code) {
             m_translationBoxWasVisible = 0;
             return;
         }
-        const int tip = showTranslateTipOnce(
-            this, QStringLiteral("translate/translateIsInProgressProgTip"), 6);
+        const int tip =
+            showTranslateTipOnce(this, QStringLiteral("translate/translateIsInProgressProgTip"), 6);
         if (tip % 10 != 0) {
             m_translateProgressBox->show();
         } else {
@@ -302,8 +304,8 @@ void MdiChild::onTranslateProgressBoxClicked(int code) {
 int MdiChild::showTranslatingTip() {
     if (!translateIsRunning())
         return 0;
-    qCInfo(lcTranslate()).noquote() << QStringLiteral("Doc %1 was translating when closed!")
-                                           .arg(m_filePath);
+    qCInfo(lcTranslate()).noquote()
+        << QStringLiteral("Doc %1 was translating when closed!").arg(m_filePath);
     return showTranslateTipOnce(this, QStringLiteral("translate/translateIsInProgressMDITip"), 7);
 }
 

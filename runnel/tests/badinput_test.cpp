@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,9 +32,9 @@ TEST(RunnelBadInput, ClaimedPageCountBeyondThePageTree) {
         testsupport::copyWithPageCount(paper, lying.toStdString(), claim);
         for (const QString mode : {"1", "2", "3"}) {
             SCOPED_TRACE(mode.toStdString());
-            const QString result = dir.path(QStringLiteral("result-%1-%2.xml").arg(claim).arg(mode));
-            const RunResult r =
-                runLimited(lying, result, mode, size_t(1) << 30, kRunSecondsLimit);
+            const QString result =
+                dir.path(QStringLiteral("result-%1-%2.xml").arg(claim).arg(mode));
+            const RunResult r = runLimited(lying, result, mode, size_t(1) << 30, kRunSecondsLimit);
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             CMarkup doc = load(result);
             if (mode == "1") {
@@ -43,6 +44,47 @@ TEST(RunnelBadInput, ClaimedPageCountBeyondThePageTree) {
                 EXPECT_FALSE(childTags(doc, "Extract").empty());
             }
         }
+    }
+}
+
+// The texts of a result file's text elements, in order.
+QStringList textsOf(const QString& path) {
+    QStringList texts;
+    const QString xml = QString::fromUtf8(readFile(path));
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("<text>([^<]*)</text>")).globalMatch(xml);
+    while (it.hasNext())
+        texts << it.next().captured(1);
+    return texts;
+}
+
+// A paper whose pages say they are 14,400,000 points square around their ordinary content:
+// modes 1 and 3 finish and read the texts of the same paper at its own size.
+TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
+    Folder dir;
+    const std::string paper = dir.path("paper.pdf").toStdString();
+    testsupport::PdfFixture::savePaper(paper, 12);
+    const QString huge = dir.path("huge.pdf");
+    {
+        QFile out(huge);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray bytes = readFile(QString::fromStdString(paper));
+        const std::string edited =
+            testsupport::withMediaBox(bytes.toStdString(), "0 0 14400000 14400000");
+        out.write(edited.data(), qint64(edited.size()));
+    }
+    for (const QString mode : {"1", "3"}) {
+        SCOPED_TRACE(mode.toStdString());
+        QStringList texts[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString result = dir.path(QStringLiteral("result-%1-%2.xml").arg(mode).arg(i));
+            const RunResult r = runLimited(i == 0 ? QString::fromStdString(paper) : huge, result,
+                                           mode, size_t(1) << 30, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            texts[i] = textsOf(result);
+        }
+        EXPECT_FALSE(texts[0].isEmpty());
+        EXPECT_EQ(texts[1], texts[0]);
     }
 }
 
@@ -77,8 +119,7 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
         CMarkup doc = load(dir.path(QStringLiteral("result%1.xml").arg(pages)));
-        EXPECT_EQ(attribute(doc, "Extract/CommonDatas/pages", "pageCount"),
-                  std::to_string(pages));
+        EXPECT_EQ(attribute(doc, "Extract/CommonDatas/pages", "pageCount"), std::to_string(pages));
         EXPECT_EQ(childTags(doc, "Extract/FullTextParagraphs").size(), size_t(pages));
     }
     for (const QString& name : planted)
@@ -98,13 +139,21 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
     englishPages(dir.path("doc.pdf"), 1);
     ASSERT_TRUE(QDir().mkpath(dir.path("r")));
     ASSERT_TRUE(QDir().mkpath(dir.path("1700000000000_temp.xml.dIr123")));
-    const QStringList own = {"1700000000000_temp.xml", "1700000000000_temp.xml.a1B2c3",
-                             "1700000000000_temp_Q1w2E3.xml", "1700000000000_temp_Q1w2E3.xml.zZ9yY8",
-                             "r.xml.k3J4h5", "r/1_0.partial.Ab12Cd"};
-    const QStringList kept = {"other.xml.a1B2c3", "1700000000000_temp.xml.bak",
-                              "1700000000000_temp.xml.a1B2c", "notes_temp.xml",
-                              "1700000000000_temp.txt", "r.xml.k3J4h5x", "r/1_0.partial",
-                              "r/1_0", "x1700000000000_temp.xml"};
+    const QStringList own = {"1700000000000_temp.xml",
+                             "1700000000000_temp.xml.a1B2c3",
+                             "1700000000000_temp_Q1w2E3.xml",
+                             "1700000000000_temp_Q1w2E3.xml.zZ9yY8",
+                             "r.xml.k3J4h5",
+                             "r/1_0.partial.Ab12Cd"};
+    const QStringList kept = {"other.xml.a1B2c3",
+                              "1700000000000_temp.xml.bak",
+                              "1700000000000_temp.xml.a1B2c",
+                              "notes_temp.xml",
+                              "1700000000000_temp.txt",
+                              "r.xml.k3J4h5x",
+                              "r/1_0.partial",
+                              "r/1_0",
+                              "x1700000000000_temp.xml"};
     const QStringList recent = {"1700000001000_temp.xml.n0W0n0", "r.xml.n0W0n0"};
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     for (const QString& name : own + kept + recent) {

@@ -19,8 +19,8 @@ CPDFRect United(const CPDFRect& a, const CPDFRect& b) {
 }
 
 bool JoinsSideBySide(const CPDFBlock& block, const CPDFBase& f,
-                     const std::vector<CPDFBlock*>& finished,
-                     const std::vector<CPDFTable*>& tables, const std::vector<CPDFImage*>& images) {
+                     const std::vector<CPDFBlock*>& finished, const std::vector<CPDFTable*>& tables,
+                     const std::vector<CPDFImage*>& images) {
     const CPDFRect& b = block.rect;
     const CPDFRect& r = f.rect;
     if (b.GetHeight() > 50.0)
@@ -115,30 +115,51 @@ void JoinOverlapping(std::vector<CPDFBlock*>& columns, const std::vector<CPDFTab
 
 void MakeGapLines(int pageNumber, const CPDFRect& bound, double pageBottom,
                   const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& out) {
-    const int last = std::min(ToNearestInt(bound.y2), ToNearestInt(std::max(pageBottom, 0.0)));
+    const int last = std::min({ToNearestInt(bound.y2), ToNearestInt(std::max(pageBottom, 0.0)),
+                               INT_MAX - 1}); // end + 1 below stays an int
     if (last < 0)
         return;
-    std::vector<int64_t> rows(static_cast<size_t>(last) + 1, 0); // summed widths per row
+    // The summed widths per row, kept as the rows where they change: the work follows the
+    // number of elements, not the rows between them or above them (a page box of millions of
+    // points puts its content millions of rows down).
+    std::vector<std::pair<int, int64_t>> changes;
+    changes.reserve(2 * bases.size());
     for (const CPDFBase* base : bases) {
         const CPDFRect& r = base->rect;
         const int w = ToNearestInt(std::max(r.x2, 0.0) - std::max(r.x1, 0.0));
         const int from = ToNearestInt(std::max(r.y1, 0.0));
         const int to = std::min(ToNearestInt(std::max(r.y2, 0.0)), last);
-        for (int y = from; y <= to; ++y)
-            rows[static_cast<size_t>(y)] += w;
+        if (w == 0 || from > to)
+            continue;
+        changes.emplace_back(from, w);
+        if (to < last)
+            changes.emplace_back(to + 1, -int64_t(w));
     }
+    std::sort(changes.begin(), changes.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     const double threshold = pageNumber > 0 ? 11.8 : 10.0;
     int32_t nextId = 0;
     int y = std::max(ToNearestInt(bound.y1), 0);
     const int end = last; // bound.y2, unless the page ends first
+    int64_t sum = 0;      // the summed width of row y
+    size_t next = 0;      // the first change after row y
+    const auto moveTo = [&](int row) {
+        y = row;
+        while (next < changes.size() && changes[next].first <= y)
+            sum += changes[next++].second;
+    };
+    const auto nextChange = [&] {
+        return next < changes.size() ? std::min(changes[next].first, end + 1) : end + 1;
+    };
+    moveTo(y);
     while (y <= end) {
-        if (rows[static_cast<size_t>(y)] != 0) {
-            ++y;
+        if (sum != 0) {
+            moveTo(nextChange());
             continue;
         }
         const int s = y;
-        while (y <= end && rows[static_cast<size_t>(y)] == 0)
-            ++y;
+        while (y <= end && sum == 0)
+            moveTo(nextChange());
         const int e = y - 1;
         if (e - s + 1 > threshold)
             out.push_back(new CPDFLine(nextId++, ToNearestInt(bound.x1), s + 1,

@@ -8,6 +8,7 @@
 #include "resourcelimits.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -81,6 +82,34 @@ TEST_F(TextLineExports, EnglishPagesWithWordsAndGlyphs) {
     EXPECT_EQ(chars, "P|a|g|e||");
 }
 
+// A book whose pages say they are 14,400,000 points square around an ordinary page's content:
+// the layout's work follows what the pages hold, not their box, and the lines are those of the
+// same pages at their own size.
+TEST_F(TextLineExports, AHugePageBoxGivesTheLinesOfTheSamePagesAtTheirOwnSize) {
+    const std::string normal = m_dir / "paper.pdf";
+    const std::string huge = m_dir / "huge.pdf";
+    testsupport::PdfFixture::savePaper(normal, 12);
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << testsupport::withMediaBox(exporttest::ReadBytes(normal), "0 0 14400000 14400000");
+    }
+    std::vector<std::string> lines[2];
+    std::vector<std::string> heights[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string xmlPath = m_dir / (i == 0 ? "normal.xml" : "huge.xml");
+        ASSERT_EQ(
+            ZPDF2TextLineLocal((i == 0 ? normal : huge).c_str(), xmlPath.c_str(), 0, 0, nullptr, 0),
+            0);
+        CMarkup xml;
+        ASSERT_TRUE(xml.Load(xmlPath));
+        lines[i] = Attributes(xml, "Pages/Page/text", "text");
+        heights[i] = Attributes(xml, "Pages/Page", "OriHeight");
+    }
+    EXPECT_EQ(lines[0].size(), 36u);
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(heights[1], std::vector<std::string>(12, "14400000.000"));
+}
+
 TEST_F(TextLineExports, ChineseTextAndAnImagePage) {
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);
@@ -116,7 +145,8 @@ TEST_F(TextLineExports, BlanksTheDocumentWritesBesideLatinWordsStay) {
     pdf.text(96 + 2.667 * 12, y, 12, "模型");
     // A letter-spaced heading: every ideograph on its own, 0.3 em apart.
     for (int i = 0; i < 4; ++i)
-        pdf.text(72 + i * 1.3 * 16, y + 40, 16, std::vector<std::string>{"研", "究", "方", "法"}[i]);
+        pdf.text(72 + i * 1.3 * 16, y + 40, 16,
+                 std::vector<std::string>{"研", "究", "方", "法"}[i]);
     CMarkup xml;
     ASSERT_EQ(Export(pdf, 0, 0, xml), 0);
     std::vector<std::string> expected = written;
@@ -303,4 +333,3 @@ TEST_F(TextLineExports, EngineStartsAndDocumentsAreBalancedOnEveryPath) {
 }
 
 } // namespace
-

@@ -11,9 +11,10 @@
 #include "foundation/files/safepaths.h"
 #include "ribbon/actions/actionids.h"
 
-#include <memoryregistry.h>
 #include <dialoganswers.h>
 #include <fullfolder.h>
+#include <memoryregistry.h>
+#include <urlcatcher.h>
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -33,8 +34,7 @@
 namespace {
 
 // Note XML with one highlight per colour given, on page 1.
-QByteArray notesXml(const std::vector<uint32_t>& colours)
-{
+QByteArray notesXml(const std::vector<uint32_t>& colours) {
     std::vector<NoteObject*> objects;
     for (uint32_t c : colours) {
         NoteObject* o = createNoteObject(XOB_HIGHLIGHT);
@@ -52,15 +52,13 @@ QByteArray notesXml(const std::vector<uint32_t>& colours)
     return xml;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-int itemsIn(const QString& path)
-{
+int itemsIn(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().count("<Item ") : -1;
 }
@@ -69,8 +67,7 @@ using testsupport::MemoryRegistry;
 
 class NoteFilesTest : public NoteViewFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         NoteViewFixture::SetUp();
         documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir(documents + "/Vosk/palimo/note").removeRecursively();
@@ -78,8 +75,7 @@ protected:
     }
 
     // A PDF named name in the test folder with a page whose size makes its content unique.
-    QString makePdf(const QString& name, int width = 595)
-    {
+    QString makePdf(const QString& name, int width = 595) {
         testsupport::PdfFixture f;
         f.addPage(width, 842);
         const QString path = dir.filePath(name);
@@ -88,8 +84,7 @@ protected:
     }
 
     // A PDF of one page whose engine note store holds xml.
-    QString makePdfWithNotes(const QString& name, int width, const QByteArray& xml)
-    {
+    QString makePdfWithNotes(const QString& name, int width, const QByteArray& xml) {
         testsupport::PdfFixture f;
         f.addPage(width, 842);
         f.attach("docora-notes.xml", xml.toStdString());
@@ -99,8 +94,7 @@ protected:
     }
 
     // A view over path; before its notes load, prepare (kind, ids) runs on it.
-    PageRender* openAt(const QString& path, const std::function<void(PageRender*)>& prepare = {})
-    {
+    PageRender* openAt(const QString& path, const std::function<void(PageRender*)>& prepare = {}) {
         const EngineOpen opened = openEngineDocument(path);
         view = new PageRender(&host, nullptr, 0, &window, path, opened.document, opened.context,
                               QString());
@@ -118,8 +112,7 @@ protected:
 
 } // namespace
 
-TEST_F(NoteFilesTest, AnOlderVersionsFileBesideTheDocumentIsReadSwappedAndSavedAtOnce)
-{
+TEST_F(NoteFilesTest, AnOlderVersionsFileBesideTheDocumentIsReadSwappedAndSavedAtOnce) {
     const QString path = makePdf("paper.final.pdf");
     ASSERT_TRUE(writeFile(dir.filePath("paper.xml"), notesXml({0xFFFF0000u}))); // red as written
     PageRender* v = openAt(path);
@@ -129,13 +122,12 @@ TEST_F(NoteFilesTest, AnOlderVersionsFileBesideTheDocumentIsReadSwappedAndSavedA
     EXPECT_EQ(itemsIn(v->noteFilePath()), 1);
 }
 
-TEST_F(NoteFilesTest, TheNoteFileComesBeforeOlderFilesAndTheCloudCopyBeforeTheNoteFile)
-{
+TEST_F(NoteFilesTest, TheNoteFileComesBeforeOlderFilesAndTheCloudCopyBeforeTheNoteFile) {
     // Local: the note file (two notes) wins over the file beside the document (one).
     const QString local = makePdf("local.pdf", 500);
     ASSERT_TRUE(writeFile(dir.filePath("local.xml"), notesXml({0xFF00FF00u})));
-    ASSERT_TRUE(writeFile(getNoteXmlPath(local, false, QString()),
-                          notesXml({0xFF00FF00u, 0xFF00FF00u})));
+    ASSERT_TRUE(
+        writeFile(getNoteXmlPath(local, false, QString()), notesXml({0xFF00FF00u, 0xFF00FF00u})));
     EXPECT_EQ(openAt(local)->objects().size(), 2u);
     EXPECT_EQ(view->findLegacyNoteFiles(), QStringList{dir.filePath("local.xml")});
     router->remove(view);
@@ -158,8 +150,7 @@ TEST_F(NoteFilesTest, TheNoteFileComesBeforeOlderFilesAndTheCloudCopyBeforeTheNo
     QDir(getPrivateTempDir() + "/c7").removeRecursively();
 }
 
-TEST_F(NoteFilesTest, NotesStoredInTheDocumentAreReadSwappedAndSavedAtOnceUnlessANoteFileExists)
-{
+TEST_F(NoteFilesTest, NotesStoredInTheDocumentAreReadSwappedAndSavedAtOnceUnlessANoteFileExists) {
     const QByteArray stored = notesXml({0xFFFF0000u}); // red as written
     const QString alone = makePdfWithNotes("inside.pdf", 560, stored);
     PageRender* v = openAt(alone, [](PageRender* p) {
@@ -181,15 +172,14 @@ TEST_F(NoteFilesTest, NotesStoredInTheDocumentAreReadSwappedAndSavedAtOnceUnless
 
     // With a note file of its own the document's stored notes are not read.
     const QString both = makePdfWithNotes("both.pdf", 570, stored);
-    ASSERT_TRUE(writeFile(getNoteXmlPath(both, false, QString()),
-                          notesXml({0xFF00FF00u, 0xFF00FF00u})));
+    ASSERT_TRUE(
+        writeFile(getNoteXmlPath(both, false, QString()), notesXml({0xFF00FF00u, 0xFF00FF00u})));
     v = openAt(both);
     ASSERT_EQ(v->objects().size(), 2u);
     EXPECT_EQ(v->objects()[0]->getColor(), 0xFF00FF00u);
 }
 
-TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
-{
+TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole) {
     const QString path = dir.filePath("tiny.pdf");
     QByteArray bytes(100, 'x');
     ASSERT_TRUE(writeFile(path, bytes));
@@ -205,8 +195,7 @@ TEST_F(NoteFilesTest, TheOlderVersionsDigestCoversAShortFileWhole)
               (QStringList{QDir::cleanPath(legacy), dir.filePath("tiny.xml")}));
 }
 
-TEST_F(NoteFilesTest, OlderVersionsFoldersFromTheRegistryComeFirstAndTheNewestIsLoaded)
-{
+TEST_F(NoteFilesTest, OlderVersionsFoldersFromTheRegistryComeFirstAndTheNewestIsLoaded) {
     const QString path = makePdf("old.pdf", 540);
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -239,8 +228,7 @@ TEST_F(NoteFilesTest, OlderVersionsFoldersFromTheRegistryComeFirstAndTheNewestIs
     EXPECT_EQ(itemsIn(v->noteFilePath()), 1);
 }
 
-TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo)
-{
+TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo) {
     PageRender* v = openAt(makePdf("import.pdf", 520));
     const QString file = dir.filePath("shared.xml");
     ASSERT_TRUE(writeFile(file, notesXml({1u, 2u}))); // both with the id "SAMEID"
@@ -266,8 +254,7 @@ TEST_F(NoteFilesTest, ImportingTwiceGivesEveryNoteItsOwnIdSoOneCopyCanGo)
     EXPECT_EQ(itemsIn(v->noteFilePath()), 3);
 }
 
-TEST_F(NoteFilesTest, ACloudDocumentsImportMakesItsCopyAndTheUploadResultSetsTheState)
-{
+TEST_F(NoteFilesTest, ACloudDocumentsImportMakesItsCopyAndTheUploadResultSetsTheState) {
     PageRender* v = openAt(makePdf("drive.pdf", 530), [](PageRender* p) {
         p->setFileKind(1);
         p->setFileId("doc9");
@@ -304,8 +291,7 @@ TEST_F(NoteFilesTest, ACloudDocumentsImportMakesItsCopyAndTheUploadResultSetsThe
     QDir(getPrivateTempDir() + "/c9").removeRecursively();
 }
 
-TEST_F(NoteFilesTest, ACloudIdThatIsNoPlainNameIsRefusedAsAFolder)
-{
+TEST_F(NoteFilesTest, ACloudIdThatIsNoPlainNameIsRefusedAsAFolder) {
     ScopedDialogAnswers answers;
     PageRender* v = openAt(makePdf("odd.pdf", 540), [](PageRender* p) {
         p->setFileKind(1);
@@ -318,8 +304,7 @@ TEST_F(NoteFilesTest, ACloudIdThatIsNoPlainNameIsRefusedAsAFolder)
     EXPECT_FALSE(QDir(QFileInfo(getPrivateTempDir()).path() + "/x").exists());
 }
 
-TEST_F(NoteFilesTest, TheUploadCommandShowsTheCloudState)
-{
+TEST_F(NoteFilesTest, TheUploadCommandShowsTheCloudState) {
     struct Case {
         int state;
         bool enabled;
@@ -356,8 +341,7 @@ namespace {
 // The texts of the message boxes the view shows while it lives.
 struct BoxTexts {
     QStringList texts;
-    BoxTexts()
-    {
+    BoxTexts() {
         DialogSeam::setAnswerer([this](const ModalRequest& r) {
             QString text;
             for (QLabel* label : r.dialog ? r.dialog->findChildren<QLabel*>() : QList<QLabel*>())
@@ -369,15 +353,13 @@ struct BoxTexts {
     ~BoxTexts() { DialogSeam::setAnswerer(ModalAnswerer()); }
 };
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Sixteen highlights, damaged as a user's disk or copy tool would leave them.
-QByteArray damagedNotes(bool lostEnd)
-{
+QByteArray damagedNotes(bool lostEnd) {
     QByteArray xml = notesXml(std::vector<uint32_t>(16, 0xFF00FF00u));
     if (lostEnd)
         return xml.left(xml.lastIndexOf("</NoteItems>"));
@@ -390,8 +372,7 @@ QByteArray damagedNotes(bool lostEnd)
 
 } // namespace
 
-TEST_F(NoteFilesTest, ANoteFileOnAFullDiskKeepsItsNotesAndTheUserIsToldOnce)
-{
+TEST_F(NoteFilesTest, ANoteFileOnAFullDiskKeepsItsNotesAndTheUserIsToldOnce) {
     const QString pdf = makePdf("full.pdf", 520);
     const QString folder = documents + "/Vosk/palimo/note";
     testsupport::FullFolder full(folder.toStdString());
@@ -418,8 +399,7 @@ TEST_F(NoteFilesTest, ANoteFileOnAFullDiskKeepsItsNotesAndTheUserIsToldOnce)
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
-TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead)
-{
+TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead) {
     struct Case {
         const char* what;
         bool lostEnd;
@@ -439,9 +419,9 @@ TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead)
         ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.texts.isEmpty(); }));
 
         // The damaged bytes lie untouched beside the new note file, under the name the box gives.
-        const QStringList aside = QDir(QFileInfo(noteFile).path())
-                                      .entryList({QFileInfo(noteFile).completeBaseName() +
-                                                  ".damaged-*.xml"});
+        const QStringList aside =
+            QDir(QFileInfo(noteFile).path())
+                .entryList({QFileInfo(noteFile).completeBaseName() + ".damaged-*.xml"});
         ASSERT_EQ(aside.size(), 1);
         const QString kept = QFileInfo(noteFile).path() + "/" + aside[0];
         EXPECT_EQ(fileBytes(kept), damaged);
@@ -458,8 +438,51 @@ TEST_F(NoteFilesTest, ADamagedNoteFileIsKeptAsideAndItsWholeItemsRead)
     }
 }
 
-TEST_F(NoteFilesTest, ADamagedOlderVersionsFileStaysWhereItIsAndIsNotHidden)
-{
+// A document's name reaches the damaged-note box as it stands: markup in it draws no link the
+// user could click into another program, and a "%2" in it is not taken for the count.
+TEST_F(NoteFilesTest, TheDamagedNoteBoxShowsTheFilesNameAsItStands) {
+    const char* names[] = {"<a href=smb:far><font size=7>点此查看点此查看点此查看",
+                           "报告 %2 与 %1 第二版"};
+    int width = 570;
+    for (const char* stem : names) {
+        SCOPED_TRACE(stem);
+        const QString pdf = makePdf(QString(stem) + ".pdf", width++);
+        const QString older = dir.filePath(QString(stem) + ".xml");
+        ASSERT_TRUE(writeFile(older, damagedNotes(false)));
+        UrlCatcher desktop({"smb"});
+        QString shown;
+        bool plain = false;
+        int questions = 0;
+        DialogSeam::setAnswerer([&](const ModalRequest& r) {
+            if (r.kind != ModalRequest::Dialog) {
+                ++questions;
+                return QVariant(int(QMessageBox::No));
+            }
+            if (auto* label = r.dialog->findChild<QLabel*>("msgTextQLabel")) {
+                shown = label->text();
+                plain = label->textFormat() == Qt::PlainText;
+                r.dialog->show();
+                for (int y = 2; y < label->height() && desktop.urls.isEmpty(); y += 5)
+                    for (int x = 2; x < label->width() && desktop.urls.isEmpty(); x += 5)
+                        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            }
+            return QVariant(int(QDialog::Rejected));
+        });
+        const auto restore = qScopeGuard([] { DialogSeam::setAnswerer(ModalAnswerer()); });
+        openAt(pdf);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }));
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(older) + "\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("已读出损坏处之前的 11 条笔记")) << shown.toStdString();
+        EXPECT_TRUE(plain);
+        EXPECT_TRUE(desktop.urls.isEmpty());
+        EXPECT_EQ(questions, 0);
+        router->remove(view);
+        delete view;
+        view = nullptr;
+    }
+}
+
+TEST_F(NoteFilesTest, ADamagedOlderVersionsFileStaysWhereItIsAndIsNotHidden) {
     const QString pdf = makePdf("paper.pdf", 560);
     const QByteArray damaged = damagedNotes(false);
     ASSERT_TRUE(writeFile(dir.filePath("paper.xml"), damaged));

@@ -1,8 +1,11 @@
 #include "foundation/data/publicdatabase.h"
 
 #include "foundation/data/shortcutkeys.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/safepaths.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,19 @@ const QString kLocalUser = QStringLiteral("local_user");
 // A lock held this long at start is another process's, not a passing read.
 constexpr int kStartLockWaitMs = 500;
 constexpr int kBusyRetryMs = 1000;
+// Longer than another program's passing write takes; a lock held longer makes the library busy.
+constexpr int kPassingLockMs = 200;
+const char kKeptWritesHeader[] = "palimo kept library writes 1";
+
+// Where the writes kept while the library at path is busy wait for a later start, should the
+// program end before the holder lets go: a file of the user's private folder, never a shared
+// one, named after the library so that no other library ever takes them.
+QString keptWritesFile(const QString& path) {
+    const QString folder = getPrivateTempDir();
+    const QByteArray key =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/public-db-kept-writes-") + key;
+}
 
 const char* const kTableStatements[] = {
     "CREATE TABLE IF NOT EXISTS \"recent_files\" (\"id\" TEXT, \"pathname\" TEXT, \"timest\" "
@@ -65,7 +82,24 @@ bool isInsideTemporaryFolder(const QString& path) {
 
 PublicDatabase::PublicDatabase(QObject* parent) : QObject(parent) {}
 
-PublicDatabase::~PublicDatabase() = default;
+PublicDatabase::~PublicDatabase() {
+    if (!m_db || m_db->deferredWrites().empty())
+        return;
+    // Nothing is lost with the program: the file holds them for the next start.
+    if (m_keptStored)
+        qWarning().noquote() << QStringLiteral(
+                                    "public.db is still held by another process at the end: %1 "
+                                    "writes (recent documents, reading positions) wait in %2 "
+                                    "for the next start")
+                                    .arg(m_db->deferredWrites().size())
+                                    .arg(keptWritesFile(m_path));
+    else
+        qWarning().noquote() << QStringLiteral(
+                                    "public.db is still held by another process at the end: %1 "
+                                    "writes (recent documents, reading positions) are lost, as "
+                                    "no private file could keep them")
+                                    .arg(m_db->deferredWrites().size());
+}
 
 QString PublicDatabase::defaultFolder() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
@@ -82,22 +116,52 @@ bool PublicDatabase::open(const QString& folder, const QString& connectionName) 
     if (!db->openConnection(m_path, connectionName))
         return false;
     m_db = std::move(db);
-    // Another process holding the file must not keep the window from showing: each of the
-    // start's statements would wait some 15 s for it.
+    // Whenever another process holds the file, at the start or later, no statement waits for
+    // it and no write is lost: the writes wait in order, and the file is tried every second.
+    m_db->keepWritesWhenBusy(kPassingLockMs, [this] { onBusy(); });
+    const std::vector<KeptWrite> stored = readKeptWrites();
+    // Another process holding the file must not keep the window from showing.
     if (m_db->isLockedElsewhere(kStartLockWaitMs)) {
-        qWarning() << "public.db is held by another process; trying again every second";
-        m_busy = true;
-        m_db->setFailFastWhenBusy(true);
-        // Recent entries, reading positions and the like written meanwhile wait for the lock.
-        m_db->deferWrites();
-        m_busyTimer = new QTimer(this);
-        m_busyTimer->setInterval(kBusyRetryMs);
-        connect(m_busyTimer, &QTimer::timeout, this, &PublicDatabase::tryWhileBusy);
-        m_busyTimer->start();
+        enterBusy();
+        runKeptWrites(stored); // kept again, behind nothing
         return true;
     }
     createTables();
+    m_tablesMade = true;
+    runKeptWrites(stored);
+    if (!stored.empty())
+        qInfo() << "public.db: writes kept by an earlier run written:" << stored.size();
     return true;
+}
+
+void PublicDatabase::enterBusy() {
+    qWarning() << "public.db is held by another process; its writes wait, and it is tried again "
+                  "every second";
+    m_busy = true;
+    m_db->setFailFastWhenBusy(true);
+    // Recent entries, reading positions and the like written meanwhile wait for the lock.
+    m_db->deferWrites();
+    if (!m_busyTimer) {
+        m_busyTimer = new QTimer(this);
+        m_busyTimer->setInterval(kBusyRetryMs);
+        connect(m_busyTimer, &QTimer::timeout, this, &PublicDatabase::tryWhileBusy);
+    }
+    m_busyTimer->start();
+}
+
+void PublicDatabase::onBusy() {
+    if (!m_busy)
+        enterBusy();
+    if (!m_runningKept)
+        storeKeptWrites();
+}
+
+void PublicDatabase::runKeptWrites(const std::vector<KeptWrite>& writes) {
+    m_runningKept = true;
+    for (const KeptWrite& write : writes)
+        m_db->runKeptWrite(write);
+    m_runningKept = false;
+    storeKeptWrites();
 }
 
 void PublicDatabase::tryWhileBusy() {
@@ -106,13 +170,79 @@ void PublicDatabase::tryWhileBusy() {
     m_busyTimer->stop();
     m_db->setFailFastWhenBusy(false);
     m_busy = false;
-    const auto writes = m_db->takeDeferredWrites();
-    createTables();
-    for (const auto& write : writes)
-        write();
+    const std::vector<KeptWrite> writes = m_db->takeDeferredWrites();
+    if (!m_tablesMade) {
+        createTables();
+        m_tablesMade = true;
+    }
+    runKeptWrites(writes);
+    if (m_busy)
+        return; // taken again meanwhile: what is left waits for the next try
     qInfo() << "public.db is free again; writes kept meanwhile:" << writes.size();
     emit available();
     emit recentFilesChanged(QString());
+}
+
+void PublicDatabase::storeKeptWrites() {
+    const QString file = keptWritesFile(m_path);
+    const std::vector<KeptWrite>& writes = m_db->deferredWrites();
+    if (writes.empty()) {
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            QFile::remove(file);
+        m_keptStored = true;
+        return;
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QString::fromLatin1(kKeptWritesHeader) << m_path << quint32(writes.size());
+    for (const KeptWrite& w : writes)
+        out << qint32(w.kind) << w.sql << w.columns << w.values << w.condition << w.binds;
+    QString error;
+    if (!file.isEmpty())
+        keepFileOwnerOnly(file); // made 0600 first: the new content keeps that mode
+    m_keptStored = !file.isEmpty() && saveFileWhole(file, bytes, &error);
+    if (!m_keptStored)
+        qWarning().noquote() << "public.db: the writes waiting for it cannot be kept in a file (" +
+                                    (file.isEmpty() ? QStringLiteral("no private folder") : error) +
+                                    "); they are lost should the program end first";
+}
+
+std::vector<KeptWrite> PublicDatabase::readKeptWrites() {
+    const QString file = keptWritesFile(m_path);
+    // Statements run from this file: only a regular file of the user's own is read.
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
+        return {};
+    QFile in(file);
+    if (info.isSymLink() || !info.isFile() || info.ownerId() != ::getuid() ||
+        !in.open(QIODevice::ReadOnly)) {
+        qWarning() << "public.db: a file of kept writes that is not the user's is left out:"
+                   << file;
+        return {};
+    }
+    QDataStream stream(&in);
+    stream.setVersion(QDataStream::Qt_5_15);
+    QString header, path;
+    quint32 count = 0;
+    stream >> header >> path >> count;
+    std::vector<KeptWrite> writes;
+    const bool valid = header == QLatin1String(kKeptWritesHeader) &&
+                       stream.status() == QDataStream::Ok && path == m_path;
+    if (!valid)
+        qWarning() << "public.db: a file of kept writes that is not one is left out:" << file;
+    for (quint32 i = 0; valid && i < count; ++i) {
+        KeptWrite w;
+        qint32 kind = 0;
+        stream >> kind >> w.sql >> w.columns >> w.values >> w.condition >> w.binds;
+        if (stream.status() != QDataStream::Ok) {
+            qWarning() << "public.db: the file of kept writes ends early; read:" << writes.size();
+            break;
+        }
+        w.kind = kind;
+        writes.push_back(w);
+    }
+    return writes;
 }
 
 void PublicDatabase::createTables() {

@@ -32,11 +32,14 @@ public:
     static QString defaultFolder();
 
     // Creates the folder and opens folder/public.db on Qt's default connection name (or the
-    // given one), then creates the tables. False when the database cannot be opened. When
-    // another process holds the file, the database is busy instead: every read fails at once
-    // (empty results) rather than waiting, writes are kept in their order, the file is tried
-    // again every second, and once it is free the tables are made, the kept writes run and
-    // available() is emitted.
+    // given one), then creates the tables and runs the writes an earlier run kept (below).
+    // False when the database cannot be opened. Whenever another process holds the file (at
+    // the start, or found by any later statement), the database is busy instead: no statement
+    // waits for it, every read fails at once (empty results), writes are kept in their order,
+    // the file is tried again every second, and once it is free the tables are made (when the
+    // start could not), the kept writes run and available() is emitted. The kept writes are
+    // also held in a file of the user's private folder, so that a program ending before the
+    // holder lets go loses none: the next start writes them.
     bool open(const QString& folder = defaultFolder(), const QString& connectionName = QString());
     bool isBusy() const { return m_busy; }
     // The connection; null until open succeeded. Owned by this object.
@@ -80,9 +83,17 @@ signals:
 private:
     void createTables();
     void tryWhileBusy();
+    void enterBusy();
+    void onBusy();
+    void runKeptWrites(const std::vector<KeptWrite>& writes);
+    void storeKeptWrites();
+    std::vector<KeptWrite> readKeptWrites();
 
     std::unique_ptr<SqliteHelp> m_db;
     QString m_path;
     bool m_busy = false;
+    bool m_tablesMade = false;
+    bool m_runningKept = false;
+    bool m_keptStored = true; // the file holds the kept writes
     QTimer* m_busyTimer = nullptr;
 };

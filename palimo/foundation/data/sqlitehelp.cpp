@@ -105,10 +105,25 @@ bool SqliteHelp::usable() const {
     return true;
 }
 
-bool SqliteHelp::deferred(const std::function<void()>& write) {
+void SqliteHelp::keep(const KeptWrite& write) {
+    m_deferred.push_back(write);
+    if (m_onBusy)
+        m_onBusy();
+}
+
+bool SqliteHelp::deferred(const KeptWrite& write) {
     if (!m_deferring)
         return false;
-    m_deferred.push_back(write);
+    keep(write);
+    return true;
+}
+
+bool SqliteHelp::keptWhenBusy(const KeptWrite& write) {
+    if (!m_lastBusy || m_keepWait < 0)
+        return false;
+    // The writes after it wait too, so that they run in the order they were made.
+    m_deferring = true;
+    keep(write);
     return true;
 }
 
@@ -116,23 +131,48 @@ void SqliteHelp::deferWrites() {
     m_deferring = true;
 }
 
-std::vector<std::function<void()>> SqliteHelp::takeDeferredWrites() {
+std::vector<KeptWrite> SqliteHelp::takeDeferredWrites() {
     m_deferring = false;
-    std::vector<std::function<void()>> writes;
+    std::vector<KeptWrite> writes;
     writes.swap(m_deferred);
     return writes;
+}
+
+bool SqliteHelp::runKeptWrite(const KeptWrite& write) {
+    QVector<QString> columns(write.columns.begin(), write.columns.end());
+    QVector<QVariant> values(write.values.begin(), write.values.end());
+    switch (write.kind) {
+    case KeptWrite::Insert:
+        return insert(write.sql, columns, values);
+    case KeptWrite::Update:
+        return update(write.sql, columns, values, write.condition, write.binds);
+    case KeptWrite::InsertOrUpdate:
+        return insertOrUpdate(write.sql, columns, values, write.condition, write.binds);
+    default:
+        return exec(write.sql, write.binds);
+    }
+}
+
+void SqliteHelp::keepWritesWhenBusy(int waitMs, std::function<void()> onBusy) {
+    m_keepWait = qMax(0, waitMs);
+    m_onBusy = std::move(onBusy);
+    if (usable())
+        setBusyTimeout(busyTimeout());
 }
 
 bool SqliteHelp::exec(const QString& sql, const QVariantList& binds) {
     if (!usable())
         return false;
-    if (m_deferring) {
-        const QString head = sql.trimmed().left(6).toUpper();
-        if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("PRAGMA")))
-            return deferred([this, sql, binds] { exec(sql, binds); });
-    }
+    const QString head = sql.trimmed().left(6).toUpper();
+    const bool write =
+        !head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("PRAGMA"));
+    KeptWrite kept;
+    kept.sql = sql;
+    kept.binds = binds;
+    if (write && deferred(kept))
+        return true;
     QSqlQuery query(m_db);
-    return retryExec(query, sql, binds);
+    return retryExec(query, sql, binds) || (write && keptWhenBusy(kept));
 }
 
 QStringList SqliteHelp::tableNames() {
@@ -165,12 +205,16 @@ QSqlQuery* SqliteHelp::getQuery(const QString& sql, const QVariantList& binds) {
     auto* query = new QSqlQuery(m_db);
     if (!retryExec(*query, sql, binds)) {
         delete query;
+        // Told once: the database is busy until the holder lets go.
+        if (m_lastBusy && m_keepWait >= 0 && !m_deferring && m_onBusy)
+            m_onBusy();
         return nullptr;
     }
     return query;
 }
 
 bool SqliteHelp::retryExec(QSqlQuery& query, const QString& sql, const QVariantList& binds) {
+    m_lastBusy = false;
     for (int attempt = 1;; ++attempt) {
         bool ok = query.prepare(sql);
         if (ok) {
@@ -181,7 +225,13 @@ bool SqliteHelp::retryExec(QSqlQuery& query, const QString& sql, const QVariantL
         if (ok)
             return true;
         const QSqlError error = query.lastError();
-        if (error.nativeErrorCode() != QLatin1String("5") || m_failFast)
+        const QString code = error.nativeErrorCode();
+        m_lastBusy = code == QLatin1String("5") || code == QLatin1String("6");
+        // No second try and no wait in a nested loop: the caller keeps a write for later, and
+        // a read has its answer (none) at once.
+        if (m_lastBusy && m_keepWait >= 0)
+            return false;
+        if (code != QLatin1String("5") || m_failFast)
             return false;
         qCDebug(lcSqliteHelp) << QStringLiteral(
                                      "Database is locked for type:%1; nativeErrorCode:%2; "
@@ -200,6 +250,12 @@ namespace {
 constexpr int kDefaultBusyTimeoutMs = 5000;
 } // namespace
 
+int SqliteHelp::busyTimeout() const {
+    if (m_failFast)
+        return 0;
+    return m_keepWait >= 0 ? m_keepWait : kDefaultBusyTimeoutMs;
+}
+
 void SqliteHelp::setBusyTimeout(int ms) {
     QSqlQuery query(m_db);
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
@@ -215,14 +271,14 @@ bool SqliteHelp::isLockedElsewhere(int waitMs) {
     const QString code = query.lastError().nativeErrorCode();
     if (free)
         query.exec(QStringLiteral("ROLLBACK"));
-    setBusyTimeout(m_failFast ? 0 : kDefaultBusyTimeoutMs);
+    setBusyTimeout(busyTimeout());
     return !free && (code == QLatin1String("5") || code == QLatin1String("6"));
 }
 
 void SqliteHelp::setFailFastWhenBusy(bool on) {
     m_failFast = on;
     if (usable())
-        setBusyTimeout(on ? 0 : kDefaultBusyTimeoutMs);
+        setBusyTimeout(busyTimeout());
 }
 
 QJsonObject SqliteHelp::select(const QString& table, const QVector<QString>& columns,
@@ -269,7 +325,12 @@ bool SqliteHelp::insert(const QString& table, const QVector<QString>& columns,
                         const QVector<QVariant>& values) {
     if (!usable())
         return false;
-    if (deferred([=] { insert(table, columns, values); }))
+    KeptWrite kept;
+    kept.kind = KeptWrite::Insert;
+    kept.sql = table;
+    kept.columns = columnList(columns);
+    kept.values = QVariantList(values.begin(), values.end());
+    if (deferred(kept))
         return true;
     QStringList placeholders;
     for (int i = 0; i < values.size(); ++i)
@@ -278,7 +339,7 @@ bool SqliteHelp::insert(const QString& table, const QVector<QString>& columns,
                             .arg(table, columnList(columns).join(QLatin1Char(',')),
                                  placeholders.join(QLatin1Char(',')));
     QSqlQuery query(m_db);
-    return retryExec(query, sql, storedTexts(values));
+    return retryExec(query, sql, storedTexts(values)) || keptWhenBusy(kept);
 }
 
 bool SqliteHelp::update(const QString& table, const QVector<QString>& columns,
@@ -286,7 +347,14 @@ bool SqliteHelp::update(const QString& table, const QVector<QString>& columns,
                         const QVariantList& binds) {
     if (!usable())
         return false;
-    if (deferred([=] { update(table, columns, values, condition, binds); }))
+    KeptWrite kept;
+    kept.kind = KeptWrite::Update;
+    kept.sql = table;
+    kept.columns = columnList(columns);
+    kept.values = QVariantList(values.begin(), values.end());
+    kept.condition = condition;
+    kept.binds = binds;
+    if (deferred(kept))
         return true;
     QStringList pairs;
     for (const QString& column : columns)
@@ -294,7 +362,7 @@ bool SqliteHelp::update(const QString& table, const QVector<QString>& columns,
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(table, pairs.join(QLatin1Char(',')), condition);
     QSqlQuery query(m_db);
-    return retryExec(query, sql, storedTexts(values) + binds);
+    return retryExec(query, sql, storedTexts(values) + binds) || keptWhenBusy(kept);
 }
 
 bool SqliteHelp::insertOrUpdate(const QString& table, const QVector<QString>& columns,
@@ -303,14 +371,24 @@ bool SqliteHelp::insertOrUpdate(const QString& table, const QVector<QString>& co
     if (!usable())
         return false;
     // Whole, so that whether the row exists is asked when the write runs.
-    if (deferred([=] { insertOrUpdate(table, columns, values, condition, binds); }))
+    KeptWrite kept;
+    kept.kind = KeptWrite::InsertOrUpdate;
+    kept.sql = table;
+    kept.columns = columnList(columns);
+    kept.values = QVariantList(values.begin(), values.end());
+    kept.condition = condition;
+    kept.binds = binds;
+    if (deferred(kept))
         return true;
     QSqlQuery probe(m_db);
     bool ok = probe.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 ").arg(table, condition));
     for (const QVariant& value : binds)
         probe.addBindValue(value);
-    if (!ok || !probe.exec())
-        return false;
+    if (!ok || !probe.exec()) {
+        const QString code = probe.lastError().nativeErrorCode();
+        m_lastBusy = code == QLatin1String("5") || code == QLatin1String("6");
+        return keptWhenBusy(kept);
+    }
     const bool exists = probe.next();
     probe.finish();
     return exists ? update(table, columns, values, condition, binds)

@@ -25,6 +25,18 @@
 
 class QSqlQuery;
 
+// A write kept for later (see SqliteHelp::deferWrites): what it does, as data, so that it can also
+// be stored and run by a later start of the program.
+struct KeptWrite {
+    enum Kind { Exec = 0, Insert = 1, Update = 2, InsertOrUpdate = 3 };
+    int kind = Exec;
+    QString sql; // Exec: the statement; otherwise the table
+    QStringList columns;
+    QVariantList values;
+    QString condition;
+    QVariantList binds;
+};
+
 class SqliteHelp {
 public:
     SqliteHelp();
@@ -50,7 +62,8 @@ public:
 
     // Prepares, binds and executes; a busy database is retried after a 100 ms wait in a nested
     // event loop (events of this thread run meanwhile), at most three attempts in all. SQLite
-    // itself waits up to 5 s for the lock in each attempt, unless failing fast (below).
+    // itself waits up to 5 s for the lock in each attempt, unless failing fast (below). Once
+    // busy writes are kept (keepWritesWhenBusy), a busy database is tried once, never retried.
     bool retryExec(QSqlQuery& query, const QString& sql,
                    const QVariantList& binds = QVariantList());
     // Runs statements (calls on this object) in one transaction, so that together they wait for
@@ -71,10 +84,20 @@ public:
     // but a SELECT or PRAGMA) are kept in their order instead of run, and count as done: for a
     // database another process holds, whose writes would otherwise be lost.
     // takeDeferredWrites() ends the deferring and hands the kept writes over, to be run in order
-    // once the database is ready (each is a call on this object).
+    // (runKeptWrite) once the database is ready.
     void deferWrites();
     bool defersWrites() const { return m_deferring; }
-    std::vector<std::function<void()>> takeDeferredWrites();
+    std::vector<KeptWrite> takeDeferredWrites();
+    const std::vector<KeptWrite>& deferredWrites() const { return m_deferred; }
+    // Runs a kept write as the call it was made by; while deferring (or when it finds the
+    // database busy, see keepWritesWhenBusy) it is kept again, at the end of the queue.
+    bool runKeptWrite(const KeptWrite& write);
+
+    // From now on a busy database is waited for at most waitMs and never retried: a write that
+    // finds it busy is kept, and deferring begins (so the writes after it keep their order); a
+    // read fails at once. onBusy runs after every write kept, and for a read that found the
+    // database busy while not deferring; it may call deferWrites and setFailFastWhenBusy.
+    void keepWritesWhenBusy(int waitMs, std::function<void()> onBusy);
 
     // {"status": 200, "message": "Succeed", "sets": [...]}, 201 "NoRecords", 300 (no query) or
     // 301 "NotSelectStatement". Integer columns become 32-bit JSON numbers, texts strings,
@@ -108,14 +131,22 @@ public:
 private:
     bool usable() const;
     // Keeps write for later while deferring (true), else false.
-    bool deferred(const std::function<void()>& write);
+    bool deferred(const KeptWrite& write);
+    // After a failed write: keeps it when it failed on a busy database and busy writes are kept
+    // (true), else false.
+    bool keptWhenBusy(const KeptWrite& write);
+    void keep(const KeptWrite& write);
+    int busyTimeout() const;
 
     void setBusyTimeout(int ms);
 
     int m_retryWait = 100;
     bool m_failFast = false;
     bool m_deferring = false;
-    std::vector<std::function<void()>> m_deferred;
+    bool m_lastBusy = false; // the last statement failed on a busy database
+    int m_keepWait = -1;     // keepWritesWhenBusy's wait; -1 while off
+    std::function<void()> m_onBusy;
+    std::vector<KeptWrite> m_deferred;
     QSqlDatabase m_db;
     QString m_errorText;
     QString m_connectionName;

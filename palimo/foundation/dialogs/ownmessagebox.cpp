@@ -1,10 +1,10 @@
 #include "foundation/dialogs/ownmessagebox.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/linkpolicy.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -23,11 +22,16 @@ const char kSmallStyle[] = "font-family:'MicroSoft YaHei';font-size:12px;";
 
 QString iconFileForKind(int kind) {
     switch (kind) {
-    case 1: return QStringLiteral("msgbox_icon_AutoFixSucceedIcon.png");
-    case 2: return QStringLiteral("msgbox_icon_ExclamationPoint.png");
-    case 3: return QStringLiteral("msgbox_fail.png");
-    case 4: return QStringLiteral("msgbox_icon_AutoFixFailedIcon.png");
-    default: return QString();
+    case 1:
+        return QStringLiteral("msgbox_icon_AutoFixSucceedIcon.png");
+    case 2:
+        return QStringLiteral("msgbox_icon_ExclamationPoint.png");
+    case 3:
+        return QStringLiteral("msgbox_fail.png");
+    case 4:
+        return QStringLiteral("msgbox_icon_AutoFixFailedIcon.png");
+    default:
+        return QString();
     }
 }
 
@@ -36,11 +40,12 @@ QLabel* smallLabel(QWidget* parent, const char* name, const QRect& geometry, con
     label->setObjectName(name);
     label->setStyleSheet(kSmallStyle);
     label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
 }
 
-}  // namespace
+} // namespace
 
 OwnMessageBox::OwnMessageBox(int kind, OwnMessageBoxLayout* layout, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_layout(layout) {
@@ -136,6 +141,7 @@ void OwnMessageBox::buildTitleArea() {
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("msgFramelessTitleQLabel"));
     m_titleLabel->setStyleSheet(kTitleStyle);
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setGeometry(shifted(m_layout->titleRect));
     m_titleLabel->setText(m_layout->title);
     m_titleLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
@@ -144,10 +150,15 @@ void OwnMessageBox::buildTitleArea() {
 void OwnMessageBox::buildTextLabel() {
     m_textLabel = new QLabel(this);
     m_textLabel->setObjectName(QStringLiteral("msgTextQLabel"));
-    connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) {
-        emit linkActivated(link);
-        QDesktopServices::openUrl(QUrl(link));
-    });
+    // Only the program's own markup is read as markup; a name or message from outside is shown
+    // as it stands, so a name made of tags can neither draw a link nor start another program.
+    m_textLabel->setTextFormat(m_layout->textIsOwnMarkup ? Qt::RichText : Qt::PlainText);
+    if (m_layout->textIsOwnMarkup) {
+        connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+            emit linkActivated(link);
+            linkpolicy::openLink(link, this);
+        });
+    }
     m_textLabel->setStyleSheet(kTextStyle);
     m_textLabel->setAlignment(Qt::AlignTop);
     m_textLabel->setWordWrap(m_layout->wordWrap);
@@ -210,8 +221,7 @@ void OwnMessageBox::buildIconAndCheckBox() {
     }
 }
 
-void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count,
-                                 bool centreText) {
+void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count, bool centreText) {
     if (!records)
         return;
     const int n = qMin(count, records->size());
@@ -245,8 +255,8 @@ void OwnMessageBox::buildProgress() {
     m_frame->setGeometry(m_margin, m_margin, box.width(), box.height());
     m_closeButton->setGeometry(shifted(m_layout->progressCloseButtonRect));
 
-    auto* title = smallLabel(this, "progressTextQLabel", shifted(m_layout->progressTitleRect),
-                             QString());
+    auto* title =
+        smallLabel(this, "progressTextQLabel", shifted(m_layout->progressTitleRect), QString());
     QFont font = title->font();
     font.setPixelSize(12);
     title->setFont(font);
@@ -261,8 +271,8 @@ void OwnMessageBox::buildProgress() {
 
     m_percentLabel = smallLabel(this, "progressShowQLabel", shifted(m_layout->percentageRect),
                                 QStringLiteral("0%"));
-    m_statusLabel = smallLabel(this, "progressLowQLabel", shifted(m_layout->statusRect),
-                               m_layout->statusText);
+    m_statusLabel =
+        smallLabel(this, "progressLowQLabel", shifted(m_layout->statusRect), m_layout->statusText);
     connect(this, &OwnMessageBox::updateProgressValue, this, &OwnMessageBox::setProgressValue);
     buildButtons(m_layout->progressButtons, m_layout->progressButtonCount, false);
 }
@@ -310,16 +320,16 @@ void OwnMessageBox::showResultView(int value, const QString& leftBtn, const QStr
         m_resultMark = new QLabel(this);
         m_resultMark->setGeometry(20, 68, 16, 16);
     }
-    const QString mark = value == -1 ? QStringLiteral("pgbIcon_false.png")
-                                     : QStringLiteral("pgbIcon_true.png");
+    const QString mark =
+        value == -1 ? QStringLiteral("pgbIcon_false.png") : QStringLiteral("pgbIcon_true.png");
     m_resultMark->setPixmap(QPixmap(ThemeHelper::picPath() + mark)
                                 .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_resultMark->setProperty("mark", mark);
     m_resultMark->show();
     if (!leftBtn.isEmpty()) {
         if (!m_leftLabel)
-            m_leftLabel = smallLabel(this, "progressLeftQPushButton", QRect(42, 70, 50, 15),
-                                     QString());
+            m_leftLabel =
+                smallLabel(this, "progressLeftQPushButton", QRect(42, 70, 50, 15), QString());
         m_leftLabel->setText(leftBtn);
         m_leftLabel->show();
     }
@@ -348,7 +358,9 @@ void OwnMessageBox::buttonClicked() {
     emit ownBoxFinished(value);
 }
 
-void OwnMessageBox::reject() { done(-1); }
+void OwnMessageBox::reject() {
+    done(-1);
+}
 
 void OwnMessageBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -1,10 +1,10 @@
 #include "foundation/dialogs/shareddialogs.h"
 
-#include "foundation/services/accounttables.h"
-#include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
+#include "foundation/services/accounttables.h"
+#include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QApplication>
@@ -28,7 +28,8 @@ void showMessageBox(QWidget* parent, const QString& title, const QString& text) 
     OwnMessageBox box(1, &layout, parent);
     if (parent) {
         const QRect pg = parent->geometry();
-        box.move(pg.x() + (pg.width() - box.width()) / 2, pg.y() + (pg.height() - box.height()) / 2);
+        box.move(pg.x() + (pg.width() - box.width()) / 2,
+                 pg.y() + (pg.height() - box.height()) / 2);
     } else if (g_mainWindowCenter.x() > 0 && g_mainWindowCenter.y() > 0) {
         box.move(g_mainWindowCenter.x() - box.width() / 2,
                  g_mainWindowCenter.y() - box.height() / 2);
@@ -55,6 +56,7 @@ int showTipMessageBox(int kind, QWidget* parent) {
     layout.frameless = ThemeHelper::isDarkTheme();
     layout.title = QStringLiteral("提示");
     layout.text = tips.value(kind);
+    layout.textIsOwnMarkup = true; // the program's own table of tips
     OwnMessageBox box(1, &layout, parent);
     const QRect pg = parent->geometry();
     box.move(pg.x() + (pg.width() - box.width()) / 2, pg.y() + (pg.height() - box.height()) / 2);
@@ -117,12 +119,9 @@ QString getWritableDirectory(QWidget* parent, const QString& caption, const QStr
         // access() asks the kernel, so access-control lists count, not just the mode bits.
         if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
             return folder;
-        showWarningBox(parent, QStringLiteral("<div>") +
-                                   QStringLiteral("您没有权限在“%1”中选择或保存文件。")
-                                       .arg(folder.toHtmlEscaped()) +
-                                   QStringLiteral("</div><div>") +
-                                   QStringLiteral("请选择其他路径或与管理员联系获得相应权限后再操作。") +
-                                   QStringLiteral("</div>"));
+        showWarningBox(parent, QStringLiteral("您没有权限在“%1”中选择或保存文件。\n"
+                                              "请选择其他路径或与管理员联系获得相应权限后再操作。")
+                                   .arg(folder));
     }
 }
 

@@ -28,22 +28,21 @@ namespace {
 
 constexpr int kLegacyDigestBytes = 4096;
 
-QString documentsFolder()
-{
+QString documentsFolder() {
     return QString::fromStdString(getPersonalFolderPath());
 }
 
 } // namespace
 
 int PageRender::readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
-                                      QMap<int, int>& rotations, bool* whole)
-{
+                                      QMap<int, int>& rotations, bool* whole) {
     std::vector<NoteObject*> all;
     std::map<int, PageNotes> byPage;
     std::map<int, int> turned;
     for (int i = 0; i < m_state.pageCount; ++i)
         turned[i] = rotations.value(i, 0);
-    const bool read = readNotesXml(xml.constData(), xml.size(), all, byPage, turned, redBlueSwapped);
+    const bool read =
+        readNotesXml(xml.constData(), xml.size(), all, byPage, turned, redBlueSwapped);
     if (whole)
         *whole = read;
     for (const auto& [index, degrees] : turned) {
@@ -62,8 +61,7 @@ int PageRender::readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped
     return int(all.size());
 }
 
-bool PageRender::prepareNotePaths()
-{
+bool PageRender::prepareNotePaths() {
     const bool cloud = m_fileKind == 1;
     m_noteFilePath = getNoteXmlPath(m_filePath, cloud, m_fileId);
     if (!cloud)
@@ -81,8 +79,7 @@ bool PageRender::prepareNotePaths()
     return true;
 }
 
-QStringList PageRender::findLegacyNoteFiles() const
-{
+QStringList PageRender::findLegacyNoteFiles() const {
     QStringList found;
     auto take = [&found](const QString& candidate) {
         const QString path = QDir::cleanPath(candidate);
@@ -119,19 +116,18 @@ QStringList PageRender::findLegacyNoteFiles() const
     return found;
 }
 
-QString PageRender::getLocalFilePath() const
-{
-    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() && QFileInfo(m_cloudNoteFilePath).isFile())
+QString PageRender::getLocalFilePath() const {
+    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() &&
+        QFileInfo(m_cloudNoteFilePath).isFile())
         return m_cloudNoteFilePath;
     return m_noteFilePath;
 }
 
-int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whole)
-{
+int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whole) {
     const QMap<int, int> rotations = m_state.pageRotations;
-    const int added = m_noteReader
-        ? m_noteReader(xml, redBlueSwapped, m_state.pageRotations)
-        : readNotesIntoDocument(xml, redBlueSwapped, m_state.pageRotations, whole);
+    const int added =
+        m_noteReader ? m_noteReader(xml, redBlueSwapped, m_state.pageRotations)
+                     : readNotesIntoDocument(xml, redBlueSwapped, m_state.pageRotations, whole);
     if (m_state.pageRotations != rotations) { // pages the notes keep turned
         updateMaxPageSize();
         updateLayout();
@@ -140,8 +136,7 @@ int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whol
     return added;
 }
 
-void PageRender::loadNotes()
-{
+void PageRender::loadNotes() {
     m_notesLoaded = true;
     // What the constructor read serves this first load only.
     const auto dropNotesAtOpen = qScopeGuard([this] {
@@ -159,7 +154,8 @@ void PageRender::loadNotes()
     }
     prepareNotePaths();
     QString candidate = m_noteFilePath;
-    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() && QFileInfo(m_cloudNoteFilePath).isFile())
+    if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() &&
+        QFileInfo(m_cloudNoteFilePath).isFile())
         candidate = m_cloudNoteFilePath;
     emit startLoadNewNotes();
     bool resave = false;
@@ -207,11 +203,10 @@ void PageRender::loadNotes()
         saveNoteFile(false);
 }
 
-bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead)
-{
+bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead) {
     const QFileInfo info(path);
-    const QString stem = info.completeBaseName() + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = info.completeBaseName() + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const auto freeName = [&stem](const QString& folder) {
         QString name = folder + "/" + stem + ".xml";
         for (int n = 2; QFileInfo::exists(name); ++n)
@@ -230,9 +225,9 @@ bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int item
         if (!copy.isEmpty() && QFile::copy(path, copy))
             kept = copy;
     }
+    // One arg() with both values: a "%2" inside the path stays as it is.
     QString text = tr("笔记文件已损坏，无法完整读取：%1\n已读出损坏处之前的 %2 条笔记。")
-                       .arg(QDir::toNativeSeparators(path))
-                       .arg(itemsRead);
+                       .arg(QDir::toNativeSeparators(path), QString::number(itemsRead));
     if (kept.isEmpty()) {
         m_untouchableNoteFile = path;
         text += tr("\n损坏的文件无法另存，已保持原样，不会被覆盖。");
@@ -245,8 +240,7 @@ bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int item
     return !kept.isEmpty();
 }
 
-int PageRender::importNoteFromXmlFile(const QString& path)
-{
+int PageRender::importNoteFromXmlFile(const QString& path) {
     if (m_fileKind == 1 && path == m_noteFilePath)
         return 0;
     QFile file(path);

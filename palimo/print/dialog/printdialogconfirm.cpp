@@ -13,8 +13,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrintDlg)
 
-bool PrintDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool PrintDialog::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn && watched == m_ui->print_page_range &&
         !m_ui->print_custom_page->isChecked()) {
@@ -37,8 +36,7 @@ bool PrintDialog::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The OK press: a custom range must name pages of the document; then the choices are saved.
-bool PrintDialog::confirm()
-{
+bool PrintDialog::confirm() {
     if (m_ui->print_custom_page->isChecked()) {
         const QString text = m_ui->print_page_range->text();
         qCDebug(lcPrintDlg) << "ui->print_page_range->text()::" << text;
@@ -57,8 +55,7 @@ bool PrintDialog::confirm()
     return true;
 }
 
-int PrintDialog::validatePageRange() const
-{
+int PrintDialog::validatePageRange() const {
     static const QRegularExpression item(QStringLiteral("^(\\d+)-(\\d+)|(\\d+)$"));
     QSet<int> pages;
     for (const QString& part : m_ui->print_page_range->text().split(QLatin1Char(','))) {
@@ -82,8 +79,7 @@ int PrintDialog::validatePageRange() const
     return pages.size();
 }
 
-void PrintDialog::showWarning(const QString& message)
-{
+void PrintDialog::showWarning(const QString& message) {
     if (!m_warningBox) {
         m_warningButton.reset(new OwnMessageBoxButton);
         m_warningButton->geometry = QRect(387, 119, 100, 34);
@@ -104,6 +100,7 @@ void PrintDialog::showWarning(const QString& message)
         l.buttonCount = 1;
         l.buttons = m_warningButtons.get();
         l.text = message;
+        l.textIsOwnMarkup = true; // the page-range warning colours its numbers
         m_warningBox = new OwnMessageBox(1, m_warningLayout.get(), this);
     }
     m_warningLayout->text = message;

@@ -16,6 +16,28 @@
 #include <savetarget.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+// The mode a file the user makes gets: 0666 less the umask. Read from the process status, so
+// the umask is never changed, not even for a moment while other threads create files.
+mode_t newFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mode_t(mask);
+            }
+        }
+    }
+    return 0644;
+}
+
+} // namespace
 
 saveFullOcrFileDialog::saveFullOcrFileDialog(const QString& outputPath, const QString& fileName,
                                              QWidget* parent)
@@ -64,12 +86,11 @@ QString saveFullOcrFileDialog::suggestedName(const QString& fileName) {
 }
 
 bool saveFullOcrFileDialog::saveFileWithDialog() {
-    const QString start =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(suggestedName(m_fileName));
-    const QString chosen = DialogSeam::getSaveFileName(
-        this, QStringLiteral("选择保存路径"), start,
-        QStringLiteral("PDF 文件 (*.pdf);;所有文件 (*.*)"));
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(suggestedName(m_fileName));
+    const QString chosen =
+        DialogSeam::getSaveFileName(this, QStringLiteral("选择保存路径"), start,
+                                    QStringLiteral("PDF 文件 (*.pdf);;所有文件 (*.*)"));
     if (chosen.isEmpty())
         return false;
     return moveResultTo(chosen);
@@ -81,9 +102,12 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
 
     // Stage a copy of the result beside the target.
     QFile source(m_outputPath);
-    QTemporaryFile staged(folder.filePath(QStringLiteral(".") + info.fileName() +
-                                          QStringLiteral(".XXXXXX")));
-    bool copied = source.open(QIODevice::ReadOnly) && staged.open();
+    QTemporaryFile staged(
+        folder.filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    // The staged file is made private; the saved document is the user's like any other they
+    // save, so it gets their usual mode (over an existing file, placeStaged keeps that one's).
+    bool copied = source.open(QIODevice::ReadOnly) && staged.open() &&
+                  ::fchmod(staged.handle(), newFileMode()) == 0;
     while (copied && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         copied = !chunk.isEmpty() && staged.write(chunk) == chunk.size();
@@ -101,8 +125,9 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
         if (!moved && QFileInfo::exists(target)) {
             const QString suffix = info.suffix();
             for (int n = 1; !moved && n < 10000; ++n) {
-                target = folder.filePath(QStringLiteral("%1_%2").arg(info.completeBaseName()).arg(n) +
-                                         (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+                target = folder.filePath(
+                    QStringLiteral("%1_%2").arg(info.completeBaseName(), QString::number(n)) +
+                    (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
                 if (!QFileInfo::exists(target))
                     moved = savetarget::placeStaged(stagedName,
                                                     QFile::encodeName(target).toStdString());
@@ -131,7 +156,9 @@ void saveFullOcrFileDialog::onSaveAndOpen() {
     accept();
 }
 
-void saveFullOcrFileDialog::onCancel() { reject(); }
+void saveFullOcrFileDialog::onCancel() {
+    reject();
+}
 
 void saveFullOcrFileDialog::reject() {
     if (QFileInfo(m_outputPath).isFile())

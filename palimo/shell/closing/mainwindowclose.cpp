@@ -3,6 +3,7 @@
 // clean-up of the cache folder when the application quits.
 #include "shell/window/mainwindow.h"
 
+#include "accounts/workgetaccesstocken.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/dialogs/popupinstances.h"
@@ -22,7 +23,6 @@
 #include "shell/start/readerengine.h"
 #include "tools/convertdialog/convertfileformaturldialog.h"
 #include "web/showurlform.h"
-#include "accounts/workgetaccesstocken.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,8 +179,8 @@ int MainWindow::askCloseTabs() {
     QList<OwnMessageBoxButton*> buttons{&all, &current};
     OwnMessageBoxLayout layout;
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    layout.boxRect = QRect(topLeft.x() + (width() - 455) / 2, topLeft.y() + (height() - 242) / 2,
-                           455, 242);
+    layout.boxRect =
+        QRect(topLeft.x() + (width() - 455) / 2, topLeft.y() + (height() - 242) / 2, 455, 242);
     layout.closeButtonRect = QRect(413, 5, 20, 20);
     layout.titleHeight = 30;
     layout.titleRect = QRect(21, 5, 200, 70);
@@ -405,11 +405,13 @@ void MainWindow::privacyCheck() {
     l.checkBoxRect = QRect();
     l.buttonCount = 1;
     l.buttons = m_privacyButtons.get();
-    l.text = QStringLiteral("<p>亲爱的用户，欢迎您信任并使用palimo!<br><br>我们依据相关法律对%1及%2"
-                            "进行了更新，并向您推送本提示。请您在点击之前仔细阅读并充分理解相关条款，"
-                            "方便您了解自己的相关权利。<br><br>你可以通过阅读完整版%1及%2"
-                            "了解详细信息。</p>")
-                 .arg(agreement, privacy);
+    l.text =
+        QStringLiteral("<p>亲爱的用户，欢迎您信任并使用palimo!<br><br>我们依据相关法律对%1及%2"
+                       "进行了更新，并向您推送本提示。请您在点击之前仔细阅读并充分理解相关条款，"
+                       "方便您了解自己的相关权利。<br><br>你可以通过阅读完整版%1及%2"
+                       "了解详细信息。</p>")
+            .arg(agreement, privacy);
+    l.textIsOwnMarkup = true;
     delete m_privacyNotice.data();
     m_privacyNotice = new OwnMessageBox(1, m_privacyLayout.get(), this);
     m_privacyNotice->setObjectName(QStringLiteral("privacyNotice"));

@@ -108,6 +108,20 @@ void setProcessEnvironment() {
     std::setlocale(LC_ALL, "");
 }
 
+// The program works in the user's home, never in the folder it was started from: that folder
+// may be one another user can write to, and whatever starts without a folder of its own (the
+// desktop's opener that QDesktopServices starts for a link or a folder) would start there. The
+// documents of the command line named relative to that folder are resolved first.
+void leaveStartFolder(StartupArguments& arguments) {
+    for (QString& file : arguments.files) {
+        const QFileInfo info(file);
+        if (!file.isEmpty() && info.isRelative() && info.exists())
+            file = info.absoluteFilePath();
+    }
+    if (!QDir::setCurrent(QDir::homePath()) && !QDir::setCurrent(QDir::rootPath()))
+        qWarning() << "The program stays in the folder it was started from:" << QDir::currentPath();
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<QTranslator>> installTranslations() {
@@ -214,6 +228,8 @@ int win_main(int argc, char** argv) {
             app.sendMessage(message);
         return 0;
     }
+    StartupArguments arguments = parseStartupArguments(args);
+    leaveStartFolder(arguments);
     warmup.applicationReady();
     // The only instance of the user's: a note file staged under a temporary name that is still
     // there was left by a save that was killed (a live save is named for seconds at most).
@@ -222,7 +238,7 @@ int win_main(int argc, char** argv) {
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     IdleMemory::install(&app);
-    const int code = runMainWindow(app, parseStartupArguments(args));
+    const int code = runMainWindow(app, arguments);
 
     joinDocumentCloseThreads();
     shutdownAutomationBackend(); // a word processor the program started ends with it

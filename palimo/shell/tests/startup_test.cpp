@@ -5,20 +5,20 @@
 #include <childprocesses.h>
 #include <pdffixture.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <eventwait.h>
 #include <csignal>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <eventwait.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ipc.h>
@@ -59,9 +59,9 @@ int runSecondInstance(const QString& root, const QStringList& arguments) {
 int holdGuardLock(const QString& privateFolder) {
     QDir().mkpath(privateFolder);
     ::chmod(QFile::encodeName(privateFolder).constData(), 0700);
-    const QByteArray path = QFile::encodeName(privateFolder + QStringLiteral("/singlePalimo-") +
-                                              QString::number(::getuid()) +
-                                              QStringLiteral(".lock"));
+    const QByteArray path =
+        QFile::encodeName(privateFolder + QStringLiteral("/singlePalimo-") +
+                          QString::number(::getuid()) + QStringLiteral(".lock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return fd;
@@ -99,7 +99,7 @@ int holdSharedMemorySemaphore(const QString& root, pid_t* waiter) {
         // Only system calls here: the parent has threads.
         if (root_ && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
-        sembuf take {0, -1, 0};
+        sembuf take{0, -1, 0};
         ::semop(id, &take, 1);
         ::_exit(0);
     }
@@ -284,12 +284,13 @@ TEST(Startup, ALaunchHandsNothingToAnotherUsersListener) {
     const QString uid = QString::number(::getuid());
     const QString folder = ProgramRun::tempFolder(root.path()) + QStringLiteral("/palimo-") + uid;
     ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
-    const QByteArray socketPath = QFile::encodeName(folder + QStringLiteral("/singlePalimo-") + uid);
+    const QByteArray socketPath =
+        QFile::encodeName(folder + QStringLiteral("/singlePalimo-") + uid);
     const int held = holdGuardLock(folder);
     ASSERT_GE(held, 0);
 
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
     std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
@@ -437,6 +438,22 @@ TEST(Startup, DocumentOnTheCommandLineIsPaintedWithoutStartingTheWebEngine) {
     EXPECT_EQ(run.process().exitCode(), 0);
 }
 
+// The program leaves the folder it was started from for the user's home, so what it starts
+// without a folder of its own (the desktop's opener for a link or a folder) starts there too;
+// a document named relative to the start folder still opens.
+TEST(Startup, TheProgramWorksInTheHomeFolderAndStillOpensADocumentNamedFromWhereItStarted) {
+    QTemporaryDir root;
+    writeThreePages(root.path() + QStringLiteral("/paper.pdf"));
+    ProgramRun run(root.path());
+    ASSERT_TRUE(run.start({QStringLiteral("paper.pdf")}));
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+        << run.output().toStdString();
+    const QString folder =
+        QFileInfo(QStringLiteral("/proc/%1/cwd").arg(run.process().processId())).symLinkTarget();
+    EXPECT_EQ(folder, QFileInfo(ProgramRun::homeFolder(root.path())).canonicalFilePath());
+    ASSERT_TRUE(run.signalAndWait(SIGTERM));
+}
+
 // The page view asks for the first page while its window is still being built; that picture is
 // the one painted, not thrown away and rendered again once the window stands.
 TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
@@ -448,7 +465,8 @@ TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
     ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
         << run.output().toStdString();
     // Render requests (entry 363, mode 1) of page 1 as a page the screen waits for (0x30000).
-    const QStringList requests = readLines(trace).filter(QRegularExpression(QStringLiteral("^363 ")));
+    const QStringList requests =
+        readLines(trace).filter(QRegularExpression(QStringLiteral("^363 ")));
     int firstPageRenders = 0;
     for (const QString& line : requests) {
         const QStringList f = line.split(QLatin1Char(' '));
@@ -466,18 +484,18 @@ TEST(Startup, TheFirstPageIsRenderedOnceForItsFirstPaint) {
 // of a picture without a name ("@2x"), are never opened, on a screen of twice the density too.
 TEST(Startup, NoPictureIsReadFromTheFolderItStartsIn) {
     QTemporaryDir root;
-    const QStringList planted = {"@2x",         "@3x",         "my_desktop", "my_download",
-                                 "my_document", "general",     "my_desktop@2x",
-                                 "my_desktop.png", "my_download.svg"};
+    const QStringList planted = {
+        "@2x",     "@3x",           "my_desktop",     "my_download",    "my_document",
+        "general", "my_desktop@2x", "my_desktop.png", "my_download.svg"};
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     for (const QString& name : planted)
         ASSERT_TRUE(picture.save(root.filePath(name), "PNG")) << name.toStdString();
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(root.path()).constData(),
-                                  IN_OPEN | IN_ACCESS),
-              0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(root.path()).constData(), IN_OPEN | IN_ACCESS),
+        0);
 
     ProgramRun run(root.path(), {QStringLiteral("QT_SCALE_FACTOR=2")});
     ASSERT_TRUE(run.start());
@@ -542,16 +560,17 @@ TEST(Startup, ATakenPrivateFolderStillHandsOverToTheFirstInstance) {
     for (int i = 0; i < 2; ++i) {
         ProgramRun second(root.path(), noRuntime);
         ASSERT_TRUE(second.start({file}));
-        ASSERT_TRUE(second.waitForFinished(testsupport::kEventDeadlineMs)) << second.output().toStdString();
+        ASSERT_TRUE(second.waitForFinished(testsupport::kEventDeadlineMs))
+            << second.output().toStdString();
         EXPECT_EQ(second.process().exitCode(), 0);
     }
     EXPECT_TRUE(first.waitForOutput(QStringLiteral("openSecondryAppFile: ") + file))
         << first.output().toStdString();
     EXPECT_EQ(first.output().count(kReady), 1);
     EXPECT_TRUE(first.signalAndWait(SIGTERM));
-    const QStringList folders = QDir(ProgramRun::tempFolder(root.path()))
-                                    .entryList({QStringLiteral("palimo-*")},
-                                               QDir::AllEntries | QDir::System);
+    const QStringList folders =
+        QDir(ProgramRun::tempFolder(root.path()))
+            .entryList({QStringLiteral("palimo-*")}, QDir::AllEntries | QDir::System);
     EXPECT_EQ(folders.size(), 2) << folders.join(' ').toStdString(); // the taken name and one more
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }

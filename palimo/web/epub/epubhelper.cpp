@@ -20,7 +20,6 @@ Q_LOGGING_CATEGORY(epubLog, "palimo.epub")
 
 namespace {
 constexpr int kFirstPort = 9510;
-constexpr int kLastPort = 10001;
 
 // Announces the reading system inside each content document; the reading page calls the
 // function once and it removes itself.
@@ -70,11 +69,25 @@ bool EpubHelper::startServer() {
     handler = new EpubHttpRequestHandler(nullptr);
     handler->epubHelper = this;
     listener = new httpserver::HttpListener(settings, handler, nullptr);
-    int port = kFirstPort;
-    while (!listener->listen()) {
-        if (port >= kLastPort)
+    if (!listener->listen()) {
+        // The usual port is taken, mostly by the reader of another session or user. Nothing
+        // needs that number: the book's pages and the bridge learn the address from baseUrl.
+        // So the system hands out a free port at once, instead of a walk up the numbers that
+        // logs one failure per reader running.
+        writeSettingIfChanged(*settings, QStringLiteral("port"), 0);
+        if (!listener->listen()) {
+            qCWarning(epubLog).noquote()
+                << "The local book server cannot listen on 127.0.0.1 (" + listener->errorString() +
+                       "): EPUB books open, but their pages stay empty in this run";
             return false;
-        writeSettingIfChanged(*settings, QStringLiteral("port"), ++port);
+        }
+        writeSettingIfChanged(*settings, QStringLiteral("port"), int(listener->serverPort()));
+        qCInfo(epubLog).noquote()
+            << QStringLiteral(
+                   "Port %1 is taken (another reader runs); the local book server for EPUB books "
+                   "listens on port %2 instead")
+                   .arg(kFirstPort)
+                   .arg(listener->serverPort());
     }
     baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(listener->serverPort());
     return true;

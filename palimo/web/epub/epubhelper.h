@@ -33,8 +33,9 @@ public:
     EpubHelper(const EpubHelper&) = delete;
     EpubHelper& operator=(const EpubHelper&) = delete;
 
-    // Listens on 127.0.0.1 from port 9510 upward (to 10001), writing "host" and "port" to the
-    // main settings store as it tries; true when it listens, and baseUrl is then set.
+    // Listens on 127.0.0.1, port 9510 or, when that is taken, a free port the system gives,
+    // writing "host" and the port listened on to the main settings store; true when it listens,
+    // and baseUrl is then set. Either way the log says what came of it.
     bool startServer();
     // Closes the server when it listens; otherwise nothing.
     void stopServer();

@@ -17,11 +17,15 @@
 
 #include <atomic>
 #include <future>
+#include <list>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 std::u16string u16(const QString& s) {
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
+                          static_cast<size_t>(s.size()));
 }
 
 class EpubServerTest : public ::testing::Test {
@@ -51,9 +55,9 @@ protected:
         return EPUB3_Open(u16(m_book).c_str(), (m_helper->baseUrl + "/KEY").toUtf8().constData());
     }
     QByteArray get(const QByteArray& path, const QByteArray& extra = {}) {
-        return rawhttp::exchange(m_port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                             QByteArray::number(m_port) + "\r\n" + extra +
-                                             "Connection: close\r\n\r\n");
+        return rawhttp::exchange(
+            m_port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) +
+                        "\r\n" + extra + "Connection: close\r\n\r\n");
     }
     QTemporaryDir m_app;
     QString m_book;
@@ -63,8 +67,8 @@ protected:
 };
 
 TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
-    const QByteArray policy = QByteArray("Content-Security-Policy: ") +
-                              EpubHelper::kBookContentPolicy + "\r\n";
+    const QByteArray policy =
+        QByteArray("Content-Security-Policy: ") + EpubHelper::kBookContentPolicy + "\r\n";
     struct Case {
         QByteArray path;
         QByteArray status;
@@ -110,13 +114,16 @@ TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
         EXPECT_EQ(body.indexOf(m_app.path().toUtf8()), -1); // no folder names leak
     }
     // Foreign targets, Referers and Host names never reach the book.
-    const QByteArray bad = "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
+    const QByteArray bad =
+        "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
     EXPECT_EQ(get("http://evil.example/KEY/OEBPS/text/ch1.xhtml"), bad);
     EXPECT_EQ(get("/KEY/OEBPS/text/ch1.xhtml", "Referer: https://evil.example/\r\n"), bad);
-    EXPECT_EQ(rawhttp::exchange(m_port, "GET /KEY/OEBPS/text/ch1.xhtml HTTP/1.1\r\nHost: evil.example:" +
-                                            QByteArray::number(m_port) + "\r\n\r\n"),
-              bad);
-    EXPECT_TRUE(get("/KEY/OEBPS/text/ch1.xhtml", "Referer: http://localhost:9/r\r\n").startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(
+        rawhttp::exchange(m_port, "GET /KEY/OEBPS/text/ch1.xhtml HTTP/1.1\r\nHost: evil.example:" +
+                                      QByteArray::number(m_port) + "\r\n\r\n"),
+        bad);
+    EXPECT_TRUE(get("/KEY/OEBPS/text/ch1.xhtml", "Referer: http://localhost:9/r\r\n")
+                    .startsWith("HTTP/1.1 200"));
 }
 
 TEST_F(EpubServerTest, RegistrationsAreCountedPerWindow) {
@@ -133,8 +140,9 @@ TEST_F(EpubServerTest, RegistrationsAreCountedPerWindow) {
 TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
     std::atomic<int> ok{0}, failed{0};
     std::vector<std::future<void>> clients;
-    const QByteArray request = "GET /KEY/OEBPS/styles/book.css HTTP/1.1\r\nHost: 127.0.0.1:" +
-                               QByteArray::number(m_port) + "\r\nConnection: close\r\n\r\n";
+    const QByteArray request =
+        "GET /KEY/OEBPS/styles/book.css HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) +
+        "\r\nConnection: close\r\n\r\n";
     for (int i = 0; i < 6; ++i)
         clients.push_back(std::async(std::launch::async, [&, request] {
             for (int n = 0; n < 15; ++n) {
@@ -187,6 +195,74 @@ TEST(EpubHelperTest, TakesTheNextPortWhenTheFirstIsBusy) {
     EXPECT_EQ(settings.value("port").toInt(), port);
 }
 
+// Every message logged while it lives, with its category.
+class LogLines {
+public:
+    LogLines() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                s_lines << QString::fromLatin1(context.category) + ": " + message;
+            });
+    }
+    ~LogLines() { qInstallMessageHandler(m_previous); }
+    QStringList matching(const QString& text) const { return s_lines.filter(text); }
+    QString all() const { return s_lines.join('\n'); }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Other readers hold the usual ports: the server takes a free port at once, and the log says
+// where it went instead of a failure per reader.
+TEST(EpubHelperTest, OtherReadersOnTheUsualPortsCostOneTryAndTheLogSaysWhereItListens) {
+    std::list<QTcpServer> readers;
+    for (int port = 9510; port <= 9522; ++port)
+        readers.emplace_back().listen(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress("127.0.0.1"), 9510);
+    ASSERT_TRUE(probe.waitForConnected(testsupport::kEventDeadlineMs)) << "9510 is not held";
+    probe.abort();
+
+    LogLines log;
+    QTemporaryDir app;
+    EpubHelper helper(app.path());
+    ASSERT_TRUE(helper.startServer()) << log.all().toStdString();
+    const int port = QUrl(helper.baseUrl).port();
+    EXPECT_TRUE(port < 9510 || port > 9522) << port;
+    EXPECT_EQ(QSettings().value("port").toInt(), port);
+    EXPECT_LE(log.matching("Cannot bind").size(), 1) << log.all().toStdString();
+    EXPECT_EQ(log.matching(QStringLiteral("listens on port %1").arg(port)).size(), 1)
+        << log.all().toStdString();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+    EXPECT_TRUE(client.waitForConnected(testsupport::kEventDeadlineMs));
+    helper.stopServer();
+}
+
+// No socket at all to be had: the start fails and the log says what that stops.
+TEST(EpubHelperTest, AServerThatCannotListenSaysEpubPagesStayEmpty) {
+    QTemporaryDir app;
+    EpubHelper helper(app.path());
+    LogLines log;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    // A new descriptor takes the lowest free number; with the limit there, none can be made.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const bool started = helper.startServer();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(helper.baseUrl.isEmpty());
+    EXPECT_EQ(log.matching("EPUB books open, but their pages stay empty").size(), 1)
+        << log.all().toStdString();
+}
+
 TEST(EpubHelperTest, PrepareHtml) {
     const QString script = "<script id=\"readium_epubReadingSystem_inject1\"";
     struct Case {
@@ -196,7 +272,8 @@ TEST(EpubHelperTest, PrepareHtml) {
     } cases[] = {
         {"<html><head><title>t</title></head><body/></html>", "application/xhtml+xml",
          "<html><head>" + script, true},
-        {"<HTML><HEAD></HEAD><BODY>x</BODY></HTML>", "text/html", "<html><HEAD></HEAD><body>x</body></html>", false},
+        {"<HTML><HEAD></HEAD><BODY>x</BODY></HTML>", "text/html",
+         "<html><HEAD></HEAD><body>x</body></html>", false},
         {"<html><head lang=\"zh\">", "text/html", "<html><head lang=\"zh\">" + script, true},
         {"<HTML><head>", "text/css", "<HTML><head>", false},
         {"", "text/html", "", false},

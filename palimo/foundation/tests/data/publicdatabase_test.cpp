@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +43,29 @@ protected:
     QString m_folder;
     std::unique_ptr<PublicDatabase> m_public;
     SqliteHelp* m_db = nullptr;
+};
+
+// Another connection holding the library as another process would (BEGIN EXCLUSIVE) while it
+// lives or until release().
+struct Holder {
+    explicit Holder(const QString& path) {
+        db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec("BEGIN EXCLUSIVE");
+    }
+    void release() {
+        if (held)
+            QSqlQuery(db).exec("ROLLBACK");
+        held = false;
+    }
+    ~Holder() {
+        release();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
+    }
+    QSqlDatabase db;
+    bool held = false;
 };
 
 const QString kHostile = "/data/O'Neil \"x\"'); DELETE FROM recent_files; --.pdf";
@@ -241,12 +265,35 @@ TEST_F(PublicDatabaseTest, MenuShowsTheFiveNewest) {
 TEST_F(PublicDatabaseTest, FileIsOwnerOnly) {
     const QString path = m_public->path();
     const auto mode = [](const QString& p) { return QFile::permissions(p) & 0x7777; };
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                         QFile::WriteUser;
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     EXPECT_EQ(mode(path), ownerOnly);
     const QFile::Permissions folderBefore = QFile::permissions(m_folder);
     ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
     reopen();
     EXPECT_EQ(mode(path), ownerOnly);
     EXPECT_EQ(QFile::permissions(m_folder), folderBefore);
+}
+
+// The library taken by another process after the start, and the program ending before it lets
+// go: the recent entry and the reading position written meanwhile wait, in order, and the next
+// start writes them.
+TEST_F(PublicDatabaseTest, WritesThatFindTheLibraryHeldOutliveTheProgramAndTheNextStartWritesThem) {
+    {
+        Holder holder(m_public->path());
+        ASSERT_TRUE(holder.held);
+        m_public->addOrUpdateRecentFile("kept", "/papers/kept.pdf", 0);
+        m_public->saveLastReadPos("{\"page\":3}", "kept", true);
+        EXPECT_TRUE(m_public->isBusy());
+        m_public.reset(); // the program ends; the holder still holds
+    }
+    reopen();
+    EXPECT_FALSE(m_public->isBusy());
+    EXPECT_EQ(m_public->getRecentFileById("kept"),
+              (QStringList{"/papers/kept.pdf", m_public->getRecentFileById("kept").value(1), "0",
+                           "{\"page\":3}"}));
+    // Written once: a later start finds nothing left to write.
+    m_db->exec("update recent_files set lastReadPosInfo='{\"page\":5}' where id='kept'");
+    reopen();
+    EXPECT_EQ(m_public->getRecentFileById("kept").value(3), "{\"page\":5}");
 }

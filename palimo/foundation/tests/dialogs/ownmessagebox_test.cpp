@@ -3,6 +3,7 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "foundation/widgets/themehelper.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -33,6 +35,52 @@ int runWith(OwnMessageBox& box, std::function<void(OwnMessageBox&)> act) {
         return QVariant();
     });
     return DialogSeam::exec(&box);
+}
+
+// Clicks the label all over, as a user looking for a link would, until done() says so.
+void clickAllOver(QLabel* label, const std::function<bool()>& done) {
+    for (int y = 2; y < label->height() && !done(); y += 5)
+        for (int x = 2; x < label->width() && !done(); x += 5)
+            QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+TEST(OwnMessageBox, OnlyTheProgramsOwnMarkupIsMarkupAndItsLinksFollowTheLinkPolicy) {
+    const QString smbLink = "<a href=\"smb://far.example/share\"><font size=7>%1</font></a>";
+    struct Case {
+        const char* what;
+        QString text;
+        bool ownMarkup;
+        int opened;    // addresses handed to the desktop
+        int questions; // asked first through the seam (answered no)
+    } cases[] = {
+        {"a name from outside", smbLink.arg("打开打开打开打开打开打开"), false, 0, 0},
+        {"own markup, web link",
+         "<a href=\"https://example.org/p\"><font size=7>阅读阅读阅读阅读阅读阅读</font></a>", true,
+         1, 0},
+        {"own markup, other scheme", smbLink.arg("打开打开打开打开打开打开"), true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UrlCatcher desktop({"smb", "https"});
+        ScopedDialogAnswers answers;
+        OwnMessageBoxLayout layout;
+        layout.title = c.text;
+        layout.text = c.text;
+        layout.textIsOwnMarkup = c.ownMarkup;
+        OwnMessageBox box(1, &layout);
+        QSignalSpy activated(&box, &OwnMessageBox::linkActivated);
+        box.show();
+        auto* text = box.findChild<QLabel*>("msgTextQLabel");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), c.text);
+        EXPECT_EQ(text->textFormat(), c.ownMarkup ? Qt::RichText : Qt::PlainText);
+        // The title is never the program's markup.
+        EXPECT_EQ(box.findChild<QLabel*>("msgFramelessTitleQLabel")->textFormat(), Qt::PlainText);
+        clickAllOver(text, [&] { return !activated.isEmpty(); });
+        EXPECT_EQ(activated.isEmpty(), c.opened + c.questions == 0);
+        EXPECT_EQ(desktop.urls.size(), c.opened);
+        EXPECT_EQ(answers.requests().size(), c.questions);
+    }
 }
 
 TEST(OwnMessageBox, ResultForEveryButtonCheckBoxAndEscape) {
@@ -60,7 +108,8 @@ TEST(OwnMessageBox, ResultForEveryButtonCheckBoxAndEscape) {
         QSignalSpy finished(&box, &OwnMessageBox::ownBoxFinished);
         EXPECT_EQ(runWith(box, c.act), c.expected) << c.what;
         EXPECT_EQ(box.result(), c.expected) << c.what;
-        const bool byButton = QString(c.what).startsWith("button") || QString(c.what).startsWith("close");
+        const bool byButton =
+            QString(c.what).startsWith("button") || QString(c.what).startsWith("close");
         ASSERT_EQ(clicked.count(), byButton ? 1 : 0) << c.what;
         ASSERT_EQ(finished.count(), byButton ? 1 : 0) << c.what;
         if (byButton)
@@ -81,7 +130,7 @@ TEST(OwnMessageBox, DefaultButtonsByCount) {
     EXPECT_EQ(single.button(0)->text(), "确定");
     EXPECT_EQ(single.button(0)->objectName(), "msgOkQPushButton");
     EXPECT_EQ(single.button(1), nullptr);
-    EXPECT_EQ(one.buttons, nullptr);  // the defaults are the box's own
+    EXPECT_EQ(one.buttons, nullptr); // the defaults are the box's own
 
     OwnMessageBoxLayout two;
     OwnMessageBox pair(1, &two);
@@ -100,7 +149,7 @@ TEST(OwnMessageBox, CallerButtonsTakeTheirNamesAndAMissingListIsSafe) {
     b.text = "乙";
     QList<OwnMessageBoxButton*> list{&a, &b};
     OwnMessageBoxLayout layout;
-    layout.buttonCount = 3;  // more than the list holds: only the records that exist
+    layout.buttonCount = 3; // more than the list holds: only the records that exist
     layout.buttons = &list;
     OwnMessageBox box(1, &layout);
     EXPECT_EQ(box.button(0)->objectName(), "first");
@@ -125,7 +174,7 @@ TEST(OwnMessageBox, PlacementFramesAndTitle) {
     centred.boxRect = QRect(0, 0, 400, 200);
     centred.title = "标题";
     OwnMessageBox box(1, &centred, &parent);
-    EXPECT_EQ(centred.boxRect.topLeft(), QPoint(299, 299));  // QRect::center rounds down
+    EXPECT_EQ(centred.boxRect.topLeft(), QPoint(299, 299)); // QRect::center rounds down
     EXPECT_FALSE(box.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(box.windowTitle(), "标题");
     EXPECT_EQ(box.minimumSize(), QSize(400, 200));
@@ -145,7 +194,7 @@ TEST(OwnMessageBox, AutoHeightFollowsTheText) {
     layout.buttons = &list;
     OwnMessageBox box(1, &layout);
     const int extra = 185 + 2 - box.height();
-    EXPECT_GT(extra, 0);  // one short line is lower than 60 px: the box shrinks
+    EXPECT_GT(extra, 0); // one short line is lower than 60 px: the box shrinks
     EXPECT_EQ(ok.geometry.top(), 140 - extra);
     EXPECT_EQ(layout.checkBoxRect.top(), 124 - extra);
     EXPECT_EQ(box.button(0)->y(), 141 - extra);
@@ -233,4 +282,4 @@ TEST(OwnMessageBox, WarningBoxRunsThroughTheSeam) {
     EXPECT_EQ(seen.width(), 500);
 }
 
-}  // namespace
+} // namespace

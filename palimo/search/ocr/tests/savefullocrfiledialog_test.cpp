@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,7 +47,9 @@ TEST_F(SaveOcrResult, SuggestionsAndLayout) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"paper.zek", "paper.pdf"}, {"paper.PDF", "paper.PDF"}, {"", "ocr_output.pdf"},
+    } cases[] = {{"paper.zek", "paper.pdf"},
+                 {"paper.PDF", "paper.PDF"},
+                 {"", "ocr_output.pdf"},
                  {"a.b.ofd", "a.b.pdf"}};
     for (const auto& c : cases)
         EXPECT_EQ(saveFullOcrFileDialog::suggestedName(QString::fromUtf8(c.in)),
@@ -109,6 +112,50 @@ TEST_F(SaveOcrResult, TargetThatCannotBeReplacedGetsTheNextFreeNumber) {
         EXPECT_EQ(read(path(QString::fromUtf8(c.saved))), QByteArray("result bytes"));
     }
     EXPECT_EQ(read(path(QStringLiteral("a_1.pdf"))), QByteArray("taken"));
+}
+
+// The saved document is the user's like any file they save: a new one gets 0666 less the umask
+// (not the private mode of the result's temporary copy), an existing one keeps its own mode.
+TEST_F(SaveOcrResult, TheSavedDocumentGetsTheUsersModeNotAPrivateOne) {
+    const struct {
+        const char* name;
+        mode_t umask;
+        int existingMode; // -1: no file there yet
+        mode_t expected;
+    } cases[] = {{"new022.pdf", 022, -1, 0644},
+                 {"new002.pdf", 002, -1, 0664},
+                 {"new077.pdf", 077, -1, 0600},
+                 {"kept.pdf", 022, 0640, 0640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QString::fromUtf8(c.name));
+        if (c.existingMode >= 0) {
+            write(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.existingMode)), 0);
+        }
+        write(result(), "result bytes");
+        const mode_t previous = ::umask(c.umask);
+        saveFullOcrFileDialog d(result(), QString());
+        answers.push(target);
+        button(d, QStringLiteral("保存"))->click();
+        ::umask(previous);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(read(target), QByteArray("result bytes"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+    }
+}
+
+// A base name holding "%2" is kept as it is in the numbered name.
+TEST_F(SaveOcrResult, TheNextFreeNumberKeepsAPercentInTheName) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("r%2.pdf")));
+    write(path(QStringLiteral("r%2.pdf/inside")), "x");
+    saveFullOcrFileDialog d(result(), QString());
+    answers.push(path(QStringLiteral("r%2.pdf")));
+    button(d, QStringLiteral("保存"))->click();
+    EXPECT_EQ(d.savedPath(), path(QStringLiteral("r%2_1.pdf")));
+    EXPECT_EQ(read(path(QStringLiteral("r%2_1.pdf"))), QByteArray("result bytes"));
 }
 
 TEST_F(SaveOcrResult, FailedMoveKeepsBothFiles) {
