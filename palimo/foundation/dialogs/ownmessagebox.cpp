@@ -23,11 +23,16 @@ const char kSmallStyle[] = "font-family:'MicroSoft YaHei';font-size:12px;";
 
 QString iconFileForKind(int kind) {
     switch (kind) {
-    case 1: return QStringLiteral("msgbox_icon_AutoFixSucceedIcon.png");
-    case 2: return QStringLiteral("msgbox_icon_ExclamationPoint.png");
-    case 3: return QStringLiteral("msgbox_fail.png");
-    case 4: return QStringLiteral("msgbox_icon_AutoFixFailedIcon.png");
-    default: return QString();
+    case 1:
+        return QStringLiteral("msgbox_icon_AutoFixSucceedIcon.png");
+    case 2:
+        return QStringLiteral("msgbox_icon_ExclamationPoint.png");
+    case 3:
+        return QStringLiteral("msgbox_fail.png");
+    case 4:
+        return QStringLiteral("msgbox_icon_AutoFixFailedIcon.png");
+    default:
+        return QString();
     }
 }
 
@@ -40,7 +45,7 @@ QLabel* smallLabel(QWidget* parent, const char* name, const QRect& geometry, con
     return label;
 }
 
-}  // namespace
+} // namespace
 
 OwnMessageBox::OwnMessageBox(int kind, OwnMessageBoxLayout* layout, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_layout(layout) {
@@ -136,9 +141,12 @@ void OwnMessageBox::buildTitleArea() {
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("msgFramelessTitleQLabel"));
     m_titleLabel->setStyleSheet(kTitleStyle);
-    m_titleLabel->setGeometry(shifted(m_layout->titleRect));
+    // The title stands in its bar, beside the close button, whatever height its record gives.
+    const QRect title = shifted(m_layout->titleRect);
+    m_titleLabel->setGeometry(title.x(), m_margin, title.width(), m_layout->titleHeight);
     m_titleLabel->setText(m_layout->title);
-    m_titleLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
+    m_titleLabel->setAlignment((Qt::Alignment(m_layout->textAlignment) & Qt::AlignHorizontal_Mask) |
+                               Qt::AlignVCenter);
 }
 
 void OwnMessageBox::buildTextLabel() {
@@ -204,14 +212,16 @@ void OwnMessageBox::buildIconAndCheckBox() {
     if (m_layout->checkBox) {
         m_checkBox->setObjectName(QStringLiteral("msgCheckBox"));
         m_checkBox->setText(m_layout->checkBoxText);
-        m_checkBox->setGeometry(shifted(m_layout->checkBoxRect));
+        // At least as wide as its label needs: a fixed record width clipped its last character.
+        const QRect wanted = shifted(m_layout->checkBoxRect);
+        m_checkBox->setGeometry(
+            QRect(wanted.topLeft(), wanted.size().expandedTo(m_checkBox->sizeHint())));
     } else {
         m_checkBox->setGeometry(0, 0, 0, 0);
     }
 }
 
-void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count,
-                                 bool centreText) {
+void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count, bool centreText) {
     if (!records)
         return;
     const int n = qMin(count, records->size());
@@ -245,8 +255,8 @@ void OwnMessageBox::buildProgress() {
     m_frame->setGeometry(m_margin, m_margin, box.width(), box.height());
     m_closeButton->setGeometry(shifted(m_layout->progressCloseButtonRect));
 
-    auto* title = smallLabel(this, "progressTextQLabel", shifted(m_layout->progressTitleRect),
-                             QString());
+    auto* title =
+        smallLabel(this, "progressTextQLabel", shifted(m_layout->progressTitleRect), QString());
     QFont font = title->font();
     font.setPixelSize(12);
     title->setFont(font);
@@ -261,8 +271,8 @@ void OwnMessageBox::buildProgress() {
 
     m_percentLabel = smallLabel(this, "progressShowQLabel", shifted(m_layout->percentageRect),
                                 QStringLiteral("0%"));
-    m_statusLabel = smallLabel(this, "progressLowQLabel", shifted(m_layout->statusRect),
-                               m_layout->statusText);
+    m_statusLabel =
+        smallLabel(this, "progressLowQLabel", shifted(m_layout->statusRect), m_layout->statusText);
     connect(this, &OwnMessageBox::updateProgressValue, this, &OwnMessageBox::setProgressValue);
     buildButtons(m_layout->progressButtons, m_layout->progressButtonCount, false);
 }
@@ -310,16 +320,16 @@ void OwnMessageBox::showResultView(int value, const QString& leftBtn, const QStr
         m_resultMark = new QLabel(this);
         m_resultMark->setGeometry(20, 68, 16, 16);
     }
-    const QString mark = value == -1 ? QStringLiteral("pgbIcon_false.png")
-                                     : QStringLiteral("pgbIcon_true.png");
+    const QString mark =
+        value == -1 ? QStringLiteral("pgbIcon_false.png") : QStringLiteral("pgbIcon_true.png");
     m_resultMark->setPixmap(QPixmap(ThemeHelper::picPath() + mark)
                                 .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_resultMark->setProperty("mark", mark);
     m_resultMark->show();
     if (!leftBtn.isEmpty()) {
         if (!m_leftLabel)
-            m_leftLabel = smallLabel(this, "progressLeftQPushButton", QRect(42, 70, 50, 15),
-                                     QString());
+            m_leftLabel =
+                smallLabel(this, "progressLeftQPushButton", QRect(42, 70, 50, 15), QString());
         m_leftLabel->setText(leftBtn);
         m_leftLabel->show();
     }
@@ -348,7 +358,9 @@ void OwnMessageBox::buttonClicked() {
     emit ownBoxFinished(value);
 }
 
-void OwnMessageBox::reject() { done(-1); }
+void OwnMessageBox::reject() {
+    done(-1);
+}
 
 void OwnMessageBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
