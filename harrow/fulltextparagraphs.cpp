@@ -29,28 +29,46 @@ namespace {
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kIdeographicSpace = u'\u3000';
 
-int toInt(const std::string& text) { return int(toNumber(text)); }
+int toInt(const std::string& text) {
+    return int(toNumber(text));
+}
 
 bool isLatin(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
            (c >= 0xFF41 && c <= 0xFF5A);
 }
 
-bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19); }
+bool isDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19);
+}
 
-bool isCjk(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
+bool isCjk(char16_t c) {
+    return c >= 0x4E00 && c <= 0x9FA5;
+}
 
-bool isPlainChar(char16_t c) { return isLatin(c) || isDigit(c) || isCjk(c); }
+bool isPlainChar(char16_t c) {
+    return isLatin(c) || isDigit(c) || isCjk(c);
+}
 
-bool hasPlainEnd(const std::u16string& s) { return !s.empty() && isPlainChar(s.back()); }
+bool hasPlainEnd(const std::u16string& s) {
+    return !s.empty() && isPlainChar(s.back());
+}
 
-double width(const ItemRect& r) { return r.xMax - r.xMin; }
+double width(const ItemRect& r) {
+    return r.xMax - r.xMin;
+}
 
-bool isFull(double w, const ItemRect& r) { return (w - r.xMax) - r.xMin < 10; }
+bool isFull(double w, const ItemRect& r) {
+    return (w - r.xMax) - r.xMin < 10;
+}
 
-bool isWide(double w, const ItemRect& r) { return width(r) > 0.8 * (w - 100); }
+bool isWide(double w, const ItemRect& r) {
+    return width(r) > 0.8 * (w - 100);
+}
 
-bool isFullAndWide(double w, const ItemRect& r) { return isFull(w, r) && isWide(w, r); }
+bool isFullAndWide(double w, const ItemRect& r) {
+    return isFull(w, r) && isWide(w, r);
+}
 
 // One `text` or `line` child of a page, read at the document's main position; the position is
 // the same afterwards.
@@ -95,7 +113,9 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     return it;
 }
 
-bool isItemTag(const std::string& tag) { return tag == "text" || tag == "line"; }
+bool isItemTag(const std::string& tag) {
+    return tag == "text" || tag == "line";
+}
 
 // Header state of one page while its items are read from the top.
 struct HeaderScan {
@@ -147,11 +167,10 @@ struct FooterScan {
         if (!it.isText) {
             const ItemRect column = ruleColumn(it.rect, pageWidth);
             // A later rule of the same column replaces the earlier one.
-            rules.erase(std::remove_if(rules.begin(), rules.end(),
-                                       [&](const Rule& r) {
-                                           return overlapsColumn(r.box, column);
-                                       }),
-                        rules.end());
+            rules.erase(
+                std::remove_if(rules.begin(), rules.end(),
+                               [&](const Rule& r) { return overlapsColumn(r.box, column); }),
+                rules.end());
             rules.push_back({it.rect, column});
             return;
         }
@@ -239,7 +258,7 @@ struct Builder {
 
     CMarkup& out;
     double w;
-    int state = 0;         // 0 no paragraph, 1 one line, 2 and more
+    int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;
     double lineGap = 0;
@@ -463,7 +482,7 @@ bool ParagraphWriter::addPage(CMarkup& in) {
     PageMargins m;
     if (!scanPage(in, m_bodyFontSize, m))
         m = PageMargins(); // the page is built without margins and ends the build at that item
-    in.ResetChildPos(); // the scan left it on the page's last item
+    in.ResetChildPos();    // the scan left it on the page's last item
     Builder& b = d->builder;
     addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
     const bool ok = buildPage(in, b, m, m_normalise);
@@ -526,18 +545,26 @@ void cleanLineSpaces(std::u16string& s) {
         return;
     }
     s = s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-    // Joining single characters is meant for letter-spaced lines only; in ordinary text it
-    // would glue words such as "a" or a section number to their neighbours ("undera rule").
-    // Otherwise a blank goes only when doubled or before a lone mark ("end ,"): a word
-    // followed by a mark keeps the blank before it ("Figure 1.", "and K. Lee", "如 A、B").
+    // Among Latin words, joining single characters is meant for letter-spaced lines only; in
+    // ordinary text it would glue words such as "a" or a section number to their neighbours
+    // ("undera rule"). There a blank goes only when doubled or before a lone mark ("end ,"): a
+    // word followed by a mark keeps the blank before it ("Figure 1.", "and K. Lee", "如 A、B").
+    // Chinese text has no blanks between its words: a blank beside an ideograph and no Latin
+    // letter goes before a single character or a mark ("第 1 章", "研 究 生", "如图 3，").
     const bool spaced = isLetterSpaced(s);
     if (spaced && s.size() > 1 && s[1] == kSpace)
         s.erase(1, 1);
     for (size_t i = 0; i + 1 < s.size();) {
         const bool singleBetweenBlanks = i + 2 >= s.size() || s[i + 2] == kSpace;
+        const char16_t before = i > 0 ? s[i - 1] : kSpace;
+        const bool chinese =
+            (isCjk(before) || isCjk(s[i + 1])) && !isLatin(before) && !isLatin(s[i + 1]);
+        const bool beforeMark = !singleBetweenBlanks && !isPlainChar(s[i + 2]);
         const bool remove =
             s[i] == kSpace &&
-            (s[i + 1] == kSpace || (singleBetweenBlanks && (spaced || !isPlainChar(s[i + 1]))));
+            (s[i + 1] == kSpace ||
+             (singleBetweenBlanks && (spaced || chinese || !isPlainChar(s[i + 1]))) ||
+             (chinese && beforeMark));
         if (remove) {
             s.erase(i, 1); // look at the same position again
             continue;
@@ -549,7 +576,9 @@ void cleanLineSpaces(std::u16string& s) {
 namespace {
 
 // Characters of a word in Latin script: printable ASCII and Latin letters.
-bool isLatinScript(char16_t c) { return (c > u' ' && c < 0x7F) || isLatin(c); }
+bool isLatinScript(char16_t c) {
+    return (c > u' ' && c < 0x7F) || isLatin(c);
+}
 
 // True when the run of Latin-script characters [b, e) is a whole word (blanks or the text's
 // ends around it) holding a letter or a digit: "Fig.", "1", "K.", "(a)" but not "1," of "图1,".
@@ -641,7 +670,8 @@ void addParagraphsElement(CMarkup& out, double w, double h, int pageNum) {
 
 std::string numberText(double value) {
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, float(value), std::chars_format::general, 6);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, float(value), std::chars_format::general, 6);
     return std::string(buf, r.ptr);
 }
 

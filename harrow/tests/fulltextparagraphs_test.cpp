@@ -110,8 +110,9 @@ TEST(FullTextParagraphs, PageNumberTextTable) {
     const struct {
         std::u16string text;
         bool number;
-    } cases[] = {{u"12", true},   {u"  12 ", true}, {u"\u300012\u3000", true}, {u"12a", false},
-                 {u"12345", false}, {u"", false},   {u"1234", true}};
+    } cases[] = {{u"12", true},   {u"  12 ", true},  {u"\u300012\u3000", true},
+                 {u"12a", false}, {u"12345", false}, {u"", false},
+                 {u"1234", true}};
     for (const auto& c : cases)
         EXPECT_EQ(harrow::isPageNumberText(c.text), c.number);
 }
@@ -168,7 +169,7 @@ TEST(FullTextParagraphs, ParagraphRunsOnAcrossThePage) {
 
 TEST(FullTextParagraphs, NormalisesFullWidthForms) {
     const auto paras = build(pages({body(200, {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3"
-                                                "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"})}));
+                                               "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"})}));
     ASSERT_EQ(paras.size(), 1u);
     EXPECT_EQ(paras[0].text, "ABC123");
     const auto raw = build(pages({body(200, {"\xEF\xBC\xA1"})}), 0);
@@ -189,7 +190,14 @@ TEST(FullTextParagraphs, CleanLineSpacesAndAppendLine) {
                  {u"see Figure 1.", u"see Figure 1."},
                  {u"J. Smith and K. Lee", u"J. Smith and K. Lee"},
                  {u"\u5982 A\u3001B \u6240\u793A", u"\u5982 A\u3001B \u6240\u793A"},
-                 {u"\u5982\u56FE 3\uFF0C", u"\u5982\u56FE 3\uFF0C"},
+                 // Chinese text loses its blanks, except beside a Latin word.
+                 {u"\u5982\u56FE 3\uFF0C", u"\u5982\u56FE3\uFF0C"},
+                 {u"\u7B2C 1 \u7AE0", u"\u7B2C1\u7AE0"},
+                 {u"\u7814 \u7A76 \u751F", u"\u7814\u7A76\u751F"},
+                 {u"\u7814\u7A76\u751F \u5B66 \u4F4D", u"\u7814\u7A76\u751F\u5B66\u4F4D"},
+                 {u"\u4E2D\u6587 word \u4E2D\u6587", u"\u4E2D\u6587 word \u4E2D\u6587"},
+                 {u"\u4E2D\u6587 A \u4E2D\u6587", u"\u4E2D\u6587 A \u4E2D\u6587"},
+                 {u"\u7B2C 1 chapter", u"\u7B2C1 chapter"},
                  {u"   ", u""}};
     for (const auto& c : clean) {
         std::u16string s = c.in;
@@ -278,9 +286,9 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
          pages({body(200, {"The last paragraph of the first page runs", "on and on and"}),
                 body(200, {"continues on page two and ends here."})})},
         // The second page's second item has no rect: the build ends there.
-        {"missing rect", missingRect.substr(0, missingRect.find("<rect", missingRect.find(
-                                                                      "pageNum=\"2\""))) +
-                             "</text></Page></Pages>"},
+        {"missing rect",
+         missingRect.substr(0, missingRect.find("<rect", missingRect.find("pageNum=\"2\""))) +
+             "</text></Page></Pages>"},
         {"no pages", "<Pages/>"},
     };
     const std::string path = testing::TempDir() + "harrow-pages.xml";
@@ -305,22 +313,23 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
                 std::fclose(f);
             }
             CMarkup head("<Extract><CommonDatas/></Extract>");
-            EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile(path.c_str(), &head, result.c_str(), 1),
-                      0);
+            EXPECT_EQ(
+                WriteFullTextParagraphsFromTextLineFile(path.c_str(), &head, result.c_str(), 1), 0);
             EXPECT_TRUE(written() == whole.GetDoc()) << (indented ? "indented" : "compact");
             std::remove(result.c_str());
         }
     }
     // Cut short, or broken inside a page: no result.
     const std::string good = pages(many);
-    for (const std::string& bad : {good.substr(0, good.size() / 2),
-                                   good.substr(0, good.size() - 20) + "</Pages>",
-                                   good.substr(0, good.size() / 3) + "<<" + good.substr(good.size() / 3)}) {
+    for (const std::string& bad :
+         {good.substr(0, good.size() / 2), good.substr(0, good.size() - 20) + "</Pages>",
+          good.substr(0, good.size() / 3) + "<<" + good.substr(good.size() / 3)}) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bad.data(), 1, bad.size(), f);
         std::fclose(f);
         CMarkup out;
-        EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile(path.c_str(), &out, result.c_str(), 1), -1);
+        EXPECT_EQ(WriteFullTextParagraphsFromTextLineFile(path.c_str(), &out, result.c_str(), 1),
+                  -1);
         EXPECT_FALSE(CMarkup().Load(path)); // the loaded form refuses them too
         EXPECT_FALSE(std::ifstream(result).good());
     }

@@ -290,7 +290,8 @@ typedef struct DocoraPdfFontRec {
 
 // Text run of 114 op 13: invisible text (render mode 3) from origin (x, y), y up from the page
 // bottom, in the size of the last op 6; spacing[k] is extra room after unit k (length - 1 values,
-// may be NULL).
+// may be NULL). A run that the font sets narrower than width (its box's width; 0 for none) is
+// stretched horizontally to it, so that its characters lie over the ones a picture shows.
 typedef struct DocoraPdfTextRunRec {
     uint32_t size; // 88
     double x;
@@ -299,7 +300,8 @@ typedef struct DocoraPdfTextRunRec {
     const docora_u16* text; // UTF-16, NUL-terminated
     uint32_t length;        // UTF-16 units
     const double* spacing;
-    uint8_t reserved[44];
+    double width;
+    uint8_t reserved[36];
 } DocoraPdfTextRunRec;
 
 // Page picture of 115 op 36: a JPEG drawn into dest (x, y, w, h; y up from the page bottom).
@@ -373,7 +375,8 @@ DOCORA_CHECK(sizeof(DocoraPdfFontRec) == 52 && offsetof(DocoraPdfFontRec, fontSi
              offsetof(DocoraPdfFontRec, charset) == 20 && offsetof(DocoraPdfFontRec, family2) == 44);
 DOCORA_CHECK(sizeof(DocoraPdfTextRunRec) == 88 && offsetof(DocoraPdfTextRunRec, y) == 12 &&
              offsetof(DocoraPdfTextRunRec, one) == 20 && offsetof(DocoraPdfTextRunRec, text) == 24 &&
-             offsetof(DocoraPdfTextRunRec, length) == 32 && offsetof(DocoraPdfTextRunRec, spacing) == 36);
+             offsetof(DocoraPdfTextRunRec, length) == 32 && offsetof(DocoraPdfTextRunRec, spacing) == 36 &&
+             offsetof(DocoraPdfTextRunRec, width) == 44);
 DOCORA_CHECK(sizeof(DocoraPdfImageRec) == 180 && offsetof(DocoraPdfImageRec, jpegLength) == 20 &&
              offsetof(DocoraPdfImageRec, one) == 32 && offsetof(DocoraPdfImageRec, jpeg) == 44 &&
              offsetof(DocoraPdfImageRec, src) == 60 && offsetof(DocoraPdfImageRec, dest) == 76);

@@ -78,7 +78,7 @@ DOCORA_API void docora_114(void* writer, void* page, int op, ...)
             t.str16(run->text);
             guardedVoid(114, [&] {
                 drawPdfTextRun(writer, page, run->x, run->y, run->text, int(run->length),
-                               run->spacing);
+                               run->spacing, run->width);
             });
         }
     }

@@ -265,7 +265,7 @@ void setPdfFontSize(void* writer, void* page, double size)
 }
 
 void drawPdfTextRun(void* writer, void* page, double x, double y, const char16_t* text,
-                    int length, const double* spacing)
+                    int length, const double* spacing, double width)
 {
     std::shared_ptr<WriterState> w = findWriter(writer);
     PageState* p = w ? openPage(*w, page) : nullptr;
@@ -287,10 +287,28 @@ void drawPdfTextRun(void* writer, void* page, double x, double y, const char16_t
             run += "> " + num(-spacing[i] * 1000.0 / p->fontSize) + " <";
     }
     run += ">] TJ";
+    // The run's width as the font sets it (a unit without a recorded width is one em, the
+    // font's default); a narrower run is stretched to its box.
+    double natural = 0;
+    for (int i = 0; i < length; ++i) {
+        const unsigned unit = text[i];
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            continue; // the second half of a pair
+        const int cid = unit >= 0xD800 && unit <= 0xDBFF ? 0 : pdf_lookup_cmap(w->cmap, unit);
+        const auto known = w->widths.find(cid);
+        natural += (known != w->widths.end() ? known->second : 1000) / 1000.0 * p->fontSize;
+        if (spacing && i + 1 < length && std::isfinite(spacing[i]))
+            natural += spacing[i];
+    }
+    std::string stretch;
+    if (width > 0 && std::isfinite(width) && natural > 0 && natural < width)
+        stretch = num(width / natural * 100) + " Tz ";
     const double* m = p->matrix;
-    p->content += "BT 3 Tr /F1 " + num(p->fontSize) + " Tf " + num(m[0]) + " " + num(m[1]) + " " +
-                  num(m[2]) + " " + num(m[3]) + " " + num(x + m[4]) + " " + num(y + m[5]) +
-                  " Tm " + run + " ET\n";
+    // The horizontal scaling outlives ET: a stretched run sets it back.
+    p->content += "BT 3 Tr /F1 " + num(p->fontSize) + " Tf " + stretch + num(m[0]) + " " +
+                  num(m[1]) + " " + num(m[2]) + " " + num(m[3]) + " " + num(x + m[4]) + " " +
+                  num(y + m[5]) + " Tm " + run + " ET" + (stretch.empty() ? "" : " 100 Tz") +
+                  "\n";
 }
 
 void drawPdfJpeg(void* writer, void* page, const unsigned char* jpeg, size_t length,

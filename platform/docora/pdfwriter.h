@@ -20,9 +20,10 @@ void* addPdfPage(void* writer);
 void endPdfPage(void* writer, void* page);
 void setPdfTextMatrix(void* writer, void* page, const double m[6]);
 void setPdfFontSize(void* writer, void* page, double size);
-// spacing: length - 1 extra advances after each unit, or nullptr.
+// spacing: length - 1 extra advances after each unit, or nullptr. A run the font sets narrower
+// than width (> 0) is stretched horizontally to it.
 void drawPdfTextRun(void* writer, void* page, double x, double y, const char16_t* text,
-                    int length, const double* spacing);
+                    int length, const double* spacing, double width = 0);
 void drawPdfJpeg(void* writer, void* page, const unsigned char* jpeg, size_t length,
                  const double dest[4]);
 

@@ -50,6 +50,8 @@ AttachListWidget::AttachListWidget(QWidget* parent) : QWidget(parent) {
     m_list = new QListWidget(m_rows);
     m_list->setObjectName(QStringLiteral("listWidget"));
     m_list->setSpacing(5);
+    // The rows follow the panel's width, so a wider panel shows more of each name.
+    m_list->setResizeMode(QListView::Adjust);
     rowsLayout->addWidget(m_list);
     m_rows->hide();
     contentsLayout->addWidget(m_rows);

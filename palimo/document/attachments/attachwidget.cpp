@@ -21,11 +21,18 @@ QLabel* label(const char* name, QWidget* parent) {
     return l;
 }
 
-QHBoxLayout* row(QLabel* left, QLabel* right) {
+// With `fill` the left label takes the row's free width whatever its text (the name is elided
+// to that width); otherwise a stretch keeps the two labels at the row's ends.
+QHBoxLayout* row(QLabel* left, QLabel* right, bool fill) {
     auto* layout = new QHBoxLayout();
     layout->setContentsMargins(10, 0, 10, 0);
-    layout->addWidget(left);
-    layout->addStretch();
+    if (fill) {
+        left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(left, 1);
+    } else {
+        layout->addWidget(left);
+        layout->addStretch();
+    }
     layout->addWidget(right);
     return layout;
 }
@@ -40,8 +47,9 @@ QPixmap typeIcon(const QString& fileName) {
                           QStringLiteral("filetype/file_type_%1.png").arg(suffix));
     else
         picture = QFileIconProvider().icon(QFileInfo(fileName)).pixmap(256, 256);
-    return picture.isNull() ? picture
-                            : picture.scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture.isNull()
+               ? picture
+               : picture.scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -68,8 +76,10 @@ AttachWidget::AttachWidget(QWidget* parent) : QWidget(parent) {
     m_pageLabel = label("label_page", body);
     m_date = label("label_date", body);
     m_sizeLabel = label("label_size", body);
-    rows->addLayout(row(m_desc, m_pageLabel));
-    rows->addLayout(row(m_date, m_sizeLabel));
+    rows->addLayout(row(m_desc, m_pageLabel, true));
+    rows->addLayout(row(m_date, m_sizeLabel, false));
+    // The name label's width changes with the row and with the page label shown or hidden.
+    m_desc->installEventFilter(this);
     layout->addWidget(body);
 }
 
@@ -80,8 +90,8 @@ void AttachWidget::setAttachment(const AttachmentObject* attachment) {
     m_sizeLabel->setText(QStringLiteral("%1KB").arg(m_size / 1024));
     setPage(attachment->page);
     m_name = attachment->fileName;
-    m_desc->setText(m_name);
     m_desc->setToolTip(m_name);
+    elideName();
     m_dateText = QDateTime::fromSecsSinceEpoch(attachment->time + kChinaOffsetSeconds, Qt::UTC)
                      .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     m_date->setText(m_dateText);
@@ -101,6 +111,16 @@ void AttachWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void AttachWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_desc->setText(m_desc->fontMetrics().elidedText(m_name, Qt::ElideRight,
-                                                     qMax(0, m_desc->width() - 30)));
+    elideName();
+}
+
+bool AttachWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_desc && event->type() == QEvent::Resize)
+        elideName();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttachWidget::elideName() {
+    m_desc->setText(
+        m_desc->fontMetrics().elidedText(m_name, Qt::ElideRight, qMax(0, m_desc->width())));
 }

@@ -25,8 +25,11 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void elideName();
+
     int m_size = 0;
     int m_page = 1;
     QString m_suffix;

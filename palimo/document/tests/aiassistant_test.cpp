@@ -5,8 +5,8 @@
 #include "translationwindow.h"
 
 #include "dialoganswers.h"
-#include "eventwait.h"
 #include "document/ai/aiassistant.h"
+#include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/dialogs/guidpagedialog.h"
 #include "foundation/files/fileidentity.h"
@@ -18,6 +18,7 @@
 
 #include <QAction>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
@@ -130,9 +131,9 @@ TEST_F(AIAssistantTest, PageCallsGetTheTextIdentityAndAccountAndCloseThePaneWith
     PageMessages messages(pane);
     emit pane->requestGetFileText("onText");
     emit pane->requestGetFileQueryInfo("onInfo");
-    EXPECT_EQ(messages.to("onText").value(0),
-              QJsonObject({{"result", true},
-                           {"fileContent", w->getPageRender(0)->getAllPagesText()}}));
+    EXPECT_EQ(
+        messages.to("onText").value(0),
+        QJsonObject({{"result", true}, {"fileContent", w->getPageRender(0)->getAllPagesText()}}));
     EXPECT_EQ(messages.to("onInfo").value(0),
               QJsonObject({{"fileMd5", getFileMd5(w->filePath())}, {"result", true}}));
 
@@ -186,7 +187,7 @@ TEST_F(AIAssistantTest, QuestionsCarryTheSourceLanguageOnlyForTranslation) {
         {"翻译", "中文句子很长很长a", "zh"},
         {"翻译", "Hello 世界", "en"},
         {"翻译", QString::fromUtf8("ＡＢＣＤ中文"), "en"}, // full-width letters count as letters
-        {"翻译", "中文ab", "en"},                       // a tie is English
+        {"翻译", "中文ab", "en"},                          // a tie is English
         {"解释", "这是一个句子", ""},
     };
     for (const auto& c : cases) {
@@ -234,6 +235,8 @@ TEST_F(AIAssistantTest, LongDocumentsGetANoticeInsteadOfThePane) {
         ScopedDialogAnswers answers;
         QString texts;
         bool fits = false;
+        bool checkWhole = false;
+        bool titleInBar = false;
         answers.push([&](const ModalRequest& r) {
             for (QLabel* label : r.dialog->findChildren<QLabel*>())
                 texts += label->text();
@@ -242,6 +245,14 @@ TEST_F(AIAssistantTest, LongDocumentsGetANoticeInsteadOfThePane) {
             if (auto* message = r.dialog->findChild<QLabel*>("msgTextQLabel"))
                 fits = message->heightForWidth(message->width()) <= message->height() &&
                        message->minimumSizeHint().width() <= message->width();
+            // So is the check box's label, and a title of the box's own bar stands in that bar.
+            auto* check = r.dialog->findChild<QCheckBox*>("msgCheckBox");
+            checkWhole =
+                check && check->text() == "不再提示" && check->width() >= check->sizeHint().width();
+            auto* bar = r.dialog->findChild<QWidget*>("msgFrmlessTitleWidget");
+            auto* title = r.dialog->findChild<QLabel*>("msgFramelessTitleQLabel");
+            titleInBar = !bar || (title && title->geometry().top() >= bar->geometry().top() &&
+                                  title->geometry().bottom() <= bar->geometry().bottom());
             r.dialog->reject();
             return QVariant();
         });
@@ -251,6 +262,8 @@ TEST_F(AIAssistantTest, LongDocumentsGetANoticeInsteadOfThePane) {
         if (!c.opens) {
             EXPECT_TRUE(texts.contains("当前文档超过了最大token数32k限制，请更换文档后再体验"));
             EXPECT_TRUE(fits);
+            EXPECT_TRUE(checkWhole);
+            EXPECT_TRUE(titleInBar);
         }
     }
 }
@@ -268,19 +281,29 @@ TEST_F(AIAssistantTest, DescribedRequestsAreSentAsDescribed) {
         QList<QPair<QByteArray, QByteArray>> headers; // in the order sent
         QByteArray body;
     } cases[] = {
-        {{{"type", "POST"}, {"url", target}, {"headers", QJsonObject{{"X-B", "2"}, {"X-A", "1"}}},
+        {{{"type", "POST"},
+          {"url", target},
+          {"headers", QJsonObject{{"X-B", "2"}, {"X-A", "1"}}},
           {"data", "问题"}},
-         "POST", {{"X-A", "1"}, {"X-B", "2"}}, "问题"},
+         "POST",
+         {{"X-A", "1"}, {"X-B", "2"}},
+         "问题"},
         {{{"type", "delete"}, {"url", target}}, "GET", {}, ""},
         {{{"type", "post"}, {"url", target}}, "POST", {}, ""},
         {{{"type", "post"}, {"url", target}, {"data", QJsonObject{{"q", 1}}}}, "POST", {}, ""},
         {{{"type", "put"}, {"url", target}, {"data", "ignored"}}, "PUT", {}, ""},
         {{{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"CLOUDAUTH", ""}}}},
-         "GET", {{"CLOUDAUTH", "cloud-token"}}, ""},
+         "GET",
+         {{"CLOUDAUTH", "cloud-token"}},
+         ""},
         {{{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"usertoken", ""}}}},
-         "GET", {{"zektoken", "zek-token"}}, ""},
+         "GET",
+         {{"zektoken", "zek-token"}},
+         ""},
         {{{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"usertoken", "own"}}}},
-         "GET", {{"usertoken", "own"}}, ""},
+         "GET",
+         {{"usertoken", "own"}},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(describe(c.description).toStdString());
@@ -317,20 +340,23 @@ TEST_F(AIAssistantTest, FaultyDescriptionsAndForeignAddressesAreRefusedWithoutSe
     } cases[] = {
         {describe({{"url", target}}), "requestToServer::Type is not defined or parsed error!", {}},
         {describe({{"type", 3}, {"url", target}}),
-         "requestToServer::Type is not defined or parsed error!", {}},
+         "requestToServer::Type is not defined or parsed error!",
+         {}},
         {describe({{"type", "get"}}), "requestToServer::Url is not defined or parsed error!", {}},
         {"not json", "requestToServer::Type is not defined or parsed error!", {}},
         {describe({{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"X-A", 5}}}}),
-         "Header X-A's value parsed error!", {}},
+         "Header X-A's value parsed error!",
+         {}},
         {describe({{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"cloudAuth", ""}}}}),
          "requestToServer::g_strCloudAuth is empty!", [] { g_strCloudAuth.clear(); }},
         {describe({{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"usertoken", ""}}}}),
-         "requestToServer::g_loginInfo.m_zekToken is empty!",
-         [] { g_loginInfo.zektoken.clear(); }},
+         "requestToServer::g_loginInfo.m_zekToken is empty!", [] { g_loginInfo.zektoken.clear(); }},
         {describe({{"type", "get"}, {"url", foreign}}),
-         "requestToServer::Url is not a trusted address!", {}},
+         "requestToServer::Url is not a trusted address!",
+         {}},
         {describe({{"type", "get"}, {"url", "file:///etc/passwd"}}),
-         "requestToServer::Url is not a trusted address!", {}},
+         "requestToServer::Url is not a trusted address!",
+         {}},
         {describe({{"type", "get"}, {"url", target}}),
          "requestToServer::Url is not a trusted address!",
          [w] { FakeViews::of(*w->aiAssistantView())->currentUrl = "https://elsewhere.example/"; }},
@@ -346,8 +372,9 @@ TEST_F(AIAssistantTest, FaultyDescriptionsAndForeignAddressesAreRefusedWithoutSe
     }
     // A text that would break a hand-built reply stays inside its string.
     messages.spy.clear();
-    w->requestToServerRaw(describe({{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"a\"}", 1}}}}),
-                          "onAnswer");
+    w->requestToServerRaw(
+        describe({{"type", "get"}, {"url", target}, {"headers", QJsonObject{{"a\"}", 1}}}}),
+        "onAnswer");
     EXPECT_EQ(messages.to("onAnswer").value(0).value("ZekParseJsonErrorResponse").toString(),
               "Header a\"}'s value parsed error!");
     EXPECT_TRUE(services.requests().isEmpty());
@@ -360,27 +387,31 @@ TEST_F(AIAssistantTest, StreamedAnswersArriveChunkByChunkAndStopWhenThePageSaysS
     const QString chat = MdiChild::aiChatUrl();
     services.route("POST", "/vozod/maaschat/maaschat", FakeReply::stream());
     // The time-out is far above any machine's need: only a stop ends the request early.
-    const QString description =
-        describe({{"type", "post"}, {"url", chat}, {"isReadyRead", true}, {"data", "{}"},
-                  {"timeout", testsupport::kEventDeadlineMs}});
+    const QString description = describe({{"type", "post"},
+                                          {"url", chat},
+                                          {"isReadyRead", true},
+                                          {"data", "{}"},
+                                          {"timeout", testsupport::kEventDeadlineMs}});
 
     // Each piece is written once the page has the one before.
     const QList<QByteArray> pieces{"第一", "second", "third"};
     auto feed = [&](int stopAfter) {
-        return QObject::connect(pane, &ShowUrlForm::sigSendMessageToJS, &services, [&, stopAfter](QString callback) {
-            if (callback != "onChunk")
-                return;
-            const int got = messages.to("onChunk").size();
-            if (got == stopAfter)
-                emit pane->onReceiveStopAIAnswer();
-            else if (got < pieces.size())
-                services.writeStream(pieces[got]);
-            else
-                services.endStream();
-        });
+        return QObject::connect(pane, &ShowUrlForm::sigSendMessageToJS, &services,
+                                [&, stopAfter](QString callback) {
+                                    if (callback != "onChunk")
+                                        return;
+                                    const int got = messages.to("onChunk").size();
+                                    if (got == stopAfter)
+                                        emit pane->onReceiveStopAIAnswer();
+                                    else if (got < pieces.size())
+                                        services.writeStream(pieces[got]);
+                                    else
+                                        services.endStream();
+                                });
     };
-    QMetaObject::Connection starter = QObject::connect(&services, &FakeServices::requestArrived, &services,
-                                              [&] { services.writeStream(pieces[0]); });
+    QMetaObject::Connection starter =
+        QObject::connect(&services, &FakeServices::requestArrived, &services,
+                         [&] { services.writeStream(pieces[0]); });
     QMetaObject::Connection feeder = feed(-1);
     w->requestToServerRaw(description, "onChunk");
     QList<QJsonObject> chunks = messages.to("onChunk");
@@ -431,8 +462,9 @@ TEST_F(AIAssistantTest, TimeOutsAndAWindowClosedWhileWaiting) {
 
     // The window closes while its request waits: the call returns and nothing is touched.
     QPointer<MdiChild> window(w);
-    QMetaObject::Connection closer = QObject::connect(&services, &FakeServices::requestArrived, &services,
-                                             [this] { QTimer::singleShot(0, [this] { windows.clear(); }); });
+    QMetaObject::Connection closer =
+        QObject::connect(&services, &FakeServices::requestArrived, &services,
+                         [this] { QTimer::singleShot(0, [this] { windows.clear(); }); });
     w->requestToServerRaw(
         describe({{"type", "get"}, {"url", slow}, {"timeout", testsupport::kEventDeadlineMs}}),
         "onSlow");

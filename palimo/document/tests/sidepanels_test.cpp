@@ -4,8 +4,6 @@
 
 #include "annotations/objects/linkobject.h"
 #include "dialoganswers.h"
-#include "eventwait.h"
-#include "documenttestfiles.h"
 #include "document/attachments/attachlistwidget.h"
 #include "document/attachments/attachments.h"
 #include "document/attachments/attachwidget.h"
@@ -13,6 +11,8 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
 #include "document/thumbnails/lazyloadlistwidget.h"
+#include "documenttestfiles.h"
+#include "eventwait.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
 #include "ribbon/bar/mainribbon.h"
@@ -25,9 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
-#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -68,7 +68,8 @@ TEST_F(SidePanelsTest, TheOutlineBecomesAnExpandedTreeAndItsEntriesJumpInPercent
     CatalogWidget* catalog = child()->catalogWidget();
     ASSERT_TRUE(
         testsupport::waitFor([catalog] { return catalog->tree()->topLevelItemCount() > 0; }));
-    EXPECT_EQ(child()->leftArea()->widget(PageLeftArea::Catalog)->findChild<CatalogWidget*>(), catalog);
+    EXPECT_EQ(child()->leftArea()->widget(PageLeftArea::Catalog)->findChild<CatalogWidget*>(),
+              catalog);
     EXPECT_EQ(catalog->mode(), CatalogWidget::Outline);
     QTreeWidget* tree = catalog->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
@@ -96,7 +97,8 @@ TEST_F(SidePanelsTest, TheOutlineBecomesAnExpandedTreeAndItsEntriesJumpInPercent
 TEST_F(SidePanelsTest, AnExtractedCatalogIsAFlatListThatJumpsAndAnEmptyOneThePlaceholder) {
     PageRender* view = open(makePdf("plain.pdf", 6));
     ASSERT_TRUE(view);
-    const QString xml = writeFile("aux.xml",
+    const QString xml = writeFile(
+        "aux.xml",
         "<Extract><Catalogs>"
         "<Catalog nodeID=\"1\" parentID=\"0\" pageNum=\"5\" OriWidth=\"100\" OriHeight=\"100\">"
         "<text>Five</text><rects><rect xMin=\"0\" yMin=\"25\"/></rects></Catalog>"
@@ -148,7 +150,8 @@ TEST_F(SidePanelsTest, AttachmentsAreListedOnceExtractedIntoTheCacheAndOpened) {
     ASSERT_TRUE(view);
     MdiChild* w = child();
     AttachListWidget* panel = w->attachListWidget();
-    EXPECT_EQ(w->leftArea()->widget(PageLeftArea::Attachments)->findChild<AttachListWidget*>(), panel);
+    EXPECT_EQ(w->leftArea()->widget(PageLeftArea::Attachments)->findChild<AttachListWidget*>(),
+              panel);
     // Nothing is known before the tab is used: opening by name does nothing.
     QStringList opened;
     w->attachments()->setOpener([&opened](const QString& p) { opened << p; });
@@ -185,6 +188,54 @@ TEST_F(SidePanelsTest, AttachmentsAreListedOnceExtractedIntoTheCacheAndOpened) {
     EXPECT_EQ(readAll(opened.value(2)), "last bytes");
 }
 
+TEST_F(SidePanelsTest, EachAttachmentRowShowsItsNameElidedToTheRowsFreeWidth) {
+    const QString longName = "a long attachment name for a wide panel.pdf";
+    const QString path = makePdf("names.pdf", 1, [&longName](testsupport::PdfFixture& f, int) {
+        f.attach("inner.txt", "short");
+        f.attach(longName.toStdString(), "long");
+    });
+    ASSERT_TRUE(open(path));
+    MdiChild* w = child();
+    QTest::mouseClick(w->leftSideWidget()->tabButton(PageLeftArea::Attachments), Qt::LeftButton);
+    AttachListWidget* panel = w->attachListWidget();
+    ASSERT_TRUE(testsupport::waitFor([panel] { return panel->isVisible(); }));
+    ASSERT_EQ(panel->listWidget()->count(), 2);
+    QLabel* shortLabel = nullptr;
+    QLabel* longLabel = nullptr;
+    for (int i = 0; i < 2; ++i)
+        (panel->row(i)->name() == longName ? longLabel : shortLabel) =
+            panel->row(i)->findChild<QLabel*>("label_desc");
+    ASSERT_TRUE(shortLabel && longLabel);
+    const auto fits = [](QLabel* l) {
+        return !l->text().isEmpty() && l->fontMetrics().horizontalAdvance(l->text()) <= l->width();
+    };
+    // The label spans its row from the left margin to the right one, whatever its text.
+    const auto spansRow = [](QLabel* l) {
+        const QWidget* body = l->parentWidget();
+        return l->x() == 10 && l->geometry().right() >= body->width() - 11 - 5;
+    };
+    QSplitter* splitter = w->mainSplitter();
+    const int whole = splitter->sizes().value(0) + splitter->sizes().value(1);
+    for (const int width : {250, 600, 160}) {
+        SCOPED_TRACE(width);
+        splitter->setSizes({width, whole - width});
+        // The rows take the list's width less its spacing on either side.
+        QListWidget* list = panel->listWidget();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return panel->row(1)->width() == list->viewport()->width() - 2 * list->spacing() &&
+                   spansRow(longLabel) && spansRow(shortLabel) && fits(longLabel);
+        }));
+        EXPECT_EQ(shortLabel->text(), "inner.txt");
+        const QFontMetrics m = longLabel->fontMetrics();
+        const bool shown = m.horizontalAdvance(longName) <= longLabel->width();
+        EXPECT_EQ(longLabel->text(),
+                  shown ? longName : m.elidedText(longName, Qt::ElideRight, longLabel->width()));
+        EXPECT_EQ(shown, width == 600) << splitter->sizes()[0];
+        EXPECT_TRUE(longLabel->text().startsWith("a long"));
+        EXPECT_EQ(longLabel->toolTip(), longName);
+    }
+}
+
 TEST(AttachmentPaths, StoredPathsStayInsideTheDocumentsFolder) {
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -192,12 +243,9 @@ TEST(AttachmentPaths, StoredPathsStayInsideTheDocumentsFolder) {
         const char* stored;
         const char* expected; // relative to the folder; empty = refused
     } cases[] = {
-        {"a/b.txt", "a/b.txt"},
-        {"/etc/x", "etc/x"},
-        {"C:\\x", "x"},
-        {"C:/dir\\y.txt", "dir/y.txt"},
-        {"", "name.txt"},
-        {"../../x", ""},
+        {"a/b.txt", "a/b.txt"}, {"/etc/x", "etc/x"},
+        {"C:\\x", "x"},         {"C:/dir\\y.txt", "dir/y.txt"},
+        {"", "name.txt"},       {"../../x", ""},
         {"a/../../x", ""},
     };
     for (const auto& c : cases) {
@@ -352,8 +400,8 @@ TEST(PageEditRenderer, AWindowDestroyedRightAfterEnteringEndsItsRenderer) {
     for (int round = 0; round < 3; ++round) {
         const EngineOpen opened = openEngineDocument(path);
         ASSERT_TRUE(opened.document);
-        auto w = std::make_unique<MdiChild>(nullptr, nullptr, path, opened.document,
-                                            opened.context, QString());
+        auto w = std::make_unique<MdiChild>(nullptr, nullptr, path, opened.document, opened.context,
+                                            QString());
         w->resize(800, 600);
         w->show();
         ASSERT_TRUE(testsupport::waitFor([&w] { return w->getPageRender(0)->pageCount() == 40; }));

@@ -1,7 +1,11 @@
 #include "foundation/dialogs/dialogseam.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
 
 namespace {
 
@@ -10,7 +14,9 @@ ModalAnswerer& answerer() {
     return a;
 }
 
-QVariant ask(ModalRequest request) { return answerer()(request); }
+QVariant ask(ModalRequest request) {
+    return answerer()(request);
+}
 
 ModalRequest chooser(ModalRequest::Kind kind, QWidget* parent, const QString& caption,
                      const QString& folder, const QString& filter) {
@@ -23,13 +29,39 @@ ModalRequest chooser(ModalRequest::Kind kind, QWidget* parent, const QString& ca
     return r;
 }
 
-}  // namespace
+// Gives every Qt file dialog shown its columns after the name the width of their contents.
+class FileDialogColumns : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+                    for (int column = 1; column < tree->header()->count(); ++column)
+                        tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        return false;
+    }
+};
+
+} // namespace
 
 namespace DialogSeam {
 
-void setAnswerer(ModalAnswerer a) { answerer() = std::move(a); }
+void fitFileDialogColumns() {
+    static QPointer<FileDialogColumns> filter;
+    if (filter || !qApp)
+        return;
+    filter = new FileDialogColumns(qApp);
+    qApp->installEventFilter(filter);
+}
 
-bool hasAnswerer() { return static_cast<bool>(answerer()); }
+void setAnswerer(ModalAnswerer a) {
+    answerer() = std::move(a);
+}
+
+bool hasAnswerer() {
+    return static_cast<bool>(answerer());
+}
 
 int exec(QDialog* dialog) {
     if (!dialog)
@@ -74,6 +106,7 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
                         QFileDialog::Options options) {
     if (hasAnswerer())
         return ask(chooser(ModalRequest::OpenFile, parent, caption, folder, filter)).toString();
+    fitFileDialogColumns();
     return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter, options);
 }
 
@@ -81,7 +114,9 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
                              const QString& filter, QString* selectedFilter,
                              QFileDialog::Options options) {
     if (hasAnswerer())
-        return ask(chooser(ModalRequest::OpenFiles, parent, caption, folder, filter)).toStringList();
+        return ask(chooser(ModalRequest::OpenFiles, parent, caption, folder, filter))
+            .toStringList();
+    fitFileDialogColumns();
     return QFileDialog::getOpenFileNames(parent, caption, folder, filter, selectedFilter, options);
 }
 
@@ -89,7 +124,8 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter, QString* selectedFilter,
                         QFileDialog::Options options) {
     if (hasAnswerer()) {
-        const QVariant answer = ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter));
+        const QVariant answer =
+            ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter));
         // A list answers the name and the filter the user picked.
         if (answer.type() == QVariant::StringList) {
             const QStringList parts = answer.toStringList();
@@ -99,6 +135,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
         }
         return answer.toString();
     }
+    fitFileDialogColumns();
     return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter, options);
 }
 
@@ -106,6 +143,7 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
                              QFileDialog::Options options) {
     if (hasAnswerer())
         return ask(chooser(ModalRequest::Directory, parent, caption, folder, QString())).toString();
+    fitFileDialogColumns();
     return QFileDialog::getExistingDirectory(parent, caption, folder, options);
 }
 
@@ -122,4 +160,4 @@ QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
     return QColorDialog::getColor(initial, parent, title, options);
 }
 
-}  // namespace DialogSeam
+} // namespace DialogSeam

@@ -21,12 +21,12 @@ struct ModalRequest {
     enum Kind { Dialog, Question, OpenFile, OpenFiles, SaveFile, Directory, Color };
     Kind kind = Dialog;
     QWidget* parent = nullptr;
-    QDialog* dialog = nullptr;  // Dialog, and Question's box (valid while the answerer runs)
-    QString title;              // window title or chooser caption
-    QString text;               // the question's text
-    QString folder;             // start folder or file of a chooser
-    QString filter;             // file-name filter of a file chooser
-    QColor color;               // initial colour
+    QDialog* dialog = nullptr; // Dialog, and Question's box (valid while the answerer runs)
+    QString title;             // window title or chooser caption
+    QString text;              // the question's text
+    QString folder;            // start folder or file of a chooser
+    QString filter;            // file-name filter of a file chooser
+    QColor color;              // initial colour
 };
 
 // The answer a test gives. Dialog/Question: an int result code (for Dialog an invalid answer
@@ -45,10 +45,10 @@ bool hasAnswerer();
 int exec(QDialog* dialog);
 
 // A question box whose text is plain text (never rich text with links); the button pressed.
-QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons =
-                                         QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton
+question(QWidget* parent, const QString& title, const QString& text,
+         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder = QString(),
                         const QString& filter = QString(), QString* selectedFilter = nullptr,
@@ -63,8 +63,13 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 QString getExistingDirectory(QWidget* parent, const QString& caption,
                              const QString& folder = QString(),
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+// From the first call on, Qt's own file dialogs show their size, type and date columns whole
+// (their default widths cut "1,0 MiB" and the dates). The choosers above call it; process-wide,
+// GUI thread.
+void fitFileDialogColumns();
+
 // Qt's standard colour dialog; an invalid colour when cancelled.
 QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
                 QColorDialog::ColorDialogOptions options = QColorDialog::ColorDialogOptions());
 
-}  // namespace DialogSeam
+} // namespace DialogSeam

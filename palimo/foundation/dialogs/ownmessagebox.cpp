@@ -142,9 +142,12 @@ void OwnMessageBox::buildTitleArea() {
     m_titleLabel->setObjectName(QStringLiteral("msgFramelessTitleQLabel"));
     m_titleLabel->setStyleSheet(kTitleStyle);
     m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setGeometry(shifted(m_layout->titleRect));
+    // The title stands in its bar, beside the close button, whatever height its record gives.
+    const QRect title = shifted(m_layout->titleRect);
+    m_titleLabel->setGeometry(title.x(), m_margin, title.width(), m_layout->titleHeight);
     m_titleLabel->setText(m_layout->title);
-    m_titleLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
+    m_titleLabel->setAlignment((Qt::Alignment(m_layout->textAlignment) & Qt::AlignHorizontal_Mask) |
+                               Qt::AlignVCenter);
 }
 
 void OwnMessageBox::buildTextLabel() {
@@ -215,7 +218,10 @@ void OwnMessageBox::buildIconAndCheckBox() {
     if (m_layout->checkBox) {
         m_checkBox->setObjectName(QStringLiteral("msgCheckBox"));
         m_checkBox->setText(m_layout->checkBoxText);
-        m_checkBox->setGeometry(shifted(m_layout->checkBoxRect));
+        // At least as wide as its label needs: a fixed record width clipped its last character.
+        const QRect wanted = shifted(m_layout->checkBoxRect);
+        m_checkBox->setGeometry(
+            QRect(wanted.topLeft(), wanted.size().expandedTo(m_checkBox->sizeHint())));
     } else {
         m_checkBox->setGeometry(0, 0, 0, 0);
     }

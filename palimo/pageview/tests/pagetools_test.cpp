@@ -1,17 +1,17 @@
 // Tool modes, input, selection and copying, view commands, menus and the action state of a page
 // view over generated PDFs, driven by synthetic mouse, wheel and key events. Engine calls are
 // checked in the engine's recording file.
-#include "foundation/files/engineopen.h"
 #include "enginerouter.h"
+#include "foundation/files/engineopen.h"
 #include "singleviewfixture.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
 
-#include "pageview/render/documentrelease.h"
 #include "foundation/dialogs/linkpolicy.h"
+#include "pageview/render/documentrelease.h"
 #include "pageview/shared/quadcurvepath.h"
-#include "pageview/view/pagerender.h"
 #include "pageview/shared/toolmode.h"
+#include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionids.h"
 
 #include "foundation/widgets/toast.h"
@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -36,6 +35,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -46,34 +46,29 @@ namespace {
 
 using testsupport::waitFor;
 
-const QString& tracePath()
-{
+const QString& tracePath() {
     static const QString path = viewtest::startTrace(QStringLiteral("pagetools-trace"));
     return path;
 }
 
 // Lines of entry 13 recorded from offset on.
-QStringList selectionCalls(qint64 from)
-{
+QStringList selectionCalls(qint64 from) {
     return viewtest::linesOf(viewtest::traceLines(tracePath(), from), 13);
 }
 
-qint64 traceSize()
-{
+qint64 traceSize() {
     return viewtest::traceSize(tracePath());
 }
 
 class PageToolsTest : public SingleViewFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tracePath();
         SingleViewFixture::SetUp();
     }
 
     // pages of 300 x 200 points with two lines of text each, "Page K alpha" and "more text K".
-    QString makePdf(const QString& name, int pages)
-    {
+    QString makePdf(const QString& name, int pages) {
         testsupport::PdfFixture f;
         for (int k = 1; k <= pages; ++k) {
             f.addPage(300, 200);
@@ -85,26 +80,22 @@ protected:
         return path;
     }
 
-    PageRender* makeView(const QString& path)
-    {
+    PageRender* makeView(const QString& path) {
         showView(path, QSize(700, 600));
         QApplication::setActiveWindow(view);
         view->setFocus();
         return view;
     }
 
-    void wheel(int dy, Qt::KeyboardModifiers mods)
-    {
+    void wheel(int dy, Qt::KeyboardModifiers mods) {
         const QPoint pos(100, 100);
-        QWheelEvent e(pos, view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton,
-                      mods, Qt::NoScrollPhase, false);
+        QWheelEvent e(pos, view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, dy),
+                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &e);
     }
-
 };
 
-TEST_F(PageToolsTest, DragAcrossPagesCopiesTheTextOfEachPageInOrder)
-{
+TEST_F(PageToolsTest, DragAcrossPagesCopiesTheTextOfEachPageInOrder) {
     makeView(makePdf("drag.pdf", 3));
     view->setSelectTextMode();
     ASSERT_GT(view->getPageRect(1).height(), 0);
@@ -127,14 +118,14 @@ TEST_F(PageToolsTest, DragAcrossPagesCopiesTheTextOfEachPageInOrder)
 
     // Enhanced copy joins the lines of a page into one paragraph.
     view->enhancedCopy();
-    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QLatin1String("Page 1 alpha more text 1")))
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith(QLatin1String("Page 1 alpha more text 1")))
         << QApplication::clipboard()->text().toStdString();
     EXPECT_TRUE(waitFor([this] { return view->textMenu()->isVisible(); })); // the release's menu
     view->textMenu()->hide();
 }
 
-TEST_F(PageToolsTest, DragUpwardsAndBackKeepsOnlyThePagesReached)
-{
+TEST_F(PageToolsTest, DragUpwardsAndBackKeepsOnlyThePagesReached) {
     makeView(makePdf("up.pdf", 3));
     view->setSelectTextMode();
     const QPoint anchor = at(3, 100, 50);
@@ -156,8 +147,7 @@ TEST_F(PageToolsTest, DragUpwardsAndBackKeepsOnlyThePagesReached)
     mouse(QEvent::MouseButtonRelease, at(2, 60, 30), Qt::LeftButton, Qt::NoButton);
 }
 
-TEST_F(PageToolsTest, AltDragAsksTheEngineForABlock)
-{
+TEST_F(PageToolsTest, AltDragAsksTheEngineForABlock) {
     makeView(makePdf("alt.pdf", 1));
     view->setSelectTextMode();
     const qint64 start = traceSize();
@@ -168,8 +158,48 @@ TEST_F(PageToolsTest, AltDragAsksTheEngineForABlock)
         EXPECT_TRUE(c.contains(QLatin1String(" 4 1 ->"))) << c.toStdString();
 }
 
-TEST_F(PageToolsTest, CopyOutsideTheTextModesDoesNothing)
-{
+// A drag that ends on a large title line selects that line alone: nothing of the smaller line
+// just below it, wherever along the title the pointer stops.
+TEST_F(PageToolsTest, ADragOverATitleEndsWhereThePointerEnds) {
+    testsupport::PdfFixture f;
+    f.addPage(300, 200);
+    f.text(20, 50, 28, "Title Line");
+    f.text(20, 64, 10, "body text below the title and longer");
+    const QString path = dir.filePath("title.pdf");
+    f.save(path.toStdString());
+    makeView(path);
+    const auto selectedText = [this] {
+        QString text;
+        for (const auto& entry : view->textSelections())
+            text += entry.second->text();
+        return text.trimmed().toStdString();
+    };
+    // Where the pointer stops (points from the page's top left) and what is selected then.
+    const struct {
+        double x, y;
+        const char* text;
+    } ends[] = {{170, 40, "Title Line"}, {200, 40, "Title Line"}, {170, 52, "Title Line"},
+                {150, 53, "Title Line"}, {60, 45, "Title"},       {90, 52, "Title L"}};
+    for (const bool highlight : {false, true}) {
+        for (const auto& e : ends) {
+            SCOPED_TRACE(std::to_string(highlight) + " " + std::to_string(e.x) + "," +
+                         std::to_string(e.y));
+            if (highlight)
+                view->addNoteHighlightText();
+            else
+                view->setSelectTextMode();
+            const QPoint end = at(1, e.x, e.y);
+            mouse(QEvent::MouseButtonPress, at(1, 15, 38), Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseMove, at(1, (15 + e.x) / 2, 40), Qt::NoButton, Qt::LeftButton);
+            mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(selectedText(), e.text);
+            mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+            view->clearSelection();
+        }
+    }
+}
+
+TEST_F(PageToolsTest, CopyOutsideTheTextModesDoesNothing) {
     makeView(makePdf("modes.pdf", 1));
     view->setSelectTextMode();
     drag(at(1, 5, 25), at(1, 200, 65));
@@ -181,8 +211,7 @@ TEST_F(PageToolsTest, CopyOutsideTheTextModesDoesNothing)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
-TEST_F(PageToolsTest, RegionBandMakesARegionOnlyAboveFivePixelsAndCopiesAPicture)
-{
+TEST_F(PageToolsTest, RegionBandMakesARegionOnlyAboveFivePixelsAndCopiesAPicture) {
     makeView(makePdf("band.pdf", 1));
     view->setSelectImageMode();
     const QPoint p = at(1, 30, 30);
@@ -214,8 +243,7 @@ TEST_F(PageToolsTest, RegionBandMakesARegionOnlyAboveFivePixelsAndCopiesAPicture
     mouse(QEvent::MouseButtonRelease, at(1, 250, 180), Qt::LeftButton, Qt::NoButton);
 }
 
-TEST_F(PageToolsTest, ZoomStepsAndWheel)
-{
+TEST_F(PageToolsTest, ZoomStepsAndWheel) {
     makeView(makePdf("zoom.pdf", 4));
     QSignalSpy actions(view, &PageRender::updateActionsSignal);
     ASSERT_EQ(view->zoomPercent(), 100);
@@ -255,8 +283,7 @@ TEST_F(PageToolsTest, ZoomStepsAndWheel)
     EXPECT_GT(view->zoomPercent(), 100);
 }
 
-TEST_F(PageToolsTest, RotationOfTheViewAndOfTheCurrentPage)
-{
+TEST_F(PageToolsTest, RotationOfTheViewAndOfTheCurrentPage) {
     makeView(makePdf("rotate.pdf", 2));
     ASSERT_EQ(view->currentPage(), 1);
     const QRect before = view->getPageRect(0);
@@ -275,8 +302,7 @@ TEST_F(PageToolsTest, RotationOfTheViewAndOfTheCurrentPage)
     EXPECT_EQ(view->layoutState().rotation, 0);
 }
 
-TEST_F(PageToolsTest, LayoutSwitchesAndPageSteps)
-{
+TEST_F(PageToolsTest, LayoutSwitchesAndPageSteps) {
     makeView(makePdf("layout.pdf", 8));
     view->setPageShowMode(PageRender::Continuous);
     view->nextPage();
@@ -305,8 +331,7 @@ TEST_F(PageToolsTest, LayoutSwitchesAndPageSteps)
     EXPECT_EQ(view->currentPage(), 1);
 }
 
-TEST_F(PageToolsTest, ActionStateFollowsEachToolMode)
-{
+TEST_F(PageToolsTest, ActionStateFollowsEachToolMode) {
     makeView(makePdf("state.pdf", 12));
     struct ToolCase {
         std::function<void()> set;
@@ -336,12 +361,12 @@ TEST_F(PageToolsTest, ActionStateFollowsEachToolMode)
         {[v] { v->setFreeTextMode(17); }, ToolMode::FreeText, ActionId::IndicationBox},
         {[v] { v->setOcrFullFileMode(); }, ToolMode::OcrFullFile, ActionId::OcrFullFile},
     };
-    const int toolIds[] = {ActionId::Hand, ActionId::Select, ActionId::SelectImage, ActionId::Ocr,
-                           ActionId::Line, ActionId::Curve, ActionId::Marker, ActionId::Note,
-                           ActionId::Rectangle, ActionId::Ellipse, ActionId::Underline,
-                           ActionId::Highlight, ActionId::Strikeout, ActionId::WavyLine,
-                           ActionId::Eraser, ActionId::WordTranslate, ActionId::FreeText,
-                           ActionId::TextBox, ActionId::IndicationBox, ActionId::OcrFullFile};
+    const int toolIds[] = {
+        ActionId::Hand,      ActionId::Select,   ActionId::SelectImage,   ActionId::Ocr,
+        ActionId::Line,      ActionId::Curve,    ActionId::Marker,        ActionId::Note,
+        ActionId::Rectangle, ActionId::Ellipse,  ActionId::Underline,     ActionId::Highlight,
+        ActionId::Strikeout, ActionId::WavyLine, ActionId::Eraser,        ActionId::WordTranslate,
+        ActionId::FreeText,  ActionId::TextBox,  ActionId::IndicationBox, ActionId::OcrFullFile};
     QAction action;
     action.setCheckable(true);
     for (const ToolCase& c : cases) {
@@ -391,8 +416,7 @@ TEST_F(PageToolsTest, ActionStateFollowsEachToolMode)
     EXPECT_FALSE(action.isEnabled());
 }
 
-TEST_F(PageToolsTest, SwitchingToTheCurrentModeClearsSelectionsOnlyForTheClearingSetters)
-{
+TEST_F(PageToolsTest, SwitchingToTheCurrentModeClearsSelectionsOnlyForTheClearingSetters) {
     makeView(makePdf("again.pdf", 1));
     view->setSelectTextMode();
     drag(at(1, 5, 25), at(1, 200, 65));
@@ -404,8 +428,7 @@ TEST_F(PageToolsTest, SwitchingToTheCurrentModeClearsSelectionsOnlyForTheClearin
     EXPECT_EQ(view->toolMode(), ToolMode::Eraser);
 }
 
-TEST_F(PageToolsTest, ContextMenusFollowTheSelection)
-{
+TEST_F(PageToolsTest, ContextMenusFollowTheSelection) {
     makeView(makePdf("menus.pdf", 2));
     view->setSelectTextMode();
     const QPoint p = at(1, 100, 100);
@@ -433,14 +456,16 @@ TEST_F(PageToolsTest, ContextMenusFollowTheSelection)
     view->regionMenu()->hide();
 }
 
-TEST_F(PageToolsTest, ScannedAndOfdDocumentsDisableParagraphCopyAndPageText)
-{
+TEST_F(PageToolsTest, ScannedAndOfdDocumentsDisableParagraphCopyAndPageText) {
     struct Case {
         const char* isScanFile;
         const char* suffix;
         bool enabled;
-    } cases[] = {{"true", "pdf", false}, {"True", "pdf", true}, {"false", "pdf", true},
-                 {nullptr, "pdf", true}, {"false", "ofd", false}};
+    } cases[] = {{"true", "pdf", false},
+                 {"True", "pdf", true},
+                 {"false", "pdf", true},
+                 {nullptr, "pdf", true},
+                 {"false", "ofd", false}};
     for (const Case& c : cases) {
         const QString pdf = makePdf(QStringLiteral("scan.%1").arg(c.suffix), 1);
         makeView(pdf);
@@ -449,8 +474,9 @@ TEST_F(PageToolsTest, ScannedAndOfdDocumentsDisableParagraphCopyAndPageText)
         QFile f(xml);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QByteArray common = c.isScanFile
-            ? QByteArray("<CommonDatas><fileType isScanFile=\"") + c.isScanFile + "\"/></CommonDatas>"
-            : QByteArray();
+                                      ? QByteArray("<CommonDatas><fileType isScanFile=\"") +
+                                            c.isScanFile + "\"/></CommonDatas>"
+                                      : QByteArray();
         f.write("<Extract>" + common + "</Extract>");
         f.close();
         view->setExtractXmlFile(xml);
@@ -468,8 +494,7 @@ TEST_F(PageToolsTest, ScannedAndOfdDocumentsDisableParagraphCopyAndPageText)
     }
 }
 
-TEST_F(PageToolsTest, WordCountEntryIsReadAtEachOpening)
-{
+TEST_F(PageToolsTest, WordCountEntryIsReadAtEachOpening) {
     makeView(makePdf("count.pdf", 1));
     QAction* entry = nullptr;
     for (QAction* a : view->pageMenu()->actions())
@@ -485,8 +510,7 @@ TEST_F(PageToolsTest, WordCountEntryIsReadAtEachOpening)
     view->pageMenu()->hide();
 }
 
-TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
-{
+TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage) {
     makeView(makePdf("clicks.pdf", 2));
     view->setSelectTextMode();
     const QPoint word = at(1, 24, 36); // inside "Page"
@@ -538,8 +562,7 @@ TEST_F(PageToolsTest, MultiClickSelectsWordLineAndPage)
 
 // Clicks on an annotation act on the annotation: a double click on a highlight in the hand tool
 // neither selects the word under it nor leaves the tool.
-TEST_F(PageToolsTest, ClicksOnAnAnnotationDoNotCountTowardsSelecting)
-{
+TEST_F(PageToolsTest, ClicksOnAnAnnotationDoNotCountTowardsSelecting) {
     makeView(makePdf("clickmark.pdf", 1));
     view->addNoteHighlightText();
     drag(at(1, 5, 25), at(1, 200, 45));
@@ -557,8 +580,7 @@ TEST_F(PageToolsTest, ClicksOnAnAnnotationDoNotCountTowardsSelecting)
     EXPECT_EQ(view->selectedObject(), view->objects().front());
 }
 
-TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
-{
+TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages) {
     makeView(makePdf("ctrla.pdf", 3));
     mouse(QEvent::MouseMove, at(1, 100, 100), Qt::NoButton, Qt::NoButton);
     view->onKeyCtrlAPressed();
@@ -574,8 +596,7 @@ TEST_F(PageToolsTest, CtrlAOnceSelectsThePageTwiceAllPages)
     view->multiPageMenu()->hide();
 }
 
-TEST_F(PageToolsTest, CursorFollowsTheModeAndTheTextUnderThePointer)
-{
+TEST_F(PageToolsTest, CursorFollowsTheModeAndTheTextUnderThePointer) {
     makeView(makePdf("cursor.pdf", 2));
     const struct {
         std::function<void()> set;
@@ -608,8 +629,7 @@ TEST_F(PageToolsTest, CursorFollowsTheModeAndTheTextUnderThePointer)
     EXPECT_EQ(view->cursorShape(), 25);
 }
 
-TEST_F(PageToolsTest, SearchHitAndRegionHighlightGoToTheirPage)
-{
+TEST_F(PageToolsTest, SearchHitAndRegionHighlightGoToTheirPage) {
     makeView(makePdf("hits.pdf", 10));
     view->setPageShowMode(PageRender::SinglePage);
     view->showSearchHit(QVariantList{0, 6, 0, 2000, 3000, 5000, 4200, 1, 2}, true);
@@ -630,8 +650,7 @@ TEST_F(PageToolsTest, SearchHitAndRegionHighlightGoToTheirPage)
     EXPECT_TRUE(view->regionHighlight()->hidden());
 }
 
-TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
-{
+TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd) {
     makeView(makePdf("fling.pdf", 12));
     QTouchDevice* device = QTest::createTouchDevice();
     const QPoint start(300, 500);
@@ -639,7 +658,8 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
     QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 200), view->viewport());
     const int afterFinger = view->verticalScrollBar()->value();
     EXPECT_GT(afterFinger, 0); // the finger moved the pages
-    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
+    QTest::touchEvent(view->viewport(), device)
+        .release(0, start - QPoint(0, 200), view->viewport());
     EXPECT_GT(view->rollSpeed(), 0);
     ASSERT_TRUE(waitFor([this] { return view->rollSpeed() == 0; }));
     EXPECT_GT(view->verticalScrollBar()->value(), afterFinger);
@@ -656,8 +676,7 @@ TEST_F(PageToolsTest, FastSwipeRollsOnAndStopsAtTheEnd)
 
 // Going to a page while a fling still rolls stops the roll there, instead of letting it carry
 // the view on past the page.
-TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll)
-{
+TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll) {
     makeView(makePdf("flingstop.pdf", 12));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
     ASSERT_EQ(QApplication::focusWidget(), view);
@@ -665,7 +684,8 @@ TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll)
     const QPoint start(300, 500);
     QTest::touchEvent(view->viewport(), device).press(0, start, view->viewport());
     QTest::touchEvent(view->viewport(), device).move(0, start - QPoint(0, 200), view->viewport());
-    QTest::touchEvent(view->viewport(), device).release(0, start - QPoint(0, 200), view->viewport());
+    QTest::touchEvent(view->viewport(), device)
+        .release(0, start - QPoint(0, 200), view->viewport());
     ASSERT_GT(view->rollSpeed(), 0);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
@@ -678,8 +698,7 @@ TEST_F(PageToolsTest, GoingToAPageStopsARunningRoll)
 }
 
 // Closing the view takes what is selected and marked in it along.
-TEST_F(PageToolsTest, ClosingDropsTheSelectionAndHidesTheRegionHighlight)
-{
+TEST_F(PageToolsTest, ClosingDropsTheSelectionAndHidesTheRegionHighlight) {
     makeView(makePdf("closing.pdf", 2));
     view->setSelectTextMode();
     drag(at(1, 5, 25), at(1, 200, 65));
@@ -696,19 +715,23 @@ TEST_F(PageToolsTest, ClosingDropsTheSelectionAndHidesTheRegionHighlight)
     EXPECT_TRUE(view->regionHighlight()->hidden());
 }
 
-TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
-{
+TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick) {
     using linkpolicy::Decision;
     const struct {
         const char* url;
         Decision decision;
-    } cases[] = {{"https://example.org/a", Decision::Open}, {"HTTP://example.org", Decision::Open},
-                 {"mailto:someone@example.org", Decision::Open}, {"file:///etc/passwd", Decision::Ask},
-                 {"palimo9://open?x", Decision::Ask}, {"javascript:alert(1)", Decision::Ask},
-                 {"no scheme at all", Decision::Refuse}, {"http://", Decision::Refuse},
+    } cases[] = {{"https://example.org/a", Decision::Open},
+                 {"HTTP://example.org", Decision::Open},
+                 {"mailto:someone@example.org", Decision::Open},
+                 {"file:///etc/passwd", Decision::Ask},
+                 {"palimo9://open?x", Decision::Ask},
+                 {"javascript:alert(1)", Decision::Ask},
+                 {"no scheme at all", Decision::Refuse},
+                 {"http://", Decision::Refuse},
                  {"", Decision::Refuse}};
     for (const auto& c : cases)
-        EXPECT_EQ(linkpolicy::decide(QUrl(QString::fromUtf8(c.url), QUrl::StrictMode)), c.decision) << c.url;
+        EXPECT_EQ(linkpolicy::decide(QUrl(QString::fromUtf8(c.url), QUrl::StrictMode)), c.decision)
+            << c.url;
 
     QStringList opened;
     const auto opener = [&](const QUrl& u) {
@@ -728,8 +751,7 @@ TEST(LinkPolicy, OnlyWebAndMailOpenOnOneClick)
 
 } // namespace
 
-TEST(QuadCurvePath, SegmentsAndTails)
-{
+TEST(QuadCurvePath, SegmentsAndTails) {
     auto elementsOf = [](const QPainterPath& p) {
         QString s;
         for (int i = 0; i < p.elementCount(); ++i) {

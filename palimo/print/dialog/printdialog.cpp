@@ -8,9 +8,10 @@
 #include "ui_printdialog.h"
 
 #include <QButtonGroup>
+#include <QIcon>
 #include <QListView>
-#include <QMouseEvent>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QTabBar>
@@ -19,11 +20,12 @@ Q_LOGGING_CATEGORY(lcPrintDlg, "printDlg")
 
 PrintDialog::PrintDialog(QWidget* parent, const QString& documentPath, int currentPage,
                          const QString& notePath)
-    : QBaseShowDialog(parent, Qt::WindowFlags()), m_ui(new Ui::PrintDialog), m_currentPage(currentPage)
-{
+    : QBaseShowDialog(parent, Qt::WindowFlags()), m_ui(new Ui::PrintDialog),
+      m_currentPage(currentPage) {
     setupForm();
     m_job = PrintEngine::newJob();
-    m_job->updateOptions([this](PrintOptions& o) { o.m_previewSize = m_ui->print_preview->size(); });
+    m_job->updateOptions(
+        [this](PrintOptions& o) { o.m_previewSize = m_ui->print_preview->size(); });
     m_job->openDocument(documentPath, notePath);
     m_pageCount = m_job->pageCount();
     setupValidators(m_pageCount);
@@ -42,18 +44,18 @@ PrintDialog::PrintDialog(QWidget* parent, const QString& documentPath, int curre
     m_ui->button_box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
 }
 
-PrintDialog::~PrintDialog()
-{
+PrintDialog::~PrintDialog() {
     stopPreview();
     delete m_warningBox;
 }
 
-void PrintDialog::setupForm()
-{
+void PrintDialog::setupForm() {
     m_ui->setupUi(this);
     QPushButton* ok = m_ui->button_box->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("print"));
     ok->installEventFilter(this);
+    // The theme's own ×: the form's dark one hardly shows on the dark title bar.
+    m_ui->print_close->setIcon(QIcon(ThemeHelper::picPath() + QStringLiteral("print_close.png")));
     if (ThemeHelper::isDarkTheme()) {
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
         setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
@@ -69,12 +71,13 @@ void PrintDialog::setupForm()
     connect(m_ui->button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     m_ui->print_type_tab->tabBar()->hide();
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->use_qt_print), static_cast<QWidget*>(m_ui->excla_2),
-                       static_cast<QWidget*>(m_ui->print_duplex_longedge),
-                       static_cast<QWidget*>(m_ui->print_duplex_shortedge),
-                       static_cast<QWidget*>(m_ui->orientation_auto),
-                       static_cast<QWidget*>(m_ui->print_scale_user),
-                       static_cast<QWidget*>(m_ui->print_custom_scale)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ui->use_qt_print), static_cast<QWidget*>(m_ui->excla_2),
+          static_cast<QWidget*>(m_ui->print_duplex_longedge),
+          static_cast<QWidget*>(m_ui->print_duplex_shortedge),
+          static_cast<QWidget*>(m_ui->orientation_auto),
+          static_cast<QWidget*>(m_ui->print_scale_user),
+          static_cast<QWidget*>(m_ui->print_custom_scale)})
         w->hide();
 
     m_orientationGroup = new QButtonGroup(this);
@@ -91,8 +94,7 @@ void PrintDialog::setupForm()
     m_scaleGroup->addButton(m_ui->print_scale_user, 2);
 }
 
-void PrintDialog::setupValidators(int pageCount)
-{
+void PrintDialog::setupValidators(int pageCount) {
     m_ui->print_copies->setValidator(new IntValidatorEx(1, 99, m_ui->print_copies));
     m_ui->print_custom_scale->setValidator(new IntValidatorEx(10, 200, m_ui->print_custom_scale));
     auto* grid = new IntValidatorEx(1, 10, this);
@@ -100,8 +102,9 @@ void PrintDialog::setupValidators(int pageCount)
     m_ui->print_multi_row->setValidator(grid);
     m_ui->print_multi_col->setText(QStringLiteral("2"));
     m_ui->print_multi_row->setText(QStringLiteral("1"));
-    m_ui->print_page_range->setValidator(new QRegExpValidator(
-        QRegExp(QStringLiteral("^([1-9][0-9]*)(([,-]{1})([1-9][0-9]*))+$")), m_ui->print_page_range));
+    m_ui->print_page_range->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^([1-9][0-9]*)(([,-]{1})([1-9][0-9]*))+$")),
+                             m_ui->print_page_range));
     m_ui->print_page_range->setInputMethodHints(Qt::ImhPreferLatin);
     m_ui->print_page_range->setText(QStringLiteral("%1-%2").arg(1).arg(pageCount));
     m_ui->print_page_range->setEnabled(m_ui->print_custom_page->isChecked());
@@ -109,8 +112,7 @@ void PrintDialog::setupValidators(int pageCount)
         w->installEventFilter(this);
 }
 
-void PrintDialog::connectSignals()
-{
+void PrintDialog::connectSignals() {
     using Self = PrintDialog;
     const auto index = QOverload<int>::of(&QComboBox::currentIndexChanged);
     connect(m_ui->print_color, index, this, &Self::printColorChanged);
@@ -126,16 +128,15 @@ void PrintDialog::connectSignals()
     connect(m_scaleGroup, &QButtonGroup::idToggled, this, &Self::printScaleToggled);
     connect(m_ui->print_all_page, &QRadioButton::toggled, this, &Self::printRangeChanged);
     connect(m_ui->print_cur_page, &QRadioButton::toggled, this, &Self::printRangeChanged);
-    connect(m_ui->print_custom_page, &QRadioButton::toggled, this, [this](bool on) {
-        m_ui->print_page_range->setEnabled(on);
-    });
+    connect(m_ui->print_custom_page, &QRadioButton::toggled, this,
+            [this](bool on) { m_ui->print_page_range->setEnabled(on); });
     connect(m_ui->print_custom_page, &QRadioButton::toggled, this, &Self::printRangeChanged);
     connect(m_ui->print_duplex, &QCheckBox::toggled, this, &Self::printDuplexChanged);
     connect(m_ui->print_duplex_longedge, &QRadioButton::toggled, this, &Self::printDuplexChanged);
     connect(m_ui->print_duplex_shortedge, &QRadioButton::toggled, this, &Self::printDuplexChanged);
-    for (QCheckBox* box : {m_ui->print_collate_copies, m_ui->print_reverse_order, m_ui->use_qt_print,
-                           m_ui->print_note, m_ui->print_page_border_2, m_ui->print_auto_center,
-                           m_ui->print_auto_rotate})
+    for (QCheckBox* box : {m_ui->print_collate_copies, m_ui->print_reverse_order,
+                           m_ui->use_qt_print, m_ui->print_note, m_ui->print_page_border_2,
+                           m_ui->print_auto_center, m_ui->print_auto_rotate})
         connect(box, &QCheckBox::toggled, this, &Self::printOptionChanged);
     connect(m_ui->print_page_range, &QLineEdit::textChanged, this, &Self::pageRangeChanged);
     connect(m_ui->print_multi_col, &QLineEdit::textChanged, this, &Self::printMultiChanged);
@@ -148,18 +149,18 @@ void PrintDialog::connectSignals()
     connect(this, &Self::previewImageReady, this, &Self::updatePreviewImage, Qt::QueuedConnection);
 }
 
-void PrintDialog::fillCombos()
-{
+void PrintDialog::fillCombos() {
     const auto fill = [](QComboBox* combo, const QStringList& entries) {
         combo->setView(new QListView(combo));
         combo->addItems(entries);
         combo->setCurrentIndex(0);
     };
     fill(m_ui->print_color, {QStringLiteral("彩色"), QStringLiteral("灰度")});
-    fill(m_ui->print_subset,
-         {QStringLiteral("范围内的所有页"), QStringLiteral("所有奇数页"), QStringLiteral("所有偶数页")});
-    fill(m_ui->print_page_per_paper, {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
-                                      QStringLiteral("9"), QStringLiteral("16"), QStringLiteral("自定义")});
+    fill(m_ui->print_subset, {QStringLiteral("范围内的所有页"), QStringLiteral("所有奇数页"),
+                              QStringLiteral("所有偶数页")});
+    fill(m_ui->print_page_per_paper,
+         {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9"),
+          QStringLiteral("16"), QStringLiteral("自定义")});
     fill(m_ui->print_multi_order, {QStringLiteral("横向"), QStringLiteral("横向反序"),
                                    QStringLiteral("纵向"), QStringLiteral("纵向反序")});
     fill(m_ui->print_booklet_subset,
@@ -169,8 +170,7 @@ void PrintDialog::fillCombos()
     m_ui->print_paper_set->setView(new QListView(m_ui->print_paper_set));
 }
 
-void PrintDialog::setupPrintInfo()
-{
+void PrintDialog::setupPrintInfo() {
     const QList<PrinterRecord> printers = PrinterSeam::availablePrinters();
     m_ui->printers->clear();
     qCDebug(lcPrintDlg) << "print list " << printers.size();
@@ -191,8 +191,7 @@ void PrintDialog::setupPrintInfo()
     updatePrinter();
 }
 
-void PrintDialog::updatePrinter()
-{
+void PrintDialog::updatePrinter() {
     QPushButton* ok = m_ui->button_box->button(QDialogButtonBox::Ok);
     const QSignalBlocker quiet(m_ui->print_paper_set);
     m_ui->print_paper_set->clear();
@@ -218,8 +217,7 @@ void PrintDialog::updatePrinter()
     requestPreview();
 }
 
-void PrintDialog::stopPreview()
-{
+void PrintDialog::stopPreview() {
     m_closing = true;
     m_requests.stop();
     if (m_previewThread.joinable())
@@ -227,8 +225,7 @@ void PrintDialog::stopPreview()
 }
 
 // Dragging the dialog by any free spot (it may have no system frame).
-void PrintDialog::mousePressEvent(QMouseEvent* event)
-{
+void PrintDialog::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
         m_dragPosition = event->globalPos();
@@ -236,8 +233,7 @@ void PrintDialog::mousePressEvent(QMouseEvent* event)
     QBaseShowDialog::mousePressEvent(event);
 }
 
-void PrintDialog::mouseMoveEvent(QMouseEvent* event)
-{
+void PrintDialog::mouseMoveEvent(QMouseEvent* event) {
     if (m_dragging) {
         move(pos() + event->globalPos() - m_dragPosition);
         m_dragPosition = event->globalPos();
@@ -245,8 +241,7 @@ void PrintDialog::mouseMoveEvent(QMouseEvent* event)
     QBaseShowDialog::mouseMoveEvent(event);
 }
 
-void PrintDialog::mouseReleaseEvent(QMouseEvent* event)
-{
+void PrintDialog::mouseReleaseEvent(QMouseEvent* event) {
     m_dragging = false;
     QBaseShowDialog::mouseReleaseEvent(event);
 }

@@ -1,12 +1,13 @@
 // The print dialog, its preview and the paper setup dialog, offscreen with fake printers.
 #include "printfixture.h"
 
+#include "contrast.h"
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
-#include "foundation/widgets/themehelper.h"
 #include "foundation/process/pagerequestqueue.h"
+#include "foundation/widgets/themehelper.h"
 #include "print/dialog/intvalidatorex.h"
 #include "print/dialog/papersetupdialog.h"
 #include "print/dialog/printdialog.h"
@@ -24,8 +25,7 @@
 
 using namespace printtest;
 
-TEST(PageRequestQueue, ServesTheNewestRequestFirstAndStopsForGood)
-{
+TEST(PageRequestQueue, ServesTheNewestRequestFirstAndStopsForGood) {
     PageRequestQueue queue;
     for (int r : {1, 2, 3})
         queue.pushFront(r);
@@ -39,8 +39,7 @@ TEST(PageRequestQueue, ServesTheNewestRequestFirstAndStopsForGood)
     EXPECT_FALSE(queue.isRunning());
 }
 
-TEST(IntValidatorEx, RefusesALoneZeroOrSign)
-{
+TEST(IntValidatorEx, RefusesALoneZeroOrSign) {
     IntValidatorEx v(1, 99);
     struct Case {
         const char* text;
@@ -58,24 +57,23 @@ TEST(IntValidatorEx, RefusesALoneZeroOrSign)
 
 class PrintDialogTest : public PrintTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PrintTest::SetUp();
         QFile::remove(PrintDialog::settingsPath());
         m_pdf = makeColourPdf(m_dir.filePath(QStringLiteral("doc.pdf")), 16);
     }
-    std::unique_ptr<PrintDialog> open(int currentPage = 1)
-    {
+    std::unique_ptr<PrintDialog> open(int currentPage = 1) {
         return std::make_unique<PrintDialog>(nullptr, m_pdf, currentPage, QString());
     }
-    static QPushButton* ok(PrintDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("print")); }
+    static QPushButton* ok(PrintDialog& d) {
+        return d.findChild<QPushButton*>(QStringLiteral("print"));
+    }
     static QString label(PrintDialog& d) { return d.form()->page_label->text(); }
 
     QString m_pdf;
 };
 
-TEST_F(PrintDialogTest, PrintersAndPapersComeFromTheSeam)
-{
+TEST_F(PrintDialogTest, PrintersAndPapersComeFromTheSeam) {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
     EXPECT_EQ(dialog->size(), QSize(915, 673));
@@ -94,8 +92,7 @@ TEST_F(PrintDialogTest, PrintersAndPapersComeFromTheSeam)
     EXPECT_FALSE(ok(*dialog)->isEnabled());
 }
 
-TEST_F(PrintDialogTest, TheFrameFollowsTheThemeResolvedAtStart)
-{
+TEST_F(PrintDialogTest, TheFrameFollowsTheThemeResolvedAtStart) {
     for (int appearance : {2, 1}) {
         ThemeHelper::resetForTest();
         ThemeHelper::setAppearance(appearance);
@@ -105,12 +102,24 @@ TEST_F(PrintDialogTest, TheFrameFollowsTheThemeResolvedAtStart)
         EXPECT_EQ(dialog->windowFlags().testFlag(Qt::FramelessWindowHint), dark);
         EXPECT_EQ(dialog->styleSheet().contains(QStringLiteral("border: 1px solid grey")), dark);
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        // The title bar's × stands out from the dialog's ground as a text would.
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("print_close"));
+        const QImage picture = dialog->grab().toImage();
+        const QColor ground = testsupport::commonColour(picture, QRect(0, 0, 200, 8));
+        double best = 0;
+        const QRect area = close->geometry();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = std::max(best, testsupport::contrastRatio(picture.pixelColor(x, y), ground));
+        EXPECT_GE(best, 4.5) << appearance;
+        dialog->hide();
     }
     ThemeHelper::resetForTest();
 }
 
-TEST_F(PrintDialogTest, OkSavesEverySettingAndTheNextDialogRestoresIt)
-{
+TEST_F(PrintDialogTest, OkSavesEverySettingAndTheNextDialogRestoresIt) {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
     ui->print_type_2->setChecked(true);
@@ -130,10 +139,9 @@ TEST_F(PrintDialogTest, OkSavesEverySettingAndTheNextDialogRestoresIt)
 
     QSettings s(PrintDialog::settingsPath(), QSettings::IniFormat);
     EXPECT_EQ(s.value("INI/iniExist").toInt(), 1);
-    for (const char* key :
-         {"print_duplex", "print_duplex_longedge", "print_collate_copies", "print_reverse_order",
-          "use_qt_print", "print_note", "print_page_border_2", "print_auto_center",
-          "print_auto_rotate"})
+    for (const char* key : {"print_duplex", "print_duplex_longedge", "print_collate_copies",
+                            "print_reverse_order", "use_qt_print", "print_note",
+                            "print_page_border_2", "print_auto_center", "print_auto_rotate"})
         EXPECT_TRUE(s.contains(QStringLiteral("PrintOption/") + key)) << key;
     for (const char* key :
          {"print_type_tab", "print_scale_group", "print_custom_scale", "print_page_per_paper",
@@ -156,8 +164,7 @@ TEST_F(PrintDialogTest, OkSavesEverySettingAndTheNextDialogRestoresIt)
     EXPECT_EQ(dialog->sheetCount(), 3); // 16 pages
 }
 
-TEST_F(PrintDialogTest, SettingsLiveInThePrivateFolderOnly)
-{
+TEST_F(PrintDialogTest, SettingsLiveInThePrivateFolderOnly) {
     const QString shared =
         QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/palimo");
     const bool planted = !QFileInfo::exists(shared) && QDir().mkpath(shared);
@@ -171,8 +178,7 @@ TEST_F(PrintDialogTest, SettingsLiveInThePrivateFolderOnly)
     }
 }
 
-TEST_F(PrintDialogTest, CustomRangesAreCheckedOnOk)
-{
+TEST_F(PrintDialogTest, CustomRangesAreCheckedOnOk) {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
     ui->print_custom_page->setChecked(true);
@@ -203,8 +209,7 @@ TEST_F(PrintDialogTest, CustomRangesAreCheckedOnOk)
     EXPECT_FALSE(QFileInfo::exists(PrintDialog::settingsPath()));
 }
 
-TEST_F(PrintDialogTest, RangeDuplexAndTypeRules)
-{
+TEST_F(PrintDialogTest, RangeDuplexAndTypeRules) {
     auto dialog = open(3);
     Ui::PrintDialog* ui = dialog->form();
     ui->print_subset->setCurrentIndex(1);
@@ -242,8 +247,7 @@ TEST_F(PrintDialogTest, RangeDuplexAndTypeRules)
     EXPECT_EQ(dialog->job()->options().m_copies, 1);
 }
 
-TEST_F(PrintDialogTest, PagesPerSheetAndOrderPresets)
-{
+TEST_F(PrintDialogTest, PagesPerSheetAndOrderPresets) {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
     ui->print_type_2->setChecked(true);
@@ -268,26 +272,24 @@ TEST_F(PrintDialogTest, PagesPerSheetAndOrderPresets)
     }
 }
 
-TEST_F(PrintDialogTest, PreviewShowsTheNewestSheetAndStepsBookletSides)
-{
+TEST_F(PrintDialogTest, PreviewShowsTheNewestSheetAndStepsBookletSides) {
     auto dialog = open();
     Ui::PrintDialog* ui = dialog->form();
     EXPECT_TRUE(testsupport::waitFor([&] { return !ui->print_preview->image().isNull(); }));
     EXPECT_EQ(label(*dialog), QStringLiteral("1/16"));
     // The sheets a composed picture is for, seen after the dialog itself took it.
     std::set<int> composed;
-    QObject::connect(dialog.get(), &PrintDialog::previewImageReady, dialog.get(),
-                     [&](int sheet, const QImage&) { composed.insert(sheet); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        dialog.get(), &PrintDialog::previewImageReady, dialog.get(),
+        [&](int sheet, const QImage&) { composed.insert(sheet); }, Qt::QueuedConnection);
     for (int i = 0; i < 4; ++i)
         ui->page_next->click();
     EXPECT_EQ(dialog->currentSheet(), 5);
     const QImage fifth = dialog->job()->renderSheet(5, false);
     EXPECT_TRUE(testsupport::waitFor([&] { return ui->print_preview->image() == fifth; }));
     // The older requests are composed too, and must not replace it.
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        return composed.count(2) && composed.count(3) && composed.count(4);
-    }));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return composed.count(2) && composed.count(3) && composed.count(4); }));
     EXPECT_TRUE(ui->print_preview->image() == fifth);
 
     ui->print_type_3->setChecked(true); // 16 pages: a booklet of 8 sheets
@@ -326,8 +328,7 @@ TEST_F(PrintDialogTest, PreviewShowsTheNewestSheetAndStepsBookletSides)
     EXPECT_TRUE(ui->print_preview->image().isNull());
 }
 
-TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns)
-{
+TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns) {
     auto dialog = open();
     dialog->job()->updateOptions([](PrintOptions& o) { o.m_dpi = 40; });
     dialog->form()->print_custom_page->setChecked(true);
@@ -346,8 +347,7 @@ TEST_F(PrintDialogTest, AcceptedJobPrintsWhileNoPreviewRuns)
 
 // "实际大小" prints the page at its own size instead of fitting it to the paper, in the
 // preview and on paper; "自动适应" fits it again.
-TEST_F(PrintDialogTest, TheScaleChoiceReachesTheJob)
-{
+TEST_F(PrintDialogTest, TheScaleChoiceReachesTheJob) {
     auto dialog = open();
     PrintEngine* job = dialog->job();
     job->updateOptions([](PrintOptions& o) { o.m_dpi = 40; });
@@ -377,8 +377,7 @@ TEST_F(PrintDialogTest, TheScaleChoiceReachesTheJob)
     EXPECT_EQ(dialog->job()->options().m_scaleChoice, 0);
 }
 
-TEST_F(PrintDialogTest, PaperSetupReadsAndWritesTheJob)
-{
+TEST_F(PrintDialogTest, PaperSetupReadsAndWritesTheJob) {
     auto dialog = open();
     ScopedDialogAnswers answers;
     // Cancel leaves the job as it was.
@@ -432,8 +431,7 @@ TEST_F(PrintDialogTest, PaperSetupReadsAndWritesTheJob)
     EXPECT_TRUE(answers.requests().back().kind == ModalRequest::Dialog);
 }
 
-TEST_F(PrintDialogTest, ClosingWhileSheetsAreComposedWaitsForThem)
-{
+TEST_F(PrintDialogTest, ClosingWhileSheetsAreComposedWaitsForThem) {
     auto dialog = open();
     for (int i = 0; i < 5; ++i)
         dialog->form()->page_next->click();

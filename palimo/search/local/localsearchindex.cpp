@@ -3,6 +3,7 @@
 #include "search/local/localsearchthread.h"
 
 #include "docora.h"
+#include "extract/textops.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/files/fileidentity.h"
 #include "search/ocr/ocrimagefile.h"
@@ -24,10 +25,30 @@ const QString kConnectionName = QStringLiteral("search_thread_connection");
 const QString kComplete = QStringLiteral("complete");
 const QString kIncomplete = QStringLiteral("incomplete");
 constexpr int kPageUnits = 0x40000;
+
+// The engine's lines (CR LF after each but the last) as one text: a blank where two words meet,
+// as the layout analysis joins lines; none beside Chinese text.
+QString joinedLines(const QString& text) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString joined;
+    joined.reserve(text.size());
+    int from = 0;
+    for (int at = text.indexOf(lineEnd); at >= 0; at = text.indexOf(lineEnd, from)) {
+        joined += text.midRef(from, at - from);
+        from = at + lineEnd.size();
+        const std::u16string_view before(reinterpret_cast<const char16_t*>(joined.utf16()),
+                                         size_t(joined.size()));
+        const std::u16string_view after(reinterpret_cast<const char16_t*>(text.utf16()) + from,
+                                        size_t(text.size() - from));
+        if (tessel_extract::blankAtLineJoin(before, after))
+            joined += QLatin1Char(' ');
+    }
+    joined += text.midRef(from);
+    return joined;
+}
 } // namespace
 
-void LocalSearchThread::initDatabasePath()
-{
+void LocalSearchThread::initDatabasePath() {
     const QString folder = QDir::cleanPath(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Vosk/palimo");
     QDir().mkpath(folder);
@@ -36,40 +57,36 @@ void LocalSearchThread::initDatabasePath()
     m_resultCount = 0;
 }
 
-bool LocalSearchThread::openDatabase()
-{
+bool LocalSearchThread::openDatabase() {
     m_db = std::make_unique<SqliteHelp>();
     if (!m_db->openConnection(m_databasePath, kConnectionName))
         return false;
-    for (const char* sql : {
-             "CREATE TABLE IF NOT EXISTS local_files (id TEXT PRIMARY KEY, file_name TEXT NOT NULL, "
-             "created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, status TEXT, scan_file INTEGER);",
-             "CREATE TABLE IF NOT EXISTS local_pages (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-             "file_id TEXT, page_number INTEGER, content TEXT, "
-             "FOREIGN KEY (\"file_id\") REFERENCES \"local_files\"(\"id\"));",
-             "CREATE INDEX IF NOT EXISTS idx_file_id ON local_pages (file_id);",
-             "CREATE INDEX IF NOT EXISTS idx_page_number ON local_pages (page_number);"}) {
+    for (const char* sql :
+         {"CREATE TABLE IF NOT EXISTS local_files (id TEXT PRIMARY KEY, file_name TEXT NOT NULL, "
+          "created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, status TEXT, scan_file INTEGER);",
+          "CREATE TABLE IF NOT EXISTS local_pages (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+          "file_id TEXT, page_number INTEGER, content TEXT, "
+          "FOREIGN KEY (\"file_id\") REFERENCES \"local_files\"(\"id\"));",
+          "CREATE INDEX IF NOT EXISTS idx_file_id ON local_pages (file_id);",
+          "CREATE INDEX IF NOT EXISTS idx_page_number ON local_pages (page_number);"}) {
         if (!m_db->exec(QString::fromLatin1(sql)))
             qCWarning(lcLocalIndex) << "Create local index failed:" << m_db->lastErrorText();
     }
     return true;
 }
 
-void LocalSearchThread::closeDatabase()
-{
+void LocalSearchThread::closeDatabase() {
     m_pageInsert.reset();
     m_db.reset(); // removes the connection
 }
 
-bool LocalSearchThread::insertFileInfo(const QString& id, const QString& path)
-{
+bool LocalSearchThread::insertFileInfo(const QString& id, const QString& path) {
     return m_db && m_db->exec(QStringLiteral("INSERT INTO local_files (id, file_name, status , "
                                              "scan_file) VALUES (?, ? ,?, ?);"),
                               {id, path, kIncomplete, 0});
 }
 
-bool LocalSearchThread::insertPageTextData(const QString& id, const QString& content, int page)
-{
+bool LocalSearchThread::insertPageTextData(const QString& id, const QString& content, int page) {
     // Prepared once per run: a document's pages go in one after another.
     if (!m_pageInsert && m_db && m_db->database().isOpen()) {
         m_pageInsert = std::make_unique<QSqlQuery>(m_db->database());
@@ -90,29 +107,26 @@ bool LocalSearchThread::insertPageTextData(const QString& id, const QString& con
     return ok;
 }
 
-bool LocalSearchThread::updateFileStatus(const QString& id, const QString& status, int scanned)
-{
-    return m_db && m_db->exec(
-                       QStringLiteral("UPDATE local_files SET status = ?,scan_file = ? WHERE id = ?;"),
-                       {status, scanned, id});
+bool LocalSearchThread::updateFileStatus(const QString& id, const QString& status, int scanned) {
+    return m_db && m_db->exec(QStringLiteral(
+                                  "UPDATE local_files SET status = ?,scan_file = ? WHERE id = ?;"),
+                              {status, scanned, id});
 }
 
-void LocalSearchThread::deletePageTextData(const QString& id)
-{
+void LocalSearchThread::deletePageTextData(const QString& id) {
     if (!m_db || !m_db->exec(QStringLiteral("DELETE FROM local_pages WHERE file_id = ?;"), {id}))
         qCWarning(lcLocalIndex) << "DELETE Pages At local_pages Failed";
     if (!m_db || !m_db->exec(QStringLiteral("DELETE FROM local_files WHERE id = ?;"), {id}))
         qCWarning(lcLocalIndex) << "DELETE Pages At local_files Failed";
 }
 
-void LocalSearchThread::readEntry(const QString& id)
-{
+void LocalSearchThread::readEntry(const QString& id) {
     m_status = NoEntry;
     m_scanned = 0;
     if (!m_db)
         return;
-    std::unique_ptr<QSqlQuery> query(
-        m_db->getQuery(QStringLiteral("SELECT status,scan_file FROM local_files WHERE id = ?;"), {id}));
+    std::unique_ptr<QSqlQuery> query(m_db->getQuery(
+        QStringLiteral("SELECT status,scan_file FROM local_files WHERE id = ?;"), {id}));
     if (!query || !query->next())
         return;
     const QString status = query->value(0).toString();
@@ -123,23 +137,19 @@ void LocalSearchThread::readEntry(const QString& id)
     m_scanned = query->value(1).toInt();
 }
 
-QString LocalSearchThread::getPageText(void* document, int page)
-{
+QString LocalSearchThread::getPageText(void* document, int page) {
     if (m_pageBuffer.size() != size_t(kPageUnits))
         m_pageBuffer.assign(kPageUnits, 0);
     const int units = docora_17(document, page, m_pageBuffer.data(), kPageUnits);
     if (units <= 0)
         return QString();
-    QString text = QString::fromUtf16(m_pageBuffer.data(), units);
-    text.remove(QStringLiteral("\r\n"));
-    return text;
+    return joinedLines(QString::fromUtf16(m_pageBuffer.data(), units));
 }
 
-bool LocalSearchThread::ocrPageText(void* document, int page, QString* text)
-{
+bool LocalSearchThread::ocrPageText(void* document, int page, QString* text) {
     text->clear();
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ocrFile");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/ocrFile");
     int width = 0, height = 0, stride = 0;
     unsigned char* pixels = docora_360(document, page, 40.0f, 300, 200, &width, &height, &stride);
     if (!pixels)
@@ -173,8 +183,7 @@ bool LocalSearchThread::ocrPageText(void* document, int page, QString* text)
 }
 
 int LocalSearchThread::textPass(void* document, const QString& path, const QString& id,
-                                int pageCount, int* emptyPages)
-{
+                                int pageCount, int* emptyPages) {
     // One transaction for the document's pages, committed also when the pass is stopped.
     QSqlDatabase db = m_db ? m_db->database() : QSqlDatabase();
     const bool inTransaction = db.isOpen() && db.transaction();
@@ -197,8 +206,7 @@ int LocalSearchThread::textPass(void* document, const QString& path, const QStri
     return page;
 }
 
-void LocalSearchThread::saveFileInfoToDB(void* document, const QString& path, const QString& id)
-{
+void LocalSearchThread::saveFileInfoToDB(void* document, const QString& path, const QString& id) {
     if (!insertFileInfo(id, path))
         return;
     const int pageCount = docora_9(document);
@@ -244,8 +252,7 @@ void LocalSearchThread::saveFileInfoToDB(void* document, const QString& path, co
 }
 
 QVector<QPair<int, QString>> LocalSearchThread::searchSelectTextInFile(const QString& id,
-                                                                       const QString& keyword)
-{
+                                                                       const QString& keyword) {
     QVector<QPair<int, QString>> pages;
     // The pattern keeps its "%" and the keyword's own wildcards: the page query only preselects.
     const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
@@ -265,8 +272,7 @@ QVector<QPair<int, QString>> LocalSearchThread::searchSelectTextInFile(const QSt
     return pages;
 }
 
-void LocalSearchThread::ClearInvalidDatabaseData()
-{
+void LocalSearchThread::ClearInvalidDatabaseData() {
     if (!m_db)
         return;
     QVector<QString> vanished;

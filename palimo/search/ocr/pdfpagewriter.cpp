@@ -34,7 +34,9 @@ TextRunFit fitTextRun(const QString& text, const QRectF& rect, const QString& fa
     return fit;
 }
 
-PdfPageWriter::~PdfPageWriter() { close(); }
+PdfPageWriter::~PdfPageWriter() {
+    close();
+}
 
 bool PdfPageWriter::open(const QString& path) {
     close();
@@ -102,6 +104,9 @@ void PdfPageWriter::drawTextRun(const QString& text, const QRectF& rect) {
     run.text = utf16.c_str();
     run.length = uint32_t(utf16.size());
     run.spacing = fit.spacing.isEmpty() ? nullptr : fit.spacing.constData();
+    // The engine stretches a run its font sets narrower than the box, so that a find marks the
+    // characters the picture shows where it shows them.
+    run.width = rect.width();
     docora_114(m_writer, m_page, 13, &run);
 }
 

@@ -28,6 +28,7 @@ std::function<void()>& renderedHook() {
 }
 
 const QString kNoPictures = QStringLiteral("当前文档中没有图片或存在暂不支持的图片格式");
+constexpr int kTitleLeft = 15;
 const QString kOfd = QStringLiteral("当前文档为OFD格式，暂不支持一键读图");
 } // namespace
 
@@ -69,8 +70,8 @@ PiclistWidget::PiclistWidget(QWidget* parent) : QWidget(parent), ui(new Ui::Picl
     m_loadingLabel = new QLabel(this);
     m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
-    m_loadingMovie = new QMovie(ThemeHelper::picPath() + QStringLiteral("loading.gif"), QByteArray(),
-                                this);
+    m_loadingMovie =
+        new QMovie(ThemeHelper::picPath() + QStringLiteral("loading.gif"), QByteArray(), this);
     m_loadingMovie->setScaledSize(QSize(88, 88));
     m_loadingLabel->setMovie(m_loadingMovie);
     m_loadingLabel->hide();
@@ -96,7 +97,9 @@ PiclistWidget::~PiclistWidget() {
     delete m_reader;
 }
 
-bool PiclistWidget::isLoadingShown() const { return !m_loadingLabel->isHidden(); }
+bool PiclistWidget::isLoadingShown() const {
+    return !m_loadingLabel->isHidden();
+}
 
 void PiclistWidget::setDocument(const QString& cacheFolder, const QString& resultPath,
                                 const QString& documentPath) {
@@ -124,16 +127,22 @@ void PiclistWidget::setFilePath(const QString& path) {
         m_commonDataPath = path;
 }
 
-void PiclistWidget::setPageView(PageRender* view) { m_pageView = view; }
+void PiclistWidget::setPageView(PageRender* view) {
+    m_pageView = view;
+}
 
-void PiclistWidget::setPanelVisible(bool visible) { ui->pbt_nl_close->setVisible(visible); }
+void PiclistWidget::setPanelVisible(bool visible) {
+    ui->pbt_nl_close->setVisible(visible);
+}
 
 void PiclistWidget::on_PiclistWidget_windowTitleChanged(const QString& title) {
     ui->label_nl_title->setText(title);
     ui->label_nl_title->repaint();
 }
 
-void PiclistWidget::on_pbt_nl_close_clicked() { emit requestClose(); }
+void PiclistWidget::on_pbt_nl_close_clicked() {
+    emit requestClose();
+}
 
 void PiclistWidget::on_pushButton_nl_start_clicked() {
     m_startRequested = 1;
@@ -188,7 +197,8 @@ void PiclistWidget::imagesPreLoading() {
                 continue;
             QImage image = renderPicture(document, picture, 30.0f, 120);
             if (!image.isNull())
-                image = image.scaled(QSize(180, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                image =
+                    image.scaled(QSize(180, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation);
             m_thumbnails.append(image);
             if (renderedHook())
                 renderedHook()();
@@ -328,7 +338,8 @@ void PiclistWidget::placeReader() {
 void PiclistWidget::resizeEvent(QResizeEvent* event) {
     const int w = event->size().width(), h = event->size().height();
     QLabel* title = ui->label_nl_title;
-    title->setGeometry(0, 10, w, title->height());
+    // Set in from the left border as the other panels' titles are.
+    title->setGeometry(kTitleLeft, 10, w - kTitleLeft, title->height());
     ui->pbt_nl_close->move(w - ui->pbt_nl_close->width() - 5, 10);
     const int b = title->geometry().bottom() + 1;
     ui->main_widget->setGeometry(0, 40, w, h - b - 10);

@@ -35,7 +35,8 @@ MergeDocumentDialog::MergeDocumentDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("%1").arg(QStringLiteral("合并文档")));
     setWindowIcon(QIcon());
     setFixedSize(800, 580);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowCloseButtonHint);
     connectForm();
     m_suffix->hide();
     setOpenButtonsVisible(false);
@@ -68,13 +69,13 @@ void MergeDocumentDialog::buildForm() {
     m_docType->setEditable(false);
     m_docType->setCurrentIndex(-1);
     m_addFile = named(new QPushButton(QStringLiteral("添加文件"), this), "pushButton_addFile");
-    m_addFolder = named(new QPushButton(QStringLiteral("添加文件夹"), this), "pushButton_addFolder");
+    m_addFolder =
+        named(new QPushButton(QStringLiteral("添加文件夹"), this), "pushButton_addFolder");
     auto* clear = named(new QWidget(this), "widget_clear");
     auto* clearLayout = new QHBoxLayout(clear);
     clearLayout->setContentsMargins(0, 0, 0, 0);
-    auto* clearIcon = named(new QPushButton(clear), "pushButton_clearListIcon");
+    // The clear-list text button alone: an icon button beside it had neither picture nor action.
     m_clearList = named(new QPushButton(QStringLiteral("清空列表"), clear), "pushButton_clearList");
-    clearLayout->addWidget(clearIcon);
     clearLayout->addWidget(m_clearList);
     for (QPushButton* b : {m_addFile, m_addFolder, m_clearList})
         b->setEnabled(false);
@@ -119,7 +120,8 @@ void MergeDocumentDialog::buildForm() {
     layout->addWidget(listArea, 1);
 
     auto* options = new QHBoxLayout;
-    m_autoGenerDir = named(new QCheckBox(QStringLiteral("自动生成目录"), this), "checkBox_autoGenerDir");
+    m_autoGenerDir =
+        named(new QCheckBox(QStringLiteral("自动生成目录"), this), "checkBox_autoGenerDir");
     m_autoGenerDir->setChecked(true);
     auto* setDir = named(new QPushButton(this), "pushButton_setDir");
     setDir->setIcon(QIcon(QStringLiteral(":/theme/light/about.png")));
@@ -139,12 +141,14 @@ void MergeDocumentDialog::buildForm() {
     layout->addLayout(options);
 
     auto* nameRow = new QHBoxLayout;
-    m_outputName = named(new QLineEdit(QStringLiteral("合并文档"), this), "lineEdit_outPutFileName");
+    m_outputName =
+        named(new QLineEdit(QStringLiteral("合并文档"), this), "lineEdit_outPutFileName");
     m_outputName->setMaxLength(84);
     m_suffix = named(new QLabel(QStringLiteral(".pdf"), this), "label_suffix");
     m_openFile = named(new QPushButton(QStringLiteral("打开"), this), "pushButton_openFile");
     m_openDir = named(new QPushButton(QStringLiteral("打开文件夹"), this), "pushButton_openDir");
-    nameRow->addWidget(named(new QLabel(QStringLiteral("输出文件名："), this), "label_outPutFileName"));
+    nameRow->addWidget(
+        named(new QLabel(QStringLiteral("输出文件名："), this), "label_outPutFileName"));
     nameRow->addWidget(m_outputName, 1);
     nameRow->addWidget(m_suffix);
     nameRow->addWidget(m_openFile);
@@ -153,14 +157,16 @@ void MergeDocumentDialog::buildForm() {
 
     auto* dirRow = new QHBoxLayout;
     m_outputDirLabel = named(new QLabel(this), "label_outPutFileDir");
-    m_browseDir = named(new QPushButton(QStringLiteral("选择"), this), "pushButton_browSelectOutPutDir");
+    m_browseDir =
+        named(new QPushButton(QStringLiteral("选择"), this), "pushButton_browSelectOutPutDir");
     dirRow->addWidget(named(new QLabel(QStringLiteral("输出位置："), this), "label_outPutDir"));
     dirRow->addWidget(m_outputDirLabel, 1);
     dirRow->addWidget(m_browseDir);
     layout->addLayout(dirRow);
 
     auto* startRow = new QHBoxLayout;
-    m_startMerge = named(new QPushButton(QStringLiteral("开始合并"), this), "pushButton_startMerge");
+    m_startMerge =
+        named(new QPushButton(QStringLiteral("开始合并"), this), "pushButton_startMerge");
     m_startMerge->setEnabled(false);
     startRow->addStretch();
     startRow->addWidget(m_startMerge);
@@ -174,10 +180,12 @@ void MergeDocumentDialog::buildEmptyPage(QWidget* listArea) {
     layout->setSpacing(0);
     m_emptyPicture = new QLabel(m_emptyPage);
     m_emptyPicture->setFixedSize(90, 101);
-    m_emptyPicture->setPixmap(QPixmap(ThemeHelper::picPath() + QStringLiteral("doc_selectfile.png"))
-                                  .scaled(90, 101, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    m_emptyText = named(new QLabel(QStringLiteral("请先选择文档格式，暂不支持PDF与ZEK格式之间合并"), m_emptyPage),
-                        "label_empty_text");
+    m_emptyPicture->setPixmap(
+        QPixmap(ThemeHelper::picPath() + QStringLiteral("doc_selectfile.png"))
+            .scaled(90, 101, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_emptyText = named(
+        new QLabel(QStringLiteral("请先选择文档格式，暂不支持PDF与ZEK格式之间合并"), m_emptyPage),
+        "label_empty_text");
     m_emptyText->setAlignment(Qt::AlignCenter);
     layout->addStretch();
     layout->addWidget(m_emptyPicture, 0, Qt::AlignCenter);
@@ -189,26 +197,43 @@ void MergeDocumentDialog::buildEmptyPage(QWidget* listArea) {
 void MergeDocumentDialog::connectForm() {
     connect(m_docType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MergeDocumentDialog::on_comboBox_docType_currentIndexChanged);
-    connect(m_addFile, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_addFile_clicked);
-    connect(m_addFolder, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_addFolder_clicked);
+    connect(m_addFile, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_addFile_clicked);
+    connect(m_addFolder, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_addFolder_clicked);
     connect(m_browseDir, &QPushButton::clicked, this,
             &MergeDocumentDialog::on_pushButton_browSelectOutPutDir_clicked);
-    connect(m_clearList, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_clearList_clicked);
-    connect(m_startMerge, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_startMerge_clicked);
-    connect(m_selectAll, &QCheckBox::clicked, this, &MergeDocumentDialog::on_header_selectAll_clicked);
-    connect(m_autoGenerDir, &QCheckBox::clicked, this, &MergeDocumentDialog::on_checkBox_autoGenerDir_clicked);
-    connect(m_openFile, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_openFile_clicked);
-    connect(m_openDir, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_openDir_clicked);
-    connect(m_moreSet, &QPushButton::clicked, this, &MergeDocumentDialog::on_pushButton_moreSet_clicked);
-    connect(m_outputName, &QLineEdit::textChanged, this, &MergeDocumentDialog::on_lineEdit_outPutFileName_textChanged);
+    connect(m_clearList, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_clearList_clicked);
+    connect(m_startMerge, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_startMerge_clicked);
+    connect(m_selectAll, &QCheckBox::clicked, this,
+            &MergeDocumentDialog::on_header_selectAll_clicked);
+    connect(m_autoGenerDir, &QCheckBox::clicked, this,
+            &MergeDocumentDialog::on_checkBox_autoGenerDir_clicked);
+    connect(m_openFile, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_openFile_clicked);
+    connect(m_openDir, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_openDir_clicked);
+    connect(m_moreSet, &QPushButton::clicked, this,
+            &MergeDocumentDialog::on_pushButton_moreSet_clicked);
+    connect(m_outputName, &QLineEdit::textChanged, this,
+            &MergeDocumentDialog::on_lineEdit_outPutFileName_textChanged);
 
-    connect(m_table, &MergeDocTableWidget::SigTableIsEmpty, this, &MergeDocumentDialog::tableIsEmpty);
-    connect(m_table, &MergeDocTableWidget::SigTableDeleteRow, this, &MergeDocumentDialog::tableDeleteRow);
-    connect(m_table, &MergeDocTableWidget::SigTableMergeFailedTip, this, &MergeDocumentDialog::tableMergeFailedTip);
-    connect(m_table, &MergeDocTableWidget::SigTableCheckboxClicked, this, &MergeDocumentDialog::tableCheckboxClicked);
-    connect(m_table, &MergeDocTableWidget::SigTablePageRangeChanged, this, &MergeDocumentDialog::tablePageRangeChanged);
-    connect(m_table, &MergeDocTableWidget::SigTableOrderChanged, this, &MergeDocumentDialog::tableOrderChanged);
-    connect(m_table, &MergeDocTableWidget::SigTableSpinBoxLostFocus, this, &MergeDocumentDialog::tableSpinBoxLostFocus);
+    connect(m_table, &MergeDocTableWidget::SigTableIsEmpty, this,
+            &MergeDocumentDialog::tableIsEmpty);
+    connect(m_table, &MergeDocTableWidget::SigTableDeleteRow, this,
+            &MergeDocumentDialog::tableDeleteRow);
+    connect(m_table, &MergeDocTableWidget::SigTableMergeFailedTip, this,
+            &MergeDocumentDialog::tableMergeFailedTip);
+    connect(m_table, &MergeDocTableWidget::SigTableCheckboxClicked, this,
+            &MergeDocumentDialog::tableCheckboxClicked);
+    connect(m_table, &MergeDocTableWidget::SigTablePageRangeChanged, this,
+            &MergeDocumentDialog::tablePageRangeChanged);
+    connect(m_table, &MergeDocTableWidget::SigTableOrderChanged, this,
+            &MergeDocumentDialog::tableOrderChanged);
+    connect(m_table, &MergeDocTableWidget::SigTableSpinBoxLostFocus, this,
+            &MergeDocumentDialog::tableSpinBoxLostFocus);
     connect(this, &MergeDocumentDialog::SigShowSharedMessageDialog, this,
             &MergeDocumentDialog::showSharedMessageDialog, Qt::DirectConnection);
     connect(this, &MergeDocumentDialog::SigSelectFileLoadingFailed, this,
@@ -238,8 +263,9 @@ void MergeDocumentDialog::on_comboBox_docType_currentIndexChanged(int index) {
     for (QPushButton* b : {m_addFile, m_addFolder, m_clearList})
         b->setEnabled(true);
     m_emptyPicture->setFixedSize(114, 94);
-    m_emptyPicture->setPixmap(QPixmap(ThemeHelper::picPath() + QStringLiteral("doc_draggeFile.png"))
-                                  .scaled(114, 94, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_emptyPicture->setPixmap(
+        QPixmap(ThemeHelper::picPath() + QStringLiteral("doc_draggeFile.png"))
+            .scaled(114, 94, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_emptyText->setText(QStringLiteral("点击按钮添加文件/文件夹"));
 }
 

@@ -1,8 +1,8 @@
 // The merge dialog with its choosers and message windows answered through the dialog seam:
 // the 100-row limit, name numbering, the size and page limits, load failures, the output
 // suffix, range checks, emptying the list and folders with a link cycle.
-#include "tools/merge/mergedocumentdialog.h"
 #include "tools/merge/mergedoctablewidget.h"
+#include "tools/merge/mergedocumentdialog.h"
 #include "tools/merge/messagedialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
@@ -16,6 +16,7 @@
 #include <QQueue>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace toolstest;
 
@@ -29,7 +30,9 @@ public:
         DialogSeam::setAnswerer([this](const ModalRequest& r) {
             if (auto* message = qobject_cast<MessageDialog*>(r.dialog)) {
                 tips << message->m_tipLabel->text();
-                fileNames << (message->m_fileNameLabel->isHidden() ? QString() : message->m_fileNameLabel->text());
+                fileNames << (message->m_fileNameLabel->isHidden()
+                                  ? QString()
+                                  : message->m_fileNameLabel->text());
             }
             return inner(r);
         });
@@ -79,7 +82,8 @@ protected:
 TEST_F(MergeDialog, TheHundredthRowIsTheLastForFilesAndFolders) {
     choosePdf();
     fillRows(99);
-    answers.push(QStringList{pdf, makePdf(dir.filePath("b.pdf"), 1, "b"), makePdf(dir.filePath("c.pdf"), 1, "c")});
+    answers.push(QStringList{pdf, makePdf(dir.filePath("b.pdf"), 1, "b"),
+                             makePdf(dir.filePath("c.pdf"), 1, "c")});
     click("pushButton_addFile");
     EXPECT_EQ(dialog.table()->rowCount(), 100);
     EXPECT_EQ(tips(), QStringList{"合并文档最多支持添加100篇。"});
@@ -153,8 +157,8 @@ TEST_F(MergeDialog, LimitsAndLoadFailuresOfChosenFiles) {
     EXPECT_EQ(big.pageCount, 1500);
     EXPECT_EQ(big.startPage, 1);
     EXPECT_EQ(big.endPage, 1000);
-    EXPECT_EQ(tips(), (QStringList{"添加失败，仅支持100MB以内的文档合并。", "添加失败，需要打开密码。",
-                                   "添加失败，不支持的文件类型。"}));
+    EXPECT_EQ(tips(), (QStringList{"添加失败，仅支持100MB以内的文档合并。",
+                                   "添加失败，需要打开密码。", "添加失败，不支持的文件类型。"}));
     EXPECT_EQ(answers.fileNames.first(), "文件名：over.pdf");
 }
 
@@ -230,6 +234,40 @@ TEST_F(MergeDialog, EmptyingTheListKeepsTheOutputFolderAndEmptyNameIsRefused) {
     EXPECT_EQ(dialog.outputDir(), dir.path());
     EXPECT_TRUE(dialog.findChild<QComboBox*>("comboBox_docType")->isEnabled());
     EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButton_startMerge")->isEnabled());
+}
+
+TEST_F(MergeDialog, EveryButtonOutsideTheTableShowsWhatItDoesAndTheTopRightOneClearsTheList) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    choosePdf();
+    answers.push(QStringList{pdf});
+    click("pushButton_addFile");
+    ASSERT_EQ(dialog.table()->rowCount(), 1);
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(&dialog) || dialog.table()->isAncestorOf(b))
+            continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(!b->text().isEmpty() || !b->icon().isNull());
+    }
+    // The button furthest up and right in the dialog (rows within 5 pixels count as one).
+    QPushButton* topRight = nullptr;
+    QPoint best;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(&dialog) || dialog.table()->isAncestorOf(b))
+            continue;
+        const QPoint at = b->mapTo(&dialog, QPoint(0, 0));
+        if (!topRight || at.y() < best.y() - 5 ||
+            (qAbs(at.y() - best.y()) <= 5 && at.x() > best.x())) {
+            topRight = b;
+            best = at;
+        }
+    }
+    ASSERT_TRUE(topRight);
+    EXPECT_EQ(topRight->objectName(), "pushButton_clearList");
+    answers.push(int(QDialog::Accepted));
+    QTest::mouseClick(topRight, Qt::LeftButton, Qt::NoModifier, QPoint(4, topRight->height() / 2));
+    EXPECT_EQ(tips(), QStringList{"确定要移除列表中的所有文档吗？"});
+    EXPECT_EQ(dialog.table()->rowCount(), 0);
 }
 
 } // namespace

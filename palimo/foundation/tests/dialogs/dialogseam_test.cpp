@@ -1,10 +1,17 @@
 #include "foundation/dialogs/dialogseam.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,8 +63,46 @@ TEST(DialogSeam, AnAnswerCodeFinishesTheDialogLikeARealRun) {
 }
 
 TEST(DialogSeam, RemovedWhenTheAnswersGo) {
-    { ScopedDialogAnswers answers; EXPECT_TRUE(DialogSeam::hasAnswerer()); }
+    {
+        ScopedDialogAnswers answers;
+        EXPECT_TRUE(DialogSeam::hasAnswerer());
+    }
     EXPECT_FALSE(DialogSeam::hasAnswerer());
 }
 
-}  // namespace
+// A real chooser (no answerer) shows its size and date columns whole once its folder is read.
+TEST(DialogSeam, QtsFileDialogShowsItsSizeAndDateColumnsWhole) {
+    QTemporaryDir dir;
+    QFile big(dir.filePath("a document with a long name.pdf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(1050000));
+    big.close();
+    bool seen = false;
+    QString cut;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* tree = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+        if (!tree)
+            return;
+        const bool listed = tree->model()->rowCount(tree->rootIndex()) > 0;
+        cut.clear();
+        for (const int column : {1, 3})
+            if (tree->header()->sectionSize(column) <
+                static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column))
+                cut += QString::number(column);
+        if ((listed && cut.isEmpty()) || clock.elapsed() > testsupport::kEventDeadlineMs) {
+            seen = listed;
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    DialogSeam::getOpenFileName(nullptr, "打开", dir.path(), "PDF (*.pdf)", nullptr,
+                                QFileDialog::DontUseNativeDialog);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(cut.isEmpty()) << "columns cut: " << cut.toStdString();
+}
+
+} // namespace

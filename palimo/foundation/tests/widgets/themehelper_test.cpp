@@ -3,10 +3,15 @@
 #include "contrast.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,8 +40,10 @@ protected:
 };
 
 TEST_F(ThemeHelperTest, StoredValueSelectsSheetAndIsStoredResolved) {
-    struct Case { QVariant stored; int theme; } cases[] = {
-        {QVariant(), 1}, {0, 1}, {7, 1}, {-2, 1}, {1, 1}, {2, 2}, {3, 1}};
+    struct Case {
+        QVariant stored;
+        int theme;
+    } cases[] = {{QVariant(), 1}, {0, 1}, {7, 1}, {-2, 1}, {1, 1}, {2, 2}, {3, 1}};
     for (const Case& c : cases) {
         ThemeHelper::resetForTest();
         if (c.stored.isValid())
@@ -97,8 +104,7 @@ TEST_F(ThemeHelperTest, AppliedSheetStartsWithBaseRuleAndHasNoPlaceholder) {
         QSettings().setValue(kKey, theme);
         ThemeHelper::setStyleSheet(nullptr);
         const QString sheet = qApp->styleSheet();
-        EXPECT_TRUE(sheet.startsWith(
-            "QWidget {         font: 10pt \"Microsoft YaHei UI\";    }"));
+        EXPECT_TRUE(sheet.startsWith("QWidget {         font: 10pt \"Microsoft YaHei UI\";    }"));
         EXPECT_FALSE(sheet.contains("$PIC_PATH"));
     }
 }
@@ -169,6 +175,41 @@ TEST_F(ThemeHelperTest, TheThemesPaletteIsAppliedAndTheDesktopsIsStillRead) {
               ThemeHelper::themePalette(1).color(QPalette::Base));
 }
 
+// In the dark theme an unchecked check box's frame stands out from the box's ground by 4.5:1, as
+// a text would (the find panel's, the print dialog's, the message box's own).
+TEST_F(ThemeHelperTest, AnUncheckedBoxStandsOutFromItsGroundInTheDarkTheme) {
+    for (const int theme : {2}) {
+        for (const char* name : {"", "msgCheckBox"}) {
+            SCOPED_TRACE(std::to_string(theme) + " " + name);
+            ThemeHelper::resetForTest();
+            QSettings().setValue(kKey, theme);
+            ThemeHelper::setStyleSheet(nullptr);
+            QDialog window;
+            window.resize(200, 60);
+            auto* box = new QCheckBox(QStringLiteral("区分大小写"), &window);
+            box->setObjectName(QLatin1String(name));
+            box->move(20, 20);
+            box->adjustSize();
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QImage picture = window.grab().toImage();
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator =
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            // The ground around the box and the frame's most distinct pixel.
+            const QColor ground = testsupport::commonColour(picture, QRect(0, 0, 200, 15));
+            double best = 0;
+            const QRect area = indicator.translated(box->pos());
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best,
+                                    testsupport::contrastRatio(picture.pixelColor(x, y), ground));
+            EXPECT_GE(best, 4.5);
+        }
+    }
+}
+
 TEST(ThemeNames, LowerCaseNames) {
     EXPECT_EQ(themeToString(1), "light");
     EXPECT_EQ(themeToString(2), "dark");
@@ -176,4 +217,4 @@ TEST(ThemeNames, LowerCaseNames) {
     EXPECT_EQ(themeToString(9), "unknown");
 }
 
-}  // namespace
+} // namespace

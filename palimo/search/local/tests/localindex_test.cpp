@@ -14,18 +14,16 @@ namespace {
 
 using LocalIndexTest = LocalFolderTest;
 
-QVector<LocalSearchHit> hitsOf(const SearchRun& run, const QString& path)
-{
+QVector<LocalSearchHit> hitsOf(const SearchRun& run, const QString& path) {
     for (const LocalSearchResult& r : run.results)
         if (r.path == path)
             return r.hits;
     return {};
 }
 
-TEST_F(LocalIndexTest, TextGappedAndScannedDocumentsWithoutOcr)
-{
-    const QString text = makePdf(path("text.pdf"), 3,
-                                 {{1, "alpha one"}, {2, "beta two"}, {3, "gamma alpha three"}});
+TEST_F(LocalIndexTest, TextGappedAndScannedDocumentsWithoutOcr) {
+    const QString text =
+        makePdf(path("text.pdf"), 3, {{1, "alpha one"}, {2, "beta two"}, {3, "gamma alpha three"}});
     const QString gap = makePdf(path("gap.pdf"), 3, {{1, "first gap page"}, {3, "last gap page"}});
     const QString scan = makeScannedPdf(path("scan.pdf"), 2);
 
@@ -36,7 +34,8 @@ TEST_F(LocalIndexTest, TextGappedAndScannedDocumentsWithoutOcr)
     EXPECT_EQ(t.status, "complete");
     EXPECT_EQ(t.scanFile, 0);
     EXPECT_EQ(t.fileName, text);
-    EXPECT_EQ(t.pages, (std::map<int, QString>{{1, "alpha one"}, {2, "beta two"}, {3, "gamma alpha three"}}));
+    EXPECT_EQ(t.pages, (std::map<int, QString>{
+                           {1, "alpha one"}, {2, "beta two"}, {3, "gamma alpha three"}}));
     const QVector<LocalSearchHit> hits = hitsOf(run, text);
     ASSERT_EQ(hits.size(), 2);
     EXPECT_EQ(hits[0].type, LocalSearchHit::PageText);
@@ -63,8 +62,7 @@ TEST_F(LocalIndexTest, TextGappedAndScannedDocumentsWithoutOcr)
     EXPECT_EQ(again.scanFile, 1);
 }
 
-TEST_F(LocalIndexTest, ScannedDocumentsThroughOcr)
-{
+TEST_F(LocalIndexTest, ScannedDocumentsThroughOcr) {
     ScopedFakeOcr ocr;
     // First met with OCR on: one row per page, the empty texts too, "incomplete" when all empty.
     const QString blank = makeScannedPdf(path("a/blank.pdf"), 2, 10);
@@ -96,15 +94,15 @@ TEST_F(LocalIndexTest, ScannedDocumentsThroughOcr)
     EXPECT_EQ(hits[0].fromScan, 1);
     EXPECT_EQ(hits[1].page, 2);
     // The page pictures are gone; only the helper's result files may stay.
-    const QDir images(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/ocrFile");
+    const QDir images(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                      "/ocrFile");
     EXPECT_TRUE(images.entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
 // A page the OCR program failed on is not kept as read and empty: the entry stays "incomplete"
 // and a later pass reads it. A program slow only because it waits (a busy machine) is waited
 // for: its limit counts the processor time it works.
-TEST_F(LocalIndexTest, PageWhoseOcrFailedIsReadOnALaterPassAndASlowProgramIsWaitedFor)
-{
+TEST_F(LocalIndexTest, PageWhoseOcrFailedIsReadOnALaterPassAndASlowProgramIsWaitedFor) {
     ScopedFakeOcr ocr;
     ocr.setStdout("words of alpha");
     const QString scan = makeScannedPdf(path("a/scan.pdf"), 2, 30);
@@ -145,11 +143,11 @@ TEST_F(LocalIndexTest, PageWhoseOcrFailedIsReadOnALaterPassAndASlowProgramIsWait
 }
 
 // End to end: a picture-only page that carries real text is read by Tesseract and found.
-TEST_F(LocalIndexTest, ScannedPageIsReadByTheRealOcrProgram)
-{
+TEST_F(LocalIndexTest, ScannedPageIsReadByTheRealOcrProgram) {
     ScopedRealOcr realOcr;
     const QString picture = path("scan.png");
-    ASSERT_TRUE(drawScan(QSize(1240, 400), {QStringLiteral("Lantern scanned words")}).save(picture));
+    ASSERT_TRUE(
+        drawScan(QSize(1240, 400), {QStringLiteral("Lantern scanned words")}).save(picture));
     testsupport::PdfFixture f;
     f.addPage(595, 192);
     f.imageFile(0, 0, 595, 192, picture.toStdString());
@@ -163,12 +161,12 @@ TEST_F(LocalIndexTest, ScannedPageIsReadByTheRealOcrProgram)
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].page, 1);
     EXPECT_EQ(hits[0].fromScan, 1);
-    EXPECT_TRUE(hits[0].surroundingText.contains("<H>Lantern</H>")) << hits[0].surroundingText.toStdString();
+    EXPECT_TRUE(hits[0].surroundingText.contains("<H>Lantern</H>"))
+        << hits[0].surroundingText.toStdString();
     EXPECT_EQ(entryOf(scanned).status, "complete");
 }
 
-TEST_F(LocalIndexTest, StoppedTextPassStaysIncompleteAndIsRebuilt)
-{
+TEST_F(LocalIndexTest, StoppedTextPassStaysIncompleteAndIsRebuilt) {
     std::map<int, std::string> texts;
     for (int page = 1; page <= 10; ++page)
         texts[page] = "stopword page " + std::to_string(page);
@@ -199,8 +197,38 @@ TEST_F(LocalIndexTest, StoppedTextPassStaysIncompleteAndIsRebuilt)
     }
 }
 
-TEST_F(LocalIndexTest, KeywordWithAQuoteAndPercentSign)
-{
+TEST_F(LocalIndexTest, APagesLinesJoinWithABlankOnlyWhereTwoWordsMeet) {
+    // One page per case: its two lines and a keyword from the first.
+    struct Case {
+        std::string first, second, keyword, page, snippet;
+    };
+    const std::vector<Case> cases{
+        {"the deep", "learning model", "deep", "the deep learning model",
+         "the <H>deep</H> learning "},
+        {"研究中文", "内容继续", "中文", "研究中文内容继续", "研究<H>中文</H>内容继续"},
+        {"a well-", "known case", "well", "a well-known case", "a <H>well</H>-known cas"},
+        {"see 中文", "word end", "中文", "see 中文word end", "see <H>中文</H>word end"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.page);
+        testsupport::PdfFixture f;
+        f.addPage(300, 300);
+        f.text(20, 40, 10, c.first);
+        f.text(20, 80, 10, c.second);
+        const QString doc = path(QString("lines%1/doc.pdf").arg(i));
+        QDir().mkpath(QFileInfo(doc).path());
+        f.save(doc.toStdString());
+        const SearchRun run = runSearch({QFileInfo(doc).path()}, QString::fromStdString(c.keyword));
+        EXPECT_EQ(entryOf(doc).pages,
+                  (std::map<int, QString>{{1, QString::fromStdString(c.page)}}));
+        const QVector<LocalSearchHit> hits = hitsOf(run, doc);
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(hits[0].surroundingText, QString::fromStdString(c.snippet));
+    }
+}
+
+TEST_F(LocalIndexTest, KeywordWithAQuoteAndPercentSign) {
     const QString doc = makePdf(path("quote.pdf"), 2, {{1, "Mr O'Brien wrote"}, {2, "a 5% rise"}});
     SearchRun run = runSearch({dir.path()}, "O'Brien");
     QVector<LocalSearchHit> hits = hitsOf(run, doc);
@@ -212,8 +240,7 @@ TEST_F(LocalIndexTest, KeywordWithAQuoteAndPercentSign)
     EXPECT_EQ(hits[0].page, 2);
 }
 
-TEST_F(LocalIndexTest, CopyIsFoundThroughTheFirstEntryUntilTheCleanup)
-{
+TEST_F(LocalIndexTest, CopyIsFoundThroughTheFirstEntryUntilTheCleanup) {
     const QString first = makePdf(path("a/first.pdf"), 1, {{1, "shared copy text"}});
     const QString copy = path("b/copy.pdf");
     QDir().mkpath(path("b"));

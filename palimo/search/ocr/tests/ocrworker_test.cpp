@@ -3,6 +3,7 @@
 #include "search/ocr/pdfpagewriter.h"
 #include "search/ocr/savefullocrfiledialog.h"
 
+#include "../../find/tests/findtestsupport.h"
 #include "dialoganswers.h"
 #include "docora.h"
 #include "eventwait.h"
@@ -10,6 +11,7 @@
 #include "foundation/files/engineopen.h"
 #include "ocrtestsupport.h"
 #include "pdffixture.h"
+#include "search/find/contentfinder.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,52 @@ TEST_F(OcrRun, OnePageSkipsBadPositionsAndAnEmptyResultGivesThePictureAlone) {
     EXPECT_EQ(docora_9(opened.document), 1);
     EXPECT_TRUE(pageText(opened.document, 1).trimmed().isEmpty());
     closeEngineOpen(opened);
+}
+
+// The find marks the characters the picture shows where it found them: the recognised line's
+// characters stand 60 px apart at a height of 40 px, wider than the font's advance.
+TEST_F(OcrRun, FindInTheWrittenCopyMarksTheCharactersWhereThePictureShowsThem) {
+    fake.cannedResult(1, "{\"image_hight\": 1000, \"ocr\": [{\"context\": \"本论文研究方法\", "
+                         "\"position\": [100, 100, 420, 40]}]}");
+    ASSERT_TRUE(run(makeDocument(1), output()).success);
+    findtest::StubHost host;
+    ContentFinder finder(&host, nullptr);
+    finder.setFileList({output()});
+    finder.setCurrentPath(output());
+    const auto firstHit = [&](const QString& keyword) {
+        QList<QVariantList> hits;
+        QObject listener;
+        QObject::connect(
+            &finder, &ContentFinder::searchResultSignal, &listener,
+            [&hits](const QVariantList& hit) { hits << hit; }, Qt::BlockingQueuedConnection);
+        QSignalSpy finished(&finder, &ContentFinder::searchFinishSignal);
+        finder.startSearch(keyword, false, true);
+        EXPECT_TRUE(testsupport::waitForSignals(finished));
+        EXPECT_TRUE(testsupport::waitFor([&] { return !finder.isSearching(); }));
+        return hits.value(0);
+    };
+    // The line's left edge gives the picture's scale (page units per picture pixel).
+    const QVariantList line = firstHit(QStringLiteral("本论文研究方法"));
+    ASSERT_EQ(line.size(), 7);
+    const double unitsPerPixel = line.at(3).toDouble() / 100;
+    EXPECT_NEAR(line.at(5).toDouble(), 520 * unitsPerPixel, 20 * unitsPerPixel);
+    const struct {
+        QString keyword;
+        int first; // index of the hit's first character in the line
+    } cases[] = {
+        {QStringLiteral("论文"), 1}, {QStringLiteral("研究"), 3}, {QStringLiteral("方法"), 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword.toStdString());
+        const QVariantList hit = firstHit(c.keyword);
+        ASSERT_EQ(hit.size(), 7);
+        const QString text = QStringLiteral("本论文研究方法");
+        EXPECT_EQ(hit.at(0).toString(),
+                  text.left(c.first) + "<H>" + c.keyword + "</H>" + text.mid(c.first + 2));
+        // Within a quarter of a character of the picture's characters.
+        EXPECT_NEAR(hit.at(3).toDouble(), (100 + 60 * c.first) * unitsPerPixel, 15 * unitsPerPixel);
+        EXPECT_NEAR(hit.at(5).toDouble(), (100 + 60 * (c.first + 2)) * unitsPerPixel,
+                    15 * unitsPerPixel);
+    }
 }
 
 TEST_F(OcrRun, FailuresEndWithoutOutput) {

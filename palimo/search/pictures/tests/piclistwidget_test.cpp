@@ -86,7 +86,8 @@ TEST_F(PiclistWidgetTest, OfdDocumentIsNotServed) {
     EXPECT_TRUE(waiting.isLoadingShown());
     waiting.setDocument(dir.path(), "createImage.xml", dir.filePath("a.ofd"));
     EXPECT_FALSE(waiting.isLoadingShown());
-    EXPECT_EQ(waiting.findChild<QLabel*>("warn_text")->text(), "当前文档为OFD格式，暂不支持一键读图");
+    EXPECT_EQ(waiting.findChild<QLabel*>("warn_text")->text(),
+              "当前文档为OFD格式，暂不支持一键读图");
 }
 
 TEST_F(PiclistWidgetTest, StartBeforeTheResultWaitsThenListsSavedPictures) {
@@ -102,9 +103,8 @@ TEST_F(PiclistWidgetTest, StartBeforeTheResultWaitsThenListsSavedPictures) {
     EXPECT_TRUE(notice().isEmpty());
     EXPECT_EQ(panel->reader()->strip()->count(), 3);
     // Thumbnails are the pictures, fitted into 180 × 120.
-    const QPixmap* thumb = static_cast<PicChildWidget*>(list()->itemWidget(list()->item(0)))
-                               ->imageLabel()
-                               ->pixmap();
+    const QPixmap* thumb =
+        static_cast<PicChildWidget*>(list()->itemWidget(list()->item(0)))->imageLabel()->pixmap();
     ASSERT_TRUE(thumb && !thumb->isNull());
     EXPECT_LE(thumb->width(), 180);
     EXPECT_EQ(thumb->height(), 120);
@@ -126,8 +126,8 @@ TEST_F(PiclistWidgetTest, StartBeforeTheResultWaitsThenListsSavedPictures) {
 TEST_F(PiclistWidgetTest, NoticesWhenThereIsNothingToList) {
     const struct {
         const char* name;
-        const char* xml;      // null: no result file
-        const char* isScan;   // null: no common-data result
+        const char* xml;    // null: no result file
+        const char* isScan; // null: no common-data result
         bool scannedText;
     } cases[] = {
         {"missing result", nullptr, nullptr, true},
@@ -184,6 +184,11 @@ TEST_F(PiclistWidgetTest, ReaderPlacementAndResizeGeometry) {
     EXPECT_EQ(panel->reader()->pos(), QPoint(300 + 150 + 100, 180 + 50));
 
     EXPECT_EQ(button("pbt_nl_close")->pos(), QPoint(275, 10));
+    // The title keeps off the left border, as the attachments panel's does.
+    QLabel* title = panel->findChild<QLabel*>("label_nl_title");
+    EXPECT_EQ(title->x(), 15);
+    EXPECT_EQ(title->y(), 10);
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
     EXPECT_EQ(panel->findChild<QWidget*>("main_widget")->geometry(), QRect(0, 40, 300, 560));
     EXPECT_EQ(button("pushButton_nl_start")->geometry(), QRect(100, 285, 100, 30));
     EXPECT_EQ(panel->findChild<QWidget*>("warnWidget")->geometry(), QRect(0, 200, 300, 180));
