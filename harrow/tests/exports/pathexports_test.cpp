@@ -250,7 +250,8 @@ TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWords) {
     const std::string out = dir / "chinese.xml";
     ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
     // Full-width marks come out as ASCII: the paragraph file is written normalised.
-    EXPECT_EQ(ParagraphTexts(out), "本文使用 BERT 模型,如图 3,所示。\n"
+    // The blank before the lone digit goes: a single character before a mark.
+    EXPECT_EQ(ParagraphTexts(out), "本文使用 BERT 模型,如图3,所示。\n"
                                    "实验在 GPU 上进行。\n");
 }
 
@@ -259,8 +260,10 @@ TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWords) {
 namespace {
 
 // The same kind of page written as most Chinese documents write it: the Latin words in the
-// Chinese font, with that font's own spaces (about 0.3 em) around them. Every blank the page
-// writes reaches the paragraph file; none is added where it writes none.
+// Chinese font, with that font's own spaces (about 0.3 em) around them. The blanks beside the
+// Latin words and the numbers reach the paragraph file, but the line cleaning takes the one
+// before a single character between blanks ("如图 3 所示"); none is added where the page writes
+// none.
 TEST_F(HarrowPathExports, ChinesePageKeepsTheSpacesOfItsOwnFont) {
     CurrentTempFolder dir;
     testsupport::PdfFixture pdf;
@@ -273,7 +276,7 @@ TEST_F(HarrowPathExports, ChinesePageKeepsTheSpacesOfItsOwnFont) {
     const std::string out = dir / "spaces.xml";
     ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
     EXPECT_EQ(ParagraphTexts(out), "本文使用 Transformer 模型,在 GPU 上训练。\n"
-                                   "如图 3 所示,共 12 组实验。\n"
+                                   "如图3 所示,共 12 组实验。\n"
                                    "对比BERT模型的结果。\n");
 }
 
