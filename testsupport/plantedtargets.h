@@ -1,7 +1,7 @@
 // What another local user plants at the name a writer is about to save under, for the tests of
 // every writer: a link to nothing (the writer would create the file it names), a link to an
 // existing file (the writer would empty and fill it), and a FIFO of another user's (the writer
-// would hand that user the content). Plain C++, no Qt.
+// would hand that user the content). Plain C++ and GoogleTest, no Qt.
 //
 //   testsupport::Planted planted(testsupport::Plant::ForeignFifo, target, folder + "/victim");
 //   if (!planted.ready()) GTEST_SKIP() << planted.why();
@@ -15,6 +15,7 @@
 #include "specialfiles.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -40,6 +41,18 @@ inline const char* plantName(Plant plant) {
 
 inline void PrintTo(Plant plant, std::ostream* out) {
     *out << plantName(plant);
+}
+
+// For the writers' tests, one instance per plant, named after it:
+//   INSTANTIATE_TEST_SUITE_P(Plants, Suite, testsupport::everyPlant(),
+//                            testsupport::plantTestName);
+inline ::testing::internal::ParamGenerator<Plant> everyPlant() {
+    static const Plant all[] = {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo};
+    return ::testing::ValuesIn(all);
+}
+
+inline std::string plantTestName(const ::testing::TestParamInfo<Plant>& info) {
+    return plantName(info.param);
 }
 
 constexpr uid_t kOtherUser = 65534;

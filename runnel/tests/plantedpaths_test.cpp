@@ -43,12 +43,8 @@ TEST_P(RunnelPlantedResult, NothingIsWrittenThroughWhatWasPlantedAtTheResultName
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, RunnelPlantedResult,
-                         ::testing::Values(Plant::DanglingLink, Plant::LinkToFile,
-                                           Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, RunnelPlantedResult, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 // DOCORA_TRACE naming what another user made, or a FIFO of the user's own that nobody reads:
 // the trace is not written there, and the run ends as it would without a trace.

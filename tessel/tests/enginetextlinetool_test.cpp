@@ -150,13 +150,8 @@ TEST_P(TextLineToolPlanted, NothingIsWrittenThroughWhatWasPlantedAtTheOutputName
     EXPECT_EQ(Attributes(xml, "Pages/Page", "pageNum"), (std::vector<std::string>{"1", "2"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, TextLineToolPlanted,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, TextLineToolPlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace
 

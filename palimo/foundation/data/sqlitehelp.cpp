@@ -33,6 +33,20 @@ QStringList columnList(const QVector<QString>& columns) {
     return QStringList(columns.begin(), columns.end());
 }
 
+// A row write of kind on table, as it is kept while the library is busy.
+KeptWrite rowWrite(int kind, const QString& table, const QVector<QString>& columns,
+                   const QVector<QVariant>& values, const QString& condition = QString(),
+                   const QVariantList& binds = QVariantList()) {
+    KeptWrite kept;
+    kept.kind = kind;
+    kept.sql = table;
+    kept.columns = columnList(columns);
+    kept.values = QVariantList(values.begin(), values.end());
+    kept.condition = condition;
+    kept.binds = binds;
+    return kept;
+}
+
 QJsonValue jsonOfColumn(const QVariant& value, bool* keep) {
     const QString typeName = QString::fromLatin1(value.typeName());
     *keep = true;
@@ -325,11 +339,7 @@ bool SqliteHelp::insert(const QString& table, const QVector<QString>& columns,
                         const QVector<QVariant>& values) {
     if (!usable())
         return false;
-    KeptWrite kept;
-    kept.kind = KeptWrite::Insert;
-    kept.sql = table;
-    kept.columns = columnList(columns);
-    kept.values = QVariantList(values.begin(), values.end());
+    const KeptWrite kept = rowWrite(KeptWrite::Insert, table, columns, values);
     if (deferred(kept))
         return true;
     QStringList placeholders;
@@ -347,13 +357,7 @@ bool SqliteHelp::update(const QString& table, const QVector<QString>& columns,
                         const QVariantList& binds) {
     if (!usable())
         return false;
-    KeptWrite kept;
-    kept.kind = KeptWrite::Update;
-    kept.sql = table;
-    kept.columns = columnList(columns);
-    kept.values = QVariantList(values.begin(), values.end());
-    kept.condition = condition;
-    kept.binds = binds;
+    const KeptWrite kept = rowWrite(KeptWrite::Update, table, columns, values, condition, binds);
     if (deferred(kept))
         return true;
     QStringList pairs;
@@ -371,13 +375,8 @@ bool SqliteHelp::insertOrUpdate(const QString& table, const QVector<QString>& co
     if (!usable())
         return false;
     // Whole, so that whether the row exists is asked when the write runs.
-    KeptWrite kept;
-    kept.kind = KeptWrite::InsertOrUpdate;
-    kept.sql = table;
-    kept.columns = columnList(columns);
-    kept.values = QVariantList(values.begin(), values.end());
-    kept.condition = condition;
-    kept.binds = binds;
+    const KeptWrite kept =
+        rowWrite(KeptWrite::InsertOrUpdate, table, columns, values, condition, binds);
     if (deferred(kept))
         return true;
     QSqlQuery probe(m_db);

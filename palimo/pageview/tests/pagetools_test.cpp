@@ -838,12 +838,7 @@ TEST_P(PageTextSaveAs, NothingIsWrittenThroughWhatWasPlantedAtTheProposedName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, PageTextSaveAs,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, PageTextSaveAs, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace

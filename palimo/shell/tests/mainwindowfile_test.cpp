@@ -225,13 +225,8 @@ TEST_P(MainWindowTextSavePlanted, NothingIsWrittenThroughWhatWasPlanted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, MainWindowTextSavePlanted,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, MainWindowTextSavePlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 // A picture page the OCR program fails on: the text file keeps the other pages and the toast
 // names the page instead of "保存成功。".

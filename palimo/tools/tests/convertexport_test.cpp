@@ -383,12 +383,7 @@ TEST_P(ConvertExportPlanted, NothingIsWrittenThroughWhatWasPlanted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, ConvertExportPlanted,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, ConvertExportPlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace

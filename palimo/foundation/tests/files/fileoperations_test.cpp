@@ -252,12 +252,7 @@ TEST_P(SaveFileWholePlanted, NothingIsWrittenThroughWhatWasPlanted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, SaveFileWholePlanted,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, SaveFileWholePlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace

@@ -138,12 +138,7 @@ TEST_P(PdfPageWriterPlanted, NothingIsWrittenThroughWhatWasPlanted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, PdfPageWriterPlanted,
-                         ::testing::Values(testsupport::Plant::DanglingLink,
-                                           testsupport::Plant::LinkToFile,
-                                           testsupport::Plant::ForeignFifo),
-                         [](const ::testing::TestParamInfo<testsupport::Plant>& info) {
-                             return std::string(testsupport::plantName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Plants, PdfPageWriterPlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace
