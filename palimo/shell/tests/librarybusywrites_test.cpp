@@ -107,18 +107,7 @@ TEST_F(LibraryBusyWrites,
     startWindow();
     ASSERT_TRUE(window->publicDatabase()->isBusy());
 
-    QSignalSpy recent(window->publicDatabase(), &PublicDatabase::recentFilesChanged);
-    PageRender* view = open(pdf);
-    ASSERT_NE(view, nullptr);
-    // The recent entry is written a moment after the opening.
-    ASSERT_TRUE(testsupport::waitForSignals(recent));
-    view->gotoPage(4, -1, -1, 0, false);
-    ASSERT_TRUE(testsupport::waitFor([&] { return view->currentPage() == 4; }));
-    QTabBar* tabs = window->titleBar()->tabBar();
-    QWidget* close = tabs->tabButton(1, QTabBar::RightSide);
-    ASSERT_NE(close, nullptr);
-    QTest::mouseClick(close, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(readToPageFourAndClose(pdf));
     EXPECT_TRUE(window->publicDatabase()->isBusy());
 
     QSignalSpy available(window->publicDatabase(), &PublicDatabase::available);
