@@ -187,6 +187,6 @@ void copyPath(const QString& sourceFolder, const QString& targetFolder) {
             QFile::remove(target);
         const bool copied = QFile::copy(sourceFolder + sep + name, target);
         qCWarning(commonLogCategory).noquote()
-            << QString("Copy TranslateCommonn %1 %2").arg(target).arg(copied ? 1 : 0);
+            << QString("Copy TranslateCommonn %1 %2").arg(target, QString::number(copied ? 1 : 0));
     }
 }

@@ -210,13 +210,11 @@ bool Translate::transferReply2JsonObj(QNetworkReply* reply, QJsonObject& object)
         ++m_networkFailures;
         message = QStringLiteral("Network::%1 failed with replyErrorString:%2; with "
                                  "QNetworkReply::NetworkError:%3!")
-                      .arg(address, reply->errorString())
-                      .arg(int(reply->error()));
+                      .arg(address, reply->errorString(), QString::number(int(reply->error())));
     } else if (status != 200) {
         ++m_networkFailures;
         message = QStringLiteral("Reply::%1 failed with QNetworkRequest::HttpStatusCodeAttribute:%2!")
-                      .arg(address)
-                      .arg(status);
+                      .arg(address, QString::number(status));
     } else {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -230,8 +228,7 @@ bool Translate::transferReply2JsonObj(QNetworkReply* reply, QJsonObject& object)
             ++m_replyFailures;
             message =
                 QStringLiteral("Reply::%1 failed with QNetworkRequest::HttpStatusCodeAttribute:%2!")
-                    .arg(address)
-                    .arg(200);
+                    .arg(address, QStringLiteral("200"));
         } else {
             object = document.object();
             return true;

@@ -9,7 +9,7 @@ DownloadTask::DownloadTask(const QString& url, const QString& rawHeaderJson,
       m_resultCallback(resultCallback) {}
 
 QString DownloadTask::temporaryPath() const {
-    return QStringLiteral("%1_%2.tmp").arg(m_targetPath).arg(quintptr(this));
+    return QStringLiteral("%1_%2.tmp").arg(m_targetPath, QString::number(quintptr(this)));
 }
 
 void DownloadTask::cancel() {

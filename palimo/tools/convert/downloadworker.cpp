@@ -28,9 +28,8 @@ QString DownloadWorker::uniqueTargetPath(const QString& targetPath) {
         if (QFile::remove(candidate))
             return candidate;
         candidate = QStringLiteral("%1/%2_%3.%4")
-                        .arg(target.absolutePath(), target.completeBaseName())
-                        .arg(counter)
-                        .arg(target.suffix());
+                        .arg(target.absolutePath(), target.completeBaseName(),
+                             QString::number(counter), target.suffix());
     }
     return candidate;
 }

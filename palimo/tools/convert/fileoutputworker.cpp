@@ -93,7 +93,7 @@ bool FileOutputWorker::savePageImage(int page) {
     const QImage picture =
         QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
     docora_365(0, pixels);
-    const QString path = QStringLiteral("%1/%2_page_%3.jpg").arg(m_outputPath, m_baseName).arg(page);
+    const QString path = QStringLiteral("%1/%2_page_%3.jpg").arg(m_outputPath, m_baseName, QString::number(page));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG", kJpegQuality) &&

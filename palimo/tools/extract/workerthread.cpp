@@ -80,9 +80,9 @@ void WorkerThread::run() {
             break;
         const QString output = m_oneFile ? m_outputPath
                                          : m_outputPath + QStringLiteral("/提取自_%1_%2.%3")
-                                                              .arg(source.completeBaseName())
-                                                              .arg(i)
-                                                              .arg(fileSuffix);
+                                                              .arg(source.completeBaseName(),
+                                                                   QString::number(i),
+                                                                   fileSuffix);
         SavePagesRequest request;
         request.source = m_sourcePath;
         request.sourceSuffix = "." + suffix;

@@ -231,7 +231,8 @@ TEST_F(ConvertExport, APictureThatCannotBeWrittenOutLeavesItsPageEmptyAndTheExpo
 }
 
 TEST_F(ConvertExport, PictureExportSavesNamedJpegsAndFreesEveryRender) {
-    const QString input = textDocument(3, "My.Paper.pdf");
+    // The name's "%1" stays a part of it.
+    const QString input = textDocument(3, "My%1.Paper.pdf");
     EngineTrace trace(path("trace.txt"));
     const TaskEnd end = run(TaskCommon::PDF2Image, input, path("pics/x.jpg"), "3,1");
     EXPECT_EQ(end.msg, "任务完成");
@@ -239,8 +240,8 @@ TEST_F(ConvertExport, PictureExportSavesNamedJpegsAndFreesEveryRender) {
     // The output path with a suffix becomes a folder of that name.
     const QDir pics(path("pics/x.jpg"));
     EXPECT_EQ(pics.entryList(QDir::Files, QDir::Name),
-              (QStringList{"My_page_1.jpg", "My_page_3.jpg"}));
-    QImageReader reader(pics.filePath("My_page_3.jpg"));
+              (QStringList{"My%1_page_1.jpg", "My%1_page_3.jpg"}));
+    QImageReader reader(pics.filePath("My%1_page_3.jpg"));
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_GT(reader.size().width(), 0);
 

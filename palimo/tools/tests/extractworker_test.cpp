@@ -70,6 +70,13 @@ TEST_F(ExtractWorker, PerPageFilesAreNumberedByPositionWithTheSourceSuffixInTheR
     EXPECT_TRUE(z.success);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Z/提取自_book_1.zek")));
     EXPECT_TRUE(trace.lines(278).last().contains("\".zq\""));
+
+    // A name holding what looks like a place marker keeps it, and the number goes in its place.
+    const QString marked = dir.filePath("x%2y%1.pdf");
+    QFile::copy(paper, marked);
+    EXPECT_TRUE(run(false, marked, {2, 4}, dir.filePath("M")).success);
+    EXPECT_EQ(QDir(dir.filePath("M")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"提取自_x%2y%1_1.pdf", "提取自_x%2y%1_2.pdf"}));
 }
 
 TEST_F(ExtractWorker, OneFileRunIsOneSaveOfTheWholeList) {

@@ -31,7 +31,7 @@ QString freeSavePath(const QString& target) {
     const QDir folder = info.absoluteDir();
     QString candidate = folder.filePath(base + '.' + suffix);
     for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = folder.filePath(QStringLiteral("%1(%2).%3").arg(base).arg(n).arg(suffix));
+        candidate = folder.filePath(QStringLiteral("%1(%2).%3").arg(base, QString::number(n), suffix));
     return candidate;
 }
 } // namespace
