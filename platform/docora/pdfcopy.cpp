@@ -6,13 +6,10 @@
 #include "utf.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace docora {
@@ -241,35 +238,52 @@ void setOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries)
     });
 }
 
+namespace {
+
+// The engine's output into a save: written as it comes, its position counted for the
+// cross-reference table (nothing the engine writes here seeks back).
+struct SaveSink {
+    savetarget::Save* save;
+    int64_t written;
+};
+
+void sinkWrite(fz_context* ctx, void* state, const void* data, size_t size)
+{
+    auto* sink = static_cast<SaveSink*>(state);
+    if (!sink->save->write(data, size))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write: %s", std::strerror(errno));
+    sink->written += int64_t(size);
+}
+
+int64_t sinkTell(fz_context*, void* state)
+{
+    return static_cast<SaveSink*>(state)->written;
+}
+
+} // namespace
+
 void savePdfAtomically(pdf_document* dest, const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    std::string partial;
-    for (int attempt = 0;; ++attempt) {
-        partial = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            break;
+    savetarget::Save save;
+    if (!save.open(path))
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    SaveSink sink{&save, 0};
+    muCall([&](fz_context* c) {
+        fz_output* out = fz_new_output(c, 64 * 1024, &sink, sinkWrite, nullptr, nullptr);
+        out->tell = sinkTell;
+        fz_try(c)
+        {
+            pdf_write_options options = pdf_default_write_options;
+            options.do_garbage = 1;
+            options.do_compress = 1;
+            pdf_write_document(c, dest, out, &options);
+            fz_close_output(c, out);
         }
-        if (errno != EEXIST || attempt > 100)
-            throw std::runtime_error("cannot create " + partial + ": " + std::strerror(errno));
-    }
-    try {
-        pdf_write_options options = pdf_default_write_options;
-        options.do_garbage = 1;
-        options.do_compress = 1;
-        muCall([&](fz_context* c) { pdf_save_document(c, dest, partial.c_str(), &options); });
-    } catch (...) {
-        std::remove(partial.c_str());
-        throw;
-    }
-    // Renamed over a file, written into a FIFO or device, refused for anything else.
-    if (!savetarget::placeStaged(partial, path)) {
-        int error = errno;
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
-    }
+        fz_always(c) fz_drop_output(c, out);
+        fz_catch(c) fz_rethrow(c);
+    });
+    if (!save.commit())
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
 std::string baseNameOf(const std::string& path)

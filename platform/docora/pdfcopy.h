@@ -60,8 +60,9 @@ std::vector<OutlineEntry> carriedOutline(const std::vector<OutlineEntry>& outlin
 // gets no destination. Every level shows open.
 void setOutline(pdf_document* dest, const std::vector<OutlineEntry>& entries);
 
-// Writes dest to utf8Path through a fresh file beside it that replaces the target only once it
-// is complete, so a failure leaves an earlier file of that name untouched and no partial file.
+// Writes dest to utf8Path through an unnamed file in its folder that replaces the target only
+// once it is complete, so a failure or a kill leaves an earlier file of that name untouched and
+// no partial file.
 // A FIFO or character device at the path is written into instead, and a folder, socket or the
 // like is refused (see savetarget.h). Throws on failure.
 void savePdfAtomically(pdf_document* dest, const std::string& utf8Path);

@@ -4,12 +4,11 @@
 #include "annotations/xml/notexml.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/files/safepaths.h"
 #include "pageview/view/pagerender.h"
 
 #include <docora.h>
-#include <savetarget.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -63,24 +62,21 @@ bool saveAsPdfWithNotes(const QString& documentPath, const QString& notePath,
     return written != 0;
 }
 
-// A copy of the document in its own format with the notes stored in it. The copy is made
-// beside the target and renamed over it only once the notes are in, so a target that is the
-// document itself never loses it and a failure leaves the target as it was.
+// A copy of the document in its own format with the notes stored in it. The notes go into a
+// scratch copy in the private cache first, and only the finished copy is saved at the target
+// (saveFileCopyWhole), so a target that is the document itself never loses it, a failure leaves
+// the target as it was, and nothing is staged beside the target.
 bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject*>& objects,
                        const QString& target) {
-    const QFileInfo info(target);
-    QTemporaryFile copy(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
-    QFile source(documentPath);
-    if (!copy.open() || !source.open(QIODevice::ReadOnly))
+    const QString cache = zekCacheDir();
+    if (cache.isEmpty())
         return false;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
-            return false;
-    }
-    if (!copy.flush())
+    QTemporaryFile copy(cache + QStringLiteral("/notes-copy-XXXXXX"));
+    if (!copy.open())
         return false;
     copy.close();
+    if (!saveFileCopyWhole(documentPath, copy.fileName()))
+        return false;
 
     int length = 0;
     char* xml = writeNotesXml(objects, &length);
@@ -88,16 +84,9 @@ bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject
         std::free(xml);
         return false;
     }
-    const int stored = docora_74(copy.fileName().toUtf8().constData(), xml, length);
+    const int stored = docora_74(QFile::encodeName(copy.fileName()).constData(), xml, length);
     std::free(xml);
-    if (!stored)
-        return false;
-    // Renamed over a file; a FIFO or device is written into, a folder refuses.
-    if (!savetarget::placeStaged(QFile::encodeName(copy.fileName()).toStdString(),
-                                 QFile::encodeName(target).toStdString()))
-        return false;
-    copy.setAutoRemove(false);
-    return true;
+    return stored && saveFileCopyWhole(copy.fileName(), target);
 }
 
 } // namespace

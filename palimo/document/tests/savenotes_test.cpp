@@ -183,6 +183,13 @@ TEST_F(SaveNotesTest, CopiesInTheDocumentsFormatReplaceOnlyWhenTheNotesAreIn) {
     // Onto the document itself: the document is kept and carries the notes.
     ASSERT_TRUE(w->saveNoteXml(source, false));
     EXPECT_TRUE(storedNotes(source).contains("id=\"mark-1\""));
+
+    // The longest name a folder allows, new and then replaced.
+    const QString longest = dir.filePath(QString(251, QLatin1Char('n')) + ".zek");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(w->saveNoteXml(longest, false)) << round;
+        EXPECT_TRUE(storedNotes(longest).contains("id=\"mark-1\""));
+    }
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
 }
 

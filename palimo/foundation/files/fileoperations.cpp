@@ -139,20 +139,34 @@ bool copyFileToPath(const QString& source, QString target, bool overwrite) {
         return QFile::copy(source, target);
     // What is there is replaced whole, never removed first: a FIFO or device is written into, a
     // folder refuses (saveFileWhole's rules), and a failed copy keeps the old file.
+    return saveFileCopyWhole(source, target);
+}
+
+bool saveFileCopyWhole(const QString& source, const QString& target, QString* error) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取") + QDir::toNativeSeparators(source);
         return false;
+    }
     const auto fill = [&](int fd) {
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
-            if (chunk.isEmpty() ||
-                !savetarget::writeAll(fd, chunk.constData(), size_t(chunk.size())))
+            if (chunk.isEmpty()) {
+                errno = EIO;
+                return false;
+            }
+            if (!savetarget::writeAll(fd, chunk.constData(), size_t(chunk.size())))
                 return false;
         }
         return true;
     };
     int code = 0;
-    return writeWhole(target, fill, &code);
+    if (writeWhole(target, fill, &code))
+        return true;
+    if (error)
+        *error = saveErrorText(code);
+    return false;
 }
 
 bool copyFileAndTouch(const QString& source, const QString& target) {

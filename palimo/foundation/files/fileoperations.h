@@ -27,6 +27,9 @@ QString readTextFile(const QString& path);
 // link is replaced itself, never written through. Every file the program writes whole goes
 // through here or through savetarget::Save.
 bool saveFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The content of the file source saved at target by saveFileWhole's rules, read and written in
+// pieces; *error as there (or that source cannot be read).
+bool saveFileCopyWhole(const QString& source, const QString& target, QString* error = nullptr);
 // Why a save failed, in words for the user, from the errno it failed with.
 QString saveErrorText(int code);
 

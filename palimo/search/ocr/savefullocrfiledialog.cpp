@@ -1,6 +1,7 @@
 #include "search/ocr/savefullocrfiledialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileoperations.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -11,33 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
-#include <savetarget.h>
-
-#include <cstdio>
-#include <sys/stat.h>
-
-namespace {
-
-// The mode a file the user makes gets: 0666 less the umask. Read from the process status, so
-// the umask is never changed, not even for a moment while other threads create files.
-mode_t newFileMode() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0666 & ~mode_t(mask);
-            }
-        }
-    }
-    return 0644;
-}
-
-} // namespace
 
 saveFullOcrFileDialog::saveFullOcrFileDialog(const QString& outputPath, const QString& fileName,
                                              QWidget* parent)
@@ -100,46 +75,25 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
     const QFileInfo info(chosen);
     const QDir folder = info.absoluteDir();
 
-    // Stage a copy of the result beside the target.
-    QFile source(m_outputPath);
-    QTemporaryFile staged(
-        folder.filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-    // The staged file is made private; the saved document is the user's like any other they
-    // save, so it gets their usual mode (over an existing file, placeStaged keeps that one's).
-    bool copied = source.open(QIODevice::ReadOnly) && staged.open() &&
-                  ::fchmod(staged.handle(), newFileMode()) == 0;
-    while (copied && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        copied = !chunk.isEmpty() && staged.write(chunk) == chunk.size();
-    }
-    copied = copied && staged.flush();
-
+    // Saved whole like every document the user saves: a new file gets their usual mode, an
+    // existing one is replaced in one step and keeps its own (a FIFO or device is written into);
+    // what cannot be replaced, a folder or socket, fails and the result goes beside it.
     QString target = info.absoluteFilePath();
-    bool moved = false;
-    if (copied) {
-        staged.close();
-        // Replaces an existing file in one step (a FIFO or device is written into); it fails
-        // for what cannot be replaced, a folder or socket.
-        const std::string stagedName = QFile::encodeName(staged.fileName()).toStdString();
-        moved = savetarget::placeStaged(stagedName, QFile::encodeName(target).toStdString());
-        if (!moved && QFileInfo::exists(target)) {
-            const QString suffix = info.suffix();
-            for (int n = 1; !moved && n < 10000; ++n) {
-                target = folder.filePath(
-                    QStringLiteral("%1_%2").arg(info.completeBaseName(), QString::number(n)) +
-                    (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
-                if (!QFileInfo::exists(target))
-                    moved = savetarget::placeStaged(stagedName,
-                                                    QFile::encodeName(target).toStdString());
-            }
+    bool moved = saveFileCopyWhole(m_outputPath, target);
+    if (!moved && QFileInfo::exists(target)) {
+        const QString suffix = info.suffix();
+        for (int n = 1; !moved && n < 10000; ++n) {
+            target = folder.filePath(
+                QStringLiteral("%1_%2").arg(info.completeBaseName(), QString::number(n)) +
+                (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+            if (!QFileInfo::exists(target))
+                moved = saveFileCopyWhole(m_outputPath, target);
         }
     }
     if (!moved) {
         qWarning().noquote() << QStringLiteral("保存文件失败：") + target;
-        return false; // the staged copy goes with its QTemporaryFile
+        return false;
     }
-    staged.setAutoRemove(false);
-    source.close();
     QFile::remove(m_outputPath);
     m_savedPath = target;
     return true;

@@ -219,6 +219,29 @@ TEST_F(DocoraSave, FailuresAndStopsLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_EQ(readFile(target), "earlier");
 }
 
+// A name as long as a folder allows (255 bytes) is saved and saved over like any other, and a
+// save leaves nothing beside it.
+TEST_F(DocoraSave, TheLongestNameIsSavedWithNothingBesideIt)
+{
+    const std::string folder = tempPath("长名");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string target = folder + "/" + std::string(251, 'n') + ".pdf";
+    ASSERT_NE(saveRange(source, "2", target), 0);
+    EXPECT_EQ(pageTexts(target), (std::vector<std::string>{"P2 src"}));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_NE(saveRange(source, "4-5", target), 0);
+    EXPECT_EQ(pageTexts(target), (std::vector<std::string>{"P4 src", "P5 src"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u); // a replaced file keeps its mode
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{target.substr(folder.size() + 1)});
+    std::filesystem::remove_all(folder);
+}
+
 // A save to a FIFO gives its reader the whole PDF and leaves the FIFO; one to a folder fails and
 // leaves the folder as it was, with nothing beside it.
 TEST_F(DocoraSave, AFifoIsWrittenIntoAndAFolderIsLeftAlone)

@@ -158,16 +158,27 @@ TEST_F(SaveOcrResult, TheNextFreeNumberKeepsAPercentInTheName) {
     EXPECT_EQ(read(path(QStringLiteral("r%2_1.pdf"))), QByteArray("result bytes"));
 }
 
-TEST_F(SaveOcrResult, FailedMoveKeepsBothFiles) {
-    // A name so long that the staged copy beside it cannot be made.
-    const QString chosen = path(QString(245, QLatin1Char('n')) + QStringLiteral(".pdf"));
-    write(chosen, "old");
+// The longest name a folder allows replaces the file there, with nothing staged beside it.
+TEST_F(SaveOcrResult, TheLongestNameIsSavedOverTheOldFile) {
+    const QString name = QString(251, QLatin1Char('n')) + QStringLiteral(".pdf");
+    write(path(name), "old");
     saveFullOcrFileDialog d(result(), QString());
-    answers.push(chosen);
+    answers.push(path(name));
+    button(d, QStringLiteral("保存"))->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(read(path(name)), QByteArray("result bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+TEST_F(SaveOcrResult, AFailedSaveKeepsTheResult) {
+    // The chosen folder went away while the dialog was open.
+    saveFullOcrFileDialog d(result(), QString());
+    answers.push(path(QStringLiteral("gone/r.pdf")));
     button(d, QStringLiteral("保存"))->click();
     EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(read(chosen), QByteArray("old"));
     EXPECT_EQ(read(result()), QByteArray("result bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("tmp-result.pdf")});
 }
 
 TEST_F(SaveOcrResult, CancelAndTheCloseButtonDeleteTheResult) {
