@@ -144,8 +144,13 @@ void MainWindow::saveWithNote() {
     const QString name =
         DialogSeam::getSaveFileName(this, QStringLiteral("保存带笔记文件"), lastDirectory(),
                                     QStringLiteral("可用文件类型(*.pdf)"));
-    if (!name.isEmpty())
-        document->saveNoteXml(name, false);
+    if (name.isEmpty())
+        return;
+    // Without a note file or with a target that cannot be written nothing is saved: say so.
+    if (document->saveNoteXml(name, false))
+        Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+    else
+        Toast::instance().showTip(2, QStringLiteral("保存失败。"));
 }
 
 void MainWindow::saveNotes() {

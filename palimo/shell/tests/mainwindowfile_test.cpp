@@ -255,14 +255,18 @@ TEST_F(MainWindowFile, TextSaveWithAnUnrecognisedPictureNamesThePage) {
     EXPECT_EQ(ocr.calls().size(), 1);
 }
 
-TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfName) {
+// A save that writes nothing says so.
+TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfNameAndSaysWhenNothingIsSaved) {
     open(makePdf("noted.pdf", 1));
     ScopedDialogAnswers answers;
-    EXPECT_TRUE(actions().saveWithNoteAct->isEnabled());
-    actions().saveWithNoteAct->trigger();
+    const QString target = dir.filePath("gone/noted-with-notes.pdf"); // the folder went away
+    answers.push(target);
+    actions().saveWithNoteAct->trigger(); // no button shows it
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests()[0].title, "保存带笔记文件");
     EXPECT_EQ(answers.requests()[0].filter, "可用文件类型(*.pdf)");
+    EXPECT_EQ(toastText(), "保存失败。");
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
@@ -277,10 +281,11 @@ TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     ScopedDialogAnswers answers;
     const QString target = dir.filePath("with-notes.pdf");
     answers.push(target);
-    actions().saveWithNoteAct->trigger();
+    actions().saveWithNoteAct->trigger(); // no button shows it
     const QByteArray saved = contents(target);
     EXPECT_TRUE(saved.startsWith("%PDF"));
     EXPECT_TRUE(saved.contains("docora-notes.xml"));
+    EXPECT_EQ(toastText(), "保存成功。");
 }
 
 // The note list's export menu in the real window: the note file alone, then the notes merged
