@@ -107,7 +107,11 @@ void MainWindow::saveAs() {
     bool saved = false;
     QString why;
     QStringList unrecognised;
-    if (selected.contains(QStringLiteral("*.txt"))) {
+    // A name typed with ".txt" under the document's own filter asks for the text as well: a
+    // copy of the document under that name would hold no text a text reader can show.
+    const bool typedText = target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) &&
+                           suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0;
+    if (selected.contains(QStringLiteral("*.txt")) || typedText) {
         // The chooser keeps the proposed "<name>.pdf" when only the filter changes: the text
         // goes to "<name>.txt", never over the document (or any file) of the other kind.
         const QString documentSuffix = QLatin1Char('.') + suffix;

@@ -185,6 +185,18 @@ TEST_F(MainWindowFile, TextSaveAsRunsItsDialogAndWritesTheText) {
     EXPECT_EQ(contents(path), document);
     EXPECT_TRUE(contents(dir.filePath("paper.txt")).contains("Page 2 of the paper"));
 
+    // A name typed with ".txt" while the document's own filter stays selected gets the text.
+    const QString typed = dir.filePath("typed.txt");
+    answers.push(QStringList{typed, "PDF 文件(*.pdf)"});
+    answers.push([](const ModalRequest& r) {
+        r.dialog->exec();
+        return QVariant();
+    });
+    actions().saveAsAct->trigger();
+    EXPECT_EQ(toastText(), "保存成功。");
+    EXPECT_TRUE(contents(typed).contains("Page 1 of the paper"))
+        << contents(typed).left(40).toStdString();
+
     // A dialog closed with "accepted" before its export began has saved nothing, and says so.
     const QString never = dir.filePath("never.txt");
     answers.push(QStringList{never, "TXT 文件(*.txt)"});
