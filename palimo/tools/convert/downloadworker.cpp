@@ -36,7 +36,8 @@ QString DownloadWorker::uniqueTargetPath(const QString& targetPath) {
 
 void DownloadWorker::start() {
     QFile::remove(m_tempFile.fileName());
-    if (!m_tempFile.open(QIODevice::WriteOnly)) {
+    // Created new, never opened through a link someone put at the name since.
+    if (!m_tempFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         emit finished(false, QStringLiteral("无法创建临时文件"), QString());
         return;
     }
