@@ -47,12 +47,30 @@ inline QColor commonColour(const QImage& image, QRect area = QRect()) {
     return QColor::fromRgb(best);
 }
 
+// The greatest contrast a pixel inside area has against ground (the whole image when area is
+// null): how far a glyph, a frame or a handle drawn there stands out from what lies around it.
+inline double standOut(const QImage& image, QRect area, const QColor& ground) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    area = area.isNull() ? rgb.rect() : area & rgb.rect();
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(QColor::fromRgb(rgb.pixel(x, y)), ground));
+    return best;
+}
+
+// Which ground a drawn text is measured against: the colour most of its pixels cover, or, for a
+// ground that changes under the text (a control's gradient), the colour it covers that comes
+// closest to the text, where the ground is least kind to it.
+enum class TextGround { Common, Closest };
+
 // The contrast of the text a widget drew: withText and withoutText are grabs of the same widget
-// (same size) with and without its text, so the pixels that differ are the text's. The
-// background is the colour most of those pixels have without the text; the text's colour is
-// the drawn pixel farthest from it (a glyph's core, not its smoothed edge). 0 when nothing was
-// drawn, so an invisible text fails any bound.
-inline double drawnTextContrast(const QImage& withText, const QImage& withoutText) {
+// (same size) with and without its text, so the pixels that differ are the text's. The text's
+// colour is the drawn pixel farthest from the colour most of those pixels cover (a glyph's core,
+// not its smoothed edge); the ground is chosen by ground. 0 when nothing was drawn, so an
+// invisible text fails any bound.
+inline double drawnTextContrast(const QImage& withText, const QImage& withoutText,
+                                TextGround ground = TextGround::Common) {
     const QImage a = withText.convertToFormat(QImage::Format_RGB32);
     const QImage b = withoutText.convertToFormat(QImage::Format_RGB32);
     if (a.size() != b.size())
@@ -74,23 +92,27 @@ inline double drawnTextContrast(const QImage& withText, const QImage& withoutTex
             most = it.value();
             background = it.key();
         }
-    double best = 1;
-    for (QRgb pixel : drawn)
-        best = std::max(best, contrastRatio(QColor::fromRgb(pixel), QColor::fromRgb(background)));
-    return best;
+    QColor text = QColor::fromRgb(background);
+    double farthest = 1;
+    for (QRgb pixel : drawn) {
+        const double ratio = contrastRatio(QColor::fromRgb(pixel), QColor::fromRgb(background));
+        if (ratio > farthest) {
+            farthest = ratio;
+            text = QColor::fromRgb(pixel);
+        }
+    }
+    if (ground == TextGround::Common)
+        return farthest;
+    double worst = farthest;
+    for (auto it = under.cbegin(); it != under.cend(); ++it)
+        worst = std::min(worst, contrastRatio(text, QColor::fromRgb(it.key())));
+    return worst;
 }
 
 // The contrast of text inside area of a picture where nothing else is drawn: the ground is the
 // area's common colour, the text's colour the pixel that stands out most from it.
 inline double regionTextContrast(const QImage& image, QRect area = QRect()) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    area = area.isNull() ? rgb.rect() : area & rgb.rect();
-    const QColor background = commonColour(rgb, area);
-    double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrastRatio(QColor::fromRgb(rgb.pixel(x, y)), background));
-    return best;
+    return standOut(image, area, commonColour(image, area));
 }
 
 // How many pixels inside area stand out from the area's common colour by at least minRatio: the

@@ -2,7 +2,10 @@
 // appearance choice, then back to the document): the texts of the find panel, the note list,
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
-// the start page (a web page) follows the switch without being loaded again.
+// the start page (a web page) follows the switch without being loaded again. The close
+// buttons' × (the word pop-up's, the print dialog's) and the unchecked boxes' frames stand out
+// as a text would, the 最近 page's search placeholder too, and the 服务 tab's scroll bar shows
+// its handle on a groove of the theme's own.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -13,9 +16,11 @@
 #include "annotations/notelist/notelistwidget.h"
 #include "foundation/widgets/themehelper.h"
 #include "home/hometab.h"
+#include "home/recentform.h"
 #include "home/startform.h"
 #include "print/printerseam.h"
 #include "print/tests/printfixture.h"
+#include "readingaids/popup/pinabletranslateform.h"
 #include "saribbonbar.h"
 #include "search/find/contentfinder.h"
 #include "search/find/searchdialog.h"
@@ -27,6 +32,7 @@
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -36,6 +42,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <functional>
@@ -48,12 +56,16 @@ using testsupport::inkPixels;
 constexpr double kTextContrast = 4.5;
 // A picture stands out from its ground where this many of its pixels do by 3:1 or more.
 constexpr int kPictureInk = 12;
+// A control's parts (a scroll bar's handle on its groove) stand apart by this much.
+constexpr double kPartContrast = 3.0;
 
-// One text to measure: show(true) puts it on its widget, show(false) takes it away.
+// One text to measure: show(true) puts it on its widget, show(false) takes it away. ground says
+// what it is measured against (a combo box draws its text on a gradient).
 struct Surface {
     QString name;
     QWidget* widget;
     std::function<void(bool)> show;
+    testsupport::TextGround ground = testsupport::TextGround::Common;
 };
 
 Surface textOf(const QString& name, QLineEdit* edit, const QString& text) {
@@ -67,16 +79,20 @@ Surface textOf(const QString& name, QLabel* label) {
     const QString text = label->text();
     return {name, label, [label, text](bool on) { label->setText(on ? text : QString()); }};
 }
-// A combo box's shown entry, or its placeholder when it has none.
+// A combo box's shown entry, or its placeholder when it has none, against the lightest and the
+// darkest of the box's gradient alike.
 Surface textOf(const QString& name, QComboBox* combo) {
     if (combo->currentIndex() < 0) {
         const QString placeholder = combo->placeholderText();
-        return {name, combo, [combo, placeholder](bool on) {
+        return {name, combo,
+                [combo, placeholder](bool on) {
                     combo->setPlaceholderText(on ? placeholder : QString());
-                }};
+                },
+                testsupport::TextGround::Closest};
     }
     const int index = combo->currentIndex();
-    return {name, combo, [combo, index](bool on) { combo->setCurrentIndex(on ? index : -1); }};
+    return {name, combo, [combo, index](bool on) { combo->setCurrentIndex(on ? index : -1); },
+            testsupport::TextGround::Closest};
 }
 
 // What the user sees of widget: its window's picture where it stands, with whatever the widget
@@ -95,7 +111,7 @@ double measure(const Surface& s) {
     s.show(false);
     const QImage without = seen(s.widget);
     s.show(true);
-    return testsupport::drawnTextContrast(with, without);
+    return testsupport::drawnTextContrast(with, without, s.ground);
 }
 
 // "rgb(r, g, b)" as the page's computed style gives it.
@@ -140,6 +156,27 @@ protected:
             << theme << ": " << name.toStdString();
     }
 
+    // A button that shows only a glyph (a close button's ×): its strokes against the ground
+    // around them, as a text's.
+    void expectGlyphReadable(const QString& name, QWidget* button, const char* theme) {
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_GE(testsupport::regionTextContrast(seen(button)), kTextContrast)
+            << theme << ": " << name.toStdString();
+    }
+    // An unchecked box's frame against the ground the box stands on.
+    void expectBoxFramed(const QString& name, QCheckBox* box, const char* theme) {
+        ASSERT_TRUE(box) << name.toStdString();
+        ASSERT_FALSE(box->isChecked()) << name.toStdString();
+        const QImage shot = seen(box);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(testsupport::standOut(shot, indicator, testsupport::commonColour(shot)),
+                  kTextContrast)
+            << theme << ": " << name.toStdString() << "'s frame";
+    }
+
     QList<Surface> findPanel(const char* theme) {
         if (!actions().searchAct->isChecked())
             EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct));
@@ -163,6 +200,8 @@ protected:
             EXPECT_GE(contrastRatio(red, row), kTextContrast) << theme << ": hit words";
         }
         expectDrawn("find close", seen(find->findChild<QPushButton*>("pushButton_close")), theme);
+        expectBoxFramed("区分大小写", find->findChild<QCheckBox*>("checkBox"), theme);
+        expectBoxFramed("区分全半角", find->findChild<QCheckBox*>("checkBox_2"), theme);
         QToolButton* clear = input->findChild<QToolButton*>();
         EXPECT_TRUE(clear && clear->isVisible()) << theme;
         if (clear)
@@ -195,6 +234,99 @@ protected:
         if (rows.isEmpty())
             return {};
         return {textOf("note row's text box", rows.first(), "A note on the method")};
+    }
+
+    // The word pop-up, as the word-translation tool opens it on a word dragged over.
+    void expectWordPopupReadable(PageRender* view, const char* theme) {
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().wordTranslateAct));
+        QWidget* viewport = view->viewport();
+        const QPoint from = viewportPoint(view, 1, 35, 45), to = viewportPoint(view, 1, 200, 65);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        PinableTranslateForm* popup = nullptr;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            popup = PinableTranslateForm::existing();
+            return popup && popup->isVisible();
+        })) << theme;
+        expectGlyphReadable("word pop-up's ×", popup->closeButton(), theme);
+        QTest::mouseClick(popup->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(popup->isVisible()) << theme;
+        EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().handAct));
+    }
+
+    // The 最近 page's search box (a web page's): its placeholder as drawn, against the box's
+    // ground, from two pictures of the box, with and without the placeholder.
+    void expectRecentSearchReadable(int theme, const char* name) {
+        showHome();
+        auto* button = window->homeTab()->findChild<QPushButton*>("my_recent");
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* recent = qobject_cast<RecentForm*>(window->homeTab()->page("recent_form"));
+        ASSERT_TRUE(recent && recent->isVisible()) << name;
+        QCefView* page = recent->pageView()->view();
+        const QString box = QStringLiteral("document.querySelector('.recent-view input')");
+        ASSERT_TRUE(pageSays(page, "String(!!" + box + ")", "true")) << name;
+        ASSERT_TRUE(pageSays(page, "String(document.body.classList.contains('dark'))",
+                             theme == 2 ? "true" : "false"))
+            << name;
+        const QStringList place =
+            testsupport::pageValue(page, QStringLiteral("(function (r) { return [r.left, r.top, "
+                                                        "r.width, r.height].join(','); })(%1."
+                                                        "getBoundingClientRect())")
+                                             .arg(box))
+                .split(',');
+        ASSERT_EQ(place.size(), 4) << name;
+        const QRect area(place[0].toDouble(), place[1].toDouble(), place[2].toDouble(),
+                         place[3].toDouble());
+        const QColor ground = cssColour(
+            testsupport::pageValue(page, "getComputedStyle(" + box + ").backgroundColor"));
+        // The page paints a while after a change: each picture is waited for, the first until
+        // the box shows the theme's ground and a placeholder on it.
+        const auto picture = [&] { return page->grab().toImage().copy(area); };
+        QImage with, without;
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            with = picture();
+            return testsupport::commonColour(with) == ground && inkPixels(with) > 0;
+        })) << name << ": the box in the theme's colours";
+        testsupport::pageValue(page, box + ".placeholder = ''");
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            without = picture();
+            return without != with;
+        })) << name << ": the placeholder goes";
+        testsupport::pageValue(page, box + ".placeholder = '搜索...'");
+        EXPECT_GE(testsupport::drawnTextContrast(with, without), kTextContrast)
+            << name << ": 最近's search placeholder";
+        window->titleBar()->setCurrentTab(1);
+    }
+
+    // The 服务 tab's web panel shows more than its height: its scroll bar has a groove of the
+    // page's own ground and a handle that stands out from it (the arrow buttons at its ends,
+    // where a style draws them, aside).
+    void expectServiceScrollBarSeen(QCefView* page, const char* theme) {
+        const int width =
+            testsupport::pageValue(
+                page, "String(window.innerWidth - document.documentElement.clientWidth)")
+                .toInt();
+        ASSERT_GT(width, 0) << theme << ": the panel's page scrolls";
+        const QColor pageGround = cssColour(
+            testsupport::pageValue(page, "getComputedStyle(document.body).backgroundColor"));
+        QColor groove;
+        double handle = 0;
+        // The page paints a while after the switch: until its ground is the theme's.
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            const QImage shot = page->grab().toImage();
+            const QRect bar(shot.width() - width, 0, width, shot.height());
+            groove = testsupport::commonColour(shot, bar);
+            handle = testsupport::standOut(shot, bar.adjusted(0, width, 0, -width), groove);
+            return testsupport::commonColour(shot, QRect(0, 0, bar.left(), shot.height())) ==
+                   pageGround;
+        })) << theme << ": the page in the theme's ground " << pageGround.name().toStdString();
+        EXPECT_LT(contrastRatio(groove, pageGround), 1.5)
+            << theme << ": the scroll bar's groove " << groove.name().toStdString()
+            << " on the page's " << pageGround.name().toStdString();
+        EXPECT_GE(handle, kPartContrast) << theme << ": the scroll bar's handle on its groove";
     }
 
     QList<Surface> fileDialog(QFileDialog& files) {
@@ -332,6 +464,7 @@ protected:
                              theme == 2 ? "true" : "false"))
             << name;
         expectPageReadable(page, {".zek_offline p", ".zek_offline button"}, name);
+        expectServiceScrollBarSeen(page, name);
     }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
@@ -356,6 +489,7 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         switchTheme(theme);
         expectReadable(findPanel(name), name);
         expectReadable(noteRow(view), name);
+        expectWordPopupReadable(view, name);
         expectReadable(homeAndRibbon(name), name);
         expectServicePanelReadable(theme, name);
         expectTabMenuReadable(name);
@@ -390,6 +524,10 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
                             textOf("colour", d->findChild<QComboBox*>("print_color")),
                             textOf("margins", d->findChild<QPushButton*>("print_setup_paper"))},
                            name);
+            expectGlyphReadable("print dialog's ×", d->findChild<QPushButton*>("print_close"),
+                                name);
+            for (const char* box : {"print_reverse_order", "print_note", "print_auto_rotate"})
+                expectBoxFramed(box, d->findChild<QCheckBox*>(box), name);
             r.dialog->reject();
             return QVariant();
         });
@@ -398,6 +536,7 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         PrinterSeam::setBackend(nullptr);
 
         expectStartPageReadable(theme, name);
+        expectRecentSearchReadable(theme, name);
     }
 }
 

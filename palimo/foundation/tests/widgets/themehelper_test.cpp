@@ -175,10 +175,10 @@ TEST_F(ThemeHelperTest, TheThemesPaletteIsAppliedAndTheDesktopsIsStillRead) {
               ThemeHelper::themePalette(1).color(QPalette::Base));
 }
 
-// In the dark theme an unchecked check box's frame stands out from the box's ground by 4.5:1, as
+// In either theme an unchecked check box's frame stands out from the box's ground by 4.5:1, as
 // a text would (the find panel's, the print dialog's, the message box's own).
-TEST_F(ThemeHelperTest, AnUncheckedBoxStandsOutFromItsGroundInTheDarkTheme) {
-    for (const int theme : {2}) {
+TEST_F(ThemeHelperTest, AnUncheckedBoxStandsOutFromItsGroundInBothThemes) {
+    for (const int theme : {1, 2}) {
         for (const char* name : {"", "msgCheckBox"}) {
             SCOPED_TRACE(std::to_string(theme) + " " + name);
             ThemeHelper::resetForTest();
@@ -199,13 +199,8 @@ TEST_F(ThemeHelperTest, AnUncheckedBoxStandsOutFromItsGroundInTheDarkTheme) {
                 box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
             // The ground around the box and the frame's most distinct pixel.
             const QColor ground = testsupport::commonColour(picture, QRect(0, 0, 200, 15));
-            double best = 0;
-            const QRect area = indicator.translated(box->pos());
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    best = std::max(best,
-                                    testsupport::contrastRatio(picture.pixelColor(x, y), ground));
-            EXPECT_GE(best, 4.5);
+            EXPECT_GE(testsupport::standOut(picture, indicator.translated(box->pos()), ground),
+                      4.5);
         }
     }
 }
