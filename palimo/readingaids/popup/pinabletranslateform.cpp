@@ -115,7 +115,7 @@ bool PinableTranslateForm::isPinned() const
 QString PinableTranslateForm::message(const QString& text) const
 {
     const QString colour =
-        ThemeHelper::isDarkTheme() ? QStringLiteral("#E1E1E1") : QStringLiteral("#777");
+        ThemeHelper::isDarkTheme() ? QStringLiteral("#E1E1E1") : QStringLiteral("#5F5F5F");
     return QStringLiteral("\n                          <html><body style=\"text-align: center;\">\n"
                           "                           <span style=\"font-size: 12px; color: %1; "
                           "vertical-align:middle;\">%2</span>\n"
@@ -208,7 +208,7 @@ void PinableTranslateForm::showTranslation(const QByteArray& body)
         const bool dark = ThemeHelper::isDarkTheme();
         content.replace(QStringLiteral("<body"),
                         QStringLiteral("<body style=\"background-color: %1; color: %2;\"")
-                            .arg(dark ? "#2b2b2b" : "white", dark ? "#E1E1E1" : "#777"));
+                            .arg(dark ? "#2b2b2b" : "white", dark ? "#E1E1E1" : "#5F5F5F"));
     }
     if (m_movie)
         m_movie->stop();

@@ -45,6 +45,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <functional>
 
@@ -251,6 +252,19 @@ protected:
             return popup && popup->isVisible();
         })) << theme;
         expectGlyphReadable("word pop-up's ×", popup->closeButton(), theme);
+        // Its text once the look-up has answered: the translation, or the message why there is
+        // none.
+        QWidget* answer = nullptr;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            QTextEdit* content = popup->contentTextEdit();
+            if (content->isVisible() && !content->toPlainText().trimmed().isEmpty())
+                answer = content->viewport();
+            for (QLabel* label : popup->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("失败")))
+                    answer = label;
+            return answer != nullptr;
+        })) << theme;
+        expectGlyphReadable("word pop-up's answer", answer, theme);
         QTest::mouseClick(popup->closeButton(), Qt::LeftButton);
         EXPECT_FALSE(popup->isVisible()) << theme;
         EXPECT_TRUE(testsupport::pressRibbonButton(*window, actions().handAct));
