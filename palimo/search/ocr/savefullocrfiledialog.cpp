@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileoperations.h"
+#include "foundation/widgets/toast.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -79,7 +80,8 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
     // existing one is replaced in one step and keeps its own (a FIFO or device is written into);
     // what cannot be replaced, a folder or socket, fails and the result goes beside it.
     QString target = info.absoluteFilePath();
-    bool moved = saveFileCopyWhole(m_outputPath, target);
+    QString why;
+    bool moved = saveFileCopyWhole(m_outputPath, target, &why);
     if (!moved && QFileInfo::exists(target)) {
         const QString suffix = info.suffix();
         for (int n = 1; !moved && n < 10000; ++n) {
@@ -91,7 +93,9 @@ bool saveFullOcrFileDialog::moveResultTo(const QString& chosen) {
         }
     }
     if (!moved) {
+        // The dialog stays open with the result kept, so another place can be chosen.
         qWarning().noquote() << QStringLiteral("保存文件失败：") + target;
+        Toast::instance().showTip(2, QStringLiteral("保存失败：%1。").arg(why));
         return false;
     }
     QFile::remove(m_outputPath);

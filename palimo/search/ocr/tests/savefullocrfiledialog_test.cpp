@@ -1,6 +1,7 @@
 #include "search/ocr/savefullocrfiledialog.h"
 
 #include "dialoganswers.h"
+#include "foundation/widgets/toast.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -176,6 +177,7 @@ TEST_F(SaveOcrResult, AFailedSaveKeepsTheResult) {
     answers.push(path(QStringLiteral("gone/r.pdf")));
     button(d, QStringLiteral("保存"))->click();
     EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "保存失败：所在文件夹不存在。");
     EXPECT_EQ(read(result()), QByteArray("result bytes"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("tmp-result.pdf")});
