@@ -150,15 +150,19 @@ void BM_EngineRawPagesFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 
-void BM_TextLineExport(benchmark::State& state) {
+// The whole text-line export of pdf, once per iteration.
+void RunTextLineExport(benchmark::State& state, const std::string& pdf) {
     const std::string out = TempPath("tessel-textline-bench-") + ".xml";
-    const std::string& pdf = DocumentPath();
     QuietStdout quiet;
     for (auto _ : state)
         if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
             state.SkipWithError("export failed");
     std::remove(out.c_str());
     state.SetItemsProcessed(state.iterations() * kPages);
+}
+
+void BM_TextLineExport(benchmark::State& state) {
+    RunTextLineExport(state, DocumentPath());
 }
 
 void BM_TextLineExportPageBox(benchmark::State& state) {
@@ -171,14 +175,7 @@ void BM_TextLineExportPageBox(benchmark::State& state) {
             << testsupport::withMediaBox(bytes, "0 0 14400000 14400000");
         return path;
     }();
-    const std::string& pdf = state.range(0) ? huge : DocumentPath();
-    const std::string out = TempPath("tessel-textline-bench-") + ".xml";
-    QuietStdout quiet;
-    for (auto _ : state)
-        if (ZPDF2TextLineLocal(pdf.c_str(), out.c_str(), 0, 0, nullptr, 0) != 0)
-            state.SkipWithError("export failed");
-    std::remove(out.c_str());
-    state.SetItemsProcessed(state.iterations() * kPages);
+    RunTextLineExport(state, state.range(0) ? huge : DocumentPath());
 }
 
 // The floor of the Chinese book: MuPDF opens the document, as the export does on every call,

@@ -38,19 +38,15 @@ namespace {
 
 // Puts what fill writes into a descriptor at path, whole or not at all, by the rules of
 // savetarget.h: into an unnamed file in its folder that is forced to disk and then takes the old
-// file's place, or straight into a FIFO or device of the user's. False with the errno in *code
-// on failure; nothing is left behind.
-bool writeWhole(const QString& path, const std::function<bool(int fd)>& fill, int* code) {
+// file's place, or straight into a FIFO or device of the user's. False on failure, with the
+// reason in words in *error when given; nothing is left behind.
+bool writeWhole(const QString& path, const std::function<bool(int fd)>& fill, QString* error) {
     savetarget::Save save;
-    if (!save.open(QFile::encodeName(path).toStdString())) {
-        *code = errno;
-        return false;
-    }
-    if (!fill(save.fd()) || !save.commit(true)) {
-        *code = errno;
-        return false;
-    }
-    return true;
+    if (save.open(QFile::encodeName(path).toStdString()) && fill(save.fd()) && save.commit(true))
+        return true;
+    if (error)
+        *error = saveErrorText(errno);
+    return false;
 }
 
 } // namespace
@@ -59,12 +55,7 @@ bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) 
     const auto fill = [&](int fd) {
         return savetarget::writeAll(fd, data.constData(), size_t(data.size()));
     };
-    int code = 0;
-    if (writeWhole(path, fill, &code))
-        return true;
-    if (error)
-        *error = saveErrorText(code);
-    return false;
+    return writeWhole(path, fill, error);
 }
 
 QString saveErrorText(int code) {
@@ -161,12 +152,7 @@ bool saveFileCopyWhole(const QString& source, const QString& target, QString* er
         }
         return true;
     };
-    int code = 0;
-    if (writeWhole(target, fill, &code))
-        return true;
-    if (error)
-        *error = saveErrorText(code);
-    return false;
+    return writeWhole(target, fill, error);
 }
 
 bool copyFileAndTouch(const QString& source, const QString& target) {

@@ -811,17 +811,23 @@ TEST_P(PageTextSaveAs, NothingIsWrittenThroughWhatWasPlantedAtTheProposedName) {
                                  QFile::encodeName(dir.filePath("victim")).toStdString());
     if (!planted.ready())
         GTEST_SKIP() << planted.why();
-    QAction* savePage = nullptr;
-    for (QAction* a : view->pageMenu()->actions())
-        if (a->text() == QStringLiteral("当前页另存为..."))
-            savePage = a;
-    ASSERT_NE(savePage, nullptr);
-    ASSERT_TRUE(savePage->isEnabled());
     ScopedDialogAnswers answers;
     answers.push([](const ModalRequest& r) { return QVariant(r.folder); }); // Enter: the proposal
     Toast::instance().dialog()->text()->clear();
 
-    savePage->trigger();
+    // A right-click on the page opens its menu; the item is pressed there.
+    const QPoint p = at(1, 100, 100);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, p, view->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(view->viewport(), &rightClick);
+    QMenu* menu = view->pageMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QAction* savePage = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("当前页另存为..."))
+            savePage = a;
+    ASSERT_NE(savePage, nullptr);
+    ASSERT_TRUE(savePage->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(savePage).center());
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests().first().folder, proposed);
     EXPECT_EQ(planted.harm(), "");

@@ -54,6 +54,17 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S,
                         Qt::ControlModifier | Qt::ShiftModifier);
     }
+    // 另存为 from the menu under the 文件 button: a press that needs no focus in the page (an
+    // exported dialog that has just closed may keep it).
+    void saveAsFromFileMenu() {
+        auto* button = window->findChild<QAbstractButton*>("btn_file");
+        auto* menu = window->findChild<QMenu*>("fileMenu");
+        ASSERT_TRUE(button && menu);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(actions().saveAsAct).center());
+    }
     static QByteArray contents(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -180,7 +191,7 @@ TEST_F(MainWindowFile, TextSaveAsRunsItsDialogAndWritesTheText) {
         r.dialog->exec();
         return QVariant();
     });
-    actions().saveAsAct->trigger(); // the exported dialog kept the focus from the page
+    saveAsFromFileMenu();
     EXPECT_EQ(toastText(), "保存成功。");
     EXPECT_EQ(contents(path), document);
     EXPECT_TRUE(contents(dir.filePath("paper.txt")).contains("Page 2 of the paper"));
@@ -192,7 +203,7 @@ TEST_F(MainWindowFile, TextSaveAsRunsItsDialogAndWritesTheText) {
         r.dialog->exec();
         return QVariant();
     });
-    actions().saveAsAct->trigger();
+    saveAsFromFileMenu();
     EXPECT_EQ(toastText(), "保存成功。");
     EXPECT_TRUE(contents(typed).contains("Page 1 of the paper"))
         << contents(typed).left(40).toStdString();
@@ -201,7 +212,7 @@ TEST_F(MainWindowFile, TextSaveAsRunsItsDialogAndWritesTheText) {
     const QString never = dir.filePath("never.txt");
     answers.push(QStringList{never, "TXT 文件(*.txt)"});
     answers.push(int(QDialog::Accepted));
-    actions().saveAsAct->trigger();
+    saveAsFromFileMenu();
     EXPECT_EQ(toastText(), "保存失败。");
     EXPECT_FALSE(QFileInfo::exists(never));
 }
