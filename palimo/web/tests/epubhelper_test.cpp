@@ -178,17 +178,21 @@ TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
     EXPECT_EQ(failed.load(), 0);
 }
 
+// Holds the usual port (9510) here. The readers of other test programs take it too, for as long
+// as their windows live: it is waited for, so that the start that follows certainly finds it
+// taken and no other program frees it in between.
+static bool holdUsualPort(QTcpServer& holder) {
+    return testsupport::waitFor(
+        [&] { return holder.listen(QHostAddress("127.0.0.1"), 9510); });
+}
+
 TEST(EpubHelperTest, TakesTheNextPortWhenTheFirstIsBusy) {
     QTcpServer occupier;
-    int busy = 9510;
-    while (!occupier.listen(QHostAddress("127.0.0.1"), static_cast<quint16>(busy)) && busy < 9600)
-        ++busy;
-    ASSERT_TRUE(occupier.isListening());
+    ASSERT_TRUE(holdUsualPort(occupier)) << "9510 stayed taken by another program";
+    const int busy = 9510;
     QTemporaryDir app;
     EpubHelper helper(app.path());
     ASSERT_TRUE(helper.startServer());
-    // Other programs on the machine (other tests among them) may take and free the ports below
-    // the one held here meanwhile: only the held one is certain to be refused.
     const int port = QUrl(helper.baseUrl).port();
     EXPECT_NE(port, busy);
     EXPECT_EQ(helper.baseUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
@@ -220,7 +224,8 @@ private:
 // where it went instead of a failure per reader.
 TEST(EpubHelperTest, OtherReadersOnTheUsualPortsCostOneTryAndTheLogSaysWhereItListens) {
     std::list<QTcpServer> readers;
-    for (int port = 9510; port <= 9522; ++port)
+    ASSERT_TRUE(holdUsualPort(readers.emplace_back())) << "9510 stayed taken by another program";
+    for (int port = 9511; port <= 9522; ++port)
         readers.emplace_back().listen(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
     QTcpSocket probe;
     probe.connectToHost(QHostAddress("127.0.0.1"), 9510);
