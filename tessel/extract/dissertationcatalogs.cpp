@@ -984,6 +984,22 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
     takeLine(c, page, index, s);
 }
 
+// Reads the page's text lines from at on until one stops the contents; at is left on the
+// stopping line (or at the end). False for a line without rect or fontInfo.
+bool readContentsLinesFrom(Contents& c, const LayoutPage& page, size_t& at) {
+    for (; at < page.items.size(); ++at) {
+        const LayoutItem& item = page.items[at];
+        if (!item.isText())
+            continue;
+        if (!item.hasRectAndFirstFont())
+            return false;
+        readContentsLine(c, page, at, item.firstSize());
+        if (c.stop)
+            break;
+    }
+    return true;
+}
+
 // One page of the first pass (split is room for a page cut into columns); -1 for a line
 // without rect or fontInfo.
 int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split) {
@@ -1008,16 +1024,8 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
     }
     const bool numberedBefore = c.first != -1;
     size_t at = 0;
-    for (; at < view->items.size(); ++at) {
-        const LayoutItem& item = view->items[at];
-        if (!item.isText())
-            continue;
-        if (!item.hasRectAndFirstFont())
-            return -1;
-        readContentsLine(c, *view, at, item.firstSize());
-        if (c.stop)
-            break;
-    }
+    if (!readContentsLinesFrom(c, *view, at))
+        return -1;
     // The body may start on a contents page (its first heading below the entries): the entry
     // lines taken before the stop are still the contents'.
     const bool stopped = c.stop;
@@ -1035,15 +1043,8 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
         return 0;
     c.stop = false;
     c.phase = Contents::Phase::Past;
-    for (++at; at < view->items.size() && !c.stop; ++at) {
-        const LayoutItem& item = view->items[at];
-        if (!item.isText())
-            continue;
-        if (!item.hasRectAndFirstFont())
-            return -1;
-        readContentsLine(c, *view, at, item.firstSize());
-    }
-    return 0;
+    ++at;
+    return readContentsLinesFrom(c, *view, at) ? 0 : -1;
 }
 
 // First pass; -1 for a line without rect or fontInfo.

@@ -429,6 +429,14 @@ void contentsRows(TextLineXml& x, const std::vector<Row>& rows, Numbers numbers,
         x.text(text, rect, 12);
 }
 
+// The cover (page 1), the abstract (page 2) and the contents' heading on page 3.
+void frontPages(TextLineXml& x) {
+    x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
+    x.page(2).text("摘要", {270, 60, 325, 76}, 16);
+    x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
+    x.page(3).text("目录", {270, 60, 325, 76}, 16);
+}
+
 // Body pages from..to, each with a running head, its heading (size 16) when it has one, a line
 // of text and its printed number (physical page minus offset) at the foot.
 void bodyPages(TextLineXml& x, int from, int to, int offset,
@@ -652,10 +660,7 @@ TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextLineXml x;
-        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
-        x.page(2).text("摘要", {270, 60, 325, 76}, 16);
-        x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
-        x.page(3).text("目录", {270, 60, 325, 76}, 16);
+        frontPages(x);
         contentsRows(x,
                      {{"摘要", "I"},
                       {c.figures, "III"},
@@ -703,10 +708,7 @@ TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextLineXml x;
-        x.page(1).text("硕士学位论文", {200, 100, 395, 120}, 22);
-        x.page(2).text("摘要", {270, 60, 325, 76}, 16);
-        x.text("本文研究文本分类。", {72, 100, 520, 112}, 12);
-        x.page(3).text("目录", {270, 60, 325, 76}, 16);
+        frontPages(x);
         const int symbolsPage = c.figuresFirst ? 5 : 4;
         const int figuresPage = c.figuresFirst ? 4 : 5;
         std::vector<Row> rows = {{"摘要", "I"}, {"学位论文原创性声明", "II"}, {"目录", "III"}};

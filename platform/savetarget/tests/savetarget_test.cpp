@@ -206,6 +206,14 @@ protected:
         }
     }
 
+    // A reader at the FIFO the save goes into (through a link or not), for the cases with one.
+    std::unique_ptr<testsupport::FifoReader> readerFor(Kind kind) const {
+        if (kind == Kind::Fifo || kind == Kind::LinkToFifo || kind == Kind::ForeignFifo ||
+            kind == Kind::LinkToForeignFifo)
+            return std::make_unique<testsupport::FifoReader>(m_target);
+        return nullptr;
+    }
+
     // Writes text the way the staging asks and places it; errno of a failure in *error.
     bool save(Staging staging, const std::string& text, std::string& staged, int* error) {
         bool placed = false;
@@ -240,11 +248,7 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
     make(c.kind);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo ||
-                             c.kind == Kind::ForeignFifo || c.kind == Kind::LinkToForeignFifo;
-    std::unique_ptr<testsupport::FifoReader> reader;
-    if (throughFifo)
-        reader = std::make_unique<testsupport::FifoReader>(m_target);
+    const std::unique_ptr<testsupport::FifoReader> reader = readerFor(c.kind);
     const size_t before = entries(m_folder.path());
 
     const std::string text = content();
@@ -261,7 +265,7 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
         EXPECT_EQ(readFile(m_target), text);
         EXPECT_EQ(modeOf(m_target), c.mode);
     }
-    if (throughFifo)
+    if (reader)
         EXPECT_EQ(streamed, c.streamed ? text : std::string());
     // A refused save keeps its named staged file for its caller; nothing else is left over.
     const bool stagedKept = !placed && staging == Staging::Named;
@@ -330,11 +334,7 @@ TEST_P(SaveTarget, ASaveDecidesAsPlacingDoes) {
     make(c.kind);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const bool throughFifo = c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo ||
-                             c.kind == Kind::ForeignFifo || c.kind == Kind::LinkToForeignFifo;
-    std::unique_ptr<testsupport::FifoReader> reader;
-    if (throughFifo)
-        reader = std::make_unique<testsupport::FifoReader>(m_target);
+    const std::unique_ptr<testsupport::FifoReader> reader = readerFor(c.kind);
     const size_t before = entries(m_folder.path());
 
     const std::string text = content();
@@ -355,7 +355,7 @@ TEST_P(SaveTarget, ASaveDecidesAsPlacingDoes) {
         EXPECT_EQ(readFile(m_target), text);
         EXPECT_EQ(modeOf(m_target), c.mode);
     }
-    if (throughFifo)
+    if (reader)
         EXPECT_EQ(streamed, c.streamed ? text : std::string());
     const bool created = c.kind == Kind::Nothing && placed;
     EXPECT_EQ(entries(m_folder.path()), before + (created ? 1 : 0));
