@@ -206,6 +206,22 @@ protected:
         }
     }
 
+    // What a save of text left at the path, by the case: placed or refused with its errno, the
+    // kind of thing at the path, a file's content and mode, what a FIFO's reader got.
+    void expectOutcome(const Case& c, bool placed, int error, const std::string& text,
+                       const std::string* streamed) const {
+        EXPECT_EQ(placed, c.placed) << std::strerror(error);
+        if (!c.placed)
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_EQ(kindAt(m_target), c.after);
+        if (c.after == 'f') {
+            EXPECT_EQ(readFile(m_target), text);
+            EXPECT_EQ(modeOf(m_target), c.mode);
+        }
+        if (streamed)
+            EXPECT_EQ(*streamed, c.streamed ? text : std::string());
+    }
+
     // A reader at the FIFO the save goes into (through a link or not), for the cases with one.
     std::unique_ptr<testsupport::FifoReader> readerFor(Kind kind) const {
         if (kind == Kind::Fifo || kind == Kind::LinkToFifo || kind == Kind::ForeignFifo ||
@@ -257,16 +273,7 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
     const bool placed = save(staging, text, staged, &error);
     const std::string streamed = reader ? reader->finish() : std::string();
 
-    EXPECT_EQ(placed, c.placed) << std::strerror(error);
-    if (!c.placed)
-        EXPECT_EQ(error, c.error) << std::strerror(error);
-    EXPECT_EQ(kindAt(m_target), c.after);
-    if (c.after == 'f') {
-        EXPECT_EQ(readFile(m_target), text);
-        EXPECT_EQ(modeOf(m_target), c.mode);
-    }
-    if (reader)
-        EXPECT_EQ(streamed, c.streamed ? text : std::string());
+    expectOutcome(c, placed, error, text, reader ? &streamed : nullptr);
     // A refused save keeps its named staged file for its caller; nothing else is left over.
     const bool stagedKept = !placed && staging == Staging::Named;
     const bool created = c.kind == Kind::Nothing && placed;
@@ -347,16 +354,7 @@ TEST_P(SaveTarget, ASaveDecidesAsPlacingDoes) {
     }
     const std::string streamed = reader ? reader->finish() : std::string();
 
-    EXPECT_EQ(placed, c.placed) << std::strerror(error);
-    if (!c.placed)
-        EXPECT_EQ(error, c.error) << std::strerror(error);
-    EXPECT_EQ(kindAt(m_target), c.after);
-    if (c.after == 'f') {
-        EXPECT_EQ(readFile(m_target), text);
-        EXPECT_EQ(modeOf(m_target), c.mode);
-    }
-    if (reader)
-        EXPECT_EQ(streamed, c.streamed ? text : std::string());
+    expectOutcome(c, placed, error, text, reader ? &streamed : nullptr);
     const bool created = c.kind == Kind::Nothing && placed;
     EXPECT_EQ(entries(m_folder.path()), before + (created ? 1 : 0));
     if (c.kind == Kind::LinkToRegular)
