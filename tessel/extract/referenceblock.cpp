@@ -129,7 +129,8 @@ bool opensWithRunInHead(std::u16string_view text) {
     const bool ideographs = i < text.size() && isIdeograph(text[i]);
     while (i < text.size() && (ideographs ? isIdeograph(text[i]) : isAsciiLetter(text[i])))
         ++i;
-    if (i == start || i >= text.size() || !isBackMatterWord(lowerAscii(std::u16string(text.substr(start, i - start)))))
+    if (i == start || i >= text.size() ||
+        !isBackMatterWord(lowerAscii(std::u16string(text.substr(start, i - start)))))
         return false;
     const char16_t stop = text[i];
     return stop == u'.' || stop == u':' || stop == 0xFF0E || stop == 0xFF1A || stop == 0x3002;
@@ -265,8 +266,8 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
         return -1;
     }
     layout.IntoElem();
-    TextPosition first;  // the first heading line
-    TextPosition latest; // the last heading line met so far
+    TextPosition first;          // the first heading line
+    TextPosition latest;         // the last heading line met so far
     TextPosition beforeNumbered; // the last one before the first numbered line, and its size
     float numberedSize = 0.0f;
     while (layout.FindElem("Page")) {
@@ -326,7 +327,8 @@ std::vector<TextPosition> findRunningLines(CMarkup& layout) {
             if (!(pageHeight > 0.0) || !layout.FindChildElem("rect"))
                 continue;
             readRect(layout, rect, at.pageNum, at.id);
-            if (rect.yMax > kRunningZone * pageHeight && rect.yMin < (1.0 - kRunningZone) * pageHeight)
+            if (rect.yMax > kRunningZone * pageHeight &&
+                rect.yMin < (1.0 - kRunningZone) * pageHeight)
                 continue;
             std::u16string key = runningKey(textAttrib(layout, "text"));
             if (!key.empty())

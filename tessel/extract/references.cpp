@@ -45,7 +45,8 @@ bool isPageNumberLine(std::u16string_view text) {
 // numbers, which are no part of the list. A line that opens an entry is always the list's.
 class PageFurniture {
 public:
-    PageFurniture(PaperKind kind, CMarkup& layout) : m_kind(kind), m_running(findRunningLines(layout)) {}
+    PageFurniture(PaperKind kind, CMarkup& layout)
+        : m_kind(kind), m_running(findRunningLines(layout)) {}
 
     // The document is positioned on the line's text element.
     bool passesOver(CMarkup& layout, TextPosition line, int32_t state, double pageHeight) {

@@ -195,9 +195,9 @@ TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
                   "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
     // The periodical worker passes over the page number in the footer band and the head in
     // the header band.
-    EXPECT_EQ(
-        periodicalEntries(x),
-        (std::vector<std::string>{"[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
 }
 
 TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
@@ -331,11 +331,12 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
                   "https://www.example.org/a_b?x=1 Accessed 2020. #5"}));
 
     // The joins one by one: the text before and after the line end, and the joined text.
-    const struct {
+    struct Join {
         std::u16string before;
         std::u16string after;
         std::u16string joined;
-    } joins[] = {
+    };
+    const Join joins[] = {
         {u"Interna-", u"tional", u"International"},
         {u"IEEE-", u"compatible", u"IEEE-compatible"}, // no lower-case letter before the hyphen
         {u"Trans-", u"Actions", u"Trans-Actions"},
@@ -363,24 +364,20 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
     HyphenEvidence evidence;
     evidence.addLine(u"[4] G. Author, \u201CObject-oriented design,\u201D and networks, 2010.");
     evidence.addLine(u"in (self-adaptive) systems");
-    const struct {
-        std::u16string before;
-        std::u16string after;
-        std::u16string joined;
-    } compounds[] = {
+    const Join compounds[] = {
         {u"object-", u"orientation in", u"object-orientation in"},
         {u"the self-", u"organising map", u"the self-organising map"},
-        {u"net-", u"works", u"networks"},         // written whole elsewhere
+        {u"net-", u"works", u"networks"},           // written whole elsewhere
         {u"Interna-", u"tional", u"International"}, // no evidence either way
     };
     for (const auto& j : compounds)
-        EXPECT_EQ(utf8(joinLines(j.before, j.after, &evidence)), utf8(j.joined))
-            << utf8(j.before);
+        EXPECT_EQ(utf8(joinLines(j.before, j.after, &evidence)), utf8(j.joined)) << utf8(j.before);
 }
 
 TEST(ReferenceEntries, ACompoundBrokenAtItsHyphenKeepsIt) {
     TextLineXml x = articleWithList("References");
-    x.text("[1] A. Author, \u201CObject-oriented reading aids,\u201D 2020.", {72, 220, 520, 230}, 9);
+    x.text("[1] A. Author, \u201CObject-oriented reading aids,\u201D 2020.", {72, 220, 520, 230},
+           9);
     x.text("[2] B. Author, \u201CPrepara-", {72, 232, 520, 242}, 9);
     x.text("tion of object-", {84, 244, 520, 254}, 9);
     x.text("orientation,\u201D 2019.", {84, 256, 300, 266}, 9);
