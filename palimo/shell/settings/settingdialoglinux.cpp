@@ -3,11 +3,13 @@
 // shared-mime-info). The program is expected under /opt/palimo with its executable one folder
 // below the root and a sample document in the root's "doc" folder.
 #include "shell/settings/settingdialog.h"
+#include "shell/start/urlscheme.h"
 
 #include "foundation/dialogs/dialogseam.h"
 
 #include <childprocess.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -156,6 +158,10 @@ bool SettingDialog::installMimePackage() {
 
 bool SettingDialog::createLocalDesktop() {
     const QString root = installationRoot();
+    // The program itself, in the folder it runs from: a launcher script beside it is not
+    // shipped.
+    const QString program = programFolder() + QLatin1Char('/') +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString path = desktopEntryPath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -170,7 +176,7 @@ bool SettingDialog::createLocalDesktop() {
         QStringLiteral("Name=palimo"),
         QStringLiteral("Comment=palimo for Linux"),
         QStringLiteral("Categories=Office;Documentation;"),
-        QStringLiteral("Exec=%1/bin/start.sh %f").arg(root),
+        QStringLiteral("Exec=%1 %f").arg(quoteExecArgument(program)),
         QStringLiteral("Icon=%1/palimo.png").arg(root),
         QStringLiteral("MimeType=application/zek;application/wem;application/zq;application/vri;"
                        "application/pdf;"),

@@ -7,7 +7,10 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +24,8 @@
 #include <QTabBar>
 
 namespace {
+
+QJsonObject screenRect(QWidget* widget, const QRect& rect);
 
 template <typename T> T* shownChild(QWidget* window, const QString& name) {
     for (T* widget : window->findChildren<T*>(name))
@@ -36,9 +41,26 @@ QJsonValue activeView(QWidget* window) {
     PageRender* view = document ? document->getPageRender(2) : nullptr;
     if (!view)
         return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("page"), view->currentPage()},
-                       {QStringLiteral("pages"), view->pageCount()},
-                       {QStringLiteral("zoom"), view->zoomPercent()}};
+    QJsonObject state = screenRect(view->viewport(), view->viewport()->rect());
+    state.insert(QStringLiteral("page"), view->currentPage());
+    state.insert(QStringLiteral("pages"), view->pageCount());
+    state.insert(QStringLiteral("zoom"), view->zoomPercent());
+    return state;
+}
+
+// The texts of the dialogs shown (a message box's text among them).
+QJsonArray shownDialogTexts() {
+    QJsonArray texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !qobject_cast<QDialog*>(top))
+            continue;
+        QStringList parts;
+        for (QLabel* label : top->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                parts << label->text();
+        texts.append(parts.join(QLatin1Char('\n')));
+    }
+    return texts;
 }
 
 // In the screen's own pixels, as pointer events name them: Qt's coordinates are scaled by the
@@ -93,6 +115,7 @@ QByteArray describe(QWidget* window) {
     auto* ribbon = window->findChild<SARibbonBar*>();
     state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
     state.insert(QStringLiteral("buttons"), shownButtons(window));
+    state.insert(QStringLiteral("dialogs"), shownDialogTexts());
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 

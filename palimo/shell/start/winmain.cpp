@@ -189,8 +189,8 @@ void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
         if (file.isEmpty() || handleUrlSchemeLink(&window, file))
             continue;
         const QFileInfo info(file);
-        if (info.exists() && info.isFile() && info.isReadable())
-            window.openFileWhenReady(info.canonicalFilePath());
+        // One that cannot be read takes the open's own road too, which says why.
+        window.openFileWhenReady(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
     }
 }
 

@@ -154,3 +154,26 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
         EXPECT_EQ(run.process().exitCode(), 0);
     }
 }
+
+// Ctrl+Q pressed in the page, after a click into it, runs the window's close sequence: with
+// nothing unsaved the program ends at once, with code 0.
+TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    QTemporaryDir root;
+    const QString document = writeDocument(root.path() + QStringLiteral("/论文.pdf"));
+    const QString socket = root.path() + QStringLiteral("/probe");
+    ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                 QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    ASSERT_TRUE(run.start({document}));
+    QJsonObject state;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(socket);
+        return windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).isEmpty();
+    })) << windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).toStdString();
+    ASSERT_TRUE(clickButton(state.value(QStringLiteral("view")).toObject()));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    EXPECT_TRUE(run.waitForFinished()) << "Ctrl+Q left the program running";
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+}

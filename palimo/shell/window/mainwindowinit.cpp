@@ -211,6 +211,9 @@ void MainWindow::initMdiArea() {
         if (m_searchDialog && (window || m_mdiArea->subWindowList().isEmpty()))
             m_searchDialog->setVisible(window && m_searchDialog->isShown() &&
                                        m_pageStack->currentWidget() == m_documentContainer);
+        if (m_searchDialog && window)
+            if (PageRender* view = findCurrentView())
+                m_searchDialog->followActiveDocument(view->filePath());
         // The document window checks what depends on being active (a cloud document's network).
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
