@@ -324,6 +324,56 @@ bool placeUnnamed(int fd, const std::string& target) {
     return false;
 }
 
+namespace {
+
+// from's content saved at target by Save, for a move across file systems.
+bool copyBySave(const std::string& from, const std::string& target) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    Save save;
+    bool ok = save.open(target, 0666) && copyAll(in, save.fd()) && save.commit(true);
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return ok;
+}
+
+} // namespace
+
+bool moveFile(const std::string& from, const std::string& target) {
+    bool moved = false;
+    // Twice at most: a link or file that came between the look and the rename is looked at again.
+    for (int attempt = 0; attempt < 2 && !moved; ++attempt) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+                return false;
+            }
+            moved = std::rename(from.c_str(), target.c_str()) == 0; // the link itself goes
+        } else {
+            moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(),
+                                RENAME_NOREPLACE) == 0;
+            // A file system without the flag: a hard link takes only a free name.
+            if (!moved && (errno == EINVAL || errno == ENOSYS) &&
+                ::link(from.c_str(), target.c_str()) == 0) {
+                ::unlink(from.c_str());
+                moved = true;
+            }
+        }
+        if (!moved && errno == EXDEV) {
+            if (!copyBySave(from, target))
+                return false;
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (!moved && errno != EEXIST)
+            return false;
+    }
+    return moved;
+}
+
 int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)

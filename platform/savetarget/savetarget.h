@@ -77,6 +77,14 @@ bool placeStaged(const std::string& staged, const std::string& target);
 // The descriptor stays the caller's to close.
 bool placeUnnamed(int fd, const std::string& target);
 
+// Moves the regular file from to target without following or writing into anything there: the
+// target must hold nothing or a symbolic link, which is replaced itself, never followed. Anything
+// else at the target refuses (EEXIST; EISDIR for a folder) and stays as it was. Across file
+// systems (EXDEV) the content is saved at target as Save does and from is removed. False with
+// errno; from is then where it was. Every rename of a file the programs made goes through here:
+// a rename that falls back to copying opens the target through a link planted there.
+bool moveFile(const std::string& from, const std::string& target);
+
 // Removes what saves killed midway left in folder under a staged name: regular files of the
 // user's named "<name>.<six letters or digits>" where name ends with suffix (".xml" for the note
 // files), last changed at least minAgeSeconds ago (older than any save still under way). Links,

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 // True when the folder exists; otherwise, with create, the result of creating it with all
 // missing parents; otherwise false.
 bool ensureDirExists(const QString& path, bool create);
@@ -30,6 +32,15 @@ bool saveFileWhole(const QString& path, const QByteArray& data, QString* error =
 // The content of the file source saved at target by saveFileWhole's rules, read and written in
 // pieces; *error as there (or that source cannot be read).
 bool saveFileCopyWhole(const QString& source, const QString& target, QString* error = nullptr);
+// The picture encoded in format (by the suffix of path when null, PNG when it has none; quality
+// as QImage::save takes it) and saved at path by saveFileWhole's rules. False, with the reason in
+// *error, when it cannot be encoded in that format or not be saved.
+bool savePictureWhole(const QImage& picture, const QString& path, const char* format = nullptr,
+                      int quality = -1, QString* error = nullptr);
+// Moves the file from to to without following or writing into anything at to: nothing or a
+// symbolic link may be there (a link is replaced itself); anything else refuses and stays. The
+// one way the program renames a file (see savetarget::moveFile); *error as saveFileWhole's.
+bool moveFileNoFollow(const QString& from, const QString& to, QString* error = nullptr);
 // Why a save failed, in words for the user, from the errno it failed with.
 QString saveErrorText(int code);
 

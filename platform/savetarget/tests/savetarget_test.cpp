@@ -308,6 +308,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveTarget,
                                                                                : "Unnamed");
                          });
 
+// A move (the programs' rename) takes only a free name or a link's place: the link itself is
+// replaced, never followed, so nothing is created or written where it pointed; anything else at
+// the name refuses and stays, and the moved file stays where it was. One run per kind.
+class MoveFileOver : public SaveTarget {};
+
+TEST_P(MoveFileOver, TakesAFreeNameOrALinksPlaceOnly) {
+    const Case& c = std::get<0>(GetParam());
+    make(c.kind);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string from = m_folder / "moved";
+    writeFile(from, "moved text", 0600);
+    const char before = kindAt(m_target);
+    const char named = kindAt(m_named);
+    const std::string namedText = named == 'f' ? readFile(m_named) : std::string();
+    const bool free = before == '-' || before == 'l';
+
+    errno = 0;
+    const bool moved = savetarget::moveFile(from, m_target);
+    const int error = errno;
+
+    EXPECT_EQ(moved, free) << std::strerror(error);
+    if (free) {
+        EXPECT_EQ(kindAt(m_target), 'f');
+        EXPECT_EQ(readFile(m_target), "moved text");
+        EXPECT_EQ(kindAt(from), '-');
+    } else {
+        EXPECT_EQ(error, c.kind == Kind::Folder ? EISDIR : EEXIST) << std::strerror(error);
+        EXPECT_EQ(kindAt(m_target), before);
+        EXPECT_EQ(readFile(from), "moved text");
+    }
+    EXPECT_EQ(kindAt(m_named), named);
+    if (named == 'f')
+        EXPECT_EQ(readFile(m_named), namedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MoveFileOver,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Staging::Named)),
+                         [](const ::testing::TestParamInfo<MoveFileOver::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name);
+                         });
+
 // A FIFO whose reader leaves after the first bytes: the save fails with EPIPE, the process
 // lives on (no SIGPIPE reached it) and the FIFO stays.
 TEST(SaveTargetFifo, AReaderThatLeavesEarlyFailsTheSaveWithoutASignal) {
