@@ -54,9 +54,6 @@ bool g_pinchGestureEnabled = false;
 
 Q_DECLARE_METATYPE(MainWindow*)
 
-// How old a staged note file must be before a start takes it for a killed save's.
-constexpr int kStagedLeftoverSeconds = 60;
-
 // Q_INIT_RESOURCE must be used outside any namespace.
 
 static void registerShellResources() {
@@ -231,10 +228,9 @@ int win_main(int argc, char** argv) {
     StartupArguments arguments = parseStartupArguments(args);
     leaveStartFolder(arguments);
     warmup.applicationReady();
-    // The only instance of the user's: a note file staged under a temporary name that is still
-    // there was left by a save that was killed (a live save is named for seconds at most).
-    savetarget::removeStagedLeftovers(QFile::encodeName(noteFilesFolder()).toStdString(), ".xml",
-                                      kStagedLeftoverSeconds);
+    // A note file staged under a temporary name that no save holds was left by a save that was
+    // killed.
+    savetarget::removeStagedLeftovers(QFile::encodeName(noteFilesFolder()).toStdString(), ".xml");
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     IdleMemory::install(&app);

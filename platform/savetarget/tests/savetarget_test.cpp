@@ -457,8 +457,9 @@ TEST(SaveTargetKilled, ASaveKilledMidwayLeavesNothing) {
     EXPECT_EQ(entries(folder.path()), 0u);
 }
 
-// What saves killed midway left under staged names goes at the next start; the files themselves,
-// other names, links, folders and staged files of a save that may still be under way stay.
+// What saves killed midway left under staged names goes at the next start, however recent; the
+// files themselves, other names, links, folders, a staged file its writer still holds and an
+// empty one just made (its writer may not hold it yet) stay.
 TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     testsupport::TempFolder folder("savetarget-");
     const auto make = [&](const std::string& name, bool old) {
@@ -476,17 +477,29 @@ TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     for (const std::string& name : kept)
         make(name, true);
     make("recent.xml.q1w2e3", false);
+    writeFile(folder / "empty.xml.p0o9i8", "", 0600);
     ASSERT_EQ(::symlink("/nonexistent", (folder / "link.xml.r4t5y6").c_str()), 0);
     ASSERT_TRUE(fs::create_directory(folder / "dir.xml.u7i8o9"));
+    std::string held;
+    const int writer = savetarget::createStaged(folder / "live.xml", held);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(savetarget::writeAll(writer, "half", 4));
 
-    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml", 600), 2);
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 3);
     for (const std::string& name : gone)
         EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    EXPECT_FALSE(fs::exists(folder / "recent.xml.q1w2e3"));
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_TRUE(fs::exists(folder / "recent.xml.q1w2e3"));
+    EXPECT_TRUE(fs::exists(folder / "empty.xml.p0o9i8"));
+    EXPECT_TRUE(fs::exists(held));
     EXPECT_TRUE(fs::is_symlink(folder / "link.xml.r4t5y6"));
     EXPECT_TRUE(fs::is_directory(folder / "dir.xml.u7i8o9"));
+
+    // The writer ends without placing it: its staged file goes with the next clean-up.
+    ::close(writer);
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 1);
+    EXPECT_FALSE(fs::exists(held));
 }
 
 } // namespace
