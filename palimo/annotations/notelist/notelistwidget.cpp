@@ -79,6 +79,7 @@ void NotelistWidget::setupForm() {
     bar->setSpacing(5);
     bar->setContentsMargins(5, -1, 5, -1);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("label_nl_title"));
     m_title->setMinimumHeight(40);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

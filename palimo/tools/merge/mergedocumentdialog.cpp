@@ -157,6 +157,7 @@ void MergeDocumentDialog::buildForm() {
 
     auto* dirRow = new QHBoxLayout;
     m_outputDirLabel = named(new QLabel(this), "label_outPutFileDir");
+    m_outputDirLabel->setTextFormat(Qt::PlainText);
     m_browseDir =
         named(new QPushButton(QStringLiteral("选择"), this), "pushButton_browSelectOutPutDir");
     dirRow->addWidget(named(new QLabel(QStringLiteral("输出位置："), this), "label_outPutDir"));

@@ -145,6 +145,7 @@ void SplitSingleDocDialog::buildForm() {
     auto* outputRow = new QHBoxLayout;
     outputRow->setSpacing(20);
     m_outputDirLabel = named(new QLabel(this), "label_outputDir_2");
+    m_outputDirLabel->setTextFormat(Qt::PlainText);
     m_outputDirLabel->setMaximumWidth(295);
     auto* choose = named(new QPushButton(QStringLiteral("选择"), this), "pushButton_outputDir");
     choose->setCursor(Qt::PointingHandCursor);
