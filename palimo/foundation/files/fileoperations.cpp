@@ -185,7 +185,8 @@ bool saveFileCopyWhole(const QString& source, const QString& target, QString* er
 }
 
 bool copyFileAndTouch(const QString& source, const QString& target) {
-    if (!saveFileCopyWhole(source, target))
+    // A file that is there stays (a link that names nothing is replaced, never followed).
+    if (QFileInfo::exists(target) || !saveFileCopyWhole(source, target))
         return false;
     // OFD copies keep the source's time (a copy does not carry it over); others get the current
     // time. Set on the name itself, never through a link put there since. Failing to keep an OFD

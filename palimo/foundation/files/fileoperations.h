@@ -57,10 +57,11 @@ void deleteDirContents(const QString& path, const QStringList& nameFilters);
 // without copying; a missing source is false; with overwrite an existing target is replaced
 // whole by saveFileWhole's rules (a FIFO or device is written into, a folder refuses, a failure
 // keeps the old file), without it an existing target makes the result false and stays
-// unchanged.
+// unchanged. A new copy is saved by the same rules: a link that names nothing is replaced.
 bool copyFileToPath(const QString& source, QString target, bool overwrite);
-// Copies one file and gives the copy the current time as modification time (OFD documents keep
-// the source's time). False when the copy failed or its time could not be set (the copy stays).
+// Copies one file by saveFileWhole's rules and gives the copy the current time as modification
+// time (OFD documents keep the source's time). False when a file is at target (it stays), the
+// copy failed or its time could not be set (the copy stays).
 bool copyFileAndTouch(const QString& source, const QString& target);
 // Copies a folder tree into the existing target folder, replacing files of the same name.
 void copyPath(const QString& sourceFolder, const QString& targetFolder);
