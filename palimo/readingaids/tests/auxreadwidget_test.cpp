@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 
@@ -66,6 +67,21 @@ TEST_F(Panel, CopyPutsEveryFieldOnTheClipboard) {
         "类型\n其他\n\n标题\n标题\n\n作者\n甲\n乙\n\n\n来源\n\n\nDOI\n10.1/x\n\n发表时间\n\n\n"
         "期\n\n\n摘要\n摘要正文\n\n关键词\nK1\nK2\n");
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "所选内容已复制到剪切板");
+}
+
+// A long title, of the most kept (230 characters) or cut to it, opens at its first line.
+TEST_F(Panel, ALongTitleOpensAtItsFirstLine) {
+    g_strCloudAuth.clear();
+    const QString words = QStringLiteral("Deep reading of long titles in document panels ");
+    for (const int length : {230, 300}) {
+        SCOPED_TRACE(length);
+        writeResult(words.repeated(8).left(length));
+        showPanel();
+        QPlainTextEdit* edit = form().pte_title;
+        ASSERT_EQ(edit->toPlainText().size(), 230);
+        EXPECT_TRUE(edit->toPlainText().startsWith(words));
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST_F(Panel, TypeListWritesTheResult) {

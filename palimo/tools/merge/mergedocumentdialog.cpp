@@ -129,10 +129,7 @@ void MergeDocumentDialog::buildForm() {
     auto* moreSet = named(new QWidget(this), "widget_moreSet");
     auto* moreLayout = new QHBoxLayout(moreSet);
     moreLayout->setContentsMargins(0, 0, 0, 0);
-    auto* moreIcon = named(new QPushButton(moreSet), "pushButton_moreSetIcon");
-    moreIcon->setIcon(QIcon(QStringLiteral(":/pic/image/sys_setting.png")));
     m_moreSet = named(new QPushButton(QStringLiteral("更多设置"), moreSet), "pushButton_moreSet");
-    moreLayout->addWidget(moreIcon);
     moreLayout->addWidget(m_moreSet);
     options->addWidget(m_autoGenerDir);
     options->addWidget(setDir);
