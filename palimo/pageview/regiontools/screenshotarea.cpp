@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/translucency.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -43,7 +44,7 @@ ScreenshotArea::ScreenshotArea(const QPixmap& pixmap, const QPoint& position) : 
     m_menu->addAction(close);
 
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::CrossCursor);
     setContextMenuPolicy(Qt::CustomContextMenu); // the right-button release opens the menu

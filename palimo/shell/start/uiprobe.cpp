@@ -7,16 +7,19 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -29,18 +32,6 @@ template <typename T> T* shownChild(QWidget* window, const QString& name) {
     return nullptr;
 }
 
-QJsonValue activeView(QWidget* window) {
-    auto* area = window->findChild<QMdiArea*>();
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
-    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
-    PageRender* view = document ? document->getPageRender(2) : nullptr;
-    if (!view)
-        return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("page"), view->currentPage()},
-                       {QStringLiteral("pages"), view->pageCount()},
-                       {QStringLiteral("zoom"), view->zoomPercent()}};
-}
-
 // In the screen's own pixels, as pointer events name them: Qt's coordinates are scaled by the
 // screen's pixel ratio (1.04 on a 100 dpi X server).
 QJsonObject screenRect(QWidget* widget, const QRect& rect) {
@@ -51,6 +42,20 @@ QJsonObject screenRect(QWidget* widget, const QRect& rect) {
                        {QStringLiteral("y"), pixels(at.y())},
                        {QStringLiteral("w"), pixels(rect.width())},
                        {QStringLiteral("h"), pixels(rect.height())}};
+}
+
+QJsonValue activeView(QWidget* window) {
+    auto* area = window->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
+    PageRender* view = document ? document->getPageRender(2) : nullptr;
+    if (!view)
+        return QJsonValue::Null;
+    QJsonObject state = screenRect(view, view->rect());
+    state.insert(QStringLiteral("page"), view->currentPage());
+    state.insert(QStringLiteral("pages"), view->pageCount());
+    state.insert(QStringLiteral("zoom"), view->zoomPercent());
+    return state;
 }
 
 QJsonArray tabRects(QTabBar* bar) {
@@ -77,6 +82,69 @@ QJsonArray shownButtons(QWidget* window) {
     return buttons;
 }
 
+QJsonObject textEntry(QWidget* widget, const QString& text, const char* kind) {
+    QJsonObject entry = screenRect(widget, widget->rect());
+    entry.insert(QStringLiteral("text"), text);
+    entry.insert(QStringLiteral("name"), widget->objectName());
+    entry.insert(QStringLiteral("kind"), QLatin1String(kind));
+    entry.insert(QStringLiteral("enabled"), widget->isEnabled());
+    return entry;
+}
+
+QJsonArray shownTexts(QWidget* window) {
+    QJsonArray texts;
+    if (auto* label = qobject_cast<QLabel*>(window); label && !label->text().isEmpty())
+        texts.append(textEntry(label, label->text(), "tip"));
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->window() == window && !label->text().isEmpty())
+            texts.append(textEntry(label, label->text(), "label"));
+    return texts;
+}
+
+// The shown buttons of window itself (not of the windows it owns), text or none.
+QJsonArray windowButtons(QWidget* window) {
+    QJsonArray buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != window)
+            continue;
+        QJsonObject entry = textEntry(button, button->text(), "button");
+        buttons.append(entry);
+    }
+    return buttons;
+}
+
+QJsonArray menuActions(QWidget* window) {
+    QJsonArray actions;
+    auto* menu = qobject_cast<QMenu*>(window);
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QJsonObject entry = screenRect(menu, menu->actionGeometry(action));
+        entry.insert(QStringLiteral("text"), action->text());
+        entry.insert(QStringLiteral("enabled"), action->isEnabled());
+        actions.append(entry);
+    }
+    return actions;
+}
+
+QJsonArray shownWindows() {
+    QJsonArray windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QJsonObject entry = screenRect(window, window->rect());
+        entry.insert(QStringLiteral("class"), QLatin1String(window->metaObject()->className()));
+        entry.insert(QStringLiteral("name"), window->objectName());
+        entry.insert(QStringLiteral("title"), window->windowTitle());
+        entry.insert(QStringLiteral("modal"), window->isModal());
+        entry.insert(QStringLiteral("texts"), shownTexts(window));
+        entry.insert(QStringLiteral("buttons"), windowButtons(window));
+        entry.insert(QStringLiteral("actions"), menuActions(window));
+        windows.append(entry);
+    }
+    return windows;
+}
+
 QByteArray describe(QWidget* window) {
     QJsonObject state;
     auto* status = window->findChild<QStatusBar*>();
@@ -93,6 +161,7 @@ QByteArray describe(QWidget* window) {
     auto* ribbon = window->findChild<SARibbonBar*>();
     state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
     state.insert(QStringLiteral("buttons"), shownButtons(window));
+    state.insert(QStringLiteral("windows"), shownWindows());
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 
