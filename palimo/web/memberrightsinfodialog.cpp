@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -56,6 +57,17 @@ int MemberRightsInfoDialog::runModal() {
     const int result = DialogSeam::exec(this);
     m_runningModal = false;
     return result;
+}
+
+void MemberRightsInfoDialog::runModalSoon() {
+    if (m_runDue || m_runningModal)
+        return;
+    m_runDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_runDue = false;
+        if (!m_runningModal)
+            runModal();
+    });
 }
 
 void MemberRightsInfoDialog::responseSetShowUrlWH(int width, int height) {

@@ -4,7 +4,8 @@
 // opened the dialog (transmitInvokeMethod).
 //
 // Users: disconnect the dialog's outgoing connections, set the title, setUrl, attachToParent,
-// responseSetShowUrlWH, connect requestClose / transmitInvokeMethod, then runModal. Closing only
+// responseSetShowUrlWH, connect requestClose / transmitInvokeMethod, then runModal (or
+// runModalSoon from inside a page's bridge call). Closing only
 // hides the dialog and re-parents it to the main window for the next use. GUI thread only.
 #pragma once
 
@@ -26,6 +27,9 @@ public:
     ShowUrlForm* form() const { return m_form; }
     // Runs the dialog modally through the program's modal seam; returns its result.
     int runModal();
+    // Runs it modally once the caller has returned to the event loop (a page's bridge call must
+    // return before the dialog's own page can load); a run already due or going is not doubled.
+    void runModalSoon();
     bool isRunningModal() const { return m_runningModal; }
 
 signals:
@@ -46,4 +50,5 @@ private:
     ShowUrlForm* m_form = nullptr;
     QString m_url;
     bool m_runningModal = false;
+    bool m_runDue = false;
 };

@@ -1,8 +1,9 @@
 #include "web/showurlform.h"
 
+#include "foundation/services/webpageurls.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/toast.h"
-#include "foundation/services/webpageurls.h"
+#include "foundation/widgets/translucency.h"
 #include "web/pagescript.h"
 #include "web/qcefviewimpl.h"
 #include "web/webresources.h"
@@ -74,7 +75,8 @@ ShowUrlForm::ShowUrlForm(QWidget* parent, bool drawBorder, bool, QSize, bool all
         QStringLiteral("checkFolderExistInHWCloud(QString,QString,QString,QString)"));
     if (!parent)
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, ThemeHelper::isDarkTheme());
+    if (ThemeHelper::isDarkTheme())
+        setTranslucentWhereComposed(this);
     createView(allowExternalLinks);
     connect(m_titleClose, &QPushButton::clicked, this, [this] { hideOrSignalClose(false); });
     setAttribute(Qt::WA_StyledBackground);

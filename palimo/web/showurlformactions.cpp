@@ -135,8 +135,10 @@ void ShowUrlForm::openUrlInPopWindow(const QString& url, int width, int height) 
             host->releasePopupDialog(dialog);
         });
     }
+    // Opened after this bridge call has returned: a modal loop inside the page's call would keep
+    // the pop-up's own page from loading.
     if (!dialog->isRunningModal()) {
         dialog->attachToParent(programMainWindow());
-        dialog->runModal();
+        dialog->runModalSoon();
     }
 }

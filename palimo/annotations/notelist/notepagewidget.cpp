@@ -1,5 +1,7 @@
 #include "annotations/notelist/notepagewidget.h"
 
+#include "foundation/widgets/translucency.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +12,7 @@ NotePageWidget::NotePageWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("NotePageWidget"));
     resize(355, 32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     setAttribute(Qt::WA_StyledBackground);
     auto* outer = new QHBoxLayout(this);
     outer->setObjectName(QStringLiteral("horizontalLayout_2"));

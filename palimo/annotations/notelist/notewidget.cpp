@@ -4,6 +4,7 @@
 #include "annotations/objects/linkobject.h"
 #include "annotations/widgets/notedisplaytext.h"
 #include "foundation/widgets/themehelper.h"
+#include "foundation/widgets/translucency.h"
 
 #include <QDateTime>
 #include <QFileIconProvider>
@@ -26,7 +27,7 @@ NoteWidget::NoteWidget(QWidget* parent) : QWidget(parent) {
     setMaximumHeight(90);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     setAttribute(Qt::WA_StyledBackground);
     for (int i = 0; i < 7; ++i)
         m_fileTypeImages[i] =

@@ -1,12 +1,14 @@
 #include "foundation/dialogs/buttondialog.h"
 
+#include "foundation/widgets/translucency.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
 ButtonDialog::ButtonDialog(QWidget* parent, bool shadow) : QDialog(parent), m_shadow(shadow) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     resize(25, 25);
     if (m_shadow) {
         m_effect = new QGraphicsDropShadowEffect(this);

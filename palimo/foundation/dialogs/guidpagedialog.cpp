@@ -1,7 +1,8 @@
 #include "foundation/dialogs/guidpagedialog.h"
 
-#include "foundation/widgets/autoresizetextedit.h"
 #include "foundation/dialogs/guidpageframe.h"
+#include "foundation/widgets/autoresizetextedit.h"
+#include "foundation/widgets/translucency.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -57,7 +58,7 @@ GuidPageDialog::GuidPageDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &GuidPageDialog::on_ptn_ok_clicked);
 
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_MouseTracking);
     m_showNextTime->hide();

@@ -1,5 +1,7 @@
 #include "foundation/widgets/stylewidget.h"
 
+#include "foundation/widgets/translucency.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -12,7 +14,7 @@ void drawStyledBackground(QWidget* widget, QPainter& painter, QStyle::State extr
 
 StyleWidget::StyleWidget(QWidget* parent) : QWidget(parent) {
     setWindowOpacity(0);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
 }
 
 void StyleWidget::paintEvent(QPaintEvent*) {

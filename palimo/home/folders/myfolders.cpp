@@ -7,6 +7,7 @@
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/themehelper.h"
+#include "foundation/widgets/translucency.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -43,7 +44,7 @@ void sortById(QVector<MyFolderInfo>& folders) {
 QMenu* popupMenu(const QString& name, const QString& picture, const QString& text) {
     auto* menu = new QMenu();
     menu->setObjectName(name);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
     QAction* action = menu->addAction(QIcon(ThemeHelper::picPath() + picture), text);

@@ -1,6 +1,7 @@
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 
 #include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/translucency.h"
 
 #include <QBitmap>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ OperatorGroupToolbar::OperatorGroupToolbar(QWidget* parent) : QDialog(parent)
     m_layout->setContentsMargins(4, 0, 4, 0);
     QMetaObject::connectSlotsByName(this);
     setAttribute(Qt::WA_StyledBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
 }
 
 void OperatorGroupToolbar::addItem(const QString& name, const QString& text)

@@ -4,6 +4,7 @@
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/translucency.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -45,7 +46,7 @@ ScreenshotArea::ScreenshotArea(const QPixmap& pixmap, const QPoint& position) : 
     m_menu->addAction(close);
 
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereComposed(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::CrossCursor);
     setContextMenuPolicy(Qt::CustomContextMenu); // the right-button release opens the menu

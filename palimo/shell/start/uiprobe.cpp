@@ -15,11 +15,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -99,6 +101,69 @@ QJsonArray shownButtons(QWidget* window) {
     return buttons;
 }
 
+QJsonObject textEntry(QWidget* widget, const QString& text, const char* kind) {
+    QJsonObject entry = screenRect(widget, widget->rect());
+    entry.insert(QStringLiteral("text"), text);
+    entry.insert(QStringLiteral("name"), widget->objectName());
+    entry.insert(QStringLiteral("kind"), QLatin1String(kind));
+    entry.insert(QStringLiteral("enabled"), widget->isEnabled());
+    return entry;
+}
+
+QJsonArray shownTexts(QWidget* window) {
+    QJsonArray texts;
+    if (auto* label = qobject_cast<QLabel*>(window); label && !label->text().isEmpty())
+        texts.append(textEntry(label, label->text(), "tip"));
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->window() == window && !label->text().isEmpty())
+            texts.append(textEntry(label, label->text(), "label"));
+    return texts;
+}
+
+// The shown buttons of window itself (not of the windows it owns), text or none.
+QJsonArray windowButtons(QWidget* window) {
+    QJsonArray buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != window)
+            continue;
+        QJsonObject entry = textEntry(button, button->text(), "button");
+        buttons.append(entry);
+    }
+    return buttons;
+}
+
+QJsonArray menuActions(QWidget* window) {
+    QJsonArray actions;
+    auto* menu = qobject_cast<QMenu*>(window);
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QJsonObject entry = screenRect(menu, menu->actionGeometry(action));
+        entry.insert(QStringLiteral("text"), action->text());
+        entry.insert(QStringLiteral("enabled"), action->isEnabled());
+        actions.append(entry);
+    }
+    return actions;
+}
+
+QJsonArray shownWindows() {
+    QJsonArray windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QJsonObject entry = screenRect(window, window->rect());
+        entry.insert(QStringLiteral("class"), QLatin1String(window->metaObject()->className()));
+        entry.insert(QStringLiteral("name"), window->objectName());
+        entry.insert(QStringLiteral("title"), window->windowTitle());
+        entry.insert(QStringLiteral("modal"), window->isModal());
+        entry.insert(QStringLiteral("texts"), shownTexts(window));
+        entry.insert(QStringLiteral("buttons"), windowButtons(window));
+        entry.insert(QStringLiteral("actions"), menuActions(window));
+        windows.append(entry);
+    }
+    return windows;
+}
+
 QByteArray describe(QWidget* window) {
     QJsonObject state;
     auto* status = window->findChild<QStatusBar*>();
@@ -116,6 +181,7 @@ QByteArray describe(QWidget* window) {
     state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
     state.insert(QStringLiteral("buttons"), shownButtons(window));
     state.insert(QStringLiteral("dialogs"), shownDialogTexts());
+    state.insert(QStringLiteral("windows"), shownWindows());
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 

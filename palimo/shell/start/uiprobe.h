@@ -5,10 +5,15 @@
 // connection there is answered with one JSON object and closed:
 //   status   the status bar's message
 //   pageBox  the shown page-number box's text; zoomBox the shown zoom box's text
-//   view     {page, pages, zoom} of the active document's page view, or null
+//   view     {page, pages, zoom, x, y, w, h} of the active document's page view, or null
 //   tabs     the title bar's tabs: {text, x, y, w, h}; currentTab its current index (0 is
 //            home); ribbonTabs the ribbon's tabs: {text, x, y, w, h}
 //   buttons  every shown button with a text or a name: {text, name, enabled, x, y, w, h}
+//   windows  every shown top-level window (the main window, dialogs, pop-ups, menus, tool
+//            tips): {class, name, title, modal, x, y, w, h, texts, buttons, actions}; texts
+//            are its shown labels with a text (a tool tip is one itself), buttons its own shown
+//            buttons, both {text, name, kind ("label", "tip", "button"), enabled, x, y, w, h};
+//            actions a menu's items, {text, enabled, x, y, w, h}
 //   (places and sizes in the screen's pixels, as pointer events give them)
 // It changes nothing in the window. GUI thread only; the server is a child of window.
 class QWidget;

@@ -4,6 +4,7 @@
 // 下一页 and a real key turn the page. The window is read through the program's window probe;
 // the clicks and keys are X events (xdotool). Runs only on X (the shell_on_screen test).
 #include "programrun.h"
+#include "screenpointer.h"
 #include "windowprobe.h"
 
 #include <pdffixture.h>
@@ -36,18 +37,7 @@ QString writeDocument(const QString& path) {
     return path;
 }
 
-bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool clickButton(const QJsonObject& button) {
-    const int x =
-        button.value(QStringLiteral("x")).toInt() + button.value(QStringLiteral("w")).toInt() / 2;
-    const int y =
-        button.value(QStringLiteral("y")).toInt() + button.value(QStringLiteral("h")).toInt() / 2;
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x),
-                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-}
+using screenpointer::xdotool;
 
 // Whether the screen shows the last page's magenta block (a good part of it at least).
 bool lastPageOnScreen() {
@@ -76,7 +66,7 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
     ASSERT_TRUE(bound) << problem.toStdString();
     const int before = windowprobe::viewPage(state);
     ASSERT_LT(before, kPages);
-    ASSERT_TRUE(clickButton(windowprobe::button(state, QStringLiteral("下一页"))));
+    ASSERT_TRUE(screenpointer::click(windowprobe::button(state, QStringLiteral("下一页"))));
     EXPECT_TRUE(testsupport::waitFor([&] {
         state = windowprobe::read(probeSocket);
         problem = windowprobe::ribbonProblem(state, name, kPages, before + 1);

@@ -327,7 +327,7 @@ TEST_F(DispatcherTest, ModalCallsSurviveTheirFormClosing) {
     EXPECT_EQ(chosen["savepath"].toString(), QDir(QDir::tempPath()).absolutePath());
 }
 
-TEST_F(DispatcherTest, PopWindowRunsOnceModallyAndIsRetargetedWhileOpen) {
+TEST_F(DispatcherTest, PopWindowRunsOnceModallyAfterTheCallAndIsRetargetedWhileOpen) {
     MemberRightsInfoDialog dialog;
     host.dialog = &dialog;
     int modalRuns = 0;
@@ -338,6 +338,10 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAndIsRetargetedWhileOpen) {
         return QVariant(0);
     });
     form.onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/first.html", 100, 50});
+    // Not inside the page's call: the pop-up runs once the call has returned.
+    EXPECT_EQ(modalRuns, 0);
+    form.onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/first.html", 100, 50});
+    settle();
     EXPECT_EQ(modalRuns, 1);
     EXPECT_EQ(dialog.url(), "qrc:/second.html");
     EXPECT_EQ(dialog.size(), QSize(310, 210));

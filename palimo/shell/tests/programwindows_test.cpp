@@ -1,0 +1,444 @@
+// Every window the reader opens paints its content on an X desktop without a compositing
+// manager (a window manager alone, as on plain X desktops and remote sessions), in both themes.
+// The built program is started as a user starts it, one file on the command line; each window
+// is reached by its real route (the ribbon's buttons, the page's menus, keys, the page's bridge
+// call), found through the window probe and grabbed from the screen: it must not be one flat
+// colour nor stand on black, and its labels' text must stand out from their ground. Runs only
+// on X (the shell_windows_on_screen test).
+#include "programrun.h"
+#include "screenpointer.h"
+#include "windowprobe.h"
+
+#include <contrast.h>
+#include <eventwait.h>
+#include <fakeservices.h>
+#include <pdffixture.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QPixmap>
+#include <QDir>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screenpointer::centre;
+using screenpointer::click;
+using screenpointer::key;
+using testsupport::waitFor;
+
+QRect rectOf(const QJsonObject& place) {
+    return QRect(place.value("x").toInt(), place.value("y").toInt(), place.value("w").toInt(),
+                 place.value("h").toInt());
+}
+
+// One page of coloured bands with text: any region a drag selects holds more than one colour.
+void writeBandedDocument(const QString& path) {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(400, 500);
+    const unsigned colours[] = {0xE04020, 0x2060C0, 0x30A050, 0xF0C020};
+    for (int band = 0; band < 10; ++band)
+        pdf.rect(0, band * 50, 400, 25, true, colours[band % 4]);
+    pdf.text(40, 40, 14, "bands");
+    pdf.save(path.toStdString());
+}
+
+// The page the conversion dialog loads calls the bridge to open the web pop-up, as the
+// maker's pages do; the pop-up's own page is plain and bright.
+QByteArray convertPage(const QString& base) {
+    return QStringLiteral(
+               "<html><body style='background:#F4F4F4;font-size:28px'><h1>格式转换</h1>"
+               "<script>CallBridge.invokeMethod('zekOpenUrlInPopWindow', '%1/popup.html', 313, "
+               "209);</script></body></html>")
+        .arg(base)
+        .toUtf8();
+}
+
+const QByteArray kPopupPage =
+    "<html><body style='margin:0;background:#1E6FD9;color:#FFFFFF;font-size:40px'>"
+    "<b>会员权益</b></body></html>";
+
+// A running reader in one theme, with its probe and the services stand-in.
+class Reader {
+public:
+    explicit Reader(int appearance) {
+        services.route("GET", "/", FakeReply::text("ok"));
+        services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+        services.route("GET", "/revori/convert/convert.html",
+                       FakeReply::text(convertPage(services.baseUrl())));
+        services.route("GET", "/popup.html", FakeReply::text(kPopupPage));
+        document = root.path() + QStringLiteral("/bands.pdf");
+        writeBandedDocument(document);
+        // The theme and the service addresses as a user's stored settings hold them.
+        QSettings settings(ProgramRun::homeFolder(root.path()) +
+                               QStringLiteral("/.config/Vosk/palimo.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("APPEARANCE/OVERALL_APPEARANCE"), appearance);
+        settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
+        settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
+        settings.sync();
+        storeFavourite();
+        socket = root.path() + QStringLiteral("/probe");
+        run = std::make_unique<ProgramRun>(
+            root.path(), QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                     QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    }
+
+    QJsonObject state() { return windowprobe::read(socket); }
+
+    // A returning user's library: one favourite group and the document among the favourites.
+    void storeFavourite() {
+        const QString folder =
+            ProgramRun::homeFolder(root.path()) + QStringLiteral("/Documents/Vosk/palimo");
+        QDir().mkpath(folder);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kLibrary);
+            db.setDatabaseName(folder + QStringLiteral("/public.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const char* statement :
+                 {"CREATE TABLE favorite_files (title TEXT, pathname TEXT, folder char(128), "
+                  "atime INTEGER)",
+                  "CREATE TABLE favorite_folder (name TEXT, code char(128), weight INTEGER)",
+                  "INSERT INTO favorite_folder VALUES ('读书笔记', 'g1', 0)"})
+                ASSERT_TRUE(query.exec(QString::fromUtf8(statement)));
+            query.prepare(QStringLiteral("INSERT INTO favorite_files VALUES ('bands', ?, '', 1)"));
+            query.addBindValue(document);
+            ASSERT_TRUE(query.exec());
+        }
+        QSqlDatabase::removeDatabase(kLibrary);
+    }
+    static constexpr char kLibrary[] = "programwindows-library";
+
+    QTemporaryDir root;
+    FakeServices services;
+    QString document;
+    QString socket;
+    std::unique_ptr<ProgramRun> run;
+};
+
+// The windows the probe reports, newest last.
+QJsonArray windowsOf(const QJsonObject& state) {
+    return state.value(QStringLiteral("windows")).toArray();
+}
+
+using WindowMatch = std::function<bool(const QJsonObject&)>;
+
+WindowMatch ofClass(const char* name) {
+    return [name](const QJsonObject& w) { return w.value("class").toString() == QLatin1String(name); };
+}
+
+WindowMatch titled(const QString& title, const char* className = nullptr) {
+    return [title, className](const QJsonObject& w) {
+        return w.value("title").toString() == title &&
+               (!className || w.value("class").toString() == QLatin1String(className));
+    };
+}
+
+// The shown window that matches, waited for; an empty object when none comes.
+QJsonObject waitForWindow(Reader& reader, const WindowMatch& match) {
+    QJsonObject found;
+    waitFor([&] {
+        for (const QJsonValue& value : windowsOf(reader.state()))
+            if (match(value.toObject())) {
+                found = value.toObject();
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+// An entry of a window's list ("buttons", "texts", "actions") with that text or name.
+QJsonObject entryOf(const QJsonObject& window, const char* list, const QString& textOrName) {
+    for (const QJsonValue& value : window.value(QLatin1String(list)).toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value("text").toString() == textOrName ||
+            entry.value("name").toString() == textOrName)
+            return entry;
+    }
+    return {};
+}
+
+// Waits until no shown window matches.
+bool waitUntilGone(Reader& reader, const WindowMatch& match) {
+    return waitFor([&] {
+        for (const QJsonValue& value : windowsOf(reader.state()))
+            if (match(value.toObject()))
+                return false;
+        return true;
+    });
+}
+
+// Clicks the enabled main-window button with that text once the probe shows it.
+bool pressMainButton(Reader& reader, const QString& text) {
+    QJsonObject button;
+    if (!waitFor([&] {
+            button = windowprobe::button(reader.state(), text);
+            return button.value("enabled").toBool();
+        }))
+        return false;
+    return click(button);
+}
+
+bool openRibbonTab(Reader& reader, const QString& text) {
+    for (const QJsonValue& tab : reader.state().value("ribbonTabs").toArray())
+        if (tab.toObject().value("text").toString() == text)
+            return click(tab.toObject());
+    return false;
+}
+
+// Clicks the button or menu item with that text in the newest window matching.
+bool pressIn(Reader& reader, const WindowMatch& match, const char* list, const QString& text) {
+    QJsonObject entry;
+    if (!waitFor([&] {
+            const QJsonArray windows = windowsOf(reader.state());
+            for (int i = windows.size() - 1; i >= 0; --i)
+                if (match(windows[i].toObject())) {
+                    entry = entryOf(windows[i].toObject(), list, text);
+                    return entry.value("enabled").toBool();
+                }
+            return false;
+        }))
+        return false;
+    return click(entry);
+}
+
+// Ticks the favourites list's row of the document: its check box beside its title.
+bool checkFavourite(Reader& reader) {
+    QJsonObject box;
+    if (!waitFor([&] {
+            const QJsonArray windows = windowsOf(reader.state());
+            QJsonObject main;
+            for (const QJsonValue& value : windows)
+                if (value.toObject().value("class").toString() == QLatin1String("MainWindow"))
+                    main = value.toObject();
+            const QRect title = rectOf(entryOf(main, "texts", QStringLiteral("bands")));
+            for (const QJsonValue& value : main.value("buttons").toArray()) {
+                const QRect place = rectOf(value.toObject());
+                if (value.toObject().value("name").toString() == QLatin1String("checkBox") &&
+                    !title.isEmpty() && place.center().y() >= title.top() &&
+                    place.center().y() <= title.bottom()) {
+                    box = value.toObject();
+                    return true;
+                }
+            }
+            return false;
+        }))
+        return false;
+    return click(box);
+}
+
+QRect pageView(Reader& reader) {
+    return rectOf(reader.state().value("view").toObject());
+}
+
+// What is wrong with window as the screen shows it; empty when it shows its content.
+QString paintProblem(const QJsonObject& window) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QRect area = rectOf(window) & screen.rect();
+    if (area.width() < 4 || area.height() < 4)
+        return QStringLiteral("not on the screen");
+    const QImage shot = screen.copy(area);
+    const QColor ground = testsupport::commonColour(shot);
+    int groundPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            groundPixels += (shot.pixel(x, y) | 0xFF000000u) == ground.rgb();
+    if (groundPixels * 100 >= shot.width() * shot.height() * 99)
+        return QStringLiteral("one flat colour %1").arg(ground.name());
+    // An unpainted X window is black: a window standing on black shows it along its edge.
+    int edge = 0, black = 0;
+    const auto look = [&](int x, int y) {
+        ++edge;
+        black += (shot.pixel(x, y) & 0xFFFFFFu) == 0;
+    };
+    for (int x = 0; x < shot.width(); ++x) {
+        look(x, 1);
+        look(x, shot.height() - 2);
+    }
+    for (int y = 0; y < shot.height(); ++y) {
+        look(1, y);
+        look(shot.width() - 2, y);
+    }
+    if (black * 2 > edge)
+        return QStringLiteral("stands on black");
+    for (const char* list : {"texts", "buttons"}) {
+        for (const QJsonValue& value : window.value(QLatin1String(list)).toArray()) {
+            const QJsonObject entry = value.toObject();
+            const QString text = entry.value("text").toString().trimmed();
+            const QRect place = rectOf(entry).translated(-area.topLeft());
+            if (text.isEmpty() || !entry.value("enabled").toBool() || !shot.rect().contains(place))
+                continue;
+            const QColor under = testsupport::commonColour(shot, place);
+            if ((under.rgb() & 0xFFFFFFu) == 0)
+                return QStringLiteral("\"%1\" stands on black").arg(text);
+            int standing = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    standing += testsupport::contrastRatio(QColor::fromRgb(shot.pixel(x, y)), under) >= 3;
+            if (standing < 6)
+                return QStringLiteral("\"%1\" does not stand out from %2").arg(text, under.name());
+        }
+    }
+    return QString();
+}
+
+// One window of the sweep: the step that opens it from where the row before left the reader,
+// how it is known, and the step that closes it again (none: it stays for the next row, which
+// starts from it).
+struct WindowRow {
+    const char* name;
+    std::function<bool(Reader&)> open;
+    WindowMatch match;
+    std::function<void(Reader&)> close;
+};
+
+void escape(Reader&) { key(QStringLiteral("Escape")); }
+const std::function<void(Reader&)> keepOpen;
+
+const WindowRow kRows[] = {
+    {"打开文件 (Ctrl+O)",
+     [](Reader& r) {
+         return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+o"));
+     },
+     titled(QStringLiteral("打开文件"), "QFileDialog"), escape},
+    {"the page menu's 当前页另存为...",
+     [](Reader& r) {
+         return screenpointer::clickAt(pageView(r).center(), 3) &&
+                pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("当前页另存为..."));
+     },
+     titled(QStringLiteral("另存为"), "QFileDialog"), escape},
+    {"the region pop-up (复制 / 钉在屏幕上)",
+     [](Reader& r) {
+         const QRect view = pageView(r);
+         return openRibbonTab(r, QStringLiteral("工具")) &&
+                pressMainButton(r, QStringLiteral("选择图像")) &&
+                screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
+     },
+     ofClass("OperatorGroupToolbar"), keepOpen},
+    {"the pinned picture",
+     [](Reader& r) {
+         return pressIn(r, ofClass("OperatorGroupToolbar"), "buttons",
+                        QStringLiteral("钉在屏幕上"));
+     },
+     ofClass("ScreenshotArea"), keepOpen},
+    {"the pinned picture's 保存截图",
+     [](Reader& r) {
+         const QJsonObject pinned = waitForWindow(r, ofClass("ScreenshotArea"));
+         return screenpointer::clickAt(centre(pinned), 3) &&
+                pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("保存"));
+     },
+     titled(QStringLiteral("保存截图"), "QFileDialog"),
+     [](Reader& r) {
+         key(QStringLiteral("Escape"));
+         waitUntilGone(r, ofClass("QFileDialog"));
+         const QJsonObject pinned = waitForWindow(r, ofClass("ScreenshotArea"));
+         screenpointer::clickAt(centre(pinned), 3);
+         pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("关闭"));
+     }},
+    {"合并文档",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("页面")) &&
+                pressMainButton(r, QStringLiteral("合并文档"));
+     },
+     ofClass("MergeDocumentDialog"), keepOpen},
+    {"合并文档's ⓘ tool tip",
+     [](Reader& r) {
+         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
+         const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
+         return screenpointer::moveTo(at + QPoint(1, 0)) && screenpointer::moveTo(at);
+     },
+     ofClass("QTipLabel"),
+     [](Reader& r) {
+         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
+         screenpointer::moveTo(rectOf(merge).topLeft() + QPoint(20, 20));
+     }},
+    {"合并文档's 更多设置",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("更多设置"));
+     },
+     ofClass("MessageDialog"), escape},
+    {"合并文档's 添加文件",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("添加文件"));
+     },
+     titled(QStringLiteral("打开文件"), "QFileDialog"), escape},
+    {"合并文档's 选择",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("选择"));
+     },
+     ofClass("QFileDialog"),
+     [](Reader& r) {
+         key(QStringLiteral("Escape"));
+         waitUntilGone(r, ofClass("QFileDialog"));
+         key(QStringLiteral("Escape"));
+     }},
+    {"格式转换",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("转换")) &&
+                pressMainButton(r, QStringLiteral("PDF转Word"));
+     },
+     ofClass("ConvertFileFormatUrlDialog"), keepOpen},
+    {"the web pop-up the page opens",
+     [](Reader&) { return true; }, // the conversion page calls the bridge itself
+     // Closed from its frame: the page in it takes the keys.
+     ofClass("MemberRightsInfoDialog"), [](Reader&) { key(QStringLiteral("alt+F4")); }},
+    {"收藏's 添加到分组",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
+                pressMainButton(r, QStringLiteral("收藏")) && checkFavourite(r) &&
+                pressMainButton(r, QStringLiteral("移动到"));
+     },
+     titled(QStringLiteral("添加到分组"), "AddtoFavoriteGroupDlg"), escape},
+};
+
+} // namespace
+
+TEST(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManagerInBothThemes) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_windows_on_screen test)";
+    for (const int appearance : {1, 2}) {
+        SCOPED_TRACE(appearance == 2 ? "dark theme" : "light theme");
+        Reader reader(appearance);
+        ASSERT_TRUE(reader.run->start({reader.document}));
+        ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
+            << reader.run->output().toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty();
+        }));
+        for (const WindowRow& row : kRows) {
+            SCOPED_TRACE(row.name);
+            if (!row.open(reader)) {
+                ADD_FAILURE() << "its route could not be taken";
+                continue;
+            }
+            QJsonObject window = waitForWindow(reader, row.match);
+            if (window.isEmpty()) {
+                ADD_FAILURE() << "it never opened";
+                continue;
+            }
+            QString problem;
+            const bool painted = waitFor([&] {
+                window = waitForWindow(reader, row.match);
+                problem = paintProblem(window);
+                return problem.isEmpty();
+            });
+            EXPECT_TRUE(painted) << problem.toStdString();
+            if (row.close) {
+                row.close(reader);
+                EXPECT_TRUE(waitUntilGone(reader, row.match)) << "it did not close";
+            }
+        }
+        ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
+    }
+}
