@@ -572,7 +572,6 @@ void NotelistWidget::showAutoCloseMessageBox(int kind) {
     layout.text = QString::fromUtf8(texts[kind - 1]);
     layout.textRect = QRect(52, 12, wide ? 228 : 108, 32);
     layout.buttonCount = 0;
-    layout.checkBoxRect = QRect(-100, -100, 0, 0);
     showOwnMessageBox(&layout, this, true, 1500, nullptr);
 }
 
