@@ -259,11 +259,15 @@ def strip_icons(theme):
                      minus(frame(0.38, 0.16, 0.86, 0.64, w), rect(0.1, 0.26, 0.66, 0.88)))
     hide = union(seg(0.48, 0.24, 0.24, 0.5, w), seg(0.24, 0.5, 0.48, 0.76, w),
                  seg(0.76, 0.24, 0.52, 0.5, w), seg(0.52, 0.5, 0.76, 0.76, w))
+    # The floating button that brings the hidden strip back: the hide picture turned round.
+    show = union(seg(0.52, 0.24, 0.76, 0.5, w), seg(0.76, 0.5, 0.52, 0.76, w),
+                 seg(0.24, 0.24, 0.48, 0.5, w), seg(0.48, 0.5, 0.24, 0.76, w))
     for name, shape in (("sub_tab_catalog", catalog), ("sub_tab_node", note), ("sub_tab_pic", picture),
                         ("sub_tab_attach", clip), ("sub_tab_info", info), ("fix_mode", pin),
                         ("suspension_mode", floating), ("left_side_hide", hide)):
         yield name + "_normal.png", 20, [(ink, shape)]
         yield name + "_sel.png", 20, [(orange, shape)]
+    yield "left_side_show.png", 20, [(ink, show)]
 
 
 def menu_icons(theme):
