@@ -229,6 +229,9 @@ def icons(theme):
                                      (white, seg(0.72, 0.71, 0.72, 0.85, 0.035)),
                                      (white, seg(0.65, 0.78, 0.79, 0.78, 0.035))]
     yield "doc_draggeFile.png", 96, [(grey, page), (orange, arrow_down)]
+    # A hint's information mark beside a field (the split dialog's page-range example).
+    yield "info_tip.png", 16, [(blue, disc(0.5, 0.5, 0.46)), (white, seg(0.5, 0.44, 0.5, 0.74, 0.12)),
+                               (white, disc(0.5, 0.27, 0.075))]
     yield "about.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
                             (grey, disc(0.5, 0.3, 0.06))]
     # The paper setup's blank window icon (the print preview's sheet steps are the ribbon's).
