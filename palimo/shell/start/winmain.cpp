@@ -204,6 +204,9 @@ int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
     app.setMessageSignalBound(true);
     emit app.MsgAvailableSignalBindFlag(true);
     closeOnTerminationSignals(window.get());
+    // The dumps a crash of an earlier run left: sent once the loop turns, so the window shows
+    // first. Only the instance that owns the window sends them.
+    CrashHandler::instance().uploadPendingDumpsSoon();
     const int code = runProgramLoop();
     app.setProperty("mainWindow", QVariant()); // its parts ask for it while they go
     window.reset();

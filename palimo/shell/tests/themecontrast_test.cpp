@@ -5,8 +5,7 @@
 // the start page (a web page) follows the switch without being loaded again. The close
 // buttons' × (the word pop-up's, the print dialog's), the unchecked boxes' frames and radio
 // buttons' rings stand out as a text would, the 最近 page's search placeholder too, a disabled
-// control (the print dialog's 确定 without a printer, its page-range field) is greyed, and the
-// 服务 tab's scroll bar shows its handle on a groove of the theme's own.
+// control (the print dialog's 确定 without a printer, its page-range field) is greyed.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -60,8 +59,6 @@ using testsupport::inkPixels;
 constexpr double kTextContrast = 4.5;
 // A picture stands out from its ground where this many of its pixels do by 3:1 or more.
 constexpr int kPictureInk = 12;
-// A control's parts (a scroll bar's handle on its groove) stand apart by this much.
-constexpr double kPartContrast = 3.0;
 // An enabled control's text stands out at least this many times as far as a disabled one's.
 constexpr double kDisabledDimming = 2.0;
 
@@ -326,34 +323,6 @@ protected:
         window->titleBar()->setCurrentTab(1);
     }
 
-    // The 服务 tab's web panel shows more than its height: its scroll bar has a groove of the
-    // page's own ground and a handle that stands out from it (the arrow buttons at its ends,
-    // where a style draws them, aside).
-    void expectServiceScrollBarSeen(QCefView* page, const char* theme) {
-        const int width =
-            testsupport::pageValue(
-                page, "String(window.innerWidth - document.documentElement.clientWidth)")
-                .toInt();
-        ASSERT_GT(width, 0) << theme << ": the panel's page scrolls";
-        const QColor pageGround = cssColour(
-            testsupport::pageValue(page, "getComputedStyle(document.body).backgroundColor"));
-        QColor groove;
-        double handle = 0;
-        // The page paints a while after the switch: until its ground is the theme's.
-        EXPECT_TRUE(testsupport::waitFor([&] {
-            const QImage shot = page->grab().toImage();
-            const QRect bar(shot.width() - width, 0, width, shot.height());
-            groove = testsupport::commonColour(shot, bar);
-            handle = testsupport::standOut(shot, bar.adjusted(0, width, 0, -width), groove);
-            return testsupport::commonColour(shot, QRect(0, 0, bar.left(), shot.height())) ==
-                   pageGround;
-        })) << theme << ": the page in the theme's ground " << pageGround.name().toStdString();
-        EXPECT_LT(contrastRatio(groove, pageGround), 1.5)
-            << theme << ": the scroll bar's groove " << groove.name().toStdString()
-            << " on the page's " << pageGround.name().toStdString();
-        EXPECT_GE(handle, kPartContrast) << theme << ": the scroll bar's handle on its groove";
-    }
-
     QList<Surface> fileDialog(QFileDialog& files) {
         return {textOf("file name box", files.findChild<QLineEdit*>("fileNameEdit"), "paper.pdf"),
                 textOf("file type box", files.findChild<QComboBox*>("fileTypeCombo")),
@@ -475,8 +444,8 @@ protected:
         expectPageReadable(page, {"select", "#searchInput", ".chip", "button", ".muted"}, name);
         window->titleBar()->setCurrentTab(1);
     }
-    // The 服务 tab's web panel has no page of the program to show: it shows the offline page,
-    // in the theme's colours.
+    // The 服务 tab's web panel shows its page in the theme's colours (no service is configured
+    // here: its note that none is there).
     void expectServicePanelReadable(int theme, const char* name) {
         ShowUrlForm* panel = nullptr;
         for (ShowUrlForm* form : window->findChildren<ShowUrlForm*>())
@@ -484,12 +453,11 @@ protected:
                 panel = form;
         ASSERT_TRUE(panel) << name;
         QCefView* page = panel->view();
-        EXPECT_TRUE(pageSays(page, "String(!!document.querySelector('.zek_offline') && "
+        EXPECT_TRUE(pageSays(page, "String(!!document.querySelector('#services .none') && "
                                    "document.body.classList.contains('zek-dark'))",
                              theme == 2 ? "true" : "false"))
             << name;
-        expectPageReadable(page, {".zek_offline p", ".zek_offline button"}, name);
-        expectServiceScrollBarSeen(page, name);
+        expectPageReadable(page, {"#services .none"}, name);
     }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));

@@ -50,6 +50,7 @@ class PageRender;
 class BackGroundTask;
 class MainWindowRibbon;
 class QMdiSubWindow;
+class QScreen;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -764,6 +765,13 @@ private:
     void createDocumentContainer();
     void createCentralArea();
     void initConnect();
+    void connectWindowHandle();
+    // Runs act on the main and the split page view of every document window.
+    void forEachPageView(const std::function<void(PageRender*)>& act);
+    // The page views of every document window take the dpi of the screen the window is on.
+    void updateViewsScreenDpi();
+    // Follows the dpi changes of the screen the window is on (screen may be null).
+    void followScreenDpi(QScreen* screen);
     // The ribbon's connections to the title bar, the settings centre and the theme switch.
     void connectRibbon();
     void layoutCentralWidget(QWidget* centralArea);
@@ -946,5 +954,7 @@ private:
     QPointer<QMdiSubWindow> m_browserSubWindow; // outside tab mode
     bool m_webTabMode = false;
     QPointer<ShowUrlForm> m_backgroundForm;
+    QMetaObject::Connection m_screenDpiConnection; // the dpi changes of the window's screen
+    bool m_windowHandleConnected = false;
     OperatorHWCloud* m_cloudLoginClient = nullptr; // child; made by the first drive login
 };
