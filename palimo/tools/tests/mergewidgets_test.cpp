@@ -6,8 +6,8 @@
 #include "tools/merge/messagedialog.h"
 
 #include "contrast.h"
+#include "themedstyle.h"
 #include "eventwait.h"
-#include "foundation/widgets/themehelper.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,11 +191,10 @@ TEST(MergeWindows, SpinBoxReportsFocusLossAndShowsArrowsOnlyWithAValue) {
 // A range box in the table draws its arrows only while the pointer is on it: the pointer moved
 // onto it and away again, under the program's style sheet in both themes.
 TEST(MergeWindows, RangeBoxArrowsShowOnlyUnderThePointer) {
+    testsupport::ThemedStyle style;
     for (int theme : {1, 2}) {
         SCOPED_TRACE(theme);
-        ThemeHelper::resetForTest();
-        ThemeHelper::setAppearance(theme);
-        ThemeHelper::setStyleSheet();
+        style.apply(theme);
         MergeDocTableWidget table;
         table.resize(600, 200);
         table.insertFileRow(record("a.pdf", 9), 0);
@@ -226,8 +225,6 @@ TEST(MergeWindows, RangeBoxArrowsShowOnlyUnderThePointer) {
         ASSERT_TRUE(testsupport::waitFor([box] { return !box->hovered(); }));
         EXPECT_EQ(arrowInk(), 0) << "arrows stay after the pointer left";
     }
-    ThemeHelper::resetForTest();
-    qApp->setStyleSheet(QString());
 }
 
 } // namespace

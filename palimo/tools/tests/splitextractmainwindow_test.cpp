@@ -7,8 +7,8 @@
 #include "tools/split/splitsingledocdialog.h"
 
 #include "contrast.h"
+#include "themedstyle.h"
 #include "dialoganswers.h"
-#include "foundation/widgets/themehelper.h"
 #include "ribbonpress.h"
 #include "mainwindowfixture.h"
 
@@ -81,11 +81,10 @@ TEST_F(SplitExtractFromMainWindow, ExtractCommandTakesThePageSelectionAndOpensTh
 // that carries the range example's tool tip.
 TEST_F(SplitExtractFromMainWindow, TheSplitDialogShowsItsInformationMarkInBothThemes) {
     ASSERT_EQ(window.openFile(makePdf(dir.filePath("paper.pdf"), 4, "p")), 1);
+    testsupport::ThemedStyle style;
     for (int theme : {1, 2}) {
         SCOPED_TRACE(theme);
-        ThemeHelper::resetForTest();
-        ThemeHelper::setAppearance(theme);
-        ThemeHelper::setStyleSheet();
+        style.apply(theme);
         ScopedDialogAnswers answers;
         int ink = -1;
         answers.push([&](const ModalRequest& r) {
@@ -106,8 +105,6 @@ TEST_F(SplitExtractFromMainWindow, TheSplitDialogShowsItsInformationMarkInBothTh
         EXPECT_EQ(answers.pending(), 0);
         EXPECT_GE(ink, 12) << "the information mark is not drawn";
     }
-    ThemeHelper::resetForTest();
-    qApp->setStyleSheet(QString());
 }
 
 TEST(ExpandPageSubset, SubsetNamesBecomePageLists) {
