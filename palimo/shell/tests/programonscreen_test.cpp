@@ -161,7 +161,7 @@ TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
         state = windowprobe::read(socket);
         return windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).isEmpty();
     })) << windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).toStdString();
-    ASSERT_TRUE(clickButton(state.value(QStringLiteral("view")).toObject()));
+    ASSERT_TRUE(screenpointer::click(state.value(QStringLiteral("view")).toObject()));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
     EXPECT_TRUE(run.waitForFinished()) << "Ctrl+Q left the program running";
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);

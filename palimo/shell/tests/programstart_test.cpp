@@ -105,8 +105,7 @@ TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
 }
 
 // A note file that a killed save left under its staged name ("<digest>.xml.<six>") is gone
-// after the next start; the note files themselves, and a staged file young enough to belong to
-// a save still under way, stay.
+// after the next start whatever its age (no save holds it); the note files themselves stay.
 TEST(ProgramStart, AStartRemovesNoteFilesThatKilledSavesLeftStaged) {
     QTemporaryDir root;
     const QString notes =
@@ -129,7 +128,7 @@ TEST(ProgramStart, AStartRemovesNoteFilesThatKilledSavesLeftStaged) {
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(QDir(notes).entryList(QDir::Files, QDir::Name),
-              (QStringList{"0123abcd.xml", "0123abcd.xml.n0W0n0"}));
+              (QStringList{"0123abcd.xml"}));
 }
 
 // A document named on the command line that is not there (moved, or a stale desktop link) is
