@@ -105,6 +105,9 @@ void MainWindow::updateViewsScreenDpi() {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     connectWindowHandle();
+    // The show a waiting open needed (runWaitingOpens), after the show's own steps.
+    if (!m_opensAwaitingWindow.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
     QTimer::singleShot(kShownSignalDelayMs, this, &MainWindow::windowWasShown);
 }
 

@@ -155,6 +155,7 @@ void MainWindow::onInit() {
     m_ready = true;
     qInfo("palimo: ready");
     emit initialised();
+    runWaitingOpens();
 
     // Changing the flags of a shown window hides it; start-up has usually set them already.
     if (!(windowFlags() & Qt::FramelessWindowHint))
