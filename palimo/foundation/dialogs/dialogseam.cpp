@@ -29,16 +29,21 @@ ModalRequest chooser(ModalRequest::Kind kind, QWidget* parent, const QString& ca
     return r;
 }
 
-// Gives every Qt file dialog shown its columns after the name the width of their contents.
+// Gives every Qt file dialog shown its columns after the name the width of their contents, and
+// the name what is left of the view, so the last (the date with its time) stays inside it.
 class FileDialogColumns : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
             if (auto* dialog = qobject_cast<QFileDialog*>(watched))
-                if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-                    for (int column = 1; column < tree->header()->count(); ++column)
-                        tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+                if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                    QHeaderView* header = tree->header();
+                    header->setStretchLastSection(false);
+                    header->setSectionResizeMode(0, QHeaderView::Stretch);
+                    for (int column = 1; column < header->count(); ++column)
+                        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+                }
         return false;
     }
 };

@@ -70,7 +70,8 @@ TEST(DialogSeam, RemovedWhenTheAnswersGo) {
     EXPECT_FALSE(DialogSeam::hasAnswerer());
 }
 
-// A real chooser (no answerer) shows its size and date columns whole once its folder is read.
+// A real chooser (no answerer) shows its size and date columns whole, within its view, once its
+// folder is read.
 TEST(DialogSeam, QtsFileDialogShowsItsSizeAndDateColumnsWhole) {
     QTemporaryDir dir;
     QFile big(dir.filePath("a document with a long name.pdf"));
@@ -93,6 +94,10 @@ TEST(DialogSeam, QtsFileDialogShowsItsSizeAndDateColumnsWhole) {
             if (tree->header()->sectionSize(column) <
                 static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column))
                 cut += QString::number(column);
+        // Within the view at the dialog's own width: the date's time is not pushed off it.
+        QHeaderView* header = tree->header();
+        if (header->sectionViewportPosition(3) + header->sectionSize(3) > tree->viewport()->width())
+            cut += QStringLiteral(" past the view");
         if ((listed && cut.isEmpty()) || clock.elapsed() > testsupport::kEventDeadlineMs) {
             seen = listed;
             dialog->reject();
