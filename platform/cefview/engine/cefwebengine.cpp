@@ -182,12 +182,13 @@ void CefWebEngine::onDownloadRequested(QWebEngineDownloadItem* item) {
     QCefView* view = CefPage::viewOf(item->page());
     if (!view)
         return;
-    auto shared = QSharedPointer<QCefDownloadItem>(new CefWebDownload(item));
+    auto shared = QSharedPointer<CefWebDownload>::create(item);
     view->handleNewDownload(shared, item->downloadFileName());
     if (item->state() == QWebEngineDownloadItem::DownloadRequested)
         return; // declined
     QPointer<QCefView> watcher(view);
     auto update = [watcher, shared] {
+        shared->settle();
         if (watcher)
             watcher->handleDownloadUpdate(shared);
     };

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,35 @@ TEST(DownloadWidget, FinishedTransferShowsOpenButtonsByKind) {
         EXPECT_FALSE(button(row, "m_cancelButton")->property("doing").toBool());
         EXPECT_EQ(row.toJson().value("size").toString(), "100");
     }
+}
+
+// Received whole but not put where the user asked (another user's FIFO there, a full disk): the
+// row says why, offers only its removal, and the download never counts as finished.
+TEST(DownloadWidget, ASaveThatFailedIsSaidInTheRowAndNeverCountsAsDone) {
+    auto item = QSharedPointer<FakeDownload>::create();
+    item->run(10, 100);
+    DownloadWidget row(item, "id", "2026-12-01", 3);
+    row.show();
+    QSignalSpy done(&row, &DownloadWidget::setDoneFlag);
+    row.updateWidget();
+    item->received = 100;
+    item->path = "/tmp/dl/paper.pdf";
+    item->inProgress = false;
+    item->canceled = true;
+    item->error = EACCES;
+    row.updateWidget();
+    row.updateWidget();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_FALSE(row.isDone());
+    EXPECT_TRUE(row.toJson().isEmpty());
+    QLabel* said = label(row, "m_progressInfoEx");
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_TRUE(said->toolTip().remove('\n').contains(
+        QString::fromUtf8("保存失败：没有写入权限，或该位置的文件属于其他用户")))
+        << said->toolTip().toStdString();
+    EXPECT_FALSE(button(row, "m_openButton")->isVisible());
+    EXPECT_FALSE(button(row, "m_cancelButton")->property("doing").toBool());
+    EXPECT_EQ(button(row, "m_cancelButton")->toolTip(), QString::fromUtf8("删除"));
 }
 
 TEST(DownloadWidget, StopCancelsTheTransferAndAsksForRemovalOnce) {

@@ -17,6 +17,7 @@ public:
     bool isInProgress() const override { return inProgress; }
     bool isComplete() const override { return complete; }
     bool isCanceled() const override { return canceled; }
+    int saveError() const override { return error; }
     bool start(const QString& target, bool) override {
         startedWith = target;
         return true;
@@ -49,6 +50,7 @@ public:
     bool inProgress = false;
     bool complete = false;
     bool canceled = false;
+    int error = 0;
     QString startedWith;
     int cancels = 0;
 };
