@@ -41,6 +41,14 @@ public:
         inProgress = false;
         complete = true;
     }
+    // Received whole, but its save at the given path failed with error.
+    void failSave(const QString& at, int why) {
+        path = at;
+        received = total;
+        inProgress = false;
+        canceled = true;
+        error = why;
+    }
 
     QUrl address{"https://files.example.org/d/paper.pdf"};
     QString path;
