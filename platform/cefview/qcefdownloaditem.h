@@ -28,8 +28,13 @@ public:
     virtual int percentComplete() const; // -1 when the total is unknown
     virtual bool isInProgress() const { return false; }
     bool isStarted() const { return m_started; }
+    // Complete: received whole and put in place at fullPath().
     virtual bool isComplete() const { return false; }
+    // Cancelled, interrupted, or received but not put in place (saveError()).
     virtual bool isCanceled() const { return false; }
+    // The errno why the received file could not be put at fullPath() (another user's FIFO
+    // there, a folder, a full disk); 0 while nothing failed.
+    virtual int saveError() const { return 0; }
 
     // Saves the download to fullPath (folders are not created). False when the download is no
     // longer waiting for a decision or the path is empty.

@@ -159,9 +159,10 @@ void Document::runPage(int page, fz_device* dev, fz_matrix ctm)
     muCall([&](fz_context* c) { fz_close_device(c, dev); });
 }
 
-void Document::runLoadedPage(const Access&, int, fz_page* loaded, fz_device* dev, fz_matrix ctm)
+void Document::runLoadedPage(const Access&, int, fz_page* loaded, fz_device* dev, fz_matrix ctm,
+                             const fz_rect* pdfWindow)
 {
-    runPageBounded(loaded, dev, ctm);
+    runPageBounded(loaded, dev, ctm, pdfWindow);
 }
 
 bool Document::beginRender()

@@ -49,8 +49,9 @@ public:
     // Loads the page under the caller's Access.
     PagePtr loadPage(const Access& access, int page);
     // Runs the loaded page into dev under the caller's Access, as MuPDF would, with the content's
-    // nesting bounded (pagerun.h). Throws.
-    void runLoadedPage(const Access& access, int page, fz_page* loaded, fz_device* dev, fz_matrix ctm);
+    // nesting bounded; with pdfWindow, as that part of the page (pagerun.h). Throws.
+    void runLoadedPage(const Access& access, int page, fz_page* loaded, fz_device* dev,
+                       fz_matrix ctm, const fz_rect* pdfWindow = nullptr);
 
     // Render accounting: beginRender fails once the document is closing.
     bool beginRender();

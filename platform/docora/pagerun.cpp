@@ -4,7 +4,29 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+
 namespace docora {
+
+fz_matrix partTransform(fz_matrix pageCtm, fz_rect window)
+{
+    // The corners are transformed one by one: MuPDF's own rectangle transform takes a box
+    // reaching past its "infinite" bounds for one and leaves it as it is.
+    fz_matrix m = pageCtm;
+    m.e = 0;
+    m.f = 0;
+    const fz_point corners[] = {fz_transform_point(fz_make_point(window.x0, window.y0), m),
+                                fz_transform_point(fz_make_point(window.x1, window.y0), m),
+                                fz_transform_point(fz_make_point(window.x0, window.y1), m),
+                                fz_transform_point(fz_make_point(window.x1, window.y1), m)};
+    float left = corners[0].x, top = corners[0].y;
+    for (const fz_point& c : corners) {
+        left = std::min(left, c.x);
+        top = std::min(top, c.y);
+    }
+    return fz_concat(m, fz_translate(-left, -top));
+}
+
 namespace {
 
 using Op = void (*)(fz_context*, pdf_processor*);
@@ -90,9 +112,23 @@ void boundEMC(fz_context* ctx, pdf_processor* proc)
         b->EMC(ctx, proc);
 }
 
+// The page transform for the part window (PDF units) of the page, or MuPDF's own for the whole
+// page when window is null.
+fz_matrix pageTransform(fz_context* ctx, pdf_page* page, const fz_rect* window, fz_rect* box)
+{
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, page, box, &pageCtm);
+    if (window) {
+        pageCtm = partTransform(pageCtm, *window);
+        *box = *window;
+    }
+    return pageCtm;
+}
+
 // The page's content as MuPDF runs it (default colour spaces, the page's transparency group),
-// through a run processor whose level operators are bounded.
-void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm)
+// through a run processor whose level operators are bounded; of the part window when given.
+void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm,
+                        const fz_rect* window)
 {
     pdf_processor* proc = nullptr;
     fz_default_colorspaces* defaults = nullptr;
@@ -110,8 +146,7 @@ void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matr
         if (defaults)
             fz_set_default_colorspaces(ctx, dev, defaults);
         fz_rect mediabox;
-        fz_matrix pageCtm;
-        pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+        const fz_matrix pageCtm = pageTransform(ctx, page, window, &mediabox);
         ctm = fz_concat(pageCtm, ctm);
         mediabox = fz_transform_rect(mediabox, ctm);
         if (page->transparency) {
@@ -164,7 +199,28 @@ void runBoundedContents(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matr
 
 } // namespace
 
-void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm)
+fz_rect pdfPageBox(fz_page* page)
+{
+    return muCall([&](fz_context* c) {
+        pdf_page* pdf = pdf_page_from_fz_page(c, page);
+        if (!pdf)
+            return fz_empty_rect;
+        fz_rect box;
+        fz_matrix pageCtm;
+        pdf_page_transform(c, pdf, &box, &pageCtm);
+        return box;
+    });
+}
+
+fz_matrix pdfPartTransform(fz_page* page, fz_rect window)
+{
+    return muCall([&](fz_context* c) {
+        fz_rect box;
+        return pageTransform(c, pdf_page_from_fz_page(c, page), &window, &box);
+    });
+}
+
+void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm, const fz_rect* pdfWindow)
 {
     muCall([&](fz_context* c) {
         pdf_page* pdf = pdf_page_from_fz_page(c, page);
@@ -179,7 +235,7 @@ void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm)
         if (nocache)
             pdf_mark_xref(c, doc);
         fz_try(c)
-            runBoundedContents(c, pdf, dev, ctm);
+            runBoundedContents(c, pdf, dev, ctm, pdfWindow);
         fz_always(c)
         {
             if (nocache)
@@ -191,8 +247,17 @@ void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm)
             if (fz_caught(c) != FZ_ERROR_ABORT)
                 fz_rethrow(c);
         }
-        fz_run_page_annots(c, page, dev, ctm, nullptr);
-        fz_run_page_widgets(c, page, dev, ctm, nullptr);
+        // Annotations place themselves by MuPDF's transform of the whole page; for a part, their
+        // run undoes that one and applies the part's.
+        fz_matrix annotCtm = ctm;
+        if (pdfWindow) {
+            fz_rect box;
+            const fz_matrix whole = pageTransform(c, pdf, nullptr, &box);
+            annotCtm = fz_concat(
+                fz_concat(fz_invert_matrix(whole), partTransform(whole, *pdfWindow)), ctm);
+        }
+        fz_run_page_annots(c, page, dev, annotCtm, nullptr);
+        fz_run_page_widgets(c, page, dev, annotCtm, nullptr);
     });
 }
 

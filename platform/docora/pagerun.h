@@ -17,7 +17,17 @@ namespace docora {
 constexpr int kMaxContentNesting = 1024;
 
 // fz_run_page (contents, annotations, widgets) with the bound applied to a PDF page's content.
-// Throws MuError.
-void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm);
+// With pdfWindow (PDF units) a PDF page runs as if its box were that part of it: the part's
+// corner at (0, 0), the page's rotation and user unit kept. Throws MuError.
+void runPageBounded(fz_page* page, fz_device* dev, fz_matrix ctm,
+                    const fz_rect* pdfWindow = nullptr);
+
+// A PDF page's box in PDF units, as MuPDF reads it; empty for a page of another kind. Throws.
+fz_rect pdfPageBox(fz_page* page);
+// The transform runPageBounded gives a PDF page run for the part window. Throws.
+fz_matrix pdfPartTransform(fz_page* page, fz_rect window);
+// pageCtm (MuPDF's transform of a whole page) made to put window's corner at (0, 0) instead,
+// computed exactly for boxes at any distance from the origin.
+fz_matrix partTransform(fz_matrix pageCtm, fz_rect window);
 
 } // namespace docora

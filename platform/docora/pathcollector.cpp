@@ -17,8 +17,8 @@ struct Walk {
         path->kinds.push_back(kind);
         for (fz_point p : points) {
             p = fz_transform_point(p, ctm);
-            path->coords.push_back(int(std::lround(p.x * 100)));
-            path->coords.push_back(int(std::lround(p.y * 100)));
+            path->coords.push_back(recordUnits(p.x * 100.0));
+            path->coords.push_back(recordUnits(p.y * 100.0));
         }
     }
 };

@@ -5,9 +5,19 @@
 
 #include <mupdf/fitz.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace docora {
+
+// Page units as the raw page records hold them (32 bits): a coordinate past that range (content
+// beyond a clamped page) stays at the edge instead of wrapping round.
+inline int32_t recordUnits(double units)
+{
+    return int32_t(std::lround(std::clamp(units, double(INT32_MIN), double(INT32_MAX))));
+}
 
 struct CollectedPath {
     std::vector<int> kinds;

@@ -17,6 +17,11 @@ namespace {
 // Characters whose room a thread keeps between pages (some 2 MB); text pages have a few thousand.
 constexpr size_t kKeptChars = 1 << 16;
 
+// The longest page side the records carry, in points: page units are hundredths of a point in
+// 32 bits, and the layout adds and compares coordinates, so a larger box (2^31 points would wrap
+// to a page of size 0) is clamped to this, with the page's text kept inside.
+constexpr float kLargestSide = 14400000;
+
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
 
 struct WordRange {
@@ -96,7 +101,7 @@ void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, co
     w->baseline = head.baseline;
     if (range.blankFrom >= 0) {
         w->blankBefore = 1;
-        w->blankLeft = int32_t(std::lround(model.chars[range.blankFrom].box.x0));
+        w->blankLeft = recordUnits(model.chars[range.blankFrom].box.x0);
     }
     int32_t* edges = block.take<int32_t>(range.units + 1);
     char16_t* text = block.take<char16_t>(range.units + 1); // NUL-terminated: zeroed by calloc
@@ -104,16 +109,16 @@ void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, co
     float top = head.box.y0, bottom = head.box.y1;
     for (int i = first; i < end; ++i) {
         const TextChar& c = model.chars[i];
-        const int32_t left = int32_t(std::lround(c.box.x0));
+        const int32_t left = recordUnits(c.box.x0);
         for (int u = toUtf16(c.c, text + n); u > 0; --u)
             edges[n++] = left; // one edge per unit
         top = std::min(top, c.box.y0);
         bottom = std::max(bottom, c.box.y1);
     }
-    edges[n] = int32_t(std::lround(model.chars[end - 1].box.x1));
+    edges[n] = recordUnits(model.chars[end - 1].box.x1);
     w->glyphCount = int32_t(n);
-    w->extentA = int32_t(std::lround(top));
-    w->extentB = int32_t(std::lround(bottom));
+    w->extentA = recordUnits(top);
+    w->extentB = recordUnits(bottom);
     w->edges = edges;
     w->text = reinterpret_cast<docora_u16*>(text);
 }
@@ -136,10 +141,10 @@ void fillImage(DocoraImageRec* r, const PageImage& image, int index)
     r->id = index;
     r->pixelWidth = image.pixelWidth;
     r->pixelHeight = image.pixelHeight;
-    r->x1 = int32_t(std::lround(image.box.x0));
-    r->y1 = int32_t(std::lround(image.box.y0));
-    r->x2 = int32_t(std::lround(image.box.x1));
-    r->y2 = int32_t(std::lround(image.box.y1));
+    r->x1 = recordUnits(image.box.x0);
+    r->y1 = recordUnits(image.box.y0);
+    r->x2 = recordUnits(image.box.x1);
+    r->y2 = recordUnits(image.box.y1);
     r->index = index;
 }
 
@@ -161,7 +166,7 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
         }
     } release{model};
     std::vector<CollectedPath> paths;
-    loadTextModel(doc, page, model, &paths);
+    loadTextModel(doc, page, model, &paths, kLargestSide);
     const std::vector<WordRange> ranges = wordRanges(model);
 
     // Every array has room for at least one entry, so none of the record's pointers is null.
@@ -179,8 +184,8 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
     Block block(bytes);
     auto* rec = block.take<DocoraPageRec>();
     rec->page = page;
-    rec->width = int32_t(std::lround(model.page.x1));
-    rec->height = int32_t(std::lround(model.page.y1));
+    rec->width = recordUnits(model.page.x1);
+    rec->height = recordUnits(model.page.y1);
     rec->box[2] = rec->width;
     rec->box[3] = rec->height;
     auto** words = block.take<DocoraWordRec*>(std::max<size_t>(ranges.size(), 1));

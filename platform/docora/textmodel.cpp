@@ -1,8 +1,10 @@
 #include "textmodel.h"
 
 #include "forwarddevice.h"
+#include "pagerun.h"
 #include "utf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string_view>
@@ -119,22 +121,74 @@ void addImage(TextModel& model, fz_context* ctx, const fz_stext_block* block)
     model.images.push_back(std::move(out));
 }
 
-// imagesOnly: the images alone, from a run whose text is dropped before it reaches MuPDF's
-// structured text (the model's characters and lines stay empty).
-void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
-               bool imagesOnly)
+// Room a clamped page keeps around its text: more than a float's step at the coordinates of a
+// page past 32-bit page units (256 points at 2^32), where the whole page's run placed it.
+constexpr float kPartSlack = 1024;
+
+// Where the part of one side [low, high] of a page (PDF units) starts when the side is longer
+// than largest: at the side's low or high end when the text [textLow, textHigh] lies inside the
+// part from there, so the text keeps its place against that edge; otherwise just before the
+// text (which may also lie outside the box). All of the side when there is no text.
+float partStart(float low, float high, float textLow, float textHigh, float largest)
 {
-    fz_rect bounds = doc.bounds(page);
+    if (high - low <= largest || textLow > textHigh)
+        return low;
+    if (textLow >= low && textHigh + kPartSlack <= low + largest)
+        return low;
+    if (textHigh <= high && textLow - kPartSlack >= high - largest)
+        return high - largest;
+    return textLow - kPartSlack;
+}
+
+// The text's and images' extent on the structured-text page, transformed by m corner by corner
+// (see partTransform; MuPDF's own rectangle helpers take coordinates near 2^31 for infinite);
+// empty (x0 > x1) when the page holds neither.
+fz_rect contentBounds(const fz_stext_page* stext, fz_matrix m)
+{
+    fz_rect r = fz_make_rect(INFINITY, INFINITY, -INFINITY, -INFINITY);
+    for (const fz_stext_block* b = stext->first_block; b; b = b->next) {
+        const fz_rect& k = b->bbox;
+        for (const fz_point p : {fz_make_point(k.x0, k.y0), fz_make_point(k.x1, k.y0),
+                                 fz_make_point(k.x0, k.y1), fz_make_point(k.x1, k.y1)}) {
+            const fz_point t = fz_transform_point(p, m);
+            r = fz_make_rect(std::min(r.x0, t.x), std::min(r.y0, t.y), std::max(r.x1, t.x),
+                             std::max(r.y1, t.y));
+        }
+    }
+    return r;
+}
+
+// imagesOnly: the images alone, from a run whose text is dropped before it reaches MuPDF's
+// structured text (the model's characters and lines stay empty). largestSide (points, 0 for no
+// limit): a PDF page with a longer side is read as the part of it, that long, which holds its
+// text, in the part's own coordinates.
+void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+               bool imagesOnly, float largestSide = 0)
+{
+    const fz_rect bounds = doc.bounds(page);
     std::shared_ptr<const GlyphMaps> maps = imagesOnly ? nullptr : doc.glyphMaps();
     StextPtr stext;
     PathSink sink;
-    {
+    fz_matrix partCtm = fz_identity; // the last part's transform
+    // One run of the page's content into structured text (and the path tap): of the page, or of
+    // the part (PDF units) of it; the size of what was run.
+    const auto run = [&](const fz_rect* part) {
+        sink = PathSink();
         Document::Access access(doc);
         PagePtr p = doc.loadPage(access, page);
+        fz_rect box;
+        if (part) {
+            partCtm = pdfPartTransform(p.get(), *part);
+            const fz_point a = fz_transform_point(fz_make_point(part->x0, part->y0), partCtm);
+            const fz_point b = fz_transform_point(fz_make_point(part->x1, part->y1), partCtm);
+            box = fz_make_rect(0, 0, std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        } else {
+            box = muCall([&](fz_context* c) { return fz_bound_page(c, p.get()); });
+        }
         fz_stext_options options{};
         options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
                         FZ_STEXT_PRESERVE_IMAGES;
-        stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, fz_bound_page(c, p.get())); }));
+        stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, box); }));
         DevicePtr text(muCall([&](fz_context* c) { return fz_new_stext_device(c, stext.get(), &options); }));
         // The repair maps sit in front of the text device, so the characters of mapped glyphs
         // are replaced before MuPDF builds its lines.
@@ -146,17 +200,17 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
         fz_device* into = filter ? filter.get() : text.get();
         // The paths come from the same run, so the page's content is interpreted once. They are
         // given relative to the corner of the page's bounds, which on the usual page (bounds
-        // from (0, 0)) is the run's own space.
+        // from (0, 0)) is the run's own space; a part's run is in the part's own space.
         DevicePtr tap;
         if (paths) {
-            if (bounds.x0 != 0 || bounds.y0 != 0) {
+            if (!part && (bounds.x0 != 0 || bounds.y0 != 0)) {
                 sink.toPage = fz_translate(-bounds.x0, -bounds.y0);
                 sink.translate = true;
             }
             tap.reset(muCall([&](fz_context* c) { return newPathTapDevice(c, into, &sink); }));
             into = tap.get();
         }
-        doc.runLoadedPage(access, page, p.get(), into, fz_identity);
+        doc.runLoadedPage(access, page, p.get(), into, fz_identity, part);
         muCall([&](fz_context* c) {
             if (tap)
                 fz_close_device(c, tap.get());
@@ -164,10 +218,32 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
                 fz_close_device(c, filter.get());
             fz_close_device(c, text.get());
         });
+        return fz_make_rect(0, 0, box.x1 - box.x0, box.y1 - box.y0);
+    };
+    fz_rect size = fz_make_rect(0, 0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    fz_rect box = fz_empty_rect;
+    if (largestSide > 0 && (size.x1 > largestSide || size.y1 > largestSide)) {
+        Document::Access access(doc);
+        box = pdfPageBox(doc.loadPage(access, page).get());
+    }
+    if (fz_is_empty_rect(box)) {
+        run(nullptr);
+    } else {
+        // A page box past what the records can hold (2^31 points wraps to a page of size 0):
+        // the whole box is run once on an exact transform of its own to find where the text
+        // lies, then the part of the largest size that holds it.
+        run(&box);
+        const fz_rect text = contentBounds(stext.get(), fz_invert_matrix(partCtm));
+        fz_rect part;
+        part.x0 = partStart(box.x0, box.x1, text.x0, text.x1, largestSide);
+        part.y0 = partStart(box.y0, box.y1, text.y0, text.y1, largestSide);
+        part.x1 = part.x0 + std::min(box.x1 - box.x0, largestSide);
+        part.y1 = part.y0 + std::min(box.y1 - box.y0, largestSide);
+        size = run(&part);
     }
     if (sink.failed)
         throw std::bad_alloc();
-    model.page = fz_make_rect(0, 0, (bounds.x1 - bounds.x0) * 100, (bounds.y1 - bounds.y0) * 100);
+    model.page = fz_make_rect(0, 0, size.x1 * 100, size.y1 * 100);
     model.chars.clear();
     model.lines.clear();
     model.images.clear();
@@ -203,9 +279,10 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
 
 } // namespace
 
-void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths)
+void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+                   float largestSide)
 {
-    loadModel(doc, page, model, paths, false);
+    loadModel(doc, page, model, paths, false, largestSide);
 }
 
 TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)

@@ -60,33 +60,37 @@ QStringList textsOf(const QString& path) {
     return texts;
 }
 
-// A paper whose pages say they are 14,400,000 points square around their ordinary content:
-// modes 1 and 3 finish and read the texts of the same paper at its own size.
+// A paper whose pages say they are 14,400,000 points square around their ordinary content, and
+// one whose box lies past what 32-bit page units hold (clamped, never read as size 0): modes 1
+// and 3 finish and read the texts of the same paper at its own size.
 TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
     Folder dir;
     const std::string paper = dir.path("paper.pdf").toStdString();
     testsupport::PdfFixture::savePaper(paper, 12);
-    const QString huge = dir.path("huge.pdf");
-    {
-        QFile out(huge);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        const QByteArray bytes = readFile(QString::fromStdString(paper));
-        const std::string edited =
-            testsupport::withMediaBox(bytes.toStdString(), "0 0 14400000 14400000");
-        out.write(edited.data(), qint64(edited.size()));
-    }
-    for (const QString mode : {"1", "3"}) {
-        SCOPED_TRACE(mode.toStdString());
-        QStringList texts[2];
-        for (int i = 0; i < 2; ++i) {
-            const QString result = dir.path(QStringLiteral("result-%1-%2.xml").arg(mode).arg(i));
-            const RunResult r = runLimited(i == 0 ? QString::fromStdString(paper) : huge, result,
-                                           mode, size_t(1) << 30, kRunSecondsLimit);
-            ASSERT_EQ(r.status, 0) << r.err.toStdString();
-            texts[i] = textsOf(result);
+    const QByteArray bytes = readFile(QString::fromStdString(paper));
+    for (const char* box : {"0 0 14400000 14400000", "0 0 2147483648 2147483648"}) {
+        SCOPED_TRACE(box);
+        const QString huge = dir.path("huge.pdf");
+        {
+            QFile out(huge);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string edited = testsupport::withMediaBox(bytes.toStdString(), box);
+            out.write(edited.data(), qint64(edited.size()));
         }
-        EXPECT_FALSE(texts[0].isEmpty());
-        EXPECT_EQ(texts[1], texts[0]);
+        for (const QString mode : {"1", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            QStringList texts[2];
+            for (int i = 0; i < 2; ++i) {
+                const QString result =
+                    dir.path(QStringLiteral("result-%1-%2.xml").arg(mode).arg(i));
+                const RunResult r = runLimited(i == 0 ? QString::fromStdString(paper) : huge,
+                                               result, mode, size_t(1) << 30, kRunSecondsLimit);
+                ASSERT_EQ(r.status, 0) << r.err.toStdString();
+                texts[i] = textsOf(result);
+            }
+            EXPECT_FALSE(texts[0].isEmpty());
+            EXPECT_EQ(texts[1], texts[0]);
+        }
     }
 }
 

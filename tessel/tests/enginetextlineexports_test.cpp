@@ -7,6 +7,7 @@
 #include "pdfedit.h"
 #include "resourcelimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -108,6 +109,50 @@ TEST_F(TextLineExports, AHugePageBoxGivesTheLinesOfTheSamePagesAtTheirOwnSize) {
     EXPECT_EQ(lines[0].size(), 36u);
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_EQ(heights[1], std::vector<std::string>(12, "14400000.000"));
+}
+
+// Pages whose box lies past what 32-bit page units hold (in hundredths of a point), at either
+// corner and on one side: the box is clamped to the largest page the analysis handles, never read
+// as size 0, and the pages keep every line of the same paper at its own size.
+TEST_F(TextLineExports, APageBoxPastThirtyTwoBitsKeepsThePagesLines) {
+    const std::string normal = m_dir / "paper.pdf";
+    testsupport::PdfFixture::savePaper(normal, 3);
+    const std::string boxes[] = {"0 0 2147483648 2147483648", "-2147483648 -2147483648 595 842",
+                                 "0 0 595 100000000000", "-99999999999 0 595 842"};
+    std::vector<std::string> expected;
+    {
+        const std::string xmlPath = m_dir / "normal.xml";
+        ASSERT_EQ(ZPDF2TextLineLocal(normal.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0), 0);
+        CMarkup xml;
+        ASSERT_TRUE(xml.Load(xmlPath));
+        expected = Attributes(xml, "Pages/Page/text", "text");
+    }
+    ASSERT_EQ(expected.size(), 9u);
+    for (const std::string& box : boxes) {
+        const std::string pdfPath = m_dir / "big.pdf";
+        const std::string xmlPath = m_dir / "big.xml";
+        {
+            std::ofstream out(pdfPath, std::ios::binary | std::ios::trunc);
+            out << testsupport::withMediaBox(exporttest::ReadBytes(normal), box);
+        }
+        ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0), 0) << box;
+        CMarkup xml;
+        ASSERT_TRUE(xml.Load(xmlPath)) << box;
+        EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"), expected) << box;
+        // The page has the largest size the layout handles, and each line lies inside it.
+        const std::vector<std::string> widths = Attributes(xml, "Pages/Page", "OriWidth");
+        const std::vector<std::string> heights = Attributes(xml, "Pages/Page", "OriHeight");
+        ASSERT_EQ(widths.size(), 3u) << box;
+        const double w = std::stod(widths[0]), h = std::stod(heights[0]);
+        EXPECT_GE(w, 595) << box;
+        EXPECT_GE(h, 842) << box;
+        EXPECT_EQ(std::max(w, h), 14400000.0) << box;
+        for (const char* edge : {"xMin", "xMax", "yMin", "yMax"}) {
+            const double limit = edge[0] == 'x' ? w : h;
+            for (const std::string& v : Attributes(xml, "Pages/Page/text/rect", edge))
+                EXPECT_TRUE(std::stod(v) >= 0 && std::stod(v) <= limit) << box << " " << edge << v;
+        }
+    }
 }
 
 TEST_F(TextLineExports, ChineseTextAndAnImagePage) {

@@ -1,5 +1,6 @@
 #include "web/downloads/downloadwidget.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/widgets/themehelper.h"
 
@@ -172,6 +173,10 @@ void DownloadWidget::refreshNames() {
 void DownloadWidget::updateWidget() {
     if (m_isHistory || !m_download)
         return;
+    if (const int error = m_download->saveError()) {
+        showSaveFailure(error);
+        return;
+    }
     const double total = double(m_download->totalBytes());
     const double received = double(m_download->receivedBytes());
     const qint64 elapsed = m_elapsed.elapsed();
@@ -183,7 +188,9 @@ void DownloadWidget::updateWidget() {
     m_progressBar->setEnabled(true);
 
     const QString path = m_download->fullPath();
-    if (m_download->percentComplete() == 100 || m_download->isComplete()) {
+    // All received is not yet done: the file is put in place after the transfer ends.
+    if (m_download->isComplete() ||
+        (m_download->percentComplete() == 100 && !m_download->isInProgress())) {
         m_completeSeen = true;
         if (!m_isDone && !path.isEmpty()) {
             m_isDone = true;
@@ -233,6 +240,23 @@ void DownloadWidget::updateWidget() {
                       false, 12);
         m_progressInfoEx->show();
     }
+}
+
+// The received file could not be put where the user asked: the row says why and offers only
+// its removal; the download counts as neither finished nor running.
+void DownloadWidget::showSaveFailure(int error) {
+    m_progressBar->hide();
+    m_openButton->hide();
+    m_dirButton->hide();
+    if (m_cancelButton->property("doing").toBool()) {
+        m_cancelButton->setProperty("doing", false);
+        repolish(m_cancelButton);
+    }
+    m_cancelButton->setToolTip(tr("删除"));
+    m_progressInfoEx->setTextFormat(Qt::PlainText);
+    setElidedText(m_progressInfoEx,
+                  QStringLiteral("保存失败：%1").arg(saveErrorText(error)), true, 12);
+    m_progressInfoEx->show();
 }
 
 void DownloadWidget::repolish(QWidget* widget) {

@@ -64,6 +64,7 @@ private:
     void buildUi();
     void refreshNames();
     static void repolish(QWidget* widget);
+    void showSaveFailure(int error);
 
     bool m_isHistory;
     QSharedPointer<QCefDownloadItem> m_download;

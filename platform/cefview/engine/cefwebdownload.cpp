@@ -1,7 +1,13 @@
 #include "cefwebdownload.h"
 
+#include "savetarget.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
 
 using Item = QWebEngineDownloadItem;
 
@@ -9,10 +15,9 @@ CefWebDownload::CefWebDownload(QWebEngineDownloadItem* item)
     : QCefDownloadItem(item->id(), item->url(), item->mimeType(), item->downloadFileName()),
       m_item(item), m_lastState(item->state()) {}
 
-QString CefWebDownload::fullPath() const {
-    if (!isStarted() || !m_item)
-        return QCefDownloadItem::fullPath();
-    return QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName());
+CefWebDownload::~CefWebDownload() {
+    if (!m_item || m_item->isFinished())
+        removeStaging();
 }
 
 qint64 CefWebDownload::totalBytes() const {
@@ -29,17 +34,20 @@ Item::DownloadState CefWebDownload::state() const {
     return m_lastState;
 }
 
+// A received file not yet put in place is still under way.
 bool CefWebDownload::isInProgress() const {
-    return state() == Item::DownloadInProgress;
+    const Item::DownloadState s = state();
+    return s == Item::DownloadInProgress ||
+           (s == Item::DownloadCompleted && !m_settled && !m_staging.isEmpty());
 }
 
 bool CefWebDownload::isComplete() const {
-    return state() == Item::DownloadCompleted;
+    return state() == Item::DownloadCompleted && m_settled && m_saveError == 0;
 }
 
 bool CefWebDownload::isCanceled() const {
     const Item::DownloadState s = state();
-    return s == Item::DownloadCancelled || s == Item::DownloadInterrupted;
+    return s == Item::DownloadCancelled || s == Item::DownloadInterrupted || m_saveError != 0;
 }
 
 bool CefWebDownload::awaitingDecision() const {
@@ -48,10 +56,44 @@ bool CefWebDownload::awaitingDecision() const {
 
 bool CefWebDownload::accept(const QString& fullPath) {
     const QFileInfo target(fullPath);
-    m_item->setDownloadDirectory(target.absolutePath());
+    // mkdtemp makes the folder new and the user's alone: nothing can be planted in it.
+    QByteArray folder =
+        QFile::encodeName(target.absolutePath() + QStringLiteral("/.download-XXXXXX"));
+    if (!::mkdtemp(folder.data())) {
+        m_saveError = errno;
+        return false;
+    }
+    m_target = target.absoluteFilePath();
+    m_staging = QFile::decodeName(folder);
+    m_item->setDownloadDirectory(m_staging);
     m_item->setDownloadFileName(target.fileName());
     m_item->accept();
     return true;
+}
+
+void CefWebDownload::settle() {
+    if (m_settled || m_staging.isEmpty())
+        return;
+    const Item::DownloadState s = state();
+    if (s == Item::DownloadCompleted) {
+        const QString received =
+            m_item ? QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName())
+                   : QDir(m_staging).filePath(QFileInfo(m_target).fileName());
+        if (!savetarget::placeStaged(QFile::encodeName(received).toStdString(),
+                                     QFile::encodeName(m_target).toStdString()))
+            m_saveError = errno ? errno : EIO;
+    } else if (s != Item::DownloadCancelled && s != Item::DownloadInterrupted) {
+        return;
+    }
+    m_settled = true;
+    removeStaging();
+}
+
+void CefWebDownload::removeStaging() {
+    if (m_staging.isEmpty())
+        return;
+    QDir(m_staging).removeRecursively();
+    m_staging.clear();
 }
 
 void CefWebDownload::cancel() {

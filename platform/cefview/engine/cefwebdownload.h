@@ -1,4 +1,7 @@
-// CefWebDownload: a QCefDownloadItem over a Qt WebEngine download object.
+// CefWebDownload: a QCefDownloadItem over a Qt WebEngine download object. The engine opens the
+// path it is given itself, following a link planted there and writing into whatever the name
+// holds: it is given a name in a new folder of the program's own (owner only) beside the
+// target, and the received file is put at the target by the one save decision (savetarget).
 #pragma once
 
 #include "qcefdownloaditem.h"
@@ -9,14 +12,20 @@
 class CefWebDownload : public QCefDownloadItem {
 public:
     explicit CefWebDownload(QWebEngineDownloadItem* item);
+    // The folder goes with the last holder unless the engine is still writing into it.
+    ~CefWebDownload() override;
 
-    QString fullPath() const override;
     qint64 totalBytes() const override;
     qint64 receivedBytes() const override;
     bool isInProgress() const override;
     bool isComplete() const override;
     bool isCanceled() const override;
+    int saveError() const override { return m_saveError; }
     void cancel() override;
+
+    // Acts on the download object's state, before the view hears of it: a finished download is
+    // put at the target, a cancelled or interrupted one's folder removed. Once each.
+    void settle();
     void pause() override;
     void resume() override;
 
@@ -28,6 +37,12 @@ private:
     // The download object's state, or the last one seen.
     QWebEngineDownloadItem::DownloadState state() const;
 
+    void removeStaging();
+
     QPointer<QWebEngineDownloadItem> m_item;
     mutable QWebEngineDownloadItem::DownloadState m_lastState;
+    QString m_target;
+    QString m_staging; // the folder the engine writes into; empty once removed
+    bool m_settled = false;
+    int m_saveError = 0;
 };

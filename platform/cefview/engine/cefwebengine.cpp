@@ -182,10 +182,14 @@ void CefWebEngine::onDownloadRequested(QWebEngineDownloadItem* item) {
     QCefView* view = CefPage::viewOf(item->page());
     if (!view)
         return;
-    auto shared = QSharedPointer<QCefDownloadItem>(new CefWebDownload(item));
+    auto shared = QSharedPointer<CefWebDownload>::create(item);
     view->handleNewDownload(shared, item->downloadFileName());
     if (item->state() == QWebEngineDownloadItem::DownloadRequested)
         return; // declined
+    // Put in place by the download object itself, also when the view that asked has gone;
+    // connected first, so the view hears of a finished download once it is in place.
+    QObject::connect(item, &QWebEngineDownloadItem::stateChanged, item,
+                     [shared] { shared->settle(); });
     QPointer<QCefView> watcher(view);
     auto update = [watcher, shared] {
         if (watcher)

@@ -2,12 +2,14 @@
 // callbacks; pages of other origins are not heard.
 #include "cefwebengine.h"
 #include "eventwait.h"
+#include "plantedtargets.h"
 #include "qcefcontext.h"
 #include "qcefdownloaditem.h"
 #include "qcefresourcehandler.h"
 #include "qcefview.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QNetworkCookie>
@@ -16,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,7 +234,13 @@ protected:
     }
     void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override {
         complete = complete || item->isComplete();
+        ended = ended || item->isComplete() || item->isCanceled();
+        saveError = item->saveError();
     }
+
+public:
+    bool ended = false;
+    int saveError = 0;
 };
 
 TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
@@ -244,6 +254,79 @@ TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
     QFile saved(dir.filePath("x.bin"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "abc");
+}
+
+// The engine writes a download into a folder of the program's own; the received file is put at
+// the name by the one save decision: a link planted there is replaced, never written through,
+// and another user's FIFO is refused with the reason, nothing sent into it. No folder is left.
+TEST_F(QCefViewTest, DownloadReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
+    using testsupport::Plant;
+    for (const Plant plant : {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo}) {
+        SCOPED_TRACE(testsupport::plantName(plant));
+        QTemporaryDir dir;
+        const QString target = dir.filePath("x.bin");
+        testsupport::Planted planted(plant, target.toStdString(),
+                                     dir.filePath("victim").toStdString());
+        if (!planted.ready()) {
+            std::cout << "skipped: " << planted.why() << "\n";
+            continue;
+        }
+        SavingView view;
+        view.folder = dir.path();
+        view.show();
+        view.navigateToUrl("qrc:/t/download.html");
+        ASSERT_TRUE(waitFor([&] { return view.ended; }));
+        EXPECT_EQ(planted.harm(), "");
+        if (plant == Plant::ForeignFifo) {
+            EXPECT_FALSE(view.complete);
+            EXPECT_EQ(view.saveError, EACCES);
+            EXPECT_EQ(planted.atPath(), "fifo");
+        } else {
+            EXPECT_TRUE(view.complete);
+            EXPECT_EQ(planted.atPath(), "file");
+            EXPECT_EQ(testsupport::Planted::read(target.toStdString()), "abc");
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(".download-"),
+                  QStringList());
+    }
+}
+
+// A page printed to PDF is saved by the one save decision, not opened by the engine at the path.
+TEST_F(QCefViewTest, PrintToPdfReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
+    using testsupport::Plant;
+    QCefView view;
+    QSignalSpy ends(&view, &QCefView::loadEnd);
+    QSignalSpy printed(&view, &QCefView::printToPdfResult);
+    view.resize(400, 300);
+    view.show();
+    view.navigateToUrl("qrc:/t/page.html");
+    ASSERT_TRUE(waitFor([&] { return ends.count() > 0; }));
+    QTemporaryDir dir;
+    for (const Plant plant : {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo}) {
+        const QString name = testsupport::plantName(plant);
+        SCOPED_TRACE(name.toStdString());
+        const QString target = dir.filePath(name + ".pdf");
+        testsupport::Planted planted(plant, target.toStdString(),
+                                     dir.filePath(name + "-victim").toStdString());
+        if (!planted.ready()) {
+            std::cout << "skipped: " << planted.why() << "\n";
+            continue;
+        }
+        printed.clear();
+        view.PrintToPDF(target);
+        ASSERT_TRUE(waitFor([&] { return printed.count() > 0; }));
+        EXPECT_EQ(planted.harm(), "");
+        EXPECT_EQ(printed.first().at(2).toString(), target);
+        if (plant == Plant::ForeignFifo) {
+            EXPECT_FALSE(printed.first().at(0).toBool());
+            EXPECT_EQ(planted.atPath(), "fifo");
+        } else {
+            EXPECT_TRUE(printed.first().at(0).toBool());
+            EXPECT_EQ(planted.atPath(), "file");
+            EXPECT_EQ(testsupport::Planted::read(target.toStdString()).substr(0, 5), "%PDF-");
+        }
+    }
 }
 
 TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {

@@ -13,7 +13,9 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,20 +137,30 @@ TEST_F(OcrProgram, BlankPictureGivesALineFeedOnlyWithTheResultFile) {
 }
 
 // The result holds the document's text: it is the owner's alone, also when a file was left in its
-// place before, and a link planted there is not written through.
+// place before, and a link planted there is not written through. A FIFO there (the user's own or
+// not) is refused without waiting for a reader, and another user's file is neither emptied nor
+// written into (as root, where the kernel would not stop the write).
 TEST_F(OcrProgram, ResultFileIsOwnerOnlyAndNeverFollowsALink) {
     const QString image = path("blank.png");
     ASSERT_TRUE(drawLines({300, 200}, {}, 16).save(image));
     const QString result = image + "-result.txt";
+    const QByteArray resultName = QFile::encodeName(result);
     const QString victim = path("victim.txt");
-    enum class Before { Nothing, WideFile, Link };
+    enum class Before { Nothing, WideFile, Link, Fifo, OthersFile };
     const struct {
         const char* name;
         Before before;
-    } cases[] = {{"new", Before::Nothing}, {"left readable by all", Before::WideFile},
-                 {"a link", Before::Link}};
+    } cases[] = {{"new", Before::Nothing},
+                 {"left readable by all", Before::WideFile},
+                 {"a link", Before::Link},
+                 {"another user's file writable by all", Before::OthersFile},
+                 {"a FIFO", Before::Fifo}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.before == Before::OthersFile && ::geteuid() != 0) {
+            std::cout << "skipped (needs root to plant another user's file): " << c.name << "\n";
+            continue;
+        }
         QFile::remove(result);
         QFile(victim).remove();
         {
@@ -156,25 +168,46 @@ TEST_F(OcrProgram, ResultFileIsOwnerOnlyAndNeverFollowsALink) {
             ASSERT_TRUE(v.open(QIODevice::WriteOnly));
             v.write("precious");
         }
-        if (c.before == Before::WideFile) {
+        if (c.before == Before::WideFile || c.before == Before::OthersFile) {
             QFile f(result);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("old");
             f.close();
-            ASSERT_EQ(::chmod(QFile::encodeName(result).constData(), 0666), 0);
+            ASSERT_EQ(::chmod(resultName.constData(), 0666), 0);
+            if (c.before == Before::OthersFile)
+                ASSERT_EQ(::chown(resultName.constData(), 65534, 65534), 0);
         } else if (c.before == Before::Link) {
             ASSERT_TRUE(QFile::link(victim, result));
+        } else if (c.before == Before::Fifo) {
+            ASSERT_EQ(::mkfifo(resultName.constData(), 0600), 0);
         }
         const ProgramRun r = runProgram({image, QStringLiteral("1")});
+        ASSERT_TRUE(r.finished);
         QFile v(victim);
         ASSERT_TRUE(v.open(QIODevice::ReadOnly));
         EXPECT_EQ(v.readAll(), "precious");
         struct stat info {};
-        ASSERT_EQ(::lstat(QFile::encodeName(result).constData(), &info), 0);
-        if (c.before == Before::Link) {
+        ASSERT_EQ(::lstat(resultName.constData(), &info), 0);
+        switch (c.before) {
+        case Before::Link:
             EXPECT_TRUE(S_ISLNK(info.st_mode));
             EXPECT_FALSE(r.err.isEmpty());
-        } else {
+            break;
+        case Before::Fifo:
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            EXPECT_TRUE(r.err.contains(result)) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+            break;
+        case Before::OthersFile: {
+            EXPECT_EQ(info.st_uid, 65534u);
+            EXPECT_EQ(info.st_mode & 0777, 0666u);
+            QFile left(result);
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+            EXPECT_EQ(left.readAll(), "old");
+            EXPECT_TRUE(r.err.contains(result)) << r.err.toStdString();
+            break;
+        }
+        default:
             EXPECT_TRUE(S_ISREG(info.st_mode));
             EXPECT_EQ(info.st_mode & 0777, 0600u);
             EXPECT_EQ(r.out, QStringLiteral("\n"));

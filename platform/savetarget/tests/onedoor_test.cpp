@@ -27,6 +27,7 @@ struct Allowed {
     const char* file; // relative to the source tree
     const char* what; // the finding's kind, as the scan names it
     const char* why;
+    const char* code = nullptr; // when set, only a finding whose line holds this text
 };
 
 // Writes that do not go through the door, each for a reason that holds without it.
@@ -55,6 +56,11 @@ const Allowed kAllowed[] = {
      "the null device, to silence the recogniser's own messages"},
     {"palimo/helpdoc/makehelp.cpp", "QPdfWriter",
      "a build step that writes the help document into the build folder"},
+    {"platform/cefview/engine/cefwebdownload.cpp", "engine download to a path",
+     "the browser engine writes a download into a new folder of the program's own (mkdtemp, "
+     "the user's alone) beside the target; the received file is put at the target by "
+     "savetarget",
+     "setDownloadDirectory(m_staging)"},
 };
 
 const char* const kScannedFolders[] = {"palimo", "platform", "tessel", "harrow", "runnel", "keelan"};
@@ -195,6 +201,10 @@ std::vector<Finding> writesIn(const std::string& rel, const std::string& code,
     const std::set<std::string> files = namesOfType(declarations, {"QFile", "QTemporaryFile", "QDir"});
     const std::set<std::string> pictures = namesOfType(declarations, {"QImage", "QPixmap", "QPicture"});
     const std::set<std::string> buffers = namesOfType(declarations, {"QBuffer"});
+    // The browser engine opens a path it is given itself: a page printed to a path, a download
+    // given its folder (the name alone stays inside that folder).
+    const std::set<std::string> pages = namesOfType(declarations, {"QWebEnginePage", "CefPage"});
+    const std::set<std::string> texts = namesOfType(declarations, {"QString"});
     const auto lineBefore = [&](size_t at) {
         const size_t start = code.rfind('\n', at) + 1;
         return code.substr(start, at - start);
@@ -206,7 +216,8 @@ std::vector<Finding> writesIn(const std::string& rel, const std::string& code,
     // Calls of these names: what comes before the name tells a member call (receiver. or
     // receiver->), a call of QFile's own (QFile::) and a plain function (open, ::open).
     for (const char* name : {"open", "rename", "copy", "link", "save", "fopen", "fopen64",
-                             "freopen", "open64", "openat", "creat"}) {
+                             "freopen", "open64", "openat", "creat", "printToPdf",
+                             "setDownloadDirectory"}) {
         const std::string call = name;
         forEachWord(code, call, [&](size_t at) {
             const size_t paren = skipSpace(code, at + call.size());
@@ -244,6 +255,15 @@ std::vector<Finding> writesIn(const std::string& rel, const std::string& code,
                         hasWord(args, "\"(PNG|png|JPG|jpg|JPEG|jpeg|BMP|bmp)\"") ||
                         (chained && hasWord(lineBefore(at), "\\b(grab|toImage|QImage|QPixmap|scaled)\\b")))
                         add(at, "picture save to a path");
+                } else if (call == "printToPdf") {
+                    // Into a path (a text or a literal), not the callback that takes the bytes.
+                    const std::string first = trimmed(args.substr(0, args.find(',')));
+                    if ((pages.count(receiver) ||
+                         (chained && hasWord(lineBefore(at), "\\bpage\\(\\)"))) &&
+                        (texts.count(first) || (!first.empty() && first[0] == '"')))
+                        add(at, "engine print to a path");
+                } else if (call == "setDownloadDirectory") {
+                    add(at, "engine download to a path");
                 }
                 return;
             }
@@ -303,9 +323,14 @@ std::vector<Finding> scanTree(const fs::path& root) {
     return all;
 }
 
+bool allows(const Allowed& a, const Finding& f) {
+    return f.file == a.file && f.what == a.what &&
+           (!a.code || f.text.find(a.code) != std::string::npos);
+}
+
 bool isAllowed(const Finding& f) {
     return std::any_of(std::begin(kAllowed), std::end(kAllowed),
-                       [&](const Allowed& a) { return f.file == a.file && f.what == a.what; });
+                       [&](const Allowed& a) { return allows(a, f); });
 }
 
 TEST(OneDoor, NoSourceWritesAFileAroundTheSaveDecision) {
@@ -320,9 +345,8 @@ TEST(OneDoor, NoSourceWritesAFileAroundTheSaveDecision) {
                                 << bypass.str();
     // An entry the scan no longer meets is stale: the list says only what is there.
     for (const Allowed& a : kAllowed) {
-        const bool met = std::any_of(all.begin(), all.end(), [&](const Finding& f) {
-            return f.file == a.file && f.what == a.what;
-        });
+        const bool met =
+            std::any_of(all.begin(), all.end(), [&](const Finding& f) { return allows(a, f); });
         EXPECT_TRUE(met) << "allowed but not found: " << a.file << " (" << a.what << ")";
     }
 }
@@ -363,6 +387,13 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"int fd = ::open(p, O_RDONLY);", ""},
         {"// QFile::rename(a, b);", ""},
         {"bool Save::open(const std::string& target, mode_t mode = 0666);", ""},
+        {"QWebEnginePage* m_page; void f(const QString& path) { m_page->printToPdf(path, l); }",
+         "engine print to a path"},
+        {"view->page()->printToPdf(\"/tmp/x.pdf\");", "engine print to a path"},
+        {"QWebEnginePage* m_page; void f() { m_page->printToPdf(save, layout); }", ""},
+        {"void f(const QString& path) { m_browser->printToPdf(path); }", ""},
+        {"item->setDownloadDirectory(folder);", "engine download to a path"},
+        {"m_item->setDownloadFileName(name);", ""},
     };
     for (const Case& c : cases) {
         const std::string code = withoutComments(c.code);

@@ -5,6 +5,7 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeservices.h"
+#include "plantedtargets.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
 #include "web/browser/browsermanager.h"
@@ -17,12 +18,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <qcefcontext.h>
 #include <qcefresourcehandler.h>
@@ -116,8 +119,43 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         tabs->closeTab(tabs->indexOf(list));
         EXPECT_TRUE(waitFor([&] { return !panel->registeredView(); }));
 
-        // A server that is not there is a network failure: the tab shows the program's notice.
         ASSERT_TRUE(waitFor([&] { return tabs->currentWebView() == page; }));
+        // What another user planted at the name the next download is saved under: a link to
+        // nothing is replaced by the file, never followed; another user's FIFO is refused, the
+        // row says why and the download is not recorded as done.
+        for (const testsupport::Plant plant :
+             {testsupport::Plant::DanglingLink, testsupport::Plant::ForeignFifo}) {
+            const QString kind = testsupport::plantName(plant);
+            SCOPED_TRACE(kind.toStdString());
+            const QString at = dir.filePath("planted " + kind + ".pdf");
+            testsupport::Planted planted(plant, at.toStdString(),
+                                         dir.filePath("victim " + kind).toStdString());
+            if (!planted.ready()) {
+                std::cout << "skipped: " << planted.why() << "\n";
+                continue;
+            }
+            const int before = panel->rows().size();
+            answers.push(at);
+            tabs->setUrl(services.baseUrl() + "/page.html");
+            const auto said = [&] {
+                const auto* info = panel->rows()[0]->findChild<QLabel*>("m_progressInfoEx");
+                return info->toolTip().contains(QString::fromUtf8("保存失败"));
+            };
+            ASSERT_TRUE(waitFor([&] {
+                return panel->rows().size() > before && (panel->rows()[0]->isDone() || said());
+            }));
+            EXPECT_EQ(planted.harm(), "");
+            if (plant == testsupport::Plant::ForeignFifo) {
+                EXPECT_FALSE(panel->rows()[0]->isDone());
+                EXPECT_EQ(planted.atPath(), "fifo");
+            } else {
+                EXPECT_EQ(planted.atPath(), "file");
+                EXPECT_EQ(testsupport::Planted::read(at.toStdString()),
+                          attachment.body.toStdString());
+            }
+        }
+
+        // A server that is not there is a network failure: the tab shows the program's notice.
         QTcpServer closed;
         ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();

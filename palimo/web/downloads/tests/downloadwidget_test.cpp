@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,11 +65,18 @@ TEST(DownloadWidget, HistoryRowWritesItsItemAndItsFinishedText) {
     EXPECT_EQ(small.toJson().value("size").toString(), "999999");
 }
 
-TEST(DownloadWidget, FinishedTransferShowsOpenButtonsByKind) {
+// A transfer that ends: finished, it shows the open buttons by kind and is reported once;
+// received whole but not put where the user asked (another user's FIFO there, a full disk), the
+// row says why, offers only its removal, and the download never counts as finished.
+TEST(DownloadWidget, AnEndedTransferShowsOpenButtonsByKindOrWhyItsSaveFailed) {
     const struct {
         const char* file;
         bool buttons;
-    } cases[] = {{"/tmp/dl/a.pdf", true}, {"/tmp/dl/a.docx", false}, {"/tmp/dl/noext", true}};
+        int error;
+    } cases[] = {{"/tmp/dl/a.pdf", true, 0},
+                 {"/tmp/dl/a.docx", false, 0},
+                 {"/tmp/dl/noext", true, 0},
+                 {"/tmp/dl/b.pdf", false, EACCES}};
     for (const auto& c : cases) {
         auto item = QSharedPointer<FakeDownload>::create();
         item->run(10, 100);
@@ -81,15 +89,30 @@ TEST(DownloadWidget, FinishedTransferShowsOpenButtonsByKind) {
         EXPECT_TRUE(button(row, "m_cancelButton")->property("doing").toBool());
         EXPECT_EQ(button(row, "m_cancelButton")->toolTip(), QString::fromUtf8("停止下载"));
 
-        item->finish(c.file);
+        if (c.error)
+            item->failSave(c.file, c.error);
+        else
+            item->finish(c.file);
         row.updateWidget();
         row.updateWidget(); // reported once only
-        ASSERT_EQ(done.count(), 1) << c.file;
-        EXPECT_EQ(done.first().at(0).toString(), c.file);
-        EXPECT_TRUE(done.first().at(1).toString().contains("\"size\": \"100\""));
         EXPECT_EQ(button(row, "m_openButton")->isVisible(), c.buttons) << c.file;
         EXPECT_EQ(button(row, "m_dirButton")->isVisible(), c.buttons) << c.file;
         EXPECT_FALSE(button(row, "m_cancelButton")->property("doing").toBool());
+        if (c.error) {
+            EXPECT_EQ(done.count(), 0);
+            EXPECT_FALSE(row.isDone());
+            EXPECT_TRUE(row.toJson().isEmpty());
+            QLabel* said = label(row, "m_progressInfoEx");
+            EXPECT_TRUE(said->isVisible());
+            EXPECT_TRUE(said->toolTip().remove('\n').contains(
+                QString::fromUtf8("保存失败：没有写入权限，或该位置的文件属于其他用户")))
+                << said->toolTip().toStdString();
+            EXPECT_EQ(button(row, "m_cancelButton")->toolTip(), QString::fromUtf8("删除"));
+            continue;
+        }
+        ASSERT_EQ(done.count(), 1) << c.file;
+        EXPECT_EQ(done.first().at(0).toString(), c.file);
+        EXPECT_TRUE(done.first().at(1).toString().contains("\"size\": \"100\""));
         EXPECT_EQ(row.toJson().value("size").toString(), "100");
     }
 }

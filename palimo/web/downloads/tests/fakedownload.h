@@ -17,6 +17,7 @@ public:
     bool isInProgress() const override { return inProgress; }
     bool isComplete() const override { return complete; }
     bool isCanceled() const override { return canceled; }
+    int saveError() const override { return error; }
     bool start(const QString& target, bool) override {
         startedWith = target;
         return true;
@@ -40,6 +41,14 @@ public:
         inProgress = false;
         complete = true;
     }
+    // Received whole, but its save at the given path failed with error.
+    void failSave(const QString& at, int why) {
+        path = at;
+        received = total;
+        inProgress = false;
+        canceled = true;
+        error = why;
+    }
 
     QUrl address{"https://files.example.org/d/paper.pdf"};
     QString path;
@@ -49,6 +58,7 @@ public:
     bool inProgress = false;
     bool complete = false;
     bool canceled = false;
+    int error = 0;
     QString startedWith;
     int cancels = 0;
 };
