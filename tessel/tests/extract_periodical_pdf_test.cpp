@@ -109,14 +109,22 @@ TEST(PeriodicalPdf, CentredTitleAboveAnAbstractHeadAtTheMargin) {
 
 namespace {
 
+// How the title of SolidTitlePage is drawn.
+struct SolidTitle {
+    bool upperFirst;  // the content draws the upper title line first, else the lower one
+    const char* star; // the star's size and rise
+    size_t lines;     // text lines the title is read in
+    const char* why;
+};
+
 // A title page in one font (Helvetica): a centred two-line title in 17-pt capitals set solid
-// (17 pt from baseline to baseline), the lower line ending in a full-size star raised a third
-// of the size, so that its box reaches far into the line above; then authors, an abstract and
-// body text. upperFirst: the content draws the upper title line first, else the lower one.
-std::string SolidTitlePage(bool upperFirst) {
+// (17 pt from baseline to baseline), the lower line ending in a raised star whose box reaches
+// far into the line above; then authors, an abstract and body text.
+std::string SolidTitlePage(const SolidTitle& title) {
+    const bool upperFirst = title.upperFirst;
     const std::string upper = "1 0 0 1 200.8 700 Tm (PREPARATION OF PAPERS) Tj";
-    const std::string lower =
-        "1 0 0 1 171.4 683 Tm (FOR THE IEEE CONFERENCES) Tj 5.6 Ts (*) Tj 0 Ts";
+    const std::string lower = "1 0 0 1 171.4 683 Tm (FOR THE IEEE CONFERENCES) Tj " +
+                              std::string(title.star) + " (*) Tj 0 Ts /F1 17 Tf";
     const std::string content =
         "BT /F1 17 Tf " + (upperFirst ? upper + " " + lower : lower + " " + upper) + " ET\n" +
         "BT /F1 12 Tf 1 0 0 1 250 650 Tm (Jane Doe and John Roe) Tj ET\n"
@@ -144,11 +152,16 @@ std::string SolidTitlePage(bool upperFirst) {
 // or with the two lines' words interleaved (drawn lower line first, the raised star carried the
 // lower line's row into the upper one). Either way the title reads top to bottom.
 TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
-    for (const bool upperFirst : {true, false}) {
-        SCOPED_TRACE(upperFirst ? "upper line drawn first" : "lower line drawn first");
+    const SolidTitle titles[] = {
+        {true, "/F1 17 Tf 5.6 Ts", 1, "upper line first, full-size star"},
+        {false, "/F1 17 Tf 5.6 Ts", 1, "lower line first, full-size star"},
+        {false, "/F1 10 Tf 8.5 Ts", 2, "lower line first, small star"},
+    };
+    for (const SolidTitle& title : titles) {
+        SCOPED_TRACE(title.why);
         TempFolder dir;
         const std::string pdfPath = dir / "paper.pdf";
-        std::ofstream(pdfPath, std::ios::binary) << SolidTitlePage(upperFirst);
+        std::ofstream(pdfPath, std::ios::binary) << SolidTitlePage(title);
 
         const std::string lines = dir / "lines.xml";
         testing::internal::CaptureStdout();
@@ -158,8 +171,11 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
         ASSERT_TRUE(layout.Load(lines));
         const std::vector<std::string> texts =
             exporttest::Attributes(layout, "Pages/Page/text", "text");
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.front(), "PREPARATION OF PAPERS FOR THE IEEE CONFERENCES*");
+        ASSERT_GE(texts.size(), title.lines);
+        std::string read;
+        for (size_t i = 0; i < title.lines; ++i)
+            read += (i > 0 ? " " : "") + texts[i];
+        EXPECT_EQ(read, "PREPARATION OF PAPERS FOR THE IEEE CONFERENCES*");
 
         const std::string out = dir / "result.xml";
         testing::internal::CaptureStdout();
