@@ -11,6 +11,7 @@
 #include "model/pdfword.h"
 #include "model/textutil.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +56,33 @@ bool IsSideBySide(const CPDFRect& prev, const CPDFRect& cur) {
            IsVerticalOverlap(prev, cur);
 }
 
+// The baseline a line stands on: that of its first word in its largest size, so that a raised
+// mark or a smaller run does not move it.
+double LineBaseline(const CPDFText& line) {
+    const CPDFWord* main = nullptr;
+    for (const CPDFWord* word : line.m_words)
+        if (main == nullptr || word->font.size > main->font.size)
+            main = word;
+    return main == nullptr ? line.rect.y2 : main->baseline;
+}
+
+// cur, joined to the line of prev, stands over prev: the two share most of their width and
+// cur's baseline is clearly higher. Stacked lines set solid whose boxes overlap (a title in
+// capitals whose lower line carries a raised mark) pass for halves of one line; read as one
+// line they go top to bottom. Horizontal runs only (wider than high): a rotated or vertical
+// run keeps its order.
+bool StandsOver(const CPDFText& cur, const CPDFText& prev) {
+    const CPDFRect& a = cur.rect;
+    const CPDFRect& b = prev.rect;
+    if (!(a.GetWidth() > a.GetHeight() && b.GetWidth() > b.GetHeight()))
+        return false;
+    const double shared = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
+    if (!(shared > 0.5 * std::min(a.GetWidth(), b.GetWidth())))
+        return false;
+    const double size = std::max(cur.font.size, prev.font.size);
+    return LineBaseline(prev) - LineBaseline(cur) > 0.5 * size;
+}
+
 void FitLineToWords(CPDFText& line) {
     if (line.m_words.empty())
         return;
@@ -97,14 +125,24 @@ void Blocks2Bases(const std::vector<CPDFBase*>& blocks, const std::vector<CPDFBa
 void MakeBasesWithTextLine(const std::vector<CPDFBase*>& in, std::vector<CPDFBase*>& out) {
     const size_t firstOut = out.size();
     int32_t nextId = 0;
+    size_t prevStart = 0; // where the words of in[i - 1] begin in the last line of out
     for (size_t i = 0; i < in.size(); ++i) {
         const CPDFBase* cur = in[i];
         if (i > 0 && cur->type == kPDFTypeText && in[i - 1]->type == kPDFTypeText &&
             out.size() > firstOut && IsSideBySide(in[i - 1]->rect, cur->rect)) {
             auto* last = dynamic_cast<CPDFText*>(out.back());
             auto* line = dynamic_cast<const CPDFText*>(cur);
-            if (last != nullptr && line != nullptr) {
-                last->AppendWords(line->m_words);
+            auto* prev = dynamic_cast<const CPDFText*>(in[i - 1]);
+            if (last != nullptr && line != nullptr && prev != nullptr) {
+                std::vector<CPDFWord*>& words = last->m_words;
+                if (StandsOver(*line, *prev)) {
+                    prevStart = std::min(prevStart, words.size());
+                    words.insert(words.begin() + static_cast<std::ptrdiff_t>(prevStart),
+                                 line->m_words.begin(), line->m_words.end());
+                } else {
+                    prevStart = words.size();
+                    last->AppendWords(line->m_words);
+                }
                 continue;
             }
         }
@@ -113,6 +151,7 @@ void MakeBasesWithTextLine(const std::vector<CPDFBase*>& in, std::vector<CPDFBas
             continue;
         copy->id = nextId++;
         out.push_back(copy.release());
+        prevStart = 0;
     }
     for (size_t i = firstOut; i < out.size(); ++i)
         if (auto* line = dynamic_cast<CPDFText*>(out[i]))

@@ -18,6 +18,8 @@ bool CompareBaseInBlock(const CPDFBase* a, const CPDFBase* b);
 // Appends new copies of the elements of in to out (which owns them), ids from 0 in list order:
 // text lines, images, ruling lines, tables and formula blocks (type 4 again on the copy); any
 // other element is skipped. A text line standing side by side with the text line before it in
-// in gives its words to the last element of out instead of a copy. Every text line of out then
-// gets its rectangle from its words and its main font. Never throws except std::bad_alloc.
+// in gives its words to the last element of out instead of a copy: after the words of that
+// line, or before them when it stands over it (stacked rows with overlapping boxes read top to
+// bottom). Every text line of out then gets its rectangle from its words and its main font.
+// Never throws except std::bad_alloc.
 void MakeBasesWithTextLine(const std::vector<CPDFBase*>& in, std::vector<CPDFBase*>& out);

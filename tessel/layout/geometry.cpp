@@ -62,7 +62,10 @@ bool IsSameLineWord(const CPDFWord* a, const CPDFWord* b) {
     const double sizeB = b->font.size;
     if (sizeA < 6.0 && sizeB < 6.0 && d < 8.0)
         return true; // small print: baselines of sub- and superscripts wander
-    if (d > std::max(sizeA, sizeB))
+    // Baselines most of a size apart are two rows, even where a raised mark in one word (a
+    // footnote star on a title set solid) stretches its box over the row above: a super- or
+    // subscript stays within half a size of its line.
+    if (d > 0.8 * std::max(sizeA, sizeB))
         return false;
     return IsVerticalOverlap(a->rect, b->rect);
 }

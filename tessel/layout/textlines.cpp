@@ -50,6 +50,28 @@ CPDFRect WordsRect(const std::vector<CPDFWord*>& words) {
     return r;
 }
 
+// A mark beside word: one character, or smaller than word.
+bool IsMarkBeside(const CPDFWord* mark, const CPDFWord* word) {
+    return mark->m_text.size() == 1 || mark->font.size < 0.9 * word->font.size;
+}
+
+// word continues the row, whose last word is row.back(): on one line with it and, when that is
+// a mark, with the row's last word before it that is none. A raised mark drawn between two
+// stacked lines (a footnote star ending the lower line of a title drawn before the upper one)
+// is near both; it must not carry one row into the other. Only the last few words are looked
+// at: a letter-spaced row is all marks, and stays one row as before.
+bool ContinuesRow(const std::vector<CPDFWord*>& row, const CPDFWord* word) {
+    if (!IsSameLineWord(row.back(), word))
+        return false;
+    constexpr size_t kLookBack = 4;
+    for (size_t k = 1; k <= std::min(kLookBack, row.size()); ++k) {
+        const CPDFWord* before = row[row.size() - k];
+        if (!IsMarkBeside(before, word))
+            return k == 1 || IsSameLineWord(before, word);
+    }
+    return true;
+}
+
 // Pass 1: rows of words on one baseline, each sorted left to right and cut into lines.
 void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>& textLines) {
     int32_t nextId = 0;
@@ -58,7 +80,7 @@ void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>&
     while (i < lineWords.size()) {
         row.assign(1, lineWords[i]);
         size_t j = i + 1;
-        for (; j < lineWords.size() && IsSameLineWord(lineWords[j - 1], lineWords[j]); ++j)
+        for (; j < lineWords.size() && ContinuesRow(row, lineWords[j]); ++j)
             row.push_back(lineWords[j]);
         i = j;
         BoundedSort(row, CompareLeftRight);

@@ -53,6 +53,13 @@ bool DocumentBlankBetween(const CPDFWord& w1, const CPDFWord& w2) {
     return !IsChineseChar(w1.m_text.back()) || !IsChineseChar(w2.m_text.front());
 }
 
+// w2 opens the row below w1's: a line that holds two stacked rows reads the upper first, and
+// the break between them is a blank however the rows overlap.
+bool OpensRowBelow(const CPDFWord& w1, const CPDFWord& w2) {
+    const double size = std::max(w1.font.size, w2.font.size);
+    return w2.baseline - w1.baseline > 0.5 * size && w2.rect.x1 < w1.rect.x1 - 0.5 * size;
+}
+
 std::u16string GapSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) {
     const double gap = w2.rect.x1 - w1.rect.x2;
     const double size1 = w1.font.size;
@@ -65,7 +72,7 @@ std::u16string GapSpace(const CPDFWord& w1, const CPDFWord& w2, double spacing) 
     if (IsBlankText(w1.m_text) || IsBlankText(w2.m_text))
         return u"";
     if (gap <= 0)
-        return gap >= 0.34 * size1 ? u" " : u"";
+        return gap >= 0.34 * size1 || OpensRowBelow(w1, w2) ? u" " : u"";
     LogDebug("[D] [%s]#%d - rect1->GetWidth():%lf, rect2->GetWidth():%lf", "GetSpace", 99,
              w1.rect.GetWidth(), w2.rect.GetWidth());
     if ((IsSqueezedWord(w1) || IsSqueezedWord(w2)) && (size1 > gap || size2 > gap))

@@ -4,10 +4,12 @@
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
+#include "pdfedit.h"
 #include "readingexport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,4 +105,85 @@ TEST(PeriodicalPdf, CentredTitleAboveAnAbstractHeadAtTheMargin) {
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(V(texts.begin(), texts.begin() + 3),
               (V{"Sparse Codes for", "Efficient Document Retrieval", "Abstract"}));
+}
+
+namespace {
+
+// How the title of SolidTitlePage is drawn.
+struct SolidTitle {
+    bool upperFirst;  // the content draws the upper title line first, else the lower one
+    const char* star; // the star's size and rise
+    size_t lines;     // text lines the title is read in
+    const char* why;
+};
+
+// A title page in one font (Helvetica): a centred two-line title in 17-pt capitals set solid
+// (17 pt from baseline to baseline), the lower line ending in a raised star whose box reaches
+// far into the line above; then authors, an abstract and body text.
+std::string SolidTitlePage(const SolidTitle& title) {
+    const bool upperFirst = title.upperFirst;
+    const std::string upper = "1 0 0 1 200.8 700 Tm (PREPARATION OF PAPERS) Tj";
+    const std::string lower = "1 0 0 1 171.4 683 Tm (FOR THE IEEE CONFERENCES) Tj " +
+                              std::string(title.star) + " (*) Tj 0 Ts /F1 17 Tf";
+    const std::string content =
+        "BT /F1 17 Tf " + (upperFirst ? upper + " " + lower : lower + " " + upper) + " ET\n" +
+        "BT /F1 12 Tf 1 0 0 1 250 650 Tm (Jane Doe and John Roe) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 54 600 Tm (Abstract) Tj ET\n"
+        "BT /F1 9 Tf 1 0 0 1 54 586 Tm (This is a specimen of an abstract that runs across the "
+        "width of the page and) Tj 0 -11 Td (goes on in a second line that ends the paragraph "
+        "of the abstract.) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 54 540 Tm (1 Introduction) Tj 0 -14 Td (Body text of the paper "
+        "follows the abstract in its own paragraph.) Tj ET\n"
+        "BT /F1 8 Tf 1 0 0 1 54 60 Tm (* Work supported by a grant.) Tj ET\n";
+    return testsupport::pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        testsupport::streamObject(content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+} // namespace
+
+// The two lines of such a title came out as one text line read lower line first (drawn upper
+// line first, the reading order put the wider lower line ahead and the join kept that order),
+// or with the two lines' words interleaved (drawn lower line first, the raised star carried the
+// lower line's row into the upper one). Either way the title reads top to bottom.
+TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
+    const SolidTitle titles[] = {
+        {true, "/F1 17 Tf 5.6 Ts", 1, "upper line first, full-size star"},
+        {false, "/F1 17 Tf 5.6 Ts", 1, "lower line first, full-size star"},
+        {false, "/F1 10 Tf 8.5 Ts", 2, "lower line first, small star"},
+    };
+    for (const SolidTitle& title : titles) {
+        SCOPED_TRACE(title.why);
+        TempFolder dir;
+        const std::string pdfPath = dir / "paper.pdf";
+        std::ofstream(pdfPath, std::ios::binary) << SolidTitlePage(title);
+
+        const std::string lines = dir / "lines.xml";
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), lines.c_str(), 0, 0, nullptr, 0), 0);
+        testing::internal::GetCapturedStdout();
+        CMarkup layout;
+        ASSERT_TRUE(layout.Load(lines));
+        const std::vector<std::string> texts =
+            exporttest::Attributes(layout, "Pages/Page/text", "text");
+        ASSERT_GE(texts.size(), title.lines);
+        std::string read;
+        for (size_t i = 0; i < title.lines; ++i)
+            read += (i > 0 ? " " : "") + texts[i];
+        EXPECT_EQ(read, "PREPARATION OF PAPERS FOR THE IEEE CONFERENCES*");
+
+        const std::string out = dir / "result.xml";
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 1 | 4, 0, 0, 0, 0), 0);
+        testing::internal::GetCapturedStdout();
+        CMarkup doc;
+        ASSERT_TRUE(doc.Load(out));
+        EXPECT_EQ(SectionTexts(doc, "Title"),
+                  (std::vector<std::string>{"PREPARATION OF PAPERS FOR THE IEEE CONFERENCES*"}));
+    }
 }

@@ -71,11 +71,13 @@ struct Final {
         for (CPDFBase* e : out)
             delete e;
     }
-    void Line(double x1, double y1, double x2, double y2, const std::u16string& text) {
-        words.emplace_back(NewWord(x1, y1, x2, y2, text));
+    void Line(double x1, double y1, double x2, double y2, const std::u16string& text,
+              double size = 10, double baseline = -1) {
+        words.emplace_back(NewWord(x1, y1, x2, y2, text, size, baseline));
         auto* line = new CPDFText(42);
         line->m_words.push_back(words.back().get());
         line->rect = CPDFRect(x1, y1, x2, y2);
+        line->ComputeMainFont();
         in.emplace_back(line);
     }
     void Make() {
@@ -113,6 +115,41 @@ TEST(FinalStep, HalvesOfOneVisualLineBecomeOneLine) {
     EXPECT_EQ(far.out[0]->id, 0);
     EXPECT_EQ(far.out[1]->id, 1);
     EXPECT_EQ(far.in[0]->id, 42); // the originals keep their ids
+}
+
+// Lines joined as halves of one line that are in truth stacked rows (boxes overlapping most
+// of a height: capitals set solid, the lower row stretched upwards by a raised mark) read top to
+// bottom with a blank at the break, whichever came first; real halves keep left to right.
+TEST(FinalStep, JoinedRowsReadTopToBottom) {
+    const struct {
+        bool upperFirst;
+        const char* why;
+    } orders[] = {{false, "lower row first"}, {true, "upper row first"}};
+    for (const auto& order : orders) {
+        Final title;
+        const auto upper = [&] { title.Line(200, 83, 370, 102, u"PREPARATION OF PAPERS", 14, 98); };
+        const auto lower = [&] { title.Line(190, 92, 380, 116, u"FOR CONFERENCES*", 14, 112); };
+        if (order.upperFirst) {
+            upper();
+            lower();
+        } else {
+            lower();
+            upper();
+        }
+        title.Make();
+        ASSERT_EQ(title.out.size(), 1u) << order.why;
+        auto* line = dynamic_cast<CPDFText*>(title.out[0]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetText(), u"PREPARATION OF PAPERS FOR CONFERENCES*") << order.why;
+    }
+
+    Final raised; // a smaller run raised at the end of a line, and a line on after it
+    raised.Line(0, 100, 100, 110, u"left", 10, 108);
+    raised.Line(101, 96, 130, 104, u"sup", 6, 102);
+    raised.Line(134, 100, 180, 110, u"after", 10, 108);
+    raised.Make();
+    ASSERT_EQ(raised.out.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CPDFText*>(raised.out[0])->GetText(), u"leftsup after");
 }
 
 } // namespace

@@ -72,6 +72,10 @@ TEST(Geometry, SameLineWordTestsInOrder) {
         {Word(0, 20, 12, 10), Word(0, 20, 12, 23), false, "baselines 13 apart"},
         {Word(0, 10, 12, 10), Word(5.5, 15.5, 12, 13), false, "45% of both heights"},
         {Word(0, 10, 12, 10), Word(5.4, 20, 12, 13), true, "46% of one height"},
+        {Word(-10, 14, 10, 11), Word(-14, 8, 10, 3), true, "0.8 of a size apart"},
+        {Word(-10, 14, 10, 11), Word(-14, 8, 10, 2.9), false, "0.81 of a size apart"},
+        {Word(-6, 24, 17, 19), Word(-17, 6.4, 17, 2), false,
+         "a row set solid under a box a raised mark stretched"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSameLineWord(&c.a, &c.b), c.same) << c.why;

@@ -49,6 +49,12 @@ TEST(WordSpacing, GetSpaceRules) {
         {Word(0, 0, 14, 14, u"中", 14), Word(18, 0, 30, 14, u"文", 14), 1.5, 1, "2.5 off"},
         {Word(0, 0, 20, 10, u"ab", 0.2), Word(1e9, 0, 1e9 + 9, 10, u"c", 10), 0, 1000,
          "hostile gap: capped"},
+        {Word(336, 83, 393, 102, u"PAPERS", 14, 98), Word(195, 92, 224, 116, u"FOR", 14, 112), 0, 1,
+         "the row below begins"},
+        {Word(0, 0, 10, 10, u"x", 10, 8), Word(9, 4, 13, 12, u"i", 6, 11), 0, 0,
+         "a subscript tucked under"},
+        {Word(20, 0, 30, 10, u"ab", 10, 8), Word(18, 8, 28, 18, u"cd", 10, 16), 0, 0,
+         "a row below, not back to its start"},
     };
     ExpectBlanks(cases);
     const CPDFWord w = Word(0, 0, 10, 10, u"a");

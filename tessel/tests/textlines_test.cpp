@@ -109,6 +109,37 @@ TEST(TextLines, AbsorbedWordsFollowTheChain) {
     EXPECT_EQ(loop.lines[0]->m_words.size(), 2u);
 }
 
+// A raised mark drawn between the lower and the upper line of a title set tight lies on a line
+// with either of them; it carried the lower row into the upper one, whose words were then sorted
+// in among the lower's. Marks that belong to a row (a subscript, one-letter words) keep it whole.
+TEST(TextLines, AMarkBetweenTwoRowsJoinsNeither) {
+    const struct {
+        std::vector<CPDFWord> words; // in the content's order
+        std::vector<std::u16string> lines;
+        const char* why;
+    } cases[] = {
+        {{Word(100, 101, 130, 118, u"FOR", 14, 115), Word(135, 101, 200, 118, u"PAPERS", 14, 115),
+          Word(200, 98.5, 206, 108.5, u"*", 8, 107), Word(110, 87, 190, 104, u"TITLE", 14, 101)},
+         {u"FOR PAPERS*", u"TITLE"},
+         "lower line, its star, upper line"},
+        {{Word(10, 100, 20, 112, u"H", 12, 110), Word(20, 104, 25, 113, u"2", 7, 112),
+          Word(25, 100, 35, 112, u"O", 12, 110), Word(40, 100, 50, 112, u"a", 12, 110),
+          Word(55, 103, 60, 115, u"x", 12, 113), Word(65, 100, 90, 112, u"gas", 12, 110)},
+         {u"H2O a x gas"},
+         "a subscript and one-letter words"},
+    };
+    for (const auto& c : cases) {
+        Built b;
+        for (const CPDFWord& w : c.words)
+            b.Add(new CPDFWord(w));
+        b.Make();
+        std::vector<std::u16string> texts;
+        for (CPDFText* line : b.lines)
+            texts.push_back(line->GetText());
+        EXPECT_EQ(texts, c.lines) << c.why;
+    }
+}
+
 struct Blocks {
     std::vector<CPDFText*> lines;
     std::vector<CPDFBlock*> blocks;
