@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
@@ -405,22 +406,47 @@ bool removeUnheld(int folderFd, const char* name) {
     return removed;
 }
 
-int removeStagedLeftovers(const std::string& folder, const std::string& suffix) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return 0;
-    const int dirFd = ::dirfd(dir);
-    std::vector<std::string> staged;
+namespace {
+
+// The names in the open folder fd but "." and "..", read through a descriptor of its own so fd
+// stays open; empty when it cannot be read.
+std::vector<std::string> namesIn(int fd) {
+    std::vector<std::string> names;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Whether name is six letters or digits from at on (as createStaged and mkdtemp make them).
+bool endsInSixLettersOrDigits(const std::string& name, size_t at) {
+    return name.size() == at + 6 && std::all_of(name.begin() + long(at), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+} // namespace
+
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix) {
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    std::vector<std::string> staged;
+    for (const std::string& name : namesIn(dirFd)) {
         const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
-        if (dot == std::string::npos || name[dot] != '.' || dot < suffix.size() ||
-            name.compare(dot - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        bool ours = true;
-        for (size_t i = dot + 1; i < name.size(); ++i)
-            ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
-        if (ours)
+        if (dot != std::string::npos && name[dot] == '.' && dot >= suffix.size() &&
+            name.compare(dot - suffix.size(), suffix.size(), suffix) == 0 &&
+            endsInSixLettersOrDigits(name, dot + 1))
             staged.push_back(name);
     }
     // A writer that has just made its file may not hold it yet (the moment between its creation
@@ -434,7 +460,114 @@ int removeStagedLeftovers(const std::string& folder, const std::string& suffix) 
             continue;
         removed += removeUnheld(dirFd, name.c_str()) ? 1 : 0;
     }
-    ::closedir(dir);
+    ::close(dirFd);
+    return removed;
+}
+
+namespace {
+
+// The file in a staging folder its maker holds.
+constexpr char kHoldName[] = ".hold";
+// How deep a staging folder's content is removed; the engine writes files only.
+constexpr int kDeepestStaged = 8;
+
+// Removes everything in the open folder fd, never following a link: a link is removed itself,
+// a folder in it emptied and removed.
+void emptyFolder(int fd, int depth) {
+    for (const std::string& name : namesIn(fd)) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM) ||
+            depth >= kDeepestStaged)
+            continue;
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        emptyFolder(sub, depth + 1);
+        ::close(sub);
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Whether the open staging folder fd may be one whose maker does not hold it yet: changed in the
+// last seconds, with nothing in it but an empty hold (mkdtemp, then the hold made and held).
+bool mayBeUnheldYet(int fd, const struct stat& folder) {
+    if (::time(nullptr) - folder.st_ctime >= kFreshEmptySeconds)
+        return false;
+    const std::vector<std::string> names = namesIn(fd);
+    struct stat hold {};
+    return names.empty() ||
+           (names.size() == 1 && names[0] == kHoldName &&
+            ::fstatat(fd, kHoldName, &hold, AT_SYMLINK_NOFOLLOW) == 0 && hold.st_size == 0);
+}
+
+} // namespace
+
+bool StagingFolder::create(const std::string& folder, const std::string& prefix) {
+    remove();
+    std::string path = folder + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(&path[0]) == nullptr)
+        return false;
+    m_path = path;
+    m_folderFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_folderFd >= 0)
+        m_holdFd = ::openat(m_folderFd, kHoldName,
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_holdFd < 0) {
+        const int error = errno;
+        remove();
+        errno = error;
+        return false;
+    }
+    holdStaged(m_holdFd);
+    return true;
+}
+
+std::string StagingFolder::nameFor(const std::string& name) {
+    return name == kHoldName ? "_" + name : name;
+}
+
+void StagingFolder::remove() {
+    if (m_folderFd >= 0) {
+        emptyFolder(m_folderFd, 0);
+        ::close(m_folderFd);
+    }
+    if (!m_path.empty())
+        ::rmdir(m_path.c_str());
+    if (m_holdFd >= 0)
+        ::close(m_holdFd); // let go only once it is gone
+    m_path.clear();
+    m_folderFd = -1;
+    m_holdFd = -1;
+}
+
+int removeStagingLeftovers(const std::string& folder, const std::string& prefix) {
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    int removed = 0;
+    for (const std::string& name : namesIn(dirFd)) {
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !endsInSixLettersOrDigits(name, prefix.size()))
+            continue;
+        // Opened without following a link: a link, a file or a FIFO under the name fails here.
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat hold {};
+        const bool unheld =
+            ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            !mayBeUnheldYet(fd, st) &&
+            // Its hold taken and removed, or none there (killed before it had one).
+            (removeUnheld(fd, kHoldName) ||
+             (::fstatat(fd, kHoldName, &hold, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT));
+        if (unheld) {
+            emptyFolder(fd, 0);
+            removed += ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
+        }
+        ::close(fd);
+    }
+    ::close(dirFd);
     return removed;
 }
 

@@ -101,6 +101,39 @@ constexpr int kFreshEmptySeconds = 2;
 // it was removed.
 bool removeUnheld(int folderFd, const char* name);
 
+// A new folder for a writer that opens its path itself and cannot be handed a file (the browser
+// engine): prefix + six letters or digits inside folder, made by mkdtemp (new, the user's alone,
+// 0700), so nothing can be planted in it. It is held (flock on a file in it) from its creation
+// until it is removed, so that removeStagingLeftovers tells it from what a killed writer left.
+class StagingFolder {
+public:
+    StagingFolder() = default;
+    ~StagingFolder() { remove(); }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    // False with errno when no folder could be made or held; nothing is then left.
+    bool create(const std::string& folder, const std::string& prefix);
+    // Its path; empty before create() and once removed.
+    const std::string& path() const { return m_path; }
+    // The name to give a file called name in the folder: name itself, unless the hold has it.
+    static std::string nameFor(const std::string& name);
+    // Removes the folder with everything in it, never following a link, then lets go of it.
+    void remove();
+
+private:
+    std::string m_path;
+    int m_folderFd = -1;
+    int m_holdFd = -1;
+};
+
+// Removes what writers killed midway left in folder as StagingFolder(folder, prefix), with
+// everything in it, whatever its age: folders of the user's (not links) named prefix + six
+// letters or digits that no running process holds. One whose maker may not hold it yet (nothing
+// in it but an empty hold, changed in the last kFreshEmptySeconds) stays, as do links, other
+// users' folders, files and other names. Nothing is followed through a link. The number removed.
+int removeStagingLeftovers(const std::string& folder, const std::string& prefix);
+
 // One whole file saved at a path the way every writer of the programs saves: opened by the plan
 // for the path at that moment, written in pieces, and put in place by commit(). Content for a
 // file goes into an unnamed file in the target's folder (O_TMPFILE), so a save that is killed

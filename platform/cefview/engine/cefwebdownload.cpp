@@ -7,17 +7,25 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
+#include <memory>
 
 using Item = QWebEngineDownloadItem;
+
+namespace {
+// The engine's folders beside a download's target: hidden, and named for what they are.
+const std::string kStagingPrefix = ".download-";
+} // namespace
 
 CefWebDownload::CefWebDownload(QWebEngineDownloadItem* item)
     : QCefDownloadItem(item->id(), item->url(), item->mimeType(), item->downloadFileName()),
       m_item(item), m_lastState(item->state()) {}
 
 CefWebDownload::~CefWebDownload() {
-    if (!m_item || m_item->isFinished())
-        removeStaging();
+    if (!m_staging || !m_item || m_item->isFinished())
+        return; // the folder goes with m_staging
+    // The engine still writes into it: it goes, still held meanwhile, once the download ends.
+    std::shared_ptr<savetarget::StagingFolder> left(std::move(m_staging));
+    QObject::connect(m_item, &Item::finished, m_item, [left] { left->remove(); });
 }
 
 qint64 CefWebDownload::totalBytes() const {
@@ -38,7 +46,7 @@ Item::DownloadState CefWebDownload::state() const {
 bool CefWebDownload::isInProgress() const {
     const Item::DownloadState s = state();
     return s == Item::DownloadInProgress ||
-           (s == Item::DownloadCompleted && !m_settled && !m_staging.isEmpty());
+           (s == Item::DownloadCompleted && !m_settled && m_staging);
 }
 
 bool CefWebDownload::isComplete() const {
@@ -56,44 +64,45 @@ bool CefWebDownload::awaitingDecision() const {
 
 bool CefWebDownload::accept(const QString& fullPath) {
     const QFileInfo target(fullPath);
-    // mkdtemp makes the folder new and the user's alone: nothing can be planted in it.
-    QByteArray folder =
-        QFile::encodeName(target.absolutePath() + QStringLiteral("/.download-XXXXXX"));
-    if (!::mkdtemp(folder.data())) {
+    const std::string folder = QFile::encodeName(target.absolutePath()).toStdString();
+    // What downloads killed midway left here goes first, whatever its age; a folder another
+    // running download holds stays.
+    savetarget::removeStagingLeftovers(folder, kStagingPrefix);
+    auto staging = std::make_unique<savetarget::StagingFolder>();
+    if (!staging->create(folder, kStagingPrefix)) {
         m_saveError = errno;
         return false;
     }
     m_target = target.absoluteFilePath();
-    m_staging = QFile::decodeName(folder);
-    m_item->setDownloadDirectory(m_staging);
-    m_item->setDownloadFileName(target.fileName());
+    m_staging = std::move(staging);
+    const QString stagingPath = QFile::decodeName(m_staging->path().c_str());
+    m_item->setDownloadDirectory(stagingPath);
+    m_item->setDownloadFileName(QFile::decodeName(
+        savetarget::StagingFolder::nameFor(QFile::encodeName(target.fileName()).toStdString())
+            .c_str()));
     m_item->accept();
     return true;
 }
 
 void CefWebDownload::settle() {
-    if (m_settled || m_staging.isEmpty())
+    if (m_settled || !m_staging)
         return;
     const Item::DownloadState s = state();
     if (s == Item::DownloadCompleted) {
-        const QString received =
-            m_item ? QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName())
-                   : QDir(m_staging).filePath(QFileInfo(m_target).fileName());
-        if (!savetarget::placeStaged(QFile::encodeName(received).toStdString(),
-                                     QFile::encodeName(m_target).toStdString()))
+        const std::string received =
+            m_item ? QFile::encodeName(
+                         QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName()))
+                         .toStdString()
+                   : m_staging->path() + "/" +
+                         savetarget::StagingFolder::nameFor(
+                             QFile::encodeName(QFileInfo(m_target).fileName()).toStdString());
+        if (!savetarget::placeStaged(received, QFile::encodeName(m_target).toStdString()))
             m_saveError = errno ? errno : EIO;
     } else if (s != Item::DownloadCancelled && s != Item::DownloadInterrupted) {
         return;
     }
     m_settled = true;
-    removeStaging();
-}
-
-void CefWebDownload::removeStaging() {
-    if (m_staging.isEmpty())
-        return;
-    QDir(m_staging).removeRecursively();
-    m_staging.clear();
+    m_staging.reset();
 }
 
 void CefWebDownload::cancel() {

@@ -2,6 +2,8 @@
 // path it is given itself, following a link planted there and writing into whatever the name
 // holds: it is given a name in a new folder of the program's own (owner only) beside the
 // target, and the received file is put at the target by the one save decision (savetarget).
+// The folder is held while the download lives; what a download killed midway left beside a
+// target goes when the next download into that folder starts.
 #pragma once
 
 #include "qcefdownloaditem.h"
@@ -9,10 +11,17 @@
 #include <QPointer>
 #include <QWebEngineDownloadItem>
 
+#include <memory>
+
+namespace savetarget {
+class StagingFolder;
+}
+
 class CefWebDownload : public QCefDownloadItem {
 public:
     explicit CefWebDownload(QWebEngineDownloadItem* item);
-    // The folder goes with the last holder unless the engine is still writing into it.
+    // The folder goes with the last holder, or once the download ends if the engine is still
+    // writing into it.
     ~CefWebDownload() override;
 
     qint64 totalBytes() const override;
@@ -37,12 +46,10 @@ private:
     // The download object's state, or the last one seen.
     QWebEngineDownloadItem::DownloadState state() const;
 
-    void removeStaging();
-
     QPointer<QWebEngineDownloadItem> m_item;
     mutable QWebEngineDownloadItem::DownloadState m_lastState;
     QString m_target;
-    QString m_staging; // the folder the engine writes into; empty once removed
+    std::unique_ptr<savetarget::StagingFolder> m_staging; // the engine's folder; null once gone
     bool m_settled = false;
     int m_saveError = 0;
 };

@@ -222,6 +222,7 @@ TEST_F(QCefViewTest, HooksDecideNavigationsAndNewWindows) {
 class SavingView : public QCefView {
 public:
     QString folder;
+    QString name; // the name to save under; the suggested one when empty
     QStringList offered;
     bool complete = false;
 
@@ -229,7 +230,7 @@ protected:
     void onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
                            const QString& suggestedName) override {
         offered << suggestedName;
-        EXPECT_TRUE(item->start(folder + "/" + suggestedName));
+        EXPECT_TRUE(item->start(folder + "/" + (name.isEmpty() ? suggestedName : name)));
         EXPECT_FALSE(item->start(folder + "/again.bin")); // decided once
     }
     void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override {
@@ -243,17 +244,25 @@ public:
     int saveError = 0;
 };
 
+// Also under the name of the file that holds the engine's own folder while it writes.
 TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
-    QTemporaryDir dir;
-    SavingView view;
-    view.folder = dir.path();
-    view.show();
-    view.navigateToUrl("qrc:/t/download.html");
-    ASSERT_TRUE(waitFor([&] { return view.complete; }));
-    EXPECT_EQ(view.offered, QStringList({"x.bin"}));
-    QFile saved(dir.filePath("x.bin"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "abc");
+    for (const QString name : {"x.bin", ".hold"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        SavingView view;
+        view.folder = dir.path();
+        view.name = name;
+        view.show();
+        view.navigateToUrl("qrc:/t/download.html");
+        ASSERT_TRUE(waitFor([&] { return view.complete; }));
+        EXPECT_EQ(view.offered, QStringList({"x.bin"}));
+        QFile saved(dir.filePath(name));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), "abc");
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({name}));
+    }
 }
 
 // The engine writes a download into a folder of the program's own; the received file is put at

@@ -60,7 +60,7 @@ const Allowed kAllowed[] = {
      "the browser engine writes a download into a new folder of the program's own (mkdtemp, "
      "the user's alone) beside the target; the received file is put at the target by "
      "savetarget",
-     "setDownloadDirectory(m_staging)"},
+     "setDownloadDirectory(stagingPath)"},
 };
 
 const char* const kScannedFolders[] = {"palimo", "platform", "tessel", "harrow", "runnel", "keelan"};

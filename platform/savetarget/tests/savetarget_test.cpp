@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -500,6 +501,89 @@ TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     ::close(writer);
     EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 1);
     EXPECT_FALSE(fs::exists(held));
+}
+
+// A writer's staging folder killed midway (kill -9) goes with the next clean-up in that folder,
+// however recent, with everything in it; nothing is followed through a link inside. A folder a
+// running writer holds, one just made (its maker may not hold it yet), links, files, other names
+// and another user's folder stay.
+TEST(SaveTargetLeftovers, StagingFoldersOfKilledWritersAreRemoved) {
+    testsupport::TempFolder folder("savetarget-");
+    testsupport::TempFolder outside("savetarget-outside-");
+    writeFile(outside / "victim", "victim", 0600);
+    const std::string prefix = ".download-";
+    const auto plantFolder = [&](const std::string& name) {
+        ASSERT_TRUE(fs::create_directory(folder / name));
+        writeFile(folder / name + "/paper.pdf", "half", 0600);
+        ASSERT_TRUE(fs::create_directory(folder / name + "/deeper"));
+        writeFile(folder / name + "/deeper/part", "half", 0600);
+        ASSERT_EQ(::symlink(outside.path().c_str(), (folder / name + "/deeper/out").c_str()), 0);
+        ASSERT_EQ(::symlink((outside / "victim").c_str(), (folder / name + "/in").c_str()), 0);
+    };
+    // Left without a hold (a writer killed before it held one, or one that never did).
+    plantFolder(".download-a1B2c3");
+    // Left by a writer killed while it held its folder.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        savetarget::StagingFolder staging;
+        if (!staging.create(folder.path(), prefix))
+            ::_exit(1);
+        writeFile(staging.path() + "/paper.pdf", "half", 0600);
+        (void)!::write(ready[1], staging.path().c_str(), staging.path().size());
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char name[4096] = {};
+    EXPECT_GT(::read(ready[0], name, sizeof name - 1), 0);
+    ::close(ready[0]);
+    const std::string killedFolder = name;
+    ::kill(killed, SIGKILL);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    ASSERT_TRUE(fs::is_directory(killedFolder));
+
+    for (const std::string near : {".download-abc12", ".download-a1b2c3d", ".download-a1-2c3",
+                                   "x.download-a1b2c3", ".Download-a1b2c3"})
+        plantFolder(near);
+    ASSERT_EQ(::symlink(outside.path().c_str(), (folder / ".download-l1n2k3").c_str()), 0);
+    writeFile(folder / ".download-f1l2e3", "a file", 0600);
+    ASSERT_TRUE(fs::create_directory(folder / ".download-e1m2p3")); // just made, not held yet
+    savetarget::StagingFolder running;
+    ASSERT_TRUE(running.create(folder.path(), prefix));
+    writeFile(running.path() + "/paper.pdf", "half", 0600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        plantFolder(".download-o1t2h3");
+        ASSERT_EQ(::chown((folder / ".download-o1t2h3").c_str(), kOtherUser, kOtherUser), 0);
+    } else {
+        std::cout << "another user's folder skipped: giving it away needs root\n";
+    }
+
+    EXPECT_EQ(savetarget::removeStagingLeftovers(folder.path(), prefix), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / ".download-a1B2c3")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(killedFolder)));
+    EXPECT_EQ(readFile(outside / "victim"), "victim");
+    for (const char* kept : {".download-abc12", ".download-a1b2c3d", ".download-a1-2c3",
+                             "x.download-a1b2c3", ".Download-a1b2c3"})
+        EXPECT_TRUE(fs::exists(folder / kept + "/deeper/part")) << kept;
+    EXPECT_TRUE(fs::is_symlink(folder / ".download-l1n2k3"));
+    EXPECT_TRUE(fs::exists(outside / "victim"));
+    EXPECT_TRUE(fs::is_regular_file(folder / ".download-f1l2e3"));
+    EXPECT_TRUE(fs::is_directory(folder / ".download-e1m2p3"));
+    EXPECT_TRUE(fs::exists(running.path() + "/paper.pdf"));
+    if (root)
+        EXPECT_TRUE(fs::exists(folder / ".download-o1t2h3/paper.pdf"));
+
+    // Its writer done, the folder goes with everything in it; nothing behind a link inside.
+    const std::string ended = running.path();
+    ASSERT_EQ(::symlink(outside.path().c_str(), (ended + "/out").c_str()), 0);
+    running.remove();
+    EXPECT_TRUE(running.path().empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ended)));
+    EXPECT_EQ(readFile(outside / "victim"), "victim");
 }
 
 } // namespace

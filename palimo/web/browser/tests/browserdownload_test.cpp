@@ -14,16 +14,20 @@
 #include "web/downloads/downloadmanagerwidget.h"
 #include "web/downloads/downloadwidget.h"
 #include "realbrowser.h"
+#include "savetarget.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
@@ -62,6 +66,15 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         services.route("GET", "/page.html", offer);
 
         const QString target = dir.filePath("saved paper.pdf");
+        // Beside the target: what a download killed midway left (gone with the next download,
+        // however recent), and the folder of a download still running (held, so it stays).
+        const QString leftover = dir.filePath(".download-k1L2d3");
+        ASSERT_TRUE(QDir().mkpath(leftover + "/deeper"));
+        std::ofstream(QFile::encodeName(leftover + "/saved paper.pdf").toStdString()) << "half";
+        std::ofstream(QFile::encodeName(leftover + "/deeper/part").toStdString()) << "half";
+        savetarget::StagingFolder running;
+        ASSERT_TRUE(running.create(QFile::encodeName(dir.path()).toStdString(), ".download-"));
+        std::ofstream(running.path() + "/other.pdf") << "half";
         ScopedDialogAnswers answers;
         answers.push(target);
 
@@ -88,6 +101,13 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), attachment.body);
+        EXPECT_FALSE(QFileInfo::exists(leftover));
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running.path().c_str()) + "/other.pdf"));
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(".download-")
+                      .size(),
+                  1);
 
         std::unique_ptr<QSqlQuery> q(database.sqliteHelp()->getQuery(
             "SELECT id, isDone, path, save_name, isShow FROM download_record"));
