@@ -28,6 +28,20 @@ bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result, in
            harrow_extract::extractInfomationWhileWritten(*follow, *result, fieldBits, code);
 }
 
+MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits) {
+    return new harrow_extract::PagesExtraction(fieldBits);
+}
+
+bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result) {
+    int32_t code = 0;
+    return feed != nullptr && result != nullptr &&
+           static_cast<harrow_extract::PagesExtraction*>(feed)->finish(*result, code);
+}
+
+void HarrowAuxReadingFeedDestroy(MarkupSink* feed) {
+    delete static_cast<harrow_extract::PagesExtraction*>(feed);
+}
+
 int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath, int fieldBits) {
     return harrow_extract::extractInfomation(std::move(textLinesPath), std::move(resultPath),
                                              fieldBits);

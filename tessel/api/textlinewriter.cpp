@@ -77,7 +77,7 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
 
 int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
                       const std::function<void(const CPDFPage*)>& loaded,
-                      MarkupFollow* follow) {
+                      MarkupSink* pages) {
     if (g_formulaFlag) {
         PageList list;
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
@@ -89,12 +89,16 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
     return StreamPagesToFile(
         doc, startPage, endPage, kLayoutFlags, path,
         PageFileFormat::pagesXml("SaveTextLineXml", false),
-        [](CPDFPage& page, std::string& text) {
+        [pages](CPDFPage& page, std::string& text) {
             LogSize(page);
-            MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
-            WritePage(xml, page);
+            {
+                MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
+                WritePage(xml, page);
+            }
+            if (pages != nullptr)
+                WritePage(*pages, page);
         },
-        loaded, follow);
+        loaded);
 }
 
 int ZPDF2TextLine(const char* pdfPath, CMarkup& xml, int startPage, int endPage, int formulaFlag) {

@@ -20,8 +20,10 @@
 #pragma once
 
 #include "extract/extractbuild.h"
+#include "markupsink.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CMarkup;
@@ -45,6 +47,31 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
 // the finished file then. Returns only once what it reads is written, or follow is finished.
 bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
                                    int32_t& code);
+
+// extractInfomationFromFile fed the layout XML's pages as their writer sends its elements (each
+// `Page` at the top level, in document order) rather than reading the file they make: the
+// pages are taken as they come, parsed by no one, and the result is the same.
+class PagesExtraction final : public MarkupSink {
+public:
+    explicit PagesExtraction(int fieldBits);
+    ~PagesExtraction();
+    PagesExtraction(const PagesExtraction&) = delete;
+    PagesExtraction& operator=(const PagesExtraction&) = delete;
+
+    void StartElem(std::string_view name) override;
+    void WriteAttrib(std::string_view name, std::string_view value) override;
+    void EndElem() override;
+
+    // After the last page: true with code set and the result written, as
+    // extractInfomationFromFile on the file would; false, with result untouched, for a document
+    // that needs the whole file loaded (a periodical article), or when no page came (the
+    // writer laid the pages out in one pass): extractInfomationFromFile on the file then.
+    bool finish(CMarkup& result, int32_t& code);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Loads the layout file and saves the result file itself (paths in UTF-8). tessel's build writes
 // no file when classification fails.
