@@ -9,7 +9,6 @@
 #include <string>
 
 class CMarkup;
-class MarkupFollow;
 class MarkupSink;
 
 #define HARROW_EXPORT extern "C" __attribute__((visibility("default")))
@@ -53,12 +52,6 @@ HARROW_EXPORT int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, in
 // argument.
 HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result,
                                                 int fieldBits);
-// HarrowAuxReadingInfosFromFile on the text-line file follow's writer is writing, taken as it
-// grows. True when done; false, with result untouched, when the document needs the finished
-// file (HarrowAuxReadingInfosFromFile then): a periodical article, or a file that does not read
-// a page at a time. Returns once the pages it reads are written, or follow is finished.
-HARROW_EXPORT bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result,
-                                                     int fieldBits);
 // HarrowAuxReadingInfosFromFile fed the text-line pages as the layout step writes them (the
 // sink takes each `Page` element at the top level, as ZPDF2TextLineLocalWithPages plays them),
 // so that nobody reads and parses the file again. Create gives the sink; once the layout step

@@ -22,12 +22,6 @@ int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result, in
     return harrow_extract::extractInfomationFromFile(textLinesPath, *result, fieldBits);
 }
 
-bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result, int fieldBits) {
-    int32_t code = 0;
-    return follow != nullptr && result != nullptr &&
-           harrow_extract::extractInfomationWhileWritten(*follow, *result, fieldBits, code);
-}
-
 MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits) {
     return new harrow_extract::PagesExtraction(fieldBits);
 }

@@ -10,7 +10,6 @@
 #include "extract/layoutpages.h"
 #include "extract/workers.h"
 #include "markup.h"
-#include "markupfollow.h"
 #include "markupstream.h"
 #include "model/codepage.h"
 
@@ -176,16 +175,8 @@ int32_t pageNumOf(std::string_view startTag) {
 // caller loads it then, so that odd files end as they always did). The pages past those are
 // only counted, and only until there are more than kClassifiedWithin: a page malformed past
 // them, or a file cut off there, shows when a paper loads the whole file.
-// The file's pages, read through follow when it is set. A followed file comes a page at a time
-// anyway, so a small chunk costs nothing there and keeps the buffer small beside the layout.
-MarkupStream openPages(const std::string& layoutPath, MarkupFollow* follow) {
-    return follow != nullptr ? MarkupStream(*follow, "Page", 1 << 16)
-                             : MarkupStream(layoutPath, "Page");
-}
-
-bool classifyFile(const std::string& layoutPath, MarkupFollow* follow, int32_t& code,
-                  int32_t& kind) {
-    MarkupStream pages = openPages(layoutPath, follow);
+bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
+    MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
         return false;
     // The language comes from the pages its test reads, taken as soon as they are in; only a
@@ -263,10 +254,7 @@ void countStep(int32_t found, const char* name, int& successes) {
 // allocate there reaches the caller from next().
 class PageDocuments {
 public:
-    // follow: see openPages. The thread may wait there for the writer, so the writer goes on
-    // to its end (and finishes follow) before this object can go.
-    PageDocuments(const std::string& path, MarkupFollow* follow)
-        : m_stream(openPages(path, follow)) {
+    explicit PageDocuments(const std::string& path) : m_stream(path, "Page") {
         m_thread = std::thread([this] { read(); });
     }
     ~PageDocuments() {
@@ -472,9 +460,9 @@ private:
 
 // The dissertation's fields with the file read a page at a time (DissertationStream). False
 // when the file is malformed anywhere; the caller then goes the loaded document's way.
-bool streamDissertation(const std::string& layoutPath, MarkupFollow* follow, Harrow& harrow,
-                        int fieldBits, int& successes) {
-    PageDocuments pages(layoutPath, follow);
+bool streamDissertation(const std::string& layoutPath, Harrow& harrow, int fieldBits,
+                        int& successes) {
+    PageDocuments pages(layoutPath);
     CMarkup doc;
     DocumentEdges edges(doc);
     DissertationStream stream(harrow, fieldBits);
@@ -498,22 +486,12 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
-namespace {
-
-// Returned by extractFromFile for a followed file that has to be loaded whole.
-constexpr int32_t kWholeFileNeeded = INT32_MIN;
-
-// extractInfomationFromFile, the file read through follow when that is set; a followed file is
-// never loaded (it may not be complete yet), kWholeFileNeeded stands for the load then, with
-// result untouched.
-int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMarkup& result,
-                        int fieldBits) {
+int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
+                                  int fieldBits) {
     int32_t code = 0;
     int32_t kind = 0;
     CMarkup layout;
-    if (!classifyFile(layoutPath, follow, code, kind)) {
-        if (follow != nullptr)
-            return kWholeFileNeeded;
+    if (!classifyFile(layoutPath, code, kind)) {
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
     }
@@ -521,7 +499,7 @@ int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMa
     if (code == 0 && kind != 1 && (fieldBits & ~kStreamedDissertationBits & 127) == 0) {
         auto harrow = std::make_unique<Harrow>();
         int successes = 0;
-        if (streamDissertation(layoutPath, follow, *harrow, fieldBits, successes)) {
+        if (streamDissertation(layoutPath, *harrow, fieldBits, successes)) {
             startRun("提取方式二:传入参数为CMarkup类型");
             removeOldExtract(result);
             return writeExtract(*harrow, result, fieldBits, successes);
@@ -530,30 +508,12 @@ int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMa
     // Only a paper needs the whole document; the rest never holds more than its first pages. A
     // paper whose file does not load whole goes the loaded document's way, which classifies it
     // empty.
-    if (code == 0 && follow != nullptr)
-        return kWholeFileNeeded;
     if (code == 0 && !layout.Load(layoutPath))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
         removeOldExtract(result);
     return extractAfterClassify(layout, result, fieldBits, code, kind);
-}
-
-} // namespace
-
-int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
-                                  int fieldBits) {
-    return extractFromFile(layoutPath, nullptr, result, fieldBits);
-}
-
-bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
-                                   int32_t& code) {
-    const int32_t returned = extractFromFile(std::string(), &follow, result, fieldBits);
-    if (returned == kWholeFileNeeded)
-        return false;
-    code = returned;
-    return true;
 }
 
 struct PagesExtraction::State {

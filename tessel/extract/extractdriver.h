@@ -27,7 +27,6 @@
 #include <string>
 
 class CMarkup;
-class MarkupFollow;
 
 namespace EXTRACT_NS {
 
@@ -40,13 +39,6 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits);
 // periodical article is loaded whole.
 int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result, int fieldBits);
 
-// extractInfomationFromFile on the file follow's writer is writing, read as it grows, so that
-// the work goes on beside the writing. True with code set when done; false, with result
-// untouched, for a document that needs the whole file loaded (a periodical article, a file
-// that does not read a page at a time, or one that ended early): extractInfomationFromFile on
-// the finished file then. Returns only once what it reads is written, or follow is finished.
-bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
-                                   int32_t& code);
 
 // extractInfomationFromFile fed the layout XML's pages as their writer sends its elements (each
 // `Page` at the top level, in document order) rather than reading the file they make: the
