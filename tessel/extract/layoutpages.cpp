@@ -6,6 +6,8 @@
 #include "markupwriter.h"
 #include "model/codepage.h"
 
+#include <algorithm>
+
 namespace EXTRACT_NS {
 
 namespace {
@@ -225,57 +227,60 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
 void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view value) {
     if (m_open.empty() || m_open.back() == Role::Ignore)
         return;
-    m_value.assign(markupReadBack(value, m_room));
+    // Cleaned only when it is read: most values (a glyph's text) are not.
+    const auto clean = [&] { return markupReadBack(value, m_room); };
     const auto rectValue = [&](ExtractRect& rect) {
         if (name == "xMin")
-            rect.xMin = floatFromText(m_value);
+            rect.xMin = floatFromText(clean());
         else if (name == "xMax")
-            rect.xMax = floatFromText(m_value);
+            rect.xMax = floatFromText(clean());
         else if (name == "yMin")
-            rect.yMin = floatFromText(m_value);
+            rect.yMin = floatFromText(clean());
         else if (name == "yMax")
-            rect.yMax = floatFromText(m_value);
+            rect.yMax = floatFromText(clean());
     };
     switch (m_open.back()) {
     case Role::Page:
         if (name == "pageNum")
-            m_page.pageNum = intFromText(m_value);
+            m_page.pageNum = intFromText(clean());
         else if (name == "OriWidth")
-            m_page.oriWidth = floatFromText(m_value);
+            m_page.oriWidth = floatFromText(clean());
         else if (name == "OriHeight")
-            m_page.oriHeight = floatFromText(m_value);
+            m_page.oriHeight = floatFromText(clean());
         break;
     case Role::Item:
         if (name == "id")
-            m_item.id = intFromText(m_value);
+            m_item.id = intFromText(clean());
         else if (name == "text")
-            m_itemText = m_value;
+            m_itemText.assign(clean());
         else if (name == "horiz")
-            m_horiz = m_value == "true";
+            m_horiz = clean() == "true";
         break;
     case Role::ItemRect:
         rectValue(m_item.rect);
         break;
     case Role::Word:
         if (name == "text")
-            m_word.text = Utf8ToUtf16(m_value);
+            m_word.text = Utf8ToUtf16(std::string(clean()));
         break;
     case Role::WordRect:
         rectValue(m_word.rect);
         break;
     case Role::Font:
         if (name == "size")
-            m_word.size = floatFromText(m_value);
+            m_word.size = floatFromText(clean());
         else if (name == "name")
-            m_word.fontName = m_value;
+            m_word.fontName.assign(clean());
         break;
     case Role::Chars:
         if (name == "yMax")
-            m_word.charsYMax = floatFromText(m_value);
+            m_word.charsYMax = floatFromText(clean());
+        else if (name == "count") // the glyphs: room for their edges, one more
+            m_lefts.reserve(size_t(std::clamp(floatFromText(clean()), 0.0f, 4096.0f)) + 1);
         break;
     case Role::Char:
         if (name == "left")
-            m_lefts.push_back(floatFromText(m_value));
+            m_lefts.push_back(floatFromText(clean()));
         break;
     default:
         break;

@@ -131,7 +131,6 @@ private:
     std::vector<double> m_lefts;
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
-    std::string m_value;
 };
 
 // "not find Pages node" on the console, for the workers' common failure.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,38 @@ TEST(LayoutPageBuilder, BuildsThePagesAReaderOfTheWrittenTextGets) {
     takePageEdges(edges[1], built[1]);
     EXPECT_EQ(show(built[1]), show(withEdges[1]));
     EXPECT_NE(show(built[1]), show(read[1])); // edges there were some to take
+}
+
+// The numbers of the page XML read as from_chars reads them, to the bit, over the whole range
+// of three-decimal values the quick reading takes and past it; other forms as ever.
+TEST(LayoutNumbers, ThreeDecimalValuesReadAsFromChars) {
+    const auto fromChars = [](const std::string& text) {
+        float value = 0.0f;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    const auto bits = [](float f) {
+        uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    int checked = 0;
+    for (uint32_t n = 0; n < (1u << 24) + 5000; n += (n < 3000 || n > (1u << 24) - 3000) ? 1 : 97) {
+        char frac[4];
+        std::snprintf(frac, sizeof frac, "%03u", n % 1000);
+        const std::string text = std::to_string(n / 1000) + "." + frac;
+        for (const std::string& t : {text, "-" + text}) {
+            ASSERT_EQ(bits(floatFromText(t)), bits(fromChars(t))) << t;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300000);
+    for (const char* t : {"1.5", "12.3456", "+1.000", " 2.250", "1e3", "007.125", "-0.000", "99999.999",
+                          "123456.789", ".500", "1.", "1.00x"})
+        EXPECT_EQ(floatFromText(t), fromChars(std::string(t)[0] == '+' || t[0] == ' '
+                                                  ? std::string(t).substr(1)
+                                                  : std::string(t)))
+            << t;
 }
 
 } // namespace
