@@ -77,27 +77,9 @@ const std::string& DocumentPath(int doc) {
     return it->second;
 }
 
-struct ChildFigures {
-    double seconds = 0;
-    double cpu = 0;
-    long peak = 0; // KiB
-};
-
-bool TimedChild(const std::vector<std::string>& command, const std::string& scratch,
-                ChildFigures& figures) {
-    const auto start = std::chrono::steady_clock::now();
-    double cpu = 0;
-    const long kib = bench::ProgramPeakKiB(command, scratch + ".peak", &cpu);
-    figures.seconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpu += cpu;
-    figures.peak = std::max(figures.peak, kib);
-    return kib >= 0;
-}
-
-double Ratio(double a, double b) {
-    return b > 0 ? a / b : 0;
-}
+using bench::ChildFigures;
+using bench::Ratio;
+using bench::TimedChild;
 
 void BM_TextLineAgainstMutool(benchmark::State& state) {
     const std::string& pdf = DocumentPath(int(state.range(0)));

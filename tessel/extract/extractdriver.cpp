@@ -519,9 +519,7 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
 struct PagesExtraction::State {
     enum class Phase { Classifying, Streaming, NotAPaper, WholeFile };
 
-    explicit State(int bits)
-        : fieldBits(bits),
-          builder([this](LayoutPage&& page, PageEdges&& edges) { add(std::move(page), edges); }) {}
+    explicit State(int bits) : fieldBits(bits) {}
 
     void add(LayoutPage&& page, PageEdges& edges) {
         ++pages;
@@ -555,7 +553,6 @@ struct PagesExtraction::State {
     }
 
     const int fieldBits;
-    LayoutPageBuilder builder;
     Phase phase = Phase::Classifying;
     size_t pages = 0;
     PaperKindScan scan;
@@ -565,21 +562,13 @@ struct PagesExtraction::State {
     std::unique_ptr<DissertationStream> stream;
 };
 
-PagesExtraction::PagesExtraction(int fieldBits) : m_state(std::make_unique<State>(fieldBits)) {}
+PagesExtraction::PagesExtraction(int fieldBits)
+    : LayoutPageBuilder([this](LayoutPage&& page, PageEdges&& edges) {
+          m_state->add(std::move(page), edges);
+      }),
+      m_state(std::make_unique<State>(fieldBits)) {}
 
 PagesExtraction::~PagesExtraction() = default;
-
-void PagesExtraction::StartElem(std::string_view name) {
-    m_state->builder.StartElem(name);
-}
-
-void PagesExtraction::WriteAttrib(std::string_view name, std::string_view value) {
-    m_state->builder.WriteAttrib(name, value);
-}
-
-void PagesExtraction::EndElem() {
-    m_state->builder.EndElem();
-}
 
 bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
     State& s = *m_state;

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "extract/extractbuild.h"
-#include "markupsink.h"
+#include "extract/layoutpages.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,16 +43,10 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
 // extractInfomationFromFile fed the layout XML's pages as their writer sends its elements (each
 // `Page` at the top level, in document order) rather than reading the file they make: the
 // pages are taken as they come, parsed by no one, and the result is the same.
-class PagesExtraction final : public MarkupSink {
+class PagesExtraction final : public LayoutPageBuilder {
 public:
     explicit PagesExtraction(int fieldBits);
-    ~PagesExtraction();
-    PagesExtraction(const PagesExtraction&) = delete;
-    PagesExtraction& operator=(const PagesExtraction&) = delete;
-
-    void StartElem(std::string_view name) override;
-    void WriteAttrib(std::string_view name, std::string_view value) override;
-    void EndElem() override;
+    ~PagesExtraction() override;
 
     // After the last page: true with code set and the result written, as
     // extractInfomationFromFile on the file would; false, with result untouched, for a document

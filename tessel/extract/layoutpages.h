@@ -99,11 +99,11 @@ void takePageEdges(PageEdges& edges, LayoutPage& page);
 // read as readLayoutPages reads the written text with Glyphs::Pending (the values as a reader
 // of that text gets them back, markupReadBack), with the edges kept beside each page. Every
 // page is handed to `done` as its element ends. Elements that are not pages are passed over.
-class LayoutPageBuilder final : public MarkupSink {
+class LayoutPageBuilder : public MarkupSink {
 public:
     using Done = std::function<void(LayoutPage&& page, PageEdges&& edges)>;
     explicit LayoutPageBuilder(Done done);
-    ~LayoutPageBuilder();
+    virtual ~LayoutPageBuilder();
     LayoutPageBuilder(const LayoutPageBuilder&) = delete;
     LayoutPageBuilder& operator=(const LayoutPageBuilder&) = delete;
 
