@@ -8,7 +8,10 @@
 // lines each, in an embedded CJK font) or doc 1 (an English report in a standard font, no font
 // embedded). It reports cpu_ratio (the export's processor time, user and system, over
 // mutool's, summed over the iterations), time_ratio (the same for wall time) and peak_ratio
-// (peak resident sizes), with both peaks. Measured alternately, both see the same load.
+// (peak resident sizes), with both peaks. Measured alternately, both see the same load. With
+// TEXTLINE_BENCH_BEFORE naming another tessel_textline (an earlier build), that program runs as
+// a third child in each iteration: before_cpu_ratio and before_time_ratio are its figures
+// against the same mutool runs.
 // `shortdocument_bench --write-document D file.pdf` writes a document for a run by hand.
 #include "benchtemp.h"
 #include "childpeak.h"
@@ -84,11 +87,15 @@ using bench::TimedChild;
 void BM_TextLineAgainstMutool(benchmark::State& state) {
     const std::string& pdf = DocumentPath(int(state.range(0)));
     const std::string out = bench::TempPath("shortdocument-bench-out-");
-    ChildFigures exportRun, mutoolRun;
+    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
+    if (before != nullptr && before[0] == '\0')
+        before = nullptr;
+    ChildFigures exportRun, mutoolRun, earlierRun;
     for (auto _ : state) {
         if (!TimedChild({TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, out, exportRun) ||
             !TimedChild({MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", out + ".stext", pdf},
-                        out, mutoolRun)) {
+                        out, mutoolRun) ||
+            (before != nullptr && !TimedChild({before, pdf, out + ".xml"}, out, earlierRun))) {
             state.SkipWithError("child run failed");
             break;
         }
@@ -100,6 +107,10 @@ void BM_TextLineAgainstMutool(benchmark::State& state) {
     state.counters["peak_ratio"] = Ratio(double(exportRun.peak), double(mutoolRun.peak));
     state.counters["peak_MiB"] = double(exportRun.peak) / 1024.0;
     state.counters["mutool_peak_MiB"] = double(mutoolRun.peak) / 1024.0;
+    if (before != nullptr) {
+        state.counters["before_cpu_ratio"] = Ratio(earlierRun.cpu, mutoolRun.cpu);
+        state.counters["before_time_ratio"] = Ratio(earlierRun.seconds, mutoolRun.seconds);
+    }
 }
 
 } // namespace
