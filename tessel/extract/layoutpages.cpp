@@ -228,7 +228,7 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     if (m_open.empty() || m_open.back() == Role::Ignore)
         return;
     // Cleaned only when it is read: most values (a glyph's text) are not.
-    const auto clean = [&] { return markupReadBack(value, m_room); };
+    const auto clean = [&] { return readBack(value); };
     const auto rectValue = [&](ExtractRect& rect) {
         if (name == "xMin")
             rect.xMin = floatFromText(clean());
@@ -285,6 +285,28 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     default:
         break;
     }
+}
+
+std::string_view LayoutPageBuilder::readBack(std::string_view value) {
+    // Printable ASCII, as every number is written, reads back as it is.
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7E)
+            return markupReadBack(value, m_room);
+    return value;
+}
+
+void LayoutPageBuilder::WriteElem(std::string_view name,
+                                  std::initializer_list<MarkupAttrib> attribs) {
+    // A glyph of the word's first chars: its left edge is all that is read.
+    if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
+        for (const MarkupAttrib& attrib : attribs)
+            if (attrib.name == "left") {
+                m_lefts.push_back(floatFromText(readBack(attrib.value)));
+                break;
+            }
+        return;
+    }
+    MarkupSink::WriteElem(name, attribs);
 }
 
 void LayoutPageBuilder::EndElem() {

@@ -110,12 +110,15 @@ public:
     void StartElem(std::string_view name) override;
     void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override;
+    void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
 
 private:
     // What an open element is to the reading.
     enum class Role { Page, Item, ItemRect, Words, Word, WordRect, Font, Chars, Char, Ignore };
     void endItem();
     void endWord();
+    // value as a reader of the written text gets it back (kept in m_room when it changes).
+    std::string_view readBack(std::string_view value);
 
     Done m_done;
     std::vector<Role> m_open;
