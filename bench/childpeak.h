@@ -65,7 +65,33 @@ inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::s
     args.insert(args.end(), command.begin(), command.end());
     return SpawnedPeakKiB(std::move(args), peakFile, cpuSeconds);
 }
+
+// What the child runs of one program added up to.
+struct ChildFigures {
+    double seconds = 0; // wall time
+    double cpu = 0;     // processor time, user and system
+    long peak = 0;      // KiB, the largest
+};
+
+// One child run of command to its end (scratch + ".peak" its peak file), its figures added to
+// figures; false when it failed.
+inline bool TimedChild(const std::vector<std::string>& command, const std::string& scratch,
+                       ChildFigures& figures) {
+    const auto start = std::chrono::steady_clock::now();
+    double cpu = 0;
+    const long kib = ProgramPeakKiB(command, scratch + ".peak", &cpu);
+    figures.seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpu += cpu;
+    figures.peak = std::max(figures.peak, kib);
+    return kib >= 0;
+}
 #endif
+
+// a / b, 0 when b is not positive.
+inline double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
 
 template <class Child>
 void MeasureChildPeak(benchmark::State& state, int pages, const Child& child, const char* failure) {

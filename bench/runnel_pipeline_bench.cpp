@@ -57,7 +57,10 @@ namespace {
 constexpr int kPages = 60;
 constexpr const char* kLayoutChildFlag = "--layout-step-child";
 
+using bench::ChildFigures;
 using bench::QuietStdout;
+using bench::Ratio;
+using bench::TimedChild;
 using bench::TempPath;
 
 // Set when a result lacked what its mode must produce; the program then exits with 1.
@@ -254,30 +257,6 @@ std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const st
                 mode < 0 ? "translation-test" : "plain"};
     const std::string runnel = other != nullptr ? other : RUNNEL_PROGRAM;
     return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
-}
-
-// What the child runs of one program added up to.
-struct ChildFigures {
-    double seconds = 0; // wall time
-    double cpu = 0;     // processor time, user and system
-    long peak = 0;      // KiB, the largest
-};
-
-// One child run to its end, its figures added to figures.
-bool TimedChild(const std::vector<std::string>& command, const std::string& result,
-                ChildFigures& figures) {
-    const auto start = std::chrono::steady_clock::now();
-    double cpu = 0;
-    const long kib = bench::ProgramPeakKiB(command, result + ".peak", &cpu);
-    figures.seconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpu += cpu;
-    figures.peak = std::max(figures.peak, kib);
-    return kib >= 0;
-}
-
-double Ratio(double a, double b) {
-    return b > 0 ? a / b : 0;
 }
 
 void BM_RunnelAgainstLayout(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include <string>
 
 class CMarkup;
-class MarkupFollow;
+class MarkupSink;
 
 #define HARROW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -52,12 +52,16 @@ HARROW_EXPORT int HarrowAuxReadingInfos2(CMarkup* textLines, CMarkup* result, in
 // argument.
 HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result,
                                                 int fieldBits);
-// HarrowAuxReadingInfosFromFile on the text-line file follow's writer is writing, taken as it
-// grows. True when done; false, with result untouched, when the document needs the finished
-// file (HarrowAuxReadingInfosFromFile then): a periodical article, or a file that does not read
-// a page at a time. Returns once the pages it reads are written, or follow is finished.
-HARROW_EXPORT bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result,
-                                                     int fieldBits);
+// HarrowAuxReadingInfosFromFile fed the text-line pages as the layout step writes them (the
+// sink takes each `Page` element at the top level, as ZPDF2TextLineLocalWithPages plays them),
+// so that nobody reads and parses the file again. Create gives the sink; once the layout step
+// has returned, Result says true with result written as HarrowAuxReadingInfosFromFile on the
+// file would write it, or false, result untouched, for a document that needs the finished file
+// (a periodical article, or no page came): HarrowAuxReadingInfosFromFile then. Destroy frees the
+// sink (null is ignored).
+HARROW_EXPORT MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits);
+HARROW_EXPORT bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result);
+HARROW_EXPORT void HarrowAuxReadingFeedDestroy(MarkupSink* feed);
 // The path form: loads textLinesPath, extracts as above and saves the result document to
 // resultPath whatever was found. -1 and no file when the input does not load; -1 when the
 // save fails.

@@ -17,32 +17,19 @@ bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
     return saveXml(resultPath, output);
 }
 
-AuxReadingAlongside::AuxReadingAlongside() {
-    m_thread = std::thread([this] {
-        try {
-            m_done = HarrowAuxReadingInfosWhileWritten(&m_follow, &m_output, kAuxReadingFields);
-        } catch (...) {
-            m_done = false; // the finished file gets its turn in writeResult
-        }
-    });
-}
+AuxReadingAlongside::AuxReadingAlongside()
+    : m_pages(HarrowAuxReadingFeedCreate(kAuxReadingFields)) {}
 
 AuxReadingAlongside::~AuxReadingAlongside() {
-    join();
-}
-
-void AuxReadingAlongside::join() {
-    m_follow.finish();
-    if (m_thread.joinable())
-        m_thread.join();
+    HarrowAuxReadingFeedDestroy(m_pages);
 }
 
 bool AuxReadingAlongside::writeResult(const std::string& textLinesPath,
                                       const QString& resultPath) {
-    join();
-    if (textLinesPath.empty() || !m_done)
+    CMarkup output;
+    if (textLinesPath.empty() || !HarrowAuxReadingFeedResult(m_pages, &output))
         return writeAuxReadingResult(textLinesPath, resultPath);
-    return saveXml(resultPath, m_output);
+    return saveXml(resultPath, output);
 }
 
 } // namespace runnel

@@ -3,13 +3,11 @@
 // code (the empty-section form for a document it does not extract).
 #pragma once
 
-#include "markup.h"
-#include "markupfollow.h"
-
 #include <QString>
 
 #include <string>
-#include <thread>
+
+class MarkupSink;
 
 namespace runnel {
 
@@ -20,11 +18,10 @@ constexpr int kAuxReadingFields = 47;
 // cannot be saved.
 bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath);
 
-// The same extraction beside the layout step: from construction on, a thread takes the pages of
-// the text-line file as the layout step writes it (told through follow()), so that little of
-// the work is left when the layout ends. What that thread cannot do on a growing file (a
-// periodical article, a file that does not read a page at a time) is done on the finished file
-// in writeResult. The thread is joined there, or when the object goes on any other path.
+// The same extraction taken from the layout step's pages as it writes them (pages(), given to
+// the layout step), so that the file is not read and parsed again: little of the work is left
+// when the layout ends. What cannot be done that way (a periodical article, which needs the
+// whole document) is done on the finished file in writeResult.
 class AuxReadingAlongside {
 public:
     AuxReadingAlongside();
@@ -33,18 +30,13 @@ public:
     AuxReadingAlongside& operator=(const AuxReadingAlongside&) = delete;
 
     // For the layout step's export.
-    MarkupFollow& follow() { return m_follow; }
+    MarkupSink* pages() { return m_pages; }
     // Once the layout step has returned: writeAuxReadingResult's result, with the same
     // arguments (textLinesPath the file the layout step wrote, or empty for none).
     bool writeResult(const std::string& textLinesPath, const QString& resultPath);
 
 private:
-    void join(); // tells the thread the file is at its end, and waits for it
-
-    MarkupFollow m_follow;
-    CMarkup m_output;
-    bool m_done = false; // by the thread: m_output is the result
-    std::thread m_thread;
+    MarkupSink* m_pages;
 };
 
 } // namespace runnel

@@ -28,7 +28,7 @@ int readDocumentClass(const std::string& documentPath) {
 
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
                               const std::string& tempXmlPath, const std::u16string& toUnicodeDir,
-                              int* documentClass, MarkupFollow* follow) {
+                              int* documentClass, MarkupSink* pages) {
     if (pageCount == 0)
         return false;
     int endPage = mode == 2 ? 1 : 0; // 0: tessel reads the last page
@@ -42,9 +42,9 @@ bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& docume
         return ZPDF2TextLineLocal(documentPath.c_str(), tempXmlPath.c_str(), 0, endPage,
                                   toUnicodeDir.c_str(), 0) == 0;
     int code = 0;
-    const bool written = ZPDF2TextLineLocalFollowed(documentPath.c_str(), tempXmlPath.c_str(), 0,
-                                                    endPage, toUnicodeDir.c_str(), 0,
-                                                    kTranslationMaxPages, &code, follow) == 0;
+    const bool written = ZPDF2TextLineLocalWithPages(documentPath.c_str(), tempXmlPath.c_str(), 0,
+                                                     endPage, toUnicodeDir.c_str(), 0,
+                                                     kTranslationMaxPages, &code, pages) == 0;
     *documentClass = classOf(code);
     return written;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class MarkupFollow;
+class MarkupSink;
 
 namespace runnel {
 
@@ -30,10 +30,10 @@ int readDocumentClass(const std::string& documentPath);
 // 1 in mode 2; above the page limit pages 1-20 in mode 1 and no call at all in mode 3. False
 // without pages or when tessel fails. With documentClass set, tessel takes the translation test
 // from the same reading of the pages and the class (as readDocumentClass gives it) goes there;
-// it is left alone when there is no layout step. follow (with documentClass only) is told of
-// the file as it is written; the caller finishes it.
+// it is left alone when there is no layout step. pages (with documentClass only) gets the
+// elements of every page as it is written.
 bool getLayoutAnalysisXmlFile(int mode, int pageCount, const std::string& documentPath,
                               const std::string& tempXmlPath, const std::u16string& toUnicodeDir,
-                              int* documentClass = nullptr, MarkupFollow* follow = nullptr);
+                              int* documentClass = nullptr, MarkupSink* pages = nullptr);
 
 } // namespace runnel

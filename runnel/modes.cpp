@@ -18,11 +18,11 @@ namespace runnel {
 namespace {
 
 // The temporary file is claimed here, so runs that never reach the layout step leave none.
-// documentClass, follow: see getLayoutAnalysisXmlFile.
-bool layoutStep(RunContext& c, int* documentClass = nullptr, MarkupFollow* follow = nullptr) {
+// documentClass, pages: see getLayoutAnalysisXmlFile.
+bool layoutStep(RunContext& c, int* documentClass = nullptr, MarkupSink* pages = nullptr) {
     c.tempXmlPath = claimTempXmlPath(c.resultPath);
     return getLayoutAnalysisXmlFile(c.mode, c.pageCount, c.documentPathNarrow, c.tempXmlPath,
-                                    c.toUnicodeDir, documentClass, follow);
+                                    c.toUnicodeDir, documentClass, pages);
 }
 
 // written: whether the run's result was saved whole. A run that could not save it (a full or
@@ -59,8 +59,8 @@ int runPageImages(RunContext& c) {
 // step gets too (a document that does not open, or one above the page limit). A layout step
 // that fails on a document it should read leaves no result: empty sections would stand for the
 // document's analysis from then on, when the cause was only a full or read-only folder.
-// The extraction takes the text-line file's pages while the layout step writes it; what it
-// found is dropped for a scanned document or a failed layout step, as the file would be.
+// The extraction takes the text-line pages as the layout step writes them; what it found is
+// dropped for a scanned document or a failed layout step, as the file would be.
 int runAuxReading(RunContext& c) {
     const bool analysed = c.pageCount > 0 && c.pageCount <= kMaxAnalysedPages;
     if (!analysed) {
@@ -71,8 +71,8 @@ int runAuxReading(RunContext& c) {
     }
     bool written = false;
     {
-        AuxReadingAlongside extraction; // joined before the engine stops
-        if (layoutStep(c, &c.documentClass, &extraction.follow())) {
+        AuxReadingAlongside extraction;
+        if (layoutStep(c, &c.documentClass, extraction.pages())) {
             const bool textLines = c.documentClass != kClassScanned;
             written = extraction.writeResult(textLines ? c.tempXmlPath : std::string(),
                                              c.resultPath);

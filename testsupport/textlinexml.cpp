@@ -159,4 +159,34 @@ bool TextLineXml::save(const std::string& path) const {
     return m_doc.Save(path);
 }
 
+namespace {
+
+// The element at the main position and everything in it.
+void playElement(CMarkup& doc, MarkupSink& sink) {
+    sink.StartElem(doc.GetTagName());
+    for (int n = 0;; ++n) {
+        const std::string name = doc.GetAttribName(n);
+        if (name.empty())
+            break;
+        sink.WriteAttrib(name, doc.GetAttrib(name));
+    }
+    doc.IntoElem();
+    while (doc.FindElem())
+        playElement(doc, sink);
+    doc.OutOfElem();
+    sink.EndElem();
+}
+
+} // namespace
+
+void playPages(CMarkup& doc, MarkupSink& sink) {
+    doc.ResetPos();
+    if (!doc.FindElem("Pages"))
+        return;
+    doc.IntoElem();
+    while (doc.FindElem("Page"))
+        playElement(doc, sink);
+    doc.ResetPos();
+}
+
 } // namespace testsupport

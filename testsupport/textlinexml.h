@@ -58,4 +58,8 @@ private:
     int m_nextWordId = 0;
 };
 
+// The pages of a text-line document (Pages > Page) played to sink as their writer sends them:
+// each Page at the sink's top level, every element with its attributes in order.
+void playPages(CMarkup& doc, MarkupSink& sink);
+
 } // namespace testsupport

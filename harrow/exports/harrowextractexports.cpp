@@ -22,10 +22,18 @@ int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMarkup* result, in
     return harrow_extract::extractInfomationFromFile(textLinesPath, *result, fieldBits);
 }
 
-bool HarrowAuxReadingInfosWhileWritten(MarkupFollow* follow, CMarkup* result, int fieldBits) {
+MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits) {
+    return new harrow_extract::PagesExtraction(fieldBits);
+}
+
+bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result) {
     int32_t code = 0;
-    return follow != nullptr && result != nullptr &&
-           harrow_extract::extractInfomationWhileWritten(*follow, *result, fieldBits, code);
+    return feed != nullptr && result != nullptr &&
+           static_cast<harrow_extract::PagesExtraction*>(feed)->finish(*result, code);
+}
+
+void HarrowAuxReadingFeedDestroy(MarkupSink* feed) {
+    delete static_cast<harrow_extract::PagesExtraction*>(feed);
 }
 
 int HarrowAuxReadingInfos(std::string textLinesPath, std::string resultPath, int fieldBits) {

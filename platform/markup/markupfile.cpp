@@ -1,17 +1,11 @@
 #include "markupfile.h"
 
-#include "markupfollow.h"
 #include "savetarget.h"
 
 #include <sys/stat.h>
 
-MarkupFile::MarkupFile(const std::string& path, MarkupFollow* follow)
-    : m_save(std::make_unique<savetarget::Save>()) {
-    if (!m_save->open(path, 0600))
-        return;
-    const std::string readable = m_save->readableName();
-    if (follow != nullptr && !readable.empty() && follow->attach(readable))
-        m_follow = follow;
+MarkupFile::MarkupFile(const std::string& path) : m_save(std::make_unique<savetarget::Save>()) {
+    m_save->open(path, 0600);
 }
 
 MarkupFile::~MarkupFile() = default;
@@ -21,12 +15,7 @@ bool MarkupFile::ok() const {
 }
 
 bool MarkupFile::append(const std::string& text) {
-    if (!m_save->isOpen() || !m_save->write(text.data(), text.size()))
-        return false;
-    m_written += text.size();
-    if (m_follow != nullptr)
-        m_follow->wrote(m_written);
-    return true;
+    return m_save->isOpen() && m_save->write(text.data(), text.size());
 }
 
 bool MarkupFile::commit() {

@@ -12,17 +12,14 @@
 #include <memory>
 #include <string>
 
-class MarkupFollow;
 namespace savetarget {
 class Save;
 }
 
 class MarkupFile {
 public:
-    // Opens the temporary file or the stream. follow, when set, is told of the temporary file
-    // and of every piece written whole, for a reader of the file as it grows (a FIFO or device
-    // written into is not followed).
-    explicit MarkupFile(const std::string& path, MarkupFollow* follow = nullptr);
+    // Opens the temporary file or the stream.
+    explicit MarkupFile(const std::string& path);
     ~MarkupFile(); // what was not committed goes
     MarkupFile(const MarkupFile&) = delete;
     MarkupFile& operator=(const MarkupFile&) = delete;
@@ -35,6 +32,4 @@ public:
 
 private:
     std::unique_ptr<savetarget::Save> m_save;
-    MarkupFollow* m_follow = nullptr; // set once it follows the temporary file
-    size_t m_written = 0;
 };

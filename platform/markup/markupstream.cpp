@@ -1,7 +1,6 @@
 #include "markupstream.h"
 
 #include "markup.h"
-#include "markupfollow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,16 +57,9 @@ MarkupStream::MarkupStream(const std::string& path, const std::string& childName
     m_failed = !m_in || !readTop();
 }
 
-MarkupStream::MarkupStream(MarkupFollow& follow, const std::string& childName, size_t chunk)
-    : m_follow(&follow), m_childOpen("<" + childName), m_childClose("</" + childName + ">"),
-      m_chunk(std::max<size_t>(chunk, 1))
-{
-    m_failed = !readTop();
-}
-
 bool MarkupStream::fill()
 {
-    if (!m_follow && !m_in)
+    if (!m_in)
         return false;
     // What was handed over goes once it is a chunk's worth, so the buffer holds about one
     // child and one chunk at a time without moving the rest for every chunk.
@@ -76,17 +68,9 @@ bool MarkupStream::fill()
         m_pos = 0;
     }
     const size_t old = m_buffer.size();
-    if (m_follow) {
-        // Only what is written: a page's worth at a time, as the writer goes.
-        m_buffer.resize(old + std::min(m_follow->waitPast(m_followed), m_chunk));
-        const size_t got = m_follow->read(m_followed, &m_buffer[old], m_buffer.size() - old);
-        m_followed += got;
-        m_buffer.resize(old + got);
-    } else {
-        m_buffer.resize(old + m_chunk);
-        m_in.read(&m_buffer[old], std::streamsize(m_chunk));
-        m_buffer.resize(old + size_t(m_in.gcount()));
-    }
+    m_buffer.resize(old + m_chunk);
+    m_in.read(&m_buffer[old], std::streamsize(m_chunk));
+    m_buffer.resize(old + size_t(m_in.gcount()));
     return m_buffer.size() > old;
 }
 

@@ -16,15 +16,11 @@
 #include <string_view>
 
 class CMarkup;
-class MarkupFollow;
 
 class MarkupStream {
 public:
     // chunk: the bytes read at a time.
     MarkupStream(const std::string& path, const std::string& childName, size_t chunk = 1 << 20);
-    // The file follow's writer is writing, read as it grows: where the written bytes end, the
-    // stream waits for more until the writer has finished.
-    MarkupStream(MarkupFollow& follow, const std::string& childName, size_t chunk = 1 << 20);
 
     // The next child in doc (positions reset); false at the end of the file or on failure.
     bool next(CMarkup& doc);
@@ -48,8 +44,6 @@ private:
     size_t findChildStart(size_t from); // std::string::npos when not (yet) in the buffer
 
     std::ifstream m_in;
-    MarkupFollow* m_follow = nullptr; // read from instead of m_in when set
-    size_t m_followed = 0;            // the bytes read through it
     std::string m_childOpen;  // "<Page"
     std::string m_childClose; // "</Page>"
     size_t m_chunk;

@@ -10,7 +10,13 @@
 
 namespace markupwriting {
 
-char* escapeAttribTextFrom(char* out, std::string_view value) {
+namespace {
+
+// The value's text from its first byte on, escaped as the writer writes it (Escape) or as a
+// document reads that back (the six characters the writer escapes kept as they are): the one
+// cleaning both share.
+template <bool Escape>
+char* attribTextFrom(char* out, std::string_view value) {
     const size_t n = value.size();
     size_t i = 0;
     while (i < n) {
@@ -33,6 +39,12 @@ char* escapeAttribTextFrom(char* out, std::string_view value) {
         }
         if (b == 0)
             break; // the document keeps a value up to its first NUL
+        if (!Escape) {
+            if (b == '&' || b == '<' || b == '"' || markuptext::allowedControl(b))
+                *out++ = char(b);
+            ++i;
+            continue;
+        }
         switch (b) {
         case '&':
             out = put(out, "&amp;", 5);
@@ -60,9 +72,33 @@ char* escapeAttribTextFrom(char* out, std::string_view value) {
     return out;
 }
 
+} // namespace
+
+char* escapeAttribTextFrom(char* out, std::string_view value) {
+    return attribTextFrom<true>(out, value);
+}
+
 } // namespace markupwriting
 
 using namespace markupwriting;
+
+std::string_view markupReadBack(std::string_view value, std::string& room) {
+    size_t i = 0;
+    while (i < value.size()) {
+        const unsigned char b = (unsigned char)value[i];
+        size_t len = b >= 0x20 || markuptext::allowedControl(b) ? 1 : 0;
+        if (b >= 0x80)
+            len = markuptext::allowedSequence(value, i);
+        if (len == 0)
+            break;
+        i += len;
+    }
+    if (i == value.size())
+        return value;
+    room.resize(markuptext::kReplacement.size() * value.size());
+    room.resize(size_t(attribTextFrom<false>(&room[0], value) - room.data()));
+    return room;
+}
 
 MarkupWriter::MarkupWriter(std::string& out, int depth)
     : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}

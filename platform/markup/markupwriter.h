@@ -16,6 +16,13 @@
 #include <string>
 #include <vector>
 
+// The attribute value a document reads back from what the writer wrote for value: cut at its
+// first NUL, control characters other than tab, line feed and carriage return dropped, bytes
+// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD. A sink that takes the elements as they are
+// written sees the values a reader of the written text sees. value itself when it needs no
+// change (the usual case), else the cleaned copy, kept in room.
+std::string_view markupReadBack(std::string_view value, std::string& room);
+
 class MarkupWriter final : public MarkupSink {
 public:
     // out must outlive the writer and may be emptied only while no element is open. Elements at

@@ -604,12 +604,6 @@ bool Save::open(const std::string& target, mode_t mode) {
     return m_fd >= 0;
 }
 
-std::string Save::readableName() const {
-    if (m_fd < 0 || m_into)
-        return std::string();
-    return m_staged.empty() ? "/proc/self/fd/" + std::to_string(m_fd) : m_staged;
-}
-
 bool Save::write(const void* data, size_t size) {
     if (m_fd < 0) {
         errno = EBADF;

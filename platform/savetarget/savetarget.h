@@ -155,9 +155,6 @@ public:
     int fd() const { return m_fd; }
     // True when writing straight into a FIFO or device.
     bool intoStream() const { return m_into; }
-    // A name under which this process can read the content written so far, for a reader that
-    // follows it; empty when writing into a stream.
-    std::string readableName() const;
     // Writes all of data; on failure the save is abandoned (false with errno).
     bool write(const void* data, size_t size);
     // Closes the file and puts it in place (forced to disk first when sync). False with errno on

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace runneltest;
 
@@ -36,8 +35,9 @@ TEST(RunnelAuxReading, SectionsOfFields47ForEveryDocument) {
 }
 
 // The extraction beside the layout step saves what writeAuxReadingResult saves from the
-// finished file: for a document it takes while the file is written (notes, not a paper) and
-// for one it leaves to the finished file (a paper, loaded whole), and with no file at all.
+// finished file: for a document it takes from the pages as they are written (notes, not a
+// paper) and for one it leaves to the finished file (a paper, loaded whole), and with no file
+// at all.
 TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
     Folder dir;
     testsupport::TextLineXml notes;
@@ -62,10 +62,10 @@ TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
         {
             runnel::AuxReadingAlongside extraction;
             if (!c.xml.empty()) {
-                MarkupFile file(lines, &extraction.follow());
-                for (size_t at = 0; at < c.xml.size(); at += 501)
-                    file.append(c.xml.substr(at, 501));
-                ASSERT_TRUE(file.commit());
+                MarkupFile file(lines);
+                ASSERT_TRUE(file.append(c.xml) && file.commit());
+                CMarkup pages(c.xml);
+                testsupport::playPages(pages, *extraction.pages());
             }
             EXPECT_TRUE(extraction.writeResult(c.xml.empty() ? std::string() : lines, beside));
         }

@@ -150,6 +150,9 @@ private:
     std::thread m_thread;
 };
 
+// Ranges of fewer pages are read in turn, without the reading thread.
+constexpr int kReadAheadFrom = 50;
+
 // Hands the pages of one to visit in order until it returns false; what visit leaves is
 // destroyed with one.
 bool VisitPages(PageList& one, const std::function<bool(CPDFPage*& page)>& visit) {
@@ -173,8 +176,9 @@ void ForEachRawPage(void* doc, int startPage, int endPage,
                 return;
         }
     };
-    // A page or two gain less from reading ahead than the thread costs.
-    if (range.last - range.first < 2)
+    // A short range gains less from reading ahead than the thread and a hand-over for every
+    // page cost: its pages are read in turn, in less processor time and no more wall time.
+    if (range.last - range.first < kReadAheadFrom - 1)
         return readInTurn();
     std::optional<PageReadAhead> reader;
     try {

@@ -50,8 +50,9 @@ bool LoadDocumentPages(const char* pdfPath, int startPage, int endPage,
 // Loads the pages of startPage..endPage (normalised as ZGetRawPagesWithHandle does) one at a
 // time and hands each to visit, in page order and on the calling thread; visit may take a page
 // over (leaving null), and what it leaves is destroyed. Stops early when visit returns false.
-// Over a longer range the engine reads the pages on a second thread, at most two pages waiting
-// ahead of visit, so it reads the next page while visit handles this one; that thread is joined
+// Over a range of 50 pages or more the engine reads the pages on a second thread, at most two
+// pages waiting ahead of visit, so it reads the next page while visit handles this one (a
+// shorter range is read in turn, where the thread costs more than it gains); it is joined
 // and the records read ahead are released before this returns, on every path. An exception
 // from visit or from reading (carried over from the reading thread) reaches the caller. So a
 // long document is never held whole.

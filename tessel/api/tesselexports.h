@@ -27,7 +27,7 @@
 #include "docora.h"
 
 class CMarkup; // a C++ header: CMarkup is shared with the caller (platform/markup)
-class MarkupFollow; // platform/markup as well
+class MarkupSink; // platform/markup as well
 
 #define TESSEL_API extern "C" __attribute__((visibility("default")))
 
@@ -47,14 +47,15 @@ TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const 
                                                      const char16_t* toUnicodeDir,
                                                      int formulaFlag, int maxPages,
                                                      int* translationCode);
-// ZPDF2TextLineLocalWithTranslationTest with the file told to follow (not null) as it is written,
-// so that a reader can take the pages while later ones are laid out. The caller finishes follow
-// once this returns, whatever it returned.
-TESSEL_API int ZPDF2TextLineLocalFollowed(const char* pdfPath, const char* outXmlPath,
-                                          int startPage, int endPage,
-                                          const char16_t* toUnicodeDir, int formulaFlag,
-                                          int maxPages, int* translationCode,
-                                          MarkupFollow* follow);
+// ZPDF2TextLineLocalWithTranslationTest that also plays every page, as it is written, to pages
+// (when not null): the elements of each `Page` at the sink's top level, with the values the
+// file holds, so that the caller takes the pages without reading the file back. Pages laid out
+// in one pass over the document (formula recognition on) are not played.
+TESSEL_API int ZPDF2TextLineLocalWithPages(const char* pdfPath, const char* outXmlPath,
+                                           int startPage, int endPage,
+                                           const char16_t* toUnicodeDir, int formulaFlag,
+                                           int maxPages, int* translationCode,
+                                           MarkupSink* pages);
 // Adds the text-line XML (one "Pages" element) after the current element of the caller's
 // document. 0, -1 for a null document object, or -2 (scanned).
 TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPage, int endPage,

@@ -23,15 +23,15 @@ TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const 
                                                      const char16_t* toUnicodeDir,
                                                      int formulaFlag, int maxPages,
                                                      int* translationCode) {
-    return ZPDF2TextLineLocalFollowed(pdfPath, outXmlPath, startPage, endPage, toUnicodeDir,
-                                      formulaFlag, maxPages, translationCode, nullptr);
+    return ZPDF2TextLineLocalWithPages(pdfPath, outXmlPath, startPage, endPage, toUnicodeDir,
+                                       formulaFlag, maxPages, translationCode, nullptr);
 }
 
-TESSEL_API int ZPDF2TextLineLocalFollowed(const char* pdfPath, const char* outXmlPath,
-                                          int startPage, int endPage,
-                                          const char16_t* toUnicodeDir, int formulaFlag,
-                                          int maxPages, int* translationCode,
-                                          MarkupFollow* follow) {
+TESSEL_API int ZPDF2TextLineLocalWithPages(const char* pdfPath, const char* outXmlPath,
+                                           int startPage, int endPage,
+                                           const char16_t* toUnicodeDir, int formulaFlag,
+                                           int maxPages, int* translationCode,
+                                           MarkupSink* pages) {
     LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
     EngineStart engine;
     int code = kTranslationNotOpened;
@@ -39,7 +39,7 @@ TESSEL_API int ZPDF2TextLineLocalFollowed(const char* pdfPath, const char* outXm
         TranslationTally tally;
         const int written = StreamTextLineXml(doc, startPage, endPage, outXmlPath,
                                               [&](const CPDFPage* page) { tally.addPage(page); },
-                                              follow);
+                                              pages);
         code = tally.result(docora_9(doc), maxPages);
         return written;
     });

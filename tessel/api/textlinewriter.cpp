@@ -13,6 +13,32 @@
 
 namespace {
 
+// The page's elements to the file's writer and, alike, to a caller's sink, in one walk.
+class PageTee final : public MarkupSink {
+public:
+    PageTee(MarkupWriter& writer, MarkupSink& other) : m_writer(writer), m_other(other) {}
+    void StartElem(std::string_view name) override {
+        m_writer.StartElem(name);
+        m_other.StartElem(name);
+    }
+    void WriteAttrib(std::string_view name, std::string_view value) override {
+        m_writer.WriteAttrib(name, value);
+        m_other.WriteAttrib(name, value);
+    }
+    void EndElem() override {
+        m_writer.EndElem();
+        m_other.EndElem();
+    }
+    void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override {
+        m_writer.WriteElem(name, attribs);
+        m_other.WriteElem(name, attribs);
+    }
+
+private:
+    MarkupWriter& m_writer;
+    MarkupSink& m_other;
+};
+
 // "Page" with its three attributes and the page's final elements in reading order.
 void WritePage(MarkupSink& xml, CPDFPage& page) {
     xml.StartElem("Page");
@@ -77,7 +103,7 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path) {
 
 int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
                       const std::function<void(const CPDFPage*)>& loaded,
-                      MarkupFollow* follow) {
+                      MarkupSink* pages) {
     if (g_formulaFlag) {
         PageList list;
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
@@ -89,12 +115,17 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
     return StreamPagesToFile(
         doc, startPage, endPage, kLayoutFlags, path,
         PageFileFormat::pagesXml("SaveTextLineXml", false),
-        [](CPDFPage& page, std::string& text) {
+        [pages](CPDFPage& page, std::string& text) {
             LogSize(page);
             MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
-            WritePage(xml, page);
+            if (pages != nullptr) {
+                PageTee both(xml, *pages);
+                WritePage(both, page);
+            } else {
+                WritePage(xml, page);
+            }
         },
-        loaded, follow);
+        loaded);
 }
 
 int ZPDF2TextLine(const char* pdfPath, CMarkup& xml, int startPage, int endPage, int formulaFlag) {

@@ -11,7 +11,7 @@
 
 class CMarkup;
 class CPDFPage;
-class MarkupFollow;
+class MarkupSink;
 
 // Adds "Pages" after the current element of xml (at the end of the current level when there is
 // none) and leaves it as the current element. Always 0.
@@ -26,11 +26,12 @@ int SaveTextLineXml(std::vector<CPDFPage*>& pages, const char* path);
 // number of pages. startPage..endPage are normalised as ZGetRawPagesWithHandle does. While
 // formula recognition is switched on (it looks at all pages at once) the whole-document pass
 // is used instead. 0, or -1 when the file cannot be written (no file is left then). `loaded`,
-// when set, sees every page as loaded from the engine, before the layout pass. `follow`, when set,
-// is told of the file as it is written a page at a time (not on the whole-document pass).
+// when set, sees every page as loaded from the engine, before the layout pass. `pages`, when set,
+// gets every page's elements as they are written, the page at its top level (not on the
+// whole-document pass).
 int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
                       const std::function<void(const CPDFPage*)>& loaded = {},
-                      MarkupFollow* follow = nullptr);
+                      MarkupSink* pages = nullptr);
 
 // The in-memory layout step of the extraction exports: loads startPage..endPage of pdfPath and
 // adds its text-line XML to xml. 0; -1 when the document does not open; -2 for a scanned

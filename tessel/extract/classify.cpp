@@ -2,6 +2,7 @@
 
 #include "extract/extractlog.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "extract/textops.h"
 #include "markup.h"
 #include "model/codepage.h"
@@ -56,45 +57,39 @@ struct PageScan {
     std::u16string lastText;
 };
 
-// The children of one Page (the document is inside it) of a Chinese document.
-PageScan scanChinesePage(CMarkup& layout, int32_t pageNum) {
+// The items of one page of a Chinese document.
+PageScan scanChinesePage(const LayoutPage& page) {
     PageScan scan;
     float topY = 0.0f;
     bool ruleSeen = false;
-    while (layout.FindElem()) {
-        const int32_t id = intAttrib(layout, "id");
-        const std::string tag = layout.GetTagName();
-        if (tag == "line") {
+    for (const LayoutItem& item : page.items) {
+        const int32_t id = item.id;
+        if (item.isLine) {
             if (id != 0)
                 ruleSeen = true;
             continue;
         }
-        if (tag != "text")
+        if (!item.isText())
             continue;
         if (ruleSeen && scan.volumeTop) {
             scan.result = 1;
             break;
         }
-        scan.lastText = textAttrib(layout, "text");
-        float yMax = 0.0f;
-        layout.ResetChildPos();
-        if (layout.FindChildElem("rect"))
-            yMax = floatChildAttrib(layout, "yMax");
-        else
-            EXTRACT_NOTE("not find rect node");
+        scan.lastText = item.text;
+        const float yMax = item.hasRect ? float(item.rect.yMax) : 0.0f;
         if (id < 2 && topY == 0.0f)
             topY = yMax;
         if (double(yMax) <= double(topY) + 20.0 && !ruleSeen && isVolumeIssueText(scan.lastText))
             scan.volumeTop = true;
         const std::u16string& t = scan.lastText;
         const size_t mark = t.find(u"文献标识码");
-        if (pageNum == 1 && mark != npos && mark > 0) {
+        if (page.pageNum == 1 && mark != npos && mark > 0) {
             scan.result = 1;
             break;
         }
         const size_t degree = t.find(u"学位论文");
         const size_t thesis = t.find(u"毕业论文");
-        if ((pageNum == 1 || pageNum == 2) &&
+        if ((page.pageNum == 1 || page.pageNum == 2) &&
             ((degree != npos && degree > 0) || (thesis != npos && thesis > 0))) {
             scan.result = 2;
             break;
@@ -107,33 +102,67 @@ PageScan scanChinesePage(CMarkup& layout, int32_t pageNum) {
     return scan;
 }
 
-int32_t chineseDocumentType(CMarkup& layout) {
-    int32_t result = 0;
-    int32_t volumePages = 0;
-    while (layout.FindElem("Page")) {
-        const int32_t pageNum = intAttrib(layout, "pageNum");
-        if (pageNum > 50)
-            return 2;
-        if (pageNum > 20)
-            continue;
-        layout.IntoElem();
-        const PageScan scan = scanChinesePage(layout, pageNum);
-        layout.OutOfElem();
-        result = scan.result;
-        // A volume/issue line as the page's last text is the footer of a journal page.
-        if (!scan.lastText.empty() && isVolumeIssueText(scan.lastText))
-            result = 1;
-        if (scan.volumeTop)
-            ++volumePages;
-        if (volumePages >= 2)
-            return 1;
-        if (result != 0)
-            return result;
-    }
-    return result;
+// The Page at the main position read as far as the classification looks at it.
+LayoutPage classifiedPage(CMarkup& layout, int32_t readWithin) {
+    LayoutPage page;
+    page.pageNum = intAttrib(layout, "pageNum");
+    if (page.pageNum <= readWithin)
+        readLayoutPage(layout, page, Glyphs::NoWords);
+    return page;
 }
 
 } // namespace
+
+int32_t LanguageScan::addPage(const LayoutPage& page) {
+    if (page.pageNum > kLanguageReadWithin)
+        return 2;
+    for (const LayoutItem& item : page.items)
+        if (item.isText() && !item.text.empty() && isIdeograph(item.text[0]))
+            ++m_count;
+    return m_count >= 10 ? 1 : 0;
+}
+
+int32_t ChineseTypeScan::addPage(const LayoutPage& page) {
+    if (page.pageNum > 50)
+        return 2;
+    if (page.pageNum > kTypeReadWithin)
+        return 0;
+    const PageScan scan = scanChinesePage(page);
+    int32_t result = scan.result;
+    // A volume/issue line as the page's last text is the footer of a journal page.
+    if (!scan.lastText.empty() && isVolumeIssueText(scan.lastText))
+        result = 1;
+    if (scan.volumeTop)
+        ++m_volumePages;
+    if (m_volumePages >= 2)
+        return 1;
+    return result;
+}
+
+bool PaperKindScan::advance(const std::vector<LayoutPage>& pages, bool ended) {
+    if (m_decided)
+        return true;
+    while (m_language == 0 && m_languageAt < pages.size())
+        m_language = m_languageScan.addPage(pages[m_languageAt++]);
+    if (m_language == 0 && ended)
+        m_language = 2;
+    if (m_language == 0)
+        return false;
+    if (m_language == 2) {
+        // The English type is the page count: more than 50 pages read as a dissertation.
+        if (pages.size() > 50 || ended) {
+            kind = pages.size() > 50 ? 2 : 1;
+            m_decided = true;
+        }
+    } else {
+        while (kind == 0 && m_typeAt < pages.size())
+            kind = m_typeScan.addPage(pages[m_typeAt++]);
+        m_decided = kind != 0 || ended;
+    }
+    if (m_decided)
+        code = kind == 0 || (m_language == 2 && kind == 2) ? -2 : 0;
+    return m_decided;
+}
 
 int32_t DocumentOfLanguage(CMarkup& layout) {
     TopLevelScope top(layout);
@@ -142,20 +171,12 @@ int32_t DocumentOfLanguage(CMarkup& layout) {
         return -1;
     }
     layout.IntoElem();
-    int32_t count = 0;
+    LanguageScan scan;
     // The decision is taken at page ends only; pages after 10 are not read.
     while (layout.FindElem("Page")) {
-        if (intAttrib(layout, "pageNum") > 10)
-            return 2;
-        layout.IntoElem();
-        while (layout.FindElem("text")) {
-            const std::u16string text = textAttrib(layout, "text");
-            if (!text.empty() && isIdeograph(text[0]))
-                ++count;
-        }
-        layout.OutOfElem();
-        if (count >= 10)
-            return 1;
+        const int32_t language = scan.addPage(classifiedPage(layout, kLanguageReadWithin));
+        if (language != 0)
+            return language;
     }
     return 2;
 }
@@ -173,7 +194,13 @@ int32_t DocumentOfType(CMarkup& layout, int32_t language) {
             ++pages;
         return pages > 50 ? 2 : 1;
     }
-    return chineseDocumentType(layout);
+    ChineseTypeScan scan;
+    while (layout.FindElem("Page")) {
+        const int32_t kind = scan.addPage(classifiedPage(layout, kTypeReadWithin));
+        if (kind != 0)
+            return kind;
+    }
+    return 0;
 }
 
 bool isVolumeIssueText(std::u16string text) {

@@ -10,7 +10,9 @@
 #include "extract/extractbuild.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class CMarkup;
 
@@ -24,6 +26,51 @@ int32_t DocumentOfLanguage(CMarkup& layout);
 // document, or one with a table of contents), -1 without Pages. English documents are told apart
 // by length only.
 int32_t DocumentOfType(CMarkup& layout, int32_t language);
+
+struct LayoutPage;
+
+// The language test stops at the first page numbered above this; the type test reads the text
+// of the pages numbered up to kTypeReadWithin, of later ones only the number.
+constexpr int32_t kLanguageReadWithin = 10;
+constexpr int32_t kTypeReadWithin = 20;
+
+// The two tests over pages read as readLayoutPages reads them (at least with Glyphs::NoWords),
+// fed in document order; each decides at a page's end as its document form does.
+// DocumentOfLanguage: 1 or 2 once decided, else 0 (2 when the pages end undecided).
+class LanguageScan {
+public:
+    int32_t addPage(const LayoutPage& page);
+
+private:
+    int32_t m_count = 0;
+};
+// DocumentOfType for a Chinese document: 1 or 2 once decided, else 0 (also at the end).
+class ChineseTypeScan {
+public:
+    int32_t addPage(const LayoutPage& page);
+
+private:
+    int32_t m_volumePages = 0;
+};
+
+// Both tests as the extractor joins them, over the pages read so far (a document with Pages):
+// advance() reads the pages it has not seen yet of those given, in order, and says whether
+// code and kind are known, with ended when no more pages come. code: 0 a paper the extractor
+// works on (kind 1 periodical, 2 dissertation), -2 not one.
+class PaperKindScan {
+public:
+    bool advance(const std::vector<LayoutPage>& pages, bool ended);
+    int32_t code = 0;
+    int32_t kind = 0;
+
+private:
+    LanguageScan m_languageScan;
+    ChineseTypeScan m_typeScan;
+    int32_t m_language = 0;
+    size_t m_languageAt = 0;
+    size_t m_typeAt = 0;
+    bool m_decided = false;
+};
 
 // A journal volume or issue line: 第12卷, 2019年第3期, ... Vol. 5, 40(3).
 bool isVolumeIssueText(std::u16string text);

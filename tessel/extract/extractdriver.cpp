@@ -10,7 +10,6 @@
 #include "extract/layoutpages.h"
 #include "extract/workers.h"
 #include "markup.h"
-#include "markupfollow.h"
 #include "markupstream.h"
 #include "model/codepage.h"
 
@@ -153,11 +152,6 @@ int32_t extractAfterClassify(CMarkup& layout, CMarkup& result, int fieldBits, in
 // Classification never reads past the first page numbered above this; the English test counts
 // the pages and reads none.
 constexpr int32_t kClassifiedWithin = 50;
-// The language test stops at the first page numbered above this.
-constexpr int32_t kLanguageReadWithin = 10;
-
-// The type test reads the text of the pages numbered up to this; of later ones only the number.
-constexpr int32_t kTypeReadWithin = 20;
 
 // A start tag as the tag of an empty element.
 std::string emptyElement(std::string_view startTag) {
@@ -181,16 +175,8 @@ int32_t pageNumOf(std::string_view startTag) {
 // caller loads it then, so that odd files end as they always did). The pages past those are
 // only counted, and only until there are more than kClassifiedWithin: a page malformed past
 // them, or a file cut off there, shows when a paper loads the whole file.
-// The file's pages, read through follow when it is set. A followed file comes a page at a time
-// anyway, so a small chunk costs nothing there and keeps the buffer small beside the layout.
-MarkupStream openPages(const std::string& layoutPath, MarkupFollow* follow) {
-    return follow != nullptr ? MarkupStream(*follow, "Page", 1 << 16)
-                             : MarkupStream(layoutPath, "Page");
-}
-
-bool classifyFile(const std::string& layoutPath, MarkupFollow* follow, int32_t& code,
-                  int32_t& kind) {
-    MarkupStream pages = openPages(layoutPath, follow);
+bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
+    MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
         return false;
     // The language comes from the pages its test reads, taken as soon as they are in; only a
@@ -268,10 +254,7 @@ void countStep(int32_t found, const char* name, int& successes) {
 // allocate there reaches the caller from next().
 class PageDocuments {
 public:
-    // follow: see openPages. The thread may wait there for the writer, so the writer goes on
-    // to its end (and finishes follow) before this object can go.
-    PageDocuments(const std::string& path, MarkupFollow* follow)
-        : m_stream(openPages(path, follow)) {
+    explicit PageDocuments(const std::string& path) : m_stream(path, "Page") {
         m_thread = std::thread([this] { read(); });
     }
     ~PageDocuments() {
@@ -363,68 +346,132 @@ bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page) {
     return false;
 }
 
-// The dissertation's fields with the file read a page at a time, as runDispatchers finds them
-// in the loaded document: the front fields from the first pages, held until they are found,
-// then every page goes to the keyword occurrences and the table of contents and is dropped
-// (the contents keep what their second pass reads). False when the file is malformed anywhere;
-// the caller then goes the loaded document's way.
-bool streamDissertation(const std::string& layoutPath, MarkupFollow* follow, Harrow& harrow,
-                        int fieldBits, int& successes) {
-    PageDocuments pages(layoutPath, follow);
-    CMarkup doc;
-    std::vector<LayoutPage> front;
-    LayoutPage page;
-    bool pending = false; // page (from doc) is the first page past the front
-    while (nextLayoutPage(pages, doc, page)) {
-        if (page.pageNum > Harrow::kDissertationFrontPages) {
-            pending = true;
-            break;
+// Where the glyph edges of a page read with its edges pending come from: all of them for a
+// front page, which is held, or the index-th item's for a later page while it is taken.
+class PageEdgeSource {
+public:
+    virtual void allEdges(LayoutPage& page) = 0;
+    virtual void itemEdges(size_t index, LayoutItem& item) = 0;
+
+protected:
+    ~PageEdgeSource() = default;
+};
+
+// The dissertation's fields from its pages as they come in document order, as runDispatchers
+// finds them in the loaded document: the front fields from the first pages, held until they
+// are found, then every page goes to the keyword occurrences and the table of contents and is
+// dropped (the contents keep what their second pass reads).
+class DissertationStream {
+public:
+    DissertationStream(Harrow& harrow, int fieldBits) : m_harrow(harrow), m_fieldBits(fieldBits) {}
+
+    // The next page, read with its edges pending, which edges gives while the call lasts.
+    void addPage(LayoutPage&& page, PageEdgeSource& edges) {
+        if (!m_frontDone && page.pageNum <= Harrow::kDissertationFrontPages) {
+            // The occurrences are searched once the keywords are known, the page's edges gone
+            // by then: they are read now.
+            edges.allEdges(page);
+            m_front.push_back(std::move(page));
+            return;
         }
-        // The occurrences are searched here once the keywords are known, the page's document
-        // gone by then: its edges are read now.
+        if (!m_frontDone)
+            endFront();
+        take(std::move(page), &edges);
+    }
+    // After the last page: the number of fields found.
+    int finish() {
+        if (!m_frontDone)
+            endFront();
+        if (m_contents)
+            countStep(m_harrow.getDissertationCatalogs(*m_contents), "catalogs", m_successes);
+        return m_successes;
+    }
+
+private:
+    void endFront() {
+        m_frontDone = true;
+        if (m_fieldBits & 1)
+            countStep(m_harrow.getDissertationTitle(m_front), "title", m_successes);
+        if (m_fieldBits & 2)
+            countStep(m_harrow.getDissertationAuthors(m_front), "authors", m_successes);
+        if (m_fieldBits & 4)
+            countStep(m_harrow.getDissertationAbstract(m_front), "abstract", m_successes);
+        if (m_fieldBits & 8)
+            countStep(m_harrow.getDissertationKeyWords(m_front), "keyWords", m_successes);
+        if ((m_fieldBits & 8) && !m_harrow.keyWordsCh.empty())
+            m_occurrences =
+                std::make_unique<InnerKeywordSearch>(m_harrow.keyWordsCh, m_harrow.innerKeyWords);
+        if (m_fieldBits & 32)
+            m_contents = std::make_unique<DissertationCatalogReader>();
+        for (LayoutPage& read : m_front)
+            take(std::move(read), nullptr);
+        m_front = std::vector<LayoutPage>();
+    }
+    // edges: null for a front page, which has its edges.
+    void take(LayoutPage&& read, PageEdgeSource* edges) {
+        if (m_occurrences) {
+            if (edges != nullptr)
+                m_occurrences->addPage(read, [edges](size_t index, LayoutItem& item) {
+                    edges->itemEdges(index, item);
+                });
+            else
+                m_occurrences->addPage(read);
+        }
+        if (m_contents)
+            m_contents->addPage(std::move(read));
+    }
+
+    Harrow& m_harrow;
+    const int m_fieldBits;
+    int m_successes = 0;
+    bool m_frontDone = false;
+    std::vector<LayoutPage> m_front;
+    std::unique_ptr<InnerKeywordSearch> m_occurrences;
+    std::unique_ptr<DissertationCatalogReader> m_contents;
+};
+
+// The edges of a page from its document.
+class DocumentEdges final : public PageEdgeSource {
+public:
+    explicit DocumentEdges(CMarkup& doc) : m_doc(doc) {}
+    void allEdges(LayoutPage& page) override {
         std::vector<LayoutPage> whole;
-        readLayoutPages(doc, whole, Glyphs::Edges);
-        front.push_back(std::move(whole.front()));
+        readLayoutPages(m_doc, whole, Glyphs::Edges);
+        page = std::move(whole.front());
     }
-    if (!pending && pages.failed())
-        return false;
-    successes = 0;
-    if (fieldBits & 1)
-        countStep(harrow.getDissertationTitle(front), "title", successes);
-    if (fieldBits & 2)
-        countStep(harrow.getDissertationAuthors(front), "authors", successes);
-    if (fieldBits & 4)
-        countStep(harrow.getDissertationAbstract(front), "abstract", successes);
-    if (fieldBits & 8)
-        countStep(harrow.getDissertationKeyWords(front), "keyWords", successes);
-    std::unique_ptr<InnerKeywordSearch> occurrences;
-    if ((fieldBits & 8) && !harrow.keyWordsCh.empty())
-        occurrences = std::make_unique<InnerKeywordSearch>(harrow.keyWordsCh, harrow.innerKeyWords);
-    std::unique_ptr<DissertationCatalogReader> contents;
-    if (fieldBits & 32)
-        contents = std::make_unique<DissertationCatalogReader>();
-    const std::function<void(size_t, LayoutItem&)> readEdges = [&doc](size_t index,
-                                                                       LayoutItem& item) {
-        readItemEdges(doc, index, item);
-    };
-    const auto take = [&](LayoutPage&& read) {
-        if (occurrences)
-            occurrences->addPage(read, readEdges);
-        if (contents)
-            contents->addPage(std::move(read));
-    };
-    for (LayoutPage& read : front)
-        take(std::move(read));
-    front = std::vector<LayoutPage>();
-    if (pending) {
-        take(std::move(page));
-        while (nextLayoutPage(pages, doc, page))
-            take(std::move(page));
+    void itemEdges(size_t index, LayoutItem& item) override { readItemEdges(m_doc, index, item); }
+
+private:
+    CMarkup& m_doc;
+};
+
+// The edges kept beside a page built from the writer's elements.
+class KeptEdges final : public PageEdgeSource {
+public:
+    explicit KeptEdges(PageEdges& edges) : m_edges(edges) {}
+    void allEdges(LayoutPage& page) override { takePageEdges(m_edges, page); }
+    void itemEdges(size_t index, LayoutItem& item) override {
+        takeItemEdges(m_edges, index, item);
     }
+
+private:
+    PageEdges& m_edges;
+};
+
+// The dissertation's fields with the file read a page at a time (DissertationStream). False
+// when the file is malformed anywhere; the caller then goes the loaded document's way.
+bool streamDissertation(const std::string& layoutPath, Harrow& harrow, int fieldBits,
+                        int& successes) {
+    PageDocuments pages(layoutPath);
+    CMarkup doc;
+    DocumentEdges edges(doc);
+    DissertationStream stream(harrow, fieldBits);
+    LayoutPage page;
+    while (nextLayoutPage(pages, doc, page))
+        stream.addPage(std::move(page), edges);
     if (pages.failed())
         return false;
-    if (contents)
-        countStep(harrow.getDissertationCatalogs(*contents), "catalogs", successes);
+    successes = stream.finish();
     return true;
 }
 
@@ -439,22 +486,12 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
-namespace {
-
-// Returned by extractFromFile for a followed file that has to be loaded whole.
-constexpr int32_t kWholeFileNeeded = INT32_MIN;
-
-// extractInfomationFromFile, the file read through follow when that is set; a followed file is
-// never loaded (it may not be complete yet), kWholeFileNeeded stands for the load then, with
-// result untouched.
-int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMarkup& result,
-                        int fieldBits) {
+int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
+                                  int fieldBits) {
     int32_t code = 0;
     int32_t kind = 0;
     CMarkup layout;
-    if (!classifyFile(layoutPath, follow, code, kind)) {
-        if (follow != nullptr)
-            return kWholeFileNeeded;
+    if (!classifyFile(layoutPath, code, kind)) {
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
     }
@@ -462,7 +499,7 @@ int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMa
     if (code == 0 && kind != 1 && (fieldBits & ~kStreamedDissertationBits & 127) == 0) {
         auto harrow = std::make_unique<Harrow>();
         int successes = 0;
-        if (streamDissertation(layoutPath, follow, *harrow, fieldBits, successes)) {
+        if (streamDissertation(layoutPath, *harrow, fieldBits, successes)) {
             startRun("提取方式二:传入参数为CMarkup类型");
             removeOldExtract(result);
             return writeExtract(*harrow, result, fieldBits, successes);
@@ -471,8 +508,6 @@ int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMa
     // Only a paper needs the whole document; the rest never holds more than its first pages. A
     // paper whose file does not load whole goes the loaded document's way, which classifies it
     // empty.
-    if (code == 0 && follow != nullptr)
-        return kWholeFileNeeded;
     if (code == 0 && !layout.Load(layoutPath))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
@@ -481,19 +516,82 @@ int32_t extractFromFile(const std::string& layoutPath, MarkupFollow* follow, CMa
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
-} // namespace
+struct PagesExtraction::State {
+    enum class Phase { Classifying, Streaming, NotAPaper, WholeFile };
 
-int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
-                                  int fieldBits) {
-    return extractFromFile(layoutPath, nullptr, result, fieldBits);
-}
+    explicit State(int bits) : fieldBits(bits) {}
 
-bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
-                                   int32_t& code) {
-    const int32_t returned = extractFromFile(std::string(), &follow, result, fieldBits);
-    if (returned == kWholeFileNeeded)
+    void add(LayoutPage&& page, PageEdges& edges) {
+        ++pages;
+        if (phase == Phase::Streaming) {
+            KeptEdges kept(edges);
+            stream->addPage(std::move(page), kept);
+        } else if (phase == Phase::Classifying) {
+            held.push_back(std::move(page));
+            heldEdges.push_back(std::move(edges));
+            if (scan.advance(held, false))
+                decide();
+        }
+    }
+    // The kind is known: the held pages go to the dissertation's stream, or are not needed.
+    void decide() {
+        if (scan.code != 0) {
+            phase = Phase::NotAPaper;
+        } else if (scan.kind != 1 && (fieldBits & ~kStreamedDissertationBits & 127) == 0) {
+            phase = Phase::Streaming;
+            harrow = std::make_unique<Harrow>();
+            stream = std::make_unique<DissertationStream>(*harrow, fieldBits);
+            for (size_t i = 0; i < held.size(); ++i) {
+                KeptEdges kept(heldEdges[i]);
+                stream->addPage(std::move(held[i]), kept);
+            }
+        } else {
+            phase = Phase::WholeFile;
+        }
+        held = std::vector<LayoutPage>();
+        heldEdges = std::vector<PageEdges>();
+    }
+
+    const int fieldBits;
+    Phase phase = Phase::Classifying;
+    size_t pages = 0;
+    PaperKindScan scan;
+    std::vector<LayoutPage> held; // until the kind is known
+    std::vector<PageEdges> heldEdges;
+    std::unique_ptr<Harrow> harrow;
+    std::unique_ptr<DissertationStream> stream;
+};
+
+PagesExtraction::PagesExtraction(int fieldBits)
+    : LayoutPageBuilder([this](LayoutPage&& page, PageEdges&& edges) {
+          m_state->add(std::move(page), edges);
+      }),
+      m_state(std::make_unique<State>(fieldBits)) {}
+
+PagesExtraction::~PagesExtraction() = default;
+
+bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
+    State& s = *m_state;
+    if (s.pages == 0)
         return false;
-    code = returned;
+    if (s.phase == State::Phase::Classifying) {
+        s.scan.advance(s.held, true);
+        s.decide();
+    }
+    if (s.phase == State::Phase::WholeFile)
+        return false;
+    if (s.phase == State::Phase::Streaming) {
+        const int successes = s.stream->finish();
+        startRun("提取方式二:传入参数为CMarkup类型");
+        removeOldExtract(result);
+        code = writeExtract(*s.harrow, result, s.fieldBits, successes);
+        return true;
+    }
+    startRun("提取方式二:传入参数为CMarkup类型");
+    if (kForHarrow)
+        removeOldExtract(result);
+    CMarkup none;
+    code = extractAfterClassify(none, result, s.fieldBits, s.scan.code, s.scan.kind);
     return true;
 }
 

@@ -20,12 +20,13 @@
 #pragma once
 
 #include "extract/extractbuild.h"
+#include "extract/layoutpages.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CMarkup;
-class MarkupFollow;
 
 namespace EXTRACT_NS {
 
@@ -38,13 +39,25 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits);
 // periodical article is loaded whole.
 int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result, int fieldBits);
 
-// extractInfomationFromFile on the file follow's writer is writing, read as it grows, so that
-// the work goes on beside the writing. True with code set when done; false, with result
-// untouched, for a document that needs the whole file loaded (a periodical article, a file
-// that does not read a page at a time, or one that ended early): extractInfomationFromFile on
-// the finished file then. Returns only once what it reads is written, or follow is finished.
-bool extractInfomationWhileWritten(MarkupFollow& follow, CMarkup& result, int fieldBits,
-                                   int32_t& code);
+
+// extractInfomationFromFile fed the layout XML's pages as their writer sends its elements (each
+// `Page` at the top level, in document order) rather than reading the file they make: the
+// pages are taken as they come, parsed by no one, and the result is the same.
+class PagesExtraction final : public LayoutPageBuilder {
+public:
+    explicit PagesExtraction(int fieldBits);
+    ~PagesExtraction() override;
+
+    // After the last page: true with code set and the result written, as
+    // extractInfomationFromFile on the file would; false, with result untouched, for a document
+    // that needs the whole file loaded (a periodical article), or when no page came (the
+    // writer laid the pages out in one pass): extractInfomationFromFile on the file then.
+    bool finish(CMarkup& result, int32_t& code);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Loads the layout file and saves the result file itself (paths in UTF-8). tessel's build writes
 // no file when classification fails.

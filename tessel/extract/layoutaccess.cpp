@@ -7,6 +7,7 @@
 #include "model/codepage.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -16,7 +17,7 @@ namespace EXTRACT_NS {
 namespace {
 
 // The start of the number: blanks skipped, one '+' accepted (from_chars takes only '-').
-const char* numberStart(const std::string& text, const char* end) {
+const char* numberStart(std::string_view text, const char* end) {
     const char* p = text.data();
     while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         ++p;
@@ -27,14 +28,47 @@ const char* numberStart(const std::string& text, const char* end) {
 
 } // namespace
 
-int32_t intFromText(const std::string& text) {
+int32_t intFromText(std::string_view text) {
     const char* end = text.data() + text.size();
     int32_t value = 0;
     const auto res = std::from_chars(numberStart(text, end), end, value);
     return res.ec == std::errc() ? value : 0;
 }
 
-float floatFromText(const std::string& text) {
+namespace {
+
+// A number as the page XML writes every one ("-12.345": three decimals) whose thousandths stay
+// below 2^24, into value; false for any other text. The thousandths and 1000 are then exact
+// floats, so their quotient, rounded once, is the float nearest the decimal, as from_chars
+// gives it, for a fraction of its cost: the page XML holds a number for every glyph.
+bool fixed3FromText(std::string_view text, float& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    i += negative ? 1 : 0;
+    const size_t wholeStart = i;
+    uint32_t thousandths = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - wholeStart < 5)
+        thousandths = thousandths * 10 + uint32_t(text[i++] - '0');
+    if (i == wholeStart || i + 4 != text.size() || text[i] != '.')
+        return false;
+    for (size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9')
+            return false;
+        thousandths = thousandths * 10 + uint32_t(text[k] - '0');
+    }
+    if (thousandths >= (1u << 24))
+        return false;
+    const float magnitude = float(thousandths) / 1000.0f;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
+float floatFromText(std::string_view text) {
+    float fast = 0.0f;
+    if (fixed3FromText(text, fast))
+        return fast;
     const char* end = text.data() + text.size();
     float value = 0.0f;
     const auto res = std::from_chars(numberStart(text, end), end, value);

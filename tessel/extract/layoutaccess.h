@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CMarkup;
 
@@ -22,8 +23,8 @@ float floatAttrib(const CMarkup& doc, const char* name);
 float floatChildAttrib(const CMarkup& doc, const char* name);
 std::u16string textAttrib(const CMarkup& doc, const char* name);
 // The same rules for a text already in hand.
-int32_t intFromText(const std::string& text);
-float floatFromText(const std::string& text);
+int32_t intFromText(std::string_view text);
+float floatFromText(std::string_view text);
 
 // Resets a document to its top level now and again when it goes out of scope, so that a reader
 // starts from the top wherever the caller left the document, and leaves it outside `Pages` on

@@ -3,6 +3,10 @@
 #include "extract/extractlog.h"
 #include "extract/layoutaccess.h"
 #include "markup.h"
+#include "markupwriter.h"
+#include "model/codepage.h"
+
+#include <algorithm>
 
 namespace EXTRACT_NS {
 
@@ -59,6 +63,8 @@ LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, Glyphs glyphs)
 void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs glyphs) {
     item.text = textAttrib(layout, "text");
     item.hasRect = readChildRect(layout, item.rect, pageNum, item.id);
+    if (glyphs == Glyphs::NoWords)
+        return;
     layout.ResetChildPos();
     if (!layout.FindChildElem("words")) {
         EXTRACT_NOTE("not find words node");
@@ -78,6 +84,34 @@ void reportMissingPages() {
     EXTRACT_NOTE("not find Pages node");
 }
 
+void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs) {
+    page.pageNum = intAttrib(layout, "pageNum");
+    page.oriWidth = floatAttrib(layout, "OriWidth");
+    page.oriHeight = floatAttrib(layout, "OriHeight");
+    layout.IntoElem();
+    while (layout.FindElem()) {
+        LayoutItem item;
+        const std::string tag = layout.GetTagName();
+        item.id = intAttrib(layout, "id");
+        if (tag == "text") {
+            item.kind = LayoutItem::Kind::Text;
+            readTextItem(layout, item, page.pageNum, glyphs);
+        } else if (tag == "image") {
+            item.kind = LayoutItem::Kind::Image;
+        } else if (tag == "line") {
+            item.isLine = true;
+            layout.ResetChildPos();
+            if (layout.GetAttrib("horiz") == "true" && layout.FindChildElem("rect")) {
+                item.kind = LayoutItem::Kind::Rule;
+                readRect(layout, item.rect, page.pageNum, item.id);
+                item.hasRect = true;
+            }
+        }
+        page.items.push_back(std::move(item));
+    }
+    layout.OutOfElem();
+}
+
 bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs glyphs) {
     pages.clear();
     TopLevelScope top(layout);
@@ -86,30 +120,7 @@ bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs gly
     layout.IntoElem();
     while (layout.FindElem("Page")) {
         LayoutPage page;
-        page.pageNum = intAttrib(layout, "pageNum");
-        page.oriWidth = floatAttrib(layout, "OriWidth");
-        page.oriHeight = floatAttrib(layout, "OriHeight");
-        layout.IntoElem();
-        while (layout.FindElem()) {
-            LayoutItem item;
-            const std::string tag = layout.GetTagName();
-            item.id = intAttrib(layout, "id");
-            if (tag == "text") {
-                item.kind = LayoutItem::Kind::Text;
-                readTextItem(layout, item, page.pageNum, glyphs);
-            } else if (tag == "image") {
-                item.kind = LayoutItem::Kind::Image;
-            } else if (tag == "line" && layout.GetAttrib("horiz") == "true") {
-                layout.ResetChildPos();
-                if (layout.FindChildElem("rect")) {
-                    item.kind = LayoutItem::Kind::Rule;
-                    readRect(layout, item.rect, page.pageNum, item.id);
-                    item.hasRect = true;
-                }
-            }
-            page.items.push_back(std::move(item));
-        }
-        layout.OutOfElem();
+        readLayoutPage(layout, page, glyphs);
         pages.push_back(std::move(page));
     }
     return true;
@@ -136,6 +147,226 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item) {
             readChars(layout, word, Glyphs::Edges);
         }
     }
+}
+
+void takeItemEdges(PageEdges& edges, size_t index, LayoutItem& item) {
+    if (index >= edges.size())
+        return;
+    std::vector<std::vector<double>>& words = edges[index];
+    for (size_t w = 0; w < item.words.size() && w < words.size(); ++w) {
+        LayoutWord& word = item.words[w];
+        if (word.edgesPending) {
+            word.lefts = std::move(words[w]);
+            word.edgesPending = false;
+        }
+    }
+}
+
+void takePageEdges(PageEdges& edges, LayoutPage& page) {
+    for (size_t i = 0; i < page.items.size(); ++i)
+        takeItemEdges(edges, i, page.items[i]);
+}
+
+LayoutPageBuilder::LayoutPageBuilder(Done done) : m_done(std::move(done)) {}
+
+LayoutPageBuilder::~LayoutPageBuilder() = default;
+
+void LayoutPageBuilder::StartElem(std::string_view name) {
+    const Role parent = m_open.empty() ? Role::Ignore : m_open.back();
+    Role role = Role::Ignore;
+    if (m_open.empty()) {
+        if (name == "Page") {
+            role = Role::Page;
+            m_page = LayoutPage();
+            m_edges.clear();
+        }
+    } else if (parent == Role::Page) {
+        role = Role::Item;
+        m_item = LayoutItem();
+        m_itemTag.assign(name);
+        m_itemText.clear();
+        m_horiz = false;
+        m_itemRectSeen = false;
+        m_wordsSeen = false;
+        m_edges.emplace_back();
+    } else if (parent == Role::Item) {
+        // The first rect of a text line or a line; the first words of a text line.
+        const bool text = m_itemTag == "text";
+        if (name == "rect" && !m_itemRectSeen && (text || m_itemTag == "line")) {
+            role = Role::ItemRect;
+            m_itemRectSeen = true;
+        } else if (name == "words" && !m_wordsSeen && text) {
+            role = Role::Words;
+            m_wordsSeen = true;
+        }
+    } else if (parent == Role::Words) {
+        if (name == "word") {
+            role = Role::Word;
+            m_word = LayoutWord();
+            m_lefts.clear();
+            m_wordRectSeen = false;
+        }
+    } else if (parent == Role::Word) {
+        if (name == "rect" && !m_wordRectSeen) {
+            role = Role::WordRect;
+            m_wordRectSeen = true;
+        } else if (name == "fontInfo" && !m_word.hasFontInfo) {
+            role = Role::Font;
+            m_word.hasFontInfo = true;
+        } else if (name == "chars" && !m_word.hasChars) {
+            role = Role::Chars;
+            m_word.hasChars = true;
+            m_word.edgesPending = true;
+        }
+    } else if (parent == Role::Chars && name == "char") {
+        role = Role::Char;
+    }
+    m_open.push_back(role);
+}
+
+void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view value) {
+    if (m_open.empty() || m_open.back() == Role::Ignore)
+        return;
+    // Cleaned only when it is read: most values (a glyph's text) are not.
+    const auto clean = [&] { return readBack(value); };
+    const auto rectValue = [&](ExtractRect& rect) {
+        if (name == "xMin")
+            rect.xMin = floatFromText(clean());
+        else if (name == "xMax")
+            rect.xMax = floatFromText(clean());
+        else if (name == "yMin")
+            rect.yMin = floatFromText(clean());
+        else if (name == "yMax")
+            rect.yMax = floatFromText(clean());
+    };
+    switch (m_open.back()) {
+    case Role::Page:
+        if (name == "pageNum")
+            m_page.pageNum = intFromText(clean());
+        else if (name == "OriWidth")
+            m_page.oriWidth = floatFromText(clean());
+        else if (name == "OriHeight")
+            m_page.oriHeight = floatFromText(clean());
+        break;
+    case Role::Item:
+        if (name == "id")
+            m_item.id = intFromText(clean());
+        else if (name == "text")
+            m_itemText.assign(clean());
+        else if (name == "horiz")
+            m_horiz = clean() == "true";
+        break;
+    case Role::ItemRect:
+        rectValue(m_item.rect);
+        break;
+    case Role::Word:
+        if (name == "text")
+            m_word.text = Utf8ToUtf16(std::string(clean()));
+        break;
+    case Role::WordRect:
+        rectValue(m_word.rect);
+        break;
+    case Role::Font:
+        if (name == "size")
+            m_word.size = floatFromText(clean());
+        else if (name == "name")
+            m_word.fontName.assign(clean());
+        break;
+    case Role::Chars:
+        if (name == "yMax")
+            m_word.charsYMax = floatFromText(clean());
+        else if (name == "count") // the glyphs: room for their edges, one more
+            m_lefts.reserve(size_t(std::clamp(floatFromText(clean()), 0.0f, 4096.0f)) + 1);
+        break;
+    case Role::Char:
+        if (name == "left")
+            m_lefts.push_back(floatFromText(clean()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string_view LayoutPageBuilder::readBack(std::string_view value) {
+    // Printable ASCII, as every number is written, reads back as it is.
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7E)
+            return markupReadBack(value, m_room);
+    return value;
+}
+
+void LayoutPageBuilder::WriteElem(std::string_view name,
+                                  std::initializer_list<MarkupAttrib> attribs) {
+    // A glyph of the word's first chars: its left edge is all that is read.
+    if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
+        for (const MarkupAttrib& attrib : attribs)
+            if (attrib.name == "left") {
+                m_lefts.push_back(floatFromText(readBack(attrib.value)));
+                break;
+            }
+        return;
+    }
+    MarkupSink::WriteElem(name, attribs);
+}
+
+void LayoutPageBuilder::EndElem() {
+    if (m_open.empty())
+        return;
+    const Role role = m_open.back();
+    m_open.pop_back();
+    if (role == Role::Word) {
+        endWord();
+    } else if (role == Role::Item) {
+        endItem();
+    } else if (role == Role::Page) {
+        m_done(std::move(m_page), std::move(m_edges));
+        m_page = LayoutPage();
+        m_edges.clear();
+    }
+}
+
+// As readWord reads it: a word without rect keeps a zero one with the page and the line's id.
+void LayoutPageBuilder::endWord() {
+    if (!m_wordRectSeen)
+        m_word.rect = ExtractRect();
+    m_word.hasRect = m_wordRectSeen;
+    m_word.rect.pageNum = m_page.pageNum;
+    m_word.rect.id = m_item.id;
+    m_item.words.push_back(std::move(m_word));
+    m_edges.back().push_back(std::move(m_lefts));
+    m_word = LayoutWord();
+    m_lefts = std::vector<double>();
+}
+
+// As readLayoutPage reads the item: the text and rect of a text line, the rect of a ruling
+// (a horizontal line with one); an item of another kind keeps only its id.
+void LayoutPageBuilder::endItem() {
+    if (m_itemTag == "text") {
+        m_item.kind = LayoutItem::Kind::Text;
+        m_item.text = Utf8ToUtf16(m_itemText);
+        m_item.hasRect = m_itemRectSeen;
+        if (!m_itemRectSeen)
+            m_item.rect = ExtractRect();
+        m_item.rect.pageNum = m_page.pageNum;
+        m_item.rect.id = m_item.id;
+    } else {
+        if (m_itemTag == "image") {
+            m_item.kind = LayoutItem::Kind::Image;
+        } else if (m_itemTag == "line") {
+            m_item.isLine = true;
+            if (m_horiz && m_itemRectSeen) {
+                m_item.kind = LayoutItem::Kind::Rule;
+                m_item.hasRect = true;
+                m_item.rect.pageNum = m_page.pageNum;
+                m_item.rect.id = m_item.id;
+            }
+        }
+        if (m_item.kind != LayoutItem::Kind::Rule)
+            m_item.rect = ExtractRect();
+        m_item.words.clear();
+    }
+    m_page.items.push_back(std::move(m_item));
+    m_item = LayoutItem();
 }
 
 } // namespace EXTRACT_NS

@@ -10,8 +10,10 @@
 
 #include "extract/extractbuild.h"
 #include "extract/records.h"
+#include "markupsink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct LayoutItem {
     // Rule: a horizontal ruling line (`line` with horiz true), with its rect.
     enum class Kind { Text, Image, Rule, Other };
     Kind kind = Kind::Other;
+    bool isLine = false; // a `line` element, ruling or not
     int32_t id = 0;
     std::u16string text;
     ExtractRect rect; // page and id filled in
@@ -62,8 +65,9 @@ struct LayoutPage {
 };
 
 // How much of the words' glyphs (`chars`) is read: nothing; whether a word has them and their
-// bottom, the edges left for readItemEdges; or all of it.
-enum class Glyphs { None, Pending, Edges };
+// bottom, the edges left for readItemEdges; or all of it. NoWords reads the items alone (a
+// text line's text and rect, no words), as the classification needs them.
+enum class Glyphs { None, Pending, Edges, NoWords };
 
 // Reads every page; `withChars` also reads the glyph edges of the words. False (pages empty)
 // when the document has no Pages element; the caller reports that.
@@ -76,6 +80,61 @@ inline bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages,
 // The glyph edges of the words of item, the index-th item of the first page of layout, which
 // was read with Glyphs::Pending (words that have glyphs get their lefts).
 void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item);
+
+// The Page element at the main position of layout (the caller found it), read as
+// readLayoutPages reads each page.
+void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs);
+
+// The glyph edges of a page read with its edges pending, kept beside it: per item, per word of
+// its words, the `left` of every `char` (empty for a word without glyphs).
+using PageEdges = std::vector<std::vector<std::vector<double>>>;
+
+// readItemEdges from the edges kept beside the page: the index-th item's pending words get
+// theirs (moved out of edges).
+void takeItemEdges(PageEdges& edges, size_t index, LayoutItem& item);
+// The same for every item of the page.
+void takePageEdges(PageEdges& edges, LayoutPage& page);
+
+// The pages of the text-line XML as a writer sends its elements, each `Page` at the top level:
+// read as readLayoutPages reads the written text with Glyphs::Pending (the values as a reader
+// of that text gets them back, markupReadBack), with the edges kept beside each page. Every
+// page is handed to `done` as its element ends. Elements that are not pages are passed over.
+class LayoutPageBuilder : public MarkupSink {
+public:
+    using Done = std::function<void(LayoutPage&& page, PageEdges&& edges)>;
+    explicit LayoutPageBuilder(Done done);
+    virtual ~LayoutPageBuilder();
+    LayoutPageBuilder(const LayoutPageBuilder&) = delete;
+    LayoutPageBuilder& operator=(const LayoutPageBuilder&) = delete;
+
+    void StartElem(std::string_view name) override;
+    void WriteAttrib(std::string_view name, std::string_view value) override;
+    void EndElem() override;
+    void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
+
+private:
+    // What an open element is to the reading.
+    enum class Role { Page, Item, ItemRect, Words, Word, WordRect, Font, Chars, Char, Ignore };
+    void endItem();
+    void endWord();
+    // value as a reader of the written text gets it back (kept in m_room when it changes).
+    std::string_view readBack(std::string_view value);
+
+    Done m_done;
+    std::vector<Role> m_open;
+    LayoutPage m_page;
+    PageEdges m_edges;
+    LayoutItem m_item;
+    std::string m_itemTag;
+    std::string m_itemText; // UTF-8 until the item ends
+    bool m_horiz = false;
+    bool m_itemRectSeen = false;
+    bool m_wordsSeen = false;
+    LayoutWord m_word;
+    std::vector<double> m_lefts;
+    bool m_wordRectSeen = false;
+    std::string m_room; // for values markupReadBack cleans
+};
 
 // "not find Pages node" on the console, for the workers' common failure.
 void reportMissingPages();

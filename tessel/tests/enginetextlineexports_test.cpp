@@ -4,6 +4,7 @@
 #include "api/pagelayout.h"
 #include "api/tesselexports.h"
 #include "exportfixture.h"
+#include "extract/layoutpages.h"
 #include "pdfedit.h"
 #include "resourcelimits.h"
 
@@ -81,6 +82,52 @@ TEST_F(TextLineExports, EnglishPagesWithWordsAndGlyphs) {
     }
     EXPECT_EQ(charCount, 5);
     EXPECT_EQ(chars, "P|a|g|e||");
+}
+
+// The export that plays its pages to a sink writes the file the plain export writes, byte for
+// byte, and the pages the sink builds are those a reader of that file gets: on a paper of
+// fifty pages (read ahead on a second thread) and of three (read in turn).
+TEST_F(TextLineExports, PagesPlayedAsWrittenAreThoseOfTheFile) {
+    for (const int pages : {50, 3}) {
+        SCOPED_TRACE(pages);
+        const std::string pdfPath = m_dir / "paper.pdf";
+        testsupport::PdfFixture::savePaper(pdfPath, pages);
+        const std::string plain = m_dir / "plain.xml";
+        const std::string played = m_dir / "played.xml";
+        ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), plain.c_str(), 0, 0, nullptr, 0), 0);
+        std::vector<EXTRACT_NS::LayoutPage> built;
+        EXTRACT_NS::LayoutPageBuilder builder(
+            [&](EXTRACT_NS::LayoutPage&& page, EXTRACT_NS::PageEdges&& edges) {
+                EXTRACT_NS::takePageEdges(edges, page);
+                built.push_back(std::move(page));
+            });
+        int code = -1;
+        ASSERT_EQ(ZPDF2TextLineLocalWithPages(pdfPath.c_str(), played.c_str(), 0, 0, nullptr, 0,
+                                              2000, &code, &builder),
+                  0);
+        const std::string text = exporttest::ReadBytes(plain);
+        EXPECT_EQ(exporttest::ReadBytes(played), text);
+        CMarkup doc(text);
+        std::vector<EXTRACT_NS::LayoutPage> read;
+        ASSERT_TRUE(EXTRACT_NS::readLayoutPages(doc, read, true));
+        ASSERT_EQ(built.size(), size_t(pages));
+        ASSERT_EQ(read.size(), built.size());
+        for (size_t p = 0; p < read.size(); ++p) {
+            ASSERT_EQ(built[p].items.size(), read[p].items.size());
+            for (size_t i = 0; i < read[p].items.size(); ++i) {
+                const auto& a = built[p].items[i];
+                const auto& b = read[p].items[i];
+                EXPECT_EQ(a.text, b.text);
+                EXPECT_EQ(a.rect.yMax, b.rect.yMax);
+                ASSERT_EQ(a.words.size(), b.words.size());
+                for (size_t w = 0; w < a.words.size(); ++w) {
+                    EXPECT_EQ(a.words[w].text, b.words[w].text);
+                    EXPECT_EQ(a.words[w].lefts, b.words[w].lefts);
+                    EXPECT_EQ(a.words[w].fontName, b.words[w].fontName);
+                }
+            }
+        }
+    }
 }
 
 // A book whose pages say they are 14,400,000 points square around an ordinary page's content:

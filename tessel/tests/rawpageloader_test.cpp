@@ -212,32 +212,47 @@ TEST_F(RawPages, PathSegmentsAndBars) {
     }
 }
 
-// The page-at-a-time loop over a 10-page document: pages reach visit in order on the calling
-// thread, a missing page is skipped, a stop or a failure (of visit or of loading) ends the
-// reading within the pages already under way, every record read is released, and a page the
-// visitor took stays alive. Leaks and uses after free show under the sanitizer build.
+// Page numbers first..last, without skip.
+std::vector<int> Numbers(int first, int last, int skip = 0) {
+    std::vector<int> numbers;
+    for (int p = first; p <= last; ++p)
+        if (p != skip)
+            numbers.push_back(p);
+    return numbers;
+}
+
+// The page-at-a-time loop: pages reach visit in order on the calling thread, a missing page is
+// skipped, a stop or a failure (of visit or of loading) ends the reading within the pages
+// already under way, every record read is released, and a page the visitor took stays alive.
+// A range of 50 pages or more is read on a second thread, a shorter one in turn. Leaks and uses
+// after free show under the sanitizer build.
 TEST(ForEachRawPage, OrderStopsFailuresAndOwnership) {
     const struct {
         const char* name;
+        int pages; // of the document
         int start, end;
         int missing, loadFails, stopAt, visitFailsAt, takeAt; // page numbers, 0 for none
         std::vector<int> visited;
         bool fails;
-        bool readOnCaller; // a short range is read without a second thread
+        bool readOnCaller;
     } cases[] = {
-        {"whole", 0, 0, 4, 0, 0, 0, 0, {1, 2, 3, 5, 6, 7, 8, 9, 10}, false, false},
-        {"stop at 3", 0, 0, 0, 0, 3, 0, 0, {1, 2, 3}, false, false},
-        {"stop at the last", 2, 4, 0, 0, 4, 0, 0, {2, 3, 4}, false, false},
-        {"loading fails at 5", 0, 0, 0, 5, 0, 0, 0, {1, 2, 3, 4}, true, false},
-        {"visit fails at 3", 0, 0, 0, 0, 0, 3, 0, {1, 2, 3}, true, false},
-        {"visitor takes 2, stops at 6", 0, 0, 0, 0, 6, 0, 2, {1, 2, 3, 4, 5, 6}, false, false},
-        {"two pages", 6, 7, 0, 0, 0, 0, 7, {6, 7}, false, true},
-        {"one page fails to load", 6, 6, 0, 6, 0, 0, 0, {}, true, true},
+        {"whole", 60, 0, 0, 4, 0, 0, 0, 0, Numbers(1, 60, 4), false, false},
+        {"stop at 3", 60, 0, 0, 0, 0, 3, 0, 0, {1, 2, 3}, false, false},
+        {"fifty pages, stop at the last", 60, 11, 60, 0, 0, 60, 0, 0, Numbers(11, 60), false,
+         false},
+        {"loading fails at 5", 60, 0, 0, 0, 5, 0, 0, 0, {1, 2, 3, 4}, true, false},
+        {"visit fails at 3", 60, 0, 0, 0, 0, 0, 3, 0, {1, 2, 3}, true, false},
+        {"visitor takes 2, stops at 6", 60, 0, 0, 0, 0, 6, 0, 2, Numbers(1, 6), false, false},
+        {"a short document", 10, 0, 0, 4, 0, 0, 0, 0, Numbers(1, 10, 4), false, true},
+        {"49 pages", 60, 12, 60, 0, 0, 0, 0, 30, Numbers(12, 60), false, true},
+        {"short, loading fails at 5", 10, 0, 0, 0, 5, 0, 0, 0, {1, 2, 3, 4}, true, true},
+        {"two pages", 10, 6, 7, 0, 0, 0, 0, 7, {6, 7}, false, true},
+        {"one page fails to load", 10, 6, 6, 0, 6, 0, 0, 0, {}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        engine.pages.resize(10);
+        engine.pages.resize(size_t(c.pages));
         if (c.missing != 0)
             engine.pages[size_t(c.missing - 1)].missing = true;
         if (c.loadFails != 0)

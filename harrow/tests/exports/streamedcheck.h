@@ -1,44 +1,28 @@
 // The aux reading of a text-line file read a page at a time against the same file loaded whole:
-// the results and the return codes must be the same; taken while the file is written, the
-// result is the same when it is done there. Shared by the extraction tests.
+// the results and the return codes must be the same; fed its pages as the layout step writes
+// them, the result is the same when it is done there.
+// Shared by the extraction tests.
 #pragma once
 
 #include "harrow.h"
 #include "markup.h"
-#include "markupfile.h"
-#include "markupfollow.h"
+#include "textlinexml.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
-// The file at path (when there is one) written again beside it in small pieces while the aux
-// reading takes it: done there, it gives expected; not done, it leaves its result untouched.
-inline void expectFollowedMatches(const std::string& path, const CMarkup& expected) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string copy = path + ".followed";
-    MarkupFollow follow;
-    std::thread writer([&] {
-        if (in) {
-            MarkupFile file(copy, &follow);
-            const std::string whole = text.str();
-            for (size_t at = 0; at < whole.size(); at += 4093)
-                file.append(whole.substr(at, 4093));
-            file.commit();
-        }
-        follow.finish();
-    });
+// The pages of the file at path (when it loads) fed to the aux reading as the layout step plays
+// them: done, it gives expected; not done, it leaves its result untouched.
+inline void expectFedMatches(const std::string& path, const CMarkup& expected) {
+    CMarkup pages;
+    pages.Load(path);
+    MarkupSink* feed = HarrowAuxReadingFeedCreate(47);
+    testsupport::playPages(pages, *feed);
     CMarkup result;
-    const bool done = HarrowAuxReadingInfosWhileWritten(&follow, &result, 47);
-    writer.join();
+    const bool done = HarrowAuxReadingFeedResult(feed, &result);
+    HarrowAuxReadingFeedDestroy(feed);
     EXPECT_EQ(result.GetDoc(), done ? expected.GetDoc() : CMarkup().GetDoc());
-    std::remove(copy.c_str());
 }
 
 // Returns the code of the whole file's reading; expected holds its result.
@@ -48,6 +32,6 @@ inline int expectStreamedMatchesLoaded(const std::string& path, CMarkup& expecte
     const int code = HarrowAuxReadingInfos2(&loaded, &expected, 47);
     EXPECT_EQ(HarrowAuxReadingInfosFromFile(path.c_str(), &result, 47), code);
     EXPECT_EQ(result.GetDoc(), expected.GetDoc());
-    expectFollowedMatches(path, expected);
+    expectFedMatches(path, expected);
     return code;
 }

@@ -174,6 +174,66 @@ TEST(HarrowStreamedDissertation, EveryFieldSetGivesWhatTheLoadedDocumentGives) {
     }
 }
 
+// Fed the pages as the layout step plays them, the aux reading is done wherever the file would
+// be read a page at a time, with the loaded document's result: a dissertation of any shape and
+// the fields that allow it, and a document that is not a paper (its empty form). A periodical
+// article, an English one and a dissertation asked for its references need the whole file.
+TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
+    TextLineXml notes;
+    notes.page(1);
+    for (int i = 0; i < 12; ++i)
+        notes.text("会议纪要第" + std::to_string(i + 1) + "条内容记录",
+                   {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    TextLineXml article;
+    article.page(1).text("中图分类号：TP391 文献标识码：A", {72, 50, 400, 60});
+    for (int i = 0; i < 12; ++i)
+        article.text("正文第" + std::to_string(i + 1) + "行研究数据与分析结果",
+                     {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
+    TextLineXml english;
+    english.page(1).text("A Study of Text Classification", {72, 50, 400, 60});
+    const std::string long_ = Dissertation({130}).xml();
+    const struct {
+        const char* name;
+        std::string text;
+        int bits;
+        bool done;
+    } cases[] = {
+        {"plain-60", Dissertation({}).xml(), 47, true},
+        {"plain-130", long_, 47, true},
+        {"no-contents", Dissertation({60, false}).xml(), 47, true},
+        {"unnumbered-contents", Dissertation({60, true, false}).xml(), 47, true},
+        {"contents-last", Dissertation({60, true, true, true}).xml(), 47, true},
+        {"disordered-tail", Dissertation({60, true, true, false, true}).xml(), 47, true},
+        {"body-line-without-words", Without(long_, 90, "words"), 47, true},
+        {"body-line-without-chars", Without(long_, 40, "chars"), 47, true},
+        {"front-line-without-chars", Without(long_, 2, "chars"), 47, true},
+        {"body-line-without-rect", Without(long_, 70, "rect"), 47, true},
+        {"title-and-keywords", long_, 1 | 8, true},
+        {"contents-only", long_, 32, true},
+        {"no-fields", long_, 0, true},
+        {"with-references", long_, 47 | 16, false},
+        {"notes", notes.xml(), 47, true},
+        {"article", article.xml(), 47, false},
+        {"english", english.xml(), 47, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMarkup loaded(c.text), expected;
+        const int code = HarrowAuxReadingInfos2(&loaded, &expected, c.bits);
+        MarkupSink* feed = HarrowAuxReadingFeedCreate(c.bits);
+        testsupport::playPages(loaded, *feed);
+        CMarkup result;
+        EXPECT_EQ(HarrowAuxReadingFeedResult(feed, &result), c.done);
+        HarrowAuxReadingFeedDestroy(feed);
+        EXPECT_EQ(result.GetDoc(), c.done ? expected.GetDoc() : CMarkup().GetDoc());
+        if (std::string(c.name).rfind("plain", 0) == 0) {
+            EXPECT_EQ(code, 0);
+            EXPECT_GT(SectionItems(result, "InnerKeyWords"), 0);
+            EXPECT_EQ(SectionItems(result, "Catalogs"), int(std::size(kChapters)));
+        }
+    }
+}
+
 // The fixture is a fair one: the plain dissertation yields every field, the keywords' body
 // occurrences up to its last pages and a contents entry for each chapter.
 TEST(HarrowStreamedDissertation, FixtureYieldsEveryField) {

@@ -24,13 +24,12 @@ bool WriteWholeFile(const char* path, const std::string& text) {
 
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
                       const PageFileFormat& format, const PageText& page,
-                      const std::function<void(const CPDFPage*)>& loaded,
-                      MarkupFollow* follow) {
+                      const std::function<void(const CPDFPage*)>& loaded) {
     if (path == nullptr) {
         LogExportFailure(format.where, format.failure, path);
         return -1;
     }
-    MarkupFile file(path, follow);
+    MarkupFile file(path);
     size_t loadedPages = 0;
     size_t imagePages = 0;
     size_t written = 0;

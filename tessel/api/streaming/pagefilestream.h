@@ -7,7 +7,6 @@
 #include <string>
 
 class CPDFPage;
-class MarkupFollow;
 
 struct PageFileFormat {
     const char* where = "";        // the exporting function's name in failure logs
@@ -47,11 +46,9 @@ using PageText = std::function<void(CPDFPage& page, std::string& text)>;
 // appends the page's text; it sees the pages in document order, laid out with `layoutFlags`.
 // `loaded`, when set, sees every page as loaded, before the layout pass (null for a page that
 // did not load), so that a test of the raw pages needs no second reading of the document.
-// `follow`, when set, is told of the file as it is written (MarkupFile).
 int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, const char* path,
                       const PageFileFormat& format, const PageText& page,
-                      const std::function<void(const CPDFPage*)>& loaded = {},
-                      MarkupFollow* follow = nullptr);
+                      const std::function<void(const CPDFPage*)>& loaded = {});
 
 // The failure log line both writers share.
 void LogExportFailure(const char* where, const char* failure, const char* path);

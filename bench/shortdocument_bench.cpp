@@ -1,0 +1,136 @@
+// Short documents as whole processes: the text-line export (the tessel_textline program) against
+// MuPDF's own structured-text extraction (`mutool draw -F stext`) of the same 30-page document
+// with little text, where what every run pays once (loading the program and its libraries,
+// starting the engine, its threads) weighs more than the pages.
+//
+// BM_TextLineAgainstMutool/doc:D runs both programs one after the other in every iteration, each
+// in its own process, on doc 0 (a Chinese thesis: cover, abstract and chapter pages of a few
+// lines each, in an embedded CJK font) or doc 1 (an English report in a standard font, no font
+// embedded). It reports cpu_ratio (the export's processor time, user and system, over
+// mutool's, summed over the iterations), time_ratio (the same for wall time) and peak_ratio
+// (peak resident sizes), with both peaks. Measured alternately, both see the same load. With
+// TEXTLINE_BENCH_BEFORE naming another tessel_textline (an earlier build), that program runs as
+// a third child in each iteration: before_cpu_ratio and before_time_ratio are its figures
+// against the same mutool runs.
+// `shortdocument_bench --write-document D file.pdf` writes a document for a run by hand.
+#include "benchtemp.h"
+#include "childpeak.h"
+#include "pdffixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 30;
+
+std::string WriteThesis() {
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(180, 120, 22, "某某大学硕士学位论文");
+    pdf.text(110, 220, 18, "公共服务供给与居民满意度研究");
+    pdf.text(200, 400, 14, "作者姓名：张明");
+    for (int p = 2; p <= kPages; ++p) {
+        pdf.addPage(595, 842);
+        pdf.text(72, 50, 9, "某某大学硕士学位论文");
+        pdf.line(72, 56, 523, 56, 0.5);
+        pdf.text(72, 90, 16, "第" + std::to_string(p) + "节 实证分析与讨论");
+        pdf.text(72, 130, 10.5, "本研究以长江中下游地区的城市为样本，考察公共服务供给。");
+        pdf.text(72, 148, 10.5, "研究发现，财政投入的结构比总量更能解释满意度的差异。");
+        pdf.text(72, 166, 10.5, "The results remain significant at the five percent level.");
+        pdf.text(290, 810, 9, std::to_string(p));
+    }
+    const std::string file = bench::TempPath("shortdocument-bench-thesis-") + ".pdf";
+    pdf.save(file);
+    bench::RemoveAtExit(file);
+    return file;
+}
+
+std::string WriteReport() {
+    testsupport::PdfFixture pdf;
+    for (int p = 1; p <= kPages; ++p) {
+        pdf.addPage(612, 792);
+        pdf.text(72, 60, 16, "Section " + std::to_string(p) + ": Findings and Discussion");
+        for (int line = 0; line < 5; ++line)
+            pdf.text(72, 100 + 16 * line, 11,
+                     "The survey covered " + std::to_string(120 + 7 * line + p) +
+                         " households in the region over two years.");
+        pdf.text(300, 760, 9, std::to_string(p));
+    }
+    const std::string file = bench::TempPath("shortdocument-bench-report-") + ".pdf";
+    pdf.save(file);
+    bench::RemoveAtExit(file);
+    return file;
+}
+
+const std::string& DocumentPath(int doc) {
+    static std::map<int, std::string> paths;
+    auto it = paths.find(doc);
+    if (it == paths.end())
+        it = paths.emplace(doc, doc == 0 ? WriteThesis() : WriteReport()).first;
+    return it->second;
+}
+
+using bench::ChildFigures;
+using bench::Ratio;
+using bench::TimedChild;
+
+void BM_TextLineAgainstMutool(benchmark::State& state) {
+    const std::string& pdf = DocumentPath(int(state.range(0)));
+    const std::string out = bench::TempPath("shortdocument-bench-out-");
+    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
+    if (before != nullptr && before[0] == '\0')
+        before = nullptr;
+    ChildFigures exportRun, mutoolRun, earlierRun;
+    for (auto _ : state) {
+        if (!TimedChild({TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, out, exportRun) ||
+            !TimedChild({MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", out + ".stext", pdf},
+                        out, mutoolRun) ||
+            (before != nullptr && !TimedChild({before, pdf, out + ".xml"}, out, earlierRun))) {
+            state.SkipWithError("child run failed");
+            break;
+        }
+    }
+    std::remove((out + ".xml").c_str());
+    std::remove((out + ".stext").c_str());
+    state.counters["cpu_ratio"] = Ratio(exportRun.cpu, mutoolRun.cpu);
+    state.counters["time_ratio"] = Ratio(exportRun.seconds, mutoolRun.seconds);
+    state.counters["peak_ratio"] = Ratio(double(exportRun.peak), double(mutoolRun.peak));
+    state.counters["peak_MiB"] = double(exportRun.peak) / 1024.0;
+    state.counters["mutool_peak_MiB"] = double(mutoolRun.peak) / 1024.0;
+    if (before != nullptr) {
+        state.counters["before_cpu_ratio"] = Ratio(earlierRun.cpu, mutoolRun.cpu);
+        state.counters["before_time_ratio"] = Ratio(earlierRun.seconds, mutoolRun.seconds);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TextLineAgainstMutool)
+    ->ArgName("doc")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
+        std::filesystem::copy_file(DocumentPath(std::atoi(argv[2])), argv[3],
+                                   std::filesystem::copy_options::overwrite_existing);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
