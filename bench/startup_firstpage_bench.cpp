@@ -20,6 +20,7 @@
 //                     position from the start before).
 //   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
 //                     engine's part of the minimal program's start.
+#include "processmemory.h"
 #include "programrun.h"
 #include "twocolumndocument.h"
 
@@ -52,45 +53,6 @@ constexpr unsigned long kSettleSeconds = 5;
 const std::string& documentPath() {
     static const std::string path = bench::WriteTwoColumnDocument(kPages, "startup-bench-");
     return path;
-}
-
-// The pids of pid and of every process below it.
-QList<qint64> processTree(qint64 pid) {
-    QList<qint64> tree{pid};
-    for (int i = 0; i < tree.size(); ++i) {
-        const QString folder = QStringLiteral("/proc/%1/task").arg(tree[i]);
-        for (const QString& task : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile children(folder + QLatin1Char('/') + task + QStringLiteral("/children"));
-            if (!children.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& child : children.readAll().split(' '))
-                if (const qint64 id = child.trimmed().toLongLong(); id > 0 && !tree.contains(id))
-                    tree.append(id);
-        }
-    }
-    return tree;
-}
-
-// The proportional set size of a process in KiB (its share of pages it shares with others).
-long pssKiB(qint64 pid) {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// The resident size of a process in KiB.
-long rssKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 double median(std::vector<double> v) {
@@ -126,11 +88,11 @@ bool startOnce(const QString& program, const QString& firstPage, const QString& 
     out.ms = double(clock.nsecsElapsed()) / 1e6;
     QThread::sleep(kSettleSeconds);
     const qint64 pid = run.process().processId();
-    out.rssMiB = double(rssKiB(pid)) / 1024.0;
-    const QList<qint64> tree = processTree(pid);
+    out.rssMiB = double(bench::rssKiB(pid)) / 1024.0;
+    const QList<qint64> tree = bench::processTree(pid);
     long pss = 0;
     for (qint64 p : tree)
-        pss += pssKiB(p);
+        pss += bench::pssKiB(p);
     out.pssMiB = double(pss) / 1024.0;
     out.processes = tree.size();
     if (!run.signalAndWait(SIGTERM, 30000)) {
