@@ -11,6 +11,7 @@
 // manager (openbox) that maximises every window as it is mapped, so both programs open
 // maximised from their first frame. Needs Xvfb, openbox, xdotool and mupdf-gl on the PATH; the
 // reader is the built one, or READER_PROGRAM when set (another build to compare with).
+#include "median.h"
 #include "processmemory.h"
 #include "programrun.h"
 #include "twocolumndocument.h"
@@ -25,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -39,12 +39,6 @@ constexpr int kShownDeadlineMs = 60000;
 const std::string& documentPath() {
     static const std::string path = bench::WriteTwoColumnDocument(kPages, "reader-memory-bench-");
     return path;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // An X server of the benchmark's own with a window manager that maximises every window.
@@ -196,12 +190,12 @@ void OnDisplayPaired(benchmark::State& state) {
         viewerAnon.push_back(other.anonMiB);
         threads.push_back(reader.threads);
     }
-    state.counters["reader_rss_MiB"] = median(readerRss);
-    state.counters["viewer_rss_MiB"] = median(viewerRss);
-    state.counters["rss_ratio"] = median(ratio);
-    state.counters["reader_anon_MiB"] = median(readerAnon);
-    state.counters["viewer_anon_MiB"] = median(viewerAnon);
-    state.counters["threads"] = median(threads);
+    state.counters["reader_rss_MiB"] = bench::Median(readerRss);
+    state.counters["viewer_rss_MiB"] = bench::Median(viewerRss);
+    state.counters["rss_ratio"] = bench::Median(ratio);
+    state.counters["reader_anon_MiB"] = bench::Median(readerAnon);
+    state.counters["viewer_anon_MiB"] = bench::Median(viewerAnon);
+    state.counters["threads"] = bench::Median(threads);
 }
 
 BENCHMARK(OnDisplayPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);

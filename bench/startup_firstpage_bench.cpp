@@ -20,6 +20,7 @@
 //                     position from the start before).
 //   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
 //                     engine's part of the minimal program's start.
+#include "median.h"
 #include "processmemory.h"
 #include "programrun.h"
 #include "twocolumndocument.h"
@@ -27,16 +28,13 @@
 #include <docora.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <QThread>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -53,12 +51,6 @@ constexpr unsigned long kSettleSeconds = 5;
 const std::string& documentPath() {
     static const std::string path = bench::WriteTwoColumnDocument(kPages, "startup-bench-");
     return path;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // One program's start: time to its first paint, memory kSettleSeconds after it.
@@ -149,16 +141,16 @@ void pairedStarts(benchmark::State& state, bool returning) {
         pssRatio.push_back(reader.pssMiB / minimal.pssMiB);
         processes.push_back(reader.processes);
     }
-    state.counters["reader_ms"] = median(readerMs);
-    state.counters["minimal_ms"] = median(minimalMs);
-    state.counters["ratio"] = median(ratio);
-    state.counters["reader_rss_MiB"] = median(readerRss);
-    state.counters["minimal_rss_MiB"] = median(minimalRss);
-    state.counters["rss_ratio"] = median(rssRatio);
-    state.counters["reader_pss_MiB"] = median(readerPss);
-    state.counters["minimal_pss_MiB"] = median(minimalPss);
-    state.counters["pss_ratio"] = median(pssRatio);
-    state.counters["processes"] = median(processes);
+    state.counters["reader_ms"] = bench::Median(readerMs);
+    state.counters["minimal_ms"] = bench::Median(minimalMs);
+    state.counters["ratio"] = bench::Median(ratio);
+    state.counters["reader_rss_MiB"] = bench::Median(readerRss);
+    state.counters["minimal_rss_MiB"] = bench::Median(minimalRss);
+    state.counters["rss_ratio"] = bench::Median(rssRatio);
+    state.counters["reader_pss_MiB"] = bench::Median(readerPss);
+    state.counters["minimal_pss_MiB"] = bench::Median(minimalPss);
+    state.counters["pss_ratio"] = bench::Median(pssRatio);
+    state.counters["processes"] = bench::Median(processes);
 }
 
 void StartupPaired(benchmark::State& state) {
