@@ -738,6 +738,7 @@ BENCHMARK(Scroll50KeptPaired)->Iterations(40)->Unit(benchmark::kMillisecond)->Us
 int main(int argc, char** argv)
 {
     processtuning::keepPageMemoryBetweenPages(); // as the reader's main does
+    processtuning::shareThreadArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
