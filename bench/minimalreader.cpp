@@ -48,6 +48,7 @@ void freePicture(void* data) {
 
 int main(int argc, char** argv) {
     processtuning::keepPageMemoryBetweenPages();
+    processtuning::shareThreadArenas();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;

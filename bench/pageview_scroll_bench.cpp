@@ -6,7 +6,10 @@
 //                       view's work: the same pages rendered ahead (the page wanted on screen and
 //                       the pages after it as prefetches, all in the 32-bit words the view asks
 //                       for), through the same engine queue (entry 363) on the same render
-//                       threads, each step waiting for the page it shows. Scrolling, the view
+//                       threads, each step waiting for the page it shows. Opened, the view
+//                       renders the page below the viewport, which its layout counts visible,
+//                       and the neighbour past it, nothing further until it moves. Scrolling,
+//                       the view
 //                       renders renderAheadPages() past its last visible page, which its layout
 //                       takes to be the page below the viewport: the loop asks as far past the
 //                       page on screen (the counter ahead), one page more than renderAheadPages().
@@ -613,11 +616,12 @@ public:
     AheadEngine(void* doc, int ahead) : m_doc(doc), m_ahead(ahead) {}
     ~AheadEngine() { freeArrivals(m_doc); }
 
-    void show(int page)
+    // ahead: the pages asked for past page, m_ahead when negative.
+    void show(int page, int ahead = -1)
     {
         if (m_asked.insert(page).second)
             ask(page | kDocoraRender32);
-        for (int p = std::min(page + m_ahead, kPages); p > page; --p)
+        for (int p = std::min(page + (ahead < 0 ? m_ahead : ahead), kPages); p > page; --p)
             if (m_asked.insert(p).second)
                 ask(p | 0x20000 | kDocoraRender32);
         {
@@ -640,13 +644,15 @@ private:
     std::set<int> m_asked;
 };
 
-// The pages the view renders ahead of the screen here, read off a view.
+// The pages past page 1 the view renders when it opens, read off a view: the page below the
+// viewport, which its layout counts among the visible ones, and the neighbour past it, before
+// the view has moved.
 int viewRenderAhead()
 {
     static const int ahead = [] {
         View v;
         v.showPage(1);
-        return v.view->renderAheadPages();
+        return v.view->lastVisiblePage() - 1 + v.view->renderAheadPages();
     }();
     return ahead;
 }
@@ -690,15 +696,17 @@ void Scroll50AheadPaired(benchmark::State& state)
 {
     Paired paired;
     const int ahead = viewScrollAhead();
+    const int openAhead = viewRenderAhead();
     const auto viewRun = [&] { viewScroll(paired); };
-    // A document of its own each round, page 1 shown untimed, as the view's.
+    // A document of its own each round, page 1 shown untimed, as the view's: with the pages the
+    // view renders when it opens, the pages ahead of the travel coming with the steps.
     const auto engineRun = [&] {
         freeArrivals();
         docora_342(&receivePage);
         const auto handles = openDocument();
         {
             AheadEngine engine(handles.first, ahead);
-            engine.show(1);
+            engine.show(1, openAhead);
             const Paired::Clock start;
             for (int page = 2; page <= kScrolled + 1; ++page)
                 engine.show(page);
@@ -730,6 +738,7 @@ BENCHMARK(Scroll50KeptPaired)->Iterations(40)->Unit(benchmark::kMillisecond)->Us
 int main(int argc, char** argv)
 {
     processtuning::keepPageMemoryBetweenPages(); // as the reader's main does
+    processtuning::shareThreadArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

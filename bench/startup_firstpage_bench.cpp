@@ -20,22 +20,21 @@
 //                     position from the start before).
 //   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
 //                     engine's part of the minimal program's start.
+#include "median.h"
+#include "processmemory.h"
 #include "programrun.h"
 #include "twocolumndocument.h"
 
 #include <docora.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <QThread>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -52,51 +51,6 @@ constexpr unsigned long kSettleSeconds = 5;
 const std::string& documentPath() {
     static const std::string path = bench::WriteTwoColumnDocument(kPages, "startup-bench-");
     return path;
-}
-
-// The pids of pid and of every process below it.
-QList<qint64> processTree(qint64 pid) {
-    QList<qint64> tree{pid};
-    for (int i = 0; i < tree.size(); ++i) {
-        const QString folder = QStringLiteral("/proc/%1/task").arg(tree[i]);
-        for (const QString& task : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile children(folder + QLatin1Char('/') + task + QStringLiteral("/children"));
-            if (!children.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& child : children.readAll().split(' '))
-                if (const qint64 id = child.trimmed().toLongLong(); id > 0 && !tree.contains(id))
-                    tree.append(id);
-        }
-    }
-    return tree;
-}
-
-// The proportional set size of a process in KiB (its share of pages it shares with others).
-long pssKiB(qint64 pid) {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// The resident size of a process in KiB.
-long rssKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // One program's start: time to its first paint, memory kSettleSeconds after it.
@@ -126,11 +80,11 @@ bool startOnce(const QString& program, const QString& firstPage, const QString& 
     out.ms = double(clock.nsecsElapsed()) / 1e6;
     QThread::sleep(kSettleSeconds);
     const qint64 pid = run.process().processId();
-    out.rssMiB = double(rssKiB(pid)) / 1024.0;
-    const QList<qint64> tree = processTree(pid);
+    out.rssMiB = double(bench::rssKiB(pid)) / 1024.0;
+    const QList<qint64> tree = bench::processTree(pid);
     long pss = 0;
     for (qint64 p : tree)
-        pss += pssKiB(p);
+        pss += bench::pssKiB(p);
     out.pssMiB = double(pss) / 1024.0;
     out.processes = tree.size();
     if (!run.signalAndWait(SIGTERM, 30000)) {
@@ -187,16 +141,16 @@ void pairedStarts(benchmark::State& state, bool returning) {
         pssRatio.push_back(reader.pssMiB / minimal.pssMiB);
         processes.push_back(reader.processes);
     }
-    state.counters["reader_ms"] = median(readerMs);
-    state.counters["minimal_ms"] = median(minimalMs);
-    state.counters["ratio"] = median(ratio);
-    state.counters["reader_rss_MiB"] = median(readerRss);
-    state.counters["minimal_rss_MiB"] = median(minimalRss);
-    state.counters["rss_ratio"] = median(rssRatio);
-    state.counters["reader_pss_MiB"] = median(readerPss);
-    state.counters["minimal_pss_MiB"] = median(minimalPss);
-    state.counters["pss_ratio"] = median(pssRatio);
-    state.counters["processes"] = median(processes);
+    state.counters["reader_ms"] = bench::Median(readerMs);
+    state.counters["minimal_ms"] = bench::Median(minimalMs);
+    state.counters["ratio"] = bench::Median(ratio);
+    state.counters["reader_rss_MiB"] = bench::Median(readerRss);
+    state.counters["minimal_rss_MiB"] = bench::Median(minimalRss);
+    state.counters["rss_ratio"] = bench::Median(rssRatio);
+    state.counters["reader_pss_MiB"] = bench::Median(readerPss);
+    state.counters["minimal_pss_MiB"] = bench::Median(minimalPss);
+    state.counters["pss_ratio"] = bench::Median(pssRatio);
+    state.counters["processes"] = bench::Median(processes);
 }
 
 void StartupPaired(benchmark::State& state) {

@@ -8,9 +8,10 @@
 // it, so that the application object does not build one at start.
 //
 // The browser engine library (cefengine.h) loads when the first view needs a browser, or with
-// clearCache() or deleteAllCookies(); it registers the internal scheme (cefaddress.h) then. The
-// engine's processes and that OpenGL context start with the first profile, which the first view
-// that loads a page asks for; until then the program runs without them.
+// clearCache() or deleteAllCookies(); it registers the internal scheme (cefaddress.h) and has
+// the views drawn through Qt Quick's software renderer then, so the reserved OpenGL context is
+// never made and no window needs OpenGL. The engine's processes start with the first profile,
+// which the first view that loads a page asks for; until then the program runs without them.
 //
 // Chromium switches: the configuration's accepted switches are appended to
 // QTWEBENGINE_CHROMIUM_FLAGS before the engine starts; switches already in the environment stay.

@@ -10,9 +10,6 @@
 #include <new>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace docora {
 namespace {
@@ -36,55 +33,30 @@ PaperPixel paperPixel(const unsigned char rgb[3], Pixels pixels)
     return {{rgb[0], rgb[1], rgb[2], 0}, 3};
 }
 
-// Cold buffers (see takePixels) of this many bytes and more, larger than a core's own cache, are
-// filled with streaming stores, which write whole cache lines to memory without first reading
-// them into the caches: through the caches, a fill of memory that is out of them reads every
-// line for nothing and pushes out what the render and a view's paint need meanwhile. A warm
-// buffer is filled through the caches, where most of its lines still are. An A4 page at 96 dpi
-// (3.6 MB of 32-bit words) out of the caches filled in about 0.2 ms streamed against 0.5 ms
-// through them; a buffer reused at once filled in about 0.1 ms through them, slower streamed.
-constexpr size_t kStreamFillFrom = size_t(1) << 20;
-
-// Fills bytes of data with the 4-byte pattern repeated from data on, streamed when cold and large.
-void fillPattern(unsigned char* data, size_t bytes, const unsigned char pattern[4], bool cold)
+// Fills bytes of data with the 4-byte pattern repeated from data on. Through the caches: the
+// render reads and writes the picture's lines right after, and streaming stores (which bypass
+// the caches) left them all to be fetched again, costing a scrolling view more than they saved.
+void fillPattern(unsigned char* data, size_t bytes, const unsigned char pattern[4])
 {
-    size_t done = 0;
-#if defined(__SSE2__)
-    if (cold && bytes >= kStreamFillFrom && reinterpret_cast<uintptr_t>(data) % 16 == 0) {
-        int word = 0;
-        std::memcpy(&word, pattern, 4);
-        const __m128i v = _mm_set1_epi32(word);
-        for (; done + 64 <= bytes; done += 64) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(data + done), v);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(data + done + 16), v);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(data + done + 32), v);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(data + done + 48), v);
-        }
-        for (; done + 16 <= bytes; done += 16)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(data + done), v);
-        _mm_sfence(); // the streamed bytes are in place before the render or another thread reads
-    }
-#else
-    (void)cold;
-#endif
     if (pattern[0] == pattern[1] && pattern[1] == pattern[2] && pattern[2] == pattern[3]) {
-        std::memset(data + done, pattern[0], bytes - done);
+        std::memset(data, pattern[0], bytes);
         return;
     }
-    for (; done + 4 <= bytes; done += 4) // done is a multiple of 4 throughout
+    size_t done = 0;
+    for (; done + 4 <= bytes; done += 4)
         std::memcpy(data + done, pattern, 4);
     for (; done < bytes; ++done)
         data[done] = pattern[done % 4];
 }
 
-void fillPaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper, bool cold)
+void fillPaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper)
 {
     const unsigned char* b = paper.bytes;
     if (paper.size == 4 || (b[0] == b[1] && b[1] == b[2])) {
         // 32-bit words fill their rows without padding; grey RGB bytes are all one value, the
         // padding of the rows taking it too.
         const unsigned char pattern[4] = {b[0], b[1], b[2], paper.size == 4 ? b[3] : b[0]};
-        fillPattern(data, size_t(stride) * h, pattern, cold);
+        fillPattern(data, size_t(stride) * h, pattern);
         return;
     }
     for (int y = 0; y < h; ++y) {
@@ -141,8 +113,7 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
         throw std::length_error("picture size out of range");
     pic.stride = words ? pic.width * 4 : (pic.width * 3 + 3) & ~3;
     MallocBuffer buf;
-    bool cold = false;
-    buf.p = takePixels(size_t(pic.stride) * pic.height, &cold);
+    buf.p = takePixels(size_t(pic.stride) * pic.height);
     if (!buf.p)
         throw std::bad_alloc();
 
@@ -150,7 +121,7 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     if (paper == Paper::Reading)
         Engine::background(rgb);
     const PaperPixel paperPx = paperPixel(rgb, pixels);
-    fillPaper(buf.p, pic.width, pic.height, pic.stride, paperPx, cold);
+    fillPaper(buf.p, pic.width, pic.height, pic.stride, paperPx);
 
     // 32-bit words are a BGR pixmap with an alpha byte; on the opaque paper it stays 255.
     PixmapPtr pix(muCall([&](fz_context* c) {

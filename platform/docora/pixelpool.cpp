@@ -16,7 +16,6 @@ struct Buffer {
     void* data = nullptr;
     size_t size = 0;     // usable bytes
     bool mapped = false; // from mapBuffer(): unmapped, not freed
-    uint64_t handedAt = 0; // Pool::handedOut when it was last handed out
 };
 
 struct Pool {
@@ -24,7 +23,6 @@ struct Pool {
     std::unordered_map<void*, Buffer> lent;
     std::vector<Buffer> spares; // oldest first
     size_t spareBytes = 0;
-    uint64_t handedOut = 0; // bytes of all the buffers handed out so far
 };
 
 size_t roundUp(size_t n, size_t unit)
@@ -79,34 +77,28 @@ Pool& pool()
 
 } // namespace
 
-unsigned char* takePixels(size_t bytes, bool* cold)
+unsigned char* takePixels(size_t bytes)
 {
     Pool& p = pool();
     Buffer buffer;
-    bool out = false;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         // A spare a little larger serves as well; one far larger would waste its rest.
         for (auto it = p.spares.rbegin(); it != p.spares.rend(); ++it) {
             if (it->size >= bytes && it->size - bytes <= bytes / 4) {
                 buffer = *it;
-                out = p.handedOut - buffer.handedAt >= kColdAfterBytes;
                 p.spareBytes -= it->size;
                 p.spares.erase(std::next(it).base());
                 break;
             }
         }
     }
-    if (cold)
-        *cold = out;
     if (!buffer.data)
         buffer = newBuffer(bytes);
     if (!buffer.data)
         return nullptr;
     try {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.handedOut += buffer.size;
-        buffer.handedAt = p.handedOut;
         p.lent.emplace(buffer.data, buffer);
     } catch (...) {
         // Unrecorded, it would leave the pool for good and 365 would free() it: only a malloc'ed

@@ -15,12 +15,6 @@
 //
 // New buffers of kMapFrom and more are mapped on their own, so a freed one goes back to the
 // system at once rather than staying in the allocator's heap.
-//
-// takePixels() also tells whether the spare it hands out is cold: out of use while at least
-// kColdAfterBytes of other buffers were handed out, so that the pictures filled meanwhile have
-// most likely pushed its bytes out of the processor's caches. A spare freed and taken again at
-// once (a loop that frees each picture as it comes) is warm, as is a new buffer, whose pages the
-// system clears as the fill first touches them; the pictures a view keeps cached come back cold.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +24,9 @@ namespace docora {
 constexpr size_t kSpareBuffers = 10;
 constexpr size_t kSpareBytes = size_t(64) << 20;
 constexpr size_t kMapFrom = size_t(2) << 20;
-constexpr size_t kColdAfterBytes = size_t(8) << 20;
 
-// Null when the memory is not there. *cold (when cold is given) tells whether the buffer is cold.
-unsigned char* takePixels(size_t bytes, bool* cold = nullptr);
+// Null when the memory is not there.
+unsigned char* takePixels(size_t bytes);
 // Null is ignored.
 void givePixels(void* buffer);
 // Frees the spares (engine shut-down).

@@ -23,4 +23,17 @@ inline void keepPageMemoryBetweenPages() {
 #endif
 }
 
+// For a program whose other threads allocate little next to its main thread (the reader: the
+// render workers, the page consumer, the background readers), called once at the start, before
+// any thread. By default each thread that allocates may get an arena of its own (up to eight per
+// processor), and each keeps what it once held: the reader's threads left a 5 MiB arena
+// resident after the start. The other threads share one arena here.
+constexpr int kThreadArenas = 2; // the main thread's and one for all the others
+
+inline void shareThreadArenas() {
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, kThreadArenas);
+#endif
+}
+
 } // namespace processtuning

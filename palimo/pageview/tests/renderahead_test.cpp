@@ -144,3 +144,31 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     ASSERT_TRUE(onScreen());
     EXPECT_TRUE(testsupport::waitFor([&] { return paintedExactly(ahead); }));
 }
+
+TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUntilItMoves)
+{
+    const qint64 start = viewtest::traceSize(tracePath());
+    showView(makePdf(24), QSize(600, 500));
+    const int neighbour = view->lastVisiblePage() + 1;
+    ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, 100) && cached(neighbour, 100); }));
+    view->viewport()->repaint();
+    QCoreApplication::processEvents(); // the requests ahead follow the paint
+    const auto askedBeyond = [&](int page) {
+        int farthest = 0;
+        for (const QString& line :
+             viewtest::linesOf(viewtest::traceLines(tracePath(), start), 363))
+            farthest = std::max(farthest, line.section(' ', 2, 2).toInt() & 0xFFFF);
+        return farthest > page;
+    };
+    EXPECT_FALSE(askedBeyond(neighbour));
+    EXPECT_LE(view->pageCache().size(), neighbour);
+
+    // The first step down renders the pages ahead of the travel.
+    QApplication::setActiveWindow(view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    pageDown();
+    QApplication::processEvents();
+    const int farthest = view->lastVisiblePage() + view->renderAheadPages();
+    ASSERT_GT(view->renderAheadPages(), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return cached(farthest, 100); })) << farthest;
+}

@@ -144,13 +144,16 @@ public:
     bool isPageNearVisible(int page, int margin) const;
     bool isActiveDocumentWindow() const;
     int isRenderWanted(int page, int zoomAndFlags, int part) const;
-    // In the direction of travel the view renders up to kRenderAheadPages pages ahead of the
-    // visible ones, the neighbour included: as many as kRenderAheadBytes holds at the current
-    // zoom, at least the neighbour. The cache then holds the visible pages, the neighbour behind
-    // and the pages ahead (pages on screen are never dropped), within its byte budget.
+    // Once the reader scrolls or turns pages, the view renders up to kRenderAheadPages pages
+    // ahead of the visible ones in the direction of travel, the neighbour included: as many as
+    // kRenderAheadBytes holds at the current zoom, at least the neighbour. The cache then holds
+    // the visible pages, the neighbour behind and the pages ahead (pages on screen are never
+    // dropped), within its byte budget. Until then, and again when the last read position is
+    // restored, only the visible pages and the neighbour past them are rendered and kept.
     static constexpr int kRenderAheadPages = 3;
     static constexpr qint64 kRenderAheadBytes = 48LL * 1024 * 1024;
-    // The pages rendered ahead of the visible ones at the current zoom (1: the neighbour only).
+    // The pages rendered ahead of the visible ones at the current zoom (1: the neighbour only,
+    // as before the view travels).
     int renderAheadPages() const;
     // Text of the document can be searched (the engine reported all page sizes final).
     bool isTextReady() const { return m_pageSizesFinal; }
@@ -740,10 +743,11 @@ private:
     std::atomic<int> m_sharedLastVisible{0};
     std::atomic<int> m_sharedZoom{0};
     // The pages whose pictures are kept and prefetched: the visible ones, the neighbour behind and
-    // the pages rendered ahead in the direction of travel (m_travel, 1 forward, -1 backward).
+    // the pages rendered ahead in the direction of travel (m_travel, 1 forward, -1 backward, 0
+    // before the reader moves).
     std::atomic<int> m_sharedWantedFirst{-1};
     std::atomic<int> m_sharedWantedLast{1};
-    int m_travel = 1;
+    int m_travel = 0;
     void* m_sizesRead = nullptr; // the document whose page sizes m_state holds
     std::atomic<bool> m_firstResultPending{true};
     std::atomic<bool> m_closing{false};

@@ -85,6 +85,9 @@ void PageRender::gotoLastReadPosition(bool delayed)
     const auto restore = [this] {
         const HISView state = lastReadState(); // the newest value when delayed
         gotoPage(state.page, state.x, state.y, 0, true);
+        // The view comes back where the reader left it; which way they read on is not known yet.
+        m_travel = 0;
+        afterVisiblePagesChanged();
     };
     if (delayed)
         QTimer::singleShot(50, this, restore);

@@ -71,6 +71,8 @@ void PageRender::afterVisiblePagesChanged()
 
 int PageRender::renderAheadPages() const
 {
+    if (m_travel == 0)
+        return 1; // the neighbour: which way the reader goes is not known yet
     const int first = m_state.firstVisiblePage;
     if (first < 1 || first > m_state.pageGeometry.size())
         return 1;

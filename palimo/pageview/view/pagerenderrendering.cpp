@@ -93,7 +93,7 @@ void PageRender::renderAhead(int firstPainted, int lastPainted)
     if (!m_doc || m_closing || m_firstResultPending || firstPainted < 1
         || !isActiveDocumentWindow())
         return;
-    if (m_travel > 0)
+    if (m_travel >= 0)
         m_requester.renderAhead(m_doc, lastPainted + 1, m_sharedWantedLast, m_state.zoomPercent,
                                 m_state.pageCount);
     else

@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv) {
     processtuning::keepPageMemoryBetweenPages();
+    processtuning::shareThreadArenas();
     return win_main(argc, argv);
 }

@@ -83,6 +83,11 @@ void setProcessAttributes() {
     // The embedded browser shares OpenGL contexts with the widgets; Qt needs to know before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The windows are plain raster windows: by default Qt gives every window an OpenGL-capable
+    // surface, and choosing its visual loads the OpenGL driver (tens of MiB resident, a software
+    // renderer on a machine without a GPU) for nothing. The embedded browser's views draw
+    // without OpenGL (cefwebengine.cpp), so they show in these windows as well.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -100,6 +105,11 @@ void setProcessEnvironment() {
     // folder, which is the user's or anyone's, and load what it finds there.
     if (qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING"))
         qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
+    // Nothing of the program draws through OpenGL (setProcessAttributes): the browser engine's
+    // start would still make a throw-away OpenGL context to check the driver for threaded use,
+    // and so load the whole driver for nothing.
+    if (qEnvironmentVariableIsEmpty("QT_OPENGL_NO_SANITY_CHECK"))
+        qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
     prepareBrowserEnvironment();
     // The application object sets the same locale again, which then changes nothing.
     std::setlocale(LC_ALL, "");

@@ -8,8 +8,10 @@
 #include "screenpointer.h"
 #include "windowprobe.h"
 
+#include <epubfixture.h>
 #include <pdffixture.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -174,4 +176,49 @@ TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
     EXPECT_TRUE(run.waitForFinished()) << "Ctrl+Q left the program running";
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// The windows are plain raster windows: a start with a document loads no OpenGL driver, and a
+// book, whose pages the embedded browser draws, still shows in the main window, in either theme.
+TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverAndABookShowsInTheWindow) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QTemporaryDir root;
+        ProgramRun::storeTheme(root.path(), dark);
+        const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb")};
+        {
+            const QString document = writeDocument(root.path() + QStringLiteral("/论文.pdf"));
+            ProgramRun run(root.path(), environment);
+            ASSERT_TRUE(run.start({document}));
+            ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+                << run.output().toStdString();
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process().processId()));
+            ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(maps.readAll().contains("_dri.so")) << "an OpenGL driver is loaded";
+            ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+        }
+        std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();
+        for (epubfixture::Entry& entry : entries)
+            if (entry.name == "OEBPS/styles/book.css")
+                entry.data += "\nhtml, body { background: #00ff00 !important; }\n";
+        const QString book = root.path() + QStringLiteral("/书.epub");
+        ASSERT_TRUE(epubfixture::writeArchive(book.toStdString(), entries));
+        ProgramRun run(root.path(), environment);
+        ASSERT_TRUE(run.start({book}));
+        const auto bookOnScreen = [] {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+            int green = 0;
+            for (int y = 0; y < screen.height(); y += 4) {
+                const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+                for (int x = 0; x < screen.width(); x += 4)
+                    green += qRed(line[x]) < 30 && qGreen(line[x]) > 230 && qBlue(line[x]) < 30;
+            }
+            return green > 2000;
+        };
+        EXPECT_TRUE(testsupport::waitFor(bookOnScreen)) << "the book's page never showed";
+        ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    }
 }

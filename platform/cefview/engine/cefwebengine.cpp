@@ -11,10 +11,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QSharedPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadItem>
@@ -22,11 +21,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineUrlScheme>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
-Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
-QT_END_NAMESPACE
 
 namespace {
 // Once per process, before the first profile: Qt WebEngine takes scheme registrations until
@@ -46,22 +40,12 @@ void registerInternalScheme() {
     Q_UNUSED(registered);
 }
 
-// Makes the shared OpenGL context the engine's views share with (reserved at program load, see
-// qcefcontext.cpp), as Qt WebEngine would at start.
-void startGraphics() {
-    QOpenGLContext* shared = qt_gl_global_share_context();
-    if (!shared || shared->isValid() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    shared->setFormat(QSurfaceFormat::defaultFormat());
-    if (!shared->screen())
-        shared->setScreen(QGuiApplication::primaryScreen());
-    shared->create();
-    // Released with the application, as Qt WebEngine releases the one it makes.
-    qAddPostRoutine([] {
-        QOpenGLContext* made = qt_gl_global_share_context();
-        qt_gl_set_global_share_context(nullptr);
-        delete made;
-    });
+// The views draw through Qt Quick's software renderer, chosen before the first one: the engine
+// composites its pages without the GPU (disable-gpu-compositing), and so a window that holds a
+// view needs no OpenGL surface and the program no OpenGL driver. The reader's windows are plain
+// raster windows (Qt::AA_ForceRasterWidgets), which could not show a view drawn through OpenGL.
+void useSoftwareScene() {
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 }
 
 QString readText(const QString& path) {
@@ -79,6 +63,7 @@ extern "C" Q_DECL_EXPORT CefEngine* cefview_engine_make(QCefContext* context) {
 CefWebEngine::CefWebEngine(QCefContext* context)
     : m_context(context), m_schemeHandler(new CefSchemeHandler(context)),
       m_interceptor(new CefRequestInterceptor(context)) {
+    useSoftwareScene();
     registerInternalScheme();
 }
 
@@ -93,7 +78,6 @@ CefBrowser* CefWebEngine::makeBrowser(QCefView* view, const QCefSetting& setting
 QWebEngineProfile* CefWebEngine::profile() {
     if (m_profile)
         return m_profile;
-    startGraphics();
     const QCefConfig& config = *m_context->cefConfig();
     if (config.cachePath().isEmpty()) {
         m_profile = new QWebEngineProfile(m_context);

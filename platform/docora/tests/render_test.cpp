@@ -578,11 +578,11 @@ TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
     EXPECT_EQ(differing, 0);
 }
 
-// A picture's buffer is filled with the paper through the caches when it was in use a moment
-// ago, and with streaming stores when other pictures have been filled since (those a view keeps
-// come back so). A picture whose buffer came back cold holds the same pixels as the one first
-// rendered into it, to its last row and, for a grey paper, the padding of its RGB rows; in both
-// pixel layouts, for a grey paper and a coloured one. The lower part of page 1 is empty.
+// A picture's buffer comes back for later pictures, at once or after other pictures have been
+// filled since (those a view keeps come back so). A picture in a buffer that came back holds the
+// same pixels as the one first rendered into it, to its last row and, for a grey paper, the
+// padding of its RGB rows; in both pixel layouts, for a grey paper and a coloured one. The lower
+// part of page 1 is empty.
 TEST_F(DocoraAsync, PicturesInBuffersBackFromOtherPicturesMatchTheFirst)
 {
     auto render = [&](int pageAndFlag, int zoom) {
