@@ -108,9 +108,12 @@ void MainWindow::handleTimeout_getAuth(bool bTryOnce) {
     schedule(kRenewTokenMs, "handleTimeout_getAuth");
 }
 
+// Asked without waiting: the renewal runs from a timer, and a wait's inner event loop there could
+// delete a window (closed meanwhile) under a dialog it still runs.
 void MainWindow::requestServerTime(bool bTryOnce) {
-    HttpRequest request(this);
-    connect(&request, &HttpRequest::on_response, this, [this, bTryOnce](RequestPersonInfo, QByteArray body) {
+    auto* request = new HttpRequest(this);
+    connect(request, &HttpRequest::on_response, this, [this, request, bTryOnce](RequestPersonInfo, QByteArray body) {
+        request->deleteLater();
         const QJsonObject reply = QJsonDocument::fromJson(body).object();
         if (reply.value(QStringLiteral("code")).toInt() != 200) {
             if (!bTryOnce)
@@ -124,13 +127,14 @@ void MainWindow::requestServerTime(bool bTryOnce) {
         emit getServerTimeFinish();
         handleTimeout_getAuth(false);
     });
-    connect(&request, &HttpRequest::on_response_error, this, [this, bTryOnce](RequestPersonInfo, QJsonObject) {
+    connect(request, &HttpRequest::on_response_error, this, [this, request, bTryOnce](RequestPersonInfo, QJsonObject) {
+        request->deleteLater();
         if (!bTryOnce)
             schedule(kRetryAfterNoReplyMs, "handleTimeout_getAuth");
     });
     RequestPersonInfo context;
     context.type = 1000;
-    request.requestToServer(context, m_sysTimeUrl, HttpRequest::Get, kServerTimeTimeoutMs, true);
+    request->requestToServer(context, m_sysTimeUrl, HttpRequest::Get, kServerTimeTimeoutMs, false);
 }
 
 void MainWindow::computeServiceToken() {

@@ -85,6 +85,7 @@ protected:
 TEST_F(AccountTest, TokenFollowsTheServiceClockAndIsRenewedEveryThreeMinutes) {
     routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow + 10000) + "\"}"));
     auto window = start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
     ASSERT_EQ(requestsTo("/vozod/conf/systime"), 1);
     const FakeRequest request = services.requests().first();
     EXPECT_EQ(request.path, "/vozod/conf/systime");
@@ -135,6 +136,7 @@ TEST_F(AccountTest, FailedClockRequestsAreRetriedAndAnUnreadableTimeStillGivesAT
         timers.clear();
         routeTime(c.reply);
         auto window = start();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
         if (c.retryMs) {
             EXPECT_EQ(timers, (QList<QPair<int, QString>>{{c.retryMs, "handleTimeout_getAuth"}}));
             EXPECT_TRUE(g_strCloudAuth.isEmpty());
@@ -149,8 +151,22 @@ TEST_F(AccountTest, WithoutAnApplicationKeyNoTokenIsMadeButTheRenewalGoesOn) {
     settings.set("appKey", "");
     routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow) + "\"}"));
     auto window = start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
     EXPECT_TRUE(g_strCloudAuth.isEmpty());
     EXPECT_EQ(timers, (QList<QPair<int, QString>>{{180000, "handleTimeout_getAuth"}}));
+}
+
+// The renewal runs from a timer, maybe under an open dialog: it asks the clock and returns at
+// once, so no inner event loop runs there; the answer (here none) schedules the retry later.
+TEST_F(AccountTest, TheClockIsAskedWithoutWaitingForItsAnswer) {
+    routeTime(FakeReply::stall());
+    auto window = start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
+    timers.clear();
+    window->handleTimeout_getAuth();
+    EXPECT_TRUE(timers.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
+    EXPECT_EQ(timers, (QList<QPair<int, QString>>{{3000, "handleTimeout_getAuth"}}));
 }
 
 // The module configuration: the defaults from the start, then the service's answer laid over
