@@ -1,5 +1,6 @@
 #include "foundation/widgets/translucency.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -12,11 +13,26 @@ namespace {
 
 const char kAskedTranslucent[] = "palimoTranslucentWhereComposed";
 
+// A scroll area's viewport without a ground of its own (QScrollArea's) paints nothing under its
+// widget: a see-through widget there shows black wherever it draws nothing. List and item
+// views' viewports fill theirs.
+bool onBareViewport(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    const auto* area =
+        parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+    return area && area->viewport() == parent &&
+           (parent->backgroundRole() == QPalette::NoRole || !parent->autoFillBackground());
+}
+
 void applyTranslucency(QWidget* widget) {
-    const bool translucent = !widget->isWindow() || desktopComposesWindows();
+    const bool translucent =
+        widget->isWindow() ? desktopComposesWindows() : !onBareViewport(widget);
     widget->setAttribute(Qt::WA_TranslucentBackground, translucent);
     // Turning translucency on also turned the system background off; an opaque window needs it.
     widget->setAttribute(Qt::WA_NoSystemBackground, translucent);
+    // An opaque child fills its ground itself (a window's is filled for it).
+    if (!widget->isWindow())
+        widget->setAutoFillBackground(!translucent);
 }
 
 // Decides again for the widgets that asked when they change parents: a native window is only

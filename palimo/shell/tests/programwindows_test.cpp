@@ -73,8 +73,8 @@ public:
         services.route("GET", "/", FakeReply::text("ok"));
         services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
         services.route("GET", "/revori/convert/convert.html",
-                       FakeReply::text(convertPage(services.baseUrl())));
-        services.route("GET", "/popup.html", FakeReply::text(kPopupPage));
+                       FakeReply::html(convertPage(services.baseUrl())));
+        services.route("GET", "/popup.html", FakeReply::html(kPopupPage));
         document = root.path() + QStringLiteral("/bands.pdf");
         writeBandedDocument(document);
         // The theme and the service addresses as a user's stored settings hold them.
@@ -168,6 +168,15 @@ QJsonObject entryOf(const QJsonObject& window, const char* list, const QString& 
     return {};
 }
 
+// The shown windows' classes and titles, for a failure's message.
+std::string shownNames(Reader& reader) {
+    QStringList names;
+    for (const QJsonValue& value : windowsOf(reader.state()))
+        names << value.toObject().value("class").toString() + QLatin1Char('"') +
+                     value.toObject().value("title").toString() + QLatin1Char('"');
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
 // Waits until no shown window matches.
 bool waitUntilGone(Reader& reader, const WindowMatch& match) {
     return waitFor([&] {
@@ -176,6 +185,15 @@ bool waitUntilGone(Reader& reader, const WindowMatch& match) {
                 return false;
         return true;
     });
+}
+
+// Activates the window matching with a click inside it near its top left (where the pages
+// the sweep loads show nothing to press) and closes it with the window manager's Alt+F4.
+void closeFromFrame(Reader& reader, const WindowMatch& match) {
+    const QJsonObject window = waitForWindow(reader, match);
+    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
+    key(QStringLiteral("alt+F4"));
+    waitUntilGone(reader, match);
 }
 
 // Clicks the enabled main-window button with that text once the probe shows it.
@@ -212,26 +230,18 @@ bool pressIn(Reader& reader, const WindowMatch& match, const char* list, const Q
     return click(entry);
 }
 
-// Ticks the favourites list's row of the document: its check box beside its title.
+// Ticks the favourites list's one row: its check box is the lowest one (the list's header
+// has the other).
 bool checkFavourite(Reader& reader) {
     QJsonObject box;
     if (!waitFor([&] {
-            const QJsonArray windows = windowsOf(reader.state());
-            QJsonObject main;
-            for (const QJsonValue& value : windows)
-                if (value.toObject().value("class").toString() == QLatin1String("MainWindow"))
-                    main = value.toObject();
-            const QRect title = rectOf(entryOf(main, "texts", QStringLiteral("bands")));
-            for (const QJsonValue& value : main.value("buttons").toArray()) {
-                const QRect place = rectOf(value.toObject());
-                if (value.toObject().value("name").toString() == QLatin1String("checkBox") &&
-                    !title.isEmpty() && place.center().y() >= title.top() &&
-                    place.center().y() <= title.bottom()) {
-                    box = value.toObject();
-                    return true;
-                }
-            }
-            return false;
+            int boxes = 0;
+            for (const QJsonValue& window : windowsOf(reader.state()))
+                for (const QJsonValue& value : window.toObject().value("buttons").toArray())
+                    if (value.toObject().value("name").toString() == QLatin1String("checkBox") &&
+                        ++boxes && rectOf(value.toObject()).y() >= rectOf(box).y())
+                        box = value.toObject();
+            return boxes >= 2;
         }))
         return false;
     return click(box);
@@ -391,8 +401,13 @@ const WindowRow kRows[] = {
      ofClass("ConvertFileFormatUrlDialog"), keepOpen},
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     // Closed from its frame: the page in it takes the keys.
-     ofClass("MemberRightsInfoDialog"), [](Reader&) { key(QStringLiteral("alt+F4")); }},
+     // Closed from their frames (the pages in them take the keys): the pop-up, then the
+     // conversion dialog under it.
+     ofClass("MemberRightsInfoDialog"),
+     [](Reader& r) {
+         closeFromFrame(r, ofClass("MemberRightsInfoDialog"));
+         closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog"));
+     }},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -419,12 +434,12 @@ TEST(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManagerInBoth
         for (const WindowRow& row : kRows) {
             SCOPED_TRACE(row.name);
             if (!row.open(reader)) {
-                ADD_FAILURE() << "its route could not be taken";
+                ADD_FAILURE() << "its route could not be taken; shown: " << shownNames(reader);
                 continue;
             }
             QJsonObject window = waitForWindow(reader, row.match);
             if (window.isEmpty()) {
-                ADD_FAILURE() << "it never opened";
+                ADD_FAILURE() << "it never opened; shown: " << shownNames(reader);
                 continue;
             }
             QString problem;
