@@ -1,9 +1,9 @@
 #include "foundation/widgets/translucency.h"
 
-#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #ifdef PALIMO_HAS_X11EXTRAS
 #include <QX11Info>
@@ -13,15 +13,12 @@ namespace {
 
 const char kAskedTranslucent[] = "palimoTranslucentWhereComposed";
 
-// A scroll area's viewport without a ground of its own (QScrollArea's) paints nothing under its
-// widget: a see-through widget there shows black wherever it draws nothing. List and item
-// views' viewports fill theirs.
+// A QScrollArea's viewport paints no ground under its widget: a see-through widget there shows
+// black wherever it draws nothing (item views' viewports fill theirs).
 bool onBareViewport(const QWidget* widget) {
     const QWidget* parent = widget->parentWidget();
-    const auto* area =
-        parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
-    return area && area->viewport() == parent &&
-           (parent->backgroundRole() == QPalette::NoRole || !parent->autoFillBackground());
+    const auto* area = parent ? qobject_cast<const QScrollArea*>(parent->parentWidget()) : nullptr;
+    return area && area->viewport() == parent;
 }
 
 void applyTranslucency(QWidget* widget) {
