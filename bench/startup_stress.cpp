@@ -3,10 +3,12 @@
 // the document (the page box and zoom box saying the view's page and zoom, the status bar naming
 // it, 下一页 enabled). Runs on an X server with a window manager, as a user's desktop:
 //   xvfb-run -a -s "-screen 0 1600x900x24" cmake/with-window-manager.sh \
-//       build/bin/startup_stress [STARTS]
+//       build/bin/startup_stress [STARTS] [light|dark|both]
 // Half the starts are a new user's (a fresh home), half a returning user's (the home of the
-// start before). Prints one line per start that failed, and a closing count; exits 1 when any
-// start failed. Not a test: it takes minutes.
+// start before). The theme is the one stored in the home's settings, as a user's choice: light,
+// dark, or (both, the default) light and dark by turns from one home to the next. Prints one
+// line per start that failed, and a closing count per theme; exits 1 when any start failed.
+// Not a test: it takes minutes.
 #include "programrun.h"
 #include "windowprobe.h"
 
@@ -80,6 +82,12 @@ QString startOnce(const QString& root, const QString& document) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int starts = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const QString themes = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("both");
+    if (themes != QLatin1String("light") && themes != QLatin1String("dark") &&
+        themes != QLatin1String("both")) {
+        std::fprintf(stderr, "usage: startup_stress [STARTS] [light|dark|both]\n");
+        return 2;
+    }
     QTemporaryDir folder;
     testsupport::PdfFixture pdf;
     for (int page = 1; page <= kPages; ++page) {
@@ -91,23 +99,32 @@ int main(int argc, char** argv) {
 
     BusyProcessors busy;
     std::unique_ptr<QTemporaryDir> home;
-    int failed = 0;
+    int runs[2] = {0, 0}; // light, dark
+    int failed[2] = {0, 0};
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < starts; ++i) {
         const bool returning = i % 2 == 1;
-        if (!returning)
+        const bool dark =
+            themes == QLatin1String("both") ? (i / 2) % 2 == 1 : themes == QLatin1String("dark");
+        if (!returning) {
             home = std::make_unique<QTemporaryDir>();
+            ProgramRun::storeTheme(home->path(), dark);
+        }
         const QString problem = startOnce(home->path(), document);
+        ++runs[dark];
         if (!problem.isEmpty()) {
-            ++failed;
-            std::printf("start %d (%s): %s\n", i + 1, returning ? "returning user" : "new user",
-                        problem.toUtf8().constData());
+            ++failed[dark];
+            std::printf("start %d (%s, %s): %s\n", i + 1, dark ? "dark" : "light",
+                        returning ? "returning user" : "new user", problem.toUtf8().constData());
             std::fflush(stdout);
         }
     }
-    std::printf("%d starts with every processor busy, %d without their first page and ribbon "
-                "(%.0f s)\n",
-                starts, failed, clock.elapsed() / 1000.0);
-    return failed == 0 ? 0 : 1;
+    for (const bool dark : {false, true})
+        if (runs[dark] > 0)
+            std::printf("%s theme: %d starts with every processor busy, %d without their first "
+                        "page and ribbon\n",
+                        dark ? "dark" : "light", runs[dark], failed[dark]);
+    std::printf("(%.0f s)\n", clock.elapsed() / 1000.0);
+    return failed[0] + failed[1] == 0 ? 0 : 1;
 }

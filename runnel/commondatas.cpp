@@ -66,10 +66,10 @@ bool writeCommonDatasResult(const std::string& textLinesPath, const QString& res
     return saveXml(resultPath, output);
 }
 
-bool writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned) {
+bool writeShortCommonDatasResult(const QString& resultPath, int pageCount) {
     CMarkup output;
     CommonDatasRecord record;
-    record.scanned = scanned ? 1 : 0;
+    record.scanned = 1;
     record.pageCount = pageCount;
     addCommonDatas(output, record);
     return saveXml(resultPath, output);

@@ -28,7 +28,7 @@ void addCommonDatas(CMarkup& output, const CommonDatasRecord& record);
 bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
                             int documentClass, int pageCount);
 
-// The short form: no language test, no paragraphs (a scanned document, or a failed layout step).
-bool writeShortCommonDatasResult(const QString& resultPath, int pageCount, bool scanned);
+// The short form of a scanned document: no language test, no paragraphs.
+bool writeShortCommonDatasResult(const QString& resultPath, int pageCount);
 
 } // namespace runnel

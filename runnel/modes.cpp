@@ -35,9 +35,10 @@ int finish(const RunContext& c, bool written) {
 
 int runCommonDatas(RunContext& c) {
     if (c.documentClass == kClassScanned)
-        return writeShortCommonDatasResult(c.resultPath, c.pageCount, true) ? 0 : -1;
+        return writeShortCommonDatasResult(c.resultPath, c.pageCount) ? 0 : -1;
     if (!layoutStep(c)) {
-        writeShortCommonDatasResult(c.resultPath, c.pageCount, false);
+        // A failed run leaves no result: the reader would take a short one with no pages for
+        // the document's analysis.
         releaseUnusedTempXml(c.tempXmlPath);
         return -1;
     }

@@ -1,11 +1,12 @@
 #include "tempxml.h"
 
+#include "savetarget.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <regex>
@@ -45,28 +46,23 @@ void releaseUnusedTempXml(const std::string& path) {
 
 namespace {
 
-// Removes the entries of the open folder whose names match and that are plain files last
-// changed more than ResultFolderHold::kStaleSeconds ago. Takes over folderFd.
-void removeStale(int folderFd, const std::regex& names) {
+// Removes the entries of the open folder whose names match and that are the user's plain files
+// no process holds, whatever their age. Takes over folderFd.
+void removeLeftovers(int folderFd, const std::regex& names) {
     DIR* dir = folderFd >= 0 ? fdopendir(folderFd) : nullptr;
     if (!dir) {
         if (folderFd >= 0)
             close(folderFd);
         return;
     }
-    const time_t before = time(nullptr) - ResultFolderHold::kStaleSeconds;
-    std::vector<std::string> stale;
+    std::vector<std::string> left;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!std::regex_match(name, names))
-            continue;
-        struct stat st {};
-        if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode) && st.st_mtime < before)
-            stale.push_back(name);
+        if (std::regex_match(name, names))
+            left.push_back(name);
     }
-    for (const std::string& name : stale)
-        unlinkat(folderFd, name.c_str(), 0);
+    for (const std::string& name : left)
+        savetarget::removeUnheld(folderFd, name.c_str());
     closedir(dir);
 }
 
@@ -86,14 +82,14 @@ ResultFolderHold::ResultFolderHold(const QString& resultPath) {
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
     if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
-        removeStale(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
+        removeLeftovers(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
         const std::string resultName = result.fileName().toUtf8().toStdString();
-        removeStale(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+        removeLeftovers(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                     std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
         // The picture folder only when it is a real folder: a link in its place is not followed.
         const std::string pictures = result.completeBaseName().toUtf8().toStdString();
         static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
-        removeStale(openat(m_fd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+        removeLeftovers(openat(m_fd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
                     partial);
     }
     flock(m_fd, LOCK_SH);

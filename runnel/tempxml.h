@@ -20,16 +20,14 @@ void releaseUnusedTempXml(const std::string& path);
 
 // The run's hold on its result folder, kept for the run's life: a shared lock on the folder, so
 // runs into one folder can tell whether another is under way. When none is, what killed runs
-// left there of this program's own naming and older than kStaleSeconds is removed first: the
-// temporary text-line files (<stamp>_temp.xml, <stamp>_temp_XXXXXX.xml) and their writers'
-// temporary files (<that name>.XXXXXX), the result's own writer's temporary files
-// (<result file name>.XXXXXX) and half-written pictures in the result's picture folder
-// (<page>_<index>.partial.XXXXXX), unless that folder is a symbolic link. Nothing else is
-// touched, and nothing that is not a plain file.
+// left there of this program's own naming is removed first, whatever its age: the temporary
+// text-line files (<stamp>_temp.xml, <stamp>_temp_XXXXXX.xml) and their writers' temporary files
+// (<that name>.XXXXXX), the result's own writer's temporary files (<result file name>.XXXXXX) and
+// half-written pictures in the result's picture folder (<page>_<index>.partial.XXXXXX), unless
+// that folder is a symbolic link. Nothing else is touched, nothing that is not a plain file of
+// the user's, and nothing a process holds (a writer's staged file, savetarget.h).
 class ResultFolderHold {
 public:
-    static constexpr int kStaleSeconds = 300;
-
     explicit ResultFolderHold(const QString& resultPath);
     ~ResultFolderHold();
     ResultFolderHold(const ResultFolderHold&) = delete;

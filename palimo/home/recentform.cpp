@@ -6,6 +6,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileidentity.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/network/literaturelookup.h"
 #include "foundation/process/appenvironment.h"
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QSqlQuery>
 #include <QThread>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -253,21 +255,21 @@ void RecentForm::onZekChangeFileName(QString oldName, QString newName, QString c
     if (oldFolder.isEmpty() ||
         QFileInfo(QFileInfo(newName).absolutePath()).canonicalFilePath() != oldFolder)
         return refuse(QStringLiteral("重命名失败，只能在原文件夹中更改文件名！"));
-    QFile file(oldName);
-    if (!file.rename(newName)) {
-        const QString denied = QStringLiteral("重命名失败，文件受保护或权限不足！");
-        switch (file.error()) {
-        case QFileDevice::RenameError:
-            if (QFileInfo::exists(newName))
-                return refuse(QStringLiteral("重命名失败，此位置已经包含同名文件！"));
-            // The system reports a refused rename as a plain rename error: a folder the user
-            // cannot write is a matter of rights, not of a file in use.
-            if (!QFileInfo(QFileInfo(oldName).absolutePath()).isWritable() ||
-                !QFileInfo(QFileInfo(newName).absolutePath()).isWritable())
-                return refuse(denied);
+    // The new name may be one someone planted a link at: the link is replaced by the document,
+    // never followed (a rename that falls back to copying would write the document through it).
+    if (!moveFileNoFollow(oldName, newName)) {
+        switch (errno) {
+        case EEXIST:
+        case EISDIR:
+        case ENOTEMPTY:
+            return refuse(QStringLiteral("重命名失败，此位置已经包含同名文件！"));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return refuse(QStringLiteral("重命名失败，文件受保护或权限不足！"));
+        case EBUSY:
+        case ETXTBSY:
             return refuse(inUse);
-        case QFileDevice::PermissionsError:
-            return refuse(denied);
         default:
             return refuse(QStringLiteral("重命名失败，出现未知错误！"));
         }

@@ -229,6 +229,9 @@ def icons(theme):
                                      (white, seg(0.72, 0.71, 0.72, 0.85, 0.035)),
                                      (white, seg(0.65, 0.78, 0.79, 0.78, 0.035))]
     yield "doc_draggeFile.png", 96, [(grey, page), (orange, arrow_down)]
+    # A hint's information mark beside a field (the split dialog's page-range example).
+    yield "info_tip.png", 16, [(blue, disc(0.5, 0.5, 0.46)), (white, seg(0.5, 0.44, 0.5, 0.74, 0.12)),
+                               (white, disc(0.5, 0.27, 0.075))]
     yield "about.png", 16, [(grey, ring(0.5, 0.5, 0.4, 0.08)), (grey, seg(0.5, 0.45, 0.5, 0.72, 0.09)),
                             (grey, disc(0.5, 0.3, 0.06))]
     # The paper setup's blank window icon (the print preview's sheet steps are the ribbon's).
@@ -259,11 +262,15 @@ def strip_icons(theme):
                      minus(frame(0.38, 0.16, 0.86, 0.64, w), rect(0.1, 0.26, 0.66, 0.88)))
     hide = union(seg(0.48, 0.24, 0.24, 0.5, w), seg(0.24, 0.5, 0.48, 0.76, w),
                  seg(0.76, 0.24, 0.52, 0.5, w), seg(0.52, 0.5, 0.76, 0.76, w))
+    # The floating button that brings the hidden strip back: the hide picture turned round.
+    show = union(seg(0.52, 0.24, 0.76, 0.5, w), seg(0.76, 0.5, 0.52, 0.76, w),
+                 seg(0.24, 0.24, 0.48, 0.5, w), seg(0.48, 0.5, 0.24, 0.76, w))
     for name, shape in (("sub_tab_catalog", catalog), ("sub_tab_node", note), ("sub_tab_pic", picture),
                         ("sub_tab_attach", clip), ("sub_tab_info", info), ("fix_mode", pin),
                         ("suspension_mode", floating), ("left_side_hide", hide)):
         yield name + "_normal.png", 20, [(ink, shape)]
         yield name + "_sel.png", 20, [(orange, shape)]
+    yield "left_side_show.png", 20, [(ink, show)]
 
 
 def menu_icons(theme):

@@ -112,6 +112,7 @@ void ShowUrlForm::buildWidgets() {
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addSpacerItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_titleLabel = new QLabel(m_titleBar);
+    m_titleLabel->setTextFormat(Qt::PlainText); // the page's own title
     m_titleLabel->setObjectName(QStringLiteral("label_title"));
     bar->addWidget(m_titleLabel);
     bar->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -8,6 +8,7 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/process/processstate.h"
+#include "foundation/services/searchsites.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/services/webpageurls.h"
@@ -20,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -73,6 +75,15 @@ QJsonObject authTokenInfo() {
                      {"token", in ? g_loginInfo.token : QString()},
                      {"zektoken", in ? g_loginInfo.zektoken : QString()}};
     return QJsonObject{{"result", boolWord(in)}, {"data", data}};
+}
+
+// The maker's services whose address is configured, as [{"name", "url"}].
+QString serviceEntries() {
+    QJsonArray entries;
+    for (const SearchSite& site : makerServiceSites())
+        if (!site.url.isEmpty())
+            entries.append(QJsonObject{{"name", site.name}, {"url", site.url}});
+    return QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }
 
 // mayProbe: the path is one the user showed the page; any other answers as a missing file, so
@@ -159,6 +170,8 @@ bool ShowUrlForm::answerOwnMethod(const BridgeCall& call) {
                             .arg(state));
     } else if (m == QLatin1String("zekGetNowTheme")) {
         onGetNowTheme(callback);
+    } else if (m == QLatin1String("zekGetServiceEntries")) {
+        reply(callback, serviceEntries());
     } else if (m == QLatin1String("zekSettingClearCache")) {
         onReceiveSettingClearCache(tr("清除"));
     } else {

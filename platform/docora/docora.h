@@ -110,11 +110,12 @@ typedef struct DocoraWordRec {
                          // it on its text line, else 0
     float baseline;
     int32_t blankLeft; // with blankBefore: the x where those blanks begin
-    int32_t glyphCount;
+    int32_t glyphCount; // letters: a ligature glyph (ﬁ, ﬄ, ...) counts as its letters, each with
+                        // an equal share of the glyph's width
     int32_t extentA; // vertical extents; callers take min and max
     int32_t extentB;
     int32_t* edges;   // glyphCount + 1 x positions: left of each glyph, then right of the last
-    docora_u16* text; // one UTF-16 unit per glyph, NUL-terminated
+    docora_u16* text; // one UTF-16 unit per letter, NUL-terminated
 } DocoraWordRec;
 
 typedef struct DocoraPathRec {

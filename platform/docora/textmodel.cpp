@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <new>
+#include <string_view>
 
 namespace docora {
 namespace {
@@ -47,6 +48,35 @@ private:
     int m_index = 0;
 };
 
+// The letters a Latin ligature character stands for ("ﬁ" is "fi"); empty for any other.
+std::u32string_view ligatureLetters(char32_t c)
+{
+    switch (c) {
+    case 0xFB00: return U"ff";
+    case 0xFB01: return U"fi";
+    case 0xFB02: return U"fl";
+    case 0xFB03: return U"ffi";
+    case 0xFB04: return U"ffl";
+    case 0xFB05: // long s and t
+    case 0xFB06: return U"st";
+    default: return {};
+    }
+}
+
+fz_point between(fz_point a, fz_point b, float t) { return fz_make_point(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); }
+
+// The piece k of n equal pieces of a glyph's quad along its writing direction.
+fz_quad quadPiece(const fz_quad& q, int k, int n)
+{
+    const float from = float(k) / float(n);
+    const float to = float(k + 1) / float(n);
+    return fz_quad{between(q.ul, q.ur, from), between(q.ul, q.ur, to), between(q.ll, q.lr, from),
+                   between(q.ll, q.lr, to)};
+}
+
+// A ligature glyph (the engine keeps "ﬁ" as one character when the font gives no other text)
+// becomes its letters, each over its share of the glyph's box, so search, copy, page text and
+// the analysis read "file" and a selection still covers the glyph.
 void addLine(TextModel& model, fz_context* ctx, FontIndex& fonts, const fz_stext_line* line)
 {
     TextLine out;
@@ -60,7 +90,16 @@ void addLine(TextModel& model, fz_context* ctx, FontIndex& fonts, const fz_stext
         c.size = ch->size * 100;
         c.font = fonts.of(model, ctx, ch->font);
         c.line = int(model.lines.size());
-        model.chars.push_back(std::move(c));
+        const std::u32string_view letters = ligatureLetters(c.c);
+        const int n = int(letters.size());
+        for (int k = 0; k < n; ++k) {
+            TextChar letter = c;
+            letter.c = letters[size_t(k)];
+            letter.box = toUnits(fz_rect_from_quad(quadPiece(ch->quad, k, n)));
+            model.chars.push_back(letter);
+        }
+        if (n == 0)
+            model.chars.push_back(std::move(c));
     }
     out.end = int(model.chars.size());
     if (out.end > out.first)

@@ -109,7 +109,7 @@ pugi::xml_node addAfter(pugi::xml_node parent, pugi::xml_node after, const std::
 // The writer's text as XML 1.0 allows it. The writer turns a control character into a numeric
 // reference ("&#24;" from a damaged font name), which XML 1.0 forbids as much as the character
 // itself: such references are dropped, as are raw control characters; bytes that are no UTF-8
-// (or U+FFFE, U+FFFF) become U+FFFD. Tab, line feed and carriage return stay. The writer
+// (or U+FFFE, U+FFFF) become U+FFFD, one for each character they encode. Tab, line feed and carriage return stay. The writer
 // escapes every '&' of the text, so each "&#" is one of its own references.
 std::string wellFormed(std::string text) {
     size_t i = 0;
@@ -166,7 +166,7 @@ std::string wellFormed(std::string text) {
         const size_t len = allowedSequence(text, i);
         if (len == 0) {
             out += markuptext::kReplacement;
-            ++i;
+            i += markuptext::replacedSequence(text, i);
         } else {
             out.append(text, i, len);
             i += len;

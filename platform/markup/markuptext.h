@@ -30,8 +30,22 @@ inline size_t allowedSequence(std::string_view text, size_t i) {
     return 0;
 }
 
-// What stands for a byte that starts no allowed sequence.
+// What stands for a character XML 1.0 does not allow, or a byte that starts no character.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of what one kReplacement stands for at text[i], where allowedSequence is 0: a sequence
+// shaped as one encoded character (its lead byte and that many continuation bytes: U+FFFF, an
+// encoded surrogate, an overlong form) is one character and gets one replacement, so a reader
+// that counts characters stays in step with the glyphs; any other byte gets one of its own.
+inline size_t replacedSequence(std::string_view text, size_t i) {
+    const unsigned b0 = (unsigned char)text[i];
+    const size_t len = b0 >= 0xC0 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                       : b0 >= 0xF0 && b0 <= 0xF7 ? 4 : 1;
+    for (size_t k = 1; k < len; ++k)
+        if (i + k >= text.size() || ((unsigned char)text[i + k] & 0xC0) != 0x80)
+            return 1;
+    return len;
+}
 
 // Tab, line feed and carriage return are the only control characters XML 1.0 allows.
 inline bool allowedControl(unsigned c) {

@@ -24,7 +24,7 @@ char* escapeAttribTextFrom(char* out, std::string_view value) {
             const size_t len = markuptext::allowedSequence(value, i);
             if (len == 0) {
                 out = put(out, markuptext::kReplacement.data(), markuptext::kReplacement.size());
-                ++i;
+                i += markuptext::replacedSequence(value, i);
             } else {
                 for (const size_t end = i + len; i < end; ++i) // at most 4: no memcpy call
                     *out++ = value[i];

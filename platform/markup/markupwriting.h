@@ -41,7 +41,7 @@ inline char* putName(char* at, const char* text, size_t size) {
 
 // value as the document writes an attribute value: '&', '<' and '"' as entities, tab, line
 // feed and carriage return as character references, other control characters dropped, bytes
-// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD, cut at the first NUL. Written to out, which
+// that are no UTF-8 (and U+FFFE, U+FFFF) as U+FFFD (one per encoded character), cut at the first NUL. Written to out, which
 // has room for kAttribTextGrowth bytes per byte of value; the end of what was written.
 inline constexpr size_t kAttribTextGrowth = 6; // '"' becomes "&quot;"
 

@@ -16,12 +16,17 @@
 
 namespace {
 // The picture's folder may be one others can write to: a link in the result's place is refused
-// (O_NOFOLLOW) rather than followed, and a file left there before is narrowed to the owner.
+// (O_NOFOLLOW) rather than followed, another user's file or FIFO there is refused before anything
+// is written or emptied (a FIFO is opened without waiting for its reader), and a file of the
+// user's left there before is narrowed to the owner.
 bool writeOwnerOnly(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+              ::ftruncate(fd, 0) == 0 && ::fchmod(fd, 0600) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         ok = n > 0;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -153,8 +154,17 @@ std::string freshNameBeside(const std::string& target) {
     return name;
 }
 
-// Gives the unnamed file fd a fresh name beside target.
+// A named staged file is held (flock) by its writer for as long as it has the name, so that a
+// clean-up of leftovers can tell it from a killed writer's: the kernel lets go of the hold when
+// the writer ends in any way.
+void holdStaged(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// Gives the unnamed file fd a fresh name beside target; the name appears already held.
 bool linkBeside(int fd, const std::string& target, std::string& name) {
+    holdStaged(fd);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = freshNameBeside(target);
@@ -264,6 +274,7 @@ int createStaged(const std::string& target, std::string& stagedName, mode_t mode
         const std::string name = freshNameBeside(target);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
+            holdStaged(fd);
             stagedName = name;
             return fd;
         }
@@ -324,28 +335,104 @@ bool placeUnnamed(int fd, const std::string& target) {
     return false;
 }
 
-int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds) {
+namespace {
+
+// from's content saved at target by Save, for a move across file systems.
+bool copyBySave(const std::string& from, const std::string& target) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    Save save;
+    bool ok = save.open(target, 0666) && copyAll(in, save.fd()) && save.commit(true);
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return ok;
+}
+
+} // namespace
+
+bool moveFile(const std::string& from, const std::string& target) {
+    bool moved = false;
+    // Twice at most: a link or file that came between the look and the rename is looked at again.
+    for (int attempt = 0; attempt < 2 && !moved; ++attempt) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+                return false;
+            }
+            moved = std::rename(from.c_str(), target.c_str()) == 0; // the link itself goes
+        } else {
+            moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(),
+                                RENAME_NOREPLACE) == 0;
+            // A file system without the flag: a hard link takes only a free name.
+            if (!moved && (errno == EINVAL || errno == ENOSYS) &&
+                ::link(from.c_str(), target.c_str()) == 0) {
+                ::unlink(from.c_str());
+                moved = true;
+            }
+        }
+        if (!moved && errno == EXDEV) {
+            if (!copyBySave(from, target))
+                return false;
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (!moved && errno != EEXIST)
+            return false;
+    }
+    return moved;
+}
+
+bool removeUnheld(int folderFd, const char* name) {
+    struct stat seen {};
+    if (::fstatat(folderFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+        return false; // never opened: a FIFO or device is not ours to open
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    struct stat now {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        // Still the file looked at: the name may have been placed and taken anew meanwhile.
+        ::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev)
+        removed = ::unlinkat(folderFd, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return 0;
     const int dirFd = ::dirfd(dir);
-    const time_t now = ::time(nullptr);
-    int removed = 0;
+    std::vector<std::string> staged;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         const size_t dot = name.size() >= 7 ? name.size() - 7 : std::string::npos;
         if (dot == std::string::npos || name[dot] != '.' || dot < suffix.size() ||
             name.compare(dot - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        bool staged = true;
+        bool ours = true;
         for (size_t i = dot + 1; i < name.size(); ++i)
-            staged = staged && std::isalnum(static_cast<unsigned char>(name[i]));
+            ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
+        if (ours)
+            staged.push_back(name);
+    }
+    // A writer that has just made its file may not hold it yet (the moment between its creation
+    // and its hold); such a file is empty, so an empty one changed in the last seconds stays.
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    for (const std::string& name : staged) {
         struct stat st {};
-        if (!staged || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < minAgeSeconds)
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_size == 0 &&
+            now - st.st_ctime < kFreshEmptySeconds)
             continue;
-        if (::unlinkat(dirFd, name.c_str(), 0) == 0)
-            ++removed;
+        removed += removeUnheld(dirFd, name.c_str()) ? 1 : 0;
     }
     ::closedir(dir);
     return removed;
@@ -421,6 +508,9 @@ bool Save::commit(bool sync) {
         ok = placeUnnamed(fd, m_target);
     if (!ok)
         error = errno;
+    // The staged file stays held through its placing: a second descriptor keeps the hold while
+    // the first is closed, which is where some file systems report a failed write.
+    const int hold = m_staged.empty() ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
@@ -431,6 +521,8 @@ bool Save::commit(bool sync) {
     }
     if (!ok && !m_staged.empty())
         ::unlink(m_staged.c_str());
+    if (hold >= 0)
+        ::close(hold);
     m_staged.clear();
     errno = error;
     return ok;

@@ -77,11 +77,29 @@ bool placeStaged(const std::string& staged, const std::string& target);
 // The descriptor stays the caller's to close.
 bool placeUnnamed(int fd, const std::string& target);
 
+// Moves the regular file from to target without following or writing into anything there: the
+// target must hold nothing or a symbolic link, which is replaced itself, never followed. Anything
+// else at the target refuses (EEXIST; EISDIR for a folder) and stays as it was. Across file
+// systems (EXDEV) the content is saved at target as Save does and from is removed. False with
+// errno; from is then where it was. Every rename of a file the programs made goes through here:
+// a rename that falls back to copying opens the target through a link planted there.
+bool moveFile(const std::string& from, const std::string& target);
+
+// A named staged file (createStaged, and an unnamed file given a name while it is put in place)
+// is held by its writer (flock) from the moment it has that name until it is placed or removed.
+
 // Removes what saves killed midway left in folder under a staged name: regular files of the
 // user's named "<name>.<six letters or digits>" where name ends with suffix (".xml" for the note
-// files), last changed at least minAgeSeconds ago (older than any save still under way). Links,
-// folders, other users' files and other names stay. The number of files removed.
-int removeStagedLeftovers(const std::string& folder, const std::string& suffix, int minAgeSeconds);
+// files) that no writer holds, whatever their age. An empty one changed in the last
+// kFreshEmptySeconds stays (a writer may not hold it yet). Links, folders, other users' files and
+// other names stay. The number of files removed.
+int removeStagedLeftovers(const std::string& folder, const std::string& suffix);
+constexpr int kFreshEmptySeconds = 2;
+
+// Removes the regular file name of the open folder folderFd when it is the user's and no process
+// holds it (flock), whatever its age; for a folder where no writer can be under way. True when
+// it was removed.
+bool removeUnheld(int folderFd, const char* name);
 
 // One whole file saved at a path the way every writer of the programs saves: opened by the plan
 // for the path at that moment, written in pieces, and put in place by commit(). Content for a

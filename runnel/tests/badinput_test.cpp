@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <fcntl.h>
+#include <list>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -89,17 +91,20 @@ TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
 }
 
 // Runs started at once into one folder, with files of the temporary file's plain name already
-// there for the seconds they may start in: every run reads its own text lines, the files
-// already there stay as they were, and no temporary file is left.
+// there for the seconds they may start in, held by their writers: every run reads its own text
+// lines, the files already there stay as they were, and no temporary file is left.
 TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     Folder dir;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QStringList planted;
+    std::list<QFile> held;
     for (qint64 second = now - 1; second <= now + 40; ++second) {
         const QString name = QString::number(second * 1000) + QStringLiteral("_temp.xml");
-        QFile file(dir.path(name));
+        QFile& file = held.emplace_back(dir.path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<Pages><Page pageNum=\"99\"/></Pages>");
+        file.flush();
+        ASSERT_EQ(flock(file.handle(), LOCK_EX), 0);
         planted << name;
     }
     constexpr int kRuns = 6;
@@ -131,9 +136,9 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     EXPECT_EQ(left, QStringList());
 }
 
-// What killed runs left of runnel's own temporary files goes with the next run once it is a few
-// minutes old, but only while no other run holds the folder; other names, other kinds of
-// entries and recent files stay.
+// What killed runs left of runnel's own temporary files goes with the next run whatever its age,
+// but only while no other run holds the folder; other names, other kinds of entries and files
+// a process holds stay.
 TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
     Folder dir;
     englishPages(dir.path("doc.pdf"), 1);
@@ -145,6 +150,8 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
                              "1700000000000_temp_Q1w2E3.xml.zZ9yY8",
                              "r.xml.k3J4h5",
                              "r/1_0.partial.Ab12Cd"};
+    const QStringList recent = {"1700000001000_temp.xml", "1700000001000_temp.xml.n0W0n0",
+                                "r.xml.n0W0n0"};
     const QStringList kept = {"other.xml.a1B2c3",
                               "1700000000000_temp.xml.bak",
                               "1700000000000_temp.xml.a1B2c",
@@ -154,7 +161,7 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
                               "r/1_0.partial",
                               "r/1_0",
                               "x1700000000000_temp.xml"};
-    const QStringList recent = {"1700000001000_temp.xml.n0W0n0", "r.xml.n0W0n0"};
+    const QString held = "1700000002000_temp.xml.h0Ld3r"; // a writer still holds it
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     for (const QString& name : own + kept + recent) {
         QFile file(dir.path(name));
@@ -164,6 +171,11 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
         if (!recent.contains(name))
             ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
     }
+    QFile writer(dir.path(held));
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    writer.write("half");
+    writer.flush();
+    ASSERT_EQ(flock(writer.handle(), LOCK_EX), 0);
     const auto present = [&](const QStringList& names) {
         QStringList found;
         for (const QString& name : names)
@@ -177,13 +189,43 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
     ASSERT_EQ(flock(folder, LOCK_SH), 0); // another run is under way
     ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
     close(folder);
-    EXPECT_EQ(present(own), own.join(' ').toStdString());
+    EXPECT_EQ(present(own + recent), (own + recent).join(' ').toStdString());
 
     ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
-    EXPECT_EQ(present(own), "");
+    EXPECT_EQ(present(own + recent), "");
     EXPECT_EQ(present(kept), kept.join(' ').toStdString());
-    EXPECT_EQ(present(recent), recent.join(' ').toStdString());
+    EXPECT_TRUE(QFileInfo::exists(dir.path(held)));
     EXPECT_TRUE(QFileInfo(dir.path("1700000000000_temp.xml.dIr123")).isDir());
+}
+
+// A run killed while its text lines lie beside the result leaves them there; the run that
+// follows at once in the folder removes them.
+TEST(RunnelBadInput, AKilledRunsTextLinesGoWithTheNextRunAtOnce) {
+    Folder dir;
+    englishPages(dir.path("doc.pdf"), 400);
+    const auto textLines = [&] {
+        return QDir(dir.path("")).entryList({"*_temp*"}, QDir::Files);
+    };
+    bool caught = false;
+    // The text lines lie there only for the paragraphs' building; a run that ends before they
+    // are seen is tried again.
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        std::unique_ptr<QProcess> killed = startRun(dir.path("doc.pdf"), dir.path("r.xml"), "1");
+        ASSERT_TRUE(killed->waitForStarted(testsupport::kEventDeadlineMs));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            for (const QString& name : textLines())
+                if (QFileInfo(dir.path(name)).size() > 0)
+                    return caught = true;
+            return killed->state() == QProcess::NotRunning;
+        }));
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        killed->waitForFinished(testsupport::kEventDeadlineMs);
+    }
+    ASSERT_TRUE(caught) << "no run was seen with its text lines written";
+    ASSERT_NE(textLines(), QStringList());
+
+    ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "1").status, 0);
+    EXPECT_EQ(textLines(), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
-// pages, and the short form for scanned and unopenable documents.
+// pages, the short form for scanned documents and none for unopenable ones.
 #include "runnelrun.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -66,14 +68,17 @@ TEST(RunnelCommonDatas, ChineseScannedAndUnopenableDocuments) {
          {"false", "true", "false", "1", "0"},
          {"CommonDatas", "FullTextParagraphs"}},
         {"scanned.pdf", 0, {"true", "false", "false", "2", "0"}, {"CommonDatas"}},
-        {"x.pdf", 255, {"false", "false", "false", "0", "0"}, {"CommonDatas"}},
+        {"x.pdf", 255, {}, {}}, // a failed run: no result
     };
     for (const Case& c : cases) {
         const QString result = dir.path(QString(c.document) + ".xml");
         const RunResult r = run(dir.path(c.document), result, "1");
         EXPECT_EQ(r.status, c.status) << c.document;
-        CMarkup doc = load(result);
         SCOPED_TRACE(c.document);
+        EXPECT_EQ(QFileInfo::exists(result), c.status == 0);
+        if (c.status != 0)
+            continue;
+        CMarkup doc = load(result);
         expectCommonDatas(doc, c.want);
         EXPECT_EQ(childTags(doc, "Extract"), c.extract);
     }

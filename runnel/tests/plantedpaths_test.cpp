@@ -83,14 +83,15 @@ TEST(RunnelTrace, ATraceIsNotWrittenIntoAnotherUsersFileOrFifoNorWaitsForAReader
     EXPECT_EQ(planted.harm(), "");
 }
 
-// A document that is not there fails every mode alike.
-TEST(RunnelMissingDocument, EveryModeFails) {
+// A document that is not there fails every mode alike, and a failed run leaves no result.
+TEST(RunnelMissingDocument, EveryModeFailsWithoutAResult) {
     Folder dir;
     for (const QString mode : {"1", "2", "3"}) {
         SCOPED_TRACE(mode.toStdString());
         const QString result = dir.path("r" + mode + ".xml");
         EXPECT_EQ(run(dir.path("not-there.pdf"), result, mode).status, 255);
     }
+    EXPECT_EQ(dir.entries(), QStringList());
 }
 
 } // namespace

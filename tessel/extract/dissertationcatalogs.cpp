@@ -746,6 +746,14 @@ PageLook lookAtPage(const LayoutPage& page) {
     for (size_t n : alone)
         if (!look.isNumber[n])
             lines.push_back(n);
+    // A line above the page's contents head (a title block's date and version) is no row; a
+    // 目录 in the header or footer band is the page's running head, no contents head.
+    double headTop = -1.0;
+    for (size_t l : lines)
+        if (items[l].text.size() < 10 && isContentsHead(keepable(items[l].text, false)) &&
+            !inPageMarginBand(items[l].rect, page.oriHeight) &&
+            (headTop < 0.0 || items[l].rect.yMin < headTop))
+            headTop = items[l].rect.yMin;
     size_t leaderRows = 0;
     size_t plainRows = 0;
     size_t entryRows = 0; // rows that start the way an entry does
@@ -757,7 +765,7 @@ PageLook lookAtPage(const LayoutPage& page) {
         const LayoutItem* number =
             look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
         if ((number == nullptr && !endsWithPageNumber(line.text)) ||
-            isRunningHead(line, number, page.oriHeight))
+            isRunningHead(line, number, page.oriHeight) || line.rect.yMax <= headTop)
             continue;
         if (startsWithFigureLabel(line.text)) {
             ++labelRows;
@@ -925,11 +933,16 @@ void notePitch(Contents& c, const LayoutPage& page) {
 }
 
 // The page's entry lines, once all its number items are known: band after band (full-width rows
-// part them), in each the columns one after the other, each in reading order.
+// part them), in each the columns one after the other, each top to bottom (the text-line layer
+// may list a column's lines out of that order).
 void readTakenLines(Contents& c, const LayoutPage& page) {
     std::stable_sort(c.taken.begin(), c.taken.end(),
-                     [](const Contents::Taken& a, const Contents::Taken& b) {
-                         return a.band != b.band ? a.band < b.band : a.column < b.column;
+                     [&page](const Contents::Taken& a, const Contents::Taken& b) {
+                         if (a.band != b.band)
+                             return a.band < b.band;
+                         if (a.column != b.column)
+                             return a.column < b.column;
+                         return page.items[a.item].rect.yMin < page.items[b.item].rect.yMin;
                      });
     notePitch(c, page);
     for (const Contents::Taken& t : c.taken) {

@@ -63,7 +63,8 @@ struct ChineseTitle {
     double right = 0.0;
 };
 
-// Cuts a 题目 label and anything before it, then anything up to a colon.
+// Cuts a 题目 label and anything before it (the p ideographs ahead of the label and its own
+// two), then anything up to a colon.
 void cutTitleLabel(std::u16string& text, const std::u16string& ideographs) {
     const size_t p = ideographs.find(u"题目");
     if (p == 0 || p == 1) {

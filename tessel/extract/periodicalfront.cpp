@@ -188,34 +188,99 @@ std::u16string comparable(std::u16string_view text) {
     return out;
 }
 
-// The texts standing at the top of pages' header bands, per page: a journal's running head.
-std::vector<std::pair<int32_t, std::u16string>> headerTexts(const std::vector<LayoutPage>& pages) {
-    std::vector<std::pair<int32_t, std::u16string>> out;
+// A year (19xx or 20xx, four digits alone) or a volume ("Vol" and a number) in a line: a
+// journal's running head carries its issue, an article's its title.
+bool carriesIssueMark(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i + 3 <= text.size() && comparable(text.substr(i, 3)) == u"vol" &&
+            (i == 0 || !isLatinLetter(text[i - 1]))) {
+            size_t k = i + 3;
+            while (k < text.size() && (text[k] == u'.' || text[k] == u' '))
+                ++k;
+            if (k < text.size() && isAsciiDigit(text[k]))
+                return true;
+        }
+        const std::u16string_view century = text.substr(i, 2);
+        const bool year = i + 4 <= text.size() && (century == u"19" || century == u"20") &&
+                          isAsciiDigit(text[i + 2]) && isAsciiDigit(text[i + 3]);
+        if (year && (i == 0 || !isAsciiDigit(text[i - 1])) &&
+            (i + 4 == text.size() || !isAsciiDigit(text[i + 4])))
+            return true;
+    }
+    return false;
+}
+
+// A line standing at the top of a page's header band: a journal's running head.
+struct HeaderText {
+    int32_t pageNum;
+    std::u16string text; // comparable
+    bool issue;          // it carries a year or volume
+};
+
+std::vector<HeaderText> headerTexts(const std::vector<LayoutPage>& pages) {
+    std::vector<HeaderText> out;
     for (const LayoutPage& page : pages)
         for (const LayoutItem& item : page.items)
             if (item.isText() && item.hasRect && page.oriHeight > 0.0f &&
                 item.rect.yMin <= 0.08 * page.oriHeight) {
                 std::u16string text = comparable(item.text);
                 if (text.size() >= 4)
-                    out.emplace_back(page.pageNum, std::move(text));
+                    out.push_back({page.pageNum, std::move(text), carriesIssueMark(item.text)});
             }
     return out;
 }
 
-// A masthead, which is no title: a line in the header band whose text stands in the header band
-// of another page too (a masthead's stacked words each stand in the running head), or a line near
+// The lines stacked with page.items[index]: the text lines next to it in the page's order in
+// its size, each right above or below the one before (closer than half a line), joined top to
+// bottom as comparable text.
+std::u16string stackedText(const LayoutPage& page, size_t index) {
+    const LayoutItem& item = page.items[index];
+    const float size = item.firstSize();
+    auto stacked = [&](const LayoutItem& other, const ExtractRect& near) {
+        if (!other.isText() || !other.hasRect || std::fabs(other.firstSize() - size) > 0.1f)
+            return false;
+        const double gap = std::max(other.rect.yMin - near.yMax, near.yMin - other.rect.yMax);
+        return gap <= 0.5 * (near.yMax - near.yMin);
+    };
+    std::vector<const LayoutItem*> stack{&item};
+    for (size_t k = index; k > 0 && stacked(page.items[k - 1], page.items[k].rect); --k)
+        stack.push_back(&page.items[k - 1]);
+    for (size_t k = index + 1; k < page.items.size() && stacked(page.items[k], page.items[k - 1].rect);
+         ++k)
+        stack.push_back(&page.items[k]);
+    std::stable_sort(stack.begin(), stack.end(), [](const LayoutItem* a, const LayoutItem* b) {
+        return a->rect.yMin < b->rect.yMin;
+    });
+    std::u16string text;
+    for (const LayoutItem* line : stack)
+        text += comparable(line->text);
+    return text;
+}
+
+// A masthead, which is no title: a line near the top whose text stands in the header band of
+// another page too (a masthead's stacked words each stand in the running head), or a line near
 // the top of the page right above a rule across half the page or more (a journal's name over its
-// rule).
-bool isMasthead(const LayoutPage& page, const LayoutItem& item,
-                const std::vector<std::pair<int32_t, std::u16string>>& headers) {
+// rule). A running head repeats the title too: a line is no masthead when the lines stacked
+// with it in its size (the title's next lines) read on past what the running heads hold. The
+// line stands in the header band, or, when the running head carries the journal's issue, just
+// below it (a first page sets its masthead lower than the running heads).
+bool isMasthead(const LayoutPage& page, size_t index, const std::vector<HeaderText>& headers) {
+    const LayoutItem& item = page.items[index];
     if (!item.hasRect || !(page.oriHeight > 0.0f))
         return false;
-    if (item.rect.yMin <= 0.08 * page.oriHeight) {
+    const bool inBand = item.rect.yMin <= 0.08 * page.oriHeight;
+    if (item.rect.yMin <= 0.1 * page.oriHeight) {
         const std::u16string text = comparable(item.text);
-        for (const auto& [pageNum, other] : headers)
-            if (pageNum != page.pageNum && text.size() >= 4 &&
-                other.find(text) != std::u16string::npos)
+        std::u16string stack;
+        for (const HeaderText& other : headers) {
+            if (other.pageNum == page.pageNum || text.size() < 4 ||
+                other.text.find(text) == std::u16string::npos || (!inBand && !other.issue))
+                continue;
+            if (stack.empty())
+                stack = stackedText(page, index);
+            if (other.text.find(stack) != std::u16string::npos)
                 return true;
+        }
     }
     if (item.rect.yMax > 0.2 * page.oriHeight)
         return false;
@@ -251,7 +316,8 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
     for (const LayoutPage& page : pages) {
         if (page.pageNum < startPage || page.pageNum > limit.pageNum)
             continue;
-        for (const LayoutItem& item : page.items) {
+        for (size_t index = 0; index < page.items.size(); ++index) {
+            const LayoutItem& item = page.items[index];
             if (!item.isText())
                 continue;
             if (page.pageNum == limit.pageNum && item.id >= limit.id)
@@ -263,7 +329,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             if (mode == 2 && ((!line.text.empty() && isIdeograph(line.text[0])) ||
                               line.text.find(u"编辑") != std::u16string::npos))
                 continue;
-            if (isMasthead(page, item, headers))
+            if (isMasthead(page, index, headers))
                 continue;
             line.rect = item.rect;
             readLineFont(item, line);

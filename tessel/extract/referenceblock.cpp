@@ -5,6 +5,8 @@
 #include "extract/textops.h"
 #include "markup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -59,34 +61,6 @@ bool isCloseBracket(char16_t c) {
     return c == u']' || c == 0xFF3D;
 }
 
-// [1], ［12］ and [ 3] open an entry: a number alone in brackets. The type codes [J] or [M]
-// wrapped onto a new line do not, nor does a display formula such as [0, 1] or [x, y].
-bool opensEntry(std::u16string_view text) {
-    if (text.empty() || !isEntryBracket(text[0]))
-        return false;
-    size_t i = 1;
-    while (i < text.size() && isBlankUnit(text[i]))
-        ++i;
-    const size_t digits = i;
-    while (i < text.size() && isDigitChar(text[i]))
-        ++i;
-    if (i == digits)
-        return false;
-    while (i < text.size() && isBlankUnit(text[i]))
-        ++i;
-    return i < text.size() && isCloseBracket(text[i]);
-}
-
-// The size of the first word of the text item the document is positioned on; 0 when it has no
-// word or the word no fontInfo. The caller's position is not restored.
-float firstWordSize(CMarkup& layout) {
-    if (!layout.IntoElem() || !layout.FindElem("words") || !layout.IntoElem() ||
-        !layout.FindElem("word"))
-        return 0.0f;
-    layout.ResetChildPos();
-    return layout.FindChildElem("fontInfo") ? floatChildAttrib(layout, "size") : 0.0f;
-}
-
 // The rect child of the current element; zero with its note when it is missing.
 ExtractRect childRect(CMarkup& layout, TextPosition at) {
     ExtractRect rect;
@@ -121,21 +95,14 @@ void startEntry(TextItem& open, const std::u16string& text, const ExtractRect& r
     open.rects.push_back(rect);
 }
 
-void continueEntry(TextItem& open, const std::u16string& text, const ExtractRect& rect) {
+void continueEntry(TextItem& open, const std::u16string& text, const ExtractRect& rect,
+                   const HyphenEvidence* hyphens) {
     // Refused when the entry would overflow; the line still counts.
-    open.text.assign(joinLines(open.text.view(), text));
+    open.text.assign(joinLines(open.text.view(), text, hyphens));
     open.rects.push_back(rect);
 }
 
-// The heading of what follows a reference list in the list's own type: acknowledgements or an
-// appendix ("5 Acknowledgments", "Appendix A", "致谢").
-bool isBackMatterHeading(std::u16string_view text) {
-    if (text.size() > kMaxHeadingLength)
-        return false;
-    std::u16string letters = headingLetters(text);
-    for (char16_t& c : letters)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
+bool isBackMatterWord(const std::u16string& letters) {
     for (std::u16string_view head :
          {u"acknowledgments", u"acknowledgements", u"acknowledgment", u"acknowledgement",
           u"appendix", u"appendices", u"致谢", u"谢辞", u"附录"})
@@ -143,6 +110,38 @@ bool isBackMatterHeading(std::u16string_view text) {
             return true;
     // "Appendix A", "附录A": the heading word and one letter.
     return letters.size() == 9 && letters.compare(0, 8, u"appendix") == 0;
+}
+
+std::u16string lowerAscii(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
+// "Acknowledgments. We are grateful …", "致谢：感谢……": the heading word, after a section
+// number at most, closed by a full stop or colon and run on with its text.
+bool opensWithRunInHead(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (isDigitChar(text[i]) || isBlankUnit(text[i]) || text[i] == u'.'))
+        ++i;
+    const size_t start = i;
+    const bool ideographs = i < text.size() && isIdeograph(text[i]);
+    while (i < text.size() && (ideographs ? isIdeograph(text[i]) : isAsciiLetter(text[i])))
+        ++i;
+    if (i == start || i >= text.size() ||
+        !isBackMatterWord(lowerAscii(std::u16string(text.substr(start, i - start)))))
+        return false;
+    const char16_t stop = text[i];
+    return stop == u'.' || stop == u':' || stop == 0xFF0E || stop == 0xFF1A || stop == 0x3002;
+}
+
+// The heading of what follows a reference list in the list's own type: acknowledgements or an
+// appendix ("5 Acknowledgments", "Appendix A", "致谢"), alone on its line or run in with its
+// text.
+bool isBackMatterHeading(std::u16string_view text) {
+    return opensWithRunInHead(text) ||
+           (text.size() <= kMaxHeadingLength && isBackMatterWord(lowerAscii(headingLetters(text))));
 }
 
 // The size of the first word of the text item the document is positioned on, which stays the
@@ -159,6 +158,62 @@ float lineFontSize(CMarkup& layout) {
     }
     layout.OutOfElem();
     return size;
+}
+
+// The number of a line that begins with a bracketed number ([1], 【1】, ［１］); -1 for any other
+// line.
+int bracketedNumber(std::u16string_view text) {
+    if (text.empty() || !(isEntryBracket(text[0]) || text[0] == 0x3010))
+        return -1;
+    size_t i = 1;
+    while (i < text.size() && isBlankUnit(text[i]))
+        ++i;
+    if (i >= text.size() || !isDigitChar(text[i]))
+        return -1;
+    int value = 0;
+    for (; i < text.size() && isDigitChar(text[i]) && value < 100000; ++i)
+        value = value * 10 + (isAsciiDigit(text[i]) ? text[i] - u'0' : text[i] - 0xFF10);
+    return value;
+}
+
+// "References ........ 9", "参考文献……45": the list's line in the paper's own contents.
+bool endsWithPageNumber(std::u16string_view text) {
+    while (!text.empty() && isBlankUnit(text.back()))
+        text.remove_suffix(1);
+    return !text.empty() && isDigitChar(text.back());
+}
+
+// Running heads and footers stand in the top or bottom fifth of the page ...
+constexpr double kRunningZone = 0.2;
+// ... at the same height on every page, give or take this share of the page's height.
+constexpr double kRunningHeightSlack = 0.01;
+// A repeated line of fewer letters ("pp. 1–9.") may be an entry's last line.
+constexpr size_t kRunningKeyLetters = 8;
+
+// What stays of a line on every page that carries it: its letters, lower-cased, without the
+// page number, blanks and punctuation. Empty when too few letters remain to tell a running line.
+std::u16string runningKey(std::u16string_view text) {
+    std::u16string key;
+    for (char16_t c : text) {
+        if (isAsciiLetter(c))
+            key += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        else if (isIdeograph(c) || (c >= 0xFF21 && c <= 0xFF5A))
+            key += c;
+    }
+    const size_t letters = key.size();
+    bool ideographs = false;
+    for (char16_t c : key)
+        ideographs = ideographs || isIdeograph(c);
+    // Ideographs say more than Latin letters: 参考文献 is four.
+    if (letters < (ideographs ? 4u : kRunningKeyLetters))
+        key.clear();
+    return key;
+}
+
+// The line stands above the heading, on its page and across its column.
+bool standsAboveHeading(const ExtractRect& line, const ExtractRect& heading) {
+    return line.pageNum == heading.pageNum && line.yMax <= heading.yMin &&
+           line.xMin < heading.xMax && heading.xMin < line.xMax;
 }
 
 // --- citation marks ---
@@ -186,6 +241,22 @@ void widenMark(TextItem& mark, std::u16string_view word, const ExtractRect& rect
 
 } // namespace
 
+bool opensReferenceEntry(std::u16string_view text) {
+    if (text.empty() || !isEntryBracket(text[0]))
+        return false;
+    size_t i = 1;
+    while (i < text.size() && isBlankUnit(text[i]))
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && isDigitChar(text[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    while (i < text.size() && isBlankUnit(text[i]))
+        ++i;
+    return i < text.size() && isCloseBracket(text[i]);
+}
+
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize) {
     heading = TextPosition();
     fontSize = 0.0f;
@@ -195,39 +266,116 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
         return -1;
     }
     layout.IntoElem();
-    bool found = false;
+    TextPosition first;          // the first heading line
+    TextPosition latest;         // the last heading line met so far
+    TextPosition beforeNumbered; // the last one before the first numbered line, and its size
+    float numberedSize = 0.0f;
     while (layout.FindElem("Page")) {
         const int32_t pageNum = intAttrib(layout, "pageNum");
         layout.IntoElem();
         while (layout.FindElem("text")) {
             std::u16string text = textAttrib(layout, "text");
-            if (!found) {
-                if (isReferenceHeading(text)) {
-                    heading = {pageNum, intAttrib(layout, "id")};
-                    found = true;
-                }
+            if (isReferenceHeading(text) && !endsWithPageNumber(text)) {
+                latest = {pageNum, intAttrib(layout, "id")};
+                if (first.isZero())
+                    first = latest;
                 continue;
             }
+            if (latest.isZero())
+                continue;
             stripLeadingBlanks(text);
-            if (!text.empty() && (isEntryBracket(text[0]) || text[0] == 0x3010)) {
-                fontSize = firstWordSize(layout);
+            const int number = bracketedNumber(text);
+            if (number < 0)
+                continue;
+            if (number == 1) { // a list starts at [1]; a body line may start with [5]
+                heading = latest;
+                fontSize = lineFontSize(layout);
                 return 0;
+            }
+            if (beforeNumbered.isZero()) {
+                beforeNumbered = latest;
+                numberedSize = lineFontSize(layout);
             }
         }
         layout.OutOfElem();
     }
+    heading = beforeNumbered.isZero() ? first : beforeNumbered;
+    fontSize = numberedSize;
     return 0;
 }
 
+std::vector<TextPosition> findRunningLines(CMarkup& layout) {
+    struct Line {
+        std::u16string key;
+        TextPosition at;
+        double yMin;
+        double pageHeight;
+    };
+    std::vector<Line> lines;
+    TopLevelScope top(layout);
+    if (!layout.FindElem("Pages"))
+        return {};
+    layout.IntoElem();
+    while (layout.FindElem("Page")) {
+        const int32_t pageNum = intAttrib(layout, "pageNum");
+        const double pageHeight = floatAttrib(layout, "OriHeight");
+        layout.IntoElem();
+        while (layout.FindElem("text")) {
+            const TextPosition at{pageNum, intAttrib(layout, "id")};
+            ExtractRect rect;
+            layout.ResetChildPos();
+            if (!(pageHeight > 0.0) || !layout.FindChildElem("rect"))
+                continue;
+            readRect(layout, rect, at.pageNum, at.id);
+            if (rect.yMax > kRunningZone * pageHeight &&
+                rect.yMin < (1.0 - kRunningZone) * pageHeight)
+                continue;
+            std::u16string key = runningKey(textAttrib(layout, "text"));
+            if (!key.empty())
+                lines.push_back({std::move(key), at, rect.yMin, pageHeight});
+        }
+        layout.OutOfElem();
+    }
+    std::vector<TextPosition> running;
+    for (const Line& line : lines) {
+        for (const Line& other : lines) {
+            if (other.at.pageNum != line.at.pageNum && other.key == line.key &&
+                std::abs(other.yMin - line.yMin) <= kRunningHeightSlack * line.pageHeight) {
+                running.push_back(line.at);
+                break;
+            }
+        }
+    }
+    std::sort(running.begin(), running.end(), [](TextPosition a, TextPosition b) {
+        return a.pageNum < b.pageNum || (a.pageNum == b.pageNum && a.id < b.id);
+    });
+    return running;
+}
+
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state, float listFontSize,
+                          TextPosition line, ReferenceWalk& walk, float listFontSize,
                           double pageHeight) {
-    if (state == kReferenceListEnded)
-        return;
+    int32_t& state = walk.state;
     std::u16string text = textAttrib(layout, "text");
     stripLeadingBlanks(text);
     const ExtractRect rect = childRect(layout, line);
-    const bool opens = opensEntry(text);
+    if (walk.ended) {
+        if (!standsAboveHeading(rect, walk.endedBy)) {
+            if (state == kReferenceOpen)
+                closeEntry(entries, open, state);
+            state = kReferenceListEnded;
+            return;
+        }
+        if (state == kReferenceListEnded) {
+            // The reading order put the heading before the rest of the column above it.
+            state = walk.stateAtEnd;
+            if (state == kReferenceOpen) {
+                open = entries.back();
+                entries.pop_back();
+            }
+        }
+    }
+    const bool opens = opensReferenceEntry(text);
     const bool begun = state != kNoReferenceOpen || !entries.empty();
     // An appendix head or the next article's title is no part of the last entry. A larger line
     // in the page's header or footer band is a running head or footer (a review mark and the
@@ -237,9 +385,12 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
     if (!opens && begun && larger && inPageMarginBand(rect, pageHeight))
         return;
     if (!opens && begun && (larger || isBackMatterHeading(text))) {
+        walk.stateAtEnd = state;
         if (state == kReferenceOpen)
             closeEntry(entries, open, state);
         state = kReferenceListEnded;
+        walk.ended = true;
+        walk.endedBy = rect;
         return;
     }
     if (state != kReferenceOpen) {
@@ -252,7 +403,7 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
             // The short line was the foot of a column: the entry goes on at the next one's head.
             open = entries.back();
             entries.pop_back();
-            continueEntry(open, text, rect);
+            continueEntry(open, text, rect, walk.hyphens);
             state = kReferenceOpen;
         } else {
             state = kNoReferenceOpen;
@@ -264,22 +415,22 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
         if (rect.xMin - last.xMin > kPageIndentLimit)
             closeEntry(entries, open, state);
         else
-            continueEntry(open, text, rect);
+            continueEntry(open, text, rect, walk.hyphens);
         return;
     }
     if (last.yMin >= rect.yMin) { // not lower: the head of the next column
-        continueEntry(open, text, rect);
+        continueEntry(open, text, rect, walk.hyphens);
     } else if (opens) {
         entries.push_back(open);
         startEntry(open, text, rect);
     } else if (last.xMax - rect.xMax > kShortLineMargin) {
-        continueEntry(open, text, rect);
+        continueEntry(open, text, rect, walk.hyphens);
         closeEntry(entries, open, state);
         state = kReferenceEndedShort;
     } else if (text == u"责任编辑") { // the editor's line under an article's references
         closeEntry(entries, open, state);
     } else {
-        continueEntry(open, text, rect);
+        continueEntry(open, text, rect, walk.hyphens);
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include "extract/extractbuild.h"
 #include "extract/records.h"
+#include "extract/textops.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class CMarkup;
@@ -21,8 +23,20 @@ class CMarkup;
 namespace EXTRACT_NS {
 
 // Position of the reference heading ((0, 0) when there is none) and the font size of the first
-// word of the first bracketed line after it (0 when there is none). 0, or -1 without Pages.
+// word of the first numbered line after it (0 when there is none). Of several heading lines the
+// one nearest before the list's first numbered line counts, so that a contents line reading
+// References is passed by; without a numbered line, the first heading line. 0, or -1 without
+// Pages.
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize);
+
+// [1], ［12］ and [ 3] open an entry: a number alone in brackets. The type codes [J] or [M]
+// wrapped onto a new line do not, nor does a display formula such as [0, 1] or [x, y].
+bool opensReferenceEntry(std::u16string_view text);
+
+// The text items that stand in the top or bottom fifth of their page and stand again, digits
+// aside, at about the same height on another page: running heads and footers, whatever their
+// size. Sorted by page and id.
+std::vector<TextPosition> findRunningLines(CMarkup& layout);
 
 // Where the walk over the lines after the heading stands.
 enum ReferenceWalkState : int32_t {
@@ -30,17 +44,30 @@ enum ReferenceWalkState : int32_t {
     kReferenceOpen = 1,       // `open` holds an entry
     kReferenceEndedShort = 2, // the last entry ended at a short line; its rest may stand at the
                               // head of the next column
-    kReferenceListEnded = 3,  // a heading ended the list: nothing more is taken
+    kReferenceListEnded = 3,  // a heading ended the list: only lines above it on its page, read
+                              // after it, are taken
+};
+
+struct ReferenceWalk {
+    int32_t state = kNoReferenceOpen;
+    // Whether a heading ended the list, that heading, and the state it met.
+    bool ended = false;
+    ExtractRect endedBy;
+    int32_t stateAtEnd = kNoReferenceOpen;
+    // What the document says about words broken at a line-end hyphen; none: they join whole.
+    const HyphenEvidence* hyphens = nullptr;
 };
 
 // Takes one text item after the heading; the document is positioned on that text element (and
-// is left there). state is one of ReferenceWalkState; closed entries go to `entries`. Lines join
-// as joinLines joins them. With the list's font size known (above 0), a line set more than one
-// unit larger that opens no entry is a heading and ends the list once it has begun, unless it
-// stands in the header or footer band of its page (pageHeight above 0): such a line is a running
-// head or footer and is passed over. An acknowledgements or appendix heading ends the list too.
+// is left there). Closed entries go to `entries`. Lines join as joinLines joins them. With the
+// list's font size known (above 0), a line set more than one unit larger that opens no entry is
+// a heading and ends the list once it has begun, unless it stands in the header or footer band
+// of its page (pageHeight above 0): such a line is a running head or footer and is passed over.
+// An acknowledgements or appendix heading, also one run in with its text, ends the list too. A
+// line read after that heading but standing above it on its page, in its column, is still the
+// list's (the rest of a column the reading order put behind the heading).
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
-                          TextPosition line, int32_t& state, float listFontSize = 0.0f,
+                          TextPosition line, ReferenceWalk& walk, float listFontSize = 0.0f,
                           double pageHeight = 0.0);
 
 // Takes the words of one text item at or before the heading; the document is positioned inside

@@ -105,32 +105,32 @@ void appendItem(std::vector<ReferenceItem>& references, ReferenceItem& item,
 
 void assembleReferences(std::vector<ReferenceItem>& references, std::vector<TextItem>& marks,
                         std::vector<TextItem>& entries) {
-    if (marks.empty()) {
-        for (const TextItem& entry : entries) {
-            ReferenceItem item;
-            item.uponText.assign(u"null");
-            appendItem(references, item, entry);
-        }
-        return;
+    if (!marks.empty()) {
+        for (TextItem& mark : marks)
+            normaliseMark(mark);
+        for (TextItem& entry : entries)
+            normaliseEntryNumber(entry);
     }
-    for (TextItem& mark : marks)
-        normaliseMark(mark);
-    for (TextItem& entry : entries)
-        normaliseEntryNumber(entry);
+    // The list is whole whatever the body cites: marks set in the body's own size are not
+    // collected, so the marks found may cite only a few of the entries.
+    std::vector<const TextItem*> citedBy(entries.size(), nullptr);
     for (const TextItem& mark : marks) {
-        ReferenceItem item;
-        item.uponText = mark.text;
-        if (!mark.rects.empty())
-            item.uponRect = mark.rects.front();
-        // A number that cites nothing (a bracketed number in a formula, say) is passed over; the
-        // numbers and marks after it still cite their entries.
         for (const std::u16string& key : citationKeys(mark.text.view())) {
             const TextItem* entry = citedEntry(entries, key);
-            if (entry == nullptr)
-                continue;
-            ReferenceItem cited = item;
-            appendItem(references, cited, *entry);
+            if (entry != nullptr && citedBy[size_t(entry - entries.data())] == nullptr)
+                citedBy[size_t(entry - entries.data())] = &mark;
         }
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ReferenceItem item;
+        if (citedBy[i] == nullptr) {
+            item.uponText.assign(u"null");
+        } else {
+            item.uponText = citedBy[i]->text;
+            if (!citedBy[i]->rects.empty())
+                item.uponRect = citedBy[i]->rects.front();
+        }
+        appendItem(references, item, entries[i]);
     }
 }
 

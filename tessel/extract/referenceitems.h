@@ -19,11 +19,10 @@
 
 namespace EXTRACT_NS {
 
-// Appends one item per number a citation mark cites, in body order, each with the entry it
-// cites: [4, 5] and [1-3] cite each of their numbers; a number that cites no entry is passed
-// over. Without marks, one item per entry with the
-// upon text "null". Normalises the full-width brackets and digits of the marks and of the
-// entries' numbers in place (entries only when there are marks).
+// Appends one item per entry, in list order, each with the first citation mark in body order
+// that cites it ([4, 5] and [1-3] cite each of their numbers), or the upon text "null" when no
+// mark does. With marks, normalises the full-width brackets and digits of the marks and of the
+// entries' numbers in place.
 void assembleReferences(std::vector<ReferenceItem>& references, std::vector<TextItem>& marks,
                         std::vector<TextItem>& entries);
 

@@ -4,10 +4,13 @@
 #include "extract/layoutaccess.h"
 #include "extract/referenceblock.h"
 #include "extract/referenceitems.h"
+#include "extract/textops.h"
 #include "extract/workers.h"
 #include "markup.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace EXTRACT_NS {
 
@@ -22,16 +25,88 @@ bool liesBefore(TextPosition a, TextPosition b) {
     return a.pageNum < b.pageNum || (a.pageNum == b.pageNum && a.id < b.id);
 }
 
-// Lines after the heading that are no part of the list: running heads and page numbers of a
-// dissertation, the first item of every page of an article.
-bool isPassedOver(PaperKind kind, const CMarkup& layout, int32_t id, int32_t state) {
-    if (kind == PaperKind::Periodical)
-        return id == 0;
-    const std::u16string text = textAttrib(layout, "text");
-    if (id == 0 && text.find(u"参考文献") != std::u16string::npos)
+bool positionOrder(TextPosition a, TextPosition b) {
+    return liesBefore(a, b);
+}
+
+// A page number alone: "12", "- 12 -", "— 12 —".
+bool isPageNumberLine(std::u16string_view text) {
+    size_t digits = 0;
+    for (char16_t c : text) {
+        if (isAsciiDigit(c))
+            ++digits;
+        else if (!isBlankUnit(c) && c != u'-' && c != 0x2013 && c != 0x2014)
+            return false;
+    }
+    return digits >= 1 && digits <= 4;
+}
+
+// The page furniture among the lines after the heading: running heads, running footers and page
+// numbers, which are no part of the list. A line that opens an entry is always the list's.
+class PageFurniture {
+public:
+    PageFurniture(PaperKind kind, CMarkup& layout)
+        : m_kind(kind), m_running(findRunningLines(layout)) {}
+
+    // The document is positioned on the line's text element.
+    bool passesOver(CMarkup& layout, TextPosition line, int32_t state, double pageHeight) {
+        if (line.pageNum != m_page) {
+            m_page = line.pageNum;
+            m_passed.clear();
+        }
+        std::u16string text = textAttrib(layout, "text");
+        text.erase(0, text.find_first_not_of(u" \u3000"));
+        if (opensReferenceEntry(text))
+            return false;
+        ExtractRect rect;
+        layout.ResetChildPos();
+        if (layout.FindChildElem("rect"))
+            readRect(layout, rect, line.pageNum, line.id);
+        if (!isFurniture(text, line, state, rect, pageHeight))
+            return false;
+        m_passed.push_back(rect);
         return true;
-    return state == kReferenceOpen && !text.empty() && text.size() <= 3 && text[0] >= u'1' &&
-           text[0] <= u'9';
+    }
+
+private:
+    bool isFurniture(const std::u16string& text, TextPosition line, int32_t state,
+                     const ExtractRect& rect, double pageHeight) const {
+        if (std::binary_search(m_running.begin(), m_running.end(), line, positionOrder))
+            return true;
+        // A second item of a running head: the author's name at the right, on the head's line.
+        for (const ExtractRect& passed : m_passed)
+            if (rect.yMin < passed.yMax && passed.yMin < rect.yMax)
+                return true;
+        if (m_kind == PaperKind::Periodical) {
+            const bool band = inPageMarginBand(rect, pageHeight);
+            return band && (line.id == 0 || isPageNumberLine(text));
+        }
+        // A dissertation's running head names the list; its page number stands alone.
+        if (line.id == 0 && text.find(u"参考文献") != std::u16string::npos)
+            return true;
+        return state == kReferenceOpen && !text.empty() && text.size() <= 3 && text[0] >= u'1' &&
+               text[0] <= u'9';
+    }
+
+    PaperKind m_kind;
+    std::vector<TextPosition> m_running;
+    int32_t m_page = 0;
+    std::vector<ExtractRect> m_passed; // the furniture of the current page so far
+};
+
+HyphenEvidence readHyphenEvidence(CMarkup& layout) {
+    HyphenEvidence evidence;
+    TopLevelScope top(layout);
+    if (!layout.FindElem("Pages"))
+        return evidence;
+    layout.IntoElem();
+    while (layout.FindElem("Page")) {
+        layout.IntoElem();
+        while (layout.FindElem("text"))
+            evidence.addLine(textAttrib(layout, "text"));
+        layout.OutOfElem();
+    }
+    return evidence;
 }
 
 void scanCitationMarks(CMarkup& layout, std::vector<TextItem>& marks, float fontSize,
@@ -51,6 +126,9 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
     findReferencesPosition(layout, heading, fontSize);
     if (heading.isZero())
         return -1;
+    // Both read the pages before the walk.
+    PageFurniture furniture(kind, layout);
+    const HyphenEvidence hyphens = readHyphenEvidence(layout);
     TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_NOTE("not find Pages node");
@@ -60,7 +138,8 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
     std::vector<TextItem> marks;
     std::vector<TextItem> entries;
     TextItem open;
-    int32_t state = 0;
+    ReferenceWalk walk;
+    walk.hyphens = &hyphens;
     while (layout.FindElem("Page")) {
         const int32_t pageNum = intAttrib(layout, "pageNum");
         const double pageHeight = floatAttrib(layout, "OriHeight");
@@ -69,12 +148,12 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
             const TextPosition line{pageNum, intAttrib(layout, "id")};
             if (!liesBefore(heading, line))
                 scanCitationMarks(layout, marks, fontSize, line);
-            else if (!isPassedOver(kind, layout, line.id, state))
-                collectReferenceLine(layout, entries, open, line, state, fontSize, pageHeight);
+            else if (!furniture.passesOver(layout, line, walk.state, pageHeight))
+                collectReferenceLine(layout, entries, open, line, walk, fontSize, pageHeight);
         }
         layout.OutOfElem();
     }
-    if (state == kReferenceOpen)
+    if (walk.state == kReferenceOpen)
         entries.push_back(open);
     for (const TextItem& entry : entries) {
         if (entry.text.size() < kMinEntryLength) {

@@ -228,13 +228,25 @@ bool holdsDoiPrefix(std::u16string_view token) {
     return false;
 }
 
+// "http:" or "https:" (with one slash at most after it) ends the token: a link broken right
+// after its scheme.
+bool endsWithScheme(std::u16string_view token) {
+    while (!token.empty() && token.back() == u'/')
+        token.remove_suffix(1);
+    for (std::u16string_view scheme : {u"http:", u"https:"})
+        if (token.size() >= scheme.size() &&
+            startsWith(token.substr(token.size() - scheme.size()), scheme))
+            return true;
+    return false;
+}
+
 // A link or DOI still going on at the end of the token: it does not end with a comma or a
 // semicolon, which close it.
 bool isOpenLink(std::u16string_view token) {
     if (token.empty() || token.back() == u',' || token.back() == u';')
         return false;
     return token.find(u"://") != std::u16string_view::npos || startsWith(token, u"www.") ||
-           startsWith(token, u"doi:") || holdsDoiPrefix(token);
+           startsWith(token, u"doi:") || holdsDoiPrefix(token) || endsWithScheme(token);
 }
 
 bool isLinkChar(char16_t c) {
@@ -255,24 +267,83 @@ bool continuesLink(std::u16string_view token) {
     return !capitalised;
 }
 
-// "Interna-" + "tional": a hyphen after a lower-case letter ends a word of no other hyphen.
+// Opening quotes and brackets that may stand before a word.
+bool isOpeningMark(char16_t c) {
+    return std::u16string_view(u"\"'([{\u2018\u201C\u201E\u00AB\u2039").find(c) !=
+           std::u16string_view::npos;
+}
+
+// The word before a hyphen at the line end, without the quote or bracket that opens it.
+std::u16string_view brokenWordHead(std::u16string_view before) {
+    std::u16string_view word = lastToken(before.substr(0, before.size() - 1));
+    while (!word.empty() && isOpeningMark(word.front()))
+        word.remove_prefix(1);
+    return word;
+}
+
+// "Interna-" + "tional", "“Prepara-" + "tion": a hyphen after a lower-case letter ends a word
+// of no other hyphen.
 bool endsWithBrokenWord(std::u16string_view before, std::u16string_view after) {
     if (before.size() < 3 || after.empty() || !(after[0] >= u'a' && after[0] <= u'z'))
         return false;
     if (before.back() != u'-' && before.back() != 0x2010)
         return false;
-    const std::u16string_view word = lastToken(before.substr(0, before.size() - 1));
+    const std::u16string_view word = brokenWordHead(before);
     if (word.empty() || !(word.back() >= u'a' && word.back() <= u'z') || isOpenLink(word))
         return false;
     return std::all_of(word.begin(), word.end(), isLatinLetter);
 }
 
+std::u16string lowerLetters(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text)
+        out += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return out;
+}
+
+// The letters that start `text`.
+std::u16string_view leadingLetters(std::u16string_view text) {
+    size_t n = 0;
+    while (n < text.size() && isLatinLetter(text[n]))
+        ++n;
+    return text.substr(0, n);
+}
+
 } // namespace
 
-std::u16string joinLines(std::u16string_view before, std::u16string_view after) {
+void HyphenEvidence::addLine(std::u16string_view text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && !isBlankUnit(text[end]))
+            ++end;
+        std::u16string_view token = text.substr(start, end - start);
+        start = end + 1;
+        while (!token.empty() && !isLatinLetter(token.front()))
+            token.remove_prefix(1);
+        const std::u16string_view head = leadingLetters(token);
+        if (head.empty())
+            continue;
+        const bool hyphen = head.size() < token.size() &&
+                            (token[head.size()] == u'-' || token[head.size()] == 0x2010);
+        if (!hyphen)
+            m_words.insert(lowerLetters(head));
+        else if (head.size() + 1 < token.size() && isLatinLetter(token[head.size() + 1]))
+            m_compoundHeads.insert(lowerLetters(head)); // "object-oriented" within a line
+    }
+}
+
+bool HyphenEvidence::keepsHyphen(std::u16string_view head, std::u16string_view rest) const {
+    const std::u16string joined = lowerLetters(head) + lowerLetters(leadingLetters(rest));
+    return m_words.count(joined) == 0 && m_compoundHeads.count(lowerLetters(head)) != 0;
+}
+
+std::u16string joinLines(std::u16string_view before, std::u16string_view after,
+                         const HyphenEvidence* evidence) {
     std::u16string joined(before);
     if (endsWithBrokenWord(before, after)) {
-        joined.pop_back();
+        if (evidence == nullptr || !evidence->keepsHyphen(brokenWordHead(before), after))
+            joined.pop_back();
     } else if (blankAtLineJoin(before, after) &&
                !(isOpenLink(lastToken(before)) && continuesLink(firstToken(after)))) {
         joined += u' ';

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace EXTRACT_NS {
@@ -61,11 +62,27 @@ bool isNextHeadingNumber(std::u16string_view next, std::u16string_view previous,
 // or slash that goes on in the next line, not before a dash that opens it, and not where a
 // blank already stands.
 bool blankAtLineJoin(std::u16string_view before, std::u16string_view after);
+// What the document's own text says about words broken at a hyphen: the words it holds whole,
+// and the words it joins to another with a hyphen inside a line ("object-oriented").
+class HyphenEvidence {
+public:
+    void addLine(std::u16string_view text);
+    // "object-" + "orientation" keeps its hyphen when the text joins object- to another word
+    // and never holds "objectorientation".
+    bool keepsHyphen(std::u16string_view head, std::u16string_view rest) const;
+
+private:
+    std::unordered_set<std::u16string> m_words;
+    std::unordered_set<std::u16string> m_compoundHeads;
+};
+
 // The text of a line `after` joined to the text before it: with a blank where blankAtLineJoin
-// puts one, except inside a link or DOI broken at the line end; a word broken with a hyphen
-// whose rest starts in lower case ("Interna-" + "tional") is joined whole, without the hyphen
+// puts one, except inside a link or DOI broken at the line end (also right after "http:"); a
+// word broken with a hyphen whose rest starts in lower case ("Interna-" + "tional", also after
+// an opening quote) is joined whole, without the hyphen, unless the evidence shows a compound
 // (a compound that already holds a hyphen keeps it: "state-of-the-" + "art").
-std::u16string joinLines(std::u16string_view before, std::u16string_view after);
+std::u16string joinLines(std::u16string_view before, std::u16string_view after,
+                         const HyphenEvidence* evidence = nullptr);
 // Every blank-separated token of the text is a single character and there are at least two:
 // letter-spaced text such as "T H E".
 bool isLetterSpaced(std::u16string_view text);

@@ -37,13 +37,27 @@ std::vector<double> ReachedBottoms(const std::vector<CPDFBase*>& sorted) {
 // How a pair stands by the band rule: a precedes b, b precedes a, or neither.
 enum class BandOrder { kNone, kAFirst, kBFirst };
 
-// IsLeftOfInBand, and the case it leaves out: a that lies below b stands to its left
-// only when a's column goes on up beside b (a base over a's x range that shares rows with b);
-// otherwise b, higher up with nothing at its side, is read first. A centred title thus comes
-// before a short head placed at the left margin just under it. With reached (ReachedBottoms
-// of all), the walk of the band skips the bases that end above it.
+// The middle of the page's text area: halfway between the leftmost and the rightmost edge of
+// all its bases.
+double TextMiddle(const std::vector<CPDFBase*>& all) {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const CPDFBase* base : all) {
+        left = std::min(left, base->rect.x1);
+        right = std::max(right, base->rect.x2);
+    }
+    return (left + right) * 0.5;
+}
+
+// IsLeftOfInBand, and the one case it leaves out: a centred line b (across the middle of the
+// text area, so no column's block) with a wholly below it and to its left. There a stands to
+// b's left only when a's column goes on up beside b (a base over a's x range that shares rows
+// with b); otherwise b, higher up with nothing at its side, is read first. A centred title
+// thus comes before a short head placed at the left margin just under it, while a left column
+// that starts lower than the right one is still read first. middle is TextMiddle(all); with
+// reached (ReachedBottoms of all), the walk of the band skips the bases that end above it.
 BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
-                      const std::vector<double>* reached) {
+                      double middle, const std::vector<double>* reached) {
     const CPDFRect& ra = a->rect;
     const CPDFRect& rb = b->rect;
     if (ra.x2 > rb.x1 && ra.x2 - rb.x1 >= 4.0)
@@ -58,7 +72,8 @@ BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CP
     const double top = std::min(ra.y1, rb.y1);
     const double bottom = std::max(ra.y2, rb.y2);
     // Boxes of neighbouring lines may touch: below means lower without sharing b's row.
-    const bool aBelow = ra.y1 > rb.y1 && ra.y2 > rb.y2 && !IsVerticalOverlap(ra, rb);
+    const bool aBelow = rb.x1 < middle && middle < rb.x2 && ra.y1 > rb.y1 && ra.y2 > rb.y2 &&
+                        !IsVerticalOverlap(ra, rb);
     bool columnBesideB = false;
     size_t from = 0;
     if (reached != nullptr)
@@ -109,6 +124,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     for (const CPDFBase* base : sorted)
         keys.push_back(key(base));
     const std::vector<double> reached = ReachedBottoms(sorted);
+    const double middle = TextMiddle(sorted);
     // The edges first, then every list at its final size: grown edge by edge, the lists took
     // more allocations than the rest of the page's layout.
     std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
@@ -120,7 +136,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
                 edges.emplace_back(keys[i], keys[j]);
                 continue;
             }
-            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, &reached);
+            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, middle, &reached);
             if (band == BandOrder::kAFirst)
                 edges.emplace_back(keys[i], keys[j]);
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
@@ -159,7 +175,7 @@ bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b) {
 }
 
 bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
-    return OrderInBand(a, b, all, nullptr) == BandOrder::kAFirst;
+    return OrderInBand(a, b, all, TextMiddle(all), nullptr) == BandOrder::kAFirst;
 }
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {

@@ -66,6 +66,9 @@ TEST(ElementXml, WordCharTextsAndTypes) {
         // A pair writes the character on its first unit and an empty text on its second.
         {u"x\U0001F600", 3, kWordNormal, "normal", {"x", "\xf0\x9f\x98\x80", "", ""}},
         {std::u16string{u'a', 0xD800}, 2, kWordNormal, "normal", {"a", "\xef\xbf\xbd", ""}},
+        // A glyph whose text is U+FFFF (no XML character) is one U+FFFD, in "char" and the word.
+        {std::u16string{u'a', 0xFFFF, u'b'}, 3, kWordNormal, "normal",
+         {"a", "\xef\xbf\xbd", "b", ""}},
     };
     for (const auto& c : cases) {
         std::vector<int32_t> positions;
@@ -73,13 +76,18 @@ TEST(ElementXml, WordCharTextsAndTypes) {
             positions.push_back(100 * (i + 1));
         CPDFWord word = MakeWord(c.text, c.n, positions);
         word.wordType = c.wordType;
-        CMarkup xml;
-        xml.AddElem("page");
-        word.OutPutXml(xml);
+        CMarkup written;
+        written.AddElem("page");
+        word.OutPutXml(written);
+        CMarkup xml(written.GetDoc()); // as a reader of the file sees it
+        ASSERT_TRUE(xml.FindElem("page"));
         ASSERT_TRUE(xml.IntoElem());
-        xml.ResetMainPos();
         ASSERT_TRUE(xml.FindElem("word"));
         EXPECT_EQ(xml.GetAttrib("wordType"), c.typeText);
+        std::string text;
+        for (const std::string& one : c.chars)
+            text += one;
+        EXPECT_EQ(xml.GetAttrib("text"), text);
         ASSERT_TRUE(xml.FindChildElem("chars"));
         EXPECT_EQ(xml.GetChildAttrib("count"), std::to_string(c.n) + ".000");
         xml.IntoElem();

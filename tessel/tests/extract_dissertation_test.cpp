@@ -112,6 +112,14 @@ TEST(DissertationTitle, ChineseTitle) {
     EXPECT_EQ(u8(t.ch.text.view()), "基于深度学习的文本分类方法研究与实现");
     EXPECT_EQ(t.ch.rects.size(), 2u);
 
+    // One ideograph before the label and no colon: the label goes with what stands before it,
+    // so the title does not begin with "题目".
+    TextLineXml prefixed;
+    prefixed.page(1).text("硕士学位论文", {200, 60, 395, 80}, 22);
+    prefixed.text("总题目 城市交通数据分析方法", {100, 120, 495, 138}, 18);
+    prefixed.text("作者姓名：王小明", {200, 160, 395, 172}, 12);
+    EXPECT_EQ(u8(titlesOf(prefixed).ch.text.view()), "城市交通数据分析方法");
+
     // A smaller line ends the title before it.
     TextLineXml ended;
     ended.page(1).text("某某大学博士学位论文", {150, 60, 445, 80}, 22);

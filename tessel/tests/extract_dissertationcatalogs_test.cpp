@@ -905,3 +905,50 @@ TEST(DissertationCatalogs, ContentsEndingOnASingleRow) {
             x, {{"第一章 绪论", 4}, {"第二章 方法", 6}, {"第三章 实验", 8}, {"参考文献", 10}});
     }
 }
+
+// Two-column contents pages in shapes the text-line layer gives: the items of a column out of
+// their vertical order (第 9 章 listed above 第 8 章), and a title block's date-and-version line
+// above the 目录 head (it ends in a number, yet is no contents row). Every entry is read, the
+// left column first, each column top to bottom.
+TEST(DissertationCatalogs, TwoColumnContentsInTheLayersShapes) {
+    const char* const titles[] = {"第1章 概述", "第2章 安装", "第3章 配置", "第4章 使用",
+                                  "第5章 维护", "第6章 接口", "第7章 示例", "第8章 调试",
+                                  "第9章 部署", "第10章 附录"};
+    const struct {
+        const char* name;
+        bool dateLine;
+        std::vector<size_t> rightOrder; // the item order of the right column's rows
+    } cases[] = {
+        {"rows out of order in a column", false, {5, 6, 8, 7, 9}},
+        {"a date line above the head", true, {5, 6, 7, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineXml x;
+        x.page(1).text("产品手册", {200, 100, 395, 120}, 22);
+        x.page(2);
+        if (c.dateLine)
+            x.text("2024/05/12 v1.2.3", {230, 36, 365, 46}, 10);
+        x.text("目录", {270, 60, 325, 76}, 16);
+        auto cell = [&](size_t i) {
+            const bool right = i >= 5;
+            const double y = 100 + 16.0 * static_cast<double>(i % 5);
+            const double left = right ? 312 : 60;
+            const double number = right ? 524 : 272;
+            x.text(std::string(titles[i]) + " · · · · · ·", {left, y, number - 20, y + 12}, 12);
+            x.text(std::to_string(1 + 2 * i), {number - 12, y, number, y + 12}, 12);
+        };
+        for (size_t i = 0; i < 5; ++i)
+            cell(i);
+        for (size_t i : c.rightOrder)
+            cell(i);
+        std::vector<std::pair<int, std::string>> headings;
+        std::vector<std::pair<std::string, int>> want;
+        for (size_t i = 0; i < std::size(titles); ++i) {
+            headings.emplace_back(3 + 2 * static_cast<int>(i), titles[i]);
+            want.emplace_back(titles[i], headings.back().first);
+        }
+        bodyPages(x, 3, 22, 2, headings);
+        expectCatalogOf(x, want);
+    }
+}

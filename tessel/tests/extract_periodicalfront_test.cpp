@@ -247,7 +247,8 @@ TEST_F(PeriodicalFront, AuthorLinesGoOnInTheirFont) {
 
 // A title of two stacked lines reads top to bottom whatever the reading order gave; a masthead
 // set larger than the title (a line repeated in the header band of the next page, its stacked
-// words too, or a journal's name above a rule) is no title.
+// words too, one just below the band when the running head carries the issue, or a journal's
+// name above a rule) is no title; a title's first line repeated as the running head is.
 TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
     struct Line {
         std::string text;
@@ -261,6 +262,7 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
         std::vector<Line> front; // page 1 before the abstract
         std::string runningHead; // page 2's, in its header band
         bool rule;               // a rule under the first line of page 1
+        double top = 100;        // of the title
     } cases[] = {
         {"in reading order", {first, second}, "", false},
         {"second line read first", {second, first}, "", false},
@@ -276,6 +278,18 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
          {{"Examples Letters", {72, 70, 300, 94}, 24}, first, second},
          "",
          true},
+        {"masthead just below the header band, the running head with the issue",
+         {{"Examples Letters", {150, 72, 445, 96}, 24}, first, second},
+         "Examples Letters 12 (2021) 101-110",
+         false},
+        // The running head repeats the title's first line, which stands in the header band: the
+        // title reads on past it, so it is no masthead.
+        {"title's first line in the header band, repeated as the running head",
+         {{"Learning Sparse Codes:", {150, 40, 445, 60}, 18},
+          {"for Fast Retrieval", {150, 64, 445, 84}, 18}},
+         "Learning sparse codes",
+         false,
+         40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,9 +307,10 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
             x.text(c.runningHead, {72, 30, 300, 40}, 9);
         x.text("Body text of the paper.", {72, 100, 520, 110});
         const TextItem t = title(x, {1, abstract});
-        EXPECT_EQ(u8(t.text.view()), "Learning Sparse Codes for Fast Retrieval");
+        EXPECT_EQ(u8(t.text.view()), c.top == 100 ? "Learning Sparse Codes for Fast Retrieval"
+                                                  : "Learning Sparse Codes: for Fast Retrieval");
         EXPECT_EQ(t.rects.size(), 2u);
         if (!t.rects.empty())
-            EXPECT_EQ(t.rects[0].yMin, 100);
+            EXPECT_EQ(t.rects[0].yMin, c.top);
     }
 }

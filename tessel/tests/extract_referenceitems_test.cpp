@@ -134,61 +134,50 @@ TEST(ReferenceDetail, FullWidthCodesAndSeparatorSearch) {
     EXPECT_EQ(findSeparatorFrom(u"ab.cd", 40), 5u); // started beyond the end
 }
 
-TEST(ReferenceAssembly, MarksCiteEntriesInBodyOrder) {
+// The list is whole whatever the marks cite: one item per entry, in list order, with the first
+// mark in body order that cites it.
+TEST(ReferenceAssembly, EveryEntryIsAnItemWithTheFirstMarkThatCitesIt) {
     std::vector<TextItem> entries = {textItem(u"[1]张三．题名一[J]．学报，2019，3：1-2．", 72, 10),
                                      textItem(u"[2]李四．题名二[M]．北京：出版社，2010．", 72, 11),
                                      textItem(u"[3]王五．题名三[J]．学报，2020，4：5-6．", 72, 12)};
-    std::vector<TextItem> marks = {textItem(u"[1]", 300, 1), textItem(u"[3]", 310, 2),
-                                   textItem(u"[3,5]", 320, 3)};
+    std::vector<TextItem> marks = {textItem(u"[3,5]", 300, 1), textItem(u"[1]", 310, 2),
+                                   textItem(u"[3]", 320, 3)};
     std::vector<ReferenceItem> references;
     assembleReferences(references, marks, entries);
     EXPECT_EQ(upons(references),
-              (std::vector<std::string>{"[1] -> [1]", "[3] -> [3]", "[3,5] -> [3]"}));
+              (std::vector<std::string>{"[1] -> [1]", "null -> [2]", "[3,5] -> [3]"}));
     ASSERT_EQ(references.size(), 3u);
-    EXPECT_EQ(references[2].uponRect.xMin, 320);
-    EXPECT_EQ(references[2].uponRect.id, 3);
+    EXPECT_EQ(references[2].uponRect.xMin, 300);
+    EXPECT_EQ(references[2].uponRect.id, 1);
+    EXPECT_EQ(references[1].uponRect.xMin + references[1].uponRect.xMax, 0);
     ASSERT_EQ(references[2].rects.size(), 1u);
     EXPECT_EQ(references[2].rects[0].id, 12);
     EXPECT_EQ(utf8(references[2].detail.title.view()), "题名三");
 
-    // A mark that cites no entry is passed over, also when it is the first one; the marks
-    // after it still cite theirs.
+    // Marks that cite nothing, that name several numbers (a range, a list, a range backwards),
+    // and few marks for many entries: every entry still gives its item.
     const struct {
         std::vector<std::u16string> marks;
         std::vector<std::string> items;
-    } passedOver[] = {
-        {{u"[1]", u"[9]", u"[2]"}, {"[1] -> [1]", "[2] -> [2]"}},
-        {{u"[0]", u"[3]", u"[2]", u"[1]"}, {"[3] -> [3]", "[2] -> [2]", "[1] -> [1]"}},
-        {{u"[7]", u"[8]"}, {}},
+    } cases[] = {
+        {{u"[1]", u"[9]", u"[2]"}, {"[1] -> [1]", "[2] -> [2]", "null -> [3]"}},
+        {{u"[0]", u"[3]", u"[2]", u"[1]"}, {"[1] -> [1]", "[2] -> [2]", "[3] -> [3]"}},
+        {{u"[7]", u"[8]"}, {"null -> [1]", "null -> [2]", "null -> [3]"}},
+        {{u"[2-3]"}, {"null -> [1]", "[2-3] -> [2]", "[2-3] -> [3]"}},
+        {{u"[3],[1]"}, {"[3],[1] -> [1]", "null -> [2]", "[3],[1] -> [3]"}},
+        {{u"[1~2]"}, {"[1~2] -> [1]", "[1~2] -> [2]", "null -> [3]"}},
+        {{u"[1, 3]"}, {"[1, 3] -> [1]", "null -> [2]", "[1, 3] -> [3]"}},
+        {{u"[1\u20133]"}, {"[1\u20133] -> [1]", "[1\u20133] -> [2]", "[1\u20133] -> [3]"}},
+        {{u"[1,9,2]"}, {"[1,9,2] -> [1]", "[1,9,2] -> [2]", "null -> [3]"}},
+        {{u"[3-1]"}, {"[3-1] -> [1]", "null -> [2]", "[3-1] -> [3]"}},
     };
-    for (const auto& c : passedOver) {
+    for (const auto& c : cases) {
         marks.clear();
         for (const std::u16string& mark : c.marks)
             marks.push_back(textItem(mark));
         references.clear();
         assembleReferences(references, marks, entries);
         EXPECT_EQ(upons(references), c.items) << utf8(c.marks.front());
-    }
-
-    // A mark that names several numbers cites each of them, in its own order; an entry cited
-    // only inside such a mark is not lost.
-    const struct {
-        std::u16string mark;
-        std::vector<std::string> items;
-    } several[] = {
-        {u"[2-3]", {"[2-3] -> [2]", "[2-3] -> [3]"}},
-        {u"[3],[1]", {"[3],[1] -> [3]", "[3],[1] -> [1]"}},
-        {u"[1~2]", {"[1~2] -> [1]", "[1~2] -> [2]"}},
-        {u"[1, 3]", {"[1, 3] -> [1]", "[1, 3] -> [3]"}},
-        {u"[1\u20133]", {"[1\u20133] -> [1]", "[1\u20133] -> [2]", "[1\u20133] -> [3]"}},
-        {u"[1,9,2]", {"[1,9,2] -> [1]", "[1,9,2] -> [2]"}},
-        {u"[3-1]", {"[3-1] -> [3]", "[3-1] -> [1]"}}, // a range backwards is two numbers
-    };
-    for (const auto& c : several) {
-        marks = {textItem(c.mark)};
-        references.clear();
-        assembleReferences(references, marks, entries);
-        EXPECT_EQ(upons(references), c.items) << utf8(c.mark);
     }
 }
 

@@ -193,11 +193,11 @@ TEST(ReferenceEntries, DissertationSkipsRunningHeadsAndPageNumbers) {
     EXPECT_EQ(texts(references),
               (std::vector<std::string>{
                   "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
-    // The periodical worker skips only the first item of each page: the short page number
-    // ends the entry.
-    EXPECT_EQ(
-        periodicalEntries(x),
-        (std::vector<std::string>{"[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补12 #2"}));
+    // The periodical worker passes over the page number in the footer band and the head in
+    // the header band.
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1]张三．阅读辅助研究[J]．示例学报，2019，5：12-18．补充说明． #2"}));
 }
 
 TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
@@ -250,13 +250,13 @@ TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
     // Without the mark every entry is an item; the one without rect reads as zero in place.
     std::vector<TextItem> entries;
     TextItem open;
-    int32_t state = 0;
+    ReferenceWalk walk;
     CMarkup bare("<text id=\"3\" text=\"[2]李四．文本挖掘[M]．北京：出版社．\"/>");
     bare.FindElem("text");
     testing::internal::CaptureStdout();
-    collectReferenceLine(bare, entries, open, {1, 3}, state);
+    collectReferenceLine(bare, entries, open, {1, 3}, walk);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(state, 1);
+    EXPECT_EQ(walk.state, 1);
     ASSERT_EQ(open.rects.size(), 1u);
     EXPECT_EQ(open.rects[0].xMax, 0);
     EXPECT_EQ(open.rects[0].pageNum, 1);
@@ -331,11 +331,12 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
                   "https://www.example.org/a_b?x=1 Accessed 2020. #5"}));
 
     // The joins one by one: the text before and after the line end, and the joined text.
-    const struct {
+    struct Join {
         std::u16string before;
         std::u16string after;
         std::u16string joined;
-    } joins[] = {
+    };
+    const Join joins[] = {
         {u"Interna-", u"tional", u"International"},
         {u"IEEE-", u"compatible", u"IEEE-compatible"}, // no lower-case letter before the hyphen
         {u"Trans-", u"Actions", u"Trans-Actions"},
@@ -347,9 +348,42 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
         {u"https://example.org/x", u"Retrieved", u"https://example.org/x Retrieved"},
         {u"of the", u"art", u"of the art"},
         {u"方法", u"研究", u"方法研究"},
+        // A word broken after an opening quote or bracket.
+        {u"\u201CPrepara-", u"tion of", u"\u201CPreparation of"},
+        {u"(Charac-", u"terization)", u"(Characterization)"},
+        // A link broken right after its scheme.
+        {u"Available: http:", u"//www.example.org/a", u"Available: http://www.example.org/a"},
+        {u"at HTTPS:/", u"/example.org", u"at HTTPS://example.org"},
+        {u"Note:", u"see", u"Note: see"},
     };
     for (const auto& j : joins)
         EXPECT_EQ(utf8(joinLines(j.before, j.after)), utf8(j.joined)) << utf8(j.before);
+
+    // A hyphen at a line end is a compound's when the document joins the same word to another
+    // with a hyphen inside a line and never writes the two parts as one word.
+    HyphenEvidence evidence;
+    evidence.addLine(u"[4] G. Author, \u201CObject-oriented design,\u201D and networks, 2010.");
+    evidence.addLine(u"in (self-adaptive) systems");
+    const Join compounds[] = {
+        {u"object-", u"orientation in", u"object-orientation in"},
+        {u"the self-", u"organising map", u"the self-organising map"},
+        {u"net-", u"works", u"networks"},           // written whole elsewhere
+        {u"Interna-", u"tional", u"International"}, // no evidence either way
+    };
+    for (const auto& j : compounds)
+        EXPECT_EQ(utf8(joinLines(j.before, j.after, &evidence)), utf8(j.joined)) << utf8(j.before);
+}
+
+TEST(ReferenceEntries, ACompoundBrokenAtItsHyphenKeepsIt) {
+    TextLineXml x = articleWithList("References");
+    x.text("[1] A. Author, \u201CObject-oriented reading aids,\u201D 2020.", {72, 220, 520, 230},
+           9);
+    x.text("[2] B. Author, \u201CPrepara-", {72, 232, 520, 242}, 9);
+    x.text("tion of object-", {84, 244, 520, 254}, 9);
+    x.text("orientation,\u201D 2019.", {84, 256, 300, 266}, 9);
+    const std::vector<std::string> entries = periodicalEntries(x);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1], "[2] B. Author, \u201CPreparation of object-orientation,\u201D 2019. #3");
 }
 
 TEST(ReferenceEntries, TheListEndsAtAHeading) {
@@ -418,9 +452,10 @@ TEST(ReferenceEntries, OnlyABracketedNumberOpensAnEntry) {
         bare.FindElem("text");
         std::vector<TextItem> entries;
         TextItem open;
-        int32_t state = kNoReferenceOpen;
-        collectReferenceLine(bare, entries, open, {1, 3}, state);
-        EXPECT_EQ(state == kReferenceOpen, c.opens) << c.text;
+        ReferenceWalk walk;
+        collectReferenceLine(bare, entries, open, {1, 3}, walk);
+        EXPECT_EQ(walk.state == kReferenceOpen, c.opens) << c.text;
+        EXPECT_EQ(opensReferenceEntry(Utf8ToUtf16(c.text)), c.opens) << c.text;
     }
 }
 
@@ -444,7 +479,7 @@ TEST(ReferenceEntries, MarksAfterOneThatCitesNothingStillCite) {
     std::vector<std::string> upons;
     for (const ReferenceItem& item : references)
         upons.push_back(utf8(item.uponText.view()) + " " + utf8(item.text.view().substr(0, 3)));
-    EXPECT_EQ(upons, (std::vector<std::string>{"[2] [2]", "[1] [1]"}));
+    EXPECT_EQ(upons, (std::vector<std::string>{"[1] [1]", "[2] [2]"}));
 }
 
 // A running footer (a review mark and the page number) set larger than the list's type, in the
@@ -483,4 +518,117 @@ TEST(ReferenceEntries, RunningFooterAndAcknowledgments) {
         x.text("We thank the reviewers for their comments on the draft.", {72, 152, 520, 162}, 9);
         EXPECT_EQ(periodicalEntries(x), c.entries);
     }
+}
+
+// Page furniture among the list: what repeats at a page's top or foot, a running head's second
+// item and a page number are passed over, whatever their size; an entry that opens a page, and
+// a list line that stands once in the footer band, are the list's.
+TEST(ReferenceEntries, PageFurnitureIsPassedOverAndTheListKept) {
+    const std::string kFooter = "ACM Trans. Graph., Vol. 39, No. 4, Article 12. Publication date: "
+                                "July 2020.";
+    TextLineXml x;
+    x.page(1).text("Journal of Examples 12", {72, 52, 300, 64}, 9);
+    x.text("Body text of the paper.", {72, 100, 520, 110});
+    x.text("References", {72, 600, 150, 612}, 12);
+    x.text("[1] A. Author, \"First,\" J. Ex., 2020.", {72, 620, 520, 630}, 9);
+    x.text("[2] B. Author and C. Writer, \"A Long Title Running", {72, 632, 520, 642}, 9);
+    x.text(kFooter, {72, 790, 520, 800}, 9); // the list's own size, on every page
+    // Page 2: a running head of two items, the second just below the band, on the head's line.
+    x.page(2).text("Journal of Examples 13", {72, 52, 300, 64}, 9);
+    x.text("B. Author et al.", {420, 55, 523, 69}, 9);
+    x.text("On and On,\" J. Ex., 2019.", {72, 100, 520, 110}, 9);
+    x.text("[3] D. Author, \"Third,\" 2018, a line that runs to the", {72, 112, 520, 122}, 9);
+    x.text("column's foot and past it.", {72, 780, 300, 790}, 9); // in the band, once
+    x.text("14", {290, 800, 300, 810}, 9);
+    x.text(kFooter, {72, 790, 520, 800}, 9);
+    // Page 3: the first item is an entry; the page has no running head.
+    x.page(3).text("[4] E. Author, \"Fourth,\" 2017.", {72, 80, 520, 90}, 9);
+    x.text("[5] F. Author, \"Fifth,\" 2016.", {72, 92, 520, 102}, 9);
+    x.text(kFooter, {72, 790, 520, 800}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{
+                  "[1] A. Author, \"First,\" J. Ex., 2020. #1",
+                  "[2] B. Author and C. Writer, \"A Long Title Running On and On,\" J. Ex., "
+                  "2019. #2",
+                  "[3] D. Author, \"Third,\" 2018, a line that runs to the column's foot and past "
+                  "it. #2",
+                  "[4] E. Author, \"Fourth,\" 2017. #1", "[5] F. Author, \"Fifth,\" 2016. #1"}));
+}
+
+// What follows the list: a back-matter head run in with its text ends the last entry, and a
+// heading the reading order puts before the rest of the column above it does not cut the list.
+TEST(ReferenceEntries, TheListEndsWhereTheBackMatterBegins) {
+    TextLineXml x = articleWithList("References");
+    x.text("[1] A. Author, \"First,\" 2020.", {72, 220, 520, 230}, 9);
+    x.text("[2] B. Author, \"Second,\" 2019.", {72, 232, 520, 242}, 9);
+    x.text("Acknowledgments. We are grateful to the reviewers for their careful reading.",
+           {72, 244, 520, 254}, 9);
+    x.text("[3] An appendix line that opens with a number.", {72, 256, 520, 266}, 9);
+    EXPECT_EQ(periodicalEntries(x),
+              (std::vector<std::string>{"[1] A. Author, \"First,\" 2020. #1",
+                                        "[2] B. Author, \"Second,\" 2019. #1"}));
+
+    TextLineXml columns;
+    columns.page(1).text("Body text of the paper.", {72, 100, 290, 110});
+    columns.text("References", {72, 600, 150, 612}, 12);
+    columns.text("[1] A. Author, \"First,\" 2020.", {72, 620, 290, 630}, 9);
+    columns.text("[2] B. Author, \"Second,\" 2019.", {72, 632, 290, 642}, 9);
+    columns.text("[3] C. Author, \"Third,\" 2018.", {72, 644, 290, 654}, 9);
+    columns.text("[4] D. Author and E. Writer, \"A Title at the", {72, 760, 290, 770}, 9);
+    columns.text("Appendix A", {310, 400, 400, 412}, 12); // read before the column above it
+    columns.text("Column's Foot,\" J. Ex., 2017.", {310, 100, 560, 110}, 9);
+    columns.text("[5] F. Author, \"Fifth,\" 2016.", {310, 112, 560, 122}, 9);
+    columns.text("The appendix text below its heading.", {310, 420, 560, 430}, 9);
+    columns.text("[6] A numbered line of the appendix.", {72, 780, 290, 790}, 9);
+    EXPECT_EQ(periodicalEntries(columns),
+              (std::vector<std::string>{
+                  "[1] A. Author, \"First,\" 2020. #1", "[2] B. Author, \"Second,\" 2019. #1",
+                  "[3] C. Author, \"Third,\" 2018. #1",
+                  "[4] D. Author and E. Writer, \"A Title at the Column's Foot,\" J. Ex., 2017. #2",
+                  "[5] F. Author, \"Fifth,\" 2016. #1"}));
+}
+
+// The paper's own contents list names References too; the list's heading is the one before its
+// first entry, also when a body line starts with a bracketed number. Every entry is an item,
+// cited or not.
+TEST(ReferenceEntries, TheHeadingBeforeTheListCountsAndEveryEntryIsAnItem) {
+    TextLineXml x;
+    x.page(1).text("Contents", {72, 100, 200, 112}, 12);
+    x.text("1 Introduction", {72, 120, 400, 130});
+    x.text("3", {500, 120, 510, 130});
+    x.text("References", {72, 132, 400, 142});
+    x.text("9", {500, 132, 510, 142});
+    x.page(2).text("As shown in", {72, 100, 200, 110});
+    x.text("[2]", {202, 98, 212, 106}, 7);
+    x.text("[5] proposed a reading aid, and [1-6] follow it.", {72, 112, 520, 122});
+    x.text("References", {72, 200, 150, 212}, 12);
+    for (int i = 1; i <= 3; ++i)
+        x.text("[" + std::to_string(i) + "] A. Author, \"Entry number " + std::to_string(i) +
+                   ",\" J. Ex., 2020.",
+               {72, 200.0 + 12 * i, 520, 210.0 + 12 * i}, 9);
+    CMarkup layout = x.document();
+    TextPosition heading;
+    float size = 0;
+    EXPECT_EQ(findReferencesPosition(layout, heading, size), 0);
+    EXPECT_EQ(heading.pageNum, 2);
+    EXPECT_EQ(heading.id, 3);
+    EXPECT_EQ(size, 9.0f);
+    std::vector<ReferenceItem> references;
+    EXPECT_EQ(extractPeriodicalReferences(layout, references), 0);
+    std::vector<std::string> upons;
+    for (const ReferenceItem& item : references)
+        upons.push_back(utf8(item.uponText.view()) + " " + utf8(item.text.view().substr(0, 3)));
+    EXPECT_EQ(upons, (std::vector<std::string>{"null [1]", "[2] [2]", "null [3]"}));
+
+    // A contents line with its page number is never the heading, and without any numbered line
+    // the first heading line counts.
+    TextLineXml plain;
+    plain.page(1).text("References ........ 9", {72, 132, 400, 142});
+    plain.page(2).text("References", {72, 200, 150, 212}, 12);
+    plain.text("A. Author. First. J. Ex., 2020.", {72, 212, 520, 222}, 9);
+    layout = plain.document();
+    EXPECT_EQ(findReferencesPosition(layout, heading, size), 0);
+    EXPECT_EQ(heading.pageNum, 2);
+    EXPECT_EQ(heading.id, 0);
+    EXPECT_EQ(size, 0.0f);
 }

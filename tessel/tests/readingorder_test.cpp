@@ -209,6 +209,21 @@ TEST(ReadingOrder, OrderBasesRules) {
     // Two columns, the left one in two blocks: its lower block still precedes the right column.
     EXPECT_EQ(Order({{310, 100, 550, 300}, {50, 100, 290, 250}, {50, 260, 290, 500}}),
               (std::vector<int>{1, 2, 0}));
+    // Two columns, the left one starting 50 pt lower than the right one's first block: left to
+    // right all the same, also when the left column is one block or starts with a short head.
+    const std::vector<std::vector<CPDFRect>> offsetColumns{
+        {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 290, 700}},
+        {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 290, 162}, {50, 170, 290, 700}},
+        {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 120, 162}, {50, 170, 290, 700}},
+    };
+    for (const std::vector<CPDFRect>& page : offsetColumns) {
+        std::vector<int> leftFirst;
+        for (size_t k = 2; k < page.size(); ++k)
+            leftFirst.push_back(int(k));
+        leftFirst.push_back(0);
+        leftFirst.push_back(1);
+        EXPECT_EQ(Order(page), leftFirst);
+    }
 }
 
 TEST(ReadingOrder, IsLeftOfInBandCases) {

@@ -79,6 +79,7 @@ void NotelistWidget::setupForm() {
     bar->setSpacing(5);
     bar->setContentsMargins(5, -1, 5, -1);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("label_nl_title"));
     m_title->setMinimumHeight(40);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -571,7 +572,6 @@ void NotelistWidget::showAutoCloseMessageBox(int kind) {
     layout.text = QString::fromUtf8(texts[kind - 1]);
     layout.textRect = QRect(52, 12, wide ? 228 : 108, 32);
     layout.buttonCount = 0;
-    layout.checkBoxRect = QRect(-100, -100, 0, 0);
     showOwnMessageBox(&layout, this, true, 1500, nullptr);
 }
 

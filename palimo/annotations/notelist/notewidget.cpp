@@ -63,11 +63,13 @@ NoteWidget::NoteWidget(QWidget* parent) : QWidget(parent) {
     m_pic->setProperty("typeNo", 0);
     headerLayout->addWidget(m_pic);
     m_creator = new QLabel(header);
+    m_creator->setTextFormat(Qt::PlainText);
     m_creator->setObjectName(QStringLiteral("label_creator"));
     m_creator->setFixedHeight(24);
     m_creator->hide();
     headerLayout->addWidget(m_creator);
     m_date = new QLabel(header);
+    m_date->setTextFormat(Qt::PlainText);
     m_date->setObjectName(QStringLiteral("label_date"));
     m_date->setFixedHeight(24);
     m_date->setStyleSheet(QStringLiteral("border:none;"));

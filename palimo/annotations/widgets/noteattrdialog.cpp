@@ -122,6 +122,7 @@ void NoteAttrDialog::build()
     m_authorEdit->setMaxLength(50);
     m_subjectEdit = lineEdit(m_generalPage, 295);
     m_timeLabel = new QLabel(m_generalPage);
+    m_timeLabel->setTextFormat(Qt::PlainText);
     m_timeLabel->setObjectName(QStringLiteral("noteAttrLabel"));
     general->addLayout(row(rowLabel(tr("作者："), m_generalPage), m_authorEdit, 6));
     general->addLayout(row(rowLabel(tr("主题："), m_generalPage), m_subjectEdit, 6));

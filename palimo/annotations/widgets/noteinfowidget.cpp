@@ -38,8 +38,10 @@ NoteInfoWidget::NoteInfoWidget(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout;
     row->setObjectName(QStringLiteral("horizontalLayout"));
     m_author = new QLabel(QStringLiteral("Author"), frame);
+    m_author->setTextFormat(Qt::PlainText);
     m_author->setObjectName(QStringLiteral("label_author"));
     m_dateTime = new QLabel(QStringLiteral("date"), frame);
+    m_dateTime->setTextFormat(Qt::PlainText);
     m_dateTime->setObjectName(QStringLiteral("label_datetime"));
     m_close = new QPushButton(frame);
     m_close->setObjectName(QStringLiteral("pushButton_close"));

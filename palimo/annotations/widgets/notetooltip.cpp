@@ -19,6 +19,7 @@ NoteToolTip::NoteToolTip(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::NoFocus);
     m_author = new QLabel(this);
+    m_author->setTextFormat(Qt::PlainText);
     m_author->setObjectName(QStringLiteral("noteToolTipAuthor"));
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("noteToolTipText"));

@@ -73,6 +73,7 @@ AttachWidget::AttachWidget(QWidget* parent) : QWidget(parent) {
     rows->setSpacing(0);
     rows->setContentsMargins(0, 0, 0, 0);
     m_desc = label("label_desc", body);
+    m_desc->setTextFormat(Qt::PlainText);
     m_pageLabel = label("label_page", body);
     m_date = label("label_date", body);
     m_sizeLabel = label("label_size", body);

@@ -60,6 +60,7 @@ void CatalogWidget::setupForm() {
     QVBoxLayout* layout = nullptr;
     QHBoxLayout* head = addPanelTitleRow(this, 5, &layout);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("label_title"));
     m_title->setMinimumHeight(40);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -239,6 +239,33 @@ TEST_F(FullOcrTest, ASavedResultOpensAndIsNoLongerOffered) {
     EXPECT_EQ(saveDialogs(answers), 1);
 }
 
+// A document named with markup: the finished run's dialog names it as it stands, not as a
+// large red link.
+TEST_F(FullOcrTest, TheFinishedRunNamesADocumentMadeOfMarkupAsItStands) {
+    const QString name =
+        QStringLiteral("<a href=smb:%2F%2Fevil%2Fx><font size=7 color=red>RED LINK NAME.pdf");
+    ScopedDialogAnswers answers;
+    MdiChild* w = openScanned(name);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().ocrFullFileAct));
+    ScriptedOcr* ocr = controllerOf(w);
+    ASSERT_TRUE(ocr && ocr->runs.size() == 1);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    answers.push([&](const ModalRequest& r) -> QVariant {
+        for (const QLabel* label : r.dialog->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("RED LINK NAME"))) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+        return int(QDialog::Rejected);
+    });
+    emit ocr->finished(true, ocr->runs[0].second);
+    ASSERT_TRUE(testsupport::waitFor([&] { return saveDialogs(answers) == 1; }));
+    EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST_F(FullOcrTest, ClosingTheBoxWithAndWithoutTheReminder) {
     struct Case {
         const char* name;

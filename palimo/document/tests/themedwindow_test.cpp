@@ -4,6 +4,8 @@
 #include "documentwindowfixture.h"
 
 #include "annotations/notelist/notelistwidget.h"
+#include "contrast.h"
+#include "document/floatingbutton.h"
 #include "document/attachments/attachlistwidget.h"
 #include "document/catalog/catalogwidget.h"
 #include "document/mdichildleftsidewidget.h"
@@ -135,6 +137,23 @@ TEST_P(StripPicturesTest, TheLeftStripShowsItsThemePicturesAndTheCheckedOne) {
     ASSERT_TRUE(catalog->isChecked());
     EXPECT_GT(orangePixels(catalog->grab().toImage()), 10);
     EXPECT_EQ(orangePixels(strip->tabButton(1)->grab().toImage()), 0);
+}
+
+// The strip hidden by its button, the floating button that brings it back shows its picture
+// where the page lies under it, and its click gives the strip back.
+TEST_P(StripPicturesTest, TheFloatingButtonShowsItsPictureOverThePage) {
+    ASSERT_TRUE(open(makePdf("floating.pdf", 2)));
+    MdiChildLeftSideWidget* strip = child()->leftSideWidget();
+    QTest::mouseClick(strip->hideButton(), Qt::LeftButton);
+    QPushButton* floating = child()->floatingButton();
+    ASSERT_TRUE(testsupport::waitFor([floating] { return floating->isVisible(); }));
+    EXPECT_FALSE(floating->icon().isNull());
+    // The picture's square in the middle of the button, as the window shows it.
+    const QRect middle(floating->mapTo(window.get(), QPoint(10, 10)), QSize(20, 20));
+    EXPECT_GE(testsupport::inkPixels(window->grab(middle).toImage(), QRect(), 3.0), 12);
+    QTest::mouseClick(floating, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::waitFor([strip] { return strip->isVisible(); }));
+    EXPECT_FALSE(floating->isVisible());
 }
 
 TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {

@@ -29,14 +29,27 @@ constexpr int kBusyRetryMs = 1000;
 constexpr int kPassingLockMs = 200;
 const char kKeptWritesHeader[] = "palimo kept library writes 1";
 
-// Where the writes kept while the library at path is busy wait for a later start, should the
-// program end before the holder lets go: a file of the user's private folder, never a shared
-// one, named after the library so that no other library ever takes them.
-QString keptWritesFile(const QString& path) {
-    const QString folder = getPrivateTempDir();
+// The name of the file of kept writes for the library at path: named after the library, so that
+// no other library ever takes them.
+QString keptWritesName(const QString& path) {
     const QByteArray key =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/public-db-kept-writes-") + key;
+    return QStringLiteral("public-db-kept-writes-") + key;
+}
+
+// Where the writes kept while the library at path is busy wait for a later start, should the
+// program end before the holder lets go: an owner-only folder of the user's own data, which
+// outlives a restart of the machine (the temporary folder is emptied at boot on many systems).
+QString keptWritesFile(const QString& path) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/kept-writes";
+    return makeOwnerOnlyFolder(folder) ? folder + "/" + keptWritesName(path) : QString();
+}
+
+// Where earlier versions kept them: the private temporary folder.
+QString formerKeptWritesFile(const QString& path) {
+    const QString folder = getPrivateTempDir();
+    return folder.isEmpty() ? QString() : folder + "/" + keptWritesName(path);
 }
 
 const char* const kTableStatements[] = {
@@ -190,6 +203,7 @@ void PublicDatabase::storeKeptWrites() {
         if (!file.isEmpty() && QFileInfo::exists(file))
             QFile::remove(file);
         m_keptStored = true;
+        forgetFormerKeptWrites();
         return;
     }
     QByteArray bytes;
@@ -202,14 +216,31 @@ void PublicDatabase::storeKeptWrites() {
     if (!file.isEmpty())
         keepFileOwnerOnly(file); // made 0600 first: the new content keeps that mode
     m_keptStored = !file.isEmpty() && saveFileWhole(file, bytes, &error);
-    if (!m_keptStored)
+    if (m_keptStored)
+        forgetFormerKeptWrites();
+    else
         qWarning().noquote() << "public.db: the writes waiting for it cannot be kept in a file (" +
                                     (file.isEmpty() ? QStringLiteral("no private folder") : error) +
                                     "); they are lost should the program end first";
 }
 
+void PublicDatabase::forgetFormerKeptWrites() {
+    if (!m_formerKeptFile.isEmpty())
+        QFile::remove(m_formerKeptFile);
+    m_formerKeptFile.clear();
+}
+
 std::vector<KeptWrite> PublicDatabase::readKeptWrites() {
-    const QString file = keptWritesFile(m_path);
+    QString file = keptWritesFile(m_path);
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        // Kept by an earlier version: read from there, stored anew here once they run (or at
+        // once while the library is busy), and the old file goes.
+        const QString former = formerKeptWritesFile(m_path);
+        if (!former.isEmpty() && QFileInfo::exists(former)) {
+            m_formerKeptFile = former;
+            file = former;
+        }
+    }
     // Statements run from this file: only a regular file of the user's own is read.
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists())

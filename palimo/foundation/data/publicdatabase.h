@@ -88,6 +88,7 @@ private:
     void runKeptWrites(const std::vector<KeptWrite>& writes);
     void storeKeptWrites();
     std::vector<KeptWrite> readKeptWrites();
+    void forgetFormerKeptWrites();
 
     std::unique_ptr<SqliteHelp> m_db;
     QString m_path;
@@ -95,5 +96,6 @@ private:
     bool m_tablesMade = false;
     bool m_runningKept = false;
     bool m_keptStored = true; // the file holds the kept writes
+    QString m_formerKeptFile; // kept writes read from where an earlier version kept them
     QTimer* m_busyTimer = nullptr;
 };

@@ -145,6 +145,7 @@ void AboutDialog9::buildLinks(QHBoxLayout* row) {
             l->setMaximumWidth(160);
         }
         l->setOpenExternalLinks(true);
+        l->setTextFormat(Qt::RichText); // the program's own link
         l->setText(QStringLiteral("<a href=\"%1\"><span style=\" text-decoration: underline; "
                                   "color:#ff5f19;\">%2</span></a>")
                        .arg(link.address.toHtmlEscaped(), link.caption));

@@ -4,14 +4,19 @@
 #include "foundation/dialogs/linkpolicy.h"
 #include "foundation/widgets/themehelper.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
+#include <QtMath>
+#include <memory>
 
 namespace {
 
@@ -34,6 +39,73 @@ QString iconFileForKind(int kind) {
         return QString();
     }
 }
+
+// The message's label. A plain text breaks its lines at word boundaries as a QLabel's does,
+// and inside a word only where the word alone is wider than the label (a long path): a plain
+// QLabel lets such a word run out of the box.
+class MessageTextLabel : public QLabel {
+public:
+    explicit MessageTextLabel(QWidget* parent) : QLabel(parent) {}
+
+    int heightForWidth(int width) const override {
+        if (!breaksWords())
+            return QLabel::heightForWidth(width);
+        const QMargins m = contentsMargins();
+        const auto doc = laidOut(width - m.left() - m.right());
+        return qCeil(doc->size().height()) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override {
+        if (!breaksWords())
+            return QLabel::sizeHint();
+        const QSize plain = QLabel::sizeHint();
+        return QSize(plain.width(), heightForWidth(plain.width()));
+    }
+    QSize minimumSizeHint() const override {
+        if (!breaksWords())
+            return QLabel::minimumSizeHint();
+        // Any word breaks: the widest character is the narrowest the text can be.
+        const QMargins m = contentsMargins();
+        return QSize(fontMetrics().maxWidth() + m.left() + m.right(),
+                     fontMetrics().height() + m.top() + m.bottom());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!breaksWords()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect area = contentsRect();
+        const auto doc = laidOut(area.width());
+        const int textHeight = qCeil(doc->size().height());
+        int top = area.top();
+        if (alignment() & Qt::AlignVCenter)
+            top += (area.height() - textHeight) / 2;
+        else if (alignment() & Qt::AlignBottom)
+            top += area.height() - textHeight;
+        QPainter painter(this);
+        painter.translate(area.left(), top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+        context.clip = QRectF(0, area.top() - top, area.width(), area.height());
+        doc->documentLayout()->draw(&painter, context);
+    }
+
+private:
+    bool breaksWords() const { return wordWrap() && textFormat() == Qt::PlainText; }
+    std::unique_ptr<QTextDocument> laidOut(int width) const {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDefaultFont(font());
+        doc->setDocumentMargin(0);
+        QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc->setDefaultTextOption(option);
+        doc->setPlainText(text());
+        doc->setTextWidth(qMax(width, 1));
+        return doc;
+    }
+};
 
 QLabel* smallLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
     auto* label = new QLabel(parent);
@@ -82,7 +154,8 @@ OwnMessageBox::~OwnMessageBox() = default;
 
 void OwnMessageBox::buildMessage() {
     QRect& box = m_layout->boxRect;
-    if (box.x() == 0 && box.y() == 0 && parentWidget()) {
+    const bool centred = box.x() == 0 && box.y() == 0 && parentWidget();
+    if (centred) {
         const QRect pg = parentWidget()->geometry();
         const QPoint c = pg.center();
         box.moveTo(c.x() - box.width() / 2, c.y() - box.height() / 2);
@@ -99,9 +172,6 @@ void OwnMessageBox::buildMessage() {
                                  m_layout->frameless ? m_layout->titleHeight + m_margin : 0,
                                  width() - 2 * m_margin, 1);
     }
-    buildTextLabel();
-    applyAutoSize();
-    buildIconAndCheckBox();
     QList<OwnMessageBoxButton*>* records = m_layout->buttons;
     if (!records && (m_layout->buttonCount == 1 || m_layout->buttonCount == 2)) {
         m_defaultButtons.resize(m_layout->buttonCount);
@@ -114,13 +184,16 @@ void OwnMessageBox::buildMessage() {
             m_defaultButtons[1].objectName = QStringLiteral("msgCancleQPushButton");
             m_defaultButtons[1].text = QStringLiteral("取消");
         }
-        for (auto& b : m_defaultButtons) {
-            if (b.geometry.top() > m_layout->textRect.top())
-                b.geometry.translate(0, m_extraHeight);
+        for (auto& b : m_defaultButtons)
             m_defaultButtonList.append(&b);
-        }
         records = &m_defaultButtonList;
     }
+    buildTextLabel();
+    if (m_layout->autoWidth && !m_layout->autoHeight)
+        applyAutoWidth();
+    else
+        fitTextHeight(records, centred);
+    buildIconAndCheckBox();
     buildButtons(records, m_layout->buttonCount, true);
 }
 
@@ -151,7 +224,7 @@ void OwnMessageBox::buildTitleArea() {
 }
 
 void OwnMessageBox::buildTextLabel() {
-    m_textLabel = new QLabel(this);
+    m_textLabel = new MessageTextLabel(this);
     m_textLabel->setObjectName(QStringLiteral("msgTextQLabel"));
     // Only the program's own markup is read as markup; a name or message from outside is shown
     // as it stands, so a name made of tags can neither draw a link nor start another program.
@@ -170,38 +243,61 @@ void OwnMessageBox::buildTextLabel() {
     m_textLabel->setAlignment(Qt::Alignment(m_layout->textAlignment));
 }
 
-void OwnMessageBox::applyAutoSize() {
+// The text is never cut and never runs into the controls under it: its label is at least as
+// high as the text, the check box and the buttons under it move down as far as it needs and the
+// box grows with them. With autoHeight the label takes just the text's height, so a short text
+// also shrinks the box. The caller's records move with the controls.
+void OwnMessageBox::fitTextHeight(QList<OwnMessageBoxButton*>* buttons, bool centred) {
+    constexpr int kGap = 8; // between the text and a control under it
     const QRect textRect = m_layout->textRect;
-    if (m_layout->autoHeight) {
-        m_textLabel->setFixedWidth(textRect.width());
-        m_textLabel->adjustSize();
-        const int extra = m_textLabel->height() - textRect.height();
-        const int oldHeight = height();
-        resize(width(), height() + extra);
-        m_frame->resize(m_frame->width(), m_frame->height() + extra);
-        if (!m_layout->frameless)
-            setFixedHeight(oldHeight + extra);
-        // Everything under the text moves with it, in the caller's records.
-        if (m_layout->checkBoxRect.top() > textRect.top())
-            m_layout->checkBoxRect.translate(0, extra);
-        if (m_layout->buttons) {
-            for (int i = 0; i < m_layout->buttons->size(); ++i) {
-                OwnMessageBoxButton* b = m_layout->buttons->at(i);
-                if (b && b->geometry.top() > textRect.top())
-                    b->geometry.translate(0, extra);
-            }
-        }
-        m_extraHeight = extra;
-    } else if (m_layout->autoWidth) {
-        m_textLabel->setFixedHeight(textRect.height());
-        m_textLabel->adjustSize();
-        const int extra = m_textLabel->width() - textRect.width();
-        const int oldWidth = width();
-        setGeometry(x() - extra / 2, y(), width() + extra, height());
-        m_frame->resize(m_frame->width() + extra, m_frame->height());
-        if (!m_layout->frameless)
-            setFixedWidth(oldWidth + extra);
-    }
+    m_textLabel->ensurePolished(); // its font comes from its style sheet
+    const int needed = m_layout->wordWrap ? m_textLabel->heightForWidth(textRect.width())
+                                          : m_textLabel->sizeHint().height();
+    // What lies under the text moves with it; how low the text may reach: above the highest
+    // control shown under it, inside the box.
+    QList<QRect*> under;
+    int limit = m_layout->boxRect.height();
+    const auto addUnder = [&](QRect* r, bool shown) {
+        if (r->top() <= textRect.top())
+            return;
+        under << r;
+        if (shown)
+            limit = qMin(limit, r->top() - kGap);
+    };
+    addUnder(&m_layout->checkBoxRect, m_layout->checkBox);
+    const int count = buttons ? qMin(m_layout->buttonCount, buttons->size()) : 0;
+    for (int i = 0; i < count; ++i)
+        if (OwnMessageBoxButton* b = buttons->at(i))
+            addUnder(&b->geometry, true);
+    int shift = textRect.top() + needed - limit;
+    shift = m_layout->autoHeight ? qMax(shift, needed - textRect.height()) : qMax(shift, 0);
+    const int labelHeight =
+        m_layout->autoHeight
+            ? needed
+            : qMin(qMax(textRect.height(), needed), limit + shift - textRect.top());
+    m_textLabel->setGeometry(
+        QRect(shifted(textRect).topLeft(), QSize(textRect.width(), labelHeight)));
+    for (QRect* r : under)
+        r->translate(0, shift);
+    if (shift == 0)
+        return;
+    const int oldHeight = height();
+    setGeometry(x(), centred ? y() - shift / 2 : y(), width(), oldHeight + shift);
+    m_frame->resize(m_frame->width(), m_frame->height() + shift);
+    if (!m_layout->frameless)
+        setFixedHeight(oldHeight + shift);
+}
+
+void OwnMessageBox::applyAutoWidth() {
+    const QRect textRect = m_layout->textRect;
+    m_textLabel->setFixedHeight(textRect.height());
+    m_textLabel->adjustSize();
+    const int extra = m_textLabel->width() - textRect.width();
+    const int oldWidth = width();
+    setGeometry(x() - extra / 2, y(), width() + extra, height());
+    m_frame->resize(m_frame->width() + extra, m_frame->height());
+    if (!m_layout->frameless)
+        setFixedWidth(oldWidth + extra);
 }
 
 void OwnMessageBox::buildIconAndCheckBox() {
@@ -214,17 +310,17 @@ void OwnMessageBox::buildIconAndCheckBox() {
             m_iconLabel->setPixmap(pic.scaled(m_layout->iconRect.size(), Qt::IgnoreAspectRatio,
                                               Qt::SmoothTransformation));
     }
+    // Only a box asked for one has a check box at all: a hidden one would still take a click
+    // and, sized to its label, show in a corner.
+    if (!m_layout->checkBox)
+        return;
     m_checkBox = new QCheckBox(this);
-    if (m_layout->checkBox) {
-        m_checkBox->setObjectName(QStringLiteral("msgCheckBox"));
-        m_checkBox->setText(m_layout->checkBoxText);
-        // At least as wide as its label needs: a fixed record width clipped its last character.
-        const QRect wanted = shifted(m_layout->checkBoxRect);
-        m_checkBox->setGeometry(
-            QRect(wanted.topLeft(), wanted.size().expandedTo(m_checkBox->sizeHint())));
-    } else {
-        m_checkBox->setGeometry(0, 0, 0, 0);
-    }
+    m_checkBox->setObjectName(QStringLiteral("msgCheckBox"));
+    m_checkBox->setText(m_layout->checkBoxText);
+    // At least as wide as its label needs: a fixed record width clipped its last character.
+    const QRect wanted = shifted(m_layout->checkBoxRect);
+    m_checkBox->setGeometry(
+        QRect(wanted.topLeft(), wanted.size().expandedTo(m_checkBox->sizeHint())));
 }
 
 void OwnMessageBox::buildButtons(QList<OwnMessageBoxButton*>* records, int count, bool centreText) {
@@ -288,7 +384,7 @@ QPushButton* OwnMessageBox::button(int index) const {
 }
 
 QCheckBox* OwnMessageBox::checkBox() const {
-    return m_kind == 1 && m_layout->checkBox ? m_checkBox : nullptr;
+    return m_checkBox;
 }
 
 void OwnMessageBox::setProgressValue(int value, int isChange, QString leftBtn, QString rightBtn) {
@@ -422,7 +518,6 @@ void showWarningBox(QWidget* parent, const QString& text, int x, int y) {
     layout.autoHeight = true;
     layout.text = text;
     layout.checkBox = false;
-    layout.checkBoxRect = QRect(0, 0, 0, 0);
     layout.buttonCount = 1;
     layout.buttons = &buttons;
 

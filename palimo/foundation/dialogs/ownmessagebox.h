@@ -61,7 +61,8 @@ private:
     void buildMessage();
     void buildTitleArea();
     void buildTextLabel();
-    void applyAutoSize();
+    void fitTextHeight(QList<OwnMessageBoxButton*>* buttons, bool centred);
+    void applyAutoWidth();
     void buildIconAndCheckBox();
     void buildButtons(QList<OwnMessageBoxButton*>* records, int count, bool centreText);
     void buildProgress();
@@ -72,7 +73,6 @@ private:
     OwnMessageBoxLayout* m_layout;
     int m_margin = 0;
     int m_autoCloseMs = 0;
-    int m_extraHeight = 0;  // auto height: how far the text grew
     QFrame* m_frame = nullptr;
     QPushButton* m_closeButton = nullptr;
     QFrame* m_titleLine = nullptr;

@@ -48,7 +48,7 @@ struct OwnMessageBoxLayout {
     int buttonCount = 2;
     // Null: the default buttons for a count of 1 or 2. Otherwise at least buttonCount records.
     QList<OwnMessageBoxButton*>* buttons = nullptr;
-    bool checkBox = true;
+    bool checkBox = false; // the box has a check box only when asked for one
     QRect checkBoxRect{28, 124, 70, 16};
     QString checkBoxText = QStringLiteral("不再提示");
 

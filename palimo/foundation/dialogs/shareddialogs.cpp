@@ -22,7 +22,6 @@ void showMessageBox(QWidget* parent, const QString& title, const QString& text) 
     layout.buttonCount = 1;
     layout.showCloseButton = true;
     layout.frameless = ThemeHelper::isDarkTheme();
-    layout.checkBoxRect = QRect(0, 0, 0, 0);
     layout.title = title;
     layout.text = text;
     OwnMessageBox box(1, &layout, parent);
@@ -51,8 +50,6 @@ int showTipMessageBox(int kind, QWidget* parent) {
     layout.buttonCount = 1;
     // The translation tips (6, 7 and 9) can be switched off with "不再提示".
     layout.checkBox = kind == 6 || kind == 7 || kind == 9;
-    if (!layout.checkBox)
-        layout.checkBoxRect = QRect(0, 0, 0, 0);
     layout.frameless = ThemeHelper::isDarkTheme();
     layout.title = QStringLiteral("提示");
     layout.text = tips.value(kind);

@@ -1,10 +1,12 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/process/common.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextStream>
 
 #include "savetarget.h"
@@ -12,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool ensureDirExists(const QString& path, bool create) {
@@ -56,6 +60,30 @@ bool saveFileWhole(const QString& path, const QByteArray& data, QString* error) 
         return savetarget::writeAll(fd, data.constData(), size_t(data.size()));
     };
     return writeWhole(path, fill, error);
+}
+
+bool savePictureWhole(const QImage& picture, const QString& path, const char* format, int quality,
+                      QString* error) {
+    QByteArray kind = format ? QByteArray(format) : QFileInfo(path).suffix().toLatin1();
+    if (kind.isEmpty())
+        kind = "PNG";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, kind.constData(), quality)) {
+        if (error)
+            *error = QStringLiteral("无法写成 %1 格式的图片").arg(QString::fromLatin1(kind));
+        return false;
+    }
+    return saveFileWhole(path, bytes, error);
+}
+
+bool moveFileNoFollow(const QString& from, const QString& to, QString* error) {
+    if (savetarget::moveFile(QFile::encodeName(from).toStdString(),
+                             QFile::encodeName(to).toStdString()))
+        return true;
+    if (error)
+        *error = saveErrorText(errno);
+    return false;
 }
 
 QString saveErrorText(int code) {
@@ -126,10 +154,11 @@ bool copyFileToPath(const QString& source, QString target, bool overwrite) {
         return true;
     if (!QFile::exists(source))
         return false;
-    if (!overwrite || !QFileInfo::exists(target))
-        return QFile::copy(source, target);
-    // What is there is replaced whole, never removed first: a FIFO or device is written into, a
-    // folder refuses (saveFileWhole's rules), and a failed copy keeps the old file.
+    if (!overwrite && QFileInfo::exists(target))
+        return false;
+    // What is there is replaced whole, never removed first nor written through: a FIFO or device
+    // is written into, a folder refuses, a link is replaced (saveFileWhole's rules), and a failed
+    // copy keeps the old file.
     return saveFileCopyWhole(source, target);
 }
 
@@ -156,19 +185,21 @@ bool saveFileCopyWhole(const QString& source, const QString& target, QString* er
 }
 
 bool copyFileAndTouch(const QString& source, const QString& target) {
-    if (!QFile::copy(source, target))
+    // A file that is there stays (a link that names nothing is replaced, never followed).
+    if (QFileInfo::exists(target) || !saveFileCopyWhole(source, target))
         return false;
-    QFile copy(target);
-    if (QFileInfo(source).suffix().toLower() == "ofd") {
-        // OFD copies keep the source's time. A plain file copy on Linux does not carry it over,
-        // so it is set here; failing to do so does not fail the copy.
-        if (copy.open(QIODevice::Append))
-            copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-        return true;
+    // OFD copies keep the source's time (a copy does not carry it over); others get the current
+    // time. Set on the name itself, never through a link put there since. Failing to keep an OFD
+    // copy's time does not fail the copy.
+    const bool keepTime = QFileInfo(source).suffix().toLower() == "ofd";
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (keepTime) {
+        const qint64 ms = QFileInfo(source).lastModified().toMSecsSinceEpoch();
+        times[1] = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
     }
-    if (!copy.open(QIODevice::Append))
-        return false;
-    return copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    const bool touched = ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times,
+                                     AT_SYMLINK_NOFOLLOW) == 0;
+    return touched || keepTime;
 }
 
 void copyPath(const QString& sourceFolder, const QString& targetFolder) {
@@ -183,9 +214,7 @@ void copyPath(const QString& sourceFolder, const QString& targetFolder) {
     }
     for (const QString& name : source.entryList(QDir::Files)) {
         const QString target = targetFolder + sep + name;
-        if (QFileInfo::exists(target))
-            QFile::remove(target);
-        const bool copied = QFile::copy(sourceFolder + sep + name, target);
+        const bool copied = saveFileCopyWhole(sourceFolder + sep + name, target);
         qCWarning(commonLogCategory).noquote()
             << QString("Copy TranslateCommonn %1 %2").arg(target, QString::number(copied ? 1 : 0));
     }

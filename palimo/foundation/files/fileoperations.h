@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 // True when the folder exists; otherwise, with create, the result of creating it with all
 // missing parents; otherwise false.
 bool ensureDirExists(const QString& path, bool create);
@@ -30,6 +32,15 @@ bool saveFileWhole(const QString& path, const QByteArray& data, QString* error =
 // The content of the file source saved at target by saveFileWhole's rules, read and written in
 // pieces; *error as there (or that source cannot be read).
 bool saveFileCopyWhole(const QString& source, const QString& target, QString* error = nullptr);
+// The picture encoded in format (by the suffix of path when null, PNG when it has none; quality
+// as QImage::save takes it) and saved at path by saveFileWhole's rules. False, with the reason in
+// *error, when it cannot be encoded in that format or not be saved.
+bool savePictureWhole(const QImage& picture, const QString& path, const char* format = nullptr,
+                      int quality = -1, QString* error = nullptr);
+// Moves the file from to to without following or writing into anything at to: nothing or a
+// symbolic link may be there (a link is replaced itself); anything else refuses and stays. The
+// one way the program renames a file (see savetarget::moveFile); *error as saveFileWhole's.
+bool moveFileNoFollow(const QString& from, const QString& to, QString* error = nullptr);
 // Why a save failed, in words for the user, from the errno it failed with.
 QString saveErrorText(int code);
 
@@ -46,10 +57,11 @@ void deleteDirContents(const QString& path, const QStringList& nameFilters);
 // without copying; a missing source is false; with overwrite an existing target is replaced
 // whole by saveFileWhole's rules (a FIFO or device is written into, a folder refuses, a failure
 // keeps the old file), without it an existing target makes the result false and stays
-// unchanged.
+// unchanged. A new copy is saved by the same rules: a link that names nothing is replaced.
 bool copyFileToPath(const QString& source, QString target, bool overwrite);
-// Copies one file and gives the copy the current time as modification time (OFD documents keep
-// the source's time). False when the copy failed or its time could not be set (the copy stays).
+// Copies one file by saveFileWhole's rules and gives the copy the current time as modification
+// time (OFD documents keep the source's time). False when a file is at target (it stays), the
+// copy failed or its time could not be set (the copy stays).
 bool copyFileAndTouch(const QString& source, const QString& target);
 // Copies a folder tree into the existing target folder, replacing files of the same name.
 void copyPath(const QString& sourceFolder, const QString& targetFolder);

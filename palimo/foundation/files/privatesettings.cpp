@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +16,16 @@ bool makeFilePrivate(const QString& path) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QByteArray native = QFile::encodeName(path);
-    // Without waiting: whatever sits at the path, only a regular file is changed.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Without waiting: whatever sits at the path, only a regular file of the user's is changed.
+    // A link is neither followed nor created through; a missing file is made new, 0600.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(native.constData(), flags);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (ok && (st.st_mode & 077) != 0)
         ok = ::fchmod(fd, st.st_mode & 0700) == 0;
     ::close(fd);

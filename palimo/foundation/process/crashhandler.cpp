@@ -32,10 +32,14 @@ void CrashHandler::init(const QString& dumpFolder) {
     m_folder = dumpFolder;
     if (!crash::install(QFile::encodeName(dumpFolder).toStdString()))
         qWarning() << "crash handler could not be installed for" << dumpFolder;
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [dumpFolder] {
-            CrashHandler::instance().uploadPendingDumps(dumpFolder);
-        });
+}
+
+void CrashHandler::uploadPendingDumpsSoon() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || m_folder.isEmpty())
+        return;
+    const QString folder = m_folder;
+    QTimer::singleShot(0, app, [folder] { CrashHandler::instance().uploadPendingDumps(folder); });
 }
 
 QUrl CrashHandler::uploadUrl() {

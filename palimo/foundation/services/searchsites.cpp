@@ -38,9 +38,16 @@ SearchSite redirectedMakerSite(const QString& settingPrefix, const QString& defa
 }
 } // namespace
 
+QVector<SearchSite> makerServiceSites() {
+    return {makerSite("literatureSite", "中国Mirelo"),
+            redirectedMakerSite("duplicateCheck", "个人查重"),
+            redirectedMakerSite("aigcCheck", "AIGC检测"), makerSite("aiAssistant", "Mirelo AI")};
+}
+
 QVector<SearchSite> searchSites() {
+    const QVector<SearchSite> maker = makerServiceSites();
     return {
-        makerSite("literatureSite", "中国Mirelo"),
+        maker[0],
         site("ArXiv", "https://arxiv.org/", 1),
         site("DOAJ", "https://doaj.org/", 1),
         site("Science Direct", "https://www.sciencedirect.com/", 1),
@@ -55,8 +62,8 @@ QVector<SearchSite> searchSites() {
         site("Wiley Online Library", "https://onlinelibrary.wiley.com/", 0),
         site("Springer", "https://link.springer.com/", 0),
         site("Jisc Library Hub Discover", "https://discover.libraryhub.jisc.ac.uk/", 0),
-        redirectedMakerSite("duplicateCheck", "个人查重"),
-        redirectedMakerSite("aigcCheck", "AIGC检测"),
-        makerSite("aiAssistant", "Mirelo AI"),
+        maker[1],
+        maker[2],
+        maker[3],
     };
 }

@@ -18,3 +18,6 @@ struct SearchSite {
 
 // The 18 entries: positions 1-5 and 16-18 selected, the other ten not.
 QVector<SearchSite> searchSites();
+// The maker's own four entries (positions 1, 16, 17 and 18 of the list), in that order: the
+// services the ribbon's 服务 panel offers.
+QVector<SearchSite> makerServiceSites();

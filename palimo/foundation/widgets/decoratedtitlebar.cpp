@@ -38,6 +38,7 @@ DecoratedTitleBar::DecoratedTitleBar(const QString& title, const QIcon& icon, bo
     if (!icon.isNull())
         m_icon->setPixmap(icon.pixmap(24, 24));
     m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
     m_min = titleButton("minBtn", this);
     m_maxRestore = titleButton("maximizeRestoreBtn", this);
     m_close = titleButton("closeBtn", this);

@@ -27,6 +27,7 @@ FavoriteGroupItem::FavoriteGroupItem(QWidget* parent) : QWidget(parent) {
     row->addWidget(checkBox);
     auto* labels = new QVBoxLayout();
     nameLabel = new QLabel(QStringLiteral("TextLabel"), this);
+    nameLabel->setTextFormat(Qt::PlainText);
     nameLabel->setObjectName(QStringLiteral("name"));
     nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     countLabel = new QLabel(QStringLiteral("TextLabel"), this);

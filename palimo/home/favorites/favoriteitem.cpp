@@ -29,6 +29,7 @@ FavoriteItem::FavoriteItem(QWidget* parent) : QWidget(parent) {
     fav_title = new ElidedLabel(this);
     fav_title->setObjectName(QStringLiteral("fav_title"));
     fav_type = new QLabel(QStringLiteral("type"), this);
+    fav_type->setTextFormat(Qt::PlainText);
     fav_type->setObjectName(QStringLiteral("fav_type"));
     fav_date = new QLabel(QStringLiteral("date"), this);
     fav_date->setObjectName(QStringLiteral("fav_date"));

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,12 +195,11 @@ void MyFolders::addFolder(const MyFolderInfo& info, bool save) {
     m_buttonsLayout->insertWidget(0, button);
     m_buttons.insert(QString::number(info.id), button);
 
-    QPointer<QPushButton> guarded(button);
-    const QString name = info.name;
-    QTimer::singleShot(0, this, [this, guarded, name] {
-        if (guarded)
-            elideButtonText(guarded, name);
-    });
+    // Elided whenever the layout gives the button its width: cut at creation, before the
+    // panel is laid out, the name would stay cut at a width it never had.
+    button->setProperty("folderName", info.name);
+    button->installEventFilter(this);
+    elideButtonText(button, info.name);
     connect(button, &QPushButton::clicked, this,
             [this, info, button] { onFolderButtonClicked(info, button); });
     connect(button, &QPushButton::customContextMenuRequested, this,
@@ -219,6 +219,13 @@ void MyFolders::addFolder(const MyFolderInfo& info, bool save) {
         settings.endGroup();
         settings.sync();
     }
+}
+
+bool MyFolders::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        if (auto* button = qobject_cast<QPushButton*>(watched))
+            elideButtonText(button, button->property("folderName").toString());
+    return QObject::eventFilter(watched, event);
 }
 
 void MyFolders::elideButtonText(QPushButton* button, const QString& name) {

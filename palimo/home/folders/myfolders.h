@@ -68,6 +68,9 @@ public slots:
     void listFolderContents(QString request, QString callbackName);
     void openLocalFile(QString path, QString callbackName);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initUi();
     void initConnect();

@@ -15,6 +15,7 @@
 #include "home/favorites/favoritelistheader.h"
 #include "home/favorites/favoritelistactions.h"
 #include "foundation/widgets/menuex.h"
+#include "foundation/widgets/themehelper.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -194,6 +195,18 @@ TEST_F(FavoritesTest, GroupRowsAndDialogs) {
     answers.push(chooseGroups({"one"}, false));
     window->addFavoriteFiles({"/docs/x.pdf"});
     EXPECT_TRUE(titles("all").isEmpty());
+}
+
+// The page's title stands at 18 points in both themes (the sheet's base font does not win).
+TEST_F(FavoritesTest, TheTitleIsEighteenPointsInBothThemes) {
+    for (const int theme : {2, 1}) {
+        SCOPED_TRACE(theme);
+        ThemeHelper::setAppearance(theme);
+        ThemeHelper::setStyleSheet();
+        form->recent_label->ensurePolished();
+        EXPECT_EQ(form->recent_label->font().pointSize(), 18);
+        EXPECT_EQ(form->recent_label->text(), QStringLiteral("收藏"));
+    }
 }
 
 TEST_F(FavoritesTest, PageSelectsGroupsChecksRowsAndRemoves) {

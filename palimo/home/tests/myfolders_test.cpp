@@ -7,6 +7,7 @@
 #include "foundation/process/processstate.h"
 #include "home/folders/myfolders.h"
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -192,6 +193,18 @@ TEST_F(MyFoldersTest, ALongNameIsElidedWithTheWholeNameAsToolTip) {
     EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
     EXPECT_LT(button->text().size(), name.size());
     EXPECT_EQ(button->toolTip(), name);
+    // A width the layout gives later (a restart lays the panel out after the buttons are made,
+    // the user narrows or widens the window) cuts the name again, to that width.
+    for (const int width : {200, 420}) {
+        SCOPED_TRACE(width);
+        area.resize(width, 600);
+        ASSERT_TRUE(testsupport::waitFor([&] { return button->width() < width; }));
+        const int room = button->width() - 16 - 40 - 4;
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            const int drawn = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            return button->text().endsWith(QChar(0x2026)) && drawn <= room && drawn > room - 40;
+        })) << button->text().toStdString() << " in " << room;
+    }
 }
 
 TEST_F(MyFoldersTest, AMissingFolderIsReportedAndStaysListed) {

@@ -10,6 +10,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
 #include "home/recentform.h"
+#include "plantedtargets.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -270,5 +271,45 @@ TEST_F(RecentFormTest, ThePageTouchesOnlyItsOwnEntries) {
     emit page->requestZekHWCSaveFileToLocal("fid", dir.filePath("chosen.pdf"), "c");
     EXPECT_EQ(copies.count(), 1);
 }
+
+// Renaming a recent document onto a name another user planted something at: a link there is
+// replaced by the document, never written through (the file it named is never made nor
+// changed); their FIFO is refused as a name already taken and gets nothing.
+class RecentFormRenamePlanted : public RecentFormTest,
+                                public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(RecentFormRenamePlanted, NothingIsWrittenThroughWhatWasPlantedAtTheNewName) {
+    const QString old = dir.filePath("a.pdf");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the document");
+    }
+    window->publicDatabase()->replaceRecentFile(old, old, "old-id");
+    const QString target = dir.filePath("b.pdf");
+    testsupport::Planted planted(GetParam(), QFile::encodeName(target).toStdString(),
+                                 QFile::encodeName(dir.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    Replies replies(recent->pageView());
+    emit recent->pageView()->requestChangeFileName(old, target, "ren");
+    const QJsonObject answer = last(replies);
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_FALSE(answer["result"].toBool());
+        EXPECT_EQ(answer["message"].toString(), "重命名失败，此位置已经包含同名文件！");
+        EXPECT_EQ(planted.atPath(), "fifo");
+        EXPECT_TRUE(QFileInfo::exists(old));
+    } else {
+        EXPECT_TRUE(answer["result"].toBool()) << answer["message"].toString().toStdString();
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_EQ(testsupport::Planted::read(QFile::encodeName(target).toStdString()),
+                  "the document");
+        EXPECT_FALSE(QFileInfo::exists(old));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, RecentFormRenamePlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "pageview/regiontools/screenshotarea.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/translucency.h"
 
@@ -144,8 +146,13 @@ void ScreenshotArea::saveAct_triggered()
         + QStringLiteral(".png");
     const QString path =
         DialogSeam::getSaveFileName(this, tr("保存截图"), name, QStringLiteral("Images (*.png)"));
-    if (!path.isEmpty())
-        m_picture.save(path);
+    if (path.isEmpty())
+        return;
+    // The chosen folder may be one others write: what is planted at the name is replaced or
+    // refused by the one save decision, never written through, and a failure is said.
+    QString error;
+    if (!savePictureWhole(m_picture.toImage(), path, nullptr, -1, &error))
+        showMessageBox(this, tr("保存截图"), tr("截图未能保存：%1。").arg(error));
 }
 
 void ScreenshotArea::closeAct_triggered()

@@ -4,8 +4,9 @@
 // right-button release) and closed with Esc or its menu.
 //
 // It has no parent and deletes itself on close, so it outlives the view and document that made
-// it. Saving always writes the unzoomed picture; the file chooser goes through the dialog seam
-// and a failed write is not reported. GUI thread only.
+// it. Saving always writes the unzoomed picture; the file chooser goes through the dialog seam,
+// the file is saved by the one save decision (a link at the name is replaced, another user's
+// FIFO refused) and a failed save is said in a message box. GUI thread only.
 #pragma once
 
 #include <QPixmap>

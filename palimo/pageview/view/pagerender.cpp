@@ -437,10 +437,28 @@ void PageRender::refreshZekfile(bool isForceUpdateLayout)
 
 void PageRender::updateScreenDpi()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // The screen the view's window stands on (the first screen before it has one).
+    const QScreen* shown = screen();
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
+    if (!shown)
         return;
-    m_state.dpi = int(screen->logicalDotsPerInch());
-    m_devicePixelRatio = screen->devicePixelRatio();
-    m_renderDpi = int(m_devicePixelRatio * screen->logicalDotsPerInch());
+    const int dpi = int(shown->logicalDotsPerInch());
+    const qreal ratio = shown->devicePixelRatio();
+    const int renderDpi = int(ratio * shown->logicalDotsPerInch());
+    if (dpi == m_state.dpi && ratio == m_devicePixelRatio && renderDpi == m_renderDpi)
+        return;
+    m_state.dpi = dpi;
+    m_devicePixelRatio = ratio;
+    m_renderDpi = renderDpi;
+    if (!m_doc || m_closing)
+        return; // the constructor: nothing laid out or rendered yet
+    // Pictures made for the former screen would show blurred or at the wrong size: they are
+    // rendered again for this one, and the pages laid out at its dpi.
+    m_consumer.stop();
+    m_renderQueue.drain();
+    purgeDocument(m_doc);
+    startConsumer();
+    updateLayout();
+    viewport()->update();
 }

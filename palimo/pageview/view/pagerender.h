@@ -122,7 +122,10 @@ public:
     // when drawn, so the cache stays valid.
     void setRotation(int degrees);
     void setLayoutSuspended(bool suspended) { m_layoutSuspended = suspended; }
+    // Takes the dpi and pixel ratio of the screen the view is on; when they changed, the pages
+    // are laid out and rendered again for it.
     void updateScreenDpi();
+    int screenDpi() const { return m_state.dpi; }
     void updateMaxPageSize();
     void setScrollRange(const QSize& contentSize);
     bool gotoPage(int page, double x, double y, int flag, bool percent);

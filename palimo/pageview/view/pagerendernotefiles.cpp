@@ -8,6 +8,7 @@
 #include "annotations/model/notetypes.h"
 #include "annotations/xml/notexml.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
 
@@ -216,13 +217,13 @@ bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int item
     QString kept;
     if (ownFile) {
         const QString aside = freeName(info.path());
-        if (QFile::rename(path, aside))
+        if (moveFileNoFollow(path, aside))
             kept = aside;
     }
     if (kept.isEmpty()) {
         const QString folder = noteFilesFolder();
         const QString copy = QDir().mkpath(folder) ? freeName(folder) : QString();
-        if (!copy.isEmpty() && QFile::copy(path, copy))
+        if (!copy.isEmpty() && saveFileCopyWhole(path, copy))
             kept = copy;
     }
     // One arg() with both values: a "%2" inside the path stays as it is.
@@ -259,12 +260,10 @@ int PageRender::importNoteFromXmlFile(const QString& path) {
     if (m_fileKind == 0) {
         saveNoteFile(false);
     } else if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty()) {
-        QFile copy(m_cloudNoteFilePath);
-        if (!copy.exists() && !copy.open(QIODevice::WriteOnly)) {
+        if (!QFileInfo::exists(m_cloudNoteFilePath) && !saveFileWhole(m_cloudNoteFilePath, {})) {
             qWarning() << "Error: Could not create strNotePathTemp file" << m_cloudNoteFilePath;
             return added;
         }
-        copy.close();
         saveNoteFile(true);
         afterNotesSaved();
     }

@@ -9,6 +9,7 @@
 #include "pageview/shared/toolmode.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "search/ocr/imageocrdialog.h"
@@ -69,9 +70,10 @@ void PageRender::recognizeRegion()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ocrFile");
     QDir().mkpath(folder);
     // A picture that cannot be kept is still recognised.
-    picture.save(folder + QLatin1Char('/')
-                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
-                 + QStringLiteral(".jpg"));
+    savePictureWhole(picture.toImage(),
+                     folder + QLatin1Char('/')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+                         + QStringLiteral(".jpg"));
 
     ImageOcrDialog dialog(nullptr, m_host->ocrTrimChoice());
     dialog.setModal(true);

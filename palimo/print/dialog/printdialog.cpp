@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QTabBar>
@@ -70,6 +71,11 @@ void PrintDialog::setupForm() {
     });
     connect(m_ui->button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // The range examples do not fit beside the field: a mark there holds them in its tool tip.
+    m_ui->excla->setPixmap(
+        QPixmap(ThemeHelper::picPath() + QStringLiteral("msgbox_icon_ExclamationPoint.png"))
+            .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_ui->excla->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_ui->print_type_tab->tabBar()->hide();
     for (QWidget* w :
          {static_cast<QWidget*>(m_ui->use_qt_print), static_cast<QWidget*>(m_ui->excla_2),

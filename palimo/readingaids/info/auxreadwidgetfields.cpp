@@ -7,6 +7,7 @@
 #include "readingaids/info/auxreadwidgetform.h"
 #include "readingaids/info/xmlutils.h"
 
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +85,11 @@ void AuxReadWidget::title_textChanged() {
                                                             edit->toPlainText());
     edit->setFixedHeight(qBound(edit->minimumHeight(), measured.height() + 10, 80));
     ui->widget_title->setFixedHeight(edit->height() + 2 * edit->y() + 20);
+    // A title set from the result (not typed) is read from its first line.
+    if (!edit->hasFocus()) {
+        edit->moveCursor(QTextCursor::Start);
+        edit->verticalScrollBar()->setValue(0);
+    }
 }
 
 void AuxReadWidget::on_pbt_title_chg_clicked() {

@@ -78,6 +78,7 @@ void AuxReadWidgetForm::setup(QWidget* panel) {
     panel->setWindowTitle(tr("Form"));
 
     label_ar_title = named<QLabel>(panel, "label_ar_title");
+    label_ar_title->setTextFormat(Qt::PlainText);
     label_ar_title->setGeometry(0, 0, 53, 40);
     pbt_ar_close = named<QPushButton>(panel, "pbt_ar_close");
     pbt_ar_close->setFixedSize(20, 20);
@@ -200,6 +201,10 @@ void AuxReadWidgetForm::setup(QWidget* panel) {
         attr->addWidget(*row.captionLabel);
         attr->addWidget(*row.value);
     }
+    // The file's name, folder and type come from the file system: shown as they stand.
+    label_fileName->setTextFormat(Qt::PlainText);
+    label_filePath->setTextFormat(Qt::PlainText);
+    label_fileType->setTextFormat(Qt::PlainText);
     label_filePath->setCursor(Qt::PointingHandCursor);
     contentsLayout->addWidget(widget_attr);
     contentsLayout->addStretch();

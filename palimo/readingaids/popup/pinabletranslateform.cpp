@@ -69,6 +69,7 @@ PinableTranslateForm::PinableTranslateForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(m_widget);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     m_contentLabel = new QLabel(m_widget);
+    m_contentLabel->setTextFormat(Qt::RichText); // the program's own messages (message())
     m_contentLabel->setObjectName(QStringLiteral("contentLabel"));
     m_contentLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     m_textLabel = new QLabel(m_widget);

@@ -1,5 +1,6 @@
 #include "readingaids/readaloud/audioworker.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/network/httprequest.h"
 #include "readingaids/services/readingaidsservices.h"
@@ -137,15 +138,13 @@ void AudioWorker::processText(TextforAudioInfo paragraph, int timeoutMs) {
 void AudioWorker::saveSpeech(const TextforAudioInfo& paragraph, const QByteArray& body) {
     const bool current = paragraph.conversionId == m_conversionId;
     const QString folder = readAloudFolder();
-    QFile file(folder + QStringLiteral("/palimo_%1.wav").arg(QUuid::createUuid().toString()));
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
+    const QString path =
+        folder + QStringLiteral("/palimo_%1.wav").arg(QUuid::createUuid().toString());
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !saveFileWhole(path, body)) {
         if (current)
             emit errorOccurred(paragraph, QStringLiteral("Failed to open temporary file for writing."));
         return;
     }
-    file.write(body);
-    file.flush();
-    file.close();
     if (current)
-        emit audioReady(paragraph, file.fileName());
+        emit audioReady(paragraph, path);
 }

@@ -19,12 +19,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 
@@ -67,6 +69,21 @@ TEST_F(Panel, CopyPutsEveryFieldOnTheClipboard) {
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "所选内容已复制到剪切板");
 }
 
+// A long title, of the most kept (230 characters) or cut to it, opens at its first line.
+TEST_F(Panel, ALongTitleOpensAtItsFirstLine) {
+    g_strCloudAuth.clear();
+    const QString words = QStringLiteral("Deep reading of long titles in document panels ");
+    for (const int length : {230, 300}) {
+        SCOPED_TRACE(length);
+        writeResult(words.repeated(8).left(length));
+        showPanel();
+        QPlainTextEdit* edit = form().pte_title;
+        ASSERT_EQ(edit->toPlainText().size(), 230);
+        EXPECT_TRUE(edit->toPlainText().startsWith(words));
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    }
+}
+
 TEST_F(Panel, TypeListWritesTheResult) {
     g_strCloudAuth.clear();
     writeResult("标题");
@@ -102,6 +119,32 @@ TEST_F(Panel, AttributePageOfAGeneratedA4Document) {
     EXPECT_EQ(form().label_cTime->text(), "2020-01-02 03:04:05");
     form().pbt_info_header->click();
     EXPECT_TRUE(form().widget_attr->isHidden());
+}
+
+// A document and folder named with markup: the attribute page shows both names as they stand.
+TEST_F(Panel, AttributePageShowsNamesMadeOfMarkupAsTheyStand) {
+    g_strCloudAuth.clear();
+    const QString folder = dir.filePath("<b>folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString stem =
+        QStringLiteral("<a href=smb:%2F%2Fevil%2Fx><font size=7 color=red>RED LINK NAME");
+    document = folder + "/" + stem + ".pdf";
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 100, 12, "A4");
+    pdf.save(document.toStdString());
+    writeResult("标题");
+    showPanel();
+    form().pbt_attr_header->click();
+    struct Case {
+        QLabel* label;
+        QString text;
+    } cases[] = {{form().label_fileName, stem}, {form().label_filePath, folder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(c.label->text(), c.text);
+        EXPECT_EQ(c.label->textFormat(), Qt::PlainText);
+    }
 }
 
 TEST_F(Panel, FileSizesAcrossTheMegabyteBoundary) {

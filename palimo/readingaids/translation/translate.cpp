@@ -76,8 +76,6 @@ bool Translate::startTranslate() {
         case Failed:
             if (m_outputFile) {
                 // A download cut short leaves nothing half-written behind.
-                m_outputFile->close();
-                m_outputFile->remove();
                 m_outputFile.reset();
             }
             emit translateProgressChanged(m_id, 0, -1, m_path);

@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include "savetarget.h"
+
 class QNetworkReply;
 
 // The category of the translation job and its result files.
@@ -118,6 +120,7 @@ private:
 
     void pause(int ms);
     void handleErrors();
+    void writeDownloaded();
     void finishUnpack();
     QString suffix() const;
     QString resultFolder() const;
@@ -125,7 +128,8 @@ private:
     QString m_downloadUrl;
     int m_step = Query;
     bool m_stepDone = false;
-    std::unique_ptr<QFile> m_outputFile;
+    // The result archive as it comes, put in place only when complete (savetarget.h).
+    std::unique_ptr<savetarget::Save> m_outputFile;
     QFile m_documentFile;
     QString m_path;
     int m_kind = 0;

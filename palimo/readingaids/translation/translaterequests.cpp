@@ -1,6 +1,7 @@
 // The translation job's requests to the application service and the handlers of their replies.
 #include "readingaids/translation/translate.h"
 
+#include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/process/processstate.h"
@@ -15,6 +16,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -131,14 +133,14 @@ bool Translate::downloadFile() {
     const QString name = resultArchiveName();
     const QString target = name.isEmpty() ? QString() : g_translateFileDir + QDir::separator() + name;
     qCInfo(lcTranslate()) << target;
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<savetarget::Save> file;
     const QUrl url = QUrl::fromUserInput(m_downloadUrl);
     const bool webAddress = url.scheme() == QLatin1String("https") ||
                             url.scheme() == QLatin1String("http");
     if (!target.isEmpty() && webAddress) {
         QDir().mkpath(g_translateFileDir);
-        file = std::make_unique<QFile>(target);
-        if (!file->open(QIODevice::WriteOnly)) {
+        file = std::make_unique<savetarget::Save>();
+        if (!file->open(QFile::encodeName(target).toStdString())) {
             qCWarning(lcTranslate()).noquote() << "Open " + target + " failed!";
             file.reset();
         }
@@ -164,16 +166,26 @@ void Translate::on_download_ready_read() {
         return;
     }
     if (m_reply)
-        m_outputFile->write(m_reply->readAll());
+        writeDownloaded();
+}
+
+void Translate::writeDownloaded() {
+    // A failed write abandons the file; the download's end then finds nothing to commit.
+    const QByteArray chunk = m_reply->readAll();
+    if (m_outputFile->isOpen())
+        m_outputFile->write(chunk.constData(), size_t(chunk.size()));
 }
 
 void Translate::on_download_finished() {
-    QString written;
+    bool written = false;
+    int saveError = 0;
     if (m_outputFile) {
-        if (m_reply && m_reply->error() == QNetworkReply::NoError)
-            m_outputFile->write(m_reply->readAll());
-        m_outputFile->close();
-        written = m_outputFile->fileName();
+        // Put in place only when the whole archive came; otherwise nothing is left behind.
+        if (m_reply && m_reply->error() == QNetworkReply::NoError) {
+            writeDownloaded();
+            written = m_outputFile->commit();
+            saveError = errno;
+        }
         m_outputFile.reset();
     }
     if (!m_reply)
@@ -183,8 +195,6 @@ void Translate::on_download_finished() {
             << "NetworkError error : " +
                    QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
                        m_reply->error()));
-        if (!written.isEmpty())
-            QFile::remove(written);
         m_reply->deleteLater();
         ++m_networkFailures;
         qCWarning(lcTranslate()) << "networkFailures:" << m_networkFailures;
@@ -192,6 +202,13 @@ void Translate::on_download_finished() {
         return;
     }
     m_reply->deleteLater();
+    if (!written) {
+        qCWarning(lcTranslate()) << "the translation result could not be saved:"
+                                 << saveErrorText(saveError);
+        m_errorCode = 7;
+        m_step = Failed;
+        return;
+    }
     m_documentFile.close();
     m_step = Unpack;
     m_stepDone = true;

@@ -72,14 +72,13 @@ bool copyFolder(const QString& source, const QString& target) {
                 return false;
             continue;
         }
-        if (QFileInfo::exists(to))
-            QFile::remove(to);
-        if (!QFile::copy(entry.filePath(), to)) {
+        // Replaced whole, never written through a link put there; a file that was there keeps
+        // its mode, a new one gets the user's.
+        if (!saveFileCopyWhole(entry.filePath(), to)) {
             qCWarning(lcTranslate()).noquote()
                 << "Failed to copy file:" + entry.filePath() + "->" + to;
             return false;
         }
-        QFile::setPermissions(to, entry.permissions());
     }
     return true;
 }

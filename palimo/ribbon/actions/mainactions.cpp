@@ -32,6 +32,9 @@ MainActions::MainActions(QWidget* mainWindow, QMdiArea* mdiArea)
     mainWindow->setContextMenuPolicy(Qt::NoContextMenu);
     for (QAction* action : qAsConst(m_actionList))
         mainWindow->addAction(action);
+    // Not among the document actions (their state rules would disable it), but its key must
+    // still reach the window.
+    mainWindow->addAction(exitAct);
 }
 
 QAction* MainActions::make(const QString& text, const QStringList& files, int id) {

@@ -1,5 +1,6 @@
 #include "ribbon/settings/settingscenter.h"
 
+#include "foundation/network/networkcalls.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/widgets/toast.h"
 #include "ribbon/actions/mainactions.h"
@@ -38,7 +39,10 @@ void SettingsCenter::settingActions(int index) {
         emit openDocument(helpManualPath());
         break;
     case 2:
-        if (!feedbackUrl().isEmpty())
+        // Offline the feedback page could only come up blank: say why instead.
+        if (!isNetworkOnline())
+            Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"));
+        else if (!feedbackUrl().isEmpty())
             emit openUrlInBrowser(feedbackUrl());
         break;
     case 3:

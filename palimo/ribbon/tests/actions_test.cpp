@@ -125,8 +125,8 @@ TEST(MainActionsTest, CatalogueTable) {
         if (row.toolTip)
             EXPECT_EQ(action->toolTip(), QString::fromUtf8(row.toolTip).arg(native(row.key)));
         EXPECT_EQ(registered.contains(action), action != w.a().exitAct);
+        EXPECT_TRUE(w.window.actions().contains(action)) << "its key reaches the window";
         if (registered.contains(action)) {
-            EXPECT_TRUE(w.window.actions().contains(action));
             EXPECT_EQ(action->isEnabled(), action == w.a().openAct)
                 << "document actions start disabled; open is enabled by the ribbon";
         }

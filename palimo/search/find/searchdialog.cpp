@@ -81,6 +81,19 @@ void SearchDialog::clearResults()
     emit resultRowChanged();
 }
 
+// The active document's results belong to it: another document brought forward drops them,
+// with a search still running in the one left, so no row points into a document not shown.
+void SearchDialog::followActiveDocument(const QString& path)
+{
+    if (m_scope != 0 || path.isEmpty() || path == m_currentFilePath)
+        return;
+    m_currentFilePath = path;
+    if (m_searching)
+        stopSearch();
+    clearResults();
+    showNoResult(false);
+}
+
 int SearchDialog::currentResultRow() const
 {
     return m_table->currentRow();

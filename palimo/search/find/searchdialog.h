@@ -44,6 +44,8 @@ public:
     void showResultRow(const QString& path, int row);
     void stopSearch();
     void clearResults();
+    // The document in front changed (the path of its file).
+    void followActiveDocument(const QString& path);
     int currentResultRow() const;
     int resultRowCount() const;
     void focusSearchInput(bool focus);

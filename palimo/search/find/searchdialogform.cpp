@@ -78,6 +78,7 @@ void SearchDialog::buildForm()
 
     auto* folderRow = new QHBoxLayout;
     m_folderLabel = named(new QLabel(this), "localSearchLabel");
+    m_folderLabel->setTextFormat(Qt::PlainText);
     m_folderLabel->setFrameShape(QFrame::Box);
     m_folderButton = named(new QPushButton(tr("浏览"), this), "localSearchPushButton");
     folderRow->addWidget(m_folderLabel, 1);
@@ -114,6 +115,7 @@ void SearchDialog::buildForm()
     auto* progressRow = new QHBoxLayout(m_progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
     m_progressText = named(new QLabel(m_progress), "textLabel");
+    m_progressText->setTextFormat(Qt::PlainText);
     m_progressGif = named(new QLabel(m_progress), "gifLabel");
     m_movie = new QMovie(ThemeHelper::picPath() + "progress_flow.gif", QByteArray(), this);
     m_progressGif->setMovie(m_movie);

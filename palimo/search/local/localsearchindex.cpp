@@ -2,6 +2,8 @@
 // rules) and how a document's pages get into it, through the engine's text or through OCR.
 #include "search/local/localsearchthread.h"
 
+#include "foundation/files/fileoperations.h"
+
 #include "docora.h"
 #include "extract/textops.h"
 #include "foundation/data/sqlitehelp.h"
@@ -163,7 +165,7 @@ bool LocalSearchThread::ocrPageText(void* document, int page, QString* text) {
     bool saved = false;
     if (!imagePath.isEmpty() && stride > 0) {
         const QImage image(pixels, width, height, stride, QImage::Format_RGB888);
-        saved = image.save(imagePath, "PNG");
+        saved = savePictureWhole(image, imagePath, "PNG");
     }
     docora_365(0, pixels);
     if (!saved) {

@@ -115,7 +115,7 @@ void ImageOcrDialog::startLocalOcr(const QPixmap& picture) {
         QStringLiteral(".jpg"));
     if (imagePath.isEmpty())
         return;
-    if (picture.isNull() || !picture.save(imagePath, "JPG") || !isFileExist(imagePath)) {
+    if (picture.isNull() || !savePictureWhole(picture.toImage(), imagePath, "JPG") || !isFileExist(imagePath)) {
         QFile::remove(imagePath);
         return;
     }

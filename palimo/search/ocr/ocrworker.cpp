@@ -1,5 +1,6 @@
 #include "search/ocr/ocrworker.h"
 
+#include "foundation/files/fileoperations.h"
 #include "docora.h"
 #include "search/ocr/ocrimagefile.h"
 #include "search/ocr/ocrprogram.h"
@@ -230,7 +231,7 @@ bool OcrWorker::startPage(void* doc, Page& page) {
         // Wraps the engine's buffer, which stays until the page is written.
         const QImage image(page.pixels, page.width, page.height, page.stride,
                            QImage::Format_RGB888);
-        if (!image.save(page.imagePath, "JPG"))
+        if (!savePictureWhole(image, page.imagePath, "JPG"))
             return false;
     }
 

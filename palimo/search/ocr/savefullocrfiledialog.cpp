@@ -26,6 +26,7 @@ saveFullOcrFileDialog::saveFullOcrFileDialog(const QString& outputPath, const QS
 
     auto* message =
         new QLabel(QStringLiteral("对文件 “%1” 的全文 OCR 已完成，请保存。").arg(fileName), this);
+    message->setTextFormat(Qt::PlainText); // the document's name, as it stands
     message->setWordWrap(true);
     message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     message->setMaximumWidth(400);

@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileoperations.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/toast.h"
@@ -89,7 +90,12 @@ void CustomLabel::saveImageToFile() {
     if (saveEmbeddedPicture(m_documentPath, m_embeddedPage, m_embeddedIndex, m_embeddedRotation,
                             file))
         return;
-    picture.save(file); // the suffix names the format; a failed write is not reported
+    // The suffix names the format. A link planted at the name is replaced, never written
+    // through, and a failed save is said.
+    QString error;
+    if (!savePictureWhole(picture.toImage(), file, nullptr, -1, &error))
+        showMessageBox(this, QStringLiteral("保存图片"),
+                       QStringLiteral("图片未能保存：%1。").arg(error));
 }
 
 void CustomLabel::sendToWpsOrWord() {

@@ -38,6 +38,7 @@ void PiclistWidget::setPictureRenderedHook(std::function<void()> hook) {
 
 PiclistWidget::PiclistWidget(QWidget* parent) : QWidget(parent), ui(new Ui::PiclistWidget) {
     ui->setupUi(this);
+    ui->label_nl_title->setTextFormat(Qt::PlainText);
     ui->label_nl_title->setText(windowTitle());
     ui->label_nl_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ui->label_nl_title->setStyleSheet(QStringLiteral("background-color: transparent;"));

@@ -54,7 +54,6 @@ void showUploadMessage(QWidget* parent, const QString& message) {
     layout.textAlignment = Qt::AlignVCenter;
     layout.textRect = QRect(52, 0, 228, 46);
     layout.buttonCount = 0;
-    layout.checkBoxRect = QRect(-100, -100, 0, 0);
     showOwnMessageBox(&layout, parent, true, 3000, nullptr);
 }
 } // namespace

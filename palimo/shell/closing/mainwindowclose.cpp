@@ -187,6 +187,7 @@ int MainWindow::askCloseTabs() {
     layout.iconRect = QRect(46, 79, 22, 22);
     layout.text = QStringLiteral("选择关闭所有标签还是当前标签？");
     layout.textRect = QRect(79, 79, 350, 50);
+    layout.checkBox = true;
     layout.checkBoxText = QStringLiteral("总是关闭所有标签");
     layout.checkBoxRect = QRect(79, 126, 300, 30);
     layout.buttons = &buttons;

@@ -53,7 +53,7 @@ bool saveCopy(const QString& source, const QString& notes, const QString& target
         // The note path follows the content, which is the document's own.
         const QString targetNotes = getNoteXmlPath(source, false, QString());
         if (targetNotes.isEmpty() ||
-            (!QFileInfo::exists(targetNotes) && !QFile::copy(notes, targetNotes)))
+            (!QFileInfo::exists(targetNotes) && !saveFileCopyWhole(notes, targetNotes)))
             return false;
     }
     return copy.commit(true);

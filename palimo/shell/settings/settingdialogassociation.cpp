@@ -53,7 +53,6 @@ void SettingDialog::onRegisterWin64() {
     layout.boxRect = QRect(700, 300, 551, 185);
     layout.text = tr("palimo 已是 Zek 默认程序。若要修改请到电脑设置中修改默认应用");
     layout.textRect = QRect(82, 65, 440, 60);
-    layout.checkBoxRect = QRect(0, 0, 0, 0);
     layout.buttonCount = 1;
     layout.buttons = &buttons;
     showOwnMessageBox(&layout, this, true, 0, nullptr);

@@ -3,11 +3,14 @@
 // shared-mime-info). The program is expected under /opt/palimo with its executable one folder
 // below the root and a sample document in the root's "doc" folder.
 #include "shell/settings/settingdialog.h"
+#include "shell/start/urlscheme.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileoperations.h"
 
 #include <childprocess.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -127,12 +130,8 @@ void SettingDialog::readMimeGlobs() {
 bool SettingDialog::installMimePackage() {
     const QString packages = userMimeFolder() + QStringLiteral("/packages");
     QDir().mkpath(packages);
-    QFile file(packages + QStringLiteral("/mirelo-zek.xml"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        m_registrationOk = false;
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
+    QByteArray package;
+    QXmlStreamWriter xml(&package);
     xml.setCodec("UTF-8");
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(4);
@@ -150,37 +149,39 @@ bool SettingDialog::installMimePackage() {
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    file.close();
+    // Replaced whole, never written through a link put at the name.
+    if (!saveFileWhole(packages + QStringLiteral("/mirelo-zek.xml"), package)) {
+        m_registrationOk = false;
+        return false;
+    }
     return runTool(QStringLiteral("update-mime-database"), {userMimeFolder()}, nullptr, nullptr) == 0;
 }
 
 bool SettingDialog::createLocalDesktop() {
     const QString root = installationRoot();
+    // The program itself, in the folder it runs from: a launcher script beside it is not
+    // shipped.
+    const QString program = programFolder() + QLatin1Char('/') +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString path = desktopEntryPath();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        m_registrationOk = false;
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
     const QStringList lines{
         QStringLiteral("[Desktop Entry]"),
         QStringLiteral("Type=Application"),
         QStringLiteral("Name=palimo"),
         QStringLiteral("Comment=palimo for Linux"),
         QStringLiteral("Categories=Office;Documentation;"),
-        QStringLiteral("Exec=%1/bin/start.sh %f").arg(root),
+        QStringLiteral("Exec=%1 %f").arg(quoteExecArgument(program)),
         QStringLiteral("Icon=%1/palimo.png").arg(root),
         QStringLiteral("MimeType=application/zek;application/wem;application/zq;application/vri;"
                        "application/pdf;"),
         QStringLiteral("Terminal=false"),
         QStringLiteral("X-AppImage-Version="),
     };
-    for (const QString& line : lines)
-        out << line << '\n';
-    out.flush();
-    file.close();
+    // Replaced whole, never written through a link put at the name.
+    if (!saveFileWhole(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())) {
+        m_registrationOk = false;
+        return false;
+    }
     // Stock xdg-desktop-menu refuses an entry whose name lacks a vendor prefix.
     QString output;
     QString errors;

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,11 +27,42 @@
 
 namespace {
 
+QJsonObject screenRect(QWidget* widget, const QRect& rect);
+
 template <typename T> T* shownChild(QWidget* window, const QString& name) {
     for (T* widget : window->findChildren<T*>(name))
         if (widget->isVisible())
             return widget;
     return nullptr;
+}
+
+QJsonValue activeView(QWidget* window) {
+    auto* area = window->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
+    PageRender* view = document ? document->getPageRender(2) : nullptr;
+    if (!view)
+        return QJsonValue::Null;
+    QJsonObject state = screenRect(view->viewport(), view->viewport()->rect());
+    state.insert(QStringLiteral("page"), view->currentPage());
+    state.insert(QStringLiteral("pages"), view->pageCount());
+    state.insert(QStringLiteral("zoom"), view->zoomPercent());
+    return state;
+}
+
+// The texts of the dialogs shown (a message box's text among them).
+QJsonArray shownDialogTexts() {
+    QJsonArray texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !qobject_cast<QDialog*>(top))
+            continue;
+        QStringList parts;
+        for (QLabel* label : top->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                parts << label->text();
+        texts.append(parts.join(QLatin1Char('\n')));
+    }
+    return texts;
 }
 
 // In the screen's own pixels, as pointer events name them: Qt's coordinates are scaled by the
@@ -42,20 +75,6 @@ QJsonObject screenRect(QWidget* widget, const QRect& rect) {
                        {QStringLiteral("y"), pixels(at.y())},
                        {QStringLiteral("w"), pixels(rect.width())},
                        {QStringLiteral("h"), pixels(rect.height())}};
-}
-
-QJsonValue activeView(QWidget* window) {
-    auto* area = window->findChild<QMdiArea*>();
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
-    auto* document = sub ? qobject_cast<MdiChildProxy*>(sub->widget()) : nullptr;
-    PageRender* view = document ? document->getPageRender(2) : nullptr;
-    if (!view)
-        return QJsonValue::Null;
-    QJsonObject state = screenRect(view, view->rect());
-    state.insert(QStringLiteral("page"), view->currentPage());
-    state.insert(QStringLiteral("pages"), view->pageCount());
-    state.insert(QStringLiteral("zoom"), view->zoomPercent());
-    return state;
 }
 
 QJsonArray tabRects(QTabBar* bar) {
@@ -161,6 +180,7 @@ QByteArray describe(QWidget* window) {
     auto* ribbon = window->findChild<SARibbonBar*>();
     state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
     state.insert(QStringLiteral("buttons"), shownButtons(window));
+    state.insert(QStringLiteral("dialogs"), shownDialogTexts());
     state.insert(QStringLiteral("windows"), shownWindows());
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }

@@ -19,22 +19,6 @@
 namespace {
 const char kXdgMime[] = "/usr/bin/xdg-mime";
 
-// One argument of an Exec line, quoted as the desktop-entry format wants it.
-QString quoteExecArgument(const QString& arg) {
-    QString quoted;
-    for (const QChar c : arg) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-            c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    // The file's string escapes apply before the quoting rule, so every backslash doubles; a
-    // literal percent sign would be read as a field code.
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QByteArray desktopEntry(const QString& scheme) {
     const QString exec =
         quoteExecArgument(QCoreApplication::applicationFilePath()) + QStringLiteral(" %u");
@@ -58,6 +42,21 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     DialogSeam::exec(&box);
 }
 } // namespace
+
+QString quoteExecArgument(const QString& arg) {
+    QString quoted;
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    // The file's string escapes apply before the quoting rule, so every backslash doubles; a
+    // literal percent sign would be read as a field code.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
 
 QString urlSchemeDesktopEntryPath(const QString& scheme) {
     const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -14,6 +14,8 @@ class QWidget;
 // overwritten; an empty scheme does nothing. Returns the entry's path (empty when nothing was
 // written).
 QString registerUrlScheme(const QString& scheme);
+// One argument of a desktop entry's Exec line, quoted as that format wants it.
+QString quoteExecArgument(const QString& arg);
 // The desktop entry registerUrlScheme writes for scheme.
 QString urlSchemeDesktopEntryPath(const QString& scheme);
 

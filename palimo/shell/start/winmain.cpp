@@ -54,9 +54,6 @@ bool g_pinchGestureEnabled = false;
 
 Q_DECLARE_METATYPE(MainWindow*)
 
-// How old a staged note file must be before a start takes it for a killed save's.
-constexpr int kStagedLeftoverSeconds = 60;
-
 // Q_INIT_RESOURCE must be used outside any namespace.
 
 static void registerShellResources() {
@@ -189,8 +186,8 @@ void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
         if (file.isEmpty() || handleUrlSchemeLink(&window, file))
             continue;
         const QFileInfo info(file);
-        if (info.exists() && info.isFile() && info.isReadable())
-            window.openFileWhenReady(info.canonicalFilePath());
+        // One that cannot be read takes the open's own road too, which says why.
+        window.openFileWhenReady(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
     }
 }
 
@@ -207,6 +204,9 @@ int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
     app.setMessageSignalBound(true);
     emit app.MsgAvailableSignalBindFlag(true);
     closeOnTerminationSignals(window.get());
+    // The dumps a crash of an earlier run left: sent once the loop turns, so the window shows
+    // first. Only the instance that owns the window sends them.
+    CrashHandler::instance().uploadPendingDumpsSoon();
     const int code = runProgramLoop();
     app.setProperty("mainWindow", QVariant()); // its parts ask for it while they go
     window.reset();
@@ -231,10 +231,9 @@ int win_main(int argc, char** argv) {
     StartupArguments arguments = parseStartupArguments(args);
     leaveStartFolder(arguments);
     warmup.applicationReady();
-    // The only instance of the user's: a note file staged under a temporary name that is still
-    // there was left by a save that was killed (a live save is named for seconds at most).
-    savetarget::removeStagedLeftovers(QFile::encodeName(noteFilesFolder()).toStdString(), ".xml",
-                                      kStagedLeftoverSeconds);
+    // A note file staged under a temporary name that no save holds was left by a save that was
+    // killed.
+    savetarget::removeStagedLeftovers(QFile::encodeName(noteFilesFolder()).toStdString(), ".xml");
     const auto translators = installTranslations();
     prepareRuntimes(app, argc, argv);
     IdleMemory::install(&app);

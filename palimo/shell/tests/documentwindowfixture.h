@@ -6,12 +6,15 @@
 #include "document/mdichild.h"
 #include "foundation/data/sqlitehelp.h"
 #include "fakeservices.h"
+#include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"
 #include "servedmainwindow.h"
 #include "ribbon/actions/mainactions.h"
 #include "saribbonbar.h"
+#include "shell/settings/settingdialog.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
 
 #include <QApplication>
@@ -119,6 +122,17 @@ protected:
             return int(points * 100 * view->scale() / 720000.0 + 0.5);
         };
         return topLeft + QPoint(px(x), px(y));
+    }
+
+    // The settings page's appearance choice, as its page sends it, then back to the document.
+    void switchTheme(int theme) {
+        window->showSettingPage(0);
+        SettingDialog* settings = window->settingDialog();
+        ASSERT_TRUE(settings);
+        settings->applySettingValue(
+            {{"className", "Apperance"}, {"setName", "overallAppearance"}, {"value", theme}});
+        ASSERT_EQ(ThemeHelper::theme(), theme);
+        window->titleBar()->setCurrentTab(1);
     }
 
     const bool tempMovedBelowHome = moveTempFolderBelowHome();

@@ -148,71 +148,90 @@ TEST_F(LibraryBusyWrites,
 }
 
 // The program ends (SIGTERM) while another process still holds the library: the recent entry of
-// the document opened meanwhile waits in a private file and the next start writes it.
+// the document opened meanwhile waits in a file of the user's own data and the next start writes
+// it; also after a restart of the machine has emptied the temporary folder, and when an earlier
+// version left the file in the private temporary folder.
 TEST(LibraryBusyWritesProgram,
      WritesKeptWhenTheProgramEndsBeforeTheHolderLetsGoAreWrittenAtTheNextStart) {
     if (!havePython())
         GTEST_SKIP() << "python3 is needed to hold the library from a second process";
-    QTemporaryDir root;
-    const QString document = root.filePath("held.pdf");
-    testsupport::PdfFixture::savePaper(document.toStdString(), 3);
-    const QString library =
-        ProgramRun::homeFolder(root.path()) + "/Documents/Vosk/palimo/public.db";
-    const QString privateFolder =
-        ProgramRun::tempFolder(root.path()) + "/palimo-" + QString::number(::getuid());
+    enum class Then { Restart, Reboot, FormerPlace };
+    for (const Then then : {Then::Restart, Then::Reboot, Then::FormerPlace}) {
+        SCOPED_TRACE(int(then));
+        QTemporaryDir root;
+        const QString document = root.filePath("held.pdf");
+        testsupport::PdfFixture::savePaper(document.toStdString(), 3);
+        const QString library =
+            ProgramRun::homeFolder(root.path()) + "/Documents/Vosk/palimo/public.db";
+        const QString privateFolder =
+            ProgramRun::tempFolder(root.path()) + "/palimo-" + QString::number(::getuid());
+        const QString keptFolder =
+            ProgramRun::homeFolder(root.path()) + "/.local/share/Vosk/palimo/kept-writes";
+        const auto keptFiles = [](const QString& folder) {
+            return QDir(folder).entryList({"public-db-kept-writes-*"}, QDir::Files);
+        };
 
-    ProgramRun first(root.path());
-    ASSERT_TRUE(first.start());
-    ASSERT_TRUE(first.waitForOutput("palimo: ready")) << first.output().toStdString();
-    QProcess holder;
-    ASSERT_TRUE(holdLibrary(holder, library));
+        ProgramRun first(root.path());
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(first.waitForOutput("palimo: ready")) << first.output().toStdString();
+        QProcess holder;
+        ASSERT_TRUE(holdLibrary(holder, library));
 
-    ProgramRun second(root.path());
-    ASSERT_TRUE(second.start({document}));
-    ASSERT_TRUE(second.waitForFinished());
-    ASSERT_TRUE(first.waitForOutput("openSecondryAppFile: " + document))
-        << first.output().toStdString();
-    // The recent entry is written a moment after the opening: kept, it is in the file, where
-    // texts are stored as UTF-16 in big-endian order.
-    QByteArray table;
-    for (char c : QByteArray("recent_files"))
-        table.append('\0').append(c);
-    const auto keptHolds = [&](const QByteArray& what) {
-        for (const QString& name : QDir(privateFolder).entryList({"public-db-kept-writes-*"})) {
-            QFile file(privateFolder + "/" + name);
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(what))
-                return true;
+        ProgramRun second(root.path());
+        ASSERT_TRUE(second.start({document}));
+        ASSERT_TRUE(second.waitForFinished());
+        ASSERT_TRUE(first.waitForOutput("openSecondryAppFile: " + document))
+            << first.output().toStdString();
+        // The recent entry is written a moment after the opening: kept, it is in the file, where
+        // texts are stored as UTF-16 in big-endian order.
+        QByteArray table;
+        for (char c : QByteArray("recent_files"))
+            table.append('\0').append(c);
+        const auto keptHolds = [&](const QByteArray& what) {
+            for (const QString& name : keptFiles(keptFolder)) {
+                QFile file(keptFolder + "/" + name);
+                if (file.open(QIODevice::ReadOnly) && file.readAll().contains(what))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(testsupport::waitFor([&] { return keptHolds(table); }))
+            << first.output().toStdString();
+        EXPECT_EQ(keptFiles(privateFolder), QStringList());
+        ASSERT_TRUE(first.signalAndWait(SIGTERM)) << first.output().toStdString();
+        EXPECT_TRUE(first.output().contains("for the next start")) << first.output().toStdString();
+        ASSERT_TRUE(releaseLibrary(holder));
+        if (then == Then::Reboot)
+            ASSERT_TRUE(QDir(ProgramRun::tempFolder(root.path())).removeRecursively());
+        if (then == Then::FormerPlace) {
+            const QString name = keptFiles(keptFolder).value(0);
+            ASSERT_TRUE(QFile::rename(keptFolder + "/" + name, privateFolder + "/" + name));
         }
-        return false;
-    };
-    ASSERT_TRUE(testsupport::waitFor([&] { return keptHolds(table); }))
-        << first.output().toStdString();
-    ASSERT_TRUE(first.signalAndWait(SIGTERM)) << first.output().toStdString();
-    EXPECT_TRUE(first.output().contains("for the next start")) << first.output().toStdString();
 
-    ASSERT_TRUE(releaseLibrary(holder));
-    ProgramRun next(root.path());
-    ASSERT_TRUE(next.start());
-    ASSERT_TRUE(next.waitForOutput("palimo: ready")) << next.output().toStdString();
-    EXPECT_TRUE(next.output().contains("writes kept by an earlier run written"))
-        << next.output().toStdString();
-    ASSERT_TRUE(next.signalAndWait(SIGTERM));
+        ProgramRun next(root.path());
+        ASSERT_TRUE(next.start());
+        ASSERT_TRUE(next.waitForOutput("palimo: ready")) << next.output().toStdString();
+        EXPECT_TRUE(next.output().contains("writes kept by an earlier run written"))
+            << next.output().toStdString();
+        ASSERT_TRUE(next.signalAndWait(SIGTERM));
 
-    // The entry is there once, as the start wrote it from the file (the reading position of a
-    // document never moved stays unwritten; the library's own test covers a kept position).
-    QStringList pathnames;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kept-writes-check");
-        db.setDatabaseName(library);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec("select pathname from recent_files"));
-        while (query.next())
-            pathnames << query.value(0).toString();
+        // The entry is there once, as the start wrote it from the file (the reading position of
+        // a document never moved stays unwritten; the library's own test covers a kept position).
+        QStringList pathnames;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kept-writes-check");
+            db.setDatabaseName(library);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("select pathname from recent_files"));
+            while (query.next())
+                pathnames << query.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase("kept-writes-check");
+        EXPECT_EQ(pathnames, QStringList{document});
+        EXPECT_EQ(keptFiles(keptFolder), QStringList());
+        EXPECT_EQ(keptFiles(privateFolder), QStringList());
     }
-    QSqlDatabase::removeDatabase("kept-writes-check");
-    EXPECT_EQ(pathnames, QStringList{document});
-    EXPECT_TRUE(QDir(privateFolder).entryList({"public-db-kept-writes-*"}).isEmpty());
 }
 
 } // namespace

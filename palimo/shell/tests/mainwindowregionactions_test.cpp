@@ -11,8 +11,12 @@
 
 #include <dialoganswers.h>
 #include <fakeocr.h>
+#include <plantedtargets.h>
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +25,7 @@
 #include <QWindow>
 #include <QUrl>
 #include <eventwait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,3 +209,121 @@ TEST_F(MainWindowRegionActions, TheWordTranslationPopupHidesOnAPageClickEscapeAn
     QSettings().setValue("APPEARANCE/OVERALL_APPEARANCE", appearance);
     ThemeHelper::resetForTest();
 }
+
+namespace {
+
+// The picture tool's region pinned to the screen and saved with S, all as a user does: the
+// ribbon's 选择图像, a band on the page, a right-click on it and 钉在屏幕上 in its menu, then S in
+// the pinned window, whose file chooser the dialog seam answers.
+class RegionPictureSave : public MainWindowRegionActions {
+protected:
+    ScreenshotArea* pinARegion() {
+        PageRender* view = openPaper();
+        if (!view || !testsupport::pressRibbonButton(*window, actions().selectImageAct))
+            return nullptr;
+        const QPoint from = viewportPoint(view, 1, 60, 110), inside = from + QPoint(25, 15);
+        drag(view, from, from + QPoint(50, 30));
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
+                                     view->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(view->viewport(), &rightClick);
+        QMenu* menu = view->regionMenu();
+        QAction* pin = entry(menu, QStringLiteral("pinToScreenAct"));
+        if (!menu->isVisible() || !pin)
+            return nullptr;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pin).center());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* area = qobject_cast<ScreenshotArea*>(w); area && area->isVisible())
+                return area;
+        return nullptr;
+    }
+
+    // S in the pinned window with the chooser answered by target; the texts of the message
+    // boxes it showed, joined.
+    static QString saveWithS(ScreenshotArea* area, const QString& target) {
+        ScopedDialogAnswers answers;
+        answers.push(target);
+        QString said;
+        answers.push([&said](const ModalRequest& r) {
+            for (QLabel* label : r.dialog->findChildren<QLabel*>())
+                said += label->text() + QLatin1Char(' ');
+            r.dialog->reject();
+            return QVariant();
+        });
+        QTest::keyClick(area, Qt::Key_S);
+        EXPECT_EQ(answers.requests().value(0).kind, ModalRequest::SaveFile);
+        return said;
+    }
+
+    QTemporaryDir shared; // a folder others may write
+};
+
+// What another user planted at the chosen name gets nothing: a link is replaced by the picture,
+// never written through; their FIFO is refused and the user is told.
+class RegionPictureSavePlanted : public RegionPictureSave,
+                                 public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(RegionPictureSavePlanted, NothingIsWrittenThroughWhatWasPlantedAtTheChosenName) {
+    const QString target = shared.filePath(QStringLiteral("region.png"));
+    testsupport::Planted planted(GetParam(), QFile::encodeName(target).toStdString(),
+                                 QFile::encodeName(shared.filePath("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    ScreenshotArea* area = pinARegion();
+    ASSERT_NE(area, nullptr);
+    const QString said = saveWithS(area, target);
+    EXPECT_EQ(planted.harm(), "");
+    if (GetParam() == testsupport::Plant::ForeignFifo) {
+        EXPECT_EQ(planted.atPath(), "fifo");
+        EXPECT_TRUE(said.contains(QStringLiteral("截图未能保存"))) << said.toStdString();
+    } else {
+        EXPECT_EQ(said, QString());
+        EXPECT_EQ(planted.atPath(), "file");
+        EXPECT_EQ(QImage(target).size(), area->picture().size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, RegionPictureSavePlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
+
+// A save that cannot be made is said, and leaves nothing behind: a folder that is gone, a folder
+// at the chosen name.
+TEST_F(RegionPictureSave, AFailedSaveIsSaidInTheWindow) {
+    ScreenshotArea* area = pinARegion();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QDir(shared.path()).mkdir(QStringLiteral("taken.png")));
+    const struct {
+        const char* name;
+        QString target;
+        QString said;
+    } cases[] = {
+        {"gone folder", shared.filePath(QStringLiteral("gone/region.png")),
+         QStringLiteral("截图未能保存：所在文件夹不存在")},
+        {"folder at the name", shared.filePath(QStringLiteral("taken.png")),
+         QStringLiteral("截图未能保存：该位置是一个文件夹")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString said = saveWithS(area, c.target);
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    }
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("taken.png")});
+    EXPECT_TRUE(QDir(shared.filePath(QStringLiteral("taken.png"))).isEmpty());
+}
+
+// A folder the user may not write: said, nothing written (root writes everywhere: skipped then).
+TEST_F(RegionPictureSave, AFolderTheUserMayNotWriteIsSaid) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder: the refused folder needs another user";
+    ScreenshotArea* area = pinARegion();
+    ASSERT_NE(area, nullptr);
+    const QString closed = shared.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+    const QString said = saveWithS(area, closed + QStringLiteral("/region.png"));
+    EXPECT_TRUE(said.contains(QStringLiteral("截图未能保存：没有写入权限"))) << said.toStdString();
+    EXPECT_TRUE(QDir(closed).isEmpty());
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace

@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
+#include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QComboBox>
 #include <QMdiArea>
@@ -203,6 +205,43 @@ TEST_F(MainWindowRibbonReach, FindPaneAndStatusFollowTheDocumentsAndTheHomePage)
         QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
         ASSERT_TRUE(sub);
         EXPECT_EQ(status->currentMessage(), sub->windowTitle());
+    }
+}
+
+// A find in the active document, then the other document's tab clicked: the first one's rows
+// go (none of them could be followed in the document now in front), in both directions.
+TEST_F(MainWindowRibbonReach, FindRowsOfTheActiveDocumentGoWhenAnotherTabIsClicked) {
+    MainWindow& window = *this->window;
+    ASSERT_TRUE(open(makePdf("a.pdf", 3)));
+    ASSERT_TRUE(open(makePdf("b.pdf", 2)));
+    SearchDialog* find = window.searchDialog();
+    ASSERT_TRUE(find);
+    QTabBar* tabs = window.titleBar()->tabBar();
+    const auto clickTab = [&](int tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        return testsupport::waitFor([&] { return activeView() && activeView()->isVisible(); });
+    };
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(find->isVisible());
+    for (const int from : {2, 1}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(clickTab(from));
+        const QString searched = activeView()->filePath();
+        find->focusSearchInput(true);
+        QWidget* input = QApplication::focusWidget();
+        ASSERT_TRUE(input && find->isAncestorOf(input));
+        QTest::keyClicks(input, QStringLiteral("paper"));
+        QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return !find->isSearching() && find->resultRowCount() == (from == 1 ? 3 : 2); }))
+            << find->resultRowCount();
+        ASSERT_TRUE(clickTab(3 - from));
+        ASSERT_NE(activeView()->filePath(), searched);
+        EXPECT_EQ(find->resultRowCount(), 0);
+        EXPECT_TRUE(find->isVisible());
+        // Typed afresh for the next round.
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Delete);
     }
 }
 

@@ -1,8 +1,9 @@
 // The built program on a real X server under a window manager, as a user starts and uses it:
 // whatever way its document came (the command line of a first or a returning start, several
-// files, a second start's hand-over), the ribbon serves that document, and a real click on its
-// 下一页 and a real key turn the page. The window is read through the program's window probe;
-// the clicks and keys are X events (xdotool). Runs only on X (the shell_on_screen test).
+// files, a second start's hand-over), in either theme the user has chosen, the ribbon serves
+// that document, and a real click on its 下一页 and a real key turn the page. The window is read
+// through the program's window probe; the clicks and keys are X events (xdotool). Runs only on X
+// (the shell_on_screen test).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
@@ -83,6 +84,7 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
 
 struct StartKind {
     const char* name;
+    bool dark;       // the stored theme
     bool returning;  // a start before this one, in the same home, opened and closed the file
     int files;       // on the command line
     bool handedOver; // the file comes from a second start
@@ -94,10 +96,15 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
     const StartKind kinds[] = {
-        {"fresh home, one file", false, 1, false},
-        {"returning user, one file", true, 1, false},
-        {"two files", false, 2, false},
-        {"no file, then a hand-over", false, 0, true},
+        // name, dark, returning, files, handedOver
+        {"light, fresh home, one file", false, false, 1, false},
+        {"light, returning user, one file", false, true, 1, false},
+        {"light, two files", false, false, 2, false},
+        {"light, no file, then a hand-over", false, false, 0, true},
+        {"dark, fresh home, one file", true, false, 1, false},
+        {"dark, returning user, one file", true, true, 1, false},
+        {"dark, two files", true, false, 2, false},
+        {"dark, no file, then a hand-over", true, false, 0, true},
     };
     for (const StartKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -107,6 +114,7 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
         const QString socket = root.path() + QStringLiteral("/probe");
         const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                          QStringLiteral("PALIMO_UI_PROBE=") + socket};
+        ProgramRun::storeTheme(root.path(), kind.dark);
         if (kind.returning) {
             ProgramRun before(root.path(), environment);
             ASSERT_TRUE(before.start({first}));
@@ -143,4 +151,27 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         EXPECT_EQ(run.process().exitCode(), 0);
     }
+}
+
+// Ctrl+Q pressed in the page, after a click into it, runs the window's close sequence: with
+// nothing unsaved the program ends at once, with code 0.
+TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    QTemporaryDir root;
+    const QString document = writeDocument(root.path() + QStringLiteral("/论文.pdf"));
+    const QString socket = root.path() + QStringLiteral("/probe");
+    ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                 QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    ASSERT_TRUE(run.start({document}));
+    QJsonObject state;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(socket);
+        return windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).isEmpty();
+    })) << windowprobe::ribbonProblem(state, QStringLiteral("论文"), kPages).toStdString();
+    ASSERT_TRUE(screenpointer::click(state.value(QStringLiteral("view")).toObject()));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    EXPECT_TRUE(run.waitForFinished()) << "Ctrl+Q left the program running";
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
 }

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <eventwait.h>
 #include <csignal>
 
@@ -72,4 +73,10 @@ bool ProgramRun::waitForFinished(int timeoutMs) {
     const bool done = m_process.waitForFinished(timeoutMs);
     output();
     return done;
+}
+
+void ProgramRun::storeTheme(const QString& root, bool dark) {
+    QSettings settings(homeFolder(root) + QStringLiteral("/.config/Vosk/palimo.conf"),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("APPEARANCE/OVERALL_APPEARANCE"), dark ? 2 : 1);
 }

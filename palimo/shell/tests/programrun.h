@@ -32,6 +32,9 @@ public:
     // root/tmp, the temporary folder the program sees.
     static QString tempFolder(const QString& root) { return root + QStringLiteral("/tmp"); }
     static QString homeFolder(const QString& root) { return root + QStringLiteral("/home"); }
+    // Stores the theme in the home's settings as the user's choice there does (light or dark),
+    // for the starts that follow.
+    static void storeTheme(const QString& root, bool dark);
 
 private:
     QProcess m_process;

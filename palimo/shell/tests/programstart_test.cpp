@@ -2,6 +2,7 @@
 // as every document a second start hands over does, and a first start with no window size of
 // the user's yet opens a large window in the middle of the screen.
 #include "programrun.h"
+#include "windowprobe.h"
 
 #include <pdffixture.h>
 
@@ -104,8 +105,7 @@ TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
 }
 
 // A note file that a killed save left under its staged name ("<digest>.xml.<six>") is gone
-// after the next start; the note files themselves, and a staged file young enough to belong to
-// a save still under way, stay.
+// after the next start whatever its age (no save holds it); the note files themselves stay.
 TEST(ProgramStart, AStartRemovesNoteFilesThatKilledSavesLeftStaged) {
     QTemporaryDir root;
     const QString notes =
@@ -128,5 +128,25 @@ TEST(ProgramStart, AStartRemovesNoteFilesThatKilledSavesLeftStaged) {
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM));
     EXPECT_EQ(QDir(notes).entryList(QDir::Files, QDir::Name),
-              (QStringList{"0123abcd.xml", "0123abcd.xml.n0W0n0"}));
+              (QStringList{"0123abcd.xml"}));
+}
+
+// A document named on the command line that is not there (moved, or a stale desktop link) is
+// said with the reader's missing-file message, not passed over in silence.
+TEST(ProgramStart, ADocumentOnTheCommandLineThatIsGoneIsSaid) {
+    QTemporaryDir root;
+    const QString socket = root.path() + QStringLiteral("/probe");
+    ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    ASSERT_TRUE(run.start({root.path() + QStringLiteral("/不在.pdf")}));
+    ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    QJsonArray dialogs;
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        dialogs = windowprobe::read(socket).value(QStringLiteral("dialogs")).toArray();
+        return !dialogs.isEmpty();
+    })) << "no message";
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.at(0).toString().contains(QStringLiteral("文件已不存在")))
+        << dialogs.at(0).toString().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    EXPECT_EQ(run.process().exitCode(), 0);
 }

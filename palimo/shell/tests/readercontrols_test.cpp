@@ -5,6 +5,7 @@
 
 #include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
+#include "foundation/widgets/toast.h"
 #include "pageview/shared/toolmode.h"
 #include "eventwait.h"
 #include "programrun.h"
@@ -36,6 +37,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QLabel>
+#include <QSettings>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
@@ -118,6 +121,24 @@ TEST_F(ReaderControls, SettingsButtonShowsTheSettingsCentreMenuBelowIt) {
     QTest::qWait(50);
     EXPECT_FALSE(menu->isVisible());
     menu->setEnabled(true);
+}
+
+// Offline, 用户反馈 picked from the menu the settings button opens says the network is down
+// instead of opening a page that can only stay blank.
+TEST_F(ReaderControls, FeedbackOfflineSaysTheNetworkIsDown) {
+    QSettings().remove(QStringLiteral("Services/probeSite"));
+    auto* button = window->titleBar()->findChild<QAbstractButton*>("btnSet");
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = actions().settingsCenterMenu;
+    button->click();
+    ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
+    QAction* feedback = menu->actions().at(2);
+    ASSERT_EQ(feedback->text(), QStringLiteral("用户反馈"));
+    Toast::instance().dialog()->text()->clear();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(feedback).center());
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(),
+              QStringLiteral("网络连接失败，请检查您的网络！"));
+    EXPECT_EQ(window->browserWindow(), nullptr);
 }
 
 TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled) {

@@ -3,6 +3,7 @@
 #include "programrun.h"
 
 #include <childprocesses.h>
+#include <fakeservices.h>
 #include <pdffixture.h>
 
 #include <QCryptographicHash>
@@ -229,6 +230,55 @@ TEST(Startup, ASettingsFileReadableByOthersIsNarrowedToItsOwner) {
     EXPECT_EQ(stored.value(QStringLiteral("IDForUser")).toString(),
               QStringLiteral("user-from-before"));
     EXPECT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
+}
+
+// A run that dies of a fatal signal leaves its dump in the private temporary folder; the next
+// start sends it to the application service and, once the service took it, deletes it.
+TEST(Startup, TheDumpOfACrashedRunIsSentByTheNextStart) {
+    FakeServices services;
+    services.route("POST", "/vozod/app/appcrash", FakeReply::text("ok"));
+    QTemporaryDir root;
+    const QString folder = ProgramRun::homeFolder(root.path()) + QStringLiteral("/.config/Vosk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QSettings stored(folder + QStringLiteral("/palimo.conf"), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Services/appService"), services.baseUrl());
+        stored.setValue(QStringLiteral("Services/crashUploadToken"), QStringLiteral("token-7"));
+    }
+    const QDir privateFolder(privateFolderOf(root.path()));
+    {
+        ProgramRun crashed(root.path());
+        ASSERT_TRUE(crashed.start());
+        ASSERT_TRUE(crashed.waitForOutput(kReady)) << crashed.output().toStdString();
+        ASSERT_TRUE(crashed.signalAndWait(SIGSEGV));
+        EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
+    }
+    const QStringList dumps = privateFolder.entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+
+    ProgramRun next(root.path());
+    ASSERT_TRUE(next.start());
+    // The start asks the service other things too (its time, its configuration).
+    const auto crashReports = [&] {
+        QList<FakeRequest> reports;
+        for (const FakeRequest& r : services.requests())
+            if (r.path == QStringLiteral("/vozod/app/appcrash"))
+                reports << r;
+        return reports;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return !crashReports().isEmpty(); }))
+        << next.output().toStdString();
+    const FakeRequest sent = crashReports().first();
+    EXPECT_EQ(sent.method, QByteArray("POST"));
+    EXPECT_TRUE(sent.query.contains(QStringLiteral("CloudAuth=token-7")));
+    EXPECT_TRUE(sent.body.contains("name=\"upload_file_minidump\""));
+    EXPECT_TRUE(sent.body.contains("SIGSEGV"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !privateFolder.exists(dumps.first()); }))
+        << "the dump stays after the service took it";
+    ASSERT_TRUE(next.waitForOutput(kReady)) << next.output().toStdString();
+    EXPECT_TRUE(next.signalAndWait(SIGTERM));
+    EXPECT_EQ(next.process().exitCode(), 0);
+    EXPECT_EQ(crashReports().size(), 1);
 }
 
 TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {

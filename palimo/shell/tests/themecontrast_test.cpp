@@ -3,9 +3,9 @@
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
 // the start page (a web page) follows the switch without being loaded again. The close
-// buttons' × (the word pop-up's, the print dialog's) and the unchecked boxes' frames stand out
-// as a text would, the 最近 page's search placeholder too, and the 服务 tab's scroll bar shows
-// its handle on a groove of the theme's own.
+// buttons' × (the word pop-up's, the print dialog's), the unchecked boxes' frames and radio
+// buttons' rings stand out as a text would, the 最近 page's search placeholder too, a disabled
+// control (the print dialog's 确定 without a printer, its page-range field) is greyed.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -34,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -57,8 +59,8 @@ using testsupport::inkPixels;
 constexpr double kTextContrast = 4.5;
 // A picture stands out from its ground where this many of its pixels do by 3:1 or more.
 constexpr int kPictureInk = 12;
-// A control's parts (a scroll bar's handle on its groove) stand apart by this much.
-constexpr double kPartContrast = 3.0;
+// An enabled control's text stands out at least this many times as far as a disabled one's.
+constexpr double kDisabledDimming = 2.0;
 
 // One text to measure: show(true) puts it on its widget, show(false) takes it away. ground says
 // what it is measured against (a combo box draws its text on a gradient).
@@ -135,17 +137,6 @@ protected:
         DocumentWindowTest::TearDown();
     }
 
-    // The settings page's appearance choice, as its page sends it, then back to the document.
-    void switchTheme(int theme) {
-        window->showSettingPage(0);
-        SettingDialog* settings = window->settingDialog();
-        ASSERT_TRUE(settings);
-        settings->applySettingValue(
-            {{"className", "Apperance"}, {"setName", "overallAppearance"}, {"value", theme}});
-        ASSERT_EQ(ThemeHelper::theme(), theme);
-        window->titleBar()->setCurrentTab(1);
-    }
-
     void expectReadable(const QList<Surface>& surfaces, const char* theme) {
         for (const Surface& s : surfaces) {
             ASSERT_TRUE(s.widget) << s.name.toStdString();
@@ -164,18 +155,35 @@ protected:
         EXPECT_GE(testsupport::regionTextContrast(seen(button)), kTextContrast)
             << theme << ": " << name.toStdString();
     }
-    // An unchecked box's frame against the ground the box stands on.
-    void expectBoxFramed(const QString& name, QCheckBox* box, const char* theme) {
+    // Where a check box or a radio button draws its box or ring.
+    static QRect indicatorOf(QAbstractButton* button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()->subElementRect(qobject_cast<QRadioButton*>(button)
+                                                   ? QStyle::SE_RadioButtonIndicator
+                                                   : QStyle::SE_CheckBoxIndicator,
+                                               &option, button);
+    }
+    static void clickIndicator(QAbstractButton* button) {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, indicatorOf(button).center());
+    }
+    // An unchecked check box's frame or radio button's ring against the ground it stands on.
+    void expectBoxFramed(const QString& name, QAbstractButton* box, const char* theme) {
         ASSERT_TRUE(box) << name.toStdString();
         ASSERT_FALSE(box->isChecked()) << name.toStdString();
         const QImage shot = seen(box);
-        QStyleOptionButton option;
-        option.initFrom(box);
-        const QRect indicator =
-            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        EXPECT_GE(testsupport::standOut(shot, indicator, testsupport::commonColour(shot)),
+        EXPECT_GE(testsupport::standOut(shot, indicatorOf(box), testsupport::commonColour(shot)),
                   kTextContrast)
             << theme << ": " << name.toStdString() << "'s frame";
+    }
+    // A disabled control looks disabled: its text stands out from its ground clearly less than
+    // the same kind of control's text does enabled, which is readable.
+    void expectGreyed(const QString& name, double greyed, double enabled, const char* theme) {
+        EXPECT_GE(enabled, kTextContrast) << theme << ": " << name.toStdString() << ", enabled";
+        EXPECT_GE(enabled, kDisabledDimming * greyed)
+            << theme << ": " << name.toStdString() << " greyed at " << greyed
+            << ":1, enabled at " << enabled << ":1";
     }
 
     QList<Surface> findPanel(const char* theme) {
@@ -315,34 +323,6 @@ protected:
         window->titleBar()->setCurrentTab(1);
     }
 
-    // The 服务 tab's web panel shows more than its height: its scroll bar has a groove of the
-    // page's own ground and a handle that stands out from it (the arrow buttons at its ends,
-    // where a style draws them, aside).
-    void expectServiceScrollBarSeen(QCefView* page, const char* theme) {
-        const int width =
-            testsupport::pageValue(
-                page, "String(window.innerWidth - document.documentElement.clientWidth)")
-                .toInt();
-        ASSERT_GT(width, 0) << theme << ": the panel's page scrolls";
-        const QColor pageGround = cssColour(
-            testsupport::pageValue(page, "getComputedStyle(document.body).backgroundColor"));
-        QColor groove;
-        double handle = 0;
-        // The page paints a while after the switch: until its ground is the theme's.
-        EXPECT_TRUE(testsupport::waitFor([&] {
-            const QImage shot = page->grab().toImage();
-            const QRect bar(shot.width() - width, 0, width, shot.height());
-            groove = testsupport::commonColour(shot, bar);
-            handle = testsupport::standOut(shot, bar.adjusted(0, width, 0, -width), groove);
-            return testsupport::commonColour(shot, QRect(0, 0, bar.left(), shot.height())) ==
-                   pageGround;
-        })) << theme << ": the page in the theme's ground " << pageGround.name().toStdString();
-        EXPECT_LT(contrastRatio(groove, pageGround), 1.5)
-            << theme << ": the scroll bar's groove " << groove.name().toStdString()
-            << " on the page's " << pageGround.name().toStdString();
-        EXPECT_GE(handle, kPartContrast) << theme << ": the scroll bar's handle on its groove";
-    }
-
     QList<Surface> fileDialog(QFileDialog& files) {
         return {textOf("file name box", files.findChild<QLineEdit*>("fileNameEdit"), "paper.pdf"),
                 textOf("file type box", files.findChild<QComboBox*>("fileTypeCombo")),
@@ -464,8 +444,8 @@ protected:
         expectPageReadable(page, {"select", "#searchInput", ".chip", "button", ".muted"}, name);
         window->titleBar()->setCurrentTab(1);
     }
-    // The 服务 tab's web panel has no page of the program to show: it shows the offline page,
-    // in the theme's colours.
+    // The 服务 tab's web panel shows its page in the theme's colours (no service is configured
+    // here: its note that none is there).
     void expectServicePanelReadable(int theme, const char* name) {
         ShowUrlForm* panel = nullptr;
         for (ShowUrlForm* form : window->findChildren<ShowUrlForm*>())
@@ -473,12 +453,11 @@ protected:
                 panel = form;
         ASSERT_TRUE(panel) << name;
         QCefView* page = panel->view();
-        EXPECT_TRUE(pageSays(page, "String(!!document.querySelector('.zek_offline') && "
+        EXPECT_TRUE(pageSays(page, "String(!!document.querySelector('#services .none') && "
                                    "document.body.classList.contains('zek-dark'))",
                              theme == 2 ? "true" : "false"))
             << name;
-        expectPageReadable(page, {".zek_offline p", ".zek_offline button"}, name);
-        expectServiceScrollBarSeen(page, name);
+        expectPageReadable(page, {"#services .none"}, name);
     }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
@@ -542,6 +521,44 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
                                 name);
             for (const char* box : {"print_reverse_order", "print_note", "print_auto_rotate"})
                 expectBoxFramed(box, d->findChild<QCheckBox*>(box), name);
+            // Every text the dialog shows is whole in its label.
+            for (QLabel* label : d->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                const QSize need =
+                    label->wordWrap()
+                        ? QSize(label->width(), label->heightForWidth(label->width()))
+                        : label->sizeHint();
+                EXPECT_TRUE(need.width() <= label->width() && need.height() <= label->height())
+                    << name << ": " << label->text().toStdString();
+            }
+            // Without a printer 确定 is greyed, beside 取消; the page-range field is greyed
+            // until 自定义页码范围 is chosen, and then readable.
+            auto* buttons = d->findChild<QDialogButtonBox*>("button_box");
+            QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+            EXPECT_FALSE(ok->isEnabled()) << name;
+            expectGreyed("确定 without a printer, beside 取消", measure(textOf("确定", ok)),
+                         measure(textOf("取消", buttons->button(QDialogButtonBox::Cancel))),
+                         name);
+            auto* range = d->findChild<QLineEdit*>("print_page_range");
+            EXPECT_FALSE(range->isEnabled()) << name;
+            const double greyedRange = measure(textOf("page range", range, "1-2"));
+            clickIndicator(d->findChild<QRadioButton*>("print_custom_page"));
+            EXPECT_TRUE(range->isEnabled()) << name;
+            expectGreyed("page range", greyedRange, measure(textOf("page range", range, "1-2")),
+                         name);
+            // 双面打印 shows its two choices, 长边翻转 and 短边翻转: every unchecked choice
+            // shown has a ring that stands out.
+            clickIndicator(d->findChild<QCheckBox*>("print_duplex"));
+            int radios = 0;
+            for (QRadioButton* radio : d->findChildren<QRadioButton*>())
+                if (radio->isVisible() && radio->isEnabled() && !radio->isChecked()) {
+                    expectBoxFramed(radio->text(), radio, name);
+                    ++radios;
+                }
+            EXPECT_TRUE(d->findChild<QRadioButton*>("print_duplex_shortedge")->isVisible());
+            EXPECT_TRUE(d->findChild<QRadioButton*>("print_duplex_longedge")->isVisible());
+            EXPECT_GE(radios, 2) << name;
             r.dialog->reject();
             return QVariant();
         });

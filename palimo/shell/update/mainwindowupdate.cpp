@@ -211,7 +211,6 @@ void MainWindow::showNoNewerVersionBox(const QString& installed) {
     layout.text = QStringLiteral("当前版本 ") + installed + QStringLiteral(" \n暂无可更新的版本！");
     layout.showCloseButton = false;
     layout.boxRect = QRect(at, QSize(451, 185));
-    layout.checkBoxRect = QRect(-100, -100, 0, 0);
     layout.buttonCount = 1;
     layout.buttons = &buttons;
     OwnMessageBox* unused = nullptr;

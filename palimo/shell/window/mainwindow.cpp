@@ -45,6 +45,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 std::atomic<MainWindow*> g_instance{nullptr};
@@ -189,9 +190,9 @@ void MainWindow::openSecondryAppFile(QString fileName) {
 void MainWindow::openFileWhenReady(const QString& path) {
     if (path.isEmpty())
         return;
-    // Opened from the event loop as soon as the window is ready (at once when it is, else when
-    // it says so), several in the order asked: a start with a document on its command line
-    // waits for nothing else.
+    // Opened from the event loop as soon as the window is ready and shown (at once when it is,
+    // else when it says so), several in the order asked: a start with a document on its command
+    // line waits for nothing else.
     // Meanwhile the engine opens the first of them, the one whose page the user waits for; the
     // others open after it, one by one, as before. An open that went another way (the document
     // was open already, or refused) leaves it untaken, and it is closed again.
@@ -207,15 +208,21 @@ void MainWindow::openFileWhenReady(const QString& path) {
             dropEngineDocumentsOpenedAhead(ahead);
         setFocus(Qt::OtherFocusReason);
     };
-    if (m_ready) {
-        QTimer::singleShot(0, this, open);
+    m_opensAwaitingWindow.append(open);
+    if (m_ready && isVisible())
+        QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
+}
+
+// A document window added to the document area while the main window is hidden (the dark
+// theme's start shows the window only after its splash picture) marks itself active, yet the
+// area takes no active window, and nothing makes it active later: the ribbon, the status bar
+// and the page view would never learn of the document. So an open waits for the shown window.
+void MainWindow::runWaitingOpens() {
+    if (!m_ready || !isVisible())
         return;
-    }
-    const auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &MainWindow::initialised, this, [this, connection, open] {
-        disconnect(*connection);
+    const QList<std::function<void()>> opens = std::exchange(m_opensAwaitingWindow, {});
+    for (const std::function<void()>& open : opens)
         open();
-    });
 }
 
 void MainWindow::showAndActivate() {

@@ -50,6 +50,7 @@ class PageRender;
 class BackGroundTask;
 class MainWindowRibbon;
 class QMdiSubWindow;
+class QScreen;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -111,8 +112,9 @@ public:
     // ".zek" and the other supported suffixes, compared without regard to case.
     bool isSupportedFile(const QString& path) const;
 
-    // Opens path from the event loop once the ready flag is set (at once when it is set, else
-    // right after initialised()); several in the order asked. An empty path does nothing.
+    // Opens path from the event loop once the ready flag is set and the window is shown (at
+    // once when both hold, else right after initialised() or the show that completes them);
+    // several in the order asked. An empty path does nothing.
     void openFileWhenReady(const QString& path);
 
     // Page stack and document area, for the parts that add pages and documents.
@@ -764,10 +766,20 @@ private:
     void createDocumentContainer();
     void createCentralArea();
     void initConnect();
+    void connectWindowHandle();
+    // Runs act on the main and the split page view of every document window.
+    void forEachPageView(const std::function<void(PageRender*)>& act);
+    // The page views of every document window take the dpi of the screen the window is on.
+    void updateViewsScreenDpi();
+    // Follows the dpi changes of the screen the window is on (screen may be null).
+    void followScreenDpi(QScreen* screen);
     // The ribbon's connections to the title bar, the settings centre and the theme switch.
     void connectRibbon();
     void layoutCentralWidget(QWidget* centralArea);
     QString lastReadPosition(const QString& path) const;
+    // Runs the opens openFileWhenReady holds, in the order asked, once the window is ready and
+    // shown; else leaves them for the step that completes both.
+    void runWaitingOpens();
     // Opening (mainwindowopen.cpp).
     void initOpening();
     // A library (public.db) another process holds at start: the user is told once the window is
@@ -883,7 +895,8 @@ private:
     WorkGetAccessTocken* m_tokenThread = nullptr;       // child; started by onInit
     QStringList m_supportedSuffixes;
     bool m_ready = false;
-    int m_waitingOpens = 0; // openFileWhenReady requests still waiting for the ready flag
+    int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
+    QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
@@ -946,5 +959,7 @@ private:
     QPointer<QMdiSubWindow> m_browserSubWindow; // outside tab mode
     bool m_webTabMode = false;
     QPointer<ShowUrlForm> m_backgroundForm;
+    QMetaObject::Connection m_screenDpiConnection; // the dpi changes of the window's screen
+    bool m_windowHandleConnected = false;
     OperatorHWCloud* m_cloudLoginClient = nullptr; // child; made by the first drive login
 };

@@ -7,6 +7,8 @@
 #include "document/mdichild.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/stylemdiarea.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/window/mdichildproxy.h"
 #include "web/browser/browserwindow.h"
 
 #include <QCoreApplication>
@@ -82,10 +84,30 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     }
     emit sizeChange(size());
     storeWindowCenter();
+    updateViewsScreenDpi();
+}
+
+void MainWindow::forEachPageView(const std::function<void(PageRender*)>& act) {
+    if (!m_mdiArea)
+        return; // a resize before the initialisation step made the document area
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        auto* document = qobject_cast<MdiChildProxy*>(sub->widget());
+        for (int kind : {0, 1}) // the main and the split view
+            if (PageRender* view = document ? document->getPageRender(kind) : nullptr)
+                act(view);
+    }
+}
+
+void MainWindow::updateViewsScreenDpi() {
+    forEachPageView([](PageRender* view) { view->updateScreenDpi(); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    connectWindowHandle();
+    // The show a waiting open needed (runWaitingOpens), after the show's own steps.
+    if (!m_opensAwaitingWindow.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
     QTimer::singleShot(kShownSignalDelayMs, this, &MainWindow::windowWasShown);
 }
 

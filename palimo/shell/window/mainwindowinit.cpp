@@ -155,6 +155,7 @@ void MainWindow::onInit() {
     m_ready = true;
     qInfo("palimo: ready");
     emit initialised();
+    runWaitingOpens();
 
     // Changing the flags of a shown window hides it; start-up has usually set them already.
     if (!(windowFlags() & Qt::FramelessWindowHint))
@@ -211,6 +212,9 @@ void MainWindow::initMdiArea() {
         if (m_searchDialog && (window || m_mdiArea->subWindowList().isEmpty()))
             m_searchDialog->setVisible(window && m_searchDialog->isShown() &&
                                        m_pageStack->currentWidget() == m_documentContainer);
+        if (m_searchDialog && window)
+            if (PageRender* view = findCurrentView())
+                m_searchDialog->followActiveDocument(view->filePath());
         // The document window checks what depends on being active (a cloud document's network).
         if (auto* child = window ? qobject_cast<MdiChild*>(window->widget()) : nullptr)
             QCoreApplication::postEvent(child, new QEvent(MdiChild::kActivatedEvent));
@@ -321,29 +325,42 @@ void MainWindow::layoutCentralWidget(QWidget* centralArea) {
 
 void MainWindow::initConnect() {
     connectTitleBar();
-    if (QWindow* handle = windowHandle()) {
-        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
-            // Laying the window out again at the new pixel ratio.
-            const QSize limit = screen ? screen->availableSize() : size();
-            const QSize now = size();
-            resize((now + QSize(1, 1)).boundedTo(limit));
-            resize(now.boundedTo(limit));
-        });
-    }
+    connectWindowHandle();
+}
+
+// The native window exists only once the window is first shown (or earlier when asked for):
+// called from the initialisation step and from every show, it connects once.
+void MainWindow::connectWindowHandle() {
+    QWindow* handle = windowHandle();
+    if (!handle || m_windowHandleConnected)
+        return;
+    m_windowHandleConnected = true;
+    connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        // Laying the window out again at the new pixel ratio.
+        const QSize limit = screen ? screen->availableSize() : size();
+        const QSize now = size();
+        resize((now + QSize(1, 1)).boundedTo(limit));
+        resize(now.boundedTo(limit));
+        followScreenDpi(screen);
+        updateViewsScreenDpi();
+    });
+    followScreenDpi(handle->screen());
+    updateViewsScreenDpi();
+}
+
+void MainWindow::followScreenDpi(QScreen* screen) {
+    disconnect(m_screenDpiConnection);
+    if (screen)
+        m_screenDpiConnection = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                        &MainWindow::updateViewsScreenDpi);
 }
 
 void MainWindow::connectRibbon() {
     ThemeSwitch* theme = &m_ribbon->themeSwitch();
     connect(theme, &ThemeSwitch::themeApplied, m_titleBar, &TitleBarWithTab::setTheme);
     // The page views' menus draw pictures of the theme in force.
-    connect(theme, &ThemeSwitch::themeApplied, this, [this] {
-        for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
-            auto* window = qobject_cast<MdiChildProxy*>(sub->widget());
-            for (int kind : {0, 1})
-                if (PageRender* view = window ? window->getPageRender(kind) : nullptr)
-                    view->refreshMenuIcons();
-        }
-    });
+    connect(theme, &ThemeSwitch::themeApplied, this,
+            [this] { forEachPageView([](PageRender* view) { view->refreshMenuIcons(); }); });
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::openDocument, this,
             &MainWindow::openFileWhenReady);
     // The page-edit grid's selection shows in the page-subset box.

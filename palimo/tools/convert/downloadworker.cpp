@@ -3,6 +3,8 @@
 #include "tools/convert/downloadtask.h"
 #include "tools/convert/rawheaders.h"
 
+#include "foundation/files/fileoperations.h"
+
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,7 +25,8 @@ QString DownloadWorker::uniqueTargetPath(const QString& targetPath) {
     const QFileInfo target(targetPath);
     QString candidate = targetPath;
     for (int counter = 1; counter <= kMaxCandidates; ++counter) {
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+        // A link is left for the move, which replaces it in one step without following it.
+        if (!QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
             return candidate;
         if (QFile::remove(candidate))
             return candidate;
@@ -77,7 +80,8 @@ void DownloadWorker::onFinished() {
         error = QStringLiteral("写入文件失败");
     } else {
         finalPath = uniqueTargetPath(m_targetPath);
-        if (QFile::rename(m_tempFile.fileName(), finalPath)) {
+        // A link planted at the name since is replaced, never followed.
+        if (moveFileNoFollow(m_tempFile.fileName(), finalPath)) {
             success = true;
         } else {
             error = QStringLiteral("重命名文件失败");

@@ -129,10 +129,7 @@ void MergeDocumentDialog::buildForm() {
     auto* moreSet = named(new QWidget(this), "widget_moreSet");
     auto* moreLayout = new QHBoxLayout(moreSet);
     moreLayout->setContentsMargins(0, 0, 0, 0);
-    auto* moreIcon = named(new QPushButton(moreSet), "pushButton_moreSetIcon");
-    moreIcon->setIcon(QIcon(QStringLiteral(":/pic/image/sys_setting.png")));
     m_moreSet = named(new QPushButton(QStringLiteral("更多设置"), moreSet), "pushButton_moreSet");
-    moreLayout->addWidget(moreIcon);
     moreLayout->addWidget(m_moreSet);
     options->addWidget(m_autoGenerDir);
     options->addWidget(setDir);
@@ -157,6 +154,7 @@ void MergeDocumentDialog::buildForm() {
 
     auto* dirRow = new QHBoxLayout;
     m_outputDirLabel = named(new QLabel(this), "label_outPutFileDir");
+    m_outputDirLabel->setTextFormat(Qt::PlainText);
     m_browseDir =
         named(new QPushButton(QStringLiteral("选择"), this), "pushButton_browSelectOutPutDir");
     dirRow->addWidget(named(new QLabel(QStringLiteral("输出位置："), this), "label_outPutDir"));

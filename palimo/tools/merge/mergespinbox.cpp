@@ -23,8 +23,12 @@ void MergeSpinBox::leaveEvent(QEvent* event) {
 void MergeSpinBox::paintEvent(QPaintEvent*) {
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    if (!m_hovered)
+    if (!m_hovered) {
+        // Style sheets draw the buttons whatever the sub-controls say; without button symbols
+        // no style draws them.
         option.subControls &= ~(QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown);
+        option.buttonSymbols = QAbstractSpinBox::NoButtons;
+    }
     QPainter painter(this);
     style()->drawComplexControl(QStyle::CC_SpinBox, &option, &painter, this);
 }

@@ -68,6 +68,7 @@ MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent) {
     tipRow->addWidget(m_iconLabel, 0, Qt::AlignTop);
     tipRow->addWidget(m_tipLabel, 1);
     m_fileNameLabel = new QLabel(QStringLiteral("文件名: "), m_messageArea);
+    m_fileNameLabel->setTextFormat(Qt::PlainText);
     m_fileNameLabel->setWordWrap(true);
     message->addLayout(tipRow);
     message->addWidget(m_fileNameLabel);

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegExpValidator>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 std::atomic<SplitSingleDocDialog*> g_splitDialog{nullptr};
@@ -27,13 +28,15 @@ template <class W> W* named(W* widget, const char* name) {
     return widget;
 }
 
+constexpr int kSplitDialogWidth = 538;
+constexpr int kSplitDialogHeight = 285;
 } // namespace
 
 SplitSingleDocDialog::SplitSingleDocDialog(const QString& filePath, int pageCount,
                                            DocoraCatalogNode* catalog, QWidget* parent)
     : QDialog(parent), m_filePath(filePath), m_pageCount(pageCount), m_catalog(catalog) {
     g_splitDialog = this;
-    setFixedSize(538, 285);
+    setFixedSize(kSplitDialogWidth, kSplitDialogHeight);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon());
     connect(this, &SplitSingleDocDialog::tasksFinishPart, this, &SplitSingleDocDialog::onTaskReport);
@@ -87,7 +90,7 @@ void SplitSingleDocDialog::buildForm() {
     setObjectName(QStringLiteral("SplitSingleDocDialog"));
     setWindowTitle(QStringLiteral("拆分文档"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(35, 20, 35, 0);
+    layout->setContentsMargins(35, 20, 35, 15);
 
     auto* modesRow = new QHBoxLayout;
     modesRow->setSpacing(20);
@@ -145,6 +148,7 @@ void SplitSingleDocDialog::buildForm() {
     auto* outputRow = new QHBoxLayout;
     outputRow->setSpacing(20);
     m_outputDirLabel = named(new QLabel(this), "label_outputDir_2");
+    m_outputDirLabel->setTextFormat(Qt::PlainText);
     m_outputDirLabel->setMaximumWidth(295);
     auto* choose = named(new QPushButton(QStringLiteral("选择"), this), "pushButton_outputDir");
     choose->setCursor(Qt::PointingHandCursor);
@@ -167,6 +171,13 @@ void SplitSingleDocDialog::buildForm() {
     connect(choose, &QPushButton::clicked, this, &SplitSingleDocDialog::on_pushButton_outputDir_clicked);
     connect(cancel, &QPushButton::clicked, this, &SplitSingleDocDialog::on_pushButton_Cancel_clicked);
     connect(m_ok, &QPushButton::clicked, this, &SplitSingleDocDialog::on_pushButton_OK_clicked);
+}
+
+// The theme's sizes are known once the dialog is shown: it grows to hold its buttons whole
+// rather than clip them at its bottom edge.
+void SplitSingleDocDialog::showEvent(QShowEvent* event) {
+    setFixedSize(kSplitDialogWidth, qMax(kSplitDialogHeight, layout()->minimumSize().height()));
+    QDialog::showEvent(event);
 }
 
 void SplitSingleDocDialog::setFilePath(const QString& path) {

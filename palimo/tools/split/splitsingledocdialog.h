@@ -67,6 +67,9 @@ public slots:
     void on_radioGroup_idClicked(int id);
     void doWorkFinished(bool ok);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildForm();
     void doWork(QString runFolder);

@@ -8,6 +8,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "toolsfixture.h"
 
+#include <QMetaMethod>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -236,6 +237,20 @@ TEST_F(MergeDialog, EmptyingTheListKeepsTheOutputFolderAndEmptyNameIsRefused) {
     EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButton_startMerge")->isEnabled());
 }
 
+// Whether anything listens to the button's click (its press or release). The check is
+// protected; a pointer to it taken inside a class of the test's is not.
+struct ClickListeners : QObject {
+    static bool any(const QAbstractButton* button) {
+        const auto connected = &ClickListeners::isSignalConnected;
+        for (const QMetaMethod signal : {QMetaMethod::fromSignal(&QAbstractButton::clicked),
+                                         QMetaMethod::fromSignal(&QAbstractButton::pressed),
+                                         QMetaMethod::fromSignal(&QAbstractButton::released)})
+            if ((button->*connected)(signal))
+                return true;
+        return false;
+    }
+};
+
 TEST_F(MergeDialog, EveryButtonOutsideTheTableShowsWhatItDoesAndTheTopRightOneClearsTheList) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -248,6 +263,11 @@ TEST_F(MergeDialog, EveryButtonOutsideTheTableShowsWhatItDoesAndTheTopRightOneCl
             continue;
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_TRUE(!b->text().isEmpty() || !b->icon().isNull());
+        // A click does something: no button stands there for show (an information picture
+        // says what it has to say in its tool tip).
+        if (b->text().isEmpty() && !b->toolTip().isEmpty())
+            continue;
+        EXPECT_TRUE(ClickListeners::any(b)) << "a click does nothing";
     }
     // The button furthest up and right in the dialog (rows within 5 pixels count as one).
     QPushButton* topRight = nullptr;

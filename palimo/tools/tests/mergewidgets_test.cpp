@@ -5,11 +5,18 @@
 #include "tools/merge/mergespinbox.h"
 #include "tools/merge/messagedialog.h"
 
+#include "contrast.h"
+#include "themedstyle.h"
+#include "eventwait.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -179,6 +186,45 @@ TEST(MergeWindows, SpinBoxReportsFocusLossAndShowsArrowsOnlyWithAValue) {
     box.setRange(0, 0);
     QCoreApplication::sendEvent(&box, &enter);
     EXPECT_FALSE(box.hovered());
+}
+
+// A range box in the table draws its arrows only while the pointer is on it: the pointer moved
+// onto it and away again, under the program's style sheet in both themes.
+TEST(MergeWindows, RangeBoxArrowsShowOnlyUnderThePointer) {
+    testsupport::ThemedStyle style;
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        style.apply(theme);
+        MergeDocTableWidget table;
+        table.resize(600, 200);
+        table.insertFileRow(record("a.pdf", 9), 0);
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table, testsupport::kEventDeadlineMs));
+        auto* box = table.findChild<MergeSpinBox*>("startSpinBox");
+        ASSERT_NE(box, nullptr);
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_All;
+        option.buttonSymbols = box->buttonSymbols();
+        const QRect arrows =
+            box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box) |
+            box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, box);
+        ASSERT_FALSE(arrows.isEmpty());
+        // The arrows' area inside the box's frame, with a little of the box's ground beside it.
+        const auto arrowInk = [&] {
+            QApplication::processEvents();
+            const QImage shot = box->grab().toImage();
+            const QRect inside = shot.rect().adjusted(3, 3, -3, -3);
+            return testsupport::inkPixels(shot, arrows.adjusted(-2, 0, 0, 0) & inside, 1.5);
+        };
+        EXPECT_EQ(arrowInk(), 0) << "arrows drawn before the pointer came";
+        QTest::mouseMove(box, box->rect().center());
+        ASSERT_TRUE(testsupport::waitFor([box] { return box->hovered(); }));
+        EXPECT_GT(arrowInk(), 0) << "no arrows under the pointer";
+        QTest::mouseMove(&table, QPoint(2, 190));
+        ASSERT_TRUE(testsupport::waitFor([box] { return !box->hovered(); }));
+        EXPECT_EQ(arrowInk(), 0) << "arrows stay after the pointer left";
+    }
 }
 
 } // namespace

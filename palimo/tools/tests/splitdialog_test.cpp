@@ -2,6 +2,7 @@
 // validator, mode switches, and the elided output folder.
 #include "tools/split/myintvalidator.h"
 #include "tools/split/splitsingledocdialog.h"
+#include "foundation/widgets/themehelper.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,30 @@ protected:
     SplitSingleDocDialog dialog{"/docs/paper.pdf", 15, outline};
     ~SplitDialog() override { std::free(outline); }
 };
+
+// In either theme the dialog holds its widgets whole: 确定 and 取消 are not cut at its bottom.
+TEST_F(SplitDialog, EveryThemeShowsTheButtonsWhole) {
+    for (const int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        ThemeHelper::setAppearance(theme);
+        ThemeHelper::setStyleSheet();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QRect at(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(dialog.rect().contains(at))
+                << widget->objectName().toStdString() << " bottom " << at.bottom() << " of "
+                << dialog.height();
+        }
+        EXPECT_EQ(dialog.width(), 538);
+        EXPECT_GE(dialog.height(), 285);
+        dialog.hide();
+    }
+    ThemeHelper::setAppearance(1);
+    ThemeHelper::setStyleSheet();
+}
 
 TEST_F(SplitDialog, RangeTextsAreTypedAndCheckedAsThePatternAndPagesAllow) {
     dialog.show();

@@ -6,7 +6,10 @@
 #include "tools/extract/extractpagedialog.h"
 #include "tools/split/splitsingledocdialog.h"
 
+#include "contrast.h"
+#include "themedstyle.h"
 #include "dialoganswers.h"
+#include "ribbonpress.h"
 #include "mainwindowfixture.h"
 
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <foundation/widgets/stylemdiarea.h>
 
 using namespace toolstest;
@@ -71,6 +75,36 @@ TEST_F(SplitExtractFromMainWindow, ExtractCommandTakesThePageSelectionAndOpensTh
         testsupport::waitFor([&] { return window.mdiArea()->subWindowList().size() == 2; }));
     EXPECT_EQ(window.mdiArea()->subWindowList().last()->windowTitle(), "偶数");
     EXPECT_EQ(pageTexts(target), (QStringList{"p 2", "p 4"}));
+}
+
+// The split dialog, opened by its ribbon button in either theme, draws the information mark
+// that carries the range example's tool tip.
+TEST_F(SplitExtractFromMainWindow, TheSplitDialogShowsItsInformationMarkInBothThemes) {
+    ASSERT_EQ(window.openFile(makePdf(dir.filePath("paper.pdf"), 4, "p")), 1);
+    testsupport::ThemedStyle style;
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        style.apply(theme);
+        ScopedDialogAnswers answers;
+        int ink = -1;
+        answers.push([&](const ModalRequest& r) {
+            r.dialog->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(r.dialog, testsupport::kEventDeadlineMs));
+            auto* mark = r.dialog->findChild<QLabel*>("excla_2");
+            EXPECT_NE(mark, nullptr);
+            if (mark) {
+                EXPECT_FALSE(mark->toolTip().isEmpty());
+                // The mark with a little of the dialog's ground around it.
+                const QRect around(mark->mapTo(r.dialog, QPoint(-4, -4)), mark->size() + QSize(8, 8));
+                ink = testsupport::inkPixels(r.dialog->grab(around).toImage(), QRect(), 3.0);
+            }
+            r.dialog->reject();
+            return QVariant();
+        });
+        ASSERT_TRUE(testsupport::pressRibbonButton(window, ribbonAction(QStringLiteral("拆分文档"))));
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_GE(ink, 12) << "the information mark is not drawn";
+    }
 }
 
 TEST(ExpandPageSubset, SubsetNamesBecomePageLists) {

@@ -6,6 +6,7 @@
 
 #include "eventwait.h"
 #include "fakeservices.h"
+#include "plantedtargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,31 @@ TEST_F(Transfers, ALockedTargetGetsTheNextFreeName) {
     EXPECT_EQ(download("/file", path("noext")).finalPath, path("noext_1."));
     EXPECT_EQ(read(path("noext_1.")), "bytes");
 }
+
+// What another user planted at the download's name gets nothing: a link is replaced by the
+// download, never written through; their FIFO is taken away like any file in the way.
+class TransfersPlanted : public Transfers,
+                         public ::testing::WithParamInterface<testsupport::Plant> {};
+
+TEST_P(TransfersPlanted, NothingIsWrittenThroughWhatWasPlantedAtTheName) {
+    server.route("GET", "/file", FakeReply::text("fresh bytes"));
+    const QString target = path("out.pdf");
+    testsupport::Planted planted(GetParam(), QFile::encodeName(target).toStdString(),
+                                 QFile::encodeName(path("victim")).toStdString());
+    if (!planted.ready())
+        GTEST_SKIP() << planted.why();
+    const Done done = download("/file", target);
+    EXPECT_TRUE(done.success) << done.error.toStdString();
+    EXPECT_EQ(done.finalPath, target);
+    // Only what was in the way went: nothing reached the FIFO or what a link named.
+    const std::string harm = planted.harm();
+    EXPECT_TRUE(harm.empty() || harm == "the other user's FIFO is gone") << harm;
+    EXPECT_EQ(planted.atPath(), "file");
+    EXPECT_EQ(read(target), "fresh bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, TransfersPlanted, testsupport::everyPlant(),
+                         testsupport::plantTestName);
 
 TEST_F(Transfers, ThreeDownloadsRunTwoAtATimeAndEndOnce) {
     FakeReply slow = FakeReply::text("slow");

@@ -14,6 +14,7 @@ const QString kNewDocument = QStringLiteral("发送到新建文档");
 
 WHelperDialog::WHelperDialog(QWidget* parent) : QDialog(parent), ui(new Ui::WHelperDialog) {
     ui->setupUi(this);
+    ui->label_name->setTextFormat(Qt::PlainText);
     setWindowTitle(QStringLiteral("请选择一个WPS/Word文档"));
     ui->label_name->setText(kNewDocument);
     ui->radioButton->setChecked(true);

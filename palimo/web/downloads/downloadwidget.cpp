@@ -107,6 +107,7 @@ void DownloadWidget::buildUi() {
     m_icon = new QLabel;
     m_icon->setObjectName(QStringLiteral("m_icon"));
     m_dstName = textLabel("m_dstName", 14);
+    m_dstName->setTextFormat(Qt::PlainText);
     m_srcUrl = textLabel("m_srcUrl", 13);
     m_progressInfoEx = textLabel("m_progressInfoEx", 13);
     m_progressBar = new QProgressBar;
@@ -276,7 +277,9 @@ bool DownloadWidget::eventFilter(QObject* object, QEvent* event) {
 
 void DownloadWidget::markDeleted(bool notify) {
     m_isDeleted = true;
-    m_dstName->setText(QStringLiteral("<s>") + m_dstName->text() + QStringLiteral("</s>"));
+    QFont struck = m_dstName->font();
+    struck.setStrikeOut(true);
+    m_dstName->setFont(struck);
     m_srcUrl->setText(QStringLiteral("已删除"));
     const QPixmap* pixmap = m_icon->pixmap();
     if (pixmap && !pixmap->isNull()) {

@@ -19,8 +19,6 @@
 Q_LOGGING_CATEGORY(epubLog, "palimo.epub")
 
 namespace {
-constexpr int kFirstPort = 9510;
-
 // Announces the reading system inside each content document; the reading page calls the
 // function once and it removes itself.
 const char kReadingSystemScript[] =
@@ -48,7 +46,7 @@ bool isHtml(const QString& mime) {
 }
 } // namespace
 
-EpubHelper::EpubHelper(const QString& folder) : appFolder(folder) {
+EpubHelper::EpubHelper(const QString& folder, int port) : appFolder(folder), firstPort(port) {
     const std::u16string app = toUtf16(appFolder);
     const std::u16string exe = toUtf16(QCoreApplication::applicationFilePath());
     EPUB3_Init(app.c_str(), exe.c_str(), 0);
@@ -65,7 +63,7 @@ bool EpubHelper::startServer() {
     settings = new QSettings();
     // Rewritten at each start only when they changed: the file is the main settings store.
     writeSettingIfChanged(*settings, QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    writeSettingIfChanged(*settings, QStringLiteral("port"), kFirstPort);
+    writeSettingIfChanged(*settings, QStringLiteral("port"), firstPort);
     handler = new EpubHttpRequestHandler(nullptr);
     handler->epubHelper = this;
     listener = new httpserver::HttpListener(settings, handler, nullptr);
@@ -86,7 +84,7 @@ bool EpubHelper::startServer() {
             << QStringLiteral(
                    "Port %1 is taken (another reader runs); the local book server for EPUB books "
                    "listens on port %2 instead")
-                   .arg(kFirstPort)
+                   .arg(firstPort)
                    .arg(listener->serverPort());
     }
     baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(listener->serverPort());

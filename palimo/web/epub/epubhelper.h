@@ -27,13 +27,19 @@ class HttpListener;
 
 class EpubHelper {
 public:
-    // appFolder: where the reading page's files are found (the program's own folder).
-    explicit EpubHelper(const QString& appFolder = QCoreApplication::applicationDirPath());
+    // The port the server tries first.
+    static constexpr int kUsualPort = 9510;
+
+    // appFolder: where the reading page's files are found (the program's own folder). firstPort:
+    // the port tried first; tests give one they hold themselves, as any running reader holds the
+    // usual one.
+    explicit EpubHelper(const QString& appFolder = QCoreApplication::applicationDirPath(),
+                        int firstPort = kUsualPort);
     ~EpubHelper();
     EpubHelper(const EpubHelper&) = delete;
     EpubHelper& operator=(const EpubHelper&) = delete;
 
-    // Listens on 127.0.0.1, port 9510 or, when that is taken, a free port the system gives,
+    // Listens on 127.0.0.1, the first port (9510) or, when that is taken, a free port the system gives,
     // writing "host" and the port listened on to the main settings store; true when it listens,
     // and baseUrl is then set. Either way the log says what came of it.
     bool startServer();
@@ -73,6 +79,7 @@ private:
     httpserver::HttpListener* listener = nullptr;
     QMap<QString, QList<void*>> handles;
     QString appFolder;
+    int firstPort;
     QSettings* settings = nullptr;
     EpubHttpRequestHandler* handler = nullptr;
     QMutex lock;

@@ -178,20 +178,18 @@ TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
     EXPECT_EQ(failed.load(), 0);
 }
 
-// Holds the usual port (9510) here. The readers of other test programs take it too, for as long
-// as their windows live: it is waited for, so that the start that follows certainly finds it
-// taken and no other program frees it in between.
-static bool holdUsualPort(QTcpServer& holder) {
-    return testsupport::waitFor(
-        [&] { return holder.listen(QHostAddress("127.0.0.1"), 9510); });
+// A port this test holds, given by the system: the usual port may be held by any reader running
+// on the machine, of this user or another, and may be let go at any moment.
+static quint16 holdAPort(QTcpServer& holder) {
+    return holder.listen(QHostAddress("127.0.0.1"), 0) ? holder.serverPort() : 0;
 }
 
 TEST(EpubHelperTest, TakesTheNextPortWhenTheFirstIsBusy) {
     QTcpServer occupier;
-    ASSERT_TRUE(holdUsualPort(occupier)) << "9510 stayed taken by another program";
-    const int busy = 9510;
+    const int busy = holdAPort(occupier);
+    ASSERT_NE(busy, 0);
     QTemporaryDir app;
-    EpubHelper helper(app.path());
+    EpubHelper helper(app.path(), busy);
     ASSERT_TRUE(helper.startServer());
     const int port = QUrl(helper.baseUrl).port();
     EXPECT_NE(port, busy);
@@ -223,21 +221,20 @@ private:
 // Other readers hold the usual ports: the server takes a free port at once, and the log says
 // where it went instead of a failure per reader.
 TEST(EpubHelperTest, OtherReadersOnTheUsualPortsCostOneTryAndTheLogSaysWhereItListens) {
+    // The first port and, where they are free, the twelve above it: readers one after another.
     std::list<QTcpServer> readers;
-    ASSERT_TRUE(holdUsualPort(readers.emplace_back())) << "9510 stayed taken by another program";
-    for (int port = 9511; port <= 9522; ++port)
+    const int first = holdAPort(readers.emplace_back());
+    ASSERT_NE(first, 0);
+    for (int port = first + 1; port <= first + 12 && port <= 65535; ++port)
         readers.emplace_back().listen(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress("127.0.0.1"), 9510);
-    ASSERT_TRUE(probe.waitForConnected(testsupport::kEventDeadlineMs)) << "9510 is not held";
-    probe.abort();
 
     LogLines log;
     QTemporaryDir app;
-    EpubHelper helper(app.path());
+    EpubHelper helper(app.path(), first);
     ASSERT_TRUE(helper.startServer()) << log.all().toStdString();
     const int port = QUrl(helper.baseUrl).port();
-    EXPECT_TRUE(port < 9510 || port > 9522) << port;
+    for (const QTcpServer& reader : readers)
+        EXPECT_NE(port, reader.serverPort());
     EXPECT_EQ(QSettings().value("port").toInt(), port);
     EXPECT_LE(log.matching("Cannot bind").size(), 1) << log.all().toStdString();
     EXPECT_EQ(log.matching(QStringLiteral("listens on port %1").arg(port)).size(), 1)

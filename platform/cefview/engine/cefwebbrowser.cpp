@@ -4,10 +4,13 @@
 #include "cefbridge.h"
 #include "cefpage.h"
 #include "qcefview.h"
+#include "savetarget.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -67,10 +70,6 @@ void CefWebBrowser::connectPage() {
     });
     QObject::connect(m_page, &QWebEnginePage::windowCloseRequested, view,
                      [view] { view->onRequestCloseFromWeb(); });
-    QObject::connect(m_page, &QWebEnginePage::pdfPrintingFinished, view,
-                     [view](const QString& path, bool ok) {
-                         emit view->printToPdfResult(ok, view->url(), path);
-                     });
 }
 
 QWidget* CefWebBrowser::widget() {
@@ -159,6 +158,16 @@ void CefWebBrowser::showDevTools() {
 }
 
 void CefWebBrowser::printToPdf(const QString& path) {
-    m_page->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    // The engine hands the PDF over as bytes, saved here by the one save decision: it would open
+    // the path itself and write through a link planted at the name.
+    const QPointer<QCefView> view = m_view;
+    const auto save = [view, path](const QByteArray& pdf) {
+        savetarget::Save file;
+        const bool ok = !pdf.isEmpty() && file.open(QFile::encodeName(path).toStdString()) &&
+                        file.write(pdf.constData(), size_t(pdf.size())) && file.commit(true);
+        if (view)
+            emit view->printToPdfResult(ok, view->url(), path);
+    };
+    m_page->printToPdf(save, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(10, 10, 10, 10)));
 }

@@ -1,6 +1,7 @@
 // Garbled-text repair: 89 draws the glyphs of garbled fonts into strips and lists them in maps;
 // a map written by 362 and loaded by 361 replaces the characters of its font's glyphs in the page
-// text (17, 13) and in search (340); other folders change nothing.
+// text (17, 13) and in search (340); other folders change nothing. Ligature glyphs read as their
+// letters in every text output.
 #include "testdocs.h"
 
 #include "pdffixture.h"
@@ -353,4 +354,52 @@ TEST(DocoraGlyphStrips, CidFontWithoutToUnicode)
     EXPECT_EQ(filesOf(folder).size(), 3);
     const std::string plain = makeFolder("cid-plain");
     EXPECT_EQ(run89(pdf, 11, plain), text == "jumps over the lazy dog" ? 0 : 2) << text;
+}
+
+// "file" set with a ligature glyph for "fi" in a Type3 font: named /fi with no ToUnicode map (the
+// engine takes U+FB01 from the name), or mapped to U+FB01 by its ToUnicode map. Every text
+// output reads the letters; the ligature's box is shared out between them.
+TEST(DocoraLigatures, LigatureGlyphsReadAsTheirLetters)
+{
+    const char* glyph = "500 0 0 0 500 700 d1 0 0 500 700 re f";
+    const char* cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CMapName /Liga def 1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "3 beginbfchar <01> <FB01> <02> <006C> <03> <0065> endbfchar\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    for (const bool toUnicode : {false, true}) {
+        SCOPED_TRACE(toUnicode ? "ToUnicode to U+FB01" : "glyph name only");
+        const std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >>"
+            " /Contents 4 0 R >>",
+            streamObject("BT /F1 12 Tf 72 700 Td <010203> Tj ET"),
+            std::string("<< /Type /Font /Subtype /Type3 /Name /Liga /FontBBox [0 0 1000 700]"
+                        " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 1 /LastChar 3 /Widths [1000 500 500]"
+                        " /Encoding << /Type /Encoding /Differences [1 /fi /l /e] >>"
+                        " /CharProcs << /fi 6 0 R /l 6 0 R /e 6 0 R >> /Resources << >>") +
+                (toUnicode ? " /ToUnicode 7 0 R >>" : " >>"),
+            streamObject(glyph),
+            streamObject(cmap),
+        };
+        const std::string path = tempPath("ligature.pdf");
+        writeFile(path, pdfOfObjects(objects));
+        void* doc = openPdf(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(pageText(doc), "file");
+        EXPECT_EQ(selectionText(doc), "file");
+        EXPECT_EQ(hits(doc, "file"), 1);
+        EXPECT_EQ(rawPage(doc).first, "file");
+        DocoraPageRec* rec = docora_334(doc, 1);
+        ASSERT_NE(rec, nullptr);
+        ASSERT_EQ(rec->wordCount, 1);
+        const DocoraWordRec& word = *rec->words[0];
+        ASSERT_EQ(word.glyphCount, 4);
+        // The 12-point "fi" glyph from x 72 gives each letter 6 points; "l" and "e" 6 each.
+        EXPECT_EQ(std::vector<int>(word.edges, word.edges + 5),
+                  (std::vector<int>{7200, 7800, 8400, 9000, 9600}));
+        docora_335(rec);
+        docora_7(doc);
+    }
 }

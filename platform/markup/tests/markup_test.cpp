@@ -318,8 +318,10 @@ TEST(Markup, WrittenTextIsAlwaysWellFormed) {
         {"tab\tnew\nline", "tab\tnew\nline"},
         {"&#24; stays text", "&#24; stays text"},
         {"bad \xff\xfe utf8 \xc3", "bad \xEF\xBF\xBD\xEF\xBF\xBD utf8 \xEF\xBF\xBD"},
-        {"surrogate \xed\xa0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"not a char \xef\xbf\xbf", "not a char \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // One U+FFFD for each character, so text positions stay those of the glyphs.
+        {"surrogate \xed\xa0\x80", "surrogate \xEF\xBF\xBD"},
+        {"not a char \xef\xbf\xbf|\xef\xbf\xbe|", "not a char \xEF\xBF\xBD|\xEF\xBF\xBD|"},
+        {"overlong \xc0\xaf, cut \xef\xbf", "overlong \xEF\xBF\xBD, cut \xEF\xBF\xBD\xEF\xBF\xBD"},
         {"中文 \xf0\x9f\x98\x80 ok", "中文 \xf0\x9f\x98\x80 ok"},
     };
     for (const auto& c : cases) {

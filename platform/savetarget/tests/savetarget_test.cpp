@@ -308,6 +308,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveTarget,
                                                                                : "Unnamed");
                          });
 
+// A move (the programs' rename) takes only a free name or a link's place: the link itself is
+// replaced, never followed, so nothing is created or written where it pointed; anything else at
+// the name refuses and stays, and the moved file stays where it was. One run per kind.
+class MoveFileOver : public SaveTarget {};
+
+TEST_P(MoveFileOver, TakesAFreeNameOrALinksPlaceOnly) {
+    const Case& c = std::get<0>(GetParam());
+    make(c.kind);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string from = m_folder / "moved";
+    writeFile(from, "moved text", 0600);
+    const char before = kindAt(m_target);
+    const char named = kindAt(m_named);
+    const std::string namedText = named == 'f' ? readFile(m_named) : std::string();
+    const bool free = before == '-' || before == 'l';
+
+    errno = 0;
+    const bool moved = savetarget::moveFile(from, m_target);
+    const int error = errno;
+
+    EXPECT_EQ(moved, free) << std::strerror(error);
+    if (free) {
+        EXPECT_EQ(kindAt(m_target), 'f');
+        EXPECT_EQ(readFile(m_target), "moved text");
+        EXPECT_EQ(kindAt(from), '-');
+    } else {
+        EXPECT_EQ(error, c.kind == Kind::Folder ? EISDIR : EEXIST) << std::strerror(error);
+        EXPECT_EQ(kindAt(m_target), before);
+        EXPECT_EQ(readFile(from), "moved text");
+    }
+    EXPECT_EQ(kindAt(m_named), named);
+    if (named == 'f')
+        EXPECT_EQ(readFile(m_named), namedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MoveFileOver,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Staging::Named)),
+                         [](const ::testing::TestParamInfo<MoveFileOver::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name);
+                         });
+
 // A FIFO whose reader leaves after the first bytes: the save fails with EPIPE, the process
 // lives on (no SIGPIPE reached it) and the FIFO stays.
 TEST(SaveTargetFifo, AReaderThatLeavesEarlyFailsTheSaveWithoutASignal) {
@@ -414,8 +457,9 @@ TEST(SaveTargetKilled, ASaveKilledMidwayLeavesNothing) {
     EXPECT_EQ(entries(folder.path()), 0u);
 }
 
-// What saves killed midway left under staged names goes at the next start; the files themselves,
-// other names, links, folders and staged files of a save that may still be under way stay.
+// What saves killed midway left under staged names goes at the next start, however recent; the
+// files themselves, other names, links, folders, a staged file its writer still holds and an
+// empty one just made (its writer may not hold it yet) stay.
 TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     testsupport::TempFolder folder("savetarget-");
     const auto make = [&](const std::string& name, bool old) {
@@ -433,17 +477,29 @@ TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     for (const std::string& name : kept)
         make(name, true);
     make("recent.xml.q1w2e3", false);
+    writeFile(folder / "empty.xml.p0o9i8", "", 0600);
     ASSERT_EQ(::symlink("/nonexistent", (folder / "link.xml.r4t5y6").c_str()), 0);
     ASSERT_TRUE(fs::create_directory(folder / "dir.xml.u7i8o9"));
+    std::string held;
+    const int writer = savetarget::createStaged(folder / "live.xml", held);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(savetarget::writeAll(writer, "half", 4));
 
-    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml", 600), 2);
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 3);
     for (const std::string& name : gone)
         EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    EXPECT_FALSE(fs::exists(folder / "recent.xml.q1w2e3"));
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_TRUE(fs::exists(folder / "recent.xml.q1w2e3"));
+    EXPECT_TRUE(fs::exists(folder / "empty.xml.p0o9i8"));
+    EXPECT_TRUE(fs::exists(held));
     EXPECT_TRUE(fs::is_symlink(folder / "link.xml.r4t5y6"));
     EXPECT_TRUE(fs::is_directory(folder / "dir.xml.u7i8o9"));
+
+    // The writer ends without placing it: its staged file goes with the next clean-up.
+    ::close(writer);
+    EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 1);
+    EXPECT_FALSE(fs::exists(held));
 }
 
 } // namespace

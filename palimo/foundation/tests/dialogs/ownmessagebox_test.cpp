@@ -3,6 +3,7 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "foundation/widgets/themehelper.h"
+#include "messageboxfaults.h"
 #include "urlcatcher.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ TEST(OwnMessageBox, ResultForEveryButtonCheckBoxAndEscape) {
     };
     for (const Case& c : cases) {
         OwnMessageBoxLayout layout;
+        layout.checkBox = true;
         OwnMessageBox box(1, &layout);
         ASSERT_NE(box.checkBox(), nullptr);
         box.checkBox()->setChecked(c.tick);
@@ -198,6 +200,55 @@ TEST(OwnMessageBox, AutoHeightFollowsTheText) {
     EXPECT_EQ(ok.geometry.top(), 140 - extra);
     EXPECT_EQ(layout.checkBoxRect.top(), 124 - extra);
     EXPECT_EQ(box.button(0)->y(), 141 - extra);
+}
+
+// Whatever its text, a box holds all of it and keeps it off its buttons: it grows, and what
+// stands under the text moves down; it shows a check box only when asked for one.
+TEST(OwnMessageBox, ABoxHoldsItsWholeTextOffItsButtons) {
+    const QString unbroken = QString("paper_with_a_name_that_has_no_place_to_break_").repeated(4);
+    struct Case {
+        const char* what;
+        QString text;
+        bool ownMarkup;
+        bool checkBox;
+    } cases[] = {
+        {"one short line", "已完成", false, false},
+        {"five lines", "第一行\n第二行\n第三行\n第四行\n第五行", false, false},
+        {"a name with nowhere to break", "已另存为：/home/u/" + unbroken + ".xml", false, false},
+        {"markup taller than its place",
+         "<p style=\"font-size:18px\">修复成功！</p><p>一</p><p>二</p><p>三</p>", true, false},
+        {"five lines over an asked check box", "一\n二\n三\n四\n五", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool frameless : {true, false}) {
+            OwnMessageBoxLayout layout;
+            layout.frameless = frameless;
+            layout.buttonCount = 2;
+            layout.text = c.text;
+            layout.textIsOwnMarkup = c.ownMarkup;
+            layout.checkBox = c.checkBox;
+            OwnMessageBox box(1, &layout);
+            EXPECT_EQ(testsupport::messageBoxFaults(&box, c.checkBox ? "不再提示" : QString()),
+                      QStringList());
+            EXPECT_EQ(box.checkBox() != nullptr, c.checkBox);
+            // The box never shrinks below its record.
+            EXPECT_GE(box.height(), 185);
+        }
+    }
+    // The unbroken name is drawn over more than one line, inside its label.
+    OwnMessageBoxLayout layout;
+    layout.text = unbroken;
+    OwnMessageBox box(1, &layout);
+    box.show();
+    auto* label = box.findChild<QLabel*>("msgTextQLabel");
+    const QImage drawn = label->grab().toImage();
+    int lowestInk = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != drawn.pixel(0, 0))
+                lowestInk = y;
+    EXPECT_GT(lowestInk, label->fontMetrics().height());
 }
 
 TEST(OwnMessageBox, ProgressViews) {

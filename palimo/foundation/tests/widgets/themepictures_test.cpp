@@ -62,8 +62,7 @@ TEST(ThemePictures, EveryPictureTheCodeNamesExistsInBothThemes) {
     for (const Named& n : names)
         plain << n.name;
     for (const char* expected : {"hand_inPage.png", "fullscreen_exit.png", "ChatZek/explain.png",
-                                 "about_grey.png", "copy.png", "fix_mode_sel.png",
-                                 ":/pic/image/sys_setting.png"})
+                                 "about_grey.png", "copy.png", "fix_mode_sel.png"})
         EXPECT_TRUE(plain.contains(expected)) << expected;
     for (const Named& n : names) {
         if (n.name.startsWith(":/")) {

@@ -4,8 +4,10 @@
 #include "dialoganswers.h"
 #include "shell/settings/settingdialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -121,7 +123,9 @@ TEST_F(DesktopIntegrationTest, KnownTypeAsksThenWritesTheDesktopEntry) {
     const QString root = base + "/opt-palimo/bin/../";
     EXPECT_EQ(read(base + "/Desktop/palimo.desktop"),
               "[Desktop Entry]\nType=Application\nName=palimo\nComment=palimo for Linux\n"
-              "Categories=Office;Documentation;\nExec=" + root + "/bin/start.sh %f\nIcon=" +
+              "Categories=Office;Documentation;\nExec=\"" + base + "/opt-palimo/bin/" +
+                  QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                  "\" %f\nIcon=" +
                   root + "/palimo.png\n"
                   "MimeType=application/zek;application/wem;application/zq;application/vri;"
                   "application/pdf;\nTerminal=false\nX-AppImage-Version=\n");

@@ -144,7 +144,8 @@ TEST(DownloadWidget, MarkDeletedStrikesGreysAndReports) {
     ASSERT_TRUE(icon->pixmap() && !icon->pixmap()->isNull()) << "the pdf icon of the theme";
     row.markDeleted(true);
     EXPECT_TRUE(row.isDeleted());
-    EXPECT_TRUE(label(row, "m_dstName")->text().startsWith("<s>"));
+    EXPECT_TRUE(label(row, "m_dstName")->font().strikeOut());
+    EXPECT_EQ(label(row, "m_dstName")->text(), "paper.pdf"); // the name itself, never markup
     EXPECT_EQ(label(row, "m_srcUrl")->text(), QString::fromUtf8("已删除"));
     EXPECT_FALSE(button(row, "m_openButton")->isVisible());
     EXPECT_FALSE(button(row, "m_dirButton")->isVisible());
