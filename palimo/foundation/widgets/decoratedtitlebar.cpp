@@ -113,6 +113,25 @@ void DecoratedTitleBar::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// A frameless window left for the window manager to place may be put elsewhere without Qt
+// being told (openbox does): its pop-ups and its title bar's drag then start from the wrong
+// place. Asking for the place Qt chose (a dialog's is centred on its parent) as the window is
+// first shown makes the manager keep it there.
+class PlaceWhenShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow())
+                window->move(window->pos());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 void attachDark(QWidget& dialog) {
     QLayout* oldLayout = dialog.layout();
     if (!oldLayout || (dialog.windowFlags() & Qt::FramelessWindowHint))
@@ -157,6 +176,7 @@ void attachDark(QWidget& dialog) {
         qDebug() << "dlg 的布局是其他类型:" << oldLayout->metaObject()->className();
     }
     dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
+    dialog.installEventFilter(new PlaceWhenShown(&dialog));
     if (fixedSize.isValid())
         dialog.setFixedSize(fixedSize);
     else if (!size.isEmpty())
