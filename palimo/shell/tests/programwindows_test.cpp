@@ -15,13 +15,13 @@
 #include <fakeservices.h>
 #include <pdffixture.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QDir>
 #include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -101,7 +101,7 @@ public:
         QJsonObject answer;
         waitFor([&] {
             answer = windowprobe::read(socket);
-            return !answer.isEmpty();
+            return !answer.isEmpty() || run->process().state() == QProcess::NotRunning;
         });
         return answer;
     }
@@ -145,7 +145,8 @@ QJsonArray windowsOf(const QJsonObject& state) {
 using WindowMatch = std::function<bool(const QJsonObject&)>;
 
 WindowMatch ofClass(const char* name) {
-    return [name](const QJsonObject& w) { return w.value("class").toString() == QLatin1String(name); };
+    return
+        [name](const QJsonObject& w) { return w.value("class").toString() == QLatin1String(name); };
 }
 
 WindowMatch titled(const QString& title, const char* className = nullptr) {
@@ -186,6 +187,12 @@ std::string shownNames(Reader& reader) {
     for (const QJsonValue& value : windowsOf(reader.state()))
         names << value.toObject().value("class").toString() + QLatin1Char('"') +
                      value.toObject().value("title").toString() + QLatin1Char('"');
+    if (reader.run->process().state() == QProcess::NotRunning)
+        names << QStringLiteral("none: the program ended (%1)\n%2")
+                     .arg(reader.run->process().exitStatus() == QProcess::CrashExit
+                              ? QStringLiteral("crashed")
+                              : QString::number(reader.run->process().exitCode()),
+                          reader.run->output().right(3000));
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
@@ -276,7 +283,8 @@ QRect pageView(Reader& reader) {
 // so the desktop is asked where that stands.
 QString placeProblem(const QJsonObject& window) {
     QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.value("native").toString()});
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-id"), window.value("native").toString()});
     if (!xwininfo.waitForFinished(testsupport::kEventDeadlineMs))
         return QStringLiteral("the desktop does not say where it stands");
     const QString answer = QString::fromUtf8(xwininfo.readAllStandardOutput());
@@ -284,7 +292,8 @@ QString placeProblem(const QJsonObject& window) {
     if (answer.contains(QStringLiteral("Override Redirect State: yes")))
         return QString();
     const auto absolute = [&answer](const char* axis) {
-        return QRegularExpression(QStringLiteral("Absolute upper-left %1:\\s*(-?\\d+)").arg(QLatin1String(axis)))
+        return QRegularExpression(
+                   QStringLiteral("Absolute upper-left %1:\\s*(-?\\d+)").arg(QLatin1String(axis)))
             .match(answer)
             .captured(1);
     };
@@ -343,7 +352,8 @@ QString paintProblem(const QJsonObject& window) {
             int standing = 0;
             for (int y = place.top(); y <= place.bottom(); ++y)
                 for (int x = place.left(); x <= place.right(); ++x)
-                    standing += testsupport::contrastRatio(QColor::fromRgb(shot.pixel(x, y)), under) >= 3;
+                    standing +=
+                        testsupport::contrastRatio(QColor::fromRgb(shot.pixel(x, y)), under) >= 3;
             if (standing < 6)
                 return QStringLiteral("\"%1\" does not stand out from %2").arg(text, under.name());
         }
@@ -361,7 +371,9 @@ struct WindowRow {
     std::function<void(Reader&)> close;
 };
 
-void escape(Reader&) { key(QStringLiteral("Escape")); }
+void escape(Reader&) {
+    key(QStringLiteral("Escape"));
+}
 const std::function<void(Reader&)> keepOpen;
 
 const WindowRow kRows[] = {
@@ -477,20 +489,21 @@ class ProgramWindows : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server with a window manager (the shell_windows_on_screen test)";
+        GTEST_SKIP()
+            << "needs an X server with a window manager (the shell_windows_on_screen test)";
     Reader reader(GetParam());
     ASSERT_TRUE(reader.run->start({reader.document}));
     ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
         << reader.run->output().toStdString();
-    ASSERT_TRUE(waitFor([&] {
-        return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty(); }));
     // A row whose window does not open, or opens where the reader does not know it, leaves the
     // rows after it nothing to aim at: the theme's sweep ends there. A window that opens but
     // does not paint is reported and closed, and the sweep goes on.
     for (const WindowRow& row : kRows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(row.open(reader)) << "its route could not be taken; shown: " << shownNames(reader);
+        ASSERT_TRUE(row.open(reader))
+            << "its route could not be taken; shown: " << shownNames(reader);
         QJsonObject window = waitForWindow(reader, row.match);
         ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
         QString problem;
@@ -508,7 +521,8 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
                 return problem.isEmpty();
             });
         };
-        ASSERT_TRUE(check(placeProblem)) << problem.toStdString();
+        ASSERT_TRUE(check(placeProblem))
+            << problem.toStdString() << "; shown: " << shownNames(reader);
         EXPECT_TRUE(check(paintProblem)) << problem.toStdString();
         if (row.close) {
             row.close(reader);
