@@ -2,7 +2,9 @@
 
 #include "foundation/widgets/themehelper.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
@@ -113,20 +115,19 @@ void DecoratedTitleBar::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
-// A frameless window left for the window manager to place may be put elsewhere without Qt
-// being told (openbox does): its pop-ups and its title bar's drag then start from the wrong
-// place. Asking for the place Qt chose (a dialog's is centred on its parent) as the window is
-// first shown makes the manager keep it there.
-class PlaceWhenShown : public QObject {
+// A frameless dialog left for the window manager to place may be put elsewhere without Qt
+// being told (openbox does): its pop-ups and a drag by its own title bar then start from the
+// wrong place. Asking for the place Qt chose (centred on its parent) as it is shown makes the
+// manager keep it there.
+class PlaceFramelessDialogs : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow())
-                window->move(window->pos());
-            watched->removeEventFilter(this);
-            deleteLater();
+        if (event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() &&
+                (dialog->windowFlags() & Qt::FramelessWindowHint))
+                dialog->move(dialog->pos());
         }
         return false;
     }
@@ -176,7 +177,6 @@ void attachDark(QWidget& dialog) {
         qDebug() << "dlg 的布局是其他类型:" << oldLayout->metaObject()->className();
     }
     dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
-    dialog.installEventFilter(new PlaceWhenShown(&dialog));
     if (fixedSize.isValid())
         dialog.setFixedSize(fixedSize);
     else if (!size.isEmpty())
@@ -211,4 +211,12 @@ void attachCustomTitleBarForDialog(QWidget& dialog, bool restore) {
         attachDark(dialog);
     else if (restore)
         restoreLight(dialog);
+}
+
+void placeFramelessDialogsWhereQtPlacesThem() {
+    static PlaceFramelessDialogs* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new PlaceFramelessDialogs(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
