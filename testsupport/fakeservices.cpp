@@ -81,6 +81,10 @@ FakeReply FakeReply::text(const QByteArray& body, int status) {
     return replyWithBody(body, status, "text/plain; charset=utf-8");
 }
 
+FakeReply FakeReply::html(const QByteArray& body, int status) {
+    return replyWithBody(body, status, "text/html; charset=utf-8");
+}
+
 FakeReply FakeReply::stall() {
     FakeReply reply;
     reply.action = Action::Stall;

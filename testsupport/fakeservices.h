@@ -46,6 +46,7 @@ struct FakeReply {
 
     static FakeReply json(const QByteArray& body, int status = 200);
     static FakeReply text(const QByteArray& body, int status = 200);
+    static FakeReply html(const QByteArray& body, int status = 200); // a page a web view shows
     static FakeReply stall();
     static FakeReply refuse();
     // Sends the status line and the reply's headers (no length of its own; a test may give one)

@@ -2,7 +2,9 @@
 
 #include "foundation/widgets/themehelper.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
@@ -113,6 +115,24 @@ void DecoratedTitleBar::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// A frameless dialog left for the window manager to place may be put elsewhere without Qt
+// being told (openbox does): its pop-ups and a drag by its own title bar then start from the
+// wrong place. Asking for the place Qt chose (centred on its parent) as it is shown makes the
+// manager keep it there.
+class PlaceFramelessDialogs : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() &&
+                (dialog->windowFlags() & Qt::FramelessWindowHint))
+                dialog->move(dialog->pos());
+        }
+        return false;
+    }
+};
+
 void attachDark(QWidget& dialog) {
     QLayout* oldLayout = dialog.layout();
     if (!oldLayout || (dialog.windowFlags() & Qt::FramelessWindowHint))
@@ -191,4 +211,12 @@ void attachCustomTitleBarForDialog(QWidget& dialog, bool restore) {
         attachDark(dialog);
     else if (restore)
         restoreLight(dialog);
+}
+
+void placeFramelessDialogsWhereQtPlacesThem() {
+    static PlaceFramelessDialogs* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new PlaceFramelessDialogs(qApp);
+        qApp->installEventFilter(filter);
+    }
 }

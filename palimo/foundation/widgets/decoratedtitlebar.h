@@ -44,3 +44,8 @@ private:
 // grey border; the dialog grows by the bar's 32 pixels. A dialog without a layout, or already
 // frameless, is left alone. Light theme with restore true: undoes an earlier attach.
 void attachCustomTitleBarForDialog(QWidget& dialog, bool restore);
+
+// Frameless dialogs stand where Qt places them (centred on their parent) on every desktop, so
+// that their pop-ups and drags start from where they really are. Once, after the application
+// object exists.
+void placeFramelessDialogsWhereQtPlacesThem();

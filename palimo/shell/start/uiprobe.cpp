@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWindow>
 
 namespace {
 
@@ -156,6 +157,10 @@ QJsonArray shownWindows() {
         entry.insert(QStringLiteral("name"), window->objectName());
         entry.insert(QStringLiteral("title"), window->windowTitle());
         entry.insert(QStringLiteral("modal"), window->isModal());
+        // The native window, for a test to ask the desktop where it really stands.
+        const QWindow* native = window->windowHandle();
+        entry.insert(QStringLiteral("native"),
+                     QString::number(native && native->handle() ? native->winId() : 0));
         entry.insert(QStringLiteral("texts"), shownTexts(window));
         entry.insert(QStringLiteral("buttons"), windowButtons(window));
         entry.insert(QStringLiteral("actions"), menuActions(window));

@@ -11,6 +11,7 @@
 #include "foundation/process/idlememory.h"
 #include "foundation/process/programloop.h"
 #include "foundation/services/servicehosts.h"
+#include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/screenhelpers.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/render/documentrelease.h"
@@ -155,6 +156,7 @@ void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     // The theme is resolved first: in the dark theme the browser's pages start on black, which
     // the browser context takes when it is built.
     ThemeHelper::setStyleSheet();
+    placeFramelessDialogsWhereQtPlacesThem();
     const bool dark = ThemeHelper::theme() == 2;
     initBrowserRuntime(&app, argc, argv, dark ? QColor(Qt::black) : QColor());
     checkAndUpdateDb();

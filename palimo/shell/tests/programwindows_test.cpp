@@ -3,8 +3,9 @@
 // The built program is started as a user starts it, one file on the command line; each window
 // is reached by its real route (the ribbon's buttons, the page's menus, keys, the page's bridge
 // call), found through the window probe and grabbed from the screen: it must not be one flat
-// colour nor stand on black, and its labels' text must stand out from their ground. Runs only
-// on X (the shell_windows_on_screen test).
+// colour nor stand on black, and its labels' text must stand out from their ground; and the
+// reader must know where it stands. Runs only on X (the shell_windows_on_screen tests, one per
+// theme).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
@@ -14,11 +15,13 @@
 #include <fakeservices.h>
 #include <pdffixture.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QPixmap>
-#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -73,8 +76,8 @@ public:
         services.route("GET", "/", FakeReply::text("ok"));
         services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
         services.route("GET", "/revori/convert/convert.html",
-                       FakeReply::text(convertPage(services.baseUrl())));
-        services.route("GET", "/popup.html", FakeReply::text(kPopupPage));
+                       FakeReply::html(convertPage(services.baseUrl())));
+        services.route("GET", "/popup.html", FakeReply::html(kPopupPage));
         document = root.path() + QStringLiteral("/bands.pdf");
         writeBandedDocument(document);
         // The theme and the service addresses as a user's stored settings hold them.
@@ -92,7 +95,16 @@ public:
                                      QStringLiteral("PALIMO_UI_PROBE=") + socket});
     }
 
-    QJsonObject state() { return windowprobe::read(socket); }
+    // The program's state, waited for while the program is too busy to answer (a partial
+    // answer reads as none); empty only when it never answers.
+    QJsonObject state() {
+        QJsonObject answer;
+        waitFor([&] {
+            answer = windowprobe::read(socket);
+            return !answer.isEmpty() || run->process().state() == QProcess::NotRunning;
+        });
+        return answer;
+    }
 
     // A returning user's library: one favourite group and the document among the favourites.
     void storeFavourite() {
@@ -133,7 +145,8 @@ QJsonArray windowsOf(const QJsonObject& state) {
 using WindowMatch = std::function<bool(const QJsonObject&)>;
 
 WindowMatch ofClass(const char* name) {
-    return [name](const QJsonObject& w) { return w.value("class").toString() == QLatin1String(name); };
+    return
+        [name](const QJsonObject& w) { return w.value("class").toString() == QLatin1String(name); };
 }
 
 WindowMatch titled(const QString& title, const char* className = nullptr) {
@@ -168,14 +181,46 @@ QJsonObject entryOf(const QJsonObject& window, const char* list, const QString& 
     return {};
 }
 
+// The shown windows' classes and titles, for a failure's message.
+std::string shownNames(Reader& reader) {
+    QStringList names;
+    for (const QJsonValue& value : windowsOf(reader.state()))
+        names << value.toObject().value("class").toString() + QLatin1Char('"') +
+                     value.toObject().value("title").toString() + QLatin1Char('"');
+    if (reader.run->process().state() == QProcess::NotRunning)
+        names << QStringLiteral("none: the program ended (%1)\n%2")
+                     .arg(reader.run->process().exitStatus() == QProcess::CrashExit
+                              ? QStringLiteral("crashed")
+                              : QString::number(reader.run->process().exitCode()),
+                          reader.run->output().right(3000));
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+// The newest shown window that matches, or an empty object.
+QJsonObject shownWindow(Reader& reader, const WindowMatch& match) {
+    const QJsonArray windows = windowsOf(reader.state());
+    for (int i = windows.size() - 1; i >= 0; --i)
+        if (match(windows[i].toObject()))
+            return windows[i].toObject();
+    return {};
+}
+
+bool isShown(Reader& reader, const WindowMatch& match) {
+    return !shownWindow(reader, match).isEmpty();
+}
+
 // Waits until no shown window matches.
 bool waitUntilGone(Reader& reader, const WindowMatch& match) {
-    return waitFor([&] {
-        for (const QJsonValue& value : windowsOf(reader.state()))
-            if (match(value.toObject()))
-                return false;
-        return true;
-    });
+    return waitFor([&] { return !isShown(reader, match); });
+}
+
+// Activates the window matching with a click inside it near its top left (where the pages
+// the sweep loads show nothing to press) and closes it with the window manager's Alt+F4.
+void closeFromFrame(Reader& reader, const WindowMatch& match) {
+    const QJsonObject window = waitForWindow(reader, match);
+    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
+    key(QStringLiteral("alt+F4"));
+    waitUntilGone(reader, match);
 }
 
 // Clicks the enabled main-window button with that text once the probe shows it.
@@ -212,26 +257,18 @@ bool pressIn(Reader& reader, const WindowMatch& match, const char* list, const Q
     return click(entry);
 }
 
-// Ticks the favourites list's row of the document: its check box beside its title.
+// Ticks the favourites list's one row: its check box is the lowest one (the list's header
+// has the other).
 bool checkFavourite(Reader& reader) {
     QJsonObject box;
     if (!waitFor([&] {
-            const QJsonArray windows = windowsOf(reader.state());
-            QJsonObject main;
-            for (const QJsonValue& value : windows)
-                if (value.toObject().value("class").toString() == QLatin1String("MainWindow"))
-                    main = value.toObject();
-            const QRect title = rectOf(entryOf(main, "texts", QStringLiteral("bands")));
-            for (const QJsonValue& value : main.value("buttons").toArray()) {
-                const QRect place = rectOf(value.toObject());
-                if (value.toObject().value("name").toString() == QLatin1String("checkBox") &&
-                    !title.isEmpty() && place.center().y() >= title.top() &&
-                    place.center().y() <= title.bottom()) {
-                    box = value.toObject();
-                    return true;
-                }
-            }
-            return false;
+            int boxes = 0;
+            for (const QJsonValue& window : windowsOf(reader.state()))
+                for (const QJsonValue& value : window.toObject().value("buttons").toArray())
+                    if (value.toObject().value("name").toString() == QLatin1String("checkBox") &&
+                        ++boxes && rectOf(value.toObject()).y() >= rectOf(box).y())
+                        box = value.toObject();
+            return boxes >= 2;
         }))
         return false;
     return click(box);
@@ -239,6 +276,36 @@ bool checkFavourite(Reader& reader) {
 
 QRect pageView(Reader& reader) {
     return rectOf(reader.state().value("view").toObject());
+}
+
+// Empty when the reader knows where window stands on the screen (its pop-ups, tips and drags
+// are placed from that), else both places. The window manager's frame holds the native window,
+// so the desktop is asked where that stands.
+QString placeProblem(const QJsonObject& window) {
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-id"), window.value("native").toString()});
+    if (!xwininfo.waitForFinished(testsupport::kEventDeadlineMs))
+        return QStringLiteral("the desktop does not say where it stands");
+    const QString answer = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    // Tips and menus pass the window manager by: the reader places them itself.
+    if (answer.contains(QStringLiteral("Override Redirect State: yes")))
+        return QString();
+    const auto absolute = [&answer](const char* axis) {
+        return QRegularExpression(
+                   QStringLiteral("Absolute upper-left %1:\\s*(-?\\d+)").arg(QLatin1String(axis)))
+            .match(answer)
+            .captured(1);
+    };
+    const QPoint real(absolute("X").toInt(), absolute("Y").toInt());
+    const QPoint known = rectOf(window).topLeft();
+    if (!absolute("X").isEmpty() && (real - known).manhattanLength() <= 2)
+        return QString();
+    return QStringLiteral("the reader places it at (%1, %2), the desktop at (%3, %4)")
+        .arg(known.x())
+        .arg(known.y())
+        .arg(real.x())
+        .arg(real.y());
 }
 
 // What is wrong with window as the screen shows it; empty when it shows its content.
@@ -285,7 +352,8 @@ QString paintProblem(const QJsonObject& window) {
             int standing = 0;
             for (int y = place.top(); y <= place.bottom(); ++y)
                 for (int x = place.left(); x <= place.right(); ++x)
-                    standing += testsupport::contrastRatio(QColor::fromRgb(shot.pixel(x, y)), under) >= 3;
+                    standing +=
+                        testsupport::contrastRatio(QColor::fromRgb(shot.pixel(x, y)), under) >= 3;
             if (standing < 6)
                 return QStringLiteral("\"%1\" does not stand out from %2").arg(text, under.name());
         }
@@ -303,7 +371,9 @@ struct WindowRow {
     std::function<void(Reader&)> close;
 };
 
-void escape(Reader&) { key(QStringLiteral("Escape")); }
+void escape(Reader&) {
+    key(QStringLiteral("Escape"));
+}
 const std::function<void(Reader&)> keepOpen;
 
 const WindowRow kRows[] = {
@@ -356,7 +426,13 @@ const WindowRow kRows[] = {
      [](Reader& r) {
          const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
          const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
-         return screenpointer::moveTo(at + QPoint(1, 0)) && screenpointer::moveTo(at);
+         const QPoint off = rectOf(merge).topLeft() + QPoint(20, 20);
+         // The pointer comes onto the mark again while no tip shows: a window that was not yet
+         // the active one when the pointer came shows none.
+         return waitFor([&] {
+             return screenpointer::moveTo(off) && screenpointer::moveTo(at) &&
+                    waitFor([&] { return isShown(r, ofClass("QTipLabel")); }, 5000);
+         });
      },
      ofClass("QTipLabel"),
      [](Reader& r) {
@@ -391,8 +467,13 @@ const WindowRow kRows[] = {
      ofClass("ConvertFileFormatUrlDialog"), keepOpen},
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     // Closed from its frame: the page in it takes the keys.
-     ofClass("MemberRightsInfoDialog"), [](Reader&) { key(QStringLiteral("alt+F4")); }},
+     // Closed from their frames (the pages in them take the keys): the pop-up, then the
+     // conversion dialog under it.
+     ofClass("MemberRightsInfoDialog"),
+     [](Reader& r) {
+         closeFromFrame(r, ofClass("MemberRightsInfoDialog"));
+         closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog"));
+     }},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -404,41 +485,55 @@ const WindowRow kRows[] = {
 
 } // namespace
 
-TEST(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManagerInBothThemes) {
+class ProgramWindows : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server with a window manager (the shell_windows_on_screen test)";
-    for (const int appearance : {1, 2}) {
-        SCOPED_TRACE(appearance == 2 ? "dark theme" : "light theme");
-        Reader reader(appearance);
-        ASSERT_TRUE(reader.run->start({reader.document}));
-        ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
-            << reader.run->output().toStdString();
-        ASSERT_TRUE(waitFor([&] {
-            return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty();
-        }));
-        for (const WindowRow& row : kRows) {
-            SCOPED_TRACE(row.name);
-            if (!row.open(reader)) {
-                ADD_FAILURE() << "its route could not be taken";
-                continue;
-            }
-            QJsonObject window = waitForWindow(reader, row.match);
-            if (window.isEmpty()) {
-                ADD_FAILURE() << "it never opened";
-                continue;
-            }
-            QString problem;
-            const bool painted = waitFor([&] {
-                window = waitForWindow(reader, row.match);
-                problem = paintProblem(window);
+        GTEST_SKIP()
+            << "needs an X server with a window manager (the shell_windows_on_screen test)";
+    Reader reader(GetParam());
+    ASSERT_TRUE(reader.run->start({reader.document}));
+    ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
+        << reader.run->output().toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] { return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty(); }));
+    // A row whose window does not open, or opens where the reader does not know it, leaves the
+    // rows after it nothing to aim at: the theme's sweep ends there. A window that opens but
+    // does not paint is reported and closed, and the sweep goes on.
+    for (const WindowRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.open(reader))
+            << "its route could not be taken; shown: " << shownNames(reader);
+        QJsonObject window = waitForWindow(reader, row.match);
+        ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
+        QString problem;
+        // Checked on the window as it is now; one that went by itself (a tip hides after a
+        // while) is opened again.
+        const auto check = [&](QString (*problemOf)(const QJsonObject&)) {
+            return waitFor([&] {
+                window = shownWindow(reader, row.match);
+                if (window.isEmpty()) {
+                    problem = QStringLiteral("it closed by itself and did not open again");
+                    row.open(reader);
+                    return false;
+                }
+                problem = problemOf(window);
                 return problem.isEmpty();
             });
-            EXPECT_TRUE(painted) << problem.toStdString();
-            if (row.close) {
-                row.close(reader);
-                EXPECT_TRUE(waitUntilGone(reader, row.match)) << "it did not close";
-            }
+        };
+        ASSERT_TRUE(check(placeProblem))
+            << problem.toStdString() << "; shown: " << shownNames(reader);
+        EXPECT_TRUE(check(paintProblem)) << problem.toStdString();
+        if (row.close) {
+            row.close(reader);
+            ASSERT_TRUE(waitUntilGone(reader, row.match)) << "it did not close";
         }
-        ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
     }
+    ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }
+
+// The theme as a user's stored setting holds it.
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramWindows, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 2 ? "Dark" : "Light");
+                         });
