@@ -2,6 +2,7 @@
 
 #include "cefaddress.h"
 #include "cefbridge.h"
+#include "cefedgecover.h"
 #include "cefpage.h"
 #include "qcefview.h"
 #include "savetarget.h"
@@ -34,6 +35,7 @@ CefWebBrowser::CefWebBrowser(QCefView* view, QWebEngineProfile* profile,
     // The channel lives in the program's own script world: pages see only CallBridge.
     m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     m_web->setPage(m_page);
+    cefedgecover::cover(m_web);
     connectPage();
 }
 
@@ -151,6 +153,7 @@ void CefWebBrowser::showDevTools() {
     tools->setAttribute(Qt::WA_DeleteOnClose);
     auto* toolsPage = new QWebEnginePage(m_page->profile(), tools);
     tools->setPage(toolsPage);
+    cefedgecover::cover(tools);
     m_page->setDevToolsPage(toolsPage);
     QObject::connect(m_page, &QObject::destroyed, tools, &QWidget::close);
     tools->resize(900, 600);

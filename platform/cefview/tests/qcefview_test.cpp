@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPalette>
 #include <QMap>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
@@ -18,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <cerrno>
 #include <functional>
 #include <iostream>
@@ -42,6 +46,9 @@ const QMap<QString, QByteArray>& testPages() {
          "function onEcho(v) { document.title = seen + ':answered'; }"
          "CallBridge.invokeMethod('echo', 'hi', 3, {k: 'v'}, 'onEcho');"
          "</script></body></html>"},
+        {"qrc:/t/green.html",
+         "<html><head><style>html, body { background: #00ff00; margin: 0; }</style></head>"
+         "<body></body></html>"},
         {"qrc:/t/page.html",
          "<html><head><title>start</title></head><body><script>"
          "function onEcho(v) { document.title = 'got:' + v.text + ':' + v.n + ':' + '中文'; }"
@@ -372,6 +379,77 @@ TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
     holder.hide();
     view->navigateToUrl("qrc:/t/missing.html");
     EXPECT_TRUE(waitFor([&] { return errors.count() > 0; }));
+}
+
+// The bounds of the pure green pixels of a grab.
+QRect greenBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xffffff) == 0x00ff00)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// The pixels a plain widget at geometry owns in window: green where it stands over all else.
+QRect pixelsOf(QWidget& window, const QRect& geometry) {
+    QWidget stand(&window);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::green);
+    stand.setPalette(palette);
+    stand.setAutoFillBackground(true);
+    stand.setGeometry(geometry);
+    stand.show();
+    stand.raise();
+    return greenBounds(window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// At a fractional scale the page covers every pixel of its view: on the right and at the
+// bottom the view's last, partial pixel shows the page, not the window's ground.
+TEST_F(QCefViewTest, APageCoversItsWholeViewAtAFractionalScale) {
+    struct Case {
+        qreal scale;
+        QRect geometry;
+    };
+    // Places where the picture fell a pixel or two short of the view's edge.
+    const Case cases[] = {{1.03, {13, 29, 371, 163}}, {1.03, {22, 50, 386, 172}},
+                          {1.03, {19, 43, 381, 169}}, {1.25, {7, 15, 361, 157}},
+                          {1.25, {31, 71, 401, 181}}};
+    struct ScaleGuard {
+        ~ScaleGuard() { QHighDpiScaling::setGlobalFactor(1); }
+    } restoreScale;
+    const QSize windowSize(460, 280);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("scale %1 at %2,%3 %4x%5")
+                         .arg(c.scale).arg(c.geometry.x()).arg(c.geometry.y())
+                         .arg(c.geometry.width()).arg(c.geometry.height()).toStdString());
+        QHighDpiScaling::setGlobalFactor(c.scale);
+        QWidget window;
+        window.resize(windowSize);
+        QPalette ground;
+        ground.setColor(QPalette::Window, Qt::magenta);
+        window.setPalette(ground);
+        window.setAutoFillBackground(true);
+        auto* view = new QCefView(&window);
+        view->setGeometry(c.geometry);
+        view->navigateToUrl("qrc:/t/green.html");
+        window.show();
+        const QRect owned = pixelsOf(window, c.geometry);
+        ASSERT_FALSE(owned.isEmpty());
+        QRect shown;
+        const bool covered = waitFor([&] {
+            shown = greenBounds(window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+            return shown == owned;
+        });
+        EXPECT_TRUE(covered) << "the page covers " << shown.x() << "," << shown.y() << " to "
+                             << shown.right() << "," << shown.bottom() << " of " << owned.x()
+                             << "," << owned.y() << " to " << owned.right() << ","
+                             << owned.bottom();
+        if (!covered)
+            break;
+    }
 }
 
 TEST_F(QCefViewTest, CloseReleasesThePageAndReportsOnce) {
