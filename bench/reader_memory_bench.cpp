@@ -7,6 +7,9 @@
 //                    read, and its private anonymous memory. Counters, medians over the rounds:
 //                    reader_rss_MiB and viewer_rss_MiB, rss_ratio (the rounds' own ratios),
 //                    reader_anon_MiB and viewer_anon_MiB, threads (the reader's).
+//                    Once with the reader's light theme stored in its home (OnDisplayPaired/light)
+//                    and once with its dark theme (OnDisplayPaired/dark); choose one with
+//                    --benchmark_filter=light or =dark.
 // The display is the benchmark's own: an X server (Xvfb, 1920x1080, 24 bits) with a window
 // manager (openbox) that maximises every window as it is mapped, so both programs open
 // maximised from their first frame. Needs Xvfb, openbox, xdotool and mupdf-gl on the PATH; the
@@ -124,8 +127,11 @@ bool windowShown(const QString& display, qint64 pid) {
 
 // Starts program on the document (the reader when it is empty), reads its memory kSettleSeconds
 // after its first page is on screen and ends it; false with error set when it never showed.
-bool measure(const QString& display, const QString& program, Reading& out, QString& error) {
+// The reader starts in the theme stored for it (dark or light).
+bool measure(const QString& display, const QString& program, bool dark, Reading& out,
+             QString& error) {
     QTemporaryDir root;
+    ProgramRun::storeTheme(root.path(), dark);
     ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                  QStringLiteral("DISPLAY=") + display});
     const QString document = QString::fromStdString(documentPath());
@@ -159,7 +165,7 @@ bool measure(const QString& display, const QString& program, Reading& out, QStri
     return true;
 }
 
-void OnDisplayPaired(benchmark::State& state) {
+void OnDisplayPaired(benchmark::State& state, bool dark) {
     const QString viewer = QStandardPaths::findExecutable(QStringLiteral("mupdf-gl"));
     if (viewer.isEmpty()) {
         state.SkipWithError("mupdf-gl is not installed (apt-get install mupdf)");
@@ -175,8 +181,12 @@ void OnDisplayPaired(benchmark::State& state) {
     for (auto _ : state) {
         Reading reader, other;
         QString error;
-        const auto runReader = [&] { return measure(display.display(), QString(), reader, error); };
-        const auto runViewer = [&] { return measure(display.display(), viewer, other, error); };
+        const auto runReader = [&] {
+            return measure(display.display(), QString(), dark, reader, error);
+        };
+        const auto runViewer = [&] {
+            return measure(display.display(), viewer, dark, other, error);
+        };
         const bool ok = readerFirst ? runReader() && runViewer() : runViewer() && runReader();
         readerFirst = !readerFirst;
         if (!ok) {
@@ -198,7 +208,14 @@ void OnDisplayPaired(benchmark::State& state) {
     state.counters["threads"] = bench::Median(threads);
 }
 
-BENCHMARK(OnDisplayPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK_CAPTURE(OnDisplayPaired, light, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6);
+BENCHMARK_CAPTURE(OnDisplayPaired, dark, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6);
 
 } // namespace
 

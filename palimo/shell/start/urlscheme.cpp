@@ -83,8 +83,12 @@ QString registerUrlScheme(const QString& scheme) {
     return path;
 }
 
+bool isUrlSchemeLink(const QString& text) {
+    return text.startsWith(QLatin1String("palimo9://"));
+}
+
 bool handleUrlSchemeLink(QWidget* mainWindow, const QString& text) {
-    if (!text.startsWith(QLatin1String("palimo9://")))
+    if (!isUrlSchemeLink(text))
         return false;
     const QUrl url(text);
     if (!url.isValid()) {

@@ -19,6 +19,8 @@ QString quoteExecArgument(const QString& arg);
 // The desktop entry registerUrlScheme writes for scheme.
 QString urlSchemeDesktopEntryPath(const QString& scheme);
 
+// Whether text is a "palimo9://" link.
+bool isUrlSchemeLink(const QString& text);
 // True when text is a "palimo9://" link; it has then been handled: a valid link's query item
 // "link", percent-decoded, is shown in an information box and handed to the main window to open
 // (MainWindow::openSecondryAppFile); an invalid one gets a warning box. False for any other text.

@@ -191,16 +191,23 @@ void showMainWindow(MainWindow& window) {
     });
 }
 
-// Every file of the command line opens, in order, each in its tab, as the files a second
+// Every document of the command line opens, in order, each in its tab, as the files a second
 // instance hands over do.
-void handOverCommandLineFiles(MainWindow& window, const QStringList& files) {
+void handOverCommandLineDocuments(MainWindow& window, const QStringList& files) {
     for (const QString& file : files) {
-        if (file.isEmpty() || handleUrlSchemeLink(&window, file))
+        if (file.isEmpty() || isUrlSchemeLink(file))
             continue;
         const QFileInfo info(file);
         // One that cannot be read takes the open's own road too, which says why.
         window.openFileWhenReady(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
     }
+}
+
+// The program's links on the command line, in order: each asks the user in a box first, over
+// the shown window.
+void handOverCommandLineLinks(MainWindow& window, const QStringList& files) {
+    for (const QString& file : files)
+        handleUrlSchemeLink(&window, file);
 }
 
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
@@ -262,13 +269,20 @@ std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments) {
     auto window = std::make_unique<MainWindow>();
     setFramelessNativeStyle(window.get());
     window->readSettings(true, arguments.windowSize);
+    // The documents are the window's before anything turns the event loop: the window's set-up,
+    // queued by its constructor, tells a start with a document from one without by the opens
+    // waiting, and the dark theme's splash turns the loop as it shows (Qt does so for a splash
+    // shown before the loop runs). Finding none, the set-up took the start for one without a
+    // document: it built and showed the home page, whose web pages started the browser engine
+    // (its processes, a hundred MiB and more), behind the document.
+    handOverCommandLineDocuments(*window, arguments.files);
     showMainWindow(*window);
     qRegisterMetaType<MainWindow*>("MainWindow*");
     QCoreApplication* app = QCoreApplication::instance();
     app->setProperty("mainWindow", QVariant::fromValue(window.get()));
     QObject::connect(window.get(), &QObject::destroyed, app,
                      [app] { app->setProperty("mainWindow", QVariant()); });
-    handOverCommandLineFiles(*window, arguments.files);
+    handOverCommandLineLinks(*window, arguments.files);
     return window;
 }
 

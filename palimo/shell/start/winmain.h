@@ -30,10 +30,11 @@ std::vector<std::unique_ptr<QTranslator>> installTranslations();
 // Returns the event loop's exit code, or 0 in a second instance.
 int win_main(int argc, char** argv);
 
-// The main window in the program's start order: geometry from the settings, shown (behind the
-// dark theme's splash), published as the application's "mainWindow" (until it is destroyed)
-// and handed the command-line document. Its initialisation step runs on the event loop's first
-// turn, after the show. Needs the application object and the prepared runtimes.
+// The main window in the program's start order: geometry from the settings, handed the
+// command line's documents, shown (behind the dark theme's splash), published as the
+// application's "mainWindow" (until it is destroyed) and handed the command line's links. Its
+// initialisation step runs on the event loop's first turn, after the documents were handed
+// over. Needs the application object and the prepared runtimes.
 std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments);
 
 // From now on SIGTERM, SIGINT and SIGHUP end the program the way closing window does, without

@@ -180,7 +180,9 @@ TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
 
 // The windows are plain raster windows: a start with a document loads no OpenGL driver, and a
 // book, whose pages the embedded browser draws, still shows in the main window, in either theme.
-TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverAndABookShowsInTheWindow) {
+// Nor does a start with a document load the browser: the home page and its web pages wait
+// behind the document until they are looked at.
+TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInTheWindow) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
     for (const bool dark : {false, true}) {
@@ -196,7 +198,9 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverAndABookShowsInTheWindow)
                 << run.output().toStdString();
             QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process().processId()));
             ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-            EXPECT_FALSE(maps.readAll().contains("_dri.so")) << "an OpenGL driver is loaded";
+            const QByteArray loaded = maps.readAll();
+            EXPECT_FALSE(loaded.contains("_dri.so")) << "an OpenGL driver is loaded";
+            EXPECT_FALSE(loaded.contains("libcefview_engine.so")) << "the browser is loaded";
             ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         }
         std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();
