@@ -1,4 +1,5 @@
-// The median of a benchmark's per-round figures (0 for none).
+// Helpers of the paired benchmarks: the median of per-round figures, and rounds that take turns
+// at which side runs first, so neither always finds the caches warm.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,15 @@ inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs both sides of one round, `first` first this time and second next time; false as soon as
+// one side fails.
+template <class First, class Second>
+bool RunBothInTurn(bool& firstFirst, First first, Second second) {
+    const bool ok = firstFirst ? first() && second() : second() && first();
+    firstFirst = !firstFirst;
+    return ok;
 }
 
 } // namespace bench

@@ -187,8 +187,7 @@ void OnDisplayPaired(benchmark::State& state, bool dark) {
         const auto runViewer = [&] {
             return measure(display.display(), viewer, dark, other, error);
         };
-        const bool ok = readerFirst ? runReader() && runViewer() : runViewer() && runReader();
-        readerFirst = !readerFirst;
+        const bool ok = bench::RunBothInTurn(readerFirst, runReader, runViewer);
         if (!ok) {
             state.SkipWithError(error.toStdString().c_str());
             break;

@@ -124,8 +124,7 @@ void pairedStarts(benchmark::State& state, bool returning) {
             return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, minimalRoot,
                              minimal, error);
         };
-        const bool ok = readerFirst ? runReader() && runMinimal() : runMinimal() && runReader();
-        readerFirst = !readerFirst;
+        const bool ok = bench::RunBothInTurn(readerFirst, runReader, runMinimal);
         if (!ok) {
             state.SkipWithError(error.toStdString().c_str());
             break;
