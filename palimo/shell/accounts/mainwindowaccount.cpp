@@ -108,9 +108,10 @@ void MainWindow::handleTimeout_getAuth(bool bTryOnce) {
     schedule(kRenewTokenMs, "handleTimeout_getAuth");
 }
 
-// Asked without waiting: the renewal runs from a timer, and a wait's inner event loop there could
-// delete a window (closed meanwhile) under a dialog it still runs.
-void MainWindow::requestServerTime(bool bTryOnce) {
+// Only the start waits for the answer. The renewal and the retries run from a timer, maybe under
+// an open dialog, and a wait's inner event loop there could delete a window closed meanwhile
+// under the dialog it still runs.
+void MainWindow::requestServerTime(bool bTryOnce, bool waitForAnswer) {
     auto* request = new HttpRequest(this);
     connect(request, &HttpRequest::on_response, this, [this, request, bTryOnce](RequestPersonInfo, QByteArray body) {
         request->deleteLater();
@@ -134,7 +135,8 @@ void MainWindow::requestServerTime(bool bTryOnce) {
     });
     RequestPersonInfo context;
     context.type = 1000;
-    request->requestToServer(context, m_sysTimeUrl, HttpRequest::Get, kServerTimeTimeoutMs, false);
+    request->requestToServer(context, m_sysTimeUrl, HttpRequest::Get, kServerTimeTimeoutMs,
+                             waitForAnswer);
 }
 
 void MainWindow::computeServiceToken() {
@@ -372,5 +374,5 @@ void MainWindow::initAccount() {
     initModuleConfig();
     m_serverTimeReady = false;
     m_sysTimeUrl = getSysTimeUrl();
-    handleTimeout_getAuth(g_platformIndex == 0 || g_platformIndex == 5 || g_platformIndex == 6);
+    requestServerTime(g_platformIndex == 0 || g_platformIndex == 5 || g_platformIndex == 6, true);
 }

@@ -83,6 +83,7 @@ QJsonArray tabRects(QTabBar* bar) {
     for (int i = 0; bar && i < bar->count(); ++i) {
         QJsonObject tab = screenRect(bar, bar->tabRect(i));
         tab.insert(QStringLiteral("text"), bar->tabText(i));
+        tab.insert(QStringLiteral("current"), i == bar->currentIndex());
         tabs.append(tab);
     }
     return tabs;

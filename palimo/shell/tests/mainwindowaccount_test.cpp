@@ -85,7 +85,6 @@ protected:
 TEST_F(AccountTest, TokenFollowsTheServiceClockAndIsRenewedEveryThreeMinutes) {
     routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow + 10000) + "\"}"));
     auto window = start();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
     ASSERT_EQ(requestsTo("/vozod/conf/systime"), 1);
     const FakeRequest request = services.requests().first();
     EXPECT_EQ(request.path, "/vozod/conf/systime");
@@ -136,7 +135,6 @@ TEST_F(AccountTest, FailedClockRequestsAreRetriedAndAnUnreadableTimeStillGivesAT
         timers.clear();
         routeTime(c.reply);
         auto window = start();
-        ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
         if (c.retryMs) {
             EXPECT_EQ(timers, (QList<QPair<int, QString>>{{c.retryMs, "handleTimeout_getAuth"}}));
             EXPECT_TRUE(g_strCloudAuth.isEmpty());
@@ -151,17 +149,16 @@ TEST_F(AccountTest, WithoutAnApplicationKeyNoTokenIsMadeButTheRenewalGoesOn) {
     settings.set("appKey", "");
     routeTime(FakeReply::json("{\"code\":200,\"data\":\"" + QByteArray::number(kNow) + "\"}"));
     auto window = start();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
     EXPECT_TRUE(g_strCloudAuth.isEmpty());
     EXPECT_EQ(timers, (QList<QPair<int, QString>>{{180000, "handleTimeout_getAuth"}}));
 }
 
-// The renewal runs from a timer, maybe under an open dialog: it asks the clock and returns at
-// once, so no inner event loop runs there; the answer (here none) schedules the retry later.
+// The start waits for the clock; the renewal runs from a timer, maybe under an open dialog: it
+// asks and returns at once, so no inner event loop runs there, and the answer (here none)
+// schedules the retry later.
 TEST_F(AccountTest, TheClockIsAskedWithoutWaitingForItsAnswer) {
     routeTime(FakeReply::stall());
     auto window = start();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !timers.isEmpty(); }));
     timers.clear();
     window->handleTimeout_getAuth();
     EXPECT_TRUE(timers.isEmpty());

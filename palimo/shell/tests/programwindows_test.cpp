@@ -234,11 +234,18 @@ bool pressMainButton(Reader& reader, const QString& text) {
     return click(button);
 }
 
+// Clicks the ribbon tab and waits until it is the current one: a button read from the screen
+// before that may stand on the tab that goes, where the click would meet another button.
 bool openRibbonTab(Reader& reader, const QString& text) {
-    for (const QJsonValue& tab : reader.state().value("ribbonTabs").toArray())
-        if (tab.toObject().value("text").toString() == text)
-            return click(tab.toObject());
-    return false;
+    const auto tabNamed = [&] {
+        for (const QJsonValue& tab : reader.state().value("ribbonTabs").toArray())
+            if (tab.toObject().value("text").toString() == text)
+                return tab.toObject();
+        return QJsonObject();
+    };
+    const QJsonObject tab = tabNamed();
+    return !tab.isEmpty() && click(tab) &&
+           waitFor([&] { return tabNamed().value("current").toBool(); });
 }
 
 // Clicks the button or menu item with that text in the newest window matching.
@@ -390,10 +397,11 @@ const WindowRow kRows[] = {
      titled(QStringLiteral("另存为"), "QFileDialog"), escape},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
+         if (!openRibbonTab(r, QStringLiteral("工具")) ||
+             !pressMainButton(r, QStringLiteral("选择图像")))
+             return false;
          const QRect view = pageView(r);
-         return openRibbonTab(r, QStringLiteral("工具")) &&
-                pressMainButton(r, QStringLiteral("选择图像")) &&
-                screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
+         return screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
      },
      ofClass("OperatorGroupToolbar"), keepOpen},
     {"the pinned picture",

@@ -746,7 +746,7 @@ public:
 private:
     void schedule(int delayMs, const char* slot);
     qint64 clockNow() const;
-    void requestServerTime(bool bTryOnce);
+    void requestServerTime(bool bTryOnce, bool waitForAnswer = false);
     void computeServiceToken();
     // The module configuration (g_moduleConfig): the defaults at start, then the service's answer
     // laid over them once a service token exists; asked again at each renewal until it came.
