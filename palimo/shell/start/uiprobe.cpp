@@ -48,6 +48,7 @@ QJsonValue activeView(QWidget* window) {
     state.insert(QStringLiteral("page"), view->currentPage());
     state.insert(QStringLiteral("pages"), view->pageCount());
     state.insert(QStringLiteral("zoom"), view->zoomPercent());
+    state.insert(QStringLiteral("tool"), view->toolMode());
     return state;
 }
 

@@ -224,11 +224,14 @@ void closeFromFrame(Reader& reader, const WindowMatch& match) {
 }
 
 // Clicks the enabled main-window button with that text once the probe shows it.
+// Clicks the main window's button once it is enabled and stands still: a ribbon tab just shown
+// lays its buttons out after it shows, and a click at a place read before would miss.
 bool pressMainButton(Reader& reader, const QString& text) {
-    QJsonObject button;
+    QJsonObject button, before;
     if (!waitFor([&] {
+            before = button;
             button = windowprobe::button(reader.state(), text);
-            return button.value("enabled").toBool();
+            return button.value("enabled").toBool() && rectOf(button) == rectOf(before);
         }))
         return false;
     return click(button);
@@ -397,8 +400,13 @@ const WindowRow kRows[] = {
      titled(QStringLiteral("另存为"), "QFileDialog"), escape},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
+         // The band is drawn once the view has taken the tool.
+         constexpr int kSelectImageTool = 2;
          if (!openRibbonTab(r, QStringLiteral("工具")) ||
-             !pressMainButton(r, QStringLiteral("选择图像")))
+             !pressMainButton(r, QStringLiteral("选择图像")) || !waitFor([&] {
+                 return r.state().value("view").toObject().value("tool").toInt() ==
+                        kSelectImageTool;
+             }))
              return false;
          const QRect view = pageView(r);
          return screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
