@@ -9,7 +9,7 @@ PACKAGES=(
   # Qt 5.15
   qtbase5-dev qtbase5-private-dev libqt5x11extras5-dev libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good libqt5websockets5-dev qttools5-dev qttools5-dev-tools
-  qtwebengine5-dev libqt5webchannel5-dev
+  qtwebengine5-dev qtdeclarative5-dev libqt5webchannel5-dev
   # Qt's own dialogs in Chinese (qt_zh_CN.qm, qtbase_zh_CN.qm)
   qttranslations5-l10n
   # document engine backing (MuPDF and what its static archives need)

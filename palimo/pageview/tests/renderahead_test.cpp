@@ -161,7 +161,13 @@ TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUn
         return farthest > page;
     };
     EXPECT_FALSE(askedBeyond(neighbour));
-    EXPECT_LE(view->pageCache().size(), neighbour);
+    // No page past the neighbour is kept (the count of pictures is not the point: a page may be
+    // held at two zooms for a moment).
+    QString kept;
+    for (int page : view->pageCache().pages())
+        kept += QString::number(page) + QLatin1Char(' ');
+    for (int page : view->pageCache().pages())
+        EXPECT_LE(page, neighbour) << kept.toStdString();
 
     // The first step down renders the pages ahead of the travel.
     QApplication::setActiveWindow(view);
