@@ -400,13 +400,20 @@ const WindowRow kRows[] = {
      titled(QStringLiteral("另存为"), "QFileDialog"), escape},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
-         // The band is drawn once the view has taken the tool.
+         // The band is drawn once the view has taken the tool. A click that never reached it
+         // (seen once in many runs with every processor busy) is given again: a taken one shows
+         // in the view's tool within milliseconds, far inside the wait.
          constexpr int kSelectImageTool = 2;
-         if (!openRibbonTab(r, QStringLiteral("工具")) ||
-             !pressMainButton(r, QStringLiteral("选择图像")) || !waitFor([&] {
-                 return r.state().value("view").toObject().value("tool").toInt() ==
-                        kSelectImageTool;
-             }))
+         const auto toolTaken = [&r] {
+             return r.state().value("view").toObject().value("tool").toInt() == kSelectImageTool;
+         };
+         if (!openRibbonTab(r, QStringLiteral("工具")))
+             return false;
+         bool taken = false;
+         for (int click = 0; click < 3 && !taken; ++click)
+             taken = pressMainButton(r, QStringLiteral("选择图像")) &&
+                     waitFor(toolTaken, testsupport::kEventDeadlineMs / 4);
+         if (!taken)
              return false;
          const QRect view = pageView(r);
          return screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
