@@ -415,8 +415,17 @@ const WindowRow kRows[] = {
                      waitFor(toolTaken, testsupport::kEventDeadlineMs / 4);
          if (!taken)
              return false;
-         const QRect view = pageView(r);
-         return screenpointer::drag(view.center() - QPoint(80, 120), view.center() + QPoint(40, 0));
+         // The same for a drag that left no band (seen with every processor busy).
+         for (int drag = 0; drag < 3; ++drag) {
+             const QRect view = pageView(r);
+             if (!screenpointer::drag(view.center() - QPoint(80, 120),
+                                      view.center() + QPoint(40, 0)))
+                 return false;
+             if (waitFor([&r] { return !shownWindow(r, ofClass("OperatorGroupToolbar")).isEmpty(); },
+                         testsupport::kEventDeadlineMs / 4))
+                 break;
+         }
+         return true;
      },
      ofClass("OperatorGroupToolbar"), keepOpen},
     {"the pinned picture",
