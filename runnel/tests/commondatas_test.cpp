@@ -1,7 +1,9 @@
 // Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
 // pages, the short form for scanned documents and none for unopenable ones.
+#include "readingpages.h"
 #include "runnelrun.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,41 @@ TEST(RunnelCommonDatas, AboveThousandPagesCommonDatasOnly) {
     CMarkup doc = load(result);
     expectCommonDatas(doc, {"false", "false", "true", "1001", "0"});
     EXPECT_EQ(childTags(doc, "Extract"), (std::vector<std::string>{"CommonDatas"}));
+}
+
+// The texts of the paragraphs of a mode-1 result, page after page.
+std::vector<std::string> paragraphTexts(CMarkup& doc) {
+    std::vector<std::string> texts;
+    doc.ResetPos();
+    if (!doc.FindElem("Extract") || !doc.IntoElem() || !doc.FindElem("FullTextParagraphs"))
+        return texts;
+    doc.IntoElem();
+    while (doc.FindElem("Paragraphs")) {
+        doc.IntoElem();
+        while (doc.FindElem("Paragraph"))
+            if (doc.FindChildElem("text"))
+                texts.push_back(doc.GetChildData());
+        doc.OutOfElem();
+    }
+    return texts;
+}
+
+// The paragraphs follow the reading order of the page shapes whose order the layout pins (two
+// columns of unequal widths whose right column starts higher, titles over a head at the
+// margin, a thesis page's margin notes), through the program as the reader starts it.
+TEST(RunnelCommonDatas, ParagraphsOfEveryPageShapeInReadingOrder) {
+    Folder dir;
+    for (const testsupport::ReadingPage& shape : testsupport::readingPages()) {
+        SCOPED_TRACE(shape.name);
+        testsupport::PdfFixture pdf;
+        shape.draw(pdf);
+        pdf.save(dir.path("shape.pdf").toStdString());
+        const QString result = dir.path("shape.xml");
+        QFile::remove(result);
+        ASSERT_EQ(run(dir.path("shape.pdf"), result, "1").status, 0);
+        CMarkup doc = load(result);
+        EXPECT_EQ(testsupport::partsInOrder(paragraphTexts(doc), shape.parts), shape.parts);
+    }
 }
 
 } // namespace

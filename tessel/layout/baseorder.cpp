@@ -2,7 +2,9 @@
 
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/textarea.h"
 #include "model/pdfbase.h"
+#include "model/textutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,27 +39,16 @@ std::vector<double> ReachedBottoms(const std::vector<CPDFBase*>& sorted) {
 // How a pair stands by the band rule: a precedes b, b precedes a, or neither.
 enum class BandOrder { kNone, kAFirst, kBFirst };
 
-// The middle of the page's text area: halfway between the leftmost and the rightmost edge of
-// all its bases.
-double TextMiddle(const std::vector<CPDFBase*>& all) {
-    double left = std::numeric_limits<double>::infinity();
-    double right = -left;
-    for (const CPDFBase* base : all) {
-        left = std::min(left, base->rect.x1);
-        right = std::max(right, base->rect.x2);
-    }
-    return (left + right) * 0.5;
-}
-
-// IsLeftOfInBand, and the one case it leaves out: a centred line b (across the middle of the
-// text area, so no column's block) with a wholly below it and to its left. There a stands to
-// b's left only when a's column goes on up beside b (a base over a's x range that shares rows
-// with b); otherwise b, higher up with nothing at its side, is read first. A centred title
-// thus comes before a short head placed at the left margin just under it, while a left column
-// that starts lower than the right one is still read first. middle is TextMiddle(all); with
-// reached (ReachedBottoms of all), the walk of the band skips the bases that end above it.
-BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
-                      double middle, const std::vector<double>* reached) {
+// IsLeftOfInBand, and the one case it leaves out: a centred line b across the columns (see
+// TextArea::IsCentredAcross; no column's own block) with a wholly below it and to its left.
+// There a stands to b's left only when a's column goes on up beside b (a base over a's x range
+// that shares rows with b); otherwise b, higher up with nothing at its side, is read first. A
+// centred title thus comes before a short head placed at the left margin just under it, while a
+// left column that starts lower than the right one is still read first, whatever the widths of
+// the columns. With reached (ReachedBottoms of all), the walk of the band skips the bases that
+// end above it.
+BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                     const TextArea& area, const std::vector<double>* reached) {
     const CPDFRect& ra = a->rect;
     const CPDFRect& rb = b->rect;
     if (ra.x2 > rb.x1 && ra.x2 - rb.x1 >= 4.0)
@@ -72,8 +63,8 @@ BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CP
     const double top = std::min(ra.y1, rb.y1);
     const double bottom = std::max(ra.y2, rb.y2);
     // Boxes of neighbouring lines may touch: below means lower without sharing b's row.
-    const bool aBelow = rb.x1 < middle && middle < rb.x2 && ra.y1 > rb.y1 && ra.y2 > rb.y2 &&
-                        !IsVerticalOverlap(ra, rb);
+    const bool aBelow =
+        ra.y1 > rb.y1 && ra.y2 > rb.y2 && !IsVerticalOverlap(ra, rb) && area.IsCentredAcross(rb);
     bool columnBesideB = false;
     size_t from = 0;
     if (reached != nullptr)
@@ -115,6 +106,19 @@ BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CP
     return BandOrder::kAFirst;
 }
 
+// LeftInBand, except that a note in the left margin, outside the text area, is read after the
+// text of its band rather than before it: read first it cut the body's run of blocks in two (a
+// thesis page's margin notes came between two body lines far above them). A base level with the
+// top of the block beside it is that block's side head and still goes first.
+BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                      const TextArea& area, const std::vector<double>* reached) {
+    const BandOrder order = LeftInBand(a, b, all, area, reached);
+    if (order == BandOrder::kAFirst && area.IsInLeftMargin(a->rect) &&
+        !area.IsInLeftMargin(b->rect) && !Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0))
+        return BandOrder::kBFirst;
+    return order;
+}
+
 Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
     auto key = [&](const CPDFBase* base) {
         return static_cast<size_t>(std::find(byId.begin(), byId.end(), base) - byId.begin());
@@ -124,7 +128,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     for (const CPDFBase* base : sorted)
         keys.push_back(key(base));
     const std::vector<double> reached = ReachedBottoms(sorted);
-    const double middle = TextMiddle(sorted);
+    const TextArea area = FindTextArea(sorted);
     // The edges first, then every list at its final size: grown edge by edge, the lists took
     // more allocations than the rest of the page's layout.
     std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
@@ -136,7 +140,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
                 edges.emplace_back(keys[i], keys[j]);
                 continue;
             }
-            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, middle, &reached);
+            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached);
             if (band == BandOrder::kAFirst)
                 edges.emplace_back(keys[i], keys[j]);
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
@@ -175,7 +179,7 @@ bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b) {
 }
 
 bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
-    return OrderInBand(a, b, all, TextMiddle(all), nullptr) == BandOrder::kAFirst;
+    return OrderInBand(a, b, all, FindTextArea(all), nullptr) == BandOrder::kAFirst;
 }
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {

@@ -19,5 +19,8 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out);
 bool IsAboveInColumn(const CPDFBase* a, const CPDFBase* b);
 
 // a precedes b because it stands to its left in their band with nothing bridging the gap; all
-// is every base, in CompareTopLeft order.
+// is every base, in CompareTopLeft order. Two cases go the other way: a centred line across the
+// columns (TextArea, layout/textarea.h) precedes a short base wholly below it at its left whose
+// column does not go on up beside it, and a note in the left margin follows the text of its
+// band unless it stands level with the top of the block beside it.
 bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all);

@@ -1,13 +1,17 @@
 // The layout steps end to end on PDFs generated in the test and read through the engine.
 #include "api/pagelayout.h"
 #include "generatedpages.h"
+#include "model/codepage.h"
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
 #include "model/pdfsection.h"
 #include "model/pdftext.h"
+#include "readingpages.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -76,6 +80,26 @@ TEST(EngineLayout, TwoColumnsUnderATitle) {
     EXPECT_EQ(page.m_basesWithSection[0]->GetText(), u"A Spanning Title");
     EXPECT_FALSE(page.m_gapLines.empty()); // the band under the title
     DestroyPages(pages);
+}
+
+// The table of page shapes whose reading order is pinned, each laid out from its PDF: the parts
+// come in reading order in the final element list, the list the text-line file is written
+// from. Among them two columns whose right column starts higher, with columns of unequal width
+// or a line reaching into the margin, read left column first, and a thesis page's margin notes
+// come after the body, not inside it.
+TEST(EngineLayout, PageShapesKeepTheirReadingOrder) {
+    for (const testsupport::ReadingPage& shape : testsupport::readingPages()) {
+        SCOPED_TRACE(shape.name);
+        testsupport::PdfFixture pdf;
+        shape.draw(pdf);
+        std::vector<CPDFPage*> pages = LayOut(pdf, "tessel-engine-layout-shapes.pdf");
+        ASSERT_EQ(pages.size(), 1u);
+        std::vector<std::string> texts;
+        for (const std::u16string& text : FinalTexts(*pages[0]))
+            texts.push_back(Utf16ToUtf8(text));
+        EXPECT_EQ(testsupport::partsInOrder(texts, shape.parts), shape.parts);
+        DestroyPages(pages);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reading order: column blocks, the bases, gap lines and the ordering of the bases.
 #include "layout/baseorder.h"
 #include "layout/columnblocks.h"
+#include "layout/textarea.h"
 #include "model/pdfblock.h"
 #include "model/pdfimage.h"
 #include "model/pdfline.h"
@@ -210,11 +211,17 @@ TEST(ReadingOrder, OrderBasesRules) {
     EXPECT_EQ(Order({{310, 100, 550, 300}, {50, 100, 290, 250}, {50, 260, 290, 500}}),
               (std::vector<int>{1, 2, 0}));
     // Two columns, the left one starting 50 pt lower than the right one's first block: left to
-    // right all the same, also when the left column is one block or starts with a short head.
+    // right all the same, also when the left column is one block or starts with a short head,
+    // when the columns differ in width, and when a line of the right column reaches into the
+    // margin (the block holding it reaching to the page's edge, or a block of its own).
     const std::vector<std::vector<CPDFRect>> offsetColumns{
         {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 290, 700}},
         {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 290, 162}, {50, 170, 290, 700}},
         {{310, 100, 550, 140}, {310, 150, 550, 700}, {50, 150, 120, 162}, {50, 170, 290, 700}},
+        {{285, 100, 550, 140}, {285, 150, 550, 700}, {50, 150, 265, 700}},
+        {{335, 100, 550, 140}, {335, 150, 550, 700}, {50, 150, 315, 700}},
+        {{310, 100, 550, 140}, {310, 150, 590, 700}, {50, 150, 290, 700}},
+        {{310, 100, 590, 140}, {310, 150, 550, 700}, {50, 150, 290, 700}},
     };
     for (const std::vector<CPDFRect>& page : offsetColumns) {
         std::vector<int> leftFirst;
@@ -224,6 +231,76 @@ TEST(ReadingOrder, OrderBasesRules) {
         leftFirst.push_back(1);
         EXPECT_EQ(Order(page), leftFirst);
     }
+    EXPECT_EQ(Order({{310, 100, 550, 140}, {310, 150, 550, 690}, {310, 690, 590, 702},
+                     {50, 150, 290, 700}}),
+              (std::vector<int>{3, 0, 1, 2}));
+    // A centred title across two columns just above a short head at the top of the left
+    // column, the right column level with the head: title, head, left column, right column.
+    EXPECT_EQ(Order({{150, 60, 445, 110}, {50, 121, 97, 135}, {50, 151, 285, 465},
+                     {310, 121, 545, 459}},
+                    {3, 0, 1, 2}),
+              (std::vector<int>{3, 0, 1, 2}));
+    // A thesis page's body in two blocks (split where notes in the left margin were drawn)
+    // and the notes beside the second: the body first. A side head level with the second
+    // block's first line still goes before it.
+    EXPECT_EQ(Order({{90, 100, 500, 210}, {90, 212, 500, 706}, {25, 389, 82, 420}}),
+              (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Order({{90, 100, 500, 210}, {90, 212, 500, 706}, {25, 213, 82, 226}}),
+              (std::vector<int>{0, 2, 1}));
+}
+
+TEST(ReadingOrder, TextAreaOfPageShapes) {
+    using Gutters = std::vector<std::pair<double, double>>;
+    const struct {
+        std::vector<CPDFRect> bases;
+        double left, right;
+        Gutters gutters;
+        const char* why;
+    } cases[] = {
+        {{{50, 150, 285, 700}, {310, 100, 545, 140}, {310, 150, 545, 700}},
+         50, 545, {{285, 310}}, "two columns"},
+        {{{50, 150, 285, 700}, {310, 100, 545, 140}, {310, 150, 545, 690}, {310, 690, 590, 702}},
+         50, 545, {{285, 310}}, "a line of its own reaching the page's edge"},
+        {{{150, 60, 445, 110}, {50, 121, 97, 135}, {50, 151, 285, 465}, {310, 121, 545, 459}},
+         50, 545, {{285, 310}}, "a title across the gutter"},
+        {{{90, 100, 500, 706}, {25, 389, 82, 420}}, 90, 500, {}, "notes in the margin"},
+        {{{150, 70, 450, 95}, {54, 97, 110, 110}}, 54, 450, {}, "a head under a title, not beside"},
+        {{{54, 100, 540, 150}, {54, 160, 250, 700}, {300, 160, 540, 700}},
+         54, 540, {{250, 300}}, "columns under a paragraph across"},
+        {{{54, 100, 540, 300}, {54, 310, 250, 400}, {300, 310, 540, 400}},
+         54, 540, {}, "short columns under a tall paragraph across"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<CPDFBase>> owned;
+        std::vector<CPDFBase*> bases;
+        for (const CPDFRect& r : c.bases) {
+            owned.emplace_back(NewBlock(r.x1, r.y1, r.x2, r.y2));
+            bases.push_back(owned.back().get());
+        }
+        owned.emplace_back(new CPDFLine(0, 0, 720, 595, 780, false)); // a gap line: left out
+        bases.push_back(owned.back().get());
+        const TextArea area = FindTextArea(bases);
+        EXPECT_DOUBLE_EQ(area.left, c.left) << c.why;
+        EXPECT_DOUBLE_EQ(area.right, c.right) << c.why;
+        EXPECT_EQ(area.gutters, c.gutters) << c.why;
+    }
+
+    TextArea columns;
+    columns.left = 50;
+    columns.right = 545;
+    columns.gutters = {{285, 310}};
+    EXPECT_TRUE(columns.IsCentredAcross({150, 60, 445, 110}));
+    EXPECT_FALSE(columns.IsCentredAcross({285, 100, 545, 140})); // a wider right column's head
+    EXPECT_FALSE(columns.IsCentredAcross({100, 60, 320, 110})); // across, but off the middle
+    EXPECT_FALSE(columns.IsCentredAcross({290, 60, 305, 110})); // centred, not across
+    TextArea single = columns;
+    single.gutters.clear();
+    EXPECT_TRUE(single.IsCentredAcross({290, 60, 305, 110}));
+    EXPECT_TRUE(single.IsInLeftMargin({5, 300, 50, 340}));
+    EXPECT_FALSE(single.IsInLeftMargin({5, 300, 52, 340})); // reaches into the area
+    single.left = 225;                                       // a short narrow column at its left:
+    EXPECT_FALSE(single.IsInLeftMargin({50, 150, 200, 250})); // wider than a third of the area
+    EXPECT_TRUE(FindTextArea({}).gutters.empty());
 }
 
 TEST(ReadingOrder, IsLeftOfInBandCases) {
