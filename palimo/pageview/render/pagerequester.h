@@ -8,7 +8,9 @@
 // picture arrives: a prefetched picture is often on its way to the GUI thread when its page
 // comes on screen, and asking then renders it twice. Pages the engine merely holds in its queue
 // need no such care, as the engine coalesces repeated requests itself. A picture lost on the way
-// (a failed render) expires after a while, shorter than the view's repaint interval.
+// (a failed render sends none) expires after a few seconds: not sooner, as on a busy machine a
+// page's picture may wait that long in the GUI thread's queue while the window that asked for it
+// is still being built, and asking again then renders it twice.
 // GUI thread only, except noteRendering() and settle(); the engine call is injected so tests can
 // watch it. Never throws.
 #pragma once
@@ -82,5 +84,5 @@ private:
     AheadRequest m_lastAhead;
     std::mutex m_pendingMutex;
     std::vector<Pending> m_pending; // one per page: a newer zoom replaces the older
-    std::chrono::milliseconds m_pendingLimit{250};
+    std::chrono::milliseconds m_pendingLimit{5000};
 };
