@@ -592,6 +592,8 @@ private:
 
     void syncLayoutState();
     void afterVisiblePagesChanged();
+    // The first page of the spread (facing layouts) or the page itself that holds page.
+    int spreadStart(int page) const;
     // Asks for the missing pictures of the pages ahead in the direction of travel, beyond the
     // pages a paint drew (a page counted visible may have only its margin on screen).
     void renderAhead(int firstPainted, int lastPainted);

@@ -464,3 +464,53 @@ TEST_F(ReaderControls, TheStoredPositionIsThePageShownAtClosingAfterAStepBack) {
         QJsonDocument::fromJson(window->publicDatabase()->getLastReadPos(path).toUtf8()).object();
     EXPECT_EQ(stored.value("page").toInt(), 5);
 }
+
+// The two-page layouts from the ribbon, fitted to the width, in both themes: a two-page
+// document shows page 2 beside page 1, painted (a blank part of it, reading background until
+// its picture comes, is not the gap's colour); with START_LEFT off page 1 stands alone and
+// 下一页 brings page 2.
+TEST_F(ReaderControls, TheTwoPageLayoutsShowBothPagesOfATwoPageDocument) {
+    const struct {
+        int theme; // 1 light, 2 dark
+        bool startLeft;
+        QAction* MainActions::*layout;
+        bool beside; // page 2 right of page 1, else in the next spread
+    } cases[] = {
+        {1, true, &MainActions::doublePageAct, true},
+        {2, true, &MainActions::doublePageAct, true},
+        {1, true, &MainActions::doubleContinuousPageAct, true},
+        {1, false, &MainActions::doublePageAct, false},
+    };
+    const int appearance = ThemeHelper::appearance();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(++index);
+        window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
+        window->preferences().doublePageStartLeft = c.startLeft;
+        PageRender* view = open(makePdf(QString("two-%1.pdf").arg(index), 2));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fitWidthAct));
+        if (!c.beside) {
+            ASSERT_EQ(view->currentPage(), 1);
+            ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().nextPageAct));
+            ASSERT_EQ(view->currentPage(), 2); // the layouts scroll at once
+        }
+        EXPECT_EQ(view->lastVisiblePage(), 2);
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPoint scroll = view->getScrollOffset();
+        const QRect second = view->getPageRect(1).translated(-scroll);
+        const QPoint blank(second.center().x(), second.top() + second.height() / 3);
+        ASSERT_TRUE(shot.rect().contains(blank));
+        EXPECT_NE(shot.pixelColor(blank).name(), shot.pixelColor(2, 2).name()) << "page 2 is not painted";
+        if (c.beside) {
+            const QRect first = view->getPageRect(0).translated(-scroll);
+            EXPECT_EQ(first.top(), second.top());
+            EXPECT_LT(first.right(), second.left());
+            EXPECT_EQ(shot.pixelColor(blank).name(),
+                      shot.pixelColor(blank - QPoint(second.left() - first.left(), 0)).name());
+        }
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
+}
