@@ -45,6 +45,7 @@
 #include <QUrl>
 #include <eventwait.h>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -513,4 +514,41 @@ TEST_F(ReaderControls, TheTwoPageLayoutsShowBothPagesOfATwoPageDocument) {
         }
     }
     window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
+}
+
+// What the window shows of the page view, read from its backing store, is what a paint of the
+// view makes, after each step that changes the view's width or scrolls it: the find panel
+// opened from the ribbon, a scroll sideways, the panel closed. A strip at the right edge that
+// no paint covered kept pieces of earlier frames (letters, a scroll bar's end) that never moved.
+TEST_F(ReaderControls, OpeningTheFindPanelLeavesNoOldPixelsInThePageView) {
+    testsupport::PdfFixture f;
+    for (int page = 0; page < 2; ++page) {
+        f.addPage(600, 150);
+        f.text(40, 60, 14, "A wide and short page with a line of words on it");
+    }
+    const QString path = dir.filePath("wide.pdf");
+    f.save(path.toStdString());
+    PageRender* view = open(path);
+    ASSERT_NE(view, nullptr);
+    view->setZoomPercent(100); // wider than the view once the panel stands beside it
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"find opened", [&] { ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct)); }},
+        {"scrolled", [&] { view->horizontalScrollBar()->setValue(60); }},
+        {"find closed", [&] { ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        QTest::qWait(50); // the paints of the step reach the backing store
+        const QRect viewport(view->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                             view->viewport()->size());
+        const QImage shown = view->screen()->grabWindow(window->winId()).toImage().copy(viewport);
+        const QImage painted = view->viewport()->grab().toImage();
+        ASSERT_EQ(shown.size(), painted.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
