@@ -11,7 +11,12 @@
 #include <QToolButton>
 
 namespace testsupport {
-inline bool pressRibbonButton(QWidget& window, QAction* action) {
+// How the click reaches the button: sent to it, or through its window as the windowing system
+// delivers a click, so that an open pop-up menu sees it first.
+enum class PressRoute { Button, Window };
+
+inline bool pressRibbonButton(QWidget& window, QAction* action,
+                              PressRoute route = PressRoute::Button) {
     auto* bar = window.findChild<SARibbonBar*>();
     if (!bar)
         return false;
@@ -19,11 +24,21 @@ inline bool pressRibbonButton(QWidget& window, QAction* action) {
         if (index >= 0)
             bar->setCurrentIndex(index);
         QApplication::processEvents();
-        for (auto* button : bar->findChildren<QToolButton*>())
-            if (button->defaultAction() == action && button->isVisible()) {
+        for (auto* button : bar->findChildren<QToolButton*>()) {
+            if (button->defaultAction() != action || !button->isVisible())
+                continue;
+            if (route == PressRoute::Button) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return true;
             }
+            // Through the window only where the user sees it: a wide tab cuts off its last
+            // buttons at the window's edge.
+            const QPoint at = button->mapTo(&window, button->rect().center());
+            if (window.windowHandle() && window.rect().contains(at)) {
+                QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+                return true;
+            }
+        }
     }
     return false;
 }

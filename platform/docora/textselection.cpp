@@ -31,40 +31,62 @@ int nearestChar(const TextModel& model, fz_point p) {
     return best;
 }
 
-// Where a stream selection starts or ends: the nearest character of the line whose height
-// holds p (the nearest such line across, then the one whose middle is nearest); the nearest
-// character of the page only when no line holds p. A point beside a large title line would
-// otherwise reach a character of a longer, smaller line just below it.
-int streamChar(const TextModel& model, fz_point p) {
-    int bestLine = -1;
-    double bestAcross = DBL_MAX, bestDown = DBL_MAX;
+fz_point centre(const fz_rect& r) { return fz_make_point((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+
+// Whether line a should take a point that both lines' heights hold before line b. Lines stacked
+// in one column overlap in height (ascent and descent reach past the leading): the nearer
+// middle wins, or a point just below a line's end would fall into the line under it. Lines side
+// by side (columns) win by being nearer across.
+bool betterLine(const TextLine& a, const TextLine& b, fz_point p) {
+    const auto across = [p](const TextLine& l) {
+        return p.x < l.box.x0 ? l.box.x0 - p.x : p.x > l.box.x1 ? p.x - l.box.x1 : 0.0f;
+    };
+    const auto down = [p](const TextLine& l) { return std::fabs(p.y - (l.box.y0 + l.box.y1) / 2); };
+    const bool stacked = a.box.x0 < b.box.x1 && b.box.x0 < a.box.x1;
+    if (stacked && down(a) != down(b))
+        return down(a) < down(b);
+    return across(a) < across(b) || (across(a) == across(b) && down(a) < down(b));
+}
+
+// The line a stream selection's end point p belongs to: among the lines whose height holds p the
+// one betterLine prefers; the line of the nearest character of the page only when no line holds
+// p (a point beside a large title line would otherwise reach a longer, smaller line just below
+// it). -1 on a page without text.
+int streamLine(const TextModel& model, fz_point p) {
+    int best = -1;
     for (size_t k = 0; k < model.lines.size(); ++k) {
         const TextLine& line = model.lines[k];
         if (line.first >= line.end || p.y < line.box.y0 || p.y > line.box.y1)
             continue;
-        const double across = p.x < line.box.x0   ? line.box.x0 - p.x
-                              : p.x > line.box.x1 ? p.x - line.box.x1
-                                                  : 0;
-        const double down = std::fabs(p.y - (line.box.y0 + line.box.y1) / 2);
-        if (across < bestAcross || (across == bestAcross && down < bestDown)) {
-            bestLine = int(k);
-            bestAcross = across;
-            bestDown = down;
-        }
+        if (best < 0 || betterLine(line, model.lines[best], p))
+            best = int(k);
     }
-    if (bestLine < 0)
-        return nearestChar(model, p);
-    const TextLine& line = model.lines[bestLine];
-    int best = line.first;
-    double bestDistance = DBL_MAX;
+    if (best >= 0)
+        return best;
+    const int i = nearestChar(model, p);
+    return i < 0 ? -1 : model.chars[i].line;
+}
+
+// Where a stream selection starts or ends: the character boundary of p's line nearest p, as the
+// index of the first character after it (the line's end when p lies past its last character's
+// middle). A character counts only once p passes its middle, along the line's writing
+// direction: a drag that stops on the first stroke of the next word takes none of it.
+int streamCaret(const TextModel& model, fz_point p) {
+    const int k = streamLine(model, p);
+    if (k < 0)
+        return -1;
+    const TextLine& line = model.lines[k];
+    const fz_point first = centre(model.chars[line.first].box);
+    const fz_point last = centre(model.chars[line.end - 1].box);
+    fz_point dir = fz_make_point(last.x - first.x, last.y - first.y);
+    if (dir.x == 0 && dir.y == 0)
+        dir = fz_make_point(1, 0); // one character, or all in one place: left to right
     for (int i = line.first; i < line.end; ++i) {
-        const double d = distance(model.chars[i].box, p);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
+        const fz_point c = centre(model.chars[i].box);
+        if ((p.x - c.x) * dir.x + (p.y - c.y) * dir.y < 0)
+            return i;
     }
-    return best;
+    return line.end;
 }
 
 // The character whose box holds p, else -1 (line and word picks need a hit).
@@ -137,8 +159,10 @@ std::vector<SelectedRun> selectText(const TextModel& model, fz_point from, fz_po
     case SelectMode::Word:
         return wordRun(model, charAt(model, from));
     case SelectMode::Stream: {
-        int a = streamChar(model, from), b = streamChar(model, to);
-        return runsBetween(model, std::min(a, b), std::max(a, b));
+        const int a = streamCaret(model, from), b = streamCaret(model, to);
+        if (a < 0 || b < 0 || a == b)
+            return {}; // the two points stand between the same two characters
+        return runsBetween(model, std::min(a, b), std::max(a, b) - 1);
     }
     }
     return {};

@@ -119,9 +119,14 @@ TEST_F(NoteEditingTest, StickyNotesStayOnThePageAndOpenTheirPopup)
         QPoint expected; // view pixels from the page's top-left
     };
     const int s = 26;
+    // The page is wider than the view: the last two notes sit by the viewport's right and
+    // bottom edges, where the page goes on but the pop-up must move in to be seen whole.
+    const QRect view = v->viewport()->rect();
     const Case cases[] = {
         {page.topLeft() + QPoint(40, 3), {40, s}},                 // near the top: moved down
         {QPoint(page.right(), page.top() + 100), {page.width() - s, 100}}, // at the right edge
+        {QPoint(view.right() - 10, 200), {view.right() - 10 - page.left(), 200 - page.top()}},
+        {QPoint(200, view.bottom() - 10), {200 - page.left(), view.bottom() - 10 - page.top()}},
     };
     for (const Case& c : cases) {
         v->setAnnotationNoteMode();
@@ -137,6 +142,7 @@ TEST_F(NoteEditingTest, StickyNotesStayOnThePageAndOpenTheirPopup)
         ASSERT_NE(v->notePopup(), nullptr);
         EXPECT_TRUE(v->notePopup()->isVisible());
         EXPECT_EQ(v->notePopup()->noteObject(), note);
+        EXPECT_TRUE(view.contains(v->notePopup()->geometry())) << c.pt.x() << "," << c.pt.y();
         EXPECT_TRUE(note->popupOpen);
     }
     // Opening the second note's pop-up cleared the first note's mark.

@@ -114,10 +114,12 @@ void FacingPageLayout::updateVisiblePages(LayoutState& s, LayoutHost& host, int 
         }
     }
     applyTarget(host, y, hasTarget, target);
+    // The spread's right page, unless the spread is a lone last page: the last spread of an
+    // even document (both pages of a two-page one) has two.
     if (n == 1 || (!s.startLeft && s.firstVisiblePage == 0))
         s.lastVisiblePage = s.currentPage;
     else
-        s.lastVisiblePage = s.firstVisiblePage + 1 > n - 1 ? s.firstVisiblePage : s.firstVisiblePage + 1;
+        s.lastVisiblePage = s.firstVisiblePage >= n ? s.firstVisiblePage : s.firstVisiblePage + 1;
     if (s.firstVisiblePage != s.currentPage) {
         s.currentPage = s.firstVisiblePage;
         host.repaintViewport();

@@ -262,6 +262,56 @@ TEST(PageLayoutVisible, FacingScanUpReachesEverySpread)
     }
 }
 
+// At the top of each spread the spread's pages are the visible range and are painted, for
+// even and odd page counts, with and without START_LEFT, in both facing layouts.
+TEST(PageLayoutVisible, FacingLayoutsShowEveryPageOfTheSpread)
+{
+    struct Case {
+        bool continuous;
+        int n;
+        bool startLeft;
+        int at; // scrolled to the top of this page's spread
+        int first, last;
+        std::vector<int> painted;
+    };
+    const Case cases[] = {
+        {false, 2, true, 1, 1, 2, {1, 2}},
+        {false, 3, true, 3, 3, 3, {3}},
+        {false, 4, true, 3, 3, 4, {3, 4}},
+        {false, 2, false, 1, 1, 2, {1}}, // page 1 alone; page 2 waits below the viewport
+        {false, 2, false, 2, 2, 2, {2}},
+        {false, 4, false, 4, 4, 4, {4}},
+        {false, 5, false, 4, 4, 5, {4, 5}},
+        {true, 2, true, 1, 1, 2, {1, 2}},
+        {true, 2, false, 1, 1, 2, {1, 2}}, // the continuous layout always starts left
+        {true, 4, true, 3, 1, 4, {3, 4}}, // the band of (1, 2) reaches past page 1's end
+    };
+    for (const Case& c : cases) {
+        FacingPageLayout facing;
+        ConFacingPageLayout conFacing;
+        PageLayout& layout = c.continuous ? static_cast<PageLayout&>(conFacing) : facing;
+        LayoutState s = pages(c.n, kA4, QSize(1400, 900));
+        s.startLeft = c.startLeft;
+        layout.computeZoom(s);
+        const int y = s.pageGeometry[c.at - 1].bandTop;
+        s.scroll = QPoint(0, y);
+        RecordingHost host;
+        layout.updateVisiblePages(s, host, y, y);
+        const std::string name = std::string(c.continuous ? "continuous " : "") + "n " +
+            std::to_string(c.n) + (c.startLeft ? " left" : " right") + " at " + std::to_string(c.at);
+        EXPECT_EQ(s.firstVisiblePage, c.first) << name;
+        EXPECT_EQ(s.lastVisiblePage, c.last) << name;
+        QVector<PaintRegion> regions;
+        layout.getPaintRegions(s, regions);
+        std::vector<int> painted;
+        for (const PaintRegion& r : regions) {
+            if (r.kind == PaintRegion::Page)
+                painted.push_back(r.page);
+        }
+        EXPECT_EQ(painted, c.painted) << name;
+    }
+}
+
 TEST(PageLayoutVisible, ContinuousFacingRange)
 {
     ConFacingPageLayout layout;

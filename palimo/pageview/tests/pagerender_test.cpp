@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -628,4 +629,34 @@ TEST_F(PageViewTest, PageBorderLiesOnThePagesOuterPixels)
     };
     for (const auto& c : cases)
         EXPECT_EQ(shot.pixelColor(c.at), c.expected) << c.at.x() << "," << c.at.y();
+}
+
+// What the window shows, read from its backing store: a grab of the widget would paint it afresh
+// and hide pixels a paint left standing. A page wider than the view at 150 % covers the strip
+// at the right edge that the layouts leave for a scroll bar; zoomed down and scrolled, the
+// strip must show the gap colour, not what the earlier frame left there.
+TEST_F(PageViewTest, TheRightEdgeOfTheViewportKeepsNoPixelsOfAnEarlierFrame)
+{
+    PageRender* view = makeView(makePdf("wide.pdf", 4, QSizeF(500, 300)));
+    const auto shown = [view] {
+        QCoreApplication::processEvents();
+        return view->screen()->grabWindow(view->winId()).toImage();
+    };
+    ASSERT_TRUE(view->setZoomPercent(150));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    view->viewport()->repaint();
+    shown();
+    ASSERT_TRUE(view->setZoomPercent(50));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    bar->setValue(60);
+    const QImage image = shown();
+    const QRect viewport(view->viewport()->mapTo(view, QPoint(0, 0)), view->viewport()->size());
+    const QRect page = view->getPageRect(0).translated(-view->getScrollOffset() + viewport.topLeft());
+    ASSERT_LT(page.right() + 20, viewport.right()); // the page stands clear of the edge
+    for (int y = viewport.top(); y <= viewport.bottom(); y += 7) {
+        for (int x = viewport.right() - 17; x <= viewport.right(); ++x)
+            ASSERT_EQ(image.pixelColor(x, y).name(), host.gapBackground().name()) << x << "," << y;
+    }
 }

@@ -130,8 +130,10 @@ TEST_F(PageToolsTest, DragUpwardsAndBackKeepsOnlyThePagesReached) {
     view->setSelectTextMode();
     const QPoint anchor = at(3, 100, 50);
     mouse(QEvent::MouseButtonPress, anchor, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, at(1, 100, 50), Qt::NoButton, Qt::LeftButton);
+    // Up to page 1's second line: from there on page 1 ("ore text 1") is selected too.
+    mouse(QEvent::MouseMove, at(1, 30, 50), Qt::NoButton, Qt::LeftButton);
     ASSERT_EQ(view->textSelections().size(), 3u);
+    EXPECT_EQ(view->textSelections().at(1)->text(), QStringLiteral("ore text 1"));
     EXPECT_TRUE(view->textSelections().at(2)->text().contains(QLatin1String("Page 2 alpha")));
     // Back to page 3: pages 1 and 2 go.
     mouse(QEvent::MouseMove, at(3, 60, 30), Qt::NoButton, Qt::LeftButton);
@@ -179,7 +181,8 @@ TEST_F(PageToolsTest, ADragOverATitleEndsWhereThePointerEnds) {
         double x, y;
         const char* text;
     } ends[] = {{170, 40, "Title Line"}, {200, 40, "Title Line"}, {170, 52, "Title Line"},
-                {150, 53, "Title Line"}, {60, 45, "Title"},       {90, 52, "Title L"}};
+                {150, 53, "Title Line"}, {68, 45, "Title"},       {90, 52, "Title L"},
+                {60, 45, "Titl"}}; // "e" (57 to 73 pt) counts once the pointer passes its middle
     for (const bool highlight : {false, true}) {
         for (const auto& e : ends) {
             SCOPED_TRACE(std::to_string(highlight) + " " + std::to_string(e.x) + "," +

@@ -592,6 +592,11 @@ private:
 
     void syncLayoutState();
     void afterVisiblePagesChanged();
+    // The first page of the spread (facing layouts) or the page itself that holds page.
+    int spreadStart(int page) const;
+    // r (viewport coordinates) moved left and up as far as needed to lie inside the viewport,
+    // but never past its left or top edge.
+    QRect keepInViewport(QRect r) const;
     // Asks for the missing pictures of the pages ahead in the direction of travel, beyond the
     // pages a paint drew (a page counted visible may have only its margin on screen).
     void renderAhead(int firstPainted, int lastPainted);

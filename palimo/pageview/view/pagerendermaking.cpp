@@ -241,6 +241,20 @@ void PageRender::createNotePopup()
     m_notePopup->setIconList(&m_noteIcons);
 }
 
+QRect PageRender::keepInViewport(QRect r) const
+{
+    // The note's rectangle stays on its page, but the page may reach past the viewport (zoomed
+    // in, scrolled sideways): the editor moves left and up until it shows whole where it fits.
+    const QRect view = viewport()->rect();
+    if (r.right() > view.right())
+        r.moveRight(view.right());
+    if (r.bottom() > view.bottom())
+        r.moveBottom(view.bottom());
+    r.moveLeft(std::max(r.left(), view.left()));
+    r.moveTop(std::max(r.top(), view.top()));
+    return r;
+}
+
 void PageRender::openNotePopup(NoteObject* object)
 {
     createNotePopup();
@@ -252,7 +266,7 @@ void PageRender::openNotePopup(NoteObject* object)
     }
     m_notePopup->setNoteObject(object);
     if (auto* note = dynamic_cast<AnnotationNote*>(object)) {
-        m_notePopup->setGeometry(note->getPopupRect(this, m_scale));
+        m_notePopup->setGeometry(keepInViewport(note->getPopupRect(this, m_scale)));
         note->popupOpen = true;
     }
     if (m_quickBar)

@@ -6,6 +6,7 @@
 #include "pageview/shared/toolmode.h"
 
 #include "foundation/widgets/fileicon.h"
+#include "foundation/widgets/popupclickthrough.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QFileInfo>
@@ -96,6 +97,10 @@ void PageRender::buildContextMenus()
                              static_cast<QObject*>(m_pageSelectionMenu),
                              static_cast<QObject*>(m_pageMenu)})
         watched->installEventFilter(this);
+    // A click beside an open menu acts where it lands (a ribbon button marks the selection).
+    for (QMenu* menu : {m_textMenu, m_aiMenu, m_regionMenu, m_pageSelectionMenu, m_multiPageMenu,
+                        m_pageMenu})
+        PopupClickThrough::install(menu);
 }
 
 void PageRender::buildTextMenu()

@@ -24,16 +24,29 @@ void PageRender::lastPage()
     gotoPage(m_state.pageCount, 0, 0, 0, false);
 }
 
+int PageRender::spreadStart(int page) const
+{
+    if (m_pageShowMode == Facing && !m_state.startLeft) // spreads (1), (2, 3), (4, 5) ...
+        return page <= 1 ? page : page - page % 2;
+    if (m_pageShowMode == Facing || m_pageShowMode == ContinuousFacing) // (1, 2), (3, 4) ...
+        return page - (page - 1) % 2;
+    return page;
+}
+
+// A step goes to the next or previous spread: two pages, except past a page that stands alone
+// (without START_LEFT page 1 does), where two would skip page 2 or fall before page 1.
 void PageRender::nextPage()
 {
-    const int step = m_pageShowMode == Facing || m_pageShowMode == ContinuousFacing ? 2 : 1;
-    gotoPage(m_state.currentPage + step, 0, 0, 0, false);
+    int page = m_state.currentPage + 1;
+    while (page <= m_state.pageCount && spreadStart(page) != page)
+        ++page;
+    gotoPage(page, 0, 0, 0, false);
 }
 
 void PageRender::prevPage()
 {
-    const int step = m_pageShowMode == Facing || m_pageShowMode == ContinuousFacing ? 2 : 1;
-    gotoPage(m_state.currentPage - step, 0, 0, 0, false);
+    const int start = spreadStart(m_state.currentPage);
+    gotoPage(start > 1 ? spreadStart(start - 1) : 0, 0, 0, 0, false);
 }
 
 void PageRender::scrollPagePart(int direction, int count)

@@ -109,6 +109,11 @@ void PageRender::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
     const QColor gap = m_host->gapBackground();
+    // The layouts fill the viewport they plan for, 16 pixels narrower than the widest viewport
+    // in case a vertical scroll bar comes. A narrower bar, or none, leaves a strip at the right
+    // edge that no region covers; painted opaquely, it would keep the pixels of an earlier frame.
+    for (const QRect& strip : QRegion(viewport()->rect()) - QRect(QPoint(0, 0), m_state.viewport))
+        fillPixels(painter, strip, gap);
     int firstPainted = 0, lastPainted = 0;
     for (const PaintRegion& region : qAsConst(m_paintRegions)) {
         if (region.kind == PaintRegion::Background) {

@@ -13,8 +13,11 @@
 #include "foundation/process/processstate.h"
 #include "urlcatcher.h"
 
+#include <ribbonpress.h>
+
 #include <dialoganswers.h>
 
+#include <QCursor>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -329,4 +332,44 @@ TEST_F(MainWindowAnnotations, TheNoteListAndTheViewSelectEachOthersAnnotations) 
         list->listWidget()->itemWidget(list->listWidget()->currentItem()));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->id(), QString::fromStdString(first->id));
+}
+
+// The selection's menu opens after a drag of the text tool; a click on a ribbon button beside
+// it, delivered through the window as the windowing system delivers it (the open menu sees it
+// first), closes the menu and marks the selection at once. The mark's text ends where the drag
+// did: a drag that stops on the first stroke of "of" (14 pt, from 88.3 pt) takes none of it.
+TEST_F(MainWindowAnnotations, ARibbonButtonClickedBesideTheSelectionMenuMarksTheSelection) {
+    const struct {
+        QAction* MainActions::*action;
+        int type;
+        double toX; // points
+        const char* text;
+    } cases[] = {{&MainActions::highlightAct, XOB_HIGHLIGHT, 200, "Page 1 of the paper"},
+                 {&MainActions::underlineAct, XOB_UNDERLINE, 89, "Page 1 "}};
+    window->preferences().showAnnotationToolbar = false;
+    PageRender* view = openOwn("beside.pdf", 1);
+    ASSERT_NE(view, nullptr);
+    clickRibbonTab("标注"); // its markup buttons stand within the window
+    QWindow* handle = window->windowHandle();
+    const auto inWindow = [&](double x, double y) {
+        return view->viewport()->mapTo(window.get(), viewportPoint(view, 1, x, y));
+    };
+    for (const auto& c : cases) {
+        window->selectText();
+        QTest::mousePress(handle, Qt::LeftButton, {}, inWindow(38, 55));
+        QTest::mouseMove(handle, inWindow((38 + c.toX) / 2, 58));
+        QTest::mouseMove(handle, inWindow(c.toX, 57));
+        QCursor::setPos(handle->mapToGlobal(inWindow(c.toX, 57))); // the menu opens at the pointer
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, inWindow(c.toX, 57));
+        ASSERT_TRUE(testsupport::waitFor([&] { return view->textMenu()->isVisible(); }));
+        const size_t before = view->objects().size();
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.action,
+                                                   testsupport::PressRoute::Window));
+        ASSERT_TRUE(testsupport::waitFor([&] { return view->objects().size() == before + 1; }))
+            << c.type;
+        EXPECT_EQ(view->objects().back()->type, c.type);
+        EXPECT_EQ(view->objects().back()->description, QString::fromUtf8(c.text));
+        EXPECT_FALSE(view->textMenu()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }

@@ -5,8 +5,11 @@
 #include "ribbonpress.h"
 
 #include "annotations/notelist/notelistwidget.h"
+#include "annotations/notelist/notewidget.h"
 #include "annotations/model/notetypes.h"
 #include "document/mdichildleftsidewidget.h"
+#include "foundation/widgets/themehelper.h"
+#include "ribbon/settings/themeswitch.h"
 
 #include <dialoganswers.h>
 
@@ -38,9 +41,10 @@ protected:
                    : nullptr;
     }
 
-    // A rectangle dragged with the ribbon's rectangle tool on page 1 at top (points).
-    void drawRectangle(PageRender* view, int top) {
-        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().rectangleAct));
+    // A rectangle (or the shape of tool) dragged with the ribbon's tool on page 1 at top
+    // (points).
+    void drawRectangle(PageRender* view, int top, QAction* tool = nullptr) {
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, tool ? tool : actions().rectangleAct));
         QWidget* viewport = view->viewport();
         const QPoint from = viewportPoint(view, 1, 40, top);
         const QPoint to = viewportPoint(view, 1, 120, top + 30);
@@ -157,4 +161,49 @@ TEST_F(MainWindowNoteList, TheInformationPanelsHeaderNamesThePanel) {
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(testsupport::waitFor([header] { return header->isVisible(); }));
     EXPECT_EQ(header->text(), QStringLiteral("文档信息"));
+}
+
+// A sticky note placed with the ribbon's note tool has a row whose picture is the note's own,
+// not the ellipse's circle, in both themes.
+TEST_F(MainWindowNoteList, AStickyNotesRowShowsTheNotePicture) {
+    PageRender* view = openOwn("sticky.pdf");
+    ASSERT_NE(view, nullptr);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(testsupport::waitFor([&] { return actions().noteAct->isEnabled(); }));
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().noteAct));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, viewportPoint(view, 1, 200, 120));
+    drawRectangle(view, 200, actions().ellipseAct);
+    ASSERT_EQ(view->objects().size(), 2u);
+    QTest::mouseClick(child->leftSideWidget()->tabButton(1), Qt::LeftButton);
+    NotelistWidget* list = child->notelistWidget();
+    ASSERT_TRUE(testsupport::waitFor([list] { return list->isVisible(); }));
+    const auto picture = [list](int type) {
+        for (auto* row : list->findChildren<NoteWidget*>())
+            if (row->type() == type)
+                return row->findChild<QLabel*>(QStringLiteral("label_pic"))->grab().toImage();
+        return QImage();
+    };
+    const auto yellowPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 200 && c.green() > 160 && c.blue() < 100 ? 1 : 0;
+            }
+        return count;
+    };
+    const int appearance = ThemeHelper::appearance();
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        window->findChild<ThemeSwitch*>()->switchTheme(theme);
+        QApplication::processEvents();
+        const QImage note = picture(XOB_NOTE);
+        const QImage ellipse = picture(XOB_ELLIPSE);
+        ASSERT_FALSE(note.isNull());
+        ASSERT_FALSE(ellipse.isNull());
+        // The note's sheet is yellow; the ellipse's ring has no yellow in it.
+        EXPECT_GT(yellowPixels(note), 40);
+        EXPECT_EQ(yellowPixels(ellipse), 0);
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
 }

@@ -45,6 +45,7 @@
 #include <QUrl>
 #include <eventwait.h>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -463,4 +464,91 @@ TEST_F(ReaderControls, TheStoredPositionIsThePageShownAtClosingAfterAStepBack) {
     const QJsonObject stored =
         QJsonDocument::fromJson(window->publicDatabase()->getLastReadPos(path).toUtf8()).object();
     EXPECT_EQ(stored.value("page").toInt(), 5);
+}
+
+// The two-page layouts from the ribbon, fitted to the width, in both themes: a two-page
+// document shows page 2 beside page 1, painted (a blank part of it, reading background until
+// its picture comes, is not the gap's colour); with START_LEFT off page 1 stands alone and
+// 下一页 brings page 2.
+TEST_F(ReaderControls, TheTwoPageLayoutsShowBothPagesOfATwoPageDocument) {
+    const struct {
+        int theme; // 1 light, 2 dark
+        bool startLeft;
+        QAction* MainActions::*layout;
+        bool beside; // page 2 right of page 1, else in the next spread
+    } cases[] = {
+        {1, true, &MainActions::doublePageAct, true},
+        {2, true, &MainActions::doublePageAct, true},
+        {1, true, &MainActions::doubleContinuousPageAct, true},
+        {1, false, &MainActions::doublePageAct, false},
+    };
+    const int appearance = ThemeHelper::appearance();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(++index);
+        window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
+        window->preferences().doublePageStartLeft = c.startLeft;
+        PageRender* view = open(makePdf(QString("two-%1.pdf").arg(index), 2));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fitWidthAct));
+        if (!c.beside) {
+            ASSERT_EQ(view->currentPage(), 1);
+            ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().nextPageAct));
+            ASSERT_EQ(view->currentPage(), 2); // the layouts scroll at once
+        }
+        EXPECT_EQ(view->lastVisiblePage(), 2);
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPoint scroll = view->getScrollOffset();
+        const QRect second = view->getPageRect(1).translated(-scroll);
+        const QPoint blank(second.center().x(), second.top() + second.height() / 3);
+        ASSERT_TRUE(shot.rect().contains(blank));
+        EXPECT_NE(shot.pixelColor(blank).name(), shot.pixelColor(2, 2).name()) << "page 2 is not painted";
+        if (c.beside) {
+            const QRect first = view->getPageRect(0).translated(-scroll);
+            EXPECT_EQ(first.top(), second.top());
+            EXPECT_LT(first.right(), second.left());
+            EXPECT_EQ(shot.pixelColor(blank).name(),
+                      shot.pixelColor(blank - QPoint(second.left() - first.left(), 0)).name());
+        }
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
+}
+
+// What the window shows of the page view, read from its backing store, is what a paint of the
+// view makes, after each step that changes the view's width or scrolls it: the find panel
+// opened from the ribbon, a scroll sideways, the panel closed. A strip at the right edge that
+// no paint covered kept pieces of earlier frames (letters, a scroll bar's end) that never moved.
+TEST_F(ReaderControls, OpeningTheFindPanelLeavesNoOldPixelsInThePageView) {
+    testsupport::PdfFixture f;
+    for (int page = 0; page < 2; ++page) {
+        f.addPage(600, 150);
+        f.text(40, 60, 14, "A wide and short page with a line of words on it");
+    }
+    const QString path = dir.filePath("wide.pdf");
+    f.save(path.toStdString());
+    PageRender* view = open(path);
+    ASSERT_NE(view, nullptr);
+    view->setZoomPercent(100); // wider than the view once the panel stands beside it
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"find opened", [&] { ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct)); }},
+        {"scrolled", [&] { view->horizontalScrollBar()->setValue(60); }},
+        {"find closed", [&] { ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().searchAct)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        QTest::qWait(50); // the paints of the step reach the backing store
+        const QRect viewport(view->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                             view->viewport()->size());
+        const QImage shown = view->screen()->grabWindow(window->winId()).toImage().copy(viewport);
+        const QImage painted = view->viewport()->grab().toImage();
+        ASSERT_EQ(shown.size(), painted.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
 }

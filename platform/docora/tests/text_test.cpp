@@ -1,6 +1,8 @@
 // Text: page text (17) and selection records (13, 15).
 #include "testdocs.h"
 
+#include <pdffixture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -60,6 +62,50 @@ TEST_F(DocoraText, PageTextJoinsLinesWithCrLf)
     EXPECT_EQ(docora_17(doc, 1, nullptr, 16), -1);
 }
 
+// A stream selection runs between character boundaries: a character counts once a point
+// passes its middle, from either end and in either direction, and a point in the lower part of
+// a line stays on it although the box of the line below reaches that high. Two lines 14 pt
+// apart ("We measured it by using" ends at 172 pt), and words set one by one without spaces
+// ("the" starts at 126 pt, its "t" is 3.3 pt wide).
+TEST(DocoraStreamSelection, TakesTheCharactersPastTheirMiddle)
+{
+    const std::string path = tempPath("stream.pdf");
+    {
+        testsupport::PdfFixture f;
+        f.addPage(400, 300);
+        f.text(40, 60, 12, "We measured it by using");
+        f.text(40, 74, 12, "the method of least squares here");
+        f.text(40, 120, 12, "The");
+        f.text(64, 120, 12, "data");
+        f.text(92, 120, 12, "using");
+        f.text(126, 120, 12, "the");
+        f.save(path);
+    }
+    void* doc = openPdf(path);
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        double fromX, fromY, toX, toY; // points
+        const char* text; // nullptr: nothing selected
+    } cases[] = {
+        {39, 116, 127, 117, "The data using "},   // stops on the first stroke of "t"
+        {39, 116, 129, 117, "The data using t"},  // past its middle
+        {140, 117, 96, 117, "sing the"},          // dragged backwards
+        {39, 56, 175, 62, "We measured it by using"}, // just under the end, among the descenders
+        {39, 56, 175, 66, "We measured it by using\r\nthe method of least squar"},
+        {41, 56, 41.5, 57, nullptr},               // within the first half of "W"
+    };
+    for (const auto& c : cases) {
+        DocoraRunRecord* rec = docora_13(doc, int(c.fromX * 100), int(c.fromY * 100),
+                                         int(c.toX * 100), int(c.toY * 100), 5, 1);
+        if (!c.text)
+            EXPECT_EQ(rec, nullptr) << c.toX;
+        else
+            EXPECT_EQ(rec ? utf8(std::u16string(rec->text)) : std::string(), c.text) << c.toX << "," << c.toY;
+        docora_15(rec);
+    }
+    docora_7(doc);
+}
+
 TEST_F(DocoraText, SelectionModes)
 {
     // "Hello World" has its baseline at y = 100 pt, "你好世界" at 140 pt, both from x = 72 pt.
@@ -78,7 +124,8 @@ TEST_F(DocoraText, SelectionModes)
     EXPECT_EQ(line.text, "你好世界");
     EXPECT_EQ(line.count, 1);
 
-    Selection stream = select(11000, 9600, 8500, 13600, 5); // from "World" into the Chinese line
+    // From the first half of "W" to the second half of "好" in the Chinese line.
+    Selection stream = select(10400, 9600, 9100, 13600, 5);
     EXPECT_EQ(stream.count, 2);
     EXPECT_EQ(stream.text, "World\r\n你好");
 
