@@ -192,12 +192,18 @@ QJsonObject shownWindow(const QJsonObject& state, const QStringList& classes) {
     return {};
 }
 
+// The shown button of the main window named name, or an empty object.
+QJsonObject shownButtonNamed(const QJsonObject& state, const QString& name) {
+    for (const QJsonValue& value : state.value(QStringLiteral("buttons")).toArray())
+        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+            return value.toObject();
+    return {};
+}
+
 // The start page is on the screen: its first side button, "my_start", shows.
 bool startPageShown(const QJsonObject& state) {
-    for (const QJsonValue& value : state.value(QStringLiteral("buttons")).toArray())
-        if (value.toObject().value(QStringLiteral("name")).toString() == QLatin1String("my_start"))
-            return state.value(QStringLiteral("currentTab")).toInt() == 0;
-    return false;
+    return !shownButtonNamed(state, QStringLiteral("my_start")).isEmpty() &&
+           state.value(QStringLiteral("currentTab")).toInt() == 0;
 }
 
 QString textsOf(const QJsonObject& window) {
@@ -329,7 +335,7 @@ TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
 // The windows are plain raster windows: a start with a document loads no OpenGL driver, and a
 // book, whose pages the embedded browser draws, still shows in the main window, in either theme.
 // Nor does a start with a document load the browser: the home page and its web pages wait
-// behind the document until they are looked at.
+// behind the document until they are looked at, and the home button brings them.
 TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInTheWindow) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
@@ -340,7 +346,8 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
         const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb")};
         {
             const QString document = writeDocument(root.path() + QStringLiteral("/论文.pdf"));
-            ProgramRun run(root.path(), environment);
+            const QString socket = root.path() + QStringLiteral("/probe");
+            ProgramRun run(root.path(), environment + QStringList{"PALIMO_UI_PROBE=" + socket});
             ASSERT_TRUE(run.start({document}));
             ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
                 << run.output().toStdString();
@@ -349,6 +356,16 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
             const QByteArray loaded = maps.readAll();
             EXPECT_FALSE(loaded.contains("_dri.so")) << "an OpenGL driver is loaded";
             EXPECT_FALSE(loaded.contains("libcefview_engine.so")) << "the browser is loaded";
+            QJsonObject state;
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return !shownButtonNamed(state, QStringLiteral("btnHome")).isEmpty();
+            }));
+            ASSERT_TRUE(screenpointer::click(shownButtonNamed(state, QStringLiteral("btnHome"))));
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return startPageShown(state);
+            })) << "the home button brought no start page";
             ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         }
         std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();
