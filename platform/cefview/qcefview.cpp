@@ -15,6 +15,8 @@ Q_LOGGING_CATEGORY(lcCefView, "cefview", QtWarningMsg)
 
 namespace {
 std::atomic<int> g_nextBrowserId{1};
+// The longest a shown widget's first paint holds back its page's load.
+constexpr int kShownPaintWaitMs = 500;
 constexpr int kLoadFailed = -2; // Chromium's generic "failed" code; Qt 5.15 reports no detail
 } // namespace
 
@@ -86,7 +88,7 @@ void QCefView::navigateToUrl(const QString& url) {
     const QUrl target(url);
     if (!target.isValid() || target.isEmpty())
         return;
-    if (m_shownWatch && !m_browser && !m_shownWatch->isVisible()) {
+    if (m_shownWatch && !m_browser && (!m_shownWatch->isVisible() || m_shownWaitsForPaint)) {
         m_waitingUrl = target;
         return;
     }
@@ -98,19 +100,31 @@ void QCefView::setLoadWhenShown(QWidget* watched) {
     if (m_shownWatch)
         m_shownWatch->removeEventFilter(this);
     m_shownWatch = watched;
+    m_shownWaitsForPaint = false;
     if (watched)
         watched->installEventFilter(this);
 }
 
 bool QCefView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_shownWatch && event->type() == QEvent::Show) {
-        setLoadWhenShown(nullptr); // once shown, loads go ahead at once
-        const QUrl target = m_waitingUrl;
-        m_waitingUrl.clear();
-        if (!target.isEmpty() && ensureBrowser())
-            m_browser->load(target);
+    if (watched == m_shownWatch && event->type() == QEvent::Show && !m_shownWaitsForPaint) {
+        m_shownWaitsForPaint = true;
+        // A widget shown where nothing paints it (covered, empty) must not hold the page back.
+        QTimer::singleShot(kShownPaintWaitMs, this, &QCefView::loadWaitingUrl);
+    } else if (watched == m_shownWatch && event->type() == QEvent::Paint && m_shownWaitsForPaint) {
+        // After this paint has reached the screen: the filter runs before it.
+        QTimer::singleShot(0, this, &QCefView::loadWaitingUrl);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void QCefView::loadWaitingUrl() {
+    if (!m_shownWaitsForPaint)
+        return;
+    setLoadWhenShown(nullptr); // once shown, loads go ahead at once
+    const QUrl target = m_waitingUrl;
+    m_waitingUrl.clear();
+    if (!target.isEmpty() && ensureBrowser())
+        m_browser->load(target);
 }
 
 QString QCefView::url() const {

@@ -81,7 +81,9 @@ public:
     // With a widget (the view itself, or a form that holds it), a load asked for before that
     // widget has first been shown waits until it is, and the last address asked for is loaded
     // then: a view that may never be looked at starts no page, and no web engine while it is
-    // the only one. Null, the default, loads at once.
+    // the only one. The load starts once the widget has painted after that show, so what is
+    // drawn around the page is on the screen while the web engine starts (seconds, the first
+    // time). Null, the default, loads at once.
     void setLoadWhenShown(QWidget* watched);
     // The main frame's address ("qrc:/..." for built-in pages), empty before the first load.
     virtual QString url() const;
@@ -189,12 +191,15 @@ private:
                            const QString& suggestedName);
     void handleDownloadUpdate(const QSharedPointer<QCefDownloadItem>& item);
     void onLoadFinished(bool ok);
+    // The load setLoadWhenShown held back, once its widget has been shown and painted.
+    void loadWaitingUrl();
 
     int m_browserId;
     QCefSetting m_setting;
     std::unique_ptr<CefBrowser> m_browser;
     bool m_dragAndDrop = true;
     QPointer<QWidget> m_shownWatch;
+    bool m_shownWaitsForPaint = false; // m_shownWatch was shown; its first paint comes next
     QUrl m_waitingUrl;
     QUrl m_homeOrigin;
     double m_loadProgress = 0.0;

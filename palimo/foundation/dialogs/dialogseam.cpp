@@ -1,5 +1,7 @@
 #include "foundation/dialogs/dialogseam.h"
 
+#include "foundation/dialogs/dialogplacement.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -71,6 +73,7 @@ bool hasAnswerer() {
 int exec(QDialog* dialog) {
     if (!dialog)
         return QDialog::Rejected;
+    dialogplacement::placeOverShownWindow(dialog);
     if (!hasAnswerer())
         return dialog->exec();
     ModalRequest r;
@@ -94,6 +97,7 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
     QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
+    dialogplacement::placeOverShownWindow(&box);
     if (hasAnswerer()) {
         ModalRequest r;
         r.kind = ModalRequest::Question;

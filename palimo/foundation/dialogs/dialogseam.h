@@ -41,7 +41,9 @@ namespace DialogSeam {
 void setAnswerer(ModalAnswerer answerer);
 bool hasAnswerer();
 
-// Runs the dialog modally and returns its result code (QDialog::exec semantics).
+// Runs the dialog modally and returns its result code (QDialog::exec semantics). A dialog whose
+// parent's window is hidden opens over the nearest shown one (dialogplacement.h), as does
+// question()'s box.
 int exec(QDialog* dialog);
 
 // A question box whose text is plain text (never rich text with links); the button pressed.

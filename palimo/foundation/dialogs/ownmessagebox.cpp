@@ -1,5 +1,6 @@
 #include "foundation/dialogs/ownmessagebox.h"
 
+#include "foundation/dialogs/dialogplacement.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/linkpolicy.h"
 #include "foundation/widgets/themehelper.h"
@@ -155,11 +156,8 @@ OwnMessageBox::~OwnMessageBox() = default;
 void OwnMessageBox::buildMessage() {
     QRect& box = m_layout->boxRect;
     const bool centred = box.x() == 0 && box.y() == 0 && parentWidget();
-    if (centred) {
-        const QRect pg = parentWidget()->geometry();
-        const QPoint c = pg.center();
-        box.moveTo(c.x() - box.width() / 2, c.y() - box.height() / 2);
-    }
+    if (centred)
+        box.moveTo(dialogplacement::centredOver(parentWidget(), box.size()));
     setGeometry(box.x() - m_margin, box.y() - m_margin, box.width() + 2 * m_margin,
                 box.height() + 2 * m_margin);
     m_frame->setGeometry(m_margin, m_margin, box.width(), box.height());
@@ -501,12 +499,7 @@ void showWarningBox(QWidget* parent, const QString& text, int x, int y) {
     OwnMessageBoxLayout layout;
     layout.frameless = false;
     layout.title.clear();
-    if (x == 0 && y == 0 && parent) {
-        const QPoint c = parent->geometry().center();
-        x = c.x() - 250;
-        y = c.y() - 100;
-    }
-    layout.boxRect = QRect(x, y, 500, 162);
+    layout.boxRect = QRect(x, y, 500, 162); // at 0, 0 the box centres itself on the parent
     layout.closeButtonRect = QRect(459, 5, 20, 20);
     layout.titleRect = QRect(21, 5, 100, 20);
     layout.titleHeight = 41;

@@ -1,5 +1,6 @@
 #include "foundation/dialogs/shareddialogs.h"
 
+#include "foundation/dialogs/dialogplacement.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScreen>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -25,20 +25,7 @@ void showMessageBox(QWidget* parent, const QString& title, const QString& text) 
     layout.title = title;
     layout.text = text;
     OwnMessageBox box(1, &layout, parent);
-    if (parent) {
-        const QRect pg = parent->geometry();
-        box.move(pg.x() + (pg.width() - box.width()) / 2,
-                 pg.y() + (pg.height() - box.height()) / 2);
-    } else if (g_mainWindowCenter.x() > 0 && g_mainWindowCenter.y() > 0) {
-        box.move(g_mainWindowCenter.x() - box.width() / 2,
-                 g_mainWindowCenter.y() - box.height() / 2);
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // A box without layout has no size hint; its own size stands in.
-        const QSize size = box.sizeHint().isValid() ? box.sizeHint() : box.size();
-        const QRect area = screen->availableGeometry();
-        box.move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
-    }
+    box.move(dialogplacement::centredOver(parent, box.size()));
     DialogSeam::exec(&box);
 }
 
@@ -55,8 +42,7 @@ int showTipMessageBox(int kind, QWidget* parent) {
     layout.text = tips.value(kind);
     layout.textIsOwnMarkup = true; // the program's own table of tips
     OwnMessageBox box(1, &layout, parent);
-    const QRect pg = parent->geometry();
-    box.move(pg.x() + (pg.width() - box.width()) / 2, pg.y() + (pg.height() - box.height()) / 2);
+    box.move(dialogplacement::centredOver(parent, box.size()));
     return DialogSeam::exec(&box);
 }
 

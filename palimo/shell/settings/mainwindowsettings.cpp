@@ -17,23 +17,6 @@ namespace {
 const char kGeometryKey[] = "MainWindow-geomery";
 const char kMaximizedKey[] = "MainWindow-WindowMaximized";
 const QRect kDefaultGeometry(200, 200, 850, 530);
-
-// Four fifths of the available area of the screen under the cursor (the primary one when none
-// is), never below the default size where the screen is larger, centred on that area.
-QRect firstStartGeometry(const QSize& least) {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(kDefaultGeometry.topLeft(), least);
-    const QRect area = screen->availableGeometry();
-    const QSize size = QSize(qMax(least.width(), area.width() * 4 / 5),
-                             qMax(least.height(), area.height() * 4 / 5))
-                           .boundedTo(area.size());
-    QRect g(QPoint(0, 0), size);
-    g.moveCenter(area.center());
-    return g;
-}
 } // namespace
 
 void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
@@ -52,11 +35,7 @@ void MainWindow::readSettings(bool placeAtCursor, QSize requestedSize) {
     QRect g = settings.value(kGeometryKey, kDefaultGeometry).toRect();
     if (requested)
         g.setSize(requestedSize);
-    if (placeAtCursor && !requested && !settings.contains(kGeometryKey)) {
-        // A first start has no size of the user's yet: a large window in the middle of the
-        // screen it starts on, wherever the cursor happens to be.
-        g = firstStartGeometry(g.size());
-    } else if (placeAtCursor) {
+    if (placeAtCursor) {
         // Centred below the cursor, but never further left or up than the screen's origin: the
         // edge rule below would otherwise shrink the window, and the shrunk size would be stored
         // at close and shrink again at the next start.

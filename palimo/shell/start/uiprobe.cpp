@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QWindow>
@@ -49,6 +50,9 @@ QJsonValue activeView(QWidget* window) {
     state.insert(QStringLiteral("pages"), view->pageCount());
     state.insert(QStringLiteral("zoom"), view->zoomPercent());
     state.insert(QStringLiteral("tool"), view->toolMode());
+    state.insert(QStringLiteral("scrollY"), view->verticalScrollBar()->value());
+    QWidget* focus = QApplication::focusWidget();
+    state.insert(QStringLiteral("focused"), focus == view || view->isAncestorOf(focus));
     return state;
 }
 
@@ -159,6 +163,7 @@ QJsonArray shownWindows() {
         entry.insert(QStringLiteral("name"), window->objectName());
         entry.insert(QStringLiteral("title"), window->windowTitle());
         entry.insert(QStringLiteral("modal"), window->isModal());
+        entry.insert(QStringLiteral("active"), window->isActiveWindow());
         // The native window, for a test to ask the desktop where it really stands.
         const QWindow* native = window->windowHandle();
         entry.insert(QStringLiteral("native"),

@@ -5,12 +5,15 @@
 // connection there is answered with one JSON object and closed:
 //   status   the status bar's message
 //   pageBox  the shown page-number box's text; zoomBox the shown zoom box's text
-//   view     {page, pages, zoom, x, y, w, h} of the active document's page view, or null
+//   view     {page, pages, zoom, tool, scrollY, focused, x, y, w, h} of the active document's
+//            page view (scrollY its vertical scroll position; focused whether the keyboard
+//            focus is in it), or null
 //   tabs     the title bar's tabs: {text, x, y, w, h}; currentTab its current index (0 is
 //            home); ribbonTabs the ribbon's tabs: {text, x, y, w, h}
 //   buttons  every shown button with a text or a name: {text, name, enabled, x, y, w, h}
 //   windows  every shown top-level window (the main window, dialogs, pop-ups, menus, tool
-//            tips): {class, name, title, modal, x, y, w, h, texts, buttons, actions}; texts
+//            tips): {class, name, title, modal, active, x, y, w, h, texts, buttons, actions}
+//            (active: the window has the keyboard, the window manager activated it); texts
 //            are its shown labels with a text (a tool tip is one itself), buttons its own shown
 //            buttons, both {text, name, kind ("label", "tip", "button"), enabled, x, y, w, h};
 //            actions a menu's items, {text, enabled, x, y, w, h}

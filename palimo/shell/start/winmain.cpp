@@ -36,6 +36,7 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include "web/webenginechinese.h"
 #include <QUrl>
@@ -172,8 +173,35 @@ void prepareRuntimes(SingleApplication& app, int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/palimo_icon.png")));
 }
 
+// Closes the splash picture once the window it covers is on the screen. Not through
+// QSplashScreen::finish: that waits in an event loop of its own, where the window's first
+// steps run (a command-line document's open with its message box), and the picture stood over
+// the window until the box was closed.
+class SplashCloser : public QObject {
+public:
+    SplashCloser(QSplashScreen* splash, QWindow* covered) : QObject(splash), m_splash(splash) {
+        covered->installEventFilter(this);
+        // A window manager that never exposes the window must not keep the picture up.
+        QTimer::singleShot(kSplashLongestMs, this, &SplashCloser::close);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // After the exposed window has painted: the event is handled once the filter returns.
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, this, &SplashCloser::close);
+        return false;
+    }
+
+private:
+    static constexpr int kSplashLongestMs = 1000;
+    void close() {
+        m_splash->close();
+        m_splash->deleteLater();
+    }
+    QSplashScreen* m_splash;
+};
+
 // In the dark theme a splash picture covers the window for its first 10 ms, so the light
-// default palette never flashes.
+// default palette never flashes. The documents of the command line open after it is gone.
 void showMainWindow(MainWindow& window) {
     const QPixmap picture(ThemeHelper::picPath() + QStringLiteral("startup.png"));
     if (!ThemeHelper::isDarkTheme() || picture.isNull()) {
@@ -183,11 +211,11 @@ void showMainWindow(MainWindow& window) {
     auto* splash = new QSplashScreen(
         picture.scaled(window.geometry().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     splash->setGeometry(window.geometry());
+    window.holdOpensUntilGone(splash);
     splash->show();
     QTimer::singleShot(10, &window, [&window, splash] {
         window.showAndActivate();
-        splash->finish(&window);
-        splash->deleteLater();
+        new SplashCloser(splash, window.windowHandle());
     });
 }
 

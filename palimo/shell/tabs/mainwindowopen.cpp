@@ -42,6 +42,8 @@ namespace {
 constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
 constexpr int kReopenDelayMs = 1000;
+// The engine's code for a file it does not know as a document ("无法识别的文件类型").
+constexpr int kUnrecognisedType = 2;
 
 // Absolute and canonical; the empty text for a path that does not exist.
 QString normalisedPath(const QString& fileName) {
@@ -140,9 +142,14 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
         return 2;
     }
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) {
+    if (path.isEmpty()) {
         showMessageBox(this, QStringLiteral("提示"),
                        QStringLiteral("文件已不存在，已在本地删除、重命名或移动目录！"));
+        return 0;
+    }
+    // A folder, or anything else that is there but is no file, is no document to open.
+    if (!info.isFile()) {
+        showMessageBox(this, QStringLiteral("提示"), engineOpenErrorMessage(kUnrecognisedType));
         return 0;
     }
     if (!info.isReadable()) {

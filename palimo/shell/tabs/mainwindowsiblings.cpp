@@ -31,7 +31,7 @@ void MainWindow::checkOpened(QString fileName) {
     if (!found)
         return;
     openFile(path);
-    setFocus();
+    focusFrontDocument();
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     show();
 }
@@ -72,5 +72,5 @@ void MainWindow::openFileFromSiblingRequest(QString fileName) {
     if (!info.exists() || !info.isFile())
         return;
     openFile(fileName, lastReadPosition(fileName));
-    setFocus(Qt::OtherFocusReason);
+    focusFrontDocument();
 }

@@ -1,16 +1,24 @@
 // The built program on a real X server under a window manager, as a user starts and uses it:
 // whatever way its document came (the command line of a first or a returning start, several
-// files, a second start's hand-over), in either theme the user has chosen, the ribbon serves
-// that document, and a real click on its 下一页 and a real key turn the page. The window is read
-// through the program's window probe; the clicks and keys are X events (xdotool). Runs only on X
-// (the shell_on_screen test).
+// files, a second start's hand-over), in either theme the user has chosen, the keys reach its
+// page at once, the ribbon serves that document, and a real click on its 下一页 and a real key
+// turn the page; a start whose document cannot be opened says why over the window and goes on
+// to the start page. The window is read through the program's window probe; the clicks and
+// keys are X events (xdotool). Runs only on X (the shell_on_screen test).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notetypes.h"
+#include "annotations/xml/notexml.h"
+#include "foundation/files/fileidentity.h"
+
 #include <epubfixture.h>
 #include <pdffixture.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <eventwait.h>
 #include <gtest/gtest.h>
 
@@ -84,6 +93,25 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
     EXPECT_TRUE(testsupport::waitFor(lastPageOnScreen)) << "the last page was never painted";
 }
 
+// Right after the start, before any click: the keys reach the page view, and Page Down moves
+// the document on from its first page.
+void pageDownMovesTheFirstPage(const QString& probeSocket, const QString& name) {
+    QJsonObject state;
+    QString problem;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        problem = windowprobe::ribbonProblem(state, name, kPages, 1);
+        return problem.isEmpty();
+    })) << problem.toStdString();
+    const int scrolled = state.value(QStringLiteral("view")).toObject().value("scrollY").toInt();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Next")}));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        const QJsonObject view = state.value(QStringLiteral("view")).toObject();
+        return view.value("page").toInt() > 1 || view.value("scrollY").toInt() > scrolled;
+    })) << "Page Down did not move the page: " << QJsonDocument(state).toJson().toStdString();
+}
+
 struct StartKind {
     const char* name;
     bool dark;       // the stored theme
@@ -146,12 +174,138 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
             })) << windowprobe::ribbonProblem(windowprobe::read(socket), front, kPages, kPages)
                        .toStdString();
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
-            clickNextAndGoToEnd(socket, front, 1);
-        } else {
-            clickNextAndGoToEnd(socket, front, 1);
         }
+        pageDownMovesTheFirstPage(socket, front);
+        clickNextAndGoToEnd(socket, front);
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         EXPECT_EQ(run.process().exitCode(), 0);
+    }
+}
+
+namespace {
+
+// A shown window of the probe's list whose class is one of classes, or an empty object.
+QJsonObject shownWindow(const QJsonObject& state, const QStringList& classes) {
+    for (const QJsonValue& value : state.value(QStringLiteral("windows")).toArray())
+        if (classes.contains(value.toObject().value(QStringLiteral("class")).toString()))
+            return value.toObject();
+    return {};
+}
+
+// The shown button of the main window named name, or an empty object.
+QJsonObject shownButtonNamed(const QJsonObject& state, const QString& name) {
+    for (const QJsonValue& value : state.value(QStringLiteral("buttons")).toArray())
+        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+            return value.toObject();
+    return {};
+}
+
+// The start page is on the screen: its first side button, "my_start", shows.
+bool startPageShown(const QJsonObject& state) {
+    return !shownButtonNamed(state, QStringLiteral("my_start")).isEmpty() &&
+           state.value(QStringLiteral("currentTab")).toInt() == 0;
+}
+
+QString textsOf(const QJsonObject& window) {
+    QStringList texts;
+    for (const QJsonValue& value : window.value(QStringLiteral("texts")).toArray())
+        texts << value.toObject().value(QStringLiteral("text")).toString();
+    return texts.join(QLatin1Char('\n'));
+}
+
+// The document's note file, as the program names it in the home of root: cut off in the middle,
+// as a full disk or a killed copy leaves it.
+void writeDamagedNoteFile(const QString& root, const QString& document) {
+    NoteObject* note = createNoteObject(XOB_HIGHLIGHT);
+    note->page = 1;
+    note->rects = {QRect(1000, 1000, 3000, 500)};
+    int length = 0;
+    char* data = writeNotesXml({note}, &length);
+    QByteArray xml(data, length);
+    std::free(data);
+    delete note;
+    const QString folder =
+        ProgramRun::homeFolder(root) + QStringLiteral("/Documents/Vosk/palimo/note");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QLatin1Char('/') + getFileMd5(document) + QStringLiteral(".xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml.left(xml.lastIndexOf("</NoteItems>")));
+}
+
+} // namespace
+
+// A start whose document cannot be (wholly) read says why in a box over the window, with the
+// dark theme's splash picture gone, and after 确定 the user is where they can go on: on the start
+// page when nothing opened, else in the document.
+TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoesOn) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    enum Kind { Missing, DamagedPdf, Folder, DamagedNotes };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* message;
+    } starts[] = {
+        {"a file that is gone", Missing, "文件已不存在"},
+        {"a damaged PDF", DamagedPdf, "无法读取交叉引用表"},
+        {"a folder", Folder, "无法识别的文件类型"},
+        {"a document whose note file is damaged", DamagedNotes, "笔记文件已损坏"},
+    };
+    for (const bool dark : {false, true}) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + start.name);
+            QTemporaryDir root;
+            ProgramRun::storeTheme(root.path(), dark);
+            QString argument = root.path() + QStringLiteral("/论文.pdf");
+            if (start.kind == DamagedPdf) {
+                QFile file(argument);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R");
+            } else if (start.kind == Folder) {
+                argument = root.path() + QStringLiteral("/论文");
+                ASSERT_TRUE(QDir().mkpath(argument));
+            } else if (start.kind == DamagedNotes) {
+                writeDocument(argument);
+                writeDamagedNoteFile(root.path(), argument);
+            }
+            const QString socket = root.path() + QStringLiteral("/probe");
+            ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                         QStringLiteral("PALIMO_UI_PROBE=") + socket});
+            ASSERT_TRUE(run.start({argument}));
+            const QStringList boxClasses = {QStringLiteral("QMessageBox"),
+                                            QStringLiteral("OwnMessageBox")};
+            // The box, once the window manager has placed and activated it.
+            QJsonObject state;
+            QJsonObject box;
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                const QJsonObject before = box;
+                state = windowprobe::read(socket);
+                box = shownWindow(state, boxClasses);
+                return box.value(QStringLiteral("active")).toBool() && box == before;
+            })) << "no message: " << run.output().toStdString();
+            EXPECT_TRUE(textsOf(box).contains(QString::fromUtf8(start.message)))
+                << textsOf(box).toStdString();
+            EXPECT_TRUE(shownWindow(state, {QStringLiteral("QSplashScreen")}).isEmpty())
+                << "the splash picture stands behind the message";
+            const QJsonObject main = shownWindow(state, {QStringLiteral("MainWindow")});
+            const QPoint off = screenpointer::centre(box) - screenpointer::centre(main);
+            EXPECT_LE(off.manhattanLength(), 60)
+                << "the box opens away from the window: " << QJsonDocument(state).toJson().toStdString();
+            const QJsonArray buttons = box.value(QStringLiteral("buttons")).toArray();
+            ASSERT_FALSE(buttons.isEmpty());
+            ASSERT_TRUE(screenpointer::click(buttons.last().toObject()));
+            if (start.kind == DamagedNotes) {
+                pageDownMovesTheFirstPage(socket, QStringLiteral("论文"));
+            } else {
+                EXPECT_TRUE(testsupport::waitFor([&] {
+                    state = windowprobe::read(socket);
+                    return state.value(QStringLiteral("view")).isNull() &&
+                           shownWindow(state, boxClasses).isEmpty() && startPageShown(state);
+                })) << "not on the start page: " << QJsonDocument(state).toJson().toStdString();
+            }
+            ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+            EXPECT_EQ(run.process().exitCode(), 0);
+        }
     }
 }
 
@@ -181,7 +335,7 @@ TEST(ProgramOnScreen, CtrlQInThePageEndsTheProgram) {
 // The windows are plain raster windows: a start with a document loads no OpenGL driver, and a
 // book, whose pages the embedded browser draws, still shows in the main window, in either theme.
 // Nor does a start with a document load the browser: the home page and its web pages wait
-// behind the document until they are looked at.
+// behind the document until they are looked at, and the home button brings them.
 TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInTheWindow) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
@@ -192,7 +346,8 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
         const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb")};
         {
             const QString document = writeDocument(root.path() + QStringLiteral("/论文.pdf"));
-            ProgramRun run(root.path(), environment);
+            const QString socket = root.path() + QStringLiteral("/probe");
+            ProgramRun run(root.path(), environment + QStringList{"PALIMO_UI_PROBE=" + socket});
             ASSERT_TRUE(run.start({document}));
             ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
                 << run.output().toStdString();
@@ -201,6 +356,16 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
             const QByteArray loaded = maps.readAll();
             EXPECT_FALSE(loaded.contains("_dri.so")) << "an OpenGL driver is loaded";
             EXPECT_FALSE(loaded.contains("libcefview_engine.so")) << "the browser is loaded";
+            QJsonObject state;
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return !shownButtonNamed(state, QStringLiteral("btnHome")).isEmpty();
+            }));
+            ASSERT_TRUE(screenpointer::click(shownButtonNamed(state, QStringLiteral("btnHome"))));
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return startPageShown(state);
+            })) << "the home button brought no start page";
             ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         }
         std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();

@@ -13,6 +13,7 @@
 
 class ProgramRun {
 public:
+    // extraEnvironment: "NAME=value" entries are set, a bare "NAME" is taken away.
     explicit ProgramRun(const QString& root, const QStringList& extraEnvironment = {});
     ~ProgramRun(); // a program still running is killed
 

@@ -1,6 +1,6 @@
 // The built program started as a user starts it: every document named on its command line opens,
 // as every document a second start hands over does, and a first start with no window size of
-// the user's yet opens a large window in the middle of the screen.
+// the user's yet opens the default window.
 #include "programrun.h"
 #include "windowprobe.h"
 
@@ -9,12 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
+#include <unistd.h>
 #include <eventwait.h>
 #include <gtest/gtest.h>
 
@@ -79,8 +78,10 @@ TEST(ProgramStart, EveryDocumentOnTheCommandLineOpensAsFromASecondStart) {
     EXPECT_EQ(run.process().exitCode(), 0);
 }
 
-// The window is stored when the program ends.
-TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
+// A first start has no window of the user's yet: the default size, 850 x 530, placed below the
+// cursor, never beyond the screen's top or left edge. The window is stored when the program
+// ends.
+TEST(ProgramStart, AFirstStartOpensTheDefaultWindow) {
     QTemporaryDir root;
     ProgramRun run(root.path());
     ASSERT_TRUE(run.start());
@@ -89,19 +90,9 @@ TEST(ProgramStart, AFirstStartOpensALargeWindowInTheMiddleOfTheScreen) {
     const QSettings stored(settingsPath(root.path()), QSettings::IniFormat);
     ASSERT_TRUE(stored.contains(QStringLiteral("MainWindow-geomery")));
     const QRect g = stored.value(QStringLiteral("MainWindow-geomery")).toRect();
-    // The program scales by the screen's resolution (dots per inch over 96, unrounded): it lays
-    // its window out on the same offscreen screen at that scale.
-    const QScreen* own = QGuiApplication::primaryScreen();
-    ASSERT_NE(own, nullptr);
-    const QSize available = (QSizeF(own->availableGeometry().size()) /
-                             (own->logicalDotsPerInch() / 96.0)).toSize();
-    const QRect screen(QPoint(0, 0), available);
-    EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
-                                    << " on " << available.width() << "x" << available.height();
-    EXPECT_GE(g.width(), screen.width() * 4 / 5);
-    EXPECT_GE(g.height(), screen.height() * 4 / 5);
-    EXPECT_LE(std::abs(g.center().x() - screen.center().x()), 1);
-    EXPECT_LE(std::abs(g.center().y() - screen.center().y()), 1);
+    EXPECT_EQ(g.size(), QSize(850, 530));
+    EXPECT_GE(g.x(), 0);
+    EXPECT_GE(g.y(), 0);
 }
 
 // A note file that a killed save left under its staged name ("<digest>.xml.<six>") is gone
@@ -149,4 +140,21 @@ TEST(ProgramStart, ADocumentOnTheCommandLineThatIsGoneIsSaid) {
         << dialogs.at(0).toString().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// Started as root without QTWEBENGINE_DISABLE_SANDBOX, as a plain "palimo" from a terminal: the
+// browser engine of the start page comes up (it refuses its sandbox to root, and used to end
+// the whole program with code 1 and no word), and the program ends normally when asked.
+TEST(ProgramStart, AStartAsRootWithoutTheSandboxSwitchComesUp) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root's start lacks the browser's sandbox";
+    QTemporaryDir root;
+    ProgramRun run(root.path(), {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")});
+    ASSERT_TRUE(run.start());
+    // Qt WebEngine's own line when it starts without the sandbox.
+    EXPECT_TRUE(run.waitForOutput(QStringLiteral("Sandboxing disabled")))
+        << run.output().toStdString();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0) << run.output().toStdString();
 }

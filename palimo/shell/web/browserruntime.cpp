@@ -7,6 +7,7 @@
 #include <qcefconfig.h>
 #include <qcefcontext.h>
 #include <qcefresourcehandler.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -30,6 +31,10 @@ void prepareBrowserEnvironment() {
     static bool prepared = false;
     if (std::exchange(prepared, true))
         return;
+    // Chromium's sandbox refuses to start for root, and the program with it: as root (a
+    // container, a live system) the browser runs without it, as Qt WebEngine's own switch says.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCefConfig& config = sharedConfig();
     // The browser runtime logs nothing but fatal errors.
     config.addCommandLineSwitchWithValue(QStringLiteral("log-level"), QStringLiteral("3"));

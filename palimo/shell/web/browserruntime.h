@@ -10,7 +10,8 @@ class QCoreApplication;
 class QCefConfig;
 class QCefContext;
 
-// Fills the configuration's switches and hands them to the engine through the environment.
+// Fills the configuration's switches and hands them to the engine through the environment; for
+// root it also switches the browser's sandbox off (QTWEBENGINE_DISABLE_SANDBOX), unless set.
 // Call it before any thread starts (changing the environment while another thread reads it can
 // crash that thread); initBrowserRuntime calls it when it has not run.
 void prepareBrowserEnvironment();

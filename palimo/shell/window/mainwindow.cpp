@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include <QStackedWidget>
 #include "winsparkle.h"
 
 #include <QStandardPaths>
@@ -206,19 +207,54 @@ void MainWindow::openFileWhenReady(const QString& path) {
             startpolish::hold();
         if (!ahead.isEmpty())
             dropEngineDocumentsOpenedAhead(ahead);
-        setFocus(Qt::OtherFocusReason);
+        if (m_waitingOpens == 0)
+            showStartPageWhenNothingOpened();
+        focusFrontDocument();
     };
     m_opensAwaitingWindow.append(open);
     if (m_ready && isVisible())
         QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
 }
 
+void MainWindow::holdOpensUntilGone(QObject* cover) {
+    m_openCover = cover;
+    if (cover)
+        connect(cover, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, &MainWindow::runWaitingOpens); });
+}
+
+// The opens of a start found nothing to show (a file gone, a damaged one, a folder): the user
+// is on the start page, as after a start without a document, not before an empty document area.
+void MainWindow::showStartPageWhenNothingOpened() {
+    if (!m_mdiArea->subWindowList().isEmpty() || m_pageStack->currentWidget() != m_documentContainer)
+        return;
+    showHome();
+    if (m_laterStepsPending) {
+        m_laterStepsPending = false;
+        laterStartSteps();
+    }
+}
+
+// The keys go to the page the user reads (Page Down, the arrows), not to the window around it.
+void MainWindow::focusFrontDocument() {
+    QMdiSubWindow* front = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (!front || m_pageStack->currentWidget() != m_documentContainer)
+        return;
+    auto* document = qobject_cast<MdiChildProxy*>(front->widget());
+    PageRender* view = document ? document->getPageRender(2) : nullptr;
+    if (view)
+        view->setFocus(Qt::OtherFocusReason);
+    else if (front->widget())
+        front->widget()->setFocus(Qt::OtherFocusReason);
+}
+
 // A document window added to the document area while the main window is hidden (the dark
 // theme's start shows the window only after its splash picture) marks itself active, yet the
 // area takes no active window, and nothing makes it active later: the ribbon, the status bar
-// and the page view would never learn of the document. So an open waits for the shown window.
+// and the page view would never learn of the document. So an open waits for the shown window,
+// and for the splash picture to be gone: a message the open shows must not stand over it.
 void MainWindow::runWaitingOpens() {
-    if (!m_ready || !isVisible())
+    if (!m_ready || !isVisible() || m_openCover)
         return;
     const QList<std::function<void()>> opens = std::exchange(m_opensAwaitingWindow, {});
     for (const std::function<void()>& open : opens)

@@ -95,9 +95,9 @@ public:
 
     // Restores the window geometry from the settings ("MainWindow-geomery",
     // "MainWindow-WindowMaximized"); requestedSize, when valid and not empty, replaces the
-    // stored size; placeAtCursor centres the window horizontally below the cursor, or, on a
-    // first start with no stored geometry and no requested size, gives it four fifths of the
-    // screen, centred. Also loads the preferences and prepares the documents to reopen.
+    // stored size (850 x 530 when none is stored); placeAtCursor centres the window
+    // horizontally below the cursor. Also loads the preferences and prepares the documents to
+    // reopen.
     void readSettings(bool placeAtCursor, QSize requestedSize = QSize());
     // Stores the window geometry (not while maximised), the maximised state, the installation
     // id ("IDForUser") and the preferences the main window owns.
@@ -116,6 +116,9 @@ public:
     // once when both hold, else right after initialised() or the show that completes them);
     // several in the order asked. An empty path does nothing.
     void openFileWhenReady(const QString& path);
+    // The waiting opens also wait until cover (the dark theme's splash picture) is destroyed,
+    // so no message of theirs stands over it. cover stays the caller's.
+    void holdOpensUntilGone(QObject* cover);
 
     // Page stack and document area, for the parts that add pages and documents.
     QStackedWidget* pageStack() const { return m_pageStack; }
@@ -780,6 +783,12 @@ private:
     // Runs the opens openFileWhenReady holds, in the order asked, once the window is ready and
     // shown; else leaves them for the step that completes both.
     void runWaitingOpens();
+    // After the last waiting open: with no document open and the empty document area in front,
+    // the start page comes forward (and the start's later steps run, when they still wait).
+    void showStartPageWhenNothingOpened();
+    // The keyboard focus goes to the page view of the document in front (to the document window
+    // itself for one without a page view); nothing while another page is in front.
+    void focusFrontDocument();
     // Opening (mainwindowopen.cpp).
     void initOpening();
     // A library (public.db) another process holds at start: the user is told once the window is
@@ -897,6 +906,7 @@ private:
     bool m_ready = false;
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
+    QPointer<QObject> m_openCover; // holdOpensUntilGone's cover while it stands
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;

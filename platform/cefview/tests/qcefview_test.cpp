@@ -356,8 +356,21 @@ TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
     EXPECT_TRUE(errors.first().at(2).toBool()); // main frame
 }
 
+// Counts the paints of the widget it watches.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 // A view told to wait for its holder makes no page while the holder has never been shown; the
-// last address asked for loads when it is, and later loads go ahead even while it is hidden.
+// last address asked for loads once it has been shown and has painted (starting the web engine
+// holds the thread for seconds, and what surrounds the page shows first), and later loads go
+// ahead even while it is hidden.
 TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
     QWidget holder;
     holder.resize(400, 300);
@@ -371,7 +384,11 @@ TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
     EXPECT_TRUE(view->url().isEmpty());
     EXPECT_FALSE(view->executeJavascript(0, "1", QString())); // no page yet
 
+    PaintCount painted(&holder);
     holder.show();
+    EXPECT_FALSE(view->executeJavascript(0, "1", QString())); // not before the holder painted
+    ASSERT_TRUE(waitFor([&] { return view->executeJavascript(0, "1", QString()); }));
+    EXPECT_GT(painted.count, 0);
     ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
     EXPECT_TRUE(view->url().startsWith("qrc:/t/page.html")) << view->url().toStdString();
     EXPECT_EQ(errors.count(), 0); // the address replaced before the show never loaded

@@ -176,7 +176,7 @@ TEST(OwnMessageBox, PlacementFramesAndTitle) {
     centred.boxRect = QRect(0, 0, 400, 200);
     centred.title = "标题";
     OwnMessageBox box(1, &centred, &parent);
-    EXPECT_EQ(centred.boxRect.topLeft(), QPoint(299, 299)); // QRect::center rounds down
+    EXPECT_EQ(centred.boxRect.topLeft(), QPoint(300, 300));
     EXPECT_FALSE(box.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(box.windowTitle(), "标题");
     EXPECT_EQ(box.minimumSize(), QSize(400, 200));

@@ -153,17 +153,22 @@ TEST_F(SettingPageTest, PageCallsReachThePreferencesAndTheWindow) {
     EXPECT_EQ(help.count(), 1);
 
     // The association here is the desktop registration; a program outside its installation
-    // root is told so and the page hears "false".
+    // root is told so, in a box over the window (its parent, the page's preferences, is a window
+    // never shown), and the page hears "false".
     ScopedDialogAnswers answers;
     QString box;
-    answers.push([&box](const ModalRequest& r) {
+    QRect place;
+    answers.push([&box, &place](const ModalRequest& r) {
         box = r.dialog ? r.dialog->windowTitle() : QString();
+        place = r.dialog ? r.dialog->geometry() : QRect();
         return QVariant(int(QMessageBox::Ok));
     });
     sent.clear();
     form->onInvokeMethod(1, 0, "zekSettingFileAssoc", {"cbAssoc"});
     EXPECT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(box, "应用程序未正确安装");
+    EXPECT_LE((place.center() - window->geometry().center()).manhattanLength(), 4)
+        << place.x() << "," << place.y() << " over " << window->x() << "," << window->y();
     ASSERT_EQ(sent.count(), 1);
     EXPECT_EQ(sent[0], (QList<QVariant>{"cbAssoc", "false"}));
 }

@@ -1,0 +1,74 @@
+// The program's boxes open centred over the window they belong to, whatever widget the caller
+// hands them as parent: one inside the window (a page view, whose geometry counts from its own
+// parent), or a hidden window that a widget of the shown one holds (the settings page's
+// preferences).
+#include "foundation/dialogs/dialogplacement.h"
+
+#include "dialoganswers.h"
+#include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/dialogs/shareddialogs.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the next modal step's window stands when it is run.
+QRect placeOfNextBox(ScopedDialogAnswers& answers, const std::function<void()>& show) {
+    QRect place;
+    answers.push([&place](const ModalRequest& r) {
+        place = r.dialog->geometry();
+        return QVariant(0);
+    });
+    show();
+    return place;
+}
+
+} // namespace
+
+TEST(DialogPlacement, BoxesOpenCentredOverTheShownWindowTheirParentBelongsTo) {
+    QWidget window;
+    window.setGeometry(100, 80, 600, 400);
+    auto* inside = new QWidget(&window);
+    inside->setGeometry(20, 30, 200, 100);
+    window.show();
+    // A window that is never shown, held by a widget of the shown one.
+    auto* holder = new QDialog(nullptr);
+    holder->setParent(inside, holder->windowFlags());
+    holder->setGeometry(0, 0, 200, 100);
+
+    const auto messageBox = [](QWidget* p) { showMessageBox(p, "提示", "已完成"); };
+    const auto warningBox = [](QWidget* p) { showWarningBox(p, "没有权限"); };
+    const auto qtBox = [](QWidget* p) {
+        QMessageBox box(QMessageBox::Warning, "应用程序未正确安装", "请使用正确格式安装包",
+                        QMessageBox::Ok, p);
+        DialogSeam::exec(&box);
+    };
+    const auto question = [](QWidget* p) { DialogSeam::question(p, "提示", "继续吗？"); };
+    // Qt itself centres its boxes over a shown parent window when they show; over a hidden one
+    // they are placed before.
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> show;
+        QWidget* parent;
+    } cases[] = {
+        {"message box, parent inside", messageBox, inside},
+        {"message box, hidden holder", messageBox, holder},
+        {"warning box, parent inside", warningBox, inside},
+        {"warning box, hidden holder", warningBox, holder},
+        {"Qt's box, hidden holder", qtBox, holder},
+        {"question, hidden holder", question, holder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedDialogAnswers answers;
+        const QRect place = placeOfNextBox(answers, [&] { c.show(c.parent); });
+        ASSERT_FALSE(place.isNull());
+        const QPoint off = place.center() - window.geometry().center();
+        EXPECT_LE(off.manhattanLength(), 4)
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    }
+}
