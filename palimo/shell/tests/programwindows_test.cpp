@@ -433,15 +433,37 @@ QString offCentre(Reader& reader, const QJsonObject& place) {
         .arg(main.height());
 }
 
+// Empty when nothing is drawn in the strip right of 双面打印 while its two choices are hidden
+// (a divider stood there alone).
+QString besideDuplexProblem(const QJsonObject& window) {
+    const QRect box = rectOf(entryOf(window, "buttons", QStringLiteral("双面打印")));
+    if (box.isEmpty())
+        return QStringLiteral("no 双面打印");
+    const QImage strip = QGuiApplication::primaryScreen()
+                             ->grabWindow(0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(box.right() + 2, box.top(), 14, box.height());
+    const QColor ground = testsupport::commonColour(strip);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (testsupport::contrastRatio(QColor::fromRgb(strip.pixel(x, y)), ground) >= 1.2)
+                return QStringLiteral("a stroke %1 on %2 right of 双面打印")
+                    .arg(QColor::fromRgb(strip.pixel(x, y)).name(), ground.name());
+    return QString();
+}
+
 // One window of the sweep: the step that opens it from where the row before left the reader,
 // how it is known, and the step that closes it again (none: it stays for the next row, which
-// starts from it); centred: it opens centred over the main window.
+// starts from it); centred: it opens centred over the main window; look: a check of its own
+// on the window as shown (none).
 struct WindowRow {
     const char* name;
     std::function<bool(Reader&)> open;
     WindowMatch match;
     std::function<void(Reader&)> close;
     bool centred = false;
+    QString (*look)(const QJsonObject&) = nullptr;
 };
 
 void escape(Reader&) {
@@ -461,6 +483,11 @@ const WindowRow kRows[] = {
                 pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("当前页另存为..."));
      },
      titled(QStringLiteral("另存为"), "QFileDialog"), escape, true},
+    {"打印 (Ctrl+P)",
+     [](Reader& r) {
+         return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+p"));
+     },
+     ofClass("PrintDialog"), escape, true, besideDuplexProblem},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
          // The band is drawn once the view has taken the tool. A click that never reached it
@@ -622,6 +649,8 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
         if (row.centred)
             EXPECT_TRUE(check([&](const QJsonObject& w) { return offCentre(reader, w); }))
                 << problem.toStdString();
+        if (row.look)
+            EXPECT_TRUE(check(row.look)) << problem.toStdString();
         if (row.close)
             ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
                 << "it did not close; shown: " << shownNames(reader);
