@@ -86,10 +86,11 @@ void QCefView::navigateToUrl(const QString& url) {
     const QUrl target(url);
     if (!target.isValid() || target.isEmpty())
         return;
-    if (m_shownWatch && !m_browser && !m_shownWatch->isVisible()) {
+    if (m_shownWatch && !m_browser && (!m_shownWatch->isVisible() || m_shownAwaitingPaint)) {
         m_waitingUrl = target;
         return;
     }
+    m_waitingUrl.clear(); // replaced: it must not load after this one
     if (ensureBrowser())
         m_browser->load(target);
 }
@@ -98,19 +99,34 @@ void QCefView::setLoadWhenShown(QWidget* watched) {
     if (m_shownWatch)
         m_shownWatch->removeEventFilter(this);
     m_shownWatch = watched;
+    m_shownAwaitingPaint = false;
     if (watched)
         watched->installEventFilter(this);
 }
 
 bool QCefView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_shownWatch && event->type() == QEvent::Show) {
+    if (watched != m_shownWatch)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) {
+        m_shownAwaitingPaint = true;
+    } else if ((event->type() == QEvent::Paint || event->type() == QEvent::Hide) &&
+               m_shownAwaitingPaint) {
+        // The page starts once the window has drawn what it now shows: started at the show,
+        // the web engine's start held the area's old pixels (another ribbon tab's controls)
+        // on the screen for seconds. Queued, it comes after this drawing reaches the screen;
+        // a holder hidden again before it was drawn has nothing to wait for.
+        m_shownAwaitingPaint = false;
         setLoadWhenShown(nullptr); // once shown, loads go ahead at once
-        const QUrl target = m_waitingUrl;
-        m_waitingUrl.clear();
-        if (!target.isEmpty() && ensureBrowser())
-            m_browser->load(target);
+        QMetaObject::invokeMethod(this, &QCefView::loadWaitingUrl, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void QCefView::loadWaitingUrl() {
+    const QUrl target = m_waitingUrl;
+    m_waitingUrl.clear();
+    if (!target.isEmpty() && ensureBrowser())
+        m_browser->load(target);
 }
 
 QString QCefView::url() const {

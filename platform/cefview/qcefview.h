@@ -79,9 +79,10 @@ public:
     // Loads url in the main frame. An invalid url does nothing.
     virtual void navigateToUrl(const QString& url);
     // With a widget (the view itself, or a form that holds it), a load asked for before that
-    // widget has first been shown waits until it is, and the last address asked for is loaded
-    // then: a view that may never be looked at starts no page, and no web engine while it is
-    // the only one. Null, the default, loads at once.
+    // widget has first been shown waits until it is, and drawn, and the last address asked for
+    // is loaded then: a view that may never be looked at starts no page, and no web engine
+    // while it is the only one; the window shows its new content before the engine starts.
+    // Null, the default, loads at once.
     void setLoadWhenShown(QWidget* watched);
     // The main frame's address ("qrc:/..." for built-in pages), empty before the first load.
     virtual QString url() const;
@@ -177,6 +178,7 @@ private:
     friend class CefWebEngine;
 
     bool ensureBrowser();
+    void loadWaitingUrl();
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments,
                           const QUrl& sender);
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<CefBrowser> m_browser;
     bool m_dragAndDrop = true;
     QPointer<QWidget> m_shownWatch;
+    bool m_shownAwaitingPaint = false; // shown, its first drawing not done yet
     QUrl m_waitingUrl;
     QUrl m_homeOrigin;
     double m_loadProgress = 0.0;
