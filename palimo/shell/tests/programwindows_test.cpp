@@ -82,7 +82,7 @@ constexpr char kAppcastPath[] = "/ZekUpgrade/9.0/Windows/appcast_premium.xml";
 // A running reader in one theme, with its probe and the services stand-in.
 class Reader {
 public:
-    explicit Reader(int appearance) {
+    explicit Reader(int appearance) : dark(appearance == 2) {
         services.route("GET", "/", FakeReply::text("ok"));
         services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
         services.route("GET", "/revori/convert/convert.html",
@@ -145,6 +145,7 @@ public:
     }
     static constexpr char kLibrary[] = "programwindows-library";
 
+    bool dark;
     QTemporaryDir root;
     FakeServices services;
     QString document;
@@ -435,7 +436,7 @@ QString offCentre(Reader& reader, const QJsonObject& place) {
 
 // Empty when nothing is drawn in the strip right of 双面打印 while its two choices are hidden
 // (a divider stood there alone).
-QString besideDuplexProblem(const QJsonObject& window) {
+QString besideDuplexProblem(Reader&, const QJsonObject& window) {
     const QRect box = rectOf(entryOf(window, "buttons", QStringLiteral("双面打印")));
     if (box.isEmpty())
         return QStringLiteral("no 双面打印");
@@ -453,6 +454,31 @@ QString besideDuplexProblem(const QJsonObject& window) {
     return QString();
 }
 
+// Empty when the window's ground is the theme's: dark in the dark theme, light in the light.
+QString themeProblem(Reader& reader, const QJsonObject& window) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QColor ground = testsupport::commonColour(screen.copy(rectOf(window) & screen.rect()));
+    if (reader.dark ? ground.lightnessF() < 0.35 : ground.lightnessF() > 0.65)
+        return QString();
+    return QStringLiteral("its ground %1 in the %2 theme")
+        .arg(ground.name(), reader.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+// Clicks the document window's side button of that name (标注's list: mdi_left_note), unless its
+// panel shows already, and then the panel's button of that name.
+bool pressInNoteList(Reader& r, const char* button) {
+    const auto panelShown = [&r] {
+        return !entryOf(shownWindow(r, ofClass("MainWindow")), "buttons",
+                        QStringLiteral("ptn_nl_import"))
+                    .isEmpty();
+    };
+    if (!panelShown() &&
+        !pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("mdi_left_note")))
+        return false;
+    return pressIn(r, ofClass("MainWindow"), "buttons", QLatin1String(button));
+}
+
 // One window of the sweep: the step that opens it from where the row before left the reader,
 // how it is known, and the step that closes it again (none: it stays for the next row, which
 // starts from it); centred: it opens centred over the main window; look: a check of its own
@@ -463,7 +489,7 @@ struct WindowRow {
     WindowMatch match;
     std::function<void(Reader&)> close;
     bool centred = false;
-    QString (*look)(const QJsonObject&) = nullptr;
+    QString (*look)(Reader&, const QJsonObject&) = nullptr;
 };
 
 void escape(Reader&) {
@@ -488,6 +514,21 @@ const WindowRow kRows[] = {
          return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+p"));
      },
      ofClass("PrintDialog"), escape, true, besideDuplexProblem},
+    {"the note list's 导入标注",
+     [](Reader& r) { return pressInNoteList(r, "ptn_nl_import"); },
+     titled(QStringLiteral("选择文件"), "QFileDialog"), escape, true, themeProblem},
+    {"the note list's 导出标注 of a sticky note",
+     [](Reader& r) {
+         // A note to export: a sticky note put on the page with the 便签 tool.
+         if (!openRibbonTab(r, QStringLiteral("主页")) ||
+             !pressMainButton(r, QStringLiteral("便签")) ||
+             !screenpointer::clickAt(pageView(r).center() + QPoint(0, 60)))
+             return false;
+         key(QStringLiteral("Escape"));
+         return pressInNoteList(r, "pbt_nl_export") &&
+                pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("仅导出标注"));
+     },
+     titled(QStringLiteral("导出标注"), "QFileDialog"), escape, true, themeProblem},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
          // The band is drawn once the view has taken the tool. A click that never reached it
@@ -650,7 +691,8 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
             EXPECT_TRUE(check([&](const QJsonObject& w) { return offCentre(reader, w); }))
                 << problem.toStdString();
         if (row.look)
-            EXPECT_TRUE(check(row.look)) << problem.toStdString();
+            EXPECT_TRUE(check([&](const QJsonObject& w) { return row.look(reader, w); }))
+                << problem.toStdString();
         if (row.close)
             ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
                 << "it did not close; shown: " << shownNames(reader);
