@@ -648,18 +648,32 @@ const WindowRow kRows[] = {
 
 } // namespace
 
-class ProgramWindows : public ::testing::TestWithParam<int> {};
+class ProgramWindows : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+            GTEST_SKIP()
+                << "needs an X server with a window manager (the shell_windows_on_screen test)";
+    }
+
+    // Starts the reader as a user does, its document on the command line, and waits for the
+    // document's first page in view.
+    static ::testing::AssertionResult startedOnItsDocument(Reader& reader) {
+        if (!reader.run->start({reader.document}))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!reader.run->waitForOutput(QStringLiteral("palimo: ready")))
+            return ::testing::AssertionFailure() << reader.run->output().toStdString();
+        if (!waitFor([&] {
+                return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty();
+            }))
+            return ::testing::AssertionFailure() << "the first page never came into view";
+        return ::testing::AssertionSuccess();
+    }
+};
 
 TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
-    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
-        GTEST_SKIP()
-            << "needs an X server with a window manager (the shell_windows_on_screen test)";
     Reader reader(GetParam());
-    ASSERT_TRUE(reader.run->start({reader.document}));
-    ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
-        << reader.run->output().toStdString();
-    ASSERT_TRUE(waitFor(
-        [&] { return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty(); }));
+    ASSERT_TRUE(startedOnItsDocument(reader));
     // A row whose window does not open, or opens where the reader does not know it, leaves the
     // rows after it nothing to aim at: the theme's sweep ends there. A window that opens but
     // does not paint is reported and closed, and the sweep goes on.
@@ -809,14 +823,8 @@ const MenuRow kMenuRows[] = {
 // Every entry of the title bar's settings menu does its work when picked as a user picks it:
 // the settings button pressed, the entry clicked in the menu that press opened.
 TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
-    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
-        GTEST_SKIP()
-            << "needs an X server with a window manager (the shell_windows_on_screen test)";
     Reader reader(GetParam());
-    ASSERT_TRUE(reader.run->start({reader.document}));
-    ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
-        << reader.run->output().toStdString();
-    ASSERT_TRUE(waitFor([&] { return windowprobe::viewPage(reader.state()) == 1; }));
+    ASSERT_TRUE(startedOnItsDocument(reader));
     for (const MenuRow& row : kMenuRows) {
         SCOPED_TRACE(row.name);
         if (row.before)
