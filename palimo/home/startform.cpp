@@ -62,7 +62,22 @@ void StartForm::initPage() {
     connect(m_page, &ShowUrlForm::sigLoadEnd, this, [this] {
         m_page->show();
         m_loading->hide();
+        sendSplitState();
     });
+}
+
+void StartForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Asked once the switch to the home tab has settled: the documents may have changed while
+    // the page was away.
+    QMetaObject::invokeMethod(this, &StartForm::sendSplitState, Qt::QueuedConnection);
+}
+
+void StartForm::sendSplitState() {
+    auto* window = qobject_cast<MainWindow*>(MainWindow::instance());
+    const bool enabled = window && window->documentInFront();
+    emit m_page->sigSendMessageToJS(QStringLiteral("toZekSplitDocumentEnabled"),
+                                    enabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void StartForm::connectToJS() {

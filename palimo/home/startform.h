@@ -87,7 +87,13 @@ public slots:
 private slots:
     void dispatchInvokeMethod(int browserId, qlonglong frameId, QString method, QVariantList args);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Tells the page whether 拆分文档 has a document to work on (the one the main window's
+    // tools take from the home tab).
+    void sendSplitState();
     void initPage();
     void initQuickEntries();
     void connectToJS();

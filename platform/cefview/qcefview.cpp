@@ -92,6 +92,7 @@ void QCefView::navigateToUrl(const QString& url) {
         m_waitingUrl = target;
         return;
     }
+    m_waitingUrl.clear(); // replaced: it must not load after this one
     if (ensureBrowser())
         m_browser->load(target);
 }
@@ -110,8 +111,12 @@ bool QCefView::eventFilter(QObject* watched, QEvent* event) {
         m_shownWaitsForPaint = true;
         // A widget shown where nothing paints it (covered, empty) must not hold the page back.
         QTimer::singleShot(kShownPaintWaitMs, this, &QCefView::loadWaitingUrl);
-    } else if (watched == m_shownWatch && event->type() == QEvent::Paint && m_shownWaitsForPaint) {
-        // After this paint has reached the screen: the filter runs before it.
+    } else if (watched == m_shownWatch && m_shownWaitsForPaint &&
+               (event->type() == QEvent::Paint || event->type() == QEvent::Hide)) {
+        // The page starts once the window has drawn what it now shows: started at the show,
+        // the web engine's start held the area's old pixels (another ribbon tab's controls)
+        // on the screen for seconds. Queued, it comes after this drawing reaches the screen;
+        // a holder hidden again before it was drawn has nothing to wait for.
         QTimer::singleShot(0, this, &QCefView::loadWaitingUrl);
     }
     return QWidget::eventFilter(watched, event);

@@ -179,6 +179,7 @@ private:
     friend class CefWebEngine;
 
     bool ensureBrowser();
+    void loadWaitingUrl();
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments,
                           const QUrl& sender);

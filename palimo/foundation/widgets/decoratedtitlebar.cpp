@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
+#include <QVariant>
 
 namespace {
 
@@ -115,21 +118,80 @@ void DecoratedTitleBar::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// Qt's own place for a dialog: centred on the window given (QDialog::adjustPosition is
+// protected; a member pointer formed through a subclass reaches it).
+struct QtDialogPlace : QDialog {
+    static void centreOn(QDialog* dialog, QWidget* window) {
+        (dialog->*(&QtDialogPlace::adjustPosition))(window);
+    }
+};
+
 // A frameless dialog left for the window manager to place may be put elsewhere without Qt
 // being told (openbox does): its pop-ups and a drag by its own title bar then start from the
-// wrong place. Asking for the place Qt chose (centred on its parent) as it is shown makes the
-// manager keep it there.
+// wrong place. Asking for a place as it is shown makes the manager keep it there. The filter
+// sees the show before the dialog itself chooses where to stand, so it chooses first, as Qt
+// would: centred on its parent, or on the window in use for one without a parent (添加到分组
+// and the parentless notices stood at the screen's corner, where the dialog was made).
+//
+// Even so the desktop's first report may name the manager's frame before the frame stands
+// there, and Qt takes the window for standing at the frame's first place (in two starts out of
+// six): until the user first works in the dialog, a move reported by the desktop away from the
+// place asked for is answered by asking for that place again.
 class PlaceFramelessDialogs : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog && dialog->isWindow() &&
-                (dialog->windowFlags() & Qt::FramelessWindowHint))
-                dialog->move(dialog->pos());
+        switch (event->type()) {
+        case QEvent::Show:
+            if (QDialog* dialog = framelessDialog(watched))
+                place(dialog);
+            break;
+        case QEvent::Move:
+            if (QDialog* dialog = framelessDialog(watched); dialog && event->spontaneous())
+                keepPlace(dialog, static_cast<QMoveEvent*>(event)->pos());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            if (watched->isWidgetType())
+                static_cast<QWidget*>(watched)->window()->setProperty(kAskedPlace, QVariant());
+            break;
+        case QEvent::Hide:
+            if (QDialog* dialog = framelessDialog(watched))
+                dialog->setProperty(kAskedPlace, QVariant());
+            break;
+        default:
+            break;
         }
         return false;
+    }
+
+private:
+    static constexpr char kAskedPlace[] = "palimoAskedPlace";
+
+    static QDialog* framelessDialog(QObject* watched) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        return dialog && dialog->isWindow() && (dialog->windowFlags() & Qt::FramelessWindowHint)
+                   ? dialog
+                   : nullptr;
+    }
+
+    static void place(QDialog* dialog) {
+        if (!dialog->testAttribute(Qt::WA_Moved))
+            QtDialogPlace::centreOn(dialog, dialog->parentWidget() ? dialog->parentWidget()
+                                                                   : QApplication::activeWindow());
+        dialog->move(dialog->pos());
+        dialog->setProperty(kAskedPlace, dialog->pos());
+    }
+
+    static void keepPlace(QDialog* dialog, const QPoint& reported) {
+        const QVariant asked = dialog->property(kAskedPlace);
+        if (!asked.isValid() || asked.toPoint() == reported)
+            return;
+        QPointer<QDialog> alive(dialog);
+        QTimer::singleShot(0, dialog, [alive, at = asked.toPoint()] {
+            if (alive && alive->property(kAskedPlace).isValid())
+                alive->move(at);
+        });
     }
 };
 

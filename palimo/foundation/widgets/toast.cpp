@@ -84,6 +84,13 @@ void Toast::showTip(int kind, const QString& text, QWidget* parent) {
     dlg->setMaximumWidth(4 * qMax(icon->maximumWidth(), 20) + advance);
 
     dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
+    // Inside a parent that is no longer shown (a closed pop-up, a hidden panel) the notice
+    // would not be seen: it becomes a window of its own again, placed anew.
+    QWidget* holder = dlg->parentWidget();
+    if (!parent && holder && !holder->isVisible()) {
+        dlg->setParent(nullptr, dlg->windowFlags() | Qt::Dialog);
+        dlg->setAttribute(Qt::WA_Moved, false);
+    }
     if (parent) {
         dlg->setParent(parent, dlg->windowFlags() & ~Qt::WindowType_Mask);
         dlg->adjustSize();

@@ -5,7 +5,8 @@
 //
 // Toast::instance() is created on first use (thread-safe static) and lives until exit; it owns
 // its ToastDlg. The dialog becomes a child of the last parent given; if that parent is
-// destroyed, the next notice builds a fresh dialog. GUI thread only; nothing fails.
+// destroyed, the next notice builds a fresh dialog, and while it is hidden, a notice without a
+// parent shows as a window of its own. GUI thread only; nothing fails.
 #include <QDialog>
 #include <QObject>
 #include <QPointer>

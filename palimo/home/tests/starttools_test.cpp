@@ -82,7 +82,8 @@ protected:
             start->pageView()->view(), script, [&](const QString& v) { return v == expected; },
             testsupport::kEventDeadlineMs);
     }
-    // Clicks the start page's button that reads text, as the user's click does.
+    // Clicks the start page's button that reads text, as the user's click does, once it is
+    // live (a press on a greyed one does nothing).
     void pressStartButton(const QString& text) {
         const QString literal =
             QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
@@ -90,6 +91,7 @@ protected:
                 .chopped(1);
         ASSERT_EQ(run(QStringLiteral("(() => { const b = [...document.querySelectorAll('button')]"
                                      ".find(e => e.textContent == %1); if (!b) return 'none';"
+                                     " if (b.disabled) return 'greyed';"
                                      " b.click(); return 'pressed'; })()")
                           .arg(literal),
                       "pressed"),
@@ -109,6 +111,31 @@ protected:
     std::unique_ptr<MainWindow> window;
     StartForm* start = nullptr;
 };
+
+// 拆分文档 works on a document: on the start page it stands greyed while there is none, and a
+// press does nothing; it is live once the home tab comes back in front of an open document.
+TEST_F(StartToolsTest, SplitStandsGreyedOnTheStartPageWithoutADocument) {
+    const QString disabled =
+        QStringLiteral("String([...document.querySelectorAll('button')]"
+                       ".find(e => e.textContent == '拆分文档').disabled)");
+    EXPECT_EQ(run(disabled, "true"), "true");
+    ScopedDialogAnswers answers;
+    Toast::instance().dialog()->text()->clear();
+    run(QStringLiteral("[...document.querySelectorAll('button')]"
+                       ".find(e => e.textContent == '拆分文档').click(); 'pressed'"),
+        "pressed");
+    testsupport::waitFor([] { return false; }, 300); // a moment for a press to answer
+    EXPECT_TRUE(answers.requests().isEmpty());
+    EXPECT_TRUE(Toast::instance().dialog()->text()->text().isEmpty());
+
+    const QString paper = dir.filePath("paper.pdf");
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 200);
+    pdf.save(paper.toStdString());
+    ASSERT_EQ(window->openFile(paper), 1);
+    goHome();
+    EXPECT_EQ(run(disabled, "false"), "false");
+}
 
 TEST_F(StartToolsTest, SplitOnTheStartPageSplitsTheDocumentInFrontByItsOutline) {
     // Seven pages: a title page and a preface before the first chapter, chapter 甲 with a

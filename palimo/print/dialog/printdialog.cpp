@@ -80,7 +80,7 @@ void PrintDialog::setupForm() {
     for (QWidget* w :
          {static_cast<QWidget*>(m_ui->use_qt_print), static_cast<QWidget*>(m_ui->excla_2),
           static_cast<QWidget*>(m_ui->print_duplex_longedge),
-          static_cast<QWidget*>(m_ui->print_duplex_shortedge),
+          static_cast<QWidget*>(m_ui->print_duplex_shortedge), static_cast<QWidget*>(m_ui->v_line),
           static_cast<QWidget*>(m_ui->orientation_auto),
           static_cast<QWidget*>(m_ui->print_scale_user),
           static_cast<QWidget*>(m_ui->print_custom_scale)})

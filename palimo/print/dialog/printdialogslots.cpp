@@ -199,6 +199,8 @@ void PrintDialog::printDuplexChanged(bool on)
     int duplex = 0;
     if (sender() == m_ui->print_duplex) {
         m_ui->print_cur_page->setEnabled(!on);
+        // The line parts 双面打印 from its two choices: alone it would be a stray stroke.
+        m_ui->v_line->setVisible(on);
         m_ui->print_duplex_longedge->setVisible(on);
         m_ui->print_duplex_shortedge->setVisible(on);
         if (on) {

@@ -221,7 +221,11 @@ TEST_F(PrintDialogTest, RangeDuplexAndTypeRules) {
     EXPECT_FALSE(ui->print_subset->isEnabled());
     EXPECT_EQ(dialog->job()->pages(), (QVector<int>{3}));
 
+    // 双面打印's choices, and the line that parts them from it, show only while it is ticked.
+    EXPECT_FALSE(ui->v_line->isVisibleTo(dialog.get()));
     ui->print_duplex->setChecked(true);
+    EXPECT_TRUE(ui->v_line->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(ui->print_duplex_longedge->isVisibleTo(dialog.get()));
     EXPECT_FALSE(ui->print_cur_page->isEnabled());
     EXPECT_TRUE(ui->print_all_page->isChecked());
     EXPECT_EQ(dialog->job()->options().m_duplex, 1);

@@ -34,7 +34,8 @@ void AuxReadWidget::layoutFieldAreas() {
     f.titleLayout->setSpacing(0);
     f.titleLayout->addWidget(f.pte_title);
     f.pte_title->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    f.pte_title->setWordWrapMode(QTextOption::WrapAnywhere);
+    // A title breaks between words, as it is measured; only a word wider than the line is cut.
+    f.pte_title->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     f.pte_title->setReadOnly(true);
     auto* titleRow = new QHBoxLayout();
     titleRow->addStretch();

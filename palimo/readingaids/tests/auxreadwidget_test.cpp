@@ -29,6 +29,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace readingaidstest;
 
@@ -81,6 +83,42 @@ TEST_F(Panel, ALongTitleOpensAtItsFirstLine) {
         ASSERT_EQ(edit->toPlainText().size(), 230);
         EXPECT_TRUE(edit->toPlainText().startsWith(words));
         EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    }
+}
+
+// The title wraps between words ("C/yclic", "Attent/ion" were cut); a word wider than the line
+// alone is broken inside.
+TEST_F(Panel, ATitleWrapsBetweenWordsAndBreaksOnlyAWordWiderThanTheLine) {
+    g_strCloudAuth.clear();
+    const struct {
+        const char* title;
+        bool wordsWhole;
+    } cases[] = {
+        {"Cyclic Attention Networks for Long Document Understanding with Structured Sparse "
+         "Attention and Recurrent Memory",
+         true},
+        {"Pneumonoultramicroscopicsilicovolcanoconiosisandotherexceptionallylongcompoundwords"
+         "withoutanyspaces",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeResult(QString::fromLatin1(c.title));
+        showPanel();
+        QPlainTextEdit* edit = form().pte_title;
+        ASSERT_EQ(edit->toPlainText(), QString::fromLatin1(c.title));
+        const QTextBlock block = edit->document()->firstBlock();
+        QTextLayout* layout = block.layout();
+        ASSERT_GT(layout->lineCount(), 1) << "the title fits one line: no wrap to look at";
+        const QString text = block.text();
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart();
+            const bool insideWord = text.at(at - 1).isLetter() && text.at(at).isLetter();
+            EXPECT_EQ(insideWord, !c.wordsWhole) << "line " << i << " starts at \""
+                                                 << text.mid(at, 12).toStdString() << "\"";
+        }
+        for (int i = 0; i < layout->lineCount(); ++i)
+            EXPECT_LE(layout->lineAt(i).naturalTextWidth(), edit->viewport()->width());
     }
 }
 

@@ -39,9 +39,11 @@ void SettingsCenter::settingActions(int index) {
         emit openDocument(helpManualPath());
         break;
     case 2:
-        // Offline the feedback page could only come up blank: say why instead.
+        // Offline the feedback page could only come up blank: say why instead, over the
+        // window (a notice of its own would stand wherever it stood last).
         if (!isNetworkOnline())
-            Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"));
+            Toast::instance().showTip(2, QStringLiteral("网络连接失败，请检查您的网络！"),
+                                      m_mainWindow);
         else if (!feedbackUrl().isEmpty())
             emit openUrlInBrowser(feedbackUrl());
         break;

@@ -6,6 +6,8 @@
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
+#include <qcefview.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -176,6 +178,31 @@ QJsonArray shownWindows() {
     return windows;
 }
 
+// The notice on show (Toast's dialog, a window of its own or inside another), or null.
+QJsonValue shownNotice() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() != QLatin1String("toastDlg") || !widget->isVisible())
+            continue;
+        auto* text = widget->findChild<QLabel*>(QStringLiteral("infoText"));
+        return textEntry(widget, text ? text->text() : QString(), "notice");
+    }
+    return QJsonValue::Null;
+}
+
+// The shown web views with the address of their page.
+QJsonArray shownPages() {
+    QJsonArray pages;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QCefView*>(widget);
+        if (!view || !view->isVisible())
+            continue;
+        QJsonObject entry = screenRect(view, view->rect());
+        entry.insert(QStringLiteral("url"), view->url());
+        pages.append(entry);
+    }
+    return pages;
+}
+
 QByteArray describe(QWidget* window) {
     QJsonObject state;
     auto* status = window->findChild<QStatusBar*>();
@@ -194,6 +221,8 @@ QByteArray describe(QWidget* window) {
     state.insert(QStringLiteral("buttons"), shownButtons(window));
     state.insert(QStringLiteral("dialogs"), shownDialogTexts());
     state.insert(QStringLiteral("windows"), shownWindows());
+    state.insert(QStringLiteral("notice"), shownNotice());
+    state.insert(QStringLiteral("pages"), shownPages());
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 

@@ -17,6 +17,8 @@
 //            are its shown labels with a text (a tool tip is one itself), buttons its own shown
 //            buttons, both {text, name, kind ("label", "tip", "button"), enabled, x, y, w, h};
 //            actions a menu's items, {text, enabled, x, y, w, h}
+//   notice   the notice on show: {text, x, y, w, h}, or null
+//   pages    the shown web views: {url, x, y, w, h}
 //   (places and sizes in the screen's pixels, as pointer events give them)
 // It changes nothing in the window. GUI thread only; the server is a child of window.
 class QWidget;

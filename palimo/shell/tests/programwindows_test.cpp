@@ -4,8 +4,9 @@
 // is reached by its real route (the ribbon's buttons, the page's menus, keys, the page's bridge
 // call), found through the window probe and grabbed from the screen: it must not be one flat
 // colour nor stand on black, and its labels' text must stand out from their ground; and the
-// reader must know where it stands. Runs only on X (the shell_windows_on_screen tests, one per
-// theme).
+// reader must know where it stands, dialogs centred over the main window. The title bar's
+// settings menu is worked the same way, entry by entry. Runs only on X (the
+// shell_windows_on_screen tests, one per theme).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -69,15 +71,26 @@ const QByteArray kPopupPage =
     "<html><body style='margin:0;background:#1E6FD9;color:#FFFFFF;font-size:40px'>"
     "<b>会员权益</b></body></html>";
 
+// The update server's feed offers nothing newer than the reader.
+const QByteArray kOlderAppcast =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\" "
+    "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
+    "<enclosure url=\"https://updates.example.org/palimo-9.0.0.exe\" sparkle:version=\"9.0.0\"/>"
+    "</item></channel></rss>";
+constexpr char kAppcastPath[] = "/ZekUpgrade/9.0/Windows/appcast_premium.xml";
+
 // A running reader in one theme, with its probe and the services stand-in.
 class Reader {
 public:
-    explicit Reader(int appearance) {
+    explicit Reader(int appearance) : dark(appearance == 2) {
         services.route("GET", "/", FakeReply::text("ok"));
         services.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
         services.route("GET", "/revori/convert/convert.html",
                        FakeReply::html(convertPage(services.baseUrl())));
         services.route("GET", "/popup.html", FakeReply::html(kPopupPage));
+        services.route("GET", "/feedback",
+                       FakeReply::html("<html><body><h1>用户反馈</h1></body></html>"));
+        services.route("GET", kAppcastPath, FakeReply::text(kOlderAppcast));
         document = root.path() + QStringLiteral("/bands.pdf");
         writeBandedDocument(document);
         // The theme and the service addresses as a user's stored settings hold them.
@@ -87,6 +100,8 @@ public:
         settings.setValue(QStringLiteral("APPEARANCE/OVERALL_APPEARANCE"), appearance);
         settings.setValue(QStringLiteral("Services/appService"), services.baseUrl());
         settings.setValue(QStringLiteral("Services/probeSite"), services.baseUrl());
+        settings.setValue(QStringLiteral("Services/productSite"), services.baseUrl());
+        settings.setValue(QStringLiteral("Services/updateHost"), services.baseUrl());
         settings.sync();
         storeFavourite();
         socket = root.path() + QStringLiteral("/probe");
@@ -130,6 +145,7 @@ public:
     }
     static constexpr char kLibrary[] = "programwindows-library";
 
+    bool dark;
     QTemporaryDir root;
     FakeServices services;
     QString document;
@@ -209,18 +225,41 @@ bool isShown(Reader& reader, const WindowMatch& match) {
     return !shownWindow(reader, match).isEmpty();
 }
 
-// Waits until no shown window matches.
-bool waitUntilGone(Reader& reader, const WindowMatch& match) {
-    return waitFor([&] { return !isShown(reader, match); });
+// Gives the close step, then waits a while for no shown window to match. A close that did not
+// take (a key that came before its window was the active one on a busy machine) is given
+// again, as the rows that open ask again; false when the window never goes.
+bool closeUntilGone(Reader& reader, const WindowMatch& match, const std::function<void()>& close) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!isShown(reader, match))
+            return true;
+        close();
+        if (waitFor([&] { return !isShown(reader, match); }, testsupport::kEventDeadlineMs / 4))
+            return true;
+    }
+    return false;
+}
+
+// Whether the desktop has the window as its active one (where the keys go).
+bool isActive(const QJsonObject& window) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return xdotool.waitForFinished(testsupport::kEventDeadlineMs) &&
+           QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed() ==
+               window.value("native").toString();
 }
 
 // Activates the window matching with a click inside it near its top left (where the pages
-// the sweep loads show nothing to press) and closes it with the window manager's Alt+F4.
+// the sweep loads show nothing to press) and, once the desktop has made it the active one,
+// closes it with the window manager's Alt+F4 (which would otherwise close the window under it).
 void closeFromFrame(Reader& reader, const WindowMatch& match) {
-    const QJsonObject window = waitForWindow(reader, match);
-    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
-    key(QStringLiteral("alt+F4"));
-    waitUntilGone(reader, match);
+    closeUntilGone(reader, match, [&] {
+        const QJsonObject window = shownWindow(reader, match);
+        if (window.isEmpty())
+            return;
+        screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
+        if (waitFor([&] { return isActive(window); }, testsupport::kEventDeadlineMs / 8))
+            key(QStringLiteral("alt+F4"));
+    });
 }
 
 // Clicks the enabled main-window button with that text once the probe shows it.
@@ -251,18 +290,22 @@ bool openRibbonTab(Reader& reader, const QString& text) {
            waitFor([&] { return tabNamed().value("current").toBool(); });
 }
 
-// Clicks the button or menu item with that text in the newest window matching.
-bool pressIn(Reader& reader, const WindowMatch& match, const char* list, const QString& text) {
+// Clicks the button or menu item with that text in the newest window matching, once it shows
+// within ms.
+bool pressIn(Reader& reader, const WindowMatch& match, const char* list, const QString& text,
+             int ms = testsupport::kEventDeadlineMs) {
     QJsonObject entry;
-    if (!waitFor([&] {
-            const QJsonArray windows = windowsOf(reader.state());
-            for (int i = windows.size() - 1; i >= 0; --i)
-                if (match(windows[i].toObject())) {
-                    entry = entryOf(windows[i].toObject(), list, text);
-                    return entry.value("enabled").toBool();
-                }
-            return false;
-        }))
+    if (!waitFor(
+            [&] {
+                const QJsonArray windows = windowsOf(reader.state());
+                for (int i = windows.size() - 1; i >= 0; --i)
+                    if (match(windows[i].toObject())) {
+                        entry = entryOf(windows[i].toObject(), list, text);
+                        return entry.value("enabled").toBool();
+                    }
+                return false;
+            },
+            ms))
         return false;
     return click(entry);
 }
@@ -371,14 +414,82 @@ QString paintProblem(const QJsonObject& window) {
     return QString();
 }
 
+// Empty when place (a window, a notice) stands centred over the main window, as Qt centres a
+// dialog on the window it opens from (within a tenth of the window's size: a dialog may grow a
+// little once shown), else where it stands.
+QString offCentre(Reader& reader, const QJsonObject& place) {
+    const QRect main = rectOf(shownWindow(reader, ofClass("MainWindow")));
+    const QRect at = rectOf(place);
+    const QPoint off = at.center() - main.center();
+    if (std::abs(off.x()) <= main.width() / 10 && std::abs(off.y()) <= main.height() / 10)
+        return QString();
+    return QStringLiteral("it stands at (%1, %2) %3 x %4, over a main window at (%5, %6) %7 x %8")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height())
+        .arg(main.x())
+        .arg(main.y())
+        .arg(main.width())
+        .arg(main.height());
+}
+
+// Empty when nothing is drawn in the strip right of 双面打印 while its two choices are hidden
+// (a divider stood there alone).
+QString besideDuplexProblem(Reader&, const QJsonObject& window) {
+    const QRect box = rectOf(entryOf(window, "buttons", QStringLiteral("双面打印")));
+    if (box.isEmpty())
+        return QStringLiteral("no 双面打印");
+    const QImage strip = QGuiApplication::primaryScreen()
+                             ->grabWindow(0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(box.right() + 2, box.top(), 14, box.height());
+    const QColor ground = testsupport::commonColour(strip);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (testsupport::contrastRatio(QColor::fromRgb(strip.pixel(x, y)), ground) >= 1.2)
+                return QStringLiteral("a stroke %1 on %2 right of 双面打印")
+                    .arg(QColor::fromRgb(strip.pixel(x, y)).name(), ground.name());
+    return QString();
+}
+
+// Empty when the window's ground is the theme's: dark in the dark theme, light in the light.
+QString themeProblem(Reader& reader, const QJsonObject& window) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QColor ground = testsupport::commonColour(screen.copy(rectOf(window) & screen.rect()));
+    if (reader.dark ? ground.lightnessF() < 0.35 : ground.lightnessF() > 0.65)
+        return QString();
+    return QStringLiteral("its ground %1 in the %2 theme")
+        .arg(ground.name(), reader.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+// Clicks the document window's side button of that name (标注's list: mdi_left_note), unless its
+// panel shows already, and then the panel's button of that name.
+bool pressInNoteList(Reader& r, const char* button) {
+    const auto panelShown = [&r] {
+        return !entryOf(shownWindow(r, ofClass("MainWindow")), "buttons",
+                        QStringLiteral("ptn_nl_import"))
+                    .isEmpty();
+    };
+    if (!panelShown() &&
+        !pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("mdi_left_note")))
+        return false;
+    return pressIn(r, ofClass("MainWindow"), "buttons", QLatin1String(button));
+}
+
 // One window of the sweep: the step that opens it from where the row before left the reader,
 // how it is known, and the step that closes it again (none: it stays for the next row, which
-// starts from it).
+// starts from it); centred: it opens centred over the main window; look: a check of its own
+// on the window as shown (none).
 struct WindowRow {
     const char* name;
     std::function<bool(Reader&)> open;
     WindowMatch match;
     std::function<void(Reader&)> close;
+    bool centred = false;
+    QString (*look)(Reader&, const QJsonObject&) = nullptr;
 };
 
 void escape(Reader&) {
@@ -391,13 +502,33 @@ const WindowRow kRows[] = {
      [](Reader& r) {
          return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+o"));
      },
-     titled(QStringLiteral("打开文件"), "QFileDialog"), escape},
+     titled(QStringLiteral("打开文件"), "QFileDialog"), escape, true},
     {"the page menu's 当前页另存为...",
      [](Reader& r) {
          return screenpointer::clickAt(pageView(r).center(), 3) &&
                 pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("当前页另存为..."));
      },
-     titled(QStringLiteral("另存为"), "QFileDialog"), escape},
+     titled(QStringLiteral("另存为"), "QFileDialog"), escape, true},
+    {"打印 (Ctrl+P)",
+     [](Reader& r) {
+         return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+p"));
+     },
+     ofClass("PrintDialog"), escape, true, besideDuplexProblem},
+    {"the note list's 导入标注",
+     [](Reader& r) { return pressInNoteList(r, "ptn_nl_import"); },
+     titled(QStringLiteral("选择文件"), "QFileDialog"), escape, true, themeProblem},
+    {"the note list's 导出标注 of a sticky note",
+     [](Reader& r) {
+         // A note to export: a sticky note put on the page with the 便签 tool.
+         if (!openRibbonTab(r, QStringLiteral("主页")) ||
+             !pressMainButton(r, QStringLiteral("便签")) ||
+             !screenpointer::clickAt(pageView(r).center() + QPoint(0, 60)))
+             return false;
+         key(QStringLiteral("Escape"));
+         return pressInNoteList(r, "pbt_nl_export") &&
+                pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("仅导出标注"));
+     },
+     titled(QStringLiteral("导出标注"), "QFileDialog"), escape, true, themeProblem},
     {"the region pop-up (复制 / 钉在屏幕上)",
      [](Reader& r) {
          // The band is drawn once the view has taken the tool. A click that never reached it
@@ -442,18 +573,19 @@ const WindowRow kRows[] = {
      },
      titled(QStringLiteral("保存截图"), "QFileDialog"),
      [](Reader& r) {
-         key(QStringLiteral("Escape"));
-         waitUntilGone(r, ofClass("QFileDialog"));
-         const QJsonObject pinned = waitForWindow(r, ofClass("ScreenshotArea"));
-         screenpointer::clickAt(centre(pinned), 3);
-         pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("关闭"));
+         closeUntilGone(r, ofClass("QFileDialog"), [] { key(QStringLiteral("Escape")); });
+         closeUntilGone(r, ofClass("ScreenshotArea"), [&r] {
+             screenpointer::clickAt(centre(shownWindow(r, ofClass("ScreenshotArea"))), 3);
+             pressIn(r, ofClass("QMenu"), "actions", QStringLiteral("关闭"),
+                     testsupport::kEventDeadlineMs / 8);
+         });
      }},
     {"合并文档",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("页面")) &&
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
-     ofClass("MergeDocumentDialog"), keepOpen},
+     ofClass("MergeDocumentDialog"), keepOpen, true},
     {"合并文档's ⓘ tool tip",
      [](Reader& r) {
          const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
@@ -487,16 +619,15 @@ const WindowRow kRows[] = {
      },
      ofClass("QFileDialog"),
      [](Reader& r) {
-         key(QStringLiteral("Escape"));
-         waitUntilGone(r, ofClass("QFileDialog"));
-         key(QStringLiteral("Escape"));
+         closeUntilGone(r, ofClass("QFileDialog"), [] { key(QStringLiteral("Escape")); });
+         closeUntilGone(r, ofClass("MergeDocumentDialog"), [] { key(QStringLiteral("Escape")); });
      }},
     {"格式转换",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("转换")) &&
                 pressMainButton(r, QStringLiteral("PDF转Word"));
      },
-     ofClass("ConvertFileFormatUrlDialog"), keepOpen},
+     ofClass("ConvertFileFormatUrlDialog"), keepOpen, true},
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
      // Closed from their frames (the pages in them take the keys): the pop-up, then the
@@ -512,23 +643,37 @@ const WindowRow kRows[] = {
                 pressMainButton(r, QStringLiteral("收藏")) && checkFavourite(r) &&
                 pressMainButton(r, QStringLiteral("移动到"));
      },
-     titled(QStringLiteral("添加到分组"), "AddtoFavoriteGroupDlg"), escape},
+     titled(QStringLiteral("添加到分组"), "AddtoFavoriteGroupDlg"), escape, true},
 };
 
 } // namespace
 
-class ProgramWindows : public ::testing::TestWithParam<int> {};
+class ProgramWindows : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+            GTEST_SKIP()
+                << "needs an X server with a window manager (the shell_windows_on_screen test)";
+    }
+
+    // Starts the reader as a user does, its document on the command line, and waits for the
+    // document's first page in view.
+    static ::testing::AssertionResult startedOnItsDocument(Reader& reader) {
+        if (!reader.run->start({reader.document}))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!reader.run->waitForOutput(QStringLiteral("palimo: ready")))
+            return ::testing::AssertionFailure() << reader.run->output().toStdString();
+        if (!waitFor([&] {
+                return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty();
+            }))
+            return ::testing::AssertionFailure() << "the first page never came into view";
+        return ::testing::AssertionSuccess();
+    }
+};
 
 TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
-    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
-        GTEST_SKIP()
-            << "needs an X server with a window manager (the shell_windows_on_screen test)";
     Reader reader(GetParam());
-    ASSERT_TRUE(reader.run->start({reader.document}));
-    ASSERT_TRUE(reader.run->waitForOutput(QStringLiteral("palimo: ready")))
-        << reader.run->output().toStdString();
-    ASSERT_TRUE(waitFor(
-        [&] { return windowprobe::viewPage(reader.state()) == 1 && !pageView(reader).isEmpty(); }));
+    ASSERT_TRUE(startedOnItsDocument(reader));
     // A row whose window does not open, or opens where the reader does not know it, leaves the
     // rows after it nothing to aim at: the theme's sweep ends there. A window that opens but
     // does not paint is reported and closed, and the sweep goes on.
@@ -541,7 +686,7 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
         QString problem;
         // Checked on the window as it is now; one that went by itself (a tip hides after a
         // while) is opened again.
-        const auto check = [&](QString (*problemOf)(const QJsonObject&)) {
+        const auto check = [&](const std::function<QString(const QJsonObject&)>& problemOf) {
             return waitFor([&] {
                 window = shownWindow(reader, row.match);
                 if (window.isEmpty()) {
@@ -556,10 +701,149 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
         ASSERT_TRUE(check(placeProblem))
             << problem.toStdString() << "; shown: " << shownNames(reader);
         EXPECT_TRUE(check(paintProblem)) << problem.toStdString();
-        if (row.close) {
-            row.close(reader);
-            ASSERT_TRUE(waitUntilGone(reader, row.match)) << "it did not close";
+        if (row.centred)
+            EXPECT_TRUE(check([&](const QJsonObject& w) { return offCentre(reader, w); }))
+                << problem.toStdString();
+        if (row.look)
+            EXPECT_TRUE(check([&](const QJsonObject& w) { return row.look(reader, w); }))
+                << problem.toStdString();
+        if (row.close)
+            ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
+                << "it did not close; shown: " << shownNames(reader);
+    }
+    ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
+}
+
+namespace {
+
+WindowMatch named(const char* name) {
+    return
+        [name](const QJsonObject& w) { return w.value("name").toString() == QLatin1String(name); };
+}
+
+QString currentTab(const QJsonObject& state) {
+    for (const QJsonValue& tab : state.value("tabs").toArray())
+        if (tab.toObject().value("current").toBool())
+            return tab.toObject().value("text").toString();
+    return QString();
+}
+
+// Empty when a shown page's address ends with ending (the page stands in front), else the
+// addresses shown.
+QString pageProblem(Reader& reader, const QString& ending) {
+    QStringList addresses;
+    for (const QJsonValue& page : reader.state().value("pages").toArray()) {
+        addresses << page.toObject().value("url").toString();
+        if (addresses.last().endsWith(ending))
+            return QString();
+    }
+    return QStringLiteral("pages shown: ") + addresses.join(QStringLiteral(", "));
+}
+
+bool requested(Reader& reader, const QString& path) {
+    for (const FakeRequest& request : reader.services.requests())
+        if (request.path == path)
+            return true;
+    return false;
+}
+
+// Empty when the notice reading text shows over the main window, painted on the screen.
+QString noticeProblem(Reader& reader, const QString& text) {
+    const QJsonObject notice = reader.state().value("notice").toObject();
+    if (notice.value("text").toString() != text)
+        return QStringLiteral("no notice \"%1\" (shown: \"%2\")")
+            .arg(text, notice.value("text").toString());
+    const QString place = offCentre(reader, notice);
+    return place.isEmpty() ? paintProblem(notice) : place;
+}
+
+// One entry of the title bar's settings menu, clicked as a user clicks it: what is set up
+// before (none), what the reader shows afterwards (empty when the entry did its work) and the
+// step that puts the reader back for the next row (none).
+struct MenuRow {
+    const char* name;
+    const char* entry;
+    std::function<void(Reader&)> before;
+    std::function<QString(Reader&)> problem;
+    std::function<void(Reader&)> after;
+};
+
+const MenuRow kMenuRows[] = {
+    {"偏好设置 opens the settings page", "偏好设置", nullptr,
+     [](Reader& r) { return pageProblem(r, QStringLiteral("#/setting")); },
+     nullptr},
+    {"关于palimo turns the page to its about tab", "关于palimo", nullptr,
+     [](Reader& r) {
+         return pageProblem(r, QStringLiteral("#/setting?tab=about"));
+     },
+     nullptr},
+    {"偏好设置 turns the open page back to its first tab", "偏好设置", nullptr,
+     [](Reader& r) { return pageProblem(r, QStringLiteral("#/setting")); }, nullptr},
+    {"使用帮助 opens the manual", "使用帮助", nullptr,
+     [](Reader& r) {
+         const QJsonObject state = r.state();
+         return currentTab(state) == QLatin1String("palimo-help-v9") &&
+                        windowprobe::viewPage(state) >= 1
+                    ? QString()
+                    : QStringLiteral("the tab \"%1\" in front").arg(currentTab(state));
+     },
+     nullptr},
+    {"用户反馈 opens the feedback page", "用户反馈", nullptr,
+     [](Reader& r) {
+         return requested(r, QStringLiteral("/feedback"))
+                    ? pageProblem(r, QStringLiteral("/feedback"))
+                    : QStringLiteral("the feedback page was not asked for");
+     },
+     nullptr},
+    {"用户反馈 offline says so", "用户反馈",
+     [](Reader& r) { r.services.route("GET", "/", FakeReply::refuse()); },
+     [](Reader& r) { return noticeProblem(r, QStringLiteral("网络连接失败，请检查您的网络！")); },
+     [](Reader& r) { r.services.route("GET", "/", FakeReply::text("ok")); }},
+    {"清除缓存 says it is done and ends the web login", "清除缓存", nullptr,
+     [](Reader& r) {
+         const QString problem = noticeProblem(r, QStringLiteral("清除内嵌浏览器缓存成功。"));
+         if (!problem.isEmpty() || requested(r, QStringLiteral("/vozod/user/logout")))
+             return problem;
+         return QStringLiteral("no logout was sent");
+     },
+     nullptr},
+    {"检查更新 checks the update server", "检查更新", nullptr,
+     [](Reader& r) {
+         return requested(r, QLatin1String(kAppcastPath)) && isShown(r, named("updaterNoUpdate"))
+                    ? QString()
+                    : QStringLiteral("no answer from the check");
+     },
+     [](Reader& r) {
+         closeUntilGone(r, named("updaterNoUpdate"), [] { key(QStringLiteral("Escape")); });
+     }},
+};
+
+} // namespace
+
+// Every entry of the title bar's settings menu does its work when picked as a user picks it:
+// the settings button pressed, the entry clicked in the menu that press opened.
+TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
+    Reader reader(GetParam());
+    ASSERT_TRUE(startedOnItsDocument(reader));
+    for (const MenuRow& row : kMenuRows) {
+        SCOPED_TRACE(row.name);
+        if (row.before)
+            row.before(reader);
+        // Picked again when its work does not show within a while: a notice lasts a second,
+        // and a click on a busy machine may come before the menu stands.
+        QString problem = QStringLiteral("the menu never opened");
+        bool done = false;
+        for (int pick = 0; pick < 3 && !done; ++pick) {
+            if (!pressIn(reader, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) ||
+                !pressIn(reader, named("settingsCenter"), "actions", QString::fromUtf8(row.entry),
+                         testsupport::kEventDeadlineMs / 4))
+                continue;
+            done = waitFor([&] { return (problem = row.problem(reader)).isEmpty(); },
+                           testsupport::kEventDeadlineMs / 4);
         }
+        EXPECT_TRUE(done) << problem.toStdString() << "; shown: " << shownNames(reader);
+        if (row.after)
+            row.after(reader);
     }
     ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }

@@ -443,3 +443,39 @@ TEST_F(EpubLeavingBookTest, NoRefererLeavesTheBookServer) {
     EXPECT_FALSE(picture.header("Referer").contains(reader->documentKey().toUtf8()))
         << picture.header("Referer").toStdString();
 }
+
+namespace {
+
+// A title page naming its author by an e-mail address in angle brackets, in the page and in the
+// package's title and creator, each escaped once as XML asks.
+class EpubTitlePageTest : public EpubReadingTest {
+protected:
+    std::string chapterOne() override {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+               "xhtml\"><head><title>Title &lt;page&gt;</title></head><body><h1>Cyclic "
+               "Attention</h1><p id=\"author\">Jane Doe &lt;jane@x.org&gt; &amp; John Roe</p>"
+               "</body></html>";
+    }
+    void shapeBook(std::vector<epubfixture::Entry>& entries) override {
+        for (auto& entry : entries) {
+            if (entry.name != "OEBPS/content.opf")
+                continue;
+            const std::string title = "<dc:title>测试之书</dc:title>";
+            entry.data.replace(entry.data.find(title), title.size(),
+                               "<dc:title>测试之书 &lt;jane@x.org&gt;</dc:title>"
+                               "<dc:creator>Jane Doe &lt;jane@x.org&gt;</dc:creator>");
+        }
+    }
+};
+
+} // namespace
+
+// The reader shows the book's text as it means it, escaped once: the angle brackets and the
+// ampersand of the title page and of the package's title, never their escapes.
+TEST_F(EpubTitlePageTest, TheTitlePageAndTheTitleShowTheirAngleBracketsOnce) {
+    EXPECT_TRUE(value("document.getElementById('content').contentDocument"
+                      ".getElementById('author').textContent",
+                      [](const QString& v) { return v == "Jane Doe <jane@x.org> & John Roe"; }));
+    EXPECT_TRUE(value("document.getElementById('bookTitle').textContent",
+                      [](const QString& v) { return v == "测试之书 <jane@x.org>"; }));
+}

@@ -398,6 +398,30 @@ TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
     EXPECT_TRUE(waitFor([&] { return errors.count() > 0; }));
 }
 
+// The holder is drawn before the web engine starts for its page: started at the show, the engine
+// held the area's old pixels on the screen while it came up.
+TEST_F(QCefViewTest, AWaitingLoadStartsOnlyOnceTheHolderIsDrawn) {
+    struct Holder : QWidget {
+        QCefView* view = nullptr;
+        int paints = 0;
+        bool pageAtFirstPaint = true;
+        void paintEvent(QPaintEvent*) override {
+            if (paints++ == 0)
+                pageAtFirstPaint = view->focusProxy() != nullptr; // the browser's widget
+        }
+    } holder;
+    holder.resize(400, 300);
+    holder.view = new QCefView(&holder);
+    QVariantList calls;
+    answerEcho(*holder.view, &calls);
+    holder.view->setLoadWhenShown(&holder);
+    holder.view->navigateToUrl("qrc:/t/page.html");
+    holder.show();
+    ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
+    EXPECT_GT(holder.paints, 0);
+    EXPECT_FALSE(holder.pageAtFirstPaint) << "the page started before the holder was drawn";
+}
+
 // The bounds of the pure green pixels of a grab.
 QRect greenBounds(const QImage& image) {
     QRect bounds;

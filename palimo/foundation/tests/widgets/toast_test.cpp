@@ -74,7 +74,9 @@ TEST_F(ToastTest, CentredInTheParentAndHiddenByTheCloseArea) {
     EXPECT_FALSE(dlg->isVisible());
 }
 
-TEST_F(ToastTest, SurvivesTheDestructionOfItsLastParent) {
+// A notice without a parent is seen when its last parent is gone, or no longer shown (a closed
+// pop-up): then it stands as a window of its own.
+TEST_F(ToastTest, ANoticeWithoutAParentIsSeenWhenItsLastParentIsGoneOrHidden) {
     {
         QWidget parent;
         parent.resize(300, 200);
@@ -83,6 +85,17 @@ TEST_F(ToastTest, SurvivesTheDestructionOfItsLastParent) {
     Toast::instance().showTip(1, "二");
     EXPECT_EQ(Toast::instance().dialog()->text()->text(), "二");
     EXPECT_TRUE(Toast::instance().dialog()->isVisible());
+
+    QWidget popup;
+    popup.resize(300, 200);
+    popup.show();
+    Toast::instance().showTip(1, "三", &popup);
+    popup.hide();
+    Toast::instance().showTip(2, "四");
+    ToastDlg* dlg = Toast::instance().dialog();
+    EXPECT_TRUE(dlg->isVisible()) << "shown inside the hidden pop-up";
+    EXPECT_TRUE(dlg->isWindow());
+    EXPECT_TRUE(dlg->windowFlags() & Qt::FramelessWindowHint);
 }
 
 TEST_F(ToastTest, WindowFlagsZeroIsIgnored) {

@@ -180,6 +180,10 @@
         if (!RENDERERS[index])
             index = 0;
         v.current = index;
+        // The address names the section shown, as the program's about entry asks for it: a
+        // reload comes back to it, and the program can tell which section stands.
+        if (window.history && window.history.replaceState)
+            window.history.replaceState(null, "", "#/setting" + (index === 7 ? "?tab=about" : ""));
         v.tabs.forEach(function (tab) {
             tab.button.classList.toggle("active", tab.index === index);
         });

@@ -9,7 +9,8 @@
     ];
     // searchId numbers the local searches: a notice that names another search than the newest
     // one was on its way before that search started and is dropped.
-    var state = { view: null, portalUrl: "", location: "文档", searchId: 0 };
+    // splitEnabled: the program has a document to split (it says so as the page shows).
+    var state = { view: null, portalUrl: "", location: "文档", searchId: 0, splitEnabled: false };
     window.zekLeaveHandlers.push(function () { state.view = null; });
 
     function history(type, limit, handler) {
@@ -178,6 +179,18 @@
                 list.appendChild(el("div", "muted", e.title + " — " + e.location));
             });
         }
+    };
+
+    // 拆分文档 works on a document: without one it stands greyed, as the ribbon's document
+    // buttons do.
+    function showSplitState() {
+        if (state.view && state.view.split)
+            state.view.split.disabled = !state.splitEnabled;
+    }
+
+    window.toZekSplitDocumentEnabled = function (enabled) {
+        state.splitEnabled = enabled === true || enabled === "true";
+        showSplitState();
     };
 
     window.toZekselectedLocation = function (answer) {
@@ -358,6 +371,8 @@
             var button = el("button", "", pair[0]);
             button.onclick = function () { zekCall(pair[1], []); };
             tools.appendChild(button);
+            if (pair[1] === "zekSplitDocument")
+                v.split = button;
         });
         view.appendChild(tools);
         view.appendChild(el("h2", "", "最近的文件"));
@@ -367,6 +382,7 @@
         view.appendChild(v.recent);
         app.appendChild(view);
         state.view = v;
+        showSplitState();
         loadHistory();
         loadQuickEntries();
         loadRecent();
