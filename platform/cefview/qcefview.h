@@ -179,7 +179,6 @@ private:
     friend class CefWebEngine;
 
     bool ensureBrowser();
-    void loadWaitingUrl();
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments,
                           const QUrl& sender);
