@@ -1,5 +1,6 @@
 #include "tempxml.h"
 
+#include "folderlock.h"
 #include "savetarget.h"
 
 #include <QDateTime>
@@ -76,23 +77,28 @@ std::string escapedForRegex(const std::string& text) {
 ResultFolderHold::ResultFolderHold(const QString& resultPath) {
     const QFileInfo result(resultPath);
     const std::string folder = result.absolutePath().toUtf8().toStdString();
-    m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return;
+    m_fd = openFolderLock(folderFd);
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
-    if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
-        removeLeftovers(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
+        removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
         const std::string resultName = result.fileName().toUtf8().toStdString();
-        removeLeftovers(openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                    std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
+        removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                        std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
         // The picture folder only when it is a real folder: a link in its place is not followed.
         const std::string pictures = result.completeBaseName().toUtf8().toStdString();
         static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
-        removeLeftovers(openat(m_fd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-                    partial);
+        removeLeftovers(
+            openat(folderFd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+            partial);
     }
-    flock(m_fd, LOCK_SH);
+    // Waits at most for another run's clean-up: only the user's runs can hold the lock.
+    while (m_fd >= 0 && flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    close(folderFd);
 }
 
 ResultFolderHold::~ResultFolderHold() {

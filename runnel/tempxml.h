@@ -18,9 +18,12 @@ std::string claimTempXmlPath(const QString& resultPath);
 // failed layout step leaves of this run's own doing.
 void releaseUnusedTempXml(const std::string& path);
 
-// The run's hold on its result folder, kept for the run's life: a shared lock on the folder, so
-// runs into one folder can tell whether another is under way. When none is, what killed runs
-// left there of this program's own naming is removed first, whatever its age: the temporary
+// The run's hold on its result folder, kept for the run's life: a shared lock on the folder's
+// lock file (folderlock.h), so runs into one folder can tell whether another is under way; only
+// the user's own runs can take it, so nobody else can stall a run or keep the clean-up away. When
+// the folder has no lock file to be had, the run holds nothing and removes nothing. When no other
+// run is under way, what killed runs left there of this program's own naming is removed first,
+// whatever its age: the temporary
 // text-line files (<stamp>_temp.xml, <stamp>_temp_XXXXXX.xml) and their writers' temporary files
 // (<that name>.XXXXXX), the result's own writer's temporary files (<result file name>.XXXXXX) and
 // half-written pictures in the result's picture folder (<page>_<index>.partial.XXXXXX), unless

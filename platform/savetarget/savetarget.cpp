@@ -274,14 +274,25 @@ int createStaged(const std::string& target, std::string& stagedName, mode_t mode
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = freshNameBeside(target);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            holdStaged(fd);
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+        if (fd < 0)
+            continue;
+        // Held without waiting: a mode that lets others open the file lets another user lock it
+        // between its making and the hold, and waiting for them would stall the save. Such a
+        // file is given up for a new name. A file system without locks keeps it, as before.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
             stagedName = name;
             return fd;
         }
-        if (errno != EEXIST)
-            return -1;
+        struct stat made {};
+        struct stat now {};
+        if (::fstat(fd, &made) == 0 && ::lstat(name.c_str(), &now) == 0 &&
+            made.st_ino == now.st_ino && made.st_dev == now.st_dev)
+            ::unlink(name.c_str());
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 

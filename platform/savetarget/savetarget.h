@@ -63,7 +63,8 @@ bool writeAll(int fd, const void* data, size_t size);
 // A new file beside target, named target + "." + six random characters (the name's first bytes
 // in place of the whole name when it would be longer than a file name can be), opened for reading
 // and writing (close-on-exec) with mode less the umask, to be written and then placed with
-// placeStaged. Its descriptor, or -1 with errno; stagedName is set to its name on success.
+// placeStaged. Its descriptor, or -1 with errno; stagedName is set to its name on success. It is
+// held (below) without waiting: a file that another process locked first is given up for a new one.
 int createStaged(const std::string& target, std::string& stagedName, mode_t mode = 0600);
 
 // Puts a finished, closed staged file in the target's place, by planFor(target) at this moment:

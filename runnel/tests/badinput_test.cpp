@@ -2,6 +2,7 @@
 // together into one folder, whose temporary files once shared a name.
 #include "runnelrun.h"
 
+#include "folderlock.h"
 #include "pdfedit.h"
 #include "pdffixture.h"
 
@@ -140,6 +141,61 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     EXPECT_EQ(left, QStringList());
 }
 
+// A lock on an open folder, taken without waiting and held while the object lives: by this test
+// process, which stands for another user who can open the folder (folderLock false), or the
+// folder's own lock as a run of the user's holds it (folderLock true).
+class HeldFolder {
+public:
+    HeldFolder(const QString& folder, int how, bool folderLock) {
+        const int folderFd = open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd = folderLock && folderFd >= 0 ? runnel::openFolderLock(folderFd) : folderFd;
+        if (folderLock && folderFd >= 0)
+            close(folderFd);
+        m_held = m_fd >= 0 && flock(m_fd, how | LOCK_NB) == 0;
+    }
+    ~HeldFolder() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// Another user who can open the result folder locks it, exclusively or shared: no run waits for
+// that, every mode finishes and leaves no temporary file, and what a killed run left there goes
+// all the same.
+TEST(RunnelBadInput, ALockOnTheResultFolderByAnotherUserHoldsUpNoRun) {
+    for (const int how : {LOCK_SH, LOCK_EX}) {
+        SCOPED_TRACE(how == LOCK_EX ? "exclusive" : "shared");
+        Folder dir;
+        englishPages(dir.path("doc.pdf"), 2);
+        const QString left = dir.path("1700000000000_temp.xml");
+        {
+            QFile file(left);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            file.write("<Pages/>");
+        }
+        const HeldFolder other(dir.path(""), how, false);
+        ASSERT_TRUE(other.held());
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString mode : {"1", "2", "3"})
+            runs.push_back(startRun(dir.path("doc.pdf"), dir.path("result" + mode + ".xml"), mode));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_TRUE(runs[i]->waitForFinished(testsupport::kEventDeadlineMs));
+            EXPECT_EQ(runs[i]->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(runs[i]->exitCode(), 0) << runs[i]->readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(dir.entries().filter(QStringLiteral("_temp")).join(' ').toStdString(), "");
+    }
+}
+
 // What killed runs left of runnel's own temporary files goes with the next run whatever its age,
 // but only while no other run holds the folder; other names, other kinds of entries and files
 // a process holds stay.
@@ -188,11 +244,11 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
         return found.join(' ').toStdString();
     };
 
-    const int folder = open(dir.path("").toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    ASSERT_EQ(flock(folder, LOCK_SH), 0); // another run is under way
-    ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
-    close(folder);
+    {
+        const HeldFolder running(dir.path(""), LOCK_SH, true); // another run is under way
+        ASSERT_TRUE(running.held());
+        ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+    }
     EXPECT_EQ(present(own + recent), (own + recent).join(' ').toStdString());
 
     ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);

@@ -3,7 +3,10 @@
 // sources of the programs and libraries and fails on any write that opens a path on its own,
 // since such a write follows a link planted at the name, writes into another user's file and
 // hands another user's FIFO the content. A few writes are safe by other means; each is listed
-// below with the reason.
+// below with the reason. A mode or flags the scan cannot read where the call stands (a variable,
+// a parameter) count as writing.
+#include "tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Allowed {
-    const char* file; // relative to the source tree
+    const char* file; // relative to the source tree; a folder ("a/b/") stands for every file in it
     const char* what; // the finding's kind, as the scan names it
     const char* why;
     const char* code = nullptr; // when set, only a finding whose line holds this text
@@ -61,15 +64,30 @@ const Allowed kAllowed[] = {
      "the user's alone) beside the target; the received file is put at the target by "
      "savetarget",
      "setDownloadDirectory(stagingPath)"},
+    {"palimo/foundation/data/", "database at a path",
+     "the database layer: the one place the reader opens its databases, each at a path of its "
+     "own data folders"},
 };
 
 const char* const kScannedFolders[] = {"palimo", "platform", "tessel", "harrow", "runnel", "keelan"};
+// Every source of C and C++, whatever its extension says.
+const char* const kSourceExtensions[] = {".c",  ".cc",  ".cpp", ".cxx", ".h",
+                                         ".hh", ".hpp", ".hxx", ".inl"};
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Where the string or character literal whose quote is at at ends: its closing quote.
+size_t literalEnd(const std::string& s, size_t at) {
+    size_t i = at + 1;
+    for (; i < s.size() && s[i] != s[at]; ++i)
+        if (s[i] == '\\')
+            ++i;
+    return i;
 }
 
 // The source with its comments blanked (line breaks kept, so line numbers stay); string and
@@ -85,10 +103,7 @@ std::string withoutComments(const std::string& s) {
                 i = end == std::string::npos ? s.size() : end + close.size() - 1;
                 continue;
             }
-            const char quote = s[i];
-            for (++i; i < s.size() && s[i] != quote; ++i)
-                if (s[i] == '\\')
-                    ++i;
+            i = literalEnd(s, i);
         } else if (s.compare(i, 2, "//") == 0) {
             for (; i < s.size() && s[i] != '\n'; ++i)
                 out[i] = ' ';
@@ -104,18 +119,18 @@ std::string withoutComments(const std::string& s) {
     return out;
 }
 
-// The argument text of the call whose "(" is at open, to its matching ")".
+// The text between the "(" (or "{") at open and its matching ")" (or "}").
 std::string argumentsAt(const std::string& code, size_t open) {
+    const char opening = code[open];
+    const char closing = opening == '{' ? '}' : ')';
     int depth = 0;
     for (size_t i = open; i < code.size(); ++i) {
         const char c = code[i];
         if (c == '"' || c == '\'') {
-            for (++i; i < code.size() && code[i] != c; ++i)
-                if (code[i] == '\\')
-                    ++i;
-        } else if (c == '(') {
+            i = literalEnd(code, i);
+        } else if (c == opening) {
             ++depth;
-        } else if (c == ')' && --depth == 0) {
+        } else if (c == closing && --depth == 0) {
             return code.substr(open + 1, i - open - 1);
         }
     }
@@ -176,6 +191,18 @@ struct Finding {
     std::string text;
 };
 
+size_t wordEnd(const std::string& s, size_t at) {
+    while (at < s.size() && isWordChar(s[at]))
+        ++at;
+    return at;
+}
+
+// Whether the name at at follows "." or "->": a member's.
+bool isMemberAt(const std::string& s, size_t at) {
+    const size_t b = skipSpaceBack(s, at);
+    return (b >= 1 && s[b - 1] == '.') || (b >= 2 && s.compare(b - 2, 2, "->") == 0);
+}
+
 // Compiled once per pattern: the scan asks the same few many thousand times.
 bool hasWord(const std::string& text, const char* pattern) {
     static std::map<const char*, std::regex> compiled;
@@ -185,136 +212,628 @@ bool hasWord(const std::string& text, const char* pattern) {
     return std::regex_search(text, at->second);
 }
 
+// The expression from at to the ";" (or the "," or ")" that closes what holds it) that ends it.
+std::string expressionAt(const std::string& code, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"' || c == '\'') {
+            i = literalEnd(code, i);
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ')' || c == ']' || c == '}') && --depth < 0) {
+            return code.substr(at, i - at);
+        } else if ((c == ';' || c == ',') && depth == 0) {
+            return code.substr(at, i - at);
+        }
+    }
+    return code.substr(at);
+}
+
+// The arguments of an argument text, each trimmed; none for an empty text.
+std::vector<std::string> splitArguments(const std::string& args) {
+    std::vector<std::string> parts;
+    for (size_t from = 0; !trimmed(args).empty() && from <= args.size();) {
+        const std::string part = expressionAt(args, from);
+        parts.push_back(trimmed(part));
+        from += part.size() + 1;
+    }
+    return parts;
+}
+
+bool isDirectiveLine(const std::string& code, size_t at) {
+    const size_t start = skipSpace(code, code.rfind('\n', at) + 1);
+    return start < code.size() && code[start] == '#';
+}
+
+// The values code gives name where it declares it a constant ("const int flags = O_RDONLY;",
+// "constexpr char kMode[] = "rb";"), one per declaration; none for a variable or a parameter,
+// whose value is set where the scan does not look.
+std::vector<std::string> constantValues(const std::string& code, const std::string& name) {
+    std::vector<std::string> values;
+    forEachWord(code, name, [&](size_t at) {
+        size_t eq = skipSpace(code, at + name.size());
+        if (code.compare(eq, 2, "[]") == 0)
+            eq = skipSpace(code, eq + 2);
+        if (eq >= code.size() || code[eq] != '=' || code.compare(eq, 2, "==") == 0)
+            return;
+        const size_t start = code.find_last_of(";{}(,", at);
+        if (start != std::string::npos && (code[start] == '(' || code[start] == ','))
+            return; // a parameter's default
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        if (hasWord(code.substr(from, at - from), "\\b(const|constexpr)\\b"))
+            values.push_back(expressionAt(code, eq + 1));
+    });
+    return values;
+}
+
+using WordTest = bool (*)(const std::string&);
+
+// Words that name or convert a kind of mode without holding one.
+bool isNeutral(const std::string& word) {
+    static const std::set<std::string> words = {
+        "std",           "ios",         "ios_base",    "openmode", "QIODevice",
+        "QIODeviceBase", "QFile",       "QFileDevice", "OpenMode", "OpenModeFlag",
+        "QFlags",        "static_cast", "int",         "unsigned", "char",
+        "const",         "true",        "false",       "nullptr"};
+    return words.count(word) > 0;
+}
+
+bool isPosixFlag(const std::string& word) {
+    return word.compare(0, 2, "O_") == 0 || isNeutral(word);
+}
+
+bool isQtMode(const std::string& word) {
+    static const std::set<std::string> words = {"NotOpen", "ReadOnly",    "WriteOnly", "ReadWrite",
+                                                "Append",  "Truncate",    "Text",      "Unbuffered",
+                                                "NewOnly", "ExistingOnly"};
+    return words.count(word) > 0 || isNeutral(word);
+}
+
+bool isStreamMode(const std::string& word) {
+    static const std::set<std::string> words = {"in",  "out",    "app",      "trunc",
+                                                "ate", "binary", "noreplace"};
+    return words.count(word) > 0 || isNeutral(word);
+}
+
+// expr with every name in it that is not a word of the mode (known) replaced by the value code
+// gives it as a constant, into value; false when a name has no such value: what it holds cannot
+// be read here. Members of a name (mode.c_str()) and qualifiers (QIODevice::) stay as they are.
+bool resolved(const std::string& code, const std::string& expr, WordTest known, std::string& value,
+              int depth = 0) {
+    if (depth > 4)
+        return false;
+    for (size_t i = 0; i < expr.size();) {
+        const char c = expr[i];
+        if (c == '"' || c == '\'') {
+            const size_t end = literalEnd(expr, i);
+            value += expr.substr(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (!isWordChar(c)) {
+            value += c;
+            ++i;
+            continue;
+        }
+        const size_t end = wordEnd(expr, i);
+        const std::string word = expr.substr(i, end - i);
+        const bool member = isMemberAt(expr, i);
+        const bool qualifies = expr.compare(skipSpace(expr, end), 2, "::") == 0;
+        value += ' ';
+        if (member || qualifies || std::isdigit(static_cast<unsigned char>(c)) || known(word)) {
+            value += word;
+        } else {
+            const std::vector<std::string> values = constantValues(code, word);
+            if (values.empty())
+                return false;
+            for (const std::string& v : values)
+                if (!resolved(code, v, known, value, depth + 1))
+                    return false;
+        }
+        i = end;
+    }
+    return true;
+}
+
+// Whether an expression (the value of an auto declaration) is one of types: made as one
+// (QImage(...), new QFile(...), std::make_unique<QFile>(...), QPixmap::fromImage(...)), a name
+// known to be one (a variable, a function of the file's), or the result of a call of makers at
+// its end (widget->grab(), image.scaled(...)).
+bool isValueOf(const std::string& value, const std::set<std::string>& types,
+               const std::set<std::string>& makers, const std::set<std::string>& known) {
+    static const std::set<std::string> wrappers = {
+        "new",        "std",         "make_unique",    "make_shared",
+        "const",      "static_cast", "QSharedPointer", "QScopedPointer",
+        "unique_ptr", "shared_ptr"};
+    std::string head;
+    std::string lastCall;
+    for (size_t i = 0; i < value.size();) {
+        if (value[i] == '(') { // what is inside a call does not decide what it gives
+            i += argumentsAt(value, i).size() + 2;
+            continue;
+        }
+        if (!isWordChar(value[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = wordEnd(value, i);
+        const std::string word = value.substr(i, end - i);
+        if (head.empty() && !wrappers.count(word))
+            head = word;
+        const bool member = isMemberAt(value, i);
+        if (member && skipSpace(value, end) < value.size() && value[skipSpace(value, end)] == '(')
+            lastCall = word;
+        i = end;
+    }
+    if (!lastCall.empty())
+        return makers.count(lastCall) > 0;
+    return types.count(head) || known.count(head) || makers.count(head);
+}
+
+// Adds to names those declared auto in code whose value is one of types (isValueOf), in the
+// order they come, so that one made from another counts too.
+void addAutoNames(const std::string& code, const std::set<std::string>& types,
+                  const std::set<std::string>& makers, std::set<std::string>& names) {
+    static const std::regex declared("\\s*[*&]*\\s*(\\w+)\\s*=[^=]");
+    forEachWord(code, "auto", [&](size_t at) {
+        const std::string after = code.substr(at + 4, 80);
+        std::smatch m;
+        if (!std::regex_search(after, m, declared, std::regex_constants::match_continuous))
+            return;
+        const size_t value = at + 4 + size_t(m.length(0)) - 1;
+        if (isValueOf(expressionAt(code, value), types, makers, names))
+            names.insert(m[1].str());
+    });
+}
+
+// The names code reaches std::filesystem by: the namespace itself and its aliases
+// ("namespace fs = std::filesystem;").
+std::set<std::string> filesystemNames(const std::string& code) {
+    static const std::regex alias(
+        "\\s*(\\w+)\\s*=\\s*(?:::)?\\s*std\\s*::\\s*(?:experimental\\s*::\\s*)?filesystem\\b");
+    std::set<std::string> names = {"filesystem"};
+    forEachWord(code, "namespace", [&](size_t at) {
+        const std::string after = code.substr(at + 9, 80);
+        std::smatch m;
+        if (std::regex_search(after, m, alias, std::regex_constants::match_continuous))
+            names.insert(m[1].str());
+    });
+    return names;
+}
+
+// Producers of pictures, for pictures declared auto.
+const std::set<std::string> kPictureMakers = {
+    "grab",     "grabWindow", "grabFramebuffer", "toImage",        "toPixmap",        "fromImage",
+    "fromData", "scaled",     "scaledToWidth",   "scaledToHeight", "convertToFormat", "convertedTo",
+    "mirrored", "rgbSwapped", "transformed",     "copy",           "pixmap",          "image"};
+
+const char* const kCalls[] = {
+    // Files opened, moved and saved by the program itself.
+    "open", "open64", "openat", "creat", "fopen", "fopen64", "freopen", "rename", "copy",
+    "copy_file", "link", "save",
+    // Paths handed to something that writes there itself.
+    "printToPdf", "setDownloadDirectory", "setStandardOutputFile", "setStandardErrorFile",
+    "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16"};
+
+// One file's writes that open a path without the door: the names it declares of the types that
+// matter first (with its own header's declarations, for the types of its members), then every
+// type and call that writes.
+class FileScan {
+public:
+    FileScan(const std::string& rel, const std::string& code, const std::string& declarations);
+    std::vector<Finding> findings();
+
+private:
+    void add(size_t at, const std::string& what);
+    std::string lineBefore(size_t at) const;
+    size_t qualifiedStart(size_t at) const;
+    bool isDeclarationAt(size_t at) const;
+    void typeWords();
+    void streamWord(size_t at, bool buffer);
+    void streamOpen(size_t at, const std::string& args);
+    bool streamWrites(const std::string& mode) const;
+    void call(const std::string& name, size_t at);
+    bool targetSetter(const std::string& call, size_t at, const std::string& args);
+    void memberCall(const std::string& call, size_t at, const std::string& args,
+                    const std::string& receiver);
+    void fileOpen(size_t at, const std::string& args, const std::string& receiver);
+    void plainCall(const std::string& call, size_t at, const std::string& args,
+                   const std::string& qualifier, bool global);
+    void filesystemCopy(const std::string& call, size_t at, const std::string& args,
+                        const std::string& qualifier);
+    void fopenCall(size_t at, const std::string& args);
+    void posixOpen(const std::string& call, size_t at, const std::string& args, bool global);
+
+    const std::string& m_rel;
+    const std::string& m_code;
+    std::set<std::string> m_files;    // renamed and copied as QFile and QDir do
+    std::set<std::string> m_devices;  // opened as QFile
+    std::set<std::string> m_pictures; // saved as QImage
+    std::set<std::string> m_buffers;
+    // The browser engine opens a path it is given itself: a page printed to a path, a download
+    // given its folder (the name alone stays inside that folder).
+    std::set<std::string> m_pages;
+    std::set<std::string> m_texts;
+    std::set<std::string> m_modes;   // open modes held in names
+    std::set<std::string> m_streams; // std::fstream and std::filebuf, opened by open()
+    std::set<std::string> m_filesystems;
+    bool m_usesFilesystem;
+    bool m_includesFcntl;
+    std::vector<Finding> m_found;
+};
+
+FileScan::FileScan(const std::string& rel, const std::string& code, const std::string& declarations)
+    : m_rel(rel), m_code(code),
+      m_files(namesOfType(declarations, {"QFile", "QTemporaryFile", "QDir"})),
+      m_devices(namesOfType(declarations, {"QFile", "QTemporaryFile", "QFileDevice", "QIODevice"})),
+      m_pictures(namesOfType(declarations, {"QImage", "QPixmap", "QPicture"})),
+      m_buffers(namesOfType(declarations, {"QBuffer"})),
+      m_pages(namesOfType(declarations, {"QWebEnginePage", "CefPage"})),
+      m_texts(namesOfType(declarations, {"QString"})),
+      m_modes(namesOfType(declarations, {"OpenMode", "OpenModeFlag"})),
+      m_filesystems(filesystemNames(code)),
+      m_usesFilesystem(code.find("filesystem") != std::string::npos),
+      m_includesFcntl(code.find("fcntl.h") != std::string::npos) {
+    addAutoNames(code, {"QFile", "QTemporaryFile", "QDir"}, {}, m_files);
+    addAutoNames(code, {"QFile", "QTemporaryFile"}, {}, m_devices);
+    addAutoNames(code, {"QImage", "QPixmap", "QPicture"}, kPictureMakers, m_pictures);
+}
+
+std::vector<Finding> FileScan::findings() {
+    typeWords();
+    for (const char* name : kCalls) {
+        const std::string call = name;
+        forEachWord(m_code, call, [&](size_t at) { this->call(call, at); });
+    }
+    return std::move(m_found);
+}
+
+void FileScan::add(size_t at, const std::string& what) {
+    const size_t start = m_code.rfind('\n', at) + 1;
+    const int line = 1 + int(std::count(m_code.begin(), m_code.begin() + long(at), '\n'));
+    m_found.push_back(
+        {m_rel, line, what, trimmed(m_code.substr(start, m_code.find('\n', at) - start))});
+}
+
+std::string FileScan::lineBefore(size_t at) const {
+    const size_t start = m_code.rfind('\n', at) + 1;
+    return m_code.substr(start, at - start);
+}
+
+// Where the name at at begins with its qualifiers (std::filesystem::copy, ::open).
+size_t FileScan::qualifiedStart(size_t at) const {
+    for (;;) {
+        const size_t b = skipSpaceBack(m_code, at);
+        if (b < 2 || m_code.compare(b - 2, 2, "::") != 0)
+            return at;
+        const size_t w = skipSpaceBack(m_code, b - 2);
+        size_t from = w;
+        while (from > 0 && isWordChar(m_code[from - 1]))
+            --from;
+        if (from == w)
+            return b - 2;
+        at = from;
+    }
+}
+
+// Whether the name starting at at is declared or defined there rather than called: a type
+// stands before it (bool open(...), Writer& open(...), const ProbeOpen open(path)).
+bool FileScan::isDeclarationAt(size_t at) const {
+    const size_t b = skipSpaceBack(m_code, at);
+    if (b == 0)
+        return false;
+    const char c = m_code[b - 1];
+    if (c == '&' || c == '*') {
+        const size_t t = skipSpaceBack(m_code, b - 1);
+        return t > 0 && (isWordChar(m_code[t - 1]) || m_code[t - 1] == '>');
+    }
+    if (!isWordChar(c))
+        return false;
+    size_t from = b;
+    while (from > 0 && isWordChar(m_code[from - 1]))
+        --from;
+    static const std::set<std::string> statements = {"return",    "else",     "case", "throw",
+                                                     "co_return", "co_await", "do"};
+    return statements.count(m_code.substr(from, b - from)) == 0;
+}
+
+// Types that write whatever they are given, and the streams that write by their mode.
+void FileScan::typeWords() {
+    for (const char* name : {"QSaveFile", "QPdfWriter", "QImageWriter", "QTextDocumentWriter",
+                             "ofstream", "wofstream", "basic_ofstream"})
+        forEachWord(m_code, name, [&](size_t at) {
+            if (!isDirectiveLine(m_code, at))
+                add(at, name);
+        });
+    for (const char* name :
+         {"fstream", "wfstream", "basic_fstream", "filebuf", "wfilebuf", "basic_filebuf"}) {
+        const bool buffer = std::strstr(name, "filebuf") != nullptr;
+        forEachWord(m_code, name, [&](size_t at) {
+            if (!isDirectiveLine(m_code, at))
+                streamWord(at + std::strlen(name), buffer);
+        });
+    }
+}
+
+// A std::fstream or std::filebuf type ending at at: a stream made with a path is judged by its
+// mode; a named one made closed is judged where it is opened. A buffer takes no path when made.
+void FileScan::streamWord(size_t at, bool buffer) {
+    size_t p = skipSpace(m_code, at);
+    if (p < m_code.size() && m_code[p] == '<') {
+        const size_t close = m_code.find('>', p);
+        p = close == std::string::npos ? m_code.size() : skipSpace(m_code, close + 1);
+    }
+    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<fstream>(path)
+        p = skipSpace(m_code, p + 1);
+    if (p >= m_code.size() || m_code[p] == '&' || m_code[p] == '*' || m_code[p] == ':')
+        return; // a reference or a pointer, opened elsewhere; a qualifier (std::fstream::in)
+    if (m_code[p] != '(' && m_code[p] != '{') {
+        const size_t name = p;
+        p = wordEnd(m_code, p);
+        if (p == name)
+            return;
+        m_streams.insert(m_code.substr(name, p - name));
+        p = skipSpace(m_code, p);
+        if (p >= m_code.size() || (m_code[p] != '(' && m_code[p] != '{'))
+            return;
+    }
+    if (!buffer)
+        streamOpen(at, argumentsAt(m_code, p));
+}
+
+// A stream opened with a path and a mode (none: in and out, for a std::fstream).
+void FileScan::streamOpen(size_t at, const std::string& args) {
+    const std::vector<std::string> parts = splitArguments(args);
+    if (!parts.empty() && streamWrites(parts.size() > 1 ? parts[1] : std::string()))
+        add(at, "fstream for writing");
+}
+
+bool FileScan::streamWrites(const std::string& mode) const {
+    std::string value;
+    return mode.empty() || !resolved(m_code, mode, isStreamMode, value) ||
+           hasWord(value, "\\b(out|app|trunc)\\b");
+}
+
+// Calls of the name at at: what comes before the name tells a member call (receiver. or
+// receiver->), a call of a class's or namespace's own (QFile::, fs::) and a plain function
+// (open, ::open).
+void FileScan::call(const std::string& name, size_t at) {
+    const size_t paren = skipSpace(m_code, at + name.size());
+    if (paren >= m_code.size() || m_code[paren] != '(')
+        return;
+    const std::string args = argumentsAt(m_code, paren);
+    const size_t b = skipSpaceBack(m_code, at);
+    const bool dot = b >= 1 && m_code[b - 1] == '.';
+    const bool arrow = b >= 2 && m_code.compare(b - 2, 2, "->") == 0;
+    if (dot || arrow) {
+        const size_t r = skipSpaceBack(m_code, b - (dot ? 1 : 2));
+        std::string receiver = ")";
+        if (r > 0 && m_code[r - 1] != ')' && m_code[r - 1] != ']') {
+            size_t from = r;
+            while (from > 0 && isWordChar(m_code[from - 1]))
+                --from;
+            receiver = m_code.substr(from, r - from);
+        }
+        memberCall(name, at, args, receiver);
+        return;
+    }
+    const bool scope = b >= 2 && m_code.compare(b - 2, 2, "::") == 0;
+    std::string qualifier;
+    if (scope) {
+        size_t from = b - 2;
+        while (from > 0 && isWordChar(m_code[from - 1]))
+            --from;
+        qualifier = m_code.substr(from, b - 2 - from);
+    }
+    if (!isDeclarationAt(qualifiedStart(at)))
+        plainCall(name, at, args, qualifier, scope && qualifier.empty());
+}
+
+// Calls that give a path to something that then writes there itself; true when call is one.
+bool FileScan::targetSetter(const std::string& call, size_t at, const std::string& args) {
+    const std::vector<std::string> parts = splitArguments(args);
+    const std::string first = parts.empty() ? std::string() : parts[0];
+    if (call == "setStandardOutputFile" || call == "setStandardErrorFile") {
+        if (!hasWord(args, "\\bnullDevice\\b"))
+            add(at, "process output to a file");
+    } else if (call == "setOutputFileName") {
+        if (first != "\"\"" && first != "QString()" && first != "{}")
+            add(at, "printer output to a file");
+    } else if (call == "setDatabaseName") {
+        if (first != "\":memory:\"")
+            add(at, "database at a path");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FileScan::memberCall(const std::string& call, size_t at, const std::string& args,
+                          const std::string& receiver) {
+    const bool chained = receiver == ")";
+    if (targetSetter(call, at, args))
+        return;
+    if (call == "open") {
+        if (m_streams.count(receiver))
+            streamOpen(at, args);
+        else
+            fileOpen(at, args, receiver);
+    } else if (call == "rename" || call == "copy" || call == "link") {
+        if (m_files.count(receiver) || (chained && hasWord(lineBefore(at), "\\b(QDir|QFile)\\(")))
+            add(at, "QFile::" + call);
+    } else if (call == "save") {
+        const std::string first = trimmed(args);
+        if (first.empty() || first[0] == '&' || first[0] == '*')
+            return; // into a device (a QBuffer), or the painter's state
+        if (m_pictures.count(receiver) ||
+            hasWord(args, "\"(PNG|png|JPG|jpg|JPEG|jpeg|BMP|bmp)\"") ||
+            (chained && hasWord(lineBefore(at), "\\b(grab|toImage|QImage|QPixmap|scaled)\\b")))
+            add(at, "picture save to a path");
+    } else if (call == "printToPdf") {
+        // Into a path (a text or a literal), not the callback that takes the bytes.
+        const std::string first = trimmed(args.substr(0, args.find(',')));
+        if ((m_pages.count(receiver) || (chained && hasWord(lineBefore(at), "\\bpage\\(\\)"))) &&
+            (m_texts.count(first) || (!first.empty() && first[0] == '"')))
+            add(at, "engine print to a path");
+    } else if (call == "setDownloadDirectory") {
+        add(at, "engine download to a path");
+    }
+}
+
+// A device's open(): a file's, or anything opened with an open mode, judged by its mode (the
+// argument that holds one, else a file's only or second: open(fd, mode)); a mode that cannot be
+// read here counts as writing.
+void FileScan::fileOpen(size_t at, const std::string& args, const std::string& receiver) {
+    const std::vector<std::string> parts = splitArguments(args);
+    if (m_buffers.count(receiver) || parts.empty())
+        return; // a buffer; QTemporaryFile's open() of a new file of its own
+    const auto holdsMode = [&](const std::string& part) {
+        bool named = hasWord(part, "\\b(ReadOnly|WriteOnly|ReadWrite|Append|Truncate|OpenMode)\\b");
+        for (const std::string& mode : m_modes)
+            forEachWord(part, mode, [&](size_t) { named = true; });
+        return named;
+    };
+    const auto moded = std::find_if(parts.begin(), parts.end(), holdsMode);
+    if (moded == parts.end() && !m_devices.count(receiver))
+        return; // not a file, nor opened with a mode
+    const std::string& mode = moded != parts.end() ? *moded : parts[parts.size() > 1 ? 1 : 0];
+    std::string value;
+    if (!resolved(m_code, mode, isQtMode, value) ||
+        (hasWord(value, "\\b(WriteOnly|ReadWrite|Append|Truncate)\\b") &&
+         !hasWord(value, "\\bNewOnly\\b")))
+        add(at, "QFile::open for writing");
+}
+
+void FileScan::plainCall(const std::string& call, size_t at, const std::string& args,
+                         const std::string& qualifier, bool global) {
+    if (targetSetter(call, at, args))
+        return;
+    if (call == "rename" || call == "link") {
+        if (qualifier == "QFile")
+            add(at, "QFile::" + call);
+    } else if (call == "copy" || call == "copy_file") {
+        filesystemCopy(call, at, args, qualifier);
+    } else if (!qualifier.empty() && qualifier != "std") {
+        return; // a function of a class's own
+    } else if (call == "fopen" || call == "fopen64" || call == "freopen") {
+        fopenCall(at, args);
+    } else if (call.compare(0, 12, "sqlite3_open") == 0) {
+        if (call != "sqlite3_open_v2" || !hasWord(args, "\\bSQLITE_OPEN_READONLY\\b"))
+            add(at, "database at a path");
+    } else if (call == "open" || call == "open64" || call == "openat" || call == "creat") {
+        posixOpen(call, at, args, global);
+    }
+}
+
+// std::filesystem's copies; an unqualified copy() only where the file uses the namespace, and
+// with a copy's arguments (std::copy takes three iterators).
+void FileScan::filesystemCopy(const std::string& call, size_t at, const std::string& args,
+                              const std::string& qualifier) {
+    if (call == "copy" && qualifier == "QFile") {
+        add(at, "QFile::copy");
+        return;
+    }
+    const bool named = m_filesystems.count(qualifier) > 0;
+    const bool plain = qualifier.empty() && m_usesFilesystem &&
+                       (call == "copy_file" || splitArguments(args).size() == 2 ||
+                        hasWord(args, "\\bcopy_options\\b"));
+    if (named || plain)
+        add(at, "std::filesystem::" + call);
+}
+
+void FileScan::fopenCall(size_t at, const std::string& args) {
+    const std::vector<std::string> parts = splitArguments(args);
+    std::string value;
+    if (parts.size() >= 2 &&
+        (!resolved(m_code, parts[1], isNeutral, value) || value.find('"') == std::string::npos ||
+         hasWord(value, "\"[^\"]*[wa+][^\"]*\"")))
+        add(at, "fopen for writing");
+}
+
+// POSIX open/openat/creat that may create or write a path; a new name only (O_EXCL, O_TMPFILE)
+// can neither follow a link nor write into what is there. Unqualified, only in a file that has
+// the call (fcntl.h) or with its flags: a function of the program's own may share the name.
+void FileScan::posixOpen(const std::string& call, size_t at, const std::string& args, bool global) {
+    if (!global && !m_includesFcntl && !hasWord(args, "\\bO_[A-Z]+\\b"))
+        return;
+    if (call == "creat") {
+        add(at, "open O_CREAT");
+        return;
+    }
+    const std::vector<std::string> parts = splitArguments(args);
+    const size_t flagsAt = call == "openat" ? 2 : 1;
+    if (parts.size() <= flagsAt)
+        return;
+    std::string value;
+    const bool known = resolved(m_code, parts[flagsAt], isPosixFlag, value);
+    if (hasWord(known ? value : parts[flagsAt], "\\bO_(EXCL|TMPFILE)\\b"))
+        return;
+    const bool creates = known && hasWord(value, "\\bO_CREAT\\b");
+    const bool writes = !known || hasWord(value, "\\b(O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)\\b");
+    if (creates || writes)
+        add(at, creates ? "open O_CREAT" : "open for writing");
+}
+
 // Every write in the file at relative path rel (with its own header's declarations, for the
 // types of its members) that opens a path without the door.
 std::vector<Finding> writesIn(const std::string& rel, const std::string& code,
                               const std::string& declarations) {
-    std::vector<Finding> found;
-    const auto lineAt = [&](size_t at) {
-        return 1 + int(std::count(code.begin(), code.begin() + long(at), '\n'));
-    };
-    const auto add = [&](size_t at, const std::string& what) {
-        const size_t start = code.rfind('\n', at) + 1;
-        found.push_back({rel, lineAt(at), what, trimmed(code.substr(start, code.find('\n', at) - start))});
-    };
-
-    const std::set<std::string> files = namesOfType(declarations, {"QFile", "QTemporaryFile", "QDir"});
-    const std::set<std::string> pictures = namesOfType(declarations, {"QImage", "QPixmap", "QPicture"});
-    const std::set<std::string> buffers = namesOfType(declarations, {"QBuffer"});
-    // The browser engine opens a path it is given itself: a page printed to a path, a download
-    // given its folder (the name alone stays inside that folder).
-    const std::set<std::string> pages = namesOfType(declarations, {"QWebEnginePage", "CefPage"});
-    const std::set<std::string> texts = namesOfType(declarations, {"QString"});
-    const auto lineBefore = [&](size_t at) {
-        const size_t start = code.rfind('\n', at) + 1;
-        return code.substr(start, at - start);
-    };
-
-    for (const char* name : {"QSaveFile", "ofstream", "QPdfWriter", "QImageWriter"})
-        forEachWord(code, name, [&](size_t at) { add(at, name); });
-
-    // Calls of these names: what comes before the name tells a member call (receiver. or
-    // receiver->), a call of QFile's own (QFile::) and a plain function (open, ::open).
-    for (const char* name : {"open", "rename", "copy", "link", "save", "fopen", "fopen64",
-                             "freopen", "open64", "openat", "creat", "printToPdf",
-                             "setDownloadDirectory"}) {
-        const std::string call = name;
-        forEachWord(code, call, [&](size_t at) {
-            const size_t paren = skipSpace(code, at + call.size());
-            if (paren >= code.size() || code[paren] != '(')
-                return;
-            const std::string args = argumentsAt(code, paren);
-            const size_t b = skipSpaceBack(code, at);
-            const bool dot = b >= 1 && code[b - 1] == '.';
-            const bool arrow = b >= 2 && code.compare(b - 2, 2, "->") == 0;
-            const bool scope = b >= 2 && code.compare(b - 2, 2, "::") == 0;
-            if (dot || arrow) {
-                const size_t r = skipSpaceBack(code, b - (dot ? 1 : 2));
-                std::string receiver = ")";
-                if (r > 0 && code[r - 1] != ')' && code[r - 1] != ']') {
-                    size_t from = r;
-                    while (from > 0 && isWordChar(code[from - 1]))
-                        --from;
-                    receiver = code.substr(from, r - from);
-                }
-                const bool chained = receiver == ")";
-                if (call == "open") {
-                    if (!buffers.count(receiver) &&
-                        hasWord(args, "\\b(WriteOnly|ReadWrite|Append|Truncate)\\b") &&
-                        !hasWord(args, "\\bNewOnly\\b"))
-                        add(at, "QFile::open for writing");
-                } else if (call == "rename" || call == "copy" || call == "link") {
-                    if (files.count(receiver) ||
-                        (chained && hasWord(lineBefore(at), "\\b(QDir|QFile)\\(")))
-                        add(at, "QFile::" + call);
-                } else if (call == "save") {
-                    const std::string first = trimmed(args);
-                    if (first.empty() || first[0] == '&' || first[0] == '*')
-                        return; // into a device (a QBuffer), or the painter's state
-                    if (pictures.count(receiver) ||
-                        hasWord(args, "\"(PNG|png|JPG|jpg|JPEG|jpeg|BMP|bmp)\"") ||
-                        (chained && hasWord(lineBefore(at), "\\b(grab|toImage|QImage|QPixmap|scaled)\\b")))
-                        add(at, "picture save to a path");
-                } else if (call == "printToPdf") {
-                    // Into a path (a text or a literal), not the callback that takes the bytes.
-                    const std::string first = trimmed(args.substr(0, args.find(',')));
-                    if ((pages.count(receiver) ||
-                         (chained && hasWord(lineBefore(at), "\\bpage\\(\\)"))) &&
-                        (texts.count(first) || (!first.empty() && first[0] == '"')))
-                        add(at, "engine print to a path");
-                } else if (call == "setDownloadDirectory") {
-                    add(at, "engine download to a path");
-                }
-                return;
-            }
-            std::string qualifier;
-            if (scope) {
-                size_t from = b - 2;
-                while (from > 0 && isWordChar(code[from - 1]))
-                    --from;
-                qualifier = code.substr(from, b - 2 - from);
-            }
-            if (call == "rename" || call == "copy" || call == "link") {
-                if (qualifier == "QFile")
-                    add(at, "QFile::" + call);
-            } else if (call == "fopen" || call == "fopen64" || call == "freopen") {
-                if (hasWord(args, ",\\s*\"[^\"]*[wa+][^\"]*\""))
-                    add(at, "fopen for writing");
-            } else if (call != "save" && (qualifier.empty() || qualifier == "std")) {
-                // POSIX open/openat/creat that may create or write a path; a new name only
-                // (O_EXCL) can neither follow a link nor write into what is there.
-                const bool creates = call == "creat" || hasWord(args, "\\bO_CREAT\\b");
-                const bool writes = hasWord(args, "\\b(O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)\\b");
-                if ((creates || writes) && !hasWord(args, "\\bO_EXCL\\b") &&
-                    !hasWord(args, "\\bO_TMPFILE\\b"))
-                    add(at, creates ? "open O_CREAT" : "open for writing");
-            }
-        });
-    }
-    return found;
+    return FileScan(rel, code, declarations).findings();
 }
 
-bool isTestPath(const fs::path& rel) {
-    for (const fs::path& part : rel)
-        if (part == "tests" || part == "test" || part == "fuzz" || part == "bench")
-            return true;
-    return false;
+// Test programs write where they like: a test source lies in a folder named tests whose
+// CMakeLists.txt makes a test program (palimo_add_test). A folder merely named so, or test, fuzz
+// or bench, holds production code like any other.
+class TestFolders {
+public:
+    explicit TestFolders(const fs::path& root) : m_root(root) {}
+    bool hold(const fs::path& rel) {
+        fs::path folder;
+        for (auto part = rel.begin(); part != rel.end() && std::next(part) != rel.end(); ++part) {
+            folder /= *part;
+            if (*part == "tests" && registered(folder))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool registered(const fs::path& folder) {
+        auto at = m_known.find(folder);
+        if (at == m_known.end()) {
+            const std::string lists = readAll(m_root / folder / "CMakeLists.txt");
+            at = m_known.emplace(folder, lists.find("palimo_add_test(") != std::string::npos).first;
+        }
+        return at->second;
+    }
+
+    fs::path m_root;
+    std::map<fs::path, bool> m_known;
+};
+
+bool isSource(const fs::path& path) {
+    const std::string ext = path.extension().string();
+    return std::any_of(std::begin(kSourceExtensions), std::end(kSourceExtensions),
+                       [&](const char* e) { return ext == e; });
 }
 
 std::vector<Finding> scanTree(const fs::path& root) {
     std::vector<Finding> all;
+    TestFolders tests(root);
     for (const char* folder : kScannedFolders) {
+        if (!fs::is_directory(root / folder))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path rel = fs::relative(entry.path(), root);
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".cc") ||
-                isTestPath(rel) || rel.string().rfind("platform/savetarget/", 0) == 0)
+            if (!entry.is_regular_file() || !isSource(entry.path()) || tests.hold(rel) ||
+                rel.string().rfind("platform/savetarget/", 0) == 0)
                 continue;
             const std::string code = withoutComments(readAll(entry.path()));
             std::string declarations = code;
             fs::path header = entry.path();
             header.replace_extension(".h");
-            if (ext != ".h" && fs::exists(header))
+            if (header != entry.path() && fs::exists(header))
                 declarations += withoutComments(readAll(header));
             for (Finding& f : writesIn(rel.string(), code, declarations))
                 all.push_back(std::move(f));
@@ -324,8 +843,10 @@ std::vector<Finding> scanTree(const fs::path& root) {
 }
 
 bool allows(const Allowed& a, const Finding& f) {
-    return f.file == a.file && f.what == a.what &&
-           (!a.code || f.text.find(a.code) != std::string::npos);
+    const std::string file = a.file;
+    const bool inFile =
+        file.back() == '/' ? f.file.compare(0, file.size(), file) == 0 : f.file == file;
+    return inFile && f.what == a.what && (!a.code || f.text.find(a.code) != std::string::npos);
 }
 
 bool isAllowed(const Finding& f) {
@@ -351,23 +872,59 @@ TEST(OneDoor, NoSourceWritesAFileAroundTheSaveDecision) {
     }
 }
 
-// The scan itself: each kind of write it must see, in a line of its own, and the look-alikes
-// that write nothing.
+// What the scan reports of a tree that holds only code at path, beside a test program's folder
+// (runnel/tests, registered as the tree's are), less what the list allows.
+std::vector<Finding> scanOf(const std::string& path, const std::string& code) {
+    testsupport::TempFolder root("onedoor-");
+    fs::create_directories(fs::path(root / path).parent_path());
+    fs::create_directories(root / "runnel/tests");
+    std::ofstream(root / "runnel/tests/CMakeLists.txt")
+        << "palimo_add_test(runnel_tests SOURCES x_test.cpp)\n";
+    std::ofstream(root / path) << code << "\n";
+    std::vector<Finding> found = scanTree(root.path());
+    found.erase(std::remove_if(found.begin(), found.end(), isAllowed), found.end());
+    return found;
+}
+
+// The scan itself: each kind of write it must see, in a line of its own in a source of its own,
+// and the look-alikes that write nothing.
 TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
     struct Case {
         const char* code;
-        const char* what; // empty: nothing to find
+        const char* what;                  // empty: nothing to find
+        const char* path = "runnel/x.cpp"; // where the source lies
     };
     const Case cases[] = {
         {"QFile f(p); f.open(QIODevice::WriteOnly);", "QFile::open for writing"},
-        {"QFile f(p); f.open(QIODevice::ReadWrite | QIODevice::Append);", "QFile::open for writing"},
+        {"QFile f(p); f.open(QIODevice::ReadWrite | QIODevice::Append);",
+         "QFile::open for writing"},
         {"file->open(QFile::WriteOnly | QFile::Truncate);", "QFile::open for writing"},
         {"QFile f(p); f.open(QIODevice::ReadOnly);", ""},
         {"QBuffer b; b.open(QIODevice::WriteOnly);", ""},
         {"QFile f(p); f.open(QIODevice::WriteOnly | QIODevice::NewOnly);", ""},
+        // An open mode in a name: what it holds is not read here, unless a constant says.
+        {"void f(QIODevice::OpenMode mode) { QFile file(p); file.open(mode); }",
+         "QFile::open for writing"},
+        {"void f(QIODevice::OpenMode mode) { device()->open(mode); }", "QFile::open for writing"},
+        {"auto file = std::make_unique<QFile>(p); file->open(m_mode);", "QFile::open for writing"},
+        {"const auto mode = QIODevice::ReadOnly | QIODevice::Text; QFile f(p); f.open(mode);", ""},
+        {"QTemporaryFile t; t.open();", ""},
+        {"QFile f; f.open(fd, QIODevice::ReadOnly);", ""},
+        {"m_book.open(path, QIODevice::ReadOnly);", ""},
+        {"savetarget::Save save; save.open(target);", ""},
         {"QImage image; image.save(path, \"JPG\");", "picture save to a path"},
         {"QPixmap m_picture; void f() { m_picture.save(path); }", "picture save to a path"},
         {"widget->grab().save(path);", "picture save to a path"},
+        {"auto shot = widget->grab(); shot.save(path);", "picture save to a path"},
+        {"auto image = QImage(size, QImage::Format_RGB32); image.save(path);",
+         "picture save to a path"},
+        {"const auto& page = QPixmap::fromImage(i); page.save(path);", "picture save to a path"},
+        {"QImage render(); void f() { auto page = render(); page.save(path); }",
+         "picture save to a path"},
+        {"auto shot = view->grab(); auto small = shot.scaled(9, 9); small.save(path);",
+         "picture save to a path"},
+        {"auto shot = widget->grab(); shot.save(&buffer, \"PNG\");", ""},
+        {"auto* row = new Row(QPixmap::fromImage(i)); row->save(path);", ""},
         {"QImage image; image.save(&buffer, \"PNG\");", ""},
         {"painter.save();", ""},
         {"QFile::rename(a, b);", "QFile::rename"},
@@ -377,16 +934,62 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"QImage copy = image.copy(rect);", ""},
         {"QSaveFile out(p);", "QSaveFile"},
         {"std::ofstream out(p);", "ofstream"},
+        {"std::basic_ofstream<char> out(p);", "basic_ofstream"},
+        {"std::wofstream out(p);", "wofstream"},
+        {"std::fstream io(p);", "fstream for writing"},
+        {"std::fstream io(p, std::ios::in | std::ios::out);", "fstream for writing"},
+        {"std::basic_fstream<char> io(p, std::ios_base::app);", "fstream for writing"},
+        {"std::fstream io; io.open(p, mode);", "fstream for writing"},
+        {"std::filebuf buffer; buffer.open(p, std::ios::out);", "fstream for writing"},
+        {"auto io = std::make_unique<std::fstream>(p);", "fstream for writing"},
+        {"#include <fstream>\nstd::fstream io(p, std::ios::in | std::ios::binary);", ""},
+        {"std::ifstream in(p); in.open(q);", ""},
+        {"__gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::out);", ""},
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing"},
         {"FILE* f = std::fopen(p, \"a+\");", "fopen for writing"},
         {"FILE* f = std::fopen(p, \"rb\");", ""},
+        {"FILE* f = fopen(p, mode);", "fopen for writing"},
+        {"const char* mode = \"wb\"; FILE* f = fopen(p, mode);", "fopen for writing"},
+        {"constexpr char kMode[] = \"rb\"; FILE* f = std::fopen(p, kMode);", ""},
+        {"void f(const char* mode = \"rb\") { fopen(p, mode); }", "fopen for writing"},
         {"int fd = ::open(p, O_WRONLY | O_CREAT | O_TRUNC, 0644);", "open O_CREAT"},
         {"int fd = open(p, O_RDONLY | O_CREAT, 0600);", "open O_CREAT"},
         {"int fd = ::open(p, O_WRONLY | O_TRUNC);", "open for writing"},
         {"int fd = ::open(p, O_RDWR | O_CREAT | O_EXCL, 0600);", ""},
         {"int fd = ::open(p, O_RDONLY);", ""},
+        {"int fd = ::open(p, flags);", "open for writing"},
+        {"int fd = ::openat(dir, name, flags, 0600);", "open for writing"},
+        {"#include <fcntl.h>\nint f(int how) { return open(p, how); }", "open for writing"},
+        {"const int flags = O_RDONLY | O_CLOEXEC; int fd = ::open(p, flags);", ""},
+        {"int fd = ::open(p, flags | O_CREAT | O_EXCL, 0600);", ""},
+        {"void f() { open(line, rect); }", ""},
+        {"bool open(const QString& url, bool& handled);", ""},
+        {"#include <fcntl.h>\nconst ProbeOpen open(path);", ""},
         {"// QFile::rename(a, b);", ""},
         {"bool Save::open(const std::string& target, mode_t mode = 0666);", ""},
+        {"std::filesystem::copy_file(a, b);", "std::filesystem::copy_file"},
+        {"namespace fs = std::filesystem; void f() { fs::copy_file(a, b); }",
+         "std::filesystem::copy_file"},
+        {"std::filesystem::copy(a, b);", "std::filesystem::copy"},
+        {"namespace fs = std::filesystem; void f() { fs::copy(a, b, fs::copy_options::recursive); "
+         "}",
+         "std::filesystem::copy"},
+        {"using namespace std::filesystem; void f() { copy(a, b); }", "std::filesystem::copy"},
+        {"std::copy(a.begin(), a.end(), out);", ""},
+        {"QProcess p; p.setStandardOutputFile(path);", "process output to a file"},
+        {"process->setStandardErrorFile(log, QIODevice::Append);", "process output to a file"},
+        {"p.setStandardOutputFile(QProcess::nullDevice());", ""},
+        {"QPrinter printer; printer.setOutputFileName(path);", "printer output to a file"},
+        {"printer.setOutputFileName(QString());", ""},
+        {"QTextDocumentWriter writer(path);", "QTextDocumentWriter"},
+        {"db.setDatabaseName(path);", "database at a path"},
+        {"QSqlDatabase::addDatabase(\"QSQLITE\").setDatabaseName(path);", "database at a path"},
+        {"sqlite3_open(path, &db);", "database at a path"},
+        {"sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);",
+         "database at a path"},
+        {"sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);", ""},
+        {"db.setDatabaseName(\":memory:\");", ""},
+        {"db.setDatabaseName(path);", "", "palimo/foundation/data/x.cpp"},
         {"QWebEnginePage* m_page; void f(const QString& path) { m_page->printToPdf(path, l); }",
          "engine print to a path"},
         {"view->page()->printToPdf(\"/tmp/x.pdf\");", "engine print to a path"},
@@ -394,16 +997,21 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"void f(const QString& path) { m_browser->printToPdf(path); }", ""},
         {"item->setDownloadDirectory(folder);", "engine download to a path"},
         {"m_item->setDownloadFileName(name);", ""},
+        // Where the source lies: any C or C++ source, anywhere but a test program's folder.
+        {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.c"},
+        {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.hpp"},
+        {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/test/x.cpp"},
+        {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/fuzz/x.cpp"},
+        {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "keelan/tests/x_test.cpp"},
+        {"FILE* f = fopen(p, \"wb\");", "", "runnel/tests/x_test.cpp"},
+        {"FILE* f = fopen(p, \"wb\");", "", "runnel/x.txt"},
     };
     for (const Case& c : cases) {
-        const std::string code = withoutComments(c.code);
-        const std::vector<Finding> found = writesIn("x.cpp", code, code);
-        if (*c.what == '\0') {
-            EXPECT_TRUE(found.empty()) << c.code << " gave " << found.front().what;
-        } else {
-            ASSERT_EQ(found.size(), 1u) << c.code;
-            EXPECT_EQ(found.front().what, c.what) << c.code;
-        }
+        const std::vector<Finding> found = scanOf(c.path, c.code);
+        std::string gave;
+        for (const Finding& f : found)
+            gave += (gave.empty() ? "" : ", ") + f.what;
+        EXPECT_EQ(gave, c.what) << c.path << ": " << c.code;
     }
 }
 

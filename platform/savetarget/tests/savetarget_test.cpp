@@ -18,11 +18,34 @@
 #include <ostream>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Set in a forked child: the next exclusive lock asked for is preceded by another lock on the same
+// file through a descriptor of its own, as another user's process could take it between a
+// staged file's making and its writer's hold.
+bool g_lockedFirst = false;
+
+} // namespace
+
+// flock as savetarget, linked into this program, calls it.
+extern "C" int flock(int fd, int operation) noexcept {
+    if ((operation & LOCK_EX) != 0 && g_lockedFirst) {
+        g_lockedFirst = false;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const int other = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        if (other >= 0)
+            ::syscall(SYS_flock, other, LOCK_EX); // kept open, so kept locked
+    }
+    return int(::syscall(SYS_flock, fd, operation));
+}
 
 namespace {
 
@@ -501,6 +524,31 @@ TEST(SaveTargetLeftovers, StagedFilesOfKilledSavesAreRemoved) {
     ::close(writer);
     EXPECT_EQ(savetarget::removeStagedLeftovers(folder.path(), ".xml"), 1);
     EXPECT_FALSE(fs::exists(held));
+}
+
+// Another process that locks a staged file between its making and its writer's hold (a mode of
+// 0644 lets others open it) holds up no save: that file is given up, and the writer goes on with
+// a new one, held.
+TEST(SaveTargetLeftovers, AStagedFileAnotherLocksFirstIsGivenUpNotWaitedFor) {
+    testsupport::TempFolder folder("savetarget-");
+    constexpr unsigned kDeadlineSeconds = 120; // as long as any test waits for an event
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(kDeadlineSeconds);
+        g_lockedFirst = true;
+        std::string staged;
+        const int fd = savetarget::createStaged(folder / "paper.pdf", staged, 0644);
+        if (fd < 0)
+            ::_exit(1);
+        const int other = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+        ::_exit(other >= 0 && ::syscall(SYS_flock, other, LOCK_SH | LOCK_NB) != 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the writer waited for the other's lock";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not made or not held";
+    EXPECT_EQ(entries(folder.path()), 1u); // the file given up is gone
 }
 
 // A writer's staging folder killed midway (kill -9) goes with the next clean-up in that folder,
