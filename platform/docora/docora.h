@@ -111,7 +111,9 @@ typedef struct DocoraWordRec {
     float baseline;
     int32_t blankLeft; // with blankBefore: the x where those blanks begin
     int32_t glyphCount; // letters: a ligature glyph (ﬁ, ﬄ, ...) counts as its letters, each with
-                        // an equal share of the glyph's width
+                        // an equal share of the glyph's width; an accent drawn as a glyph of
+                        // its own is one letter with the letter it sits on ("é"), or a
+                        // combining mark after it at its right edge where none is composed
     int32_t extentA; // vertical extents; callers take min and max
     int32_t extentB;
     int32_t* edges;   // glyphCount + 1 x positions: left of each glyph, then right of the last

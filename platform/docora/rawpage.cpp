@@ -24,6 +24,18 @@ constexpr float kLargestSide = 14400000;
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0 || c < 0x20; }
 
+// A combining mark that followed an accent composed with nothing (accentmarks.h) shares its
+// letter's box but takes no room of its own.
+bool isMarkInLettersBox(const TextModel& model, int i, int first)
+{
+    const TextChar& c = model.chars[size_t(i)];
+    if (i == first || c.c < 0x300 || c.c > 0x36F)
+        return false;
+    const fz_rect& letter = model.chars[size_t(i - 1)].box;
+    return c.box.x0 == letter.x0 && c.box.x1 == letter.x1 && c.box.y0 == letter.y0 &&
+           c.box.y1 == letter.y1;
+}
+
 struct WordRange {
     int first = 0;
     int end = 0;
@@ -109,7 +121,8 @@ void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, co
     float top = head.box.y0, bottom = head.box.y1;
     for (int i = first; i < end; ++i) {
         const TextChar& c = model.chars[i];
-        const int32_t left = recordUnits(c.box.x0);
+        // A mark in its letter's box stands at the letter's right edge.
+        const int32_t left = recordUnits(isMarkInLettersBox(model, i, first) ? c.box.x1 : c.box.x0);
         for (int u = toUtf16(c.c, text + n); u > 0; --u)
             edges[n++] = left; // one edge per unit
         top = std::min(top, c.box.y0);

@@ -1,5 +1,6 @@
 #include "textmodel.h"
 
+#include "accentmarks.h"
 #include "forwarddevice.h"
 #include "pagerun.h"
 #include "utf.h"
@@ -84,6 +85,7 @@ void addLine(TextModel& model, fz_context* ctx, FontIndex& fonts, const fz_stext
     TextLine out;
     out.first = int(model.chars.size());
     out.box = toUnits(line->bbox);
+    out.horizontal = line->wmode == 0 && line->dir.x > 0 && std::fabs(line->dir.y) < 1e-3f;
     for (const fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
         TextChar c;
         c.c = char32_t(ch->c);
@@ -273,6 +275,7 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
         else if (b->type == FZ_STEXT_BLOCK_IMAGE)
             addImage(model, ctx, b);
     }
+    composeAccentMarks(model);
     if (paths)
         *paths = std::move(sink.paths);
 }

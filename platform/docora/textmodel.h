@@ -1,7 +1,9 @@
 // The text and images of one page, flattened from MuPDF's structured text into plain values
 // (page units, y down) that outlive the MuPDF objects: characters in reading order grouped in
 // lines, and the images drawn on the page in drawing order. Selection (13), page text (17),
-// raw page records (334) and the image entries (37, 59, 63, 60) read it.
+// raw page records (334) and the image entries (37, 59, 63, 60) read it. Ligature glyphs read
+// as their letters, and accents drawn as glyphs of their own as one character with the letter
+// they sit on (accentmarks.h).
 #pragma once
 
 #include "document.h"
@@ -25,6 +27,7 @@ struct TextLine {
     fz_rect box{};
     int first = 0; // index of its first character
     int end = 0;   // one past its last character
+    bool horizontal = true; // written left to right along the page's x axis
 };
 
 struct PageImage {

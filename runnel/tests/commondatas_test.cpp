@@ -1,5 +1,6 @@
 // Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
 // pages, the short form for scanned documents and none for unopenable ones.
+#include "accentpages.h"
 #include "readingpages.h"
 #include "runnelrun.h"
 
@@ -131,6 +132,24 @@ TEST(RunnelCommonDatas, ParagraphsOfEveryPageShapeInReadingOrder) {
         CMarkup doc = load(result);
         EXPECT_EQ(testsupport::partsInOrder(paragraphTexts(doc), shape.parts), shape.parts);
     }
+}
+
+// Accents drawn as glyphs of their own, as TeX draws them, reach the paragraphs composed with
+// their letters: one run over a document with a page per shape.
+TEST(RunnelCommonDatas, ParagraphsReadAccentsDrawnApartComposedWithTheirLetters) {
+    Folder dir;
+    QFile pdf(dir.path("accents.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    const std::string bytes = testsupport::accentShapesPdf();
+    pdf.write(bytes.data(), qint64(bytes.size()));
+    pdf.close();
+    const QString result = dir.path("accents.xml");
+    ASSERT_EQ(run(dir.path("accents.pdf"), result, "1").status, 0);
+    CMarkup doc = load(result);
+    std::vector<std::string> expected;
+    for (const testsupport::AccentShape& shape : testsupport::accentShapes())
+        expected.push_back(shape.text);
+    EXPECT_EQ(paragraphTexts(doc), expected);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // documents, the formula switch, failures and the engine's start/stop nesting.
 #include "api/logger.h"
 #include "api/pagelayout.h"
+#include "accentpages.h"
 #include "api/tesselexports.h"
 #include "exportfixture.h"
 #include "extract/layoutpages.h"
@@ -245,6 +246,27 @@ TEST_F(TextLineExports, BlanksTheDocumentWritesBesideLatinWordsStay) {
     expected.push_back("使用BERT模型");
     expected.push_back("研究方法");
     EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"), expected);
+}
+
+// Accents drawn as glyphs of their own, as TeX draws them (before or after the letter, raised
+// over capitals, under it for a cedilla or an ogonek, in another font than the letter): every
+// shape's line reads with each mark composed with its letter, and the composed letter is one
+// character of its word.
+TEST_F(TextLineExports, AccentsDrawnApartReadComposedWithTheirLetters) {
+    const std::string pdfPath = m_dir / "accents.pdf";
+    const std::string xmlPath = m_dir / "accents.xml";
+    std::ofstream(pdfPath, std::ios::binary) << testsupport::accentShapesPdf();
+    ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0), 0);
+    CMarkup xml;
+    ASSERT_TRUE(xml.Load(xmlPath));
+    std::vector<std::string> expected;
+    for (const testsupport::AccentShape& shape : testsupport::accentShapes())
+        expected.push_back(shape.text);
+    EXPECT_EQ(Attributes(xml, "Pages/Page/text", "text"), expected);
+    const std::vector<std::string> chars = Attributes(xml, "Pages/Page/text/words/word/chars/char", "text");
+    ASSERT_GE(chars.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(chars.begin(), chars.begin() + 7),
+              (std::vector<std::string>{"G", "é", "r", "a", "r", "d", ""}));
 }
 
 TEST_F(TextLineExports, PageRangesAreNormalised) {

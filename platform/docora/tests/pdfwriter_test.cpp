@@ -105,13 +105,6 @@ void drawPicture(void* w, void* page, const std::vector<unsigned char>& jpeg, in
     docora_115(w, page, 36, reinterpret_cast<const DocoraPdfImageRec*>(rec));
 }
 
-std::string pageText(void* doc, int page)
-{
-    std::vector<char16_t> buf(4096);
-    const int n = docora_17(doc, page, buf.data(), int(buf.size()));
-    return n > 0 ? utf8(std::u16string(buf.data(), size_t(n))) : std::string();
-}
-
 } // namespace
 
 TEST(DocoraPdfWriter, TwoPagesOfRunsUnderPicturesReadBack)

@@ -1,5 +1,6 @@
 // Text search (340, 54): the record, folding of case and width, hits over line ends, context
-// tagging, the per-page callbacks and stopping.
+// tagging, the per-page callbacks and stopping, accents drawn apart from their letters.
+#include "accentpages.h"
 #include "pdffixture.h"
 #include "testdocs.h"
 
@@ -215,6 +216,32 @@ TEST_F(DocoraSearch, KeywordFieldIsReadUpTo127Units)
     void* handle = docora_340(doc, &rec, record, &out);
     docora_54(handle);
     EXPECT_EQ(hitCount(out), 1);
+}
+
+// A capital whose accent is drawn as a glyph of its own, raised over it (TeX's "École"): the
+// find reads the composed letter, in either case, and the hit covers the letters alone, no
+// taller than "cole"'s, the É with the E's advance.
+TEST_F(DocoraSearch, FindsALetterWhoseAccentIsDrawnApart)
+{
+    const std::string path = tempPath("accent.pdf");
+    writeFile(path, testsupport::accentShapesPdf(
+                        {testsupport::accentShape("acute over a capital, raised higher")}));
+    void* doc = openPdf(path);
+    ASSERT_NE(doc, nullptr);
+    docs.push_back(doc);
+    const Recorder tail = search(doc, "cole");
+    ASSERT_EQ(hitCount(tail), 1);
+    EXPECT_EQ(tail.calls[0].contexts[0], "É<H>cole</H>");
+    const std::vector<int> letters = tail.calls[0].rects[0].at(0);
+    EXPECT_EQ(letters[0], 4611); // Times-Roman's E at 10 pt from x 40
+    for (const char* keyword : {"École", "école", "ÉCOLE"}) {
+        SCOPED_TRACE(keyword);
+        const Recorder whole = search(doc, keyword);
+        ASSERT_EQ(hitCount(whole), 1);
+        EXPECT_EQ(whole.calls[0].contexts[0], "<H>École</H>");
+        EXPECT_EQ(whole.calls[0].rects[0],
+                  (std::vector<std::vector<int>>{{4000, letters[1], letters[2], letters[3]}}));
+    }
 }
 
 } // namespace

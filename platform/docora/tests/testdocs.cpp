@@ -119,4 +119,11 @@ void* openPdf(const std::string& path)
     return doc;
 }
 
+std::string pageText(void* doc, int page)
+{
+    std::u16string buf(512, u'\0');
+    const int n = docora_17(doc, page, reinterpret_cast<docora_u16*>(&buf[0]), int(buf.size()));
+    return n < 0 ? "<failed>" : utf8(buf.substr(0, size_t(n)));
+}
+
 } // namespace docoratest

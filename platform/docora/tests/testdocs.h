@@ -33,5 +33,7 @@ using testsupport::streamObject;
 
 // Opens with 274 and a context; the caller closes with 7.
 void* openPdf(const std::string& path);
+// The page's text (17), at most 512 units; "<failed>" when the entry fails.
+std::string pageText(void* doc, int page = 1);
 
 } // namespace docoratest

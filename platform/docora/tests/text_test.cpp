@@ -1,11 +1,15 @@
-// Text: page text (17) and selection records (13, 15).
+// Text: page text (17) and selection records (13, 15); accents drawn apart from their letters
+// read composed in them and in the raw page's words (334).
 #include "testdocs.h"
 
+#include <accentpages.h>
 #include <pdffixture.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace docoratest;
@@ -136,6 +140,107 @@ TEST_F(DocoraText, SelectionModes)
     EXPECT_EQ(docora_13(doc, 0, 0, 0, 0, 3, 1), nullptr);  // unknown mode
     EXPECT_EQ(docora_13(doc, 0, 0, 0, 0, 7, 3), nullptr);  // page without text
     docora_15(nullptr);
+}
+
+// The raw page's words (what the layout analysis reads) joined by spaces, and their edges.
+std::pair<std::string, std::vector<std::vector<int>>> rawWords(void* doc, int page)
+{
+    DocoraPageRec* rec = docora_334(doc, page);
+    if (!rec)
+        return {"<failed>", {}};
+    std::string words;
+    std::vector<std::vector<int>> edges;
+    for (int i = 0; i < rec->wordCount; ++i) {
+        const DocoraWordRec& w = *rec->words[i];
+        words += (i ? " " : "") + utf8(reinterpret_cast<const char16_t*>(w.text));
+        edges.emplace_back(w.edges, w.edges + w.glyphCount + 1);
+    }
+    docora_335(rec);
+    return {words, edges};
+}
+
+void* openAccentShapes(const std::vector<testsupport::AccentShape>& shapes)
+{
+    const std::string path = tempPath("accents.pdf");
+    writeFile(path, testsupport::accentShapesPdf(shapes));
+    return openPdf(path);
+}
+
+// Accents set as TeX sets them, a glyph of their own over (or under) the letter, drawn before
+// or after it: the page text and the raw page's words give each mark composed with its letter,
+// and the composed letter keeps the letter's place ("Gérard" spaced as "Gerard"); a combining
+// mark that composes with nothing ("x̄") takes no room of its own.
+TEST(DocoraAccentMarks, ComposedWithTheirLettersInPageTextAndWords)
+{
+    const std::vector<testsupport::AccentShape>& shapes = testsupport::accentShapes();
+    void* doc = openAccentShapes(shapes);
+    ASSERT_NE(doc, nullptr);
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        SCOPED_TRACE(shapes[k].name);
+        EXPECT_EQ(pageText(doc, int(k) + 1), shapes[k].text);
+        EXPECT_EQ(rawWords(doc, int(k) + 1).first, shapes[k].text);
+    }
+    docora_7(doc);
+
+    doc = openAccentShapes({testsupport::accentShape("acute over e, drawn first"),
+                            testsupport::accentShape("macron over x, no composed character")});
+    ASSERT_NE(doc, nullptr);
+    // Times-Roman at 10 pt from x 40: G 7.22, e 4.44, r 3.33, a 4.44, r 3.33, d 5 points.
+    EXPECT_EQ(rawWords(doc, 1).second,
+              (std::vector<std::vector<int>>{{4000, 4722, 5166, 5499, 5943, 6276, 6776}}));
+    // "the mean " is 38.88 points; the x 5.
+    const std::vector<std::vector<int>> mean = rawWords(doc, 2).second;
+    ASSERT_EQ(mean.size(), 3u);
+    EXPECT_EQ(mean[2], (std::vector<int>{7888, 8388, 8388}));
+    docora_7(doc);
+}
+
+// Copying a capital whose accent is drawn apart and raised over it ("École"): the selection
+// reads the composed letter, as one character with the letter's box, whether it takes the
+// whole word or ends just past the middle of the É; the raised accent does not make the
+// rectangle taller than the letters'.
+TEST(DocoraAccentMarks, CopyTakesTheComposedLetterInTheLettersBox)
+{
+    void* doc = openAccentShapes({testsupport::accentShape("acute over a capital, raised higher")});
+    ASSERT_NE(doc, nullptr);
+    // Page units; the baseline lies at 50 points, the É spans 40 to 46.11, "cole" 46.11 to 62.77.
+    const auto copy = [doc](int fromX, int toX) {
+        std::pair<std::string, std::array<int32_t, 4>> out{"", {}};
+        DocoraRunRecord* rec = docora_13(doc, fromX, 4800, toX, 4800, 5, 1);
+        if (!rec)
+            return out;
+        out.first = utf8(reinterpret_cast<const char16_t*>(rec->text));
+        EXPECT_EQ(rec->count, 1);
+        std::memcpy(out.second.data(), reinterpret_cast<const unsigned char*>(rec) + 16, 16);
+        docora_15(rec);
+        return out;
+    };
+    const auto word = copy(3900, 6800);
+    const auto letter = copy(3900, 4400);
+    const auto rest = copy(4400, 6800);
+    EXPECT_EQ(word.first, "École");
+    EXPECT_EQ(letter.first, "É");
+    EXPECT_EQ(rest.first, "cole");
+    EXPECT_EQ(letter.second, (std::array<int32_t, 4>{4000, rest.second[1], 4611, rest.second[3]}));
+    EXPECT_EQ(word.second, (std::array<int32_t, 4>{4000, rest.second[1], 6277, rest.second[3]}));
+    docora_7(doc);
+}
+
+// A bold made by drawing every glyph a second time, shifted by 0.3 points (the acute and the e
+// of "Gé" each twice, one after the other): each copy of the e takes one copy of the mark,
+// rather than the first e taking both.
+TEST(DocoraAccentMarks, EachCopyOfADoubledLetterTakesOneMark)
+{
+    std::string content;
+    const std::pair<double, const char*> glyphs[] = {{40, "G"}, {47.775, "\\001"}, {47.22, "e"}};
+    for (const auto& glyph : glyphs)
+        for (const double shift : {0.0, 0.3})
+            content += "BT /F1 10 Tf " + std::to_string(glyph.first + shift) + " 50 Td (" +
+                       glyph.second + ") Tj ET\n";
+    void* doc = openAccentShapes({{"doubled", "", content}});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(pageText(doc, 1), "GGéé");
+    docora_7(doc);
 }
 
 } // namespace

@@ -60,13 +60,6 @@ int digestKey(const QByteArray& bytes)
 
 int nameKey(const char* name) { return digestKey(name); }
 
-std::string pageText(void* doc)
-{
-    std::u16string buf(256, u'\0');
-    const int n = docora_17(doc, 1, reinterpret_cast<docora_u16*>(&buf[0]), int(buf.size()));
-    return n < 0 ? "<failed>" : utf8(buf.substr(0, size_t(n)));
-}
-
 std::string selectionText(void* doc)
 {
     DocoraRunRecord* rec = docora_13(doc, 0, 0, 59500, 84200, 7, 1);
@@ -235,13 +228,6 @@ std::string garbledFixture(const std::string& name, bool toUnicode = true)
     const std::string path = tempPath(name);
     f.save(path);
     return path;
-}
-
-std::string pageText(void* doc, int page)
-{
-    std::u16string buf(512, u'\0');
-    const int n = docora_17(doc, page, reinterpret_cast<docora_u16*>(&buf[0]), int(buf.size()));
-    return n < 0 ? "<failed>" : utf8(buf.substr(0, size_t(n)));
 }
 
 } // namespace
