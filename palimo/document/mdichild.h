@@ -564,6 +564,9 @@ private:
     int m_isCloudDocument = 0;
     QString m_extractedCatalogPath;
     DocHelperThread* m_docHelperThread = nullptr;
+    // Set when closing stops the walker. Not the thread's own interruption flag: a finished
+    // QThread reports no interruption, and the walker has finished when its report arrives.
+    bool m_docHelperStopped = false;
     CatalogWidget* m_catalogWidget = nullptr;
     AttachListWidget* m_attachListWidget = nullptr;
     Attachments* m_attachments = nullptr;

@@ -34,7 +34,7 @@ void MdiChild::setFilePath(const QString& path) {
 
 void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {
     // Closing asked the walker to stop: what it reports now is partial and nobody shows it.
-    if (!m_docHelperThread || m_docHelperThread->isInterruptionRequested())
+    if (!m_docHelperThread || m_docHelperStopped)
         return;
     m_wordCountInfo = info;
     if (info.words > 0)
@@ -46,6 +46,7 @@ void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {
 
 void MdiChild::stopDocHelper() {
     if (m_docHelperThread) {
+        m_docHelperStopped = true;
         m_docHelperThread->requestInterruption();
         m_docHelperThread->wait();
     }

@@ -341,24 +341,31 @@ TEST_F(DocumentSetUpTest, GoingOfflineShowsOneNoticePerCloudDocumentAndOnlineNot
     EXPECT_EQ(views, (QSet<PageRender*>{first, second}));
 }
 
+// Whether the walk is cut short or has just ended when the window closes, its report arrives
+// after the close and is not taken.
 TEST(DocumentWalkerOnClose, ClosingMidWalkStopsItAndIgnoresWhatItReports) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.pdf");
     saveLongLinkedPdf(path);
-    const EngineOpen opened = openEngineDocument(path);
-    ASSERT_TRUE(opened.document);
-    {
-        MdiChild w(nullptr, nullptr, path, opened.document, opened.context, QString());
-        w.setFilePath(path);
-        DocHelperThread* walker = w.docHelperThread();
-        ASSERT_TRUE(walker);
-        QSignalSpy done(walker, QOverload<WORDCOUNTINFO>::of(&DocHelperThread::finished));
-        w.close();
-        EXPECT_TRUE(walker->isFinished());
-        EXPECT_EQ(done.count(), 1);
-        QCoreApplication::processEvents(); // the queued report arrives and is ignored
-        EXPECT_EQ(w.wordCountInfo().words, 0);
-        EXPECT_TRUE(w.getPageRender(0)->objects().empty());
+    for (const bool walkEndsFirst : {false, true}) {
+        SCOPED_TRACE(walkEndsFirst ? "the walk ended before the close" : "closed mid-walk");
+        const EngineOpen opened = openEngineDocument(path);
+        ASSERT_TRUE(opened.document);
+        {
+            MdiChild w(nullptr, nullptr, path, opened.document, opened.context, QString());
+            w.setFilePath(path);
+            DocHelperThread* walker = w.docHelperThread();
+            ASSERT_TRUE(walker);
+            QSignalSpy done(walker, QOverload<WORDCOUNTINFO>::of(&DocHelperThread::finished));
+            if (walkEndsFirst)
+                ASSERT_TRUE(walker->wait(testsupport::kEventDeadlineMs));
+            w.close();
+            EXPECT_TRUE(walker->isFinished());
+            EXPECT_EQ(done.count(), 1);
+            QCoreApplication::processEvents(); // the queued report arrives and is ignored
+            EXPECT_EQ(w.wordCountInfo().words, 0);
+            EXPECT_TRUE(w.getPageRender(0)->objects().empty());
+        }
+        joinDocumentCloseThreads();
     }
-    joinDocumentCloseThreads();
 }
