@@ -1,5 +1,6 @@
 // Mode 3: harrow's bibliographic sections, saved as harrow leaves them.
 #include "auxreading.h"
+#include "contentsshapes.h"
 #include "markupfile.h"
 #include "runnelrun.h"
 #include "textlinexml.h"
@@ -73,6 +74,40 @@ TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
         EXPECT_EQ(readFile(beside), readFile(after));
         EXPECT_FALSE(readFile(after).isEmpty());
     }
+}
+
+// The entries of a result's Catalogs section: text and page.
+std::vector<std::pair<std::string, int>> catalogOf(CMarkup doc) {
+    std::vector<std::pair<std::string, int>> entries;
+    doc.ResetPos();
+    if (!doc.FindElem("Extract") || !doc.IntoElem() || !doc.FindElem("Catalogs") || !doc.IntoElem())
+        return entries;
+    while (doc.FindElem("Catalog")) {
+        const int page = std::stoi(doc.GetAttrib("pageNum"));
+        doc.FindChildElem("text");
+        entries.emplace_back(doc.GetChildData(), page);
+    }
+    return entries;
+}
+
+// The catalog of the theses whose contents rows are labelled otherwise than their headings, whose
+// headings carry the school's name in front, or whose contents list themselves, as the analysis
+// program saves it.
+TEST(RunnelAuxReading, CatalogsOfContentsShapes) {
+    Folder dir;
+    for (const auto* shapes :
+         {&testsupport::contentsLabelShapes(), &testsupport::contentsSchoolNameShapes(),
+          &testsupport::contentsHeadShapes()})
+        for (const testsupport::ContentsShape& shape : *shapes) {
+            SCOPED_TRACE(shape.name);
+            testsupport::PdfFixture pdf;
+            testsupport::drawContentsShape(pdf, shape);
+            const QString document = dir.path("thesis.pdf");
+            const QString result = dir.path("thesis.xml");
+            pdf.save(document.toStdString());
+            ASSERT_EQ(run(document, result, "3").status, 0);
+            EXPECT_EQ(catalogOf(load(result)), shape.catalog);
+        }
 }
 
 } // namespace

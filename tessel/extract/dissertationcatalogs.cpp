@@ -8,7 +8,8 @@
 // only when that entry still waits for its number, the line does not start the way an entry
 // does and it stands no farther below than the contents' line spacing. Entries are read on the
 // contents pages only: the page of the head and the pages right after it that still read as
-// contents (a list of figures or tables does not, labelled or headed as one).
+// contents (a list of figures or tables does not, labelled or headed as one). A row that lists
+// the contents itself is no entry.
 // The pass goes on until the first numbered entry's heading stands again (or a larger line
 // after the contents' entries), also on a contents page, whose entry lines read before it are
 // kept; that page is the first numbered entry's printed page. Page numbers and lines in a
@@ -20,12 +21,16 @@
 // footer band, nor in the contents' own lines), so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out, and so is an entry of the front matter
 // whose search reaches the body; the next is searched from the last heading found. Latin
-// letters compare without case.
+// letters compare without case. A row and a heading that label their chapter in different forms
+// (1 简介 and 第一章 简介, Chapter 1 and 1) compare by the titles after the labels, their
+// numbers agreeing where both carry one; a heading may follow other words on its line (the
+// school's name of a running head joined to it).
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
 #include "extract/extractlog.h"
 #include "extract/harrow.h"
+#include "extract/headinglabel.h"
 #include "extract/layoutaccess.h"
 #include "extract/layoutpages.h"
 #include "extract/textops.h"
@@ -287,6 +292,102 @@ bool readsAs(std::u16string_view raw, std::u16string_view entry) {
     return needed <= entry.size() && units >= entry.size() && wildFit(raw, entry).same;
 }
 
+// An entry's label and the title after it (keepable characters and dots): the body may label
+// its heading in another form than the contents row (1 简介 for 第一章 简介, Chapter 1 for 1).
+struct RowLabel {
+    HeadingLabel::Kind kind = HeadingLabel::Kind::None;
+    std::u16string number;
+    std::u16string title;
+};
+
+// How a body line stands to an entry by the titles after their labels, with a label on at
+// least one side: where both carry one, both are of one kind (chapter or appendix) with the
+// same number; an appendix's label never faces a line without one.
+Fit labelFit(std::u16string_view raw, const RowLabel& row) {
+    Fit none;
+    none.past = true;
+    const HeadingLabel line = readHeadingLabel(raw);
+    using Kind = HeadingLabel::Kind;
+    if (row.title.empty() || (line.kind == Kind::None && row.kind == Kind::None))
+        return none;
+    if (line.kind != Kind::None && row.kind != Kind::None &&
+        (line.kind != row.kind || line.number != row.number))
+        return none;
+    if ((line.kind == Kind::Appendix) != (row.kind == Kind::Appendix))
+        return none;
+    // A section heading (1.2 背景) is no chapter's, whatever the row's title.
+    if (row.kind == Kind::None && line.number.find(u'.') != std::u16string::npos)
+        return none;
+    return fitEntry(raw.substr(line.titleStart), row.title);
+}
+
+// The line read as the entry or as its title after another label.
+Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    const Fit plain = fitEntry(raw, entry);
+    if (plain.same)
+        return plain;
+    const Fit byLabel = labelFit(raw, row);
+    Fit fit;
+    fit.same = byLabel.same;
+    fit.begins = plain.begins || byLabel.begins;
+    fit.extends = plain.extends || byLabel.extends;
+    fit.past = plain.past && byLabel.past;
+    return fit;
+}
+
+bool readsAsRow(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    return readsAs(raw, entry) || labelFit(raw, row).same;
+}
+
+// The first word set larger than the line's first, with where its text starts on the line
+// (looked for past the first word, so that the line's first word and this one are all it takes);
+// null when there is none.
+const LayoutWord* largerWord(const LayoutItem& item, size_t& at) {
+    const std::vector<LayoutWord>& words = item.words;
+    for (size_t k = 1; k < words.size(); ++k)
+        if (words[k].hasFontInfo && words[k].hasRect && !words[k].text.empty() &&
+            words[k].size >= words.front().size + 0.1f) {
+            at = item.text.find(words[k].text, words.front().text.size());
+            return at == std::u16string::npos ? nullptr : &words[k];
+        }
+    return nullptr;
+}
+
+// A heading may stand after other words on its line: a running head with the school's name
+// that the text-line layer joined to the heading's line, or the name printed in the heading's
+// own run. Such a part starts after a blank, at a chapter label or at the first word set larger
+// than the line's first, is set at least atLeast (larger than the entries) and stands out of
+// the header and footer bands, where a running head names its chapter. Its start, size and
+// first word (the line's first word, or that larger one from its start on).
+struct LinePart {
+    size_t at = std::u16string::npos;
+    float size = 0.0f;
+    const LayoutWord* word = nullptr;
+};
+
+// The earliest later part of the line that reads as the entry; at is npos when none does.
+LinePart laterPartAs(const LayoutItem& item, const std::u16string& entry, const RowLabel& row,
+                     float atLeast, double pageHeight) {
+    if (item.words.empty() || inPageMarginBand(item.rect, pageHeight))
+        return {};
+    size_t largerAt = std::u16string::npos;
+    const LayoutWord* larger = largerWord(item, largerAt);
+    if (item.words.front().size < atLeast && (larger == nullptr || larger->size < atLeast))
+        return {};
+    // Words in front are other words than a label: 第二章 简介 is not the heading 简介.
+    if (readHeadingLabel(item.text).kind != HeadingLabel::Kind::None)
+        return {};
+    const std::u16string_view text(item.text);
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (isGap(text[i]) || (i != largerAt && !isGap(text[i - 1]) && !labelStartsAt(text, i)))
+            continue;
+        const LayoutWord* word = larger != nullptr && i >= largerAt ? larger : &item.words.front();
+        if (word->size >= atLeast && rowFit(text.substr(i), entry, row).same)
+            return {i, word->size, word};
+    }
+    return {};
+}
+
 // The digits among the last five units, or -1.
 int32_t printedPage(std::u16string_view text) {
     if (text.size() < 5)
@@ -443,6 +544,7 @@ bool startsLikeEntry(std::u16string_view text) {
 struct Contents {
     float size = 0.0f; // C
     std::vector<std::u16string> entries;
+    std::vector<RowLabel> labels;
     std::vector<int32_t> pages;
     // The entry's line carried a page number, Arabic or Roman: its title is complete.
     std::vector<bool> numbered;
@@ -460,9 +562,8 @@ struct Contents {
     // entries' votes; false when the entries are searched in the body in order.
     bool bodyKnown = true;
     // The head's page and the contents pages after it: the second pass does not look for
-    // headings there, but for the heads themselves (page and item index).
+    // headings there.
     std::set<int32_t> contentsPages;
-    std::map<int32_t, std::set<size_t>> heads;
     // The lines read as entries on each contents page (item indices): a heading set in the
     // entries' own size must not be found in its own contents line.
     std::map<int32_t, std::set<size_t>> entryLines;
@@ -892,9 +993,14 @@ void readEntryLine(Contents& c, const LayoutPage& page, const Contents::Taken& t
     const Contents::Above above = c.above;
     c.above = {false, page.pageNum, t.column, item.rect};
     std::u16string title = entryTitle(item.text, number != nullptr);
-    // A sub-entry, or a line of a list of figures or tables set on a contents page.
-    if (isSubEntry(title) || startsWithFigureLabel(item.text))
+    // A sub-entry, a line of a list of figures or tables set on a contents page, or the
+    // contents listing itself: the catalog is the contents, an entry for it would only lead
+    // back to its head.
+    if (isSubEntry(title) || startsWithFigureLabel(item.text) || isContentsHead(title))
         return;
+    const HeadingLabel label = readHeadingLabel(item.text);
+    std::u16string afterLabel =
+        entryTitle(std::u16string_view(item.text).substr(label.titleStart), number != nullptr);
     const size_t n = c.entries.size();
     if (n >= 2 && c.entries.back().size() > 128) {
         c.stop = c.first == -1;
@@ -904,10 +1010,12 @@ void readEntryLine(Contents& c, const LayoutPage& page, const Contents::Taken& t
     const bool numbered = number != nullptr || endsWithPageNumber(item.text) || value >= 0;
     if (continuesEntry(c, above, item, t.column, numbered)) {
         c.entries.back() += title;
+        c.labels.back().title += title;
         c.pages.back() = value;
         c.numbered.back() = numbered;
     } else {
         c.entries.push_back(std::move(title));
+        c.labels.push_back({label.kind, label.number, std::move(afterLabel)});
         c.pages.push_back(value);
         c.numbered.push_back(numbered);
     }
@@ -965,8 +1073,18 @@ bool bodyStartsAt(const Contents& c, const LayoutPage& page, size_t index, float
         return false;
     if (c.first == -1)
         return c.size > 0.0f && s > c.size + 1.0f;
-    const std::u16string& entry = c.entries[static_cast<size_t>(c.first)];
-    return keepable(item.text, false) == entry || (anyLength && readsAs(item.text, entry));
+    const size_t first = static_cast<size_t>(c.first);
+    const std::u16string& entry = c.entries[first];
+    if (keepable(item.text, false) == entry || (anyLength && readsAs(item.text, entry)))
+        return true;
+    // The row's title alone, without a label, marks the body only as a heading larger than the
+    // entries: a line of the body may read 简介 as well.
+    const bool larger = s >= c.size + 0.1f;
+    if ((larger || readHeadingLabel(item.text).kind != HeadingLabel::Kind::None) &&
+        labelFit(item.text, c.labels[first]).same)
+        return true;
+    return laterPartAs(item, entry, c.labels[first], c.size + 0.1f, page.oriHeight).at !=
+           std::u16string::npos;
 }
 
 void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s) {
@@ -982,7 +1100,6 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
             c.size = s;
             c.phase = Contents::Phase::Reading;
             c.contentsPages.insert(item.rect.pageNum);
-            c.heads[item.rect.pageNum].insert(c.origin.empty() ? index : c.origin[index]);
             return;
         }
         // A contents row (a page number on its row) is never the body's start, whatever its
@@ -1052,7 +1169,8 @@ int32_t readContentsPage(const LayoutPage& page, Contents& c, LayoutPage& split)
     // on the contents page) the first entry's heading is looked for past the contents.
     c.computeFirst();
     if (numberedBefore || c.first == -1 || c.phase == Contents::Phase::Past ||
-        readsAs(view->items[at].text, c.entries[static_cast<size_t>(c.first)]))
+        readsAsRow(view->items[at].text, c.entries[static_cast<size_t>(c.first)],
+                   c.labels[static_cast<size_t>(c.first)]))
         return 0;
     c.stop = false;
     c.phase = Contents::Phase::Past;
@@ -1093,10 +1211,14 @@ bool agreedOffset(const std::vector<LayoutPage>& pages, const Contents& c, int32
         if (page.pageNum <= contentsEnd)
             continue;
         for (const LayoutItem& item : page.items) {
-            if (!item.isText() || !mayBeHeading(item, page.oriHeight, c.size, c.size))
+            if (!item.isText())
                 continue;
+            const bool heading = mayBeHeading(item, page.oriHeight, c.size, c.size);
             for (size_t i = 0; i < c.entries.size(); ++i)
-                if (c.pages[i] >= 1 && readsAs(item.text, c.entries[i]))
+                if (c.pages[i] >= 1 &&
+                    ((heading && readsAsRow(item.text, c.entries[i], c.labels[i])) ||
+                     laterPartAs(item, c.entries[i], c.labels[i], c.size + 0.1f, page.oriHeight)
+                             .at != std::u16string::npos))
                     votes[page.pageNum - c.pages[i]].insert(i);
         }
     }
@@ -1182,15 +1304,32 @@ bool onOwnPage(const Locator& l, size_t entry, int32_t pageNum) {
     return l.c.pages[entry] >= 1 && l.c.pages[entry] == pageNum;
 }
 
+// The entry in hand stands after other words on the line (the school's name before it): the
+// heading is stored from there.
+bool takeLaterPart(Locator& l, const LayoutItem& item, double pageHeight) {
+    const float atLeast = std::max(l.c.size, l.c.entrySize + 0.1f);
+    const LinePart part =
+        laterPartAs(item, l.c.entries[l.index], l.c.labels[l.index], atLeast, pageHeight);
+    if (part.at == std::u16string::npos)
+        return false;
+    l.text.assign(trimmed(std::u16string_view(item.text).substr(part.at)));
+    l.prepare(part.word->rect);
+    l.store(part.size);
+    return true;
+}
+
 void locateLine(Locator& l, const LayoutItem& item, double pageHeight) {
     const LayoutWord& word = item.words.front();
     const float s = word.size;
-    if (!mayBeHeading(item, pageHeight, l.c.size, l.c.entrySize))
+    if (!mayBeHeading(item, pageHeight, l.c.size, l.c.entrySize)) {
+        if (l.state == 0)
+            takeLaterPart(l, item, pageHeight);
         return;
+    }
     l.text += item.text;
     const int32_t pageNum = item.rect.pageNum;
     if (l.state == 0) {
-        const Fit fit = fitEntry(l.text, l.c.entries[l.index]);
+        const Fit fit = rowFit(l.text, l.c.entries[l.index], l.c.labels[l.index]);
         if (fit.same || (fit.extends && onOwnPage(l, l.index, pageNum))) {
             l.prepare(word.rect);
             l.store(s);
@@ -1199,10 +1338,11 @@ void locateLine(Locator& l, const LayoutItem& item, double pageHeight) {
             l.state = 1;
         } else {
             l.text.clear();
+            takeLaterPart(l, item, pageHeight);
         }
         return;
     }
-    const Fit fit = fitEntry(l.text, l.c.entries[l.index - 1]);
+    const Fit fit = rowFit(l.text, l.c.entries[l.index - 1], l.c.labels[l.index - 1]);
     if (fit.same || (fit.extends && onOwnPage(l, l.index - 1, pageNum))) {
         l.store(s);
     } else if (fit.past) {
@@ -1234,27 +1374,9 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
             return 0;
         const size_t from = p == l.resume.page ? l.resume.item : 0;
         // Entries without a page are looked for in the body; on the contents pages they would
-        // only meet their own contents lines. The head stands there too, for an entry that
-        // names the contents.
-        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0) {
-            const auto heads = c.heads.find(page.pageNum);
-            if (heads == c.heads.end() || l.state != 0)
-                continue;
-            for (size_t i : heads->second) {
-                const LayoutItem& item = page.items[i];
-                if (i < from || l.done() || !readsAs(item.text, l.c.entries[l.index]))
-                    continue;
-                if (item.words.empty() || !item.words.front().hasRect ||
-                    !item.words.front().hasFontInfo)
-                    return -1;
-                l.text.clear();
-                const size_t stored = l.catalogs.size();
-                locateLine(l, item, page.oriHeight);
-                if (l.catalogs.size() != stored)
-                    l.resume = {p, i + 1};
-            }
+        // only meet their own contents lines.
+        if (valueInHand(l) < 1 && c.contentsPages.count(page.pageNum) != 0)
             continue;
-        }
         l.text.clear();
         // The contents lines themselves are no headings (the body may start on a contents page).
         const auto own = c.entryLines.find(page.pageNum);
@@ -1320,26 +1442,36 @@ int32_t placeEntries(const std::vector<LayoutPage>& pages, Contents& contents,
     return 0;
 }
 
-// What the second pass and the entries' votes read of a line: its text, rect and first word.
+// What the second pass and the entries' votes read of a line: its text, rect, first word and
+// the first word set larger than that (a heading may follow a running head on its line).
 void keepFirstWord(LayoutItem& item) {
-    if (item.words.size() > 1)
-        item.words.erase(item.words.begin() + 1, item.words.end());
-    item.words.shrink_to_fit();
-    if (!item.words.empty()) {
-        item.words.front().lefts.clear();
-        item.words.front().lefts.shrink_to_fit();
+    std::vector<LayoutWord>& words = item.words;
+    if (words.size() > 1) {
+        size_t at = 0;
+        const LayoutWord* larger = largerWord(item, at);
+        const size_t keep = larger != nullptr ? static_cast<size_t>(larger - words.data()) : 0;
+        if (keep > 1)
+            words[1] = std::move(words[keep]);
+        words.erase(words.begin() + (keep != 0 ? 2 : 1), words.end());
+    }
+    words.shrink_to_fit();
+    for (LayoutWord& word : words) {
+        word.lefts.clear();
+        word.lefts.shrink_to_fit();
     }
 }
 
 // Past the first pass's contents the second pass and the votes read only the text lines of the
-// entries' size or larger, and stop at a line whose first word lacks its rect or fontInfo;
-// every other item is passed over.
+// entries' size or larger (or with a word set larger than the line's first in that size), and
+// stop at a line whose first word lacks its rect or fontInfo; every other item is passed over.
 bool matters(const LayoutItem& item, float smallest) {
     if (!item.isText())
         return false;
     if (item.words.empty() || !item.words.front().hasRect || !item.words.front().hasFontInfo)
         return true;
-    return !(item.firstSize() < smallest);
+    size_t at = 0;
+    const LayoutWord* larger = largerWord(item, at);
+    return !(item.firstSize() < smallest) || (larger != nullptr && !(larger->size < smallest));
 }
 
 } // namespace

@@ -95,6 +95,24 @@ int chineseNumeralValue(char16_t c) {
     return 0;
 }
 
+int chineseNumber(std::u16string_view text) {
+    const size_t ten = text.find(u'十');
+    if (ten == std::u16string_view::npos)
+        return text.size() == 1 && chineseNumeralValue(text[0]) < 10 ? chineseNumeralValue(text[0])
+                                                                     : 0;
+    if (ten > 1 || text.size() > ten + 2)
+        return 0;
+    auto digit = [](char16_t c) {
+        const int value = chineseNumeralValue(c);
+        return value < 10 ? value : 0;
+    };
+    const int tens = ten == 0 ? 1 : digit(text[0]);
+    const int units = text.size() == ten + 2 ? digit(text[ten + 1]) : 0;
+    if (tens == 0 || (text.size() == ten + 2 && units == 0))
+        return 0;
+    return 10 * tens + units;
+}
+
 void splitAuthorLine(std::vector<TextItem>& authors, TextItem& line, int32_t& state) {
     std::u16string s = line.text.str();
     const bool chinese = !s.empty() && isIdeograph(s[0]);

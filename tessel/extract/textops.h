@@ -39,6 +39,9 @@ bool isLatinLetter(char16_t c);
 bool isCodeChar(char16_t c);
 // 1..10 for 一二三四五六七八九十, 0 for anything else.
 int chineseNumeralValue(char16_t c);
+// The value of a whole Chinese numeral up to 99 as chapters are numbered (三, 十, 十二, 二十,
+// 二十三); 0 when the text is anything else.
+int chineseNumber(std::u16string_view text);
 
 // --- author lines ---
 // Cuts the text of one author line into authors appended to `authors`; every author carries a

@@ -1,5 +1,7 @@
 // Tables of contents of generated theses read through the text-line analysis and the extractor:
 // the contents pages as university templates lay them out, then the body's headings.
+#include "api/tesselexports.h"
+#include "contentsshapes.h"
 #include "exportfixture.h"
 #include "markup.h"
 #include "readingexport.h"
@@ -16,6 +18,24 @@ namespace {
 using exporttest::RunReadingExport;
 using exporttest::SectionTexts;
 using exporttest::TempFolder;
+
+using Catalog = std::vector<std::pair<std::string, int>>;
+
+// The catalog of the reading export's result for the document saved as pdfName: each entry's
+// text and page.
+Catalog readCatalog(const TempFolder& dir, const testsupport::PdfFixture& pdf,
+                    const std::string& pdfName = "thesis.pdf") {
+    EXPECT_EQ(RunReadingExport(dir, pdf, pdfName, 32), 0);
+    CMarkup doc;
+    EXPECT_TRUE(doc.Load(dir / "result.xml"));
+    std::vector<std::string> pages;
+    const std::vector<std::string> texts = SectionTexts(doc, "Catalogs", &pages);
+    EXPECT_EQ(texts.size(), pages.size());
+    Catalog got;
+    for (size_t i = 0; i < texts.size() && i < pages.size(); ++i)
+        got.emplace_back(texts[i], std::stoi(pages[i]));
+    return got;
+}
 
 struct Shape {
     bool noText = false; // the contents' CJK glyphs set in a font without ToUnicode
@@ -125,15 +145,14 @@ void thesis(testsupport::PdfFixture& pdf, const Shape& shape) {
 // note stops the contents, "第二章 ..." keeps its dots, the end-matter heading carries the note
 // its contents line lacks, and the titles whose glyphs have no text take the body's wording.
 TEST(DissertationCatalogPdf, ThesisVariants) {
-    using Catalog = std::vector<std::pair<std::string, std::string>>;
     const Catalog all = {
-        {"摘要", "2"},
-        {"Abstract", "3"},
-        {"第一章绪论（研究背景与意义）", "7"},
-        {"第二章 ...", "11"},
-        {"第三章实验与分析", "14"},
-        {"参考文献", "17"},
-        {"作者简介（含在学期间发表的论文）", "19"},
+        {"摘要", 2},
+        {"Abstract", 3},
+        {"第一章绪论（研究背景与意义）", 7},
+        {"第二章 ...", 11},
+        {"第三章实验与分析", 14},
+        {"参考文献", 17},
+        {"作者简介（含在学期间发表的论文）", 19},
     };
     const struct {
         const char* name;
@@ -150,16 +169,7 @@ TEST(DissertationCatalogPdf, ThesisVariants) {
         TempFolder dir;
         testsupport::PdfFixture pdf;
         thesis(pdf, c.shape);
-        ASSERT_EQ(RunReadingExport(dir, pdf, "thesis.pdf", 32), 0);
-        CMarkup doc;
-        ASSERT_TRUE(doc.Load(dir / "result.xml"));
-        std::vector<std::string> pages;
-        const std::vector<std::string> texts = SectionTexts(doc, "Catalogs", &pages);
-        ASSERT_EQ(texts.size(), pages.size());
-        Catalog got;
-        for (size_t i = 0; i < texts.size(); ++i)
-            got.emplace_back(texts[i], pages[i]);
-        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(readCatalog(dir, pdf), c.want);
     }
 }
 
@@ -204,18 +214,72 @@ TEST(DissertationCatalogPdf, TwoColumnManualContents) {
         pdf.text(290, 800, 9, std::to_string(printed));
     }
     TempFolder dir;
-    ASSERT_EQ(RunReadingExport(dir, pdf, "manual.pdf", 32), 0);
-    CMarkup doc;
-    ASSERT_TRUE(doc.Load(dir / "result.xml"));
-    std::vector<std::string> pages;
-    const std::vector<std::string> texts = SectionTexts(doc, "Catalogs", &pages);
-    ASSERT_EQ(texts.size(), pages.size());
-    std::vector<std::pair<std::string, std::string>> got;
-    for (size_t i = 0; i < texts.size(); ++i)
-        got.emplace_back(texts[i], pages[i]);
-    const std::vector<std::pair<std::string, std::string>> want = {
-        {"1 概述", "3"},  {"2 安装", "5"},      {"3 配置", "7"},     {"4 使用", "9"},
-        {"5 维护", "11"}, {"6 故障处理", "12"}, {"附录术语", "13"},
+    const Catalog want = {
+        {"1 概述", 3},  {"2 安装", 5},      {"3 配置", 7},    {"4 使用", 9},
+        {"5 维护", 11}, {"6 故障处理", 12}, {"附录术语", 13},
     };
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(readCatalog(dir, pdf, "manual.pdf"), want);
+}
+
+namespace {
+
+// The names and pages of the catalog export's file for the document read last; empty when the
+// export found no catalog.
+Catalog exportedCatalog(const TempFolder& dir) {
+    const std::string out = dir / "catalog.xml";
+    testing::internal::CaptureStdout();
+    const int code = ZPDF2Catalogs((dir / "thesis.pdf").c_str(), out.c_str(), 0, 0, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Catalog got;
+    CMarkup xml;
+    if (code != 0 || !xml.Load(out))
+        return got;
+    auto take = [&xml, &got] {
+        xml.FindElem("name");
+        std::string name = xml.GetData();
+        xml.FindElem("dest");
+        got.emplace_back(std::move(name), std::stoi(xml.GetAttrib("page")));
+    };
+    // The first node's name and dest stand in "items", each next node in an "item" of its own.
+    if (xml.FindElem("catalog") && xml.IntoElem() && xml.FindElem("items") && xml.IntoElem()) {
+        take();
+        while (xml.FindElem("item")) {
+            xml.IntoElem();
+            take();
+            xml.OutOfElem();
+        }
+    }
+    return got;
+}
+
+// Every shape's document gives its catalog through the reading export and the catalog export.
+void expectShapes(const std::vector<testsupport::ContentsShape>& shapes) {
+    for (const testsupport::ContentsShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TempFolder dir;
+        testsupport::PdfFixture pdf;
+        testsupport::drawContentsShape(pdf, shape);
+        EXPECT_EQ(readCatalog(dir, pdf), shape.catalog);
+        EXPECT_EQ(exportedCatalog(dir), shape.catalog);
+    }
+}
+
+} // namespace
+
+// A contents row and its heading in the body may label the chapter in different forms (1,
+// 第一章, 第1章, 一、, Chapter 1, 附录 A): the titles after the labels are compared, and the
+// numbers where both carry one.
+TEST(DissertationCatalogPdf, RowsLabelledOtherwiseThanTheirHeadings) {
+    expectShapes(testsupport::contentsLabelShapes());
+}
+
+// A heading with the school's name before the row's words is the row's heading.
+TEST(DissertationCatalogPdf, HeadingsAfterTheSchoolsName) {
+    expectShapes(testsupport::contentsSchoolNameShapes());
+}
+
+// A row that lists the contents itself is no entry: the contents' head, however it is printed,
+// never comes out as one.
+TEST(DissertationCatalogPdf, ContentsHeadIsNoEntry) {
+    expectShapes(testsupport::contentsHeadShapes());
 }

@@ -683,13 +683,13 @@ TEST(DissertationCatalogs, ListsOfFiguresAfterTheContents) {
     }
 }
 
-// The front matter's entries are found before the body: one that names the contents itself at
-// its head, and those after an entry whose heading stands nowhere (it alone is left out, the
-// next searched from the last heading found).
+// The front matter's entries are found before the body, also those after an entry whose
+// heading stands nowhere (it alone is left out, the next searched from the last heading found).
+// The row that lists the contents itself, with or without leaders, is no entry: it would only
+// lead back to the contents' head.
 TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
-    // The entry for the contents itself may come without leaders; a list of figures right
-    // after the contents may print its rows without labels: it is still no contents page, and
-    // its head is found for its entry.
+    // A list of figures right after the contents may print its rows without labels: it is
+    // still no contents page, and its head is found for its entry.
     const struct {
         const char* name;
         Numbers numbers;
@@ -732,7 +732,7 @@ TEST(DissertationCatalogs, FrontMatterAroundTheContents) {
                        12);
         }
         bodyPages(x, 6, 9, 5, {{6, "第一章 绪论"}, {8, "第二章 方法"}});
-        std::vector<std::pair<std::string, int>> want = {{"摘要", 2}, {"目录", 3}};
+        std::vector<std::pair<std::string, int>> want = {{"摘要", 2}};
         if (c.figuresFirst)
             want.emplace_back(c.figureHead, figuresPage);
         want.emplace_back("符号说明", symbolsPage);
@@ -949,6 +949,45 @@ TEST(DissertationCatalogs, TwoColumnContentsInTheLayersShapes) {
             want.emplace_back(titles[i], headings.back().first);
         }
         bodyPages(x, 3, 22, 2, headings);
+        expectCatalogOf(x, want);
+    }
+}
+
+// A row and its heading compare by the titles after their labels, whatever the labels' forms,
+// when the numbers agree: Chinese numerals past ten, Roman numbers, full-width digits and
+// appendix numbers are read as numbers. A heading numbered otherwise than its row, a section
+// heading and another appendix are not the row's.
+TEST(DissertationCatalogs, ChapterLabelsInOtherForms) {
+    const struct {
+        const char* row;
+        const char* heading;
+        bool found;
+    } cases[] = {
+        {"第十二章 结论", "12 结论", true},
+        {"12 结论", "第十二章 结论", true},
+        {"第二十一章 结论", "21. 结论", true},
+        {"CHAPTER III RESULTS", "3 Results", true},
+        {"Part II Methods", "2 Methods", true},
+        {"IV. 结论", "第四章 结论", true},
+        {"２ 方法", "第二章 方法", true},
+        {"附录一 数据", "附录1 数据", true},
+        {"Appendix B Data", "Appendix B: Data", true},
+        {"结论", "第五章 结论", true},
+        {"1 简介", "第二章 简介", false},
+        {"2 方法", "2.1 方法", false},
+        {"附录 A 数据", "附录B 数据", false},
+        {"附录 A 数据", "数据", false},
+        {"2019年 研究进展", "第二章 研究进展", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TextLineXml x;
+        frontPages(x);
+        contentsRows(x, {{c.row, "1"}, {"参考文献", "3"}}, Numbers::Leaders, 100);
+        bodyPages(x, 4, 7, 3, {{4, c.heading}, {6, "参考文献"}});
+        std::vector<std::pair<std::string, int>> want = {{"参考文献", 6}};
+        if (c.found)
+            want.insert(want.begin(), {c.heading, 4});
         expectCatalogOf(x, want);
     }
 }

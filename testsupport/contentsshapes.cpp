@@ -1,0 +1,166 @@
+#include "contentsshapes.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+constexpr double kWidth = 595;
+constexpr double kHeight = 842;
+constexpr const char* kLeaders = "……………………";
+constexpr const char* kSchool = "某某大学硕士学位论文";
+
+void cover(PdfFixture& pdf) {
+    pdf.addPage(kWidth, kHeight);
+    pdf.text(180, 120, 22, "某某大学硕士学位论文");
+    pdf.text(150, 220, 18, "文本分类方法研究");
+}
+
+void contentsPage(PdfFixture& pdf, const ContentsShape& shape) {
+    pdf.addPage(kWidth, kHeight);
+    pdf.text(270, 80, 16, shape.head);
+    double y = 130;
+    for (const ContentsShape::Row& row : shape.rows) {
+        pdf.text(72 + 24 * row.level, y, 12, row.title + " " + kLeaders);
+        pdf.text(520, y, 12, row.page);
+        y += 28;
+    }
+    pdf.text(290, 810, 9, "I");
+}
+
+void bodyPages(PdfFixture& pdf, const ContentsShape& shape) {
+    int last = 1;
+    for (const ContentsShape::Heading& h : shape.headings)
+        last = std::max(last, h.page + 1);
+    for (int printed = 1; printed <= last; ++printed) {
+        pdf.addPage(kWidth, kHeight);
+        double y = 90;
+        for (const ContentsShape::Heading& h : shape.headings)
+            if (h.page == printed) {
+                if (h.before.empty()) {
+                    pdf.text(72, y, h.size, h.text);
+                } else {
+                    pdf.text(72, y, 10.5, h.before);
+                    pdf.text(200, y, h.size, h.text);
+                }
+                y += 40;
+            }
+        pdf.text(72, y + 10, 12, "本章说明研究的问题与所用的方法。");
+        pdf.text(72, y + 32, 12, "正文内容的一行文字，说明了方法的细节。");
+        pdf.text(290, 810, 9, std::to_string(printed));
+    }
+}
+
+} // namespace
+
+void drawContentsShape(PdfFixture& pdf, const ContentsShape& shape) {
+    cover(pdf);
+    contentsPage(pdf, shape);
+    bodyPages(pdf, shape);
+}
+
+const std::vector<ContentsShape>& contentsLabelShapes() {
+    static const std::vector<ContentsShape> shapes = {
+        {"1 简介 rows, 第一章 简介 headings",
+         "目录",
+         {{"1 简介", "1"},
+          {"1.1 背景", "1", 1},
+          {"2 方法", "3"},
+          {"3 实验", "5"},
+          {"参考文献", "7"}},
+         {{1, "第一章 简介"},
+          {1, "1.1 背景", 14},
+          {3, "第二章 方法"},
+          {5, "第三章 实验"},
+          {7, "参考文献"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}, {"参考文献", 9}}},
+        {"第1章 简介 rows, 1 简介 headings",
+         "目录",
+         {{"第1章 简介", "1"}, {"第2章 方法", "3"}, {"第3章 实验", "5"}},
+         {{1, "1 简介"}, {3, "2 方法"}, {5, "3 实验"}},
+         {{"1 简介", 3}, {"2 方法", 5}, {"3 实验", 7}}},
+        {"Chapter 1 rows, 1 Introduction headings",
+         "Contents",
+         {{"Chapter 1 Introduction", "1"},
+          {"Chapter 2 Methods", "3"},
+          {"Chapter 3 Results", "5"},
+          {"References", "7"}},
+         {{1, "1 Introduction"}, {3, "2 Methods"}, {5, "3 Results"}, {7, "References"}},
+         {{"1 Introduction", 3}, {"2 Methods", 5}, {"3 Results", 7}, {"References", 9}}},
+        {"一、简介 rows, 第一章 简介 headings",
+         "目录",
+         {{"一、简介", "1"}, {"二、方法", "3"}, {"三、实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"附录 A rows, 附录A headings",
+         "目录",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"附录 A 数据", "5"}, {"附录 B 代码", "6"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "附录A 数据"}, {6, "附录B 代码"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"附录A 数据", 7}, {"附录B 代码", 8}}},
+        {"1.1 背景 on both sides",
+         "目录",
+         {{"1 简介", "1"}, {"1.1 背景", "1", 1}, {"2 方法", "3"}},
+         {{1, "1 简介"}, {1, "1.1 背景", 14}, {3, "2 方法"}},
+         {{"1 简介", 3}, {"2 方法", 5}}},
+        {"a heading numbered otherwise than its row",
+         "目录",
+         {{"1 简介", "1"}, {"2 方法", "3"}, {"3 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第三章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第三章实验", 7}}},
+    };
+    return shapes;
+}
+
+const std::vector<ContentsShape>& contentsSchoolNameShapes() {
+    static const std::vector<ContentsShape> shapes = {
+        {"the school's name in the heading's own run",
+         "目录",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "某某大学硕士学位论文 第一章 简介"},
+          {3, "某某大学硕士学位论文 第二章 方法"},
+          {5, "某某大学硕士学位论文 第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"a running head with the school's name on the heading's line",
+         "目录",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介", 18, kSchool},
+          {3, "第二章 方法", 18, kSchool},
+          {5, "第三章 实验", 18, kSchool}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"the school's name before a heading labelled otherwise than its row",
+         "目录",
+         {{"1 简介", "1"}, {"2 方法", "3"}, {"3 实验", "5"}},
+         {{1, "第一章 简介", 18, kSchool},
+          {3, "第二章 方法", 18, kSchool},
+          {5, "第三章 实验", 18, kSchool}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+    };
+    return shapes;
+}
+
+const std::vector<ContentsShape>& contentsHeadShapes() {
+    static const std::vector<ContentsShape> shapes = {
+        {"目录",
+         "目录",
+         {{"目录", "I"}, {"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"目 录",
+         "目 录",
+         {{"目 录", "I"}, {"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"Contents",
+         "Contents",
+         {{"Contents", "i"},
+          {"Chapter 1 Introduction", "1"},
+          {"Chapter 2 Methods", "3"},
+          {"Chapter 3 Results", "5"}},
+         {{1, "Chapter 1 Introduction"}, {3, "Chapter 2 Methods"}, {5, "Chapter 3 Results"}},
+         {{"Chapter 1 Introduction", 3}, {"Chapter 2 Methods", 5}, {"Chapter 3 Results", 7}}},
+    };
+    return shapes;
+}
+
+} // namespace testsupport

@@ -1,0 +1,49 @@
+// Theses whose printed contents and body headings word their chapters differently, drawn with
+// PdfFixture for the extractor's tests (through tessel's exports) and the analysis program's
+// (through runnel): a cover, a contents page with dotted leaders and page numbers, then the
+// body, printed page 1 on page 3, each heading on its page above two lines of text.
+//
+// Each shape names the catalog the document should give: the headings' texts as the text-line
+// layer reads them (blanks between ideographs dropped) and their pages. Nothing here throws but
+// what PdfFixture throws.
+#pragma once
+
+#include "pdffixture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct ContentsShape {
+    std::string name; // for failure messages
+    std::string head; // the contents page's head
+    struct Row {
+        std::string title;
+        std::string page; // as printed
+        int level = 0;
+    };
+    std::vector<Row> rows;
+    struct Heading {
+        int page; // printed
+        std::string text;
+        double size = 18;
+        // Set small on the heading's baseline before it (a running head on its line).
+        std::string before;
+    };
+    std::vector<Heading> headings;
+    std::vector<std::pair<std::string, int>> catalog;
+};
+
+// The shapes of one rule each: contents rows and body headings labelled in other forms (Arabic
+// numbers, Chinese numerals, 第…章, Chapter, 附录 A); headings with the school's name before
+// the row's words; contents heads that must never become an entry.
+const std::vector<ContentsShape>& contentsLabelShapes();
+const std::vector<ContentsShape>& contentsSchoolNameShapes();
+const std::vector<ContentsShape>& contentsHeadShapes();
+
+// The document of a shape.
+void drawContentsShape(PdfFixture& pdf, const ContentsShape& shape);
+
+} // namespace testsupport
