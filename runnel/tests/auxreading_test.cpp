@@ -1,4 +1,5 @@
 // Mode 3: harrow's bibliographic sections, saved as harrow leaves them.
+#include "articlepages.h"
 #include "auxreading.h"
 #include "markupfile.h"
 #include "runnelrun.h"
@@ -72,6 +73,26 @@ TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
         ASSERT_TRUE(runnel::writeAuxReadingResult(c.xml.empty() ? std::string() : lines, after));
         EXPECT_EQ(readFile(beside), readFile(after));
         EXPECT_FALSE(readFile(after).isEmpty());
+    }
+}
+
+// A first page whose largest line at the top is a running head or a journal's masthead: the
+// background analysis gives the largest line below it as the title.
+TEST(RunnelAuxReading, TitleUnderARunningHeadOrMasthead) {
+    Folder dir;
+    for (const testsupport::ArticleCase& c : testsupport::titlesUnderMastheads()) {
+        SCOPED_TRACE(c.name);
+        testsupport::PdfFixture pdf;
+        c.draw(pdf);
+        pdf.save(dir.path("paper.pdf").toStdString());
+        ASSERT_EQ(run(dir.path("paper.pdf"), dir.path("paper.xml"), "3").status, 0);
+        CMarkup doc = load(dir.path("paper.xml"));
+        doc.ResetPos();
+        ASSERT_TRUE(doc.FindElem("Extract"));
+        doc.IntoElem();
+        ASSERT_TRUE(doc.FindElem("Title"));
+        ASSERT_TRUE(doc.FindChildElem("text"));
+        EXPECT_EQ(std::vector<std::string>{doc.GetChildData()}, c.expected);
     }
 }
 
