@@ -165,7 +165,8 @@ bool Mastheads::contains(const LayoutPage& page, size_t index) const {
     const LayoutItem& item = page.items[index];
     if (!item.hasRect || !(page.oriHeight > 0.0f))
         return false;
-    if (&page == &m_pages.front() &&
+    // (A masthead found means the pages are there.)
+    if (!m_firstPageMasthead.empty() && &page == &m_pages.front() &&
         std::find(m_firstPageMasthead.begin(), m_firstPageMasthead.end(), index) !=
             m_firstPageMasthead.end())
         return true;
