@@ -113,6 +113,7 @@ struct PdfFixture::Impl {
     int imageCount = 0;
     std::vector<int> garbledGlyphs; // in the order of first use
     bool garbledToUnicode = true;
+    bool bold = false; // boldText was used: the pages carry Helvetica-Bold
 
     Page& page()
     {
@@ -156,18 +157,37 @@ int PdfFixture::addPage(double width, double height)
     return int(d->pages.size());
 }
 
+namespace {
+
+// ASCII text as a PDF string shown in font `font`.
+std::string showLatin(const char* font, double size, const std::string& ascii)
+{
+    std::string shown = std::string("/") + font + " " + num(size) + " Tf (";
+    for (char c : ascii) {
+        if (c == '(' || c == ')' || c == '\\')
+            shown += '\\';
+        shown += c;
+    }
+    return shown + ") Tj";
+}
+
+} // namespace
+
+void PdfFixture::boldText(double x, double y, double size, const std::string& ascii)
+{
+    if (!isAscii(ascii))
+        throw std::invalid_argument("PdfFixture::boldText: ASCII text only");
+    Page& p = d->page();
+    d->bold = true;
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FB", size, ascii) + " ET\n";
+}
+
 void PdfFixture::text(double x, double y, double size, const std::string& utf8)
 {
     Page& p = d->page();
     std::string shown;
     if (isAscii(utf8)) {
-        shown = "/FL " + num(size) + " Tf (";
-        for (char c : utf8) {
-            if (c == '(' || c == ')' || c == '\\')
-                shown += '\\';
-            shown += c;
-        }
-        shown += ") Tj";
+        shown = showLatin("FL", size, utf8);
     } else {
         fz_font* font = d->cjkFont();
         shown = "/FC " + num(size) + " Tf <";
@@ -351,6 +371,12 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
     fz_font* helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
     pdf_obj* latin = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, helvetica, PDF_SIMPLE_ENCODING_LATIN); });
     fz_drop_font(ctx, helvetica);
+    pdf_obj* latinBold = nullptr;
+    if (bold) {
+        fz_font* font = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica-Bold"); });
+        latinBold = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
+        fz_drop_font(ctx, font);
+    }
     pdf_obj* chinese = cjk ? call(ctx, [&] { return pdf_add_cid_font(ctx, doc, cjk); }) : nullptr;
     pdf_obj* garbled = garbledGlyphs.empty() ? nullptr : addGarbledFont(doc, chinese);
     for (const Page& p : pages) {
@@ -358,6 +384,8 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
         call(ctx, [&] {
             pdf_obj* fonts = pdf_dict_put_dict(ctx, res, PDF_NAME(Font), 2);
             pdf_dict_puts(ctx, fonts, "FL", latin);
+            if (latinBold)
+                pdf_dict_puts(ctx, fonts, "FB", latinBold);
             if (chinese)
                 pdf_dict_puts(ctx, fonts, "FC", chinese);
             if (garbled)
@@ -389,6 +417,7 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
         });
     }
     pdf_drop_obj(ctx, latin);
+    pdf_drop_obj(ctx, latinBold);
     pdf_drop_obj(ctx, chinese);
     pdf_drop_obj(ctx, garbled);
     addLinks(doc);

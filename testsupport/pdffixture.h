@@ -14,8 +14,8 @@
 //   f.save(path);                           // or save(path, "password") for an encrypted file
 //
 // Text containing anything but ASCII is set in WenQuanYi Zen Hei (embedded, with a ToUnicode
-// map), ASCII text in Helvetica. Drawing goes to the page added last. Failures throw
-// std::runtime_error. Not thread-safe; one object per document.
+// map), ASCII text in Helvetica (boldText: Helvetica-Bold). Drawing goes to the page added
+// last. Failures throw std::runtime_error. Not thread-safe; one object per document.
 #pragma once
 
 #include <memory>
@@ -33,6 +33,8 @@ public:
 
     int addPage(double width = 595, double height = 842); // returns the 1-based page number
     void text(double x, double y, double size, const std::string& utf8);
+    // ASCII text in Helvetica-Bold (anything else throws std::invalid_argument).
+    void boldText(double x, double y, double size, const std::string& ascii);
     // Text as garbled documents carry it: set in a second font object over the WenQuanYi font
     // file (so the glyphs look right) whose ToUnicode map sends every glyph but the space into
     // the Private Use Area, U+E000 + the glyph's index in order of first use; with toUnicode false the font

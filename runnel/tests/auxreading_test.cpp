@@ -1,4 +1,5 @@
 // Mode 3: harrow's bibliographic sections, saved as harrow leaves them.
+#include "articlepages.h"
 #include "auxreading.h"
 #include "contentsshapes.h"
 #include "markupfile.h"
@@ -108,6 +109,26 @@ TEST(RunnelAuxReading, CatalogsOfContentsShapes) {
             ASSERT_EQ(run(document, result, "3").status, 0);
             EXPECT_EQ(catalogOf(load(result)), shape.catalog);
         }
+}
+
+// A first page whose largest line at the top is a running head or a journal's masthead: the
+// background analysis gives the largest line below it as the title.
+TEST(RunnelAuxReading, TitleUnderARunningHeadOrMasthead) {
+    Folder dir;
+    for (const testsupport::ArticleCase& c : testsupport::titlesUnderMastheads()) {
+        SCOPED_TRACE(c.name);
+        testsupport::PdfFixture pdf;
+        c.draw(pdf);
+        pdf.save(dir.path("paper.pdf").toStdString());
+        ASSERT_EQ(run(dir.path("paper.pdf"), dir.path("paper.xml"), "3").status, 0);
+        CMarkup doc = load(dir.path("paper.xml"));
+        doc.ResetPos();
+        ASSERT_TRUE(doc.FindElem("Extract"));
+        doc.IntoElem();
+        ASSERT_TRUE(doc.FindElem("Title"));
+        ASSERT_TRUE(doc.FindChildElem("text"));
+        EXPECT_EQ(std::vector<std::string>{doc.GetChildData()}, c.expected);
+    }
 }
 
 } // namespace

@@ -78,6 +78,15 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs gly
     layout.OutOfElem();
 }
 
+// A ruling: a line marked horizontal, or one as flat as a rule (the layout marks its rulings
+// no otherwise than the tall bands of empty rows it also writes as lines).
+bool isRule(bool horiz, const ExtractRect& rect) {
+    constexpr double kRuleThickness = 3.0;
+    constexpr double kRuleLength = 10.0;
+    return horiz ||
+           (rect.yMax - rect.yMin <= kRuleThickness && rect.xMax - rect.xMin >= kRuleLength);
+}
+
 } // namespace
 
 void reportMissingPages() {
@@ -101,10 +110,14 @@ void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs) {
         } else if (tag == "line") {
             item.isLine = true;
             layout.ResetChildPos();
-            if (layout.GetAttrib("horiz") == "true" && layout.FindChildElem("rect")) {
-                item.kind = LayoutItem::Kind::Rule;
+            if (layout.FindChildElem("rect")) {
                 readRect(layout, item.rect, page.pageNum, item.id);
-                item.hasRect = true;
+                if (isRule(layout.GetAttrib("horiz") == "true", item.rect)) {
+                    item.kind = LayoutItem::Kind::Rule;
+                    item.hasRect = true;
+                } else {
+                    item.rect = ExtractRect();
+                }
             }
         }
         page.items.push_back(std::move(item));
@@ -354,7 +367,7 @@ void LayoutPageBuilder::endItem() {
             m_item.kind = LayoutItem::Kind::Image;
         } else if (m_itemTag == "line") {
             m_item.isLine = true;
-            if (m_horiz && m_itemRectSeen) {
+            if (m_itemRectSeen && isRule(m_horiz, m_item.rect)) {
                 m_item.kind = LayoutItem::Kind::Rule;
                 m_item.hasRect = true;
                 m_item.rect.pageNum = m_page.pageNum;

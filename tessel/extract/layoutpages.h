@@ -37,7 +37,7 @@ struct LayoutWord {
 };
 
 struct LayoutItem {
-    // Rule: a horizontal ruling line (`line` with horiz true), with its rect.
+    // Rule: a horizontal ruling line (a `line` marked horiz, or as flat as a rule), with its rect.
     enum class Kind { Text, Image, Rule, Other };
     Kind kind = Kind::Other;
     bool isLine = false; // a `line` element, ruling or not

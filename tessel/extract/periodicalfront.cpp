@@ -2,10 +2,12 @@
 //
 // The title is the run of lines in the largest font before the abstract head: a larger line
 // restarts it, and a line of the title's size continues it unless its font, position or first
-// character says it belongs to the next block. The authors are read word by word from the lines
+// character says it belongs to the next block; running heads and a journal's masthead
+// (mastheads.h) are passed over. The authors are read word by word from the lines
 // below the title in the font of the first of them.
 #include "extract/frontwords.h"
 #include "extract/layoutpages.h"
+#include "extract/mastheads.h"
 #include "extract/textops.h"
 #include "extract/workers.h"
 
@@ -142,9 +144,10 @@ void joinSpacedLetters(std::u16string& text) {
     text.swap(joined);
 }
 
-// The title's lines stand top to bottom, whatever order the page was read in (a reading order
-// may put a stacked title's second line first): lines on one page are ordered by their tops
-// and joined again. Lines on two pages keep their order.
+// The title's lines stand top to bottom and, on one row, left to right, whatever order the
+// page was read in (a reading order may put a stacked title's second line first, or the right
+// half of a row apart from its left): lines on one page are ordered so and joined again. Lines
+// on two pages keep their order.
 void orderTitleLines(TitleRun& title) {
     const size_t n = title.rects.size();
     if (n < 2 || title.lines.size() != n)
@@ -152,13 +155,21 @@ void orderTitleLines(TitleRun& title) {
     for (const ExtractRect& rect : title.rects)
         if (rect.pageNum != title.rects.front().pageNum)
             return;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto above = [&](size_t a, size_t b) {
         return title.rects[a].yMin <
                title.rects[b].yMin - 0.5 * (title.rects[b].yMax - title.rects[b].yMin);
-    });
+    };
+    const auto before = [&](size_t a, size_t b) {
+        return above(a, b) || (!above(b, a) && title.rects[a].xMax <= title.rects[b].xMin);
+    };
+    // An insertion sort: a few lines, and an order with a tolerance, which std::sort must not get.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) {
+        size_t at = order.size();
+        while (at > 0 && before(i, order[at - 1]))
+            --at;
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), i);
+    }
     if (std::is_sorted(order.begin(), order.end()))
         return;
     std::vector<ExtractRect> rects;
@@ -176,127 +187,6 @@ void orderTitleLines(TitleRun& title) {
     title.text.swap(text);
 }
 
-// The letters and digits of a line, Latin ones in lower case: running heads compare so.
-std::u16string comparable(std::u16string_view text) {
-    std::u16string out;
-    for (char16_t c : text) {
-        if (c >= u'A' && c <= u'Z')
-            out += static_cast<char16_t>(c - u'A' + u'a');
-        else if ((c >= u'a' && c <= u'z') || isAsciiDigit(c) || isIdeograph(c))
-            out += c;
-    }
-    return out;
-}
-
-// A year (19xx or 20xx, four digits alone) or a volume ("Vol" and a number) in a line: a
-// journal's running head carries its issue, an article's its title.
-bool carriesIssueMark(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i + 3 <= text.size() && comparable(text.substr(i, 3)) == u"vol" &&
-            (i == 0 || !isLatinLetter(text[i - 1]))) {
-            size_t k = i + 3;
-            while (k < text.size() && (text[k] == u'.' || text[k] == u' '))
-                ++k;
-            if (k < text.size() && isAsciiDigit(text[k]))
-                return true;
-        }
-        const std::u16string_view century = text.substr(i, 2);
-        const bool year = i + 4 <= text.size() && (century == u"19" || century == u"20") &&
-                          isAsciiDigit(text[i + 2]) && isAsciiDigit(text[i + 3]);
-        if (year && (i == 0 || !isAsciiDigit(text[i - 1])) &&
-            (i + 4 == text.size() || !isAsciiDigit(text[i + 4])))
-            return true;
-    }
-    return false;
-}
-
-// A line standing at the top of a page's header band: a journal's running head.
-struct HeaderText {
-    int32_t pageNum;
-    std::u16string text; // comparable
-    bool issue;          // it carries a year or volume
-};
-
-std::vector<HeaderText> headerTexts(const std::vector<LayoutPage>& pages) {
-    std::vector<HeaderText> out;
-    for (const LayoutPage& page : pages)
-        for (const LayoutItem& item : page.items)
-            if (item.isText() && item.hasRect && page.oriHeight > 0.0f &&
-                item.rect.yMin <= 0.08 * page.oriHeight) {
-                std::u16string text = comparable(item.text);
-                if (text.size() >= 4)
-                    out.push_back({page.pageNum, std::move(text), carriesIssueMark(item.text)});
-            }
-    return out;
-}
-
-// The lines stacked with page.items[index]: the text lines next to it in the page's order in
-// its size, each right above or below the one before (closer than half a line), joined top to
-// bottom as comparable text.
-std::u16string stackedText(const LayoutPage& page, size_t index) {
-    const LayoutItem& item = page.items[index];
-    const float size = item.firstSize();
-    auto stacked = [&](const LayoutItem& other, const ExtractRect& near) {
-        if (!other.isText() || !other.hasRect || std::fabs(other.firstSize() - size) > 0.1f)
-            return false;
-        const double gap = std::max(other.rect.yMin - near.yMax, near.yMin - other.rect.yMax);
-        return gap <= 0.5 * (near.yMax - near.yMin);
-    };
-    std::vector<const LayoutItem*> stack{&item};
-    for (size_t k = index; k > 0 && stacked(page.items[k - 1], page.items[k].rect); --k)
-        stack.push_back(&page.items[k - 1]);
-    for (size_t k = index + 1; k < page.items.size() && stacked(page.items[k], page.items[k - 1].rect);
-         ++k)
-        stack.push_back(&page.items[k]);
-    std::stable_sort(stack.begin(), stack.end(), [](const LayoutItem* a, const LayoutItem* b) {
-        return a->rect.yMin < b->rect.yMin;
-    });
-    std::u16string text;
-    for (const LayoutItem* line : stack)
-        text += comparable(line->text);
-    return text;
-}
-
-// A masthead, which is no title: a line near the top whose text stands in the header band of
-// another page too (a masthead's stacked words each stand in the running head), or a line near
-// the top of the page right above a rule across half the page or more (a journal's name over its
-// rule). A running head repeats the title too: a line is no masthead when the lines stacked
-// with it in its size (the title's next lines) read on past what the running heads hold. The
-// line stands in the header band, or, when the running head carries the journal's issue, just
-// below it (a first page sets its masthead lower than the running heads).
-bool isMasthead(const LayoutPage& page, size_t index, const std::vector<HeaderText>& headers) {
-    const LayoutItem& item = page.items[index];
-    if (!item.hasRect || !(page.oriHeight > 0.0f))
-        return false;
-    const bool inBand = item.rect.yMin <= 0.08 * page.oriHeight;
-    if (item.rect.yMin <= 0.1 * page.oriHeight) {
-        const std::u16string text = comparable(item.text);
-        std::u16string stack;
-        for (const HeaderText& other : headers) {
-            if (other.pageNum == page.pageNum || text.size() < 4 ||
-                other.text.find(text) == std::u16string::npos || (!inBand && !other.issue))
-                continue;
-            if (stack.empty())
-                stack = stackedText(page, index);
-            if (other.text.find(stack) != std::u16string::npos)
-                return true;
-        }
-    }
-    if (item.rect.yMax > 0.2 * page.oriHeight)
-        return false;
-    const double height = item.rect.yMax - item.rect.yMin;
-    for (const LayoutItem& rule : page.items) {
-        if (rule.kind != LayoutItem::Kind::Rule)
-            continue;
-        const double gap = rule.rect.yMin - item.rect.yMax;
-        const bool under = rule.rect.xMin <= item.rect.xMax && rule.rect.xMax >= item.rect.xMin;
-        if (under && gap >= -1.0 && gap <= std::max(6.0, height) &&
-            rule.rect.xMax - rule.rect.xMin >= 0.5 * page.oriWidth)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition limit,
@@ -312,7 +202,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
     if (mode == 2 && limit.pageNum == after.pageNum + 1)
         startPage = after.pageNum;
     TitleRun run;
-    const auto headers = headerTexts(pages);
+    const Mastheads mastheads(pages);
     for (const LayoutPage& page : pages) {
         if (page.pageNum < startPage || page.pageNum > limit.pageNum)
             continue;
@@ -329,7 +219,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             if (mode == 2 && ((!line.text.empty() && isIdeograph(line.text[0])) ||
                               line.text.find(u"编辑") != std::u16string::npos))
                 continue;
-            if (isMasthead(page, index, headers))
+            if (mastheads.contains(page, index))
                 continue;
             line.rect = item.rect;
             readLineFont(item, line);

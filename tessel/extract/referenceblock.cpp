@@ -22,6 +22,12 @@ constexpr double kPageIndentLimit = 20.0;
 constexpr double kShortLineMargin = 2.0;
 // A line whose type is this much larger than the list's is a heading.
 constexpr float kHeadingSizeStep = 1.0f;
+// A centred line's middle lies this close to its column's: a share of the column's width, and
+// at least the minimum.
+constexpr double kCentreSlackShare = 0.05;
+constexpr double kCentreSlackMin = 4.0;
+// A centred note stands clear of both edges of its column by this share of its width.
+constexpr double kCentreClearShare = 0.1;
 
 void stripLeadingBlanks(std::u16string& text) {
     text.erase(0, text.find_first_not_of(u" \u3000"));
@@ -183,37 +189,155 @@ bool endsWithPageNumber(std::u16string_view text) {
     return !text.empty() && isDigitChar(text.back());
 }
 
-// Running heads and footers stand in the top or bottom fifth of the page ...
-constexpr double kRunningZone = 0.2;
-// ... at the same height on every page, give or take this share of the page's height.
-constexpr double kRunningHeightSlack = 0.01;
-// A repeated line of fewer letters ("pp. 1–9.") may be an entry's last line.
-constexpr size_t kRunningKeyLetters = 8;
-
-// What stays of a line on every page that carries it: its letters, lower-cased, without the
-// page number, blanks and punctuation. Empty when too few letters remain to tell a running line.
-std::u16string runningKey(std::u16string_view text) {
-    std::u16string key;
-    for (char16_t c : text) {
-        if (isAsciiLetter(c))
-            key += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        else if (isIdeograph(c) || (c >= 0xFF21 && c <= 0xFF5A))
-            key += c;
-    }
-    const size_t letters = key.size();
-    bool ideographs = false;
-    for (char16_t c : key)
-        ideographs = ideographs || isIdeograph(c);
-    // Ideographs say more than Latin letters: 参考文献 is four.
-    if (letters < (ideographs ? 4u : kRunningKeyLetters))
-        key.clear();
-    return key;
-}
-
 // The line stands above the heading, on its page and across its column.
 bool standsAboveHeading(const ExtractRect& line, const ExtractRect& heading) {
     return line.pageNum == heading.pageNum && line.yMax <= heading.yMin &&
            line.xMin < heading.xMax && heading.xMin < line.xMax;
+}
+
+// The line stands beside the heading, above it in a column to its right: where a list set in
+// two columns goes on when the reading order put the heading in the left column first.
+bool standsBesideHeading(const ExtractRect& line, const ExtractRect& heading) {
+    return line.pageNum == heading.pageNum && line.yMax <= heading.yMin &&
+           line.xMin >= heading.xMax;
+}
+
+// The line stands centred under the list's lines of its page and column, clear of both their
+// edges: a note after the list ("(Received: …)"), no line of an entry, which starts at the
+// entry's left edge or its indent.
+bool isCentredUnderList(const std::vector<TextItem>& entries, const TextItem& open,
+                        const ExtractRect& line) {
+    double left = line.xMax;
+    double right = line.xMin;
+    const auto widen = [&](const TextItem& entry) {
+        for (const ExtractRect& r : entry.rects) {
+            if (r.pageNum == line.pageNum && r.xMin < line.xMax && line.xMin < r.xMax) {
+                left = std::min(left, r.xMin);
+                right = std::max(right, r.xMax);
+            }
+        }
+    };
+    widen(open);
+    for (const TextItem& entry : entries)
+        widen(entry);
+    // Clear of both edges by more than an indent: a continuation line ending a little short of
+    // the right edge is none.
+    const double width = right - left;
+    const double clear = std::max(kPageIndentLimit, kCentreClearShare * width);
+    if (line.xMin - left <= clear || right - line.xMax <= clear)
+        return false;
+    const double slack = std::max(kCentreSlackMin, kCentreSlackShare * width);
+    return std::abs((line.xMin + line.xMax) - (left + right)) / 2.0 <= slack;
+}
+
+// An entry runs until the next number: a line that opens the number after the entry's stands
+// later in the list. Unknown numbers (no list read ahead) say nothing follows.
+bool nextNumberFollows(const ReferenceWalk& walk, const TextItem& entry, TextPosition line) {
+    if (walk.numbers == nullptr)
+        return false;
+    const int number = bracketedNumber(entry.text.view());
+    if (number < 0)
+        return false;
+    for (const NumberedLine& later : *walk.numbers) {
+        const bool after = later.at.pageNum > line.pageNum ||
+                           (later.at.pageNum == line.pageNum && later.at.id > line.id);
+        if (later.number == number + 1 && after)
+            return true;
+    }
+    return false;
+}
+
+// The state the heading met comes back: the entry it closed is open again.
+void reopenAtHeading(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk& walk) {
+    if (walk.state != kReferenceListEnded)
+        return;
+    walk.state = walk.stateAtEnd;
+    if (walk.state == kReferenceOpen) {
+        open = entries.back();
+        entries.pop_back();
+    }
+}
+
+// Takes one line into the list by the entry rules; no heading tests.
+void takeListLine(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk& walk,
+                  const ListLine& line) {
+    int32_t& state = walk.state;
+    const std::u16string& text = line.text;
+    const ExtractRect& rect = line.rect;
+    if (state != kReferenceOpen) {
+        if (line.opens) {
+            startEntry(open, text, rect);
+            state = kReferenceOpen;
+        } else if (state == kReferenceEndedShort && !entries.empty() &&
+                   ((entries.back().rects.back().pageNum == rect.pageNum &&
+                     entries.back().rects.back().yMin >= rect.yMin) ||
+                    joinsInsideLink(entries.back().text.view(), text))) {
+            // The short line was the foot of a column, or broke a web address: the entry goes on
+            // at the next column's head, or with the address's rest.
+            open = entries.back();
+            entries.pop_back();
+            continueEntry(open, text, rect, walk.hyphens);
+            state = kReferenceOpen;
+        } else {
+            state = kNoReferenceOpen;
+        }
+        return;
+    }
+    const ExtractRect last = open.rects.back(); // an open entry always holds its first line
+    if (line.opens) { // the next number, also at the head of a column or page
+        entries.push_back(open);
+        startEntry(open, text, rect);
+    } else if (last.pageNum != rect.pageNum) {
+        if (rect.xMin - last.xMin > kPageIndentLimit)
+            closeEntry(entries, open, state);
+        else
+            continueEntry(open, text, rect, walk.hyphens);
+    } else if (last.yMin >= rect.yMin) { // not lower: the head of the next column
+        continueEntry(open, text, rect, walk.hyphens);
+    } else if (isCentredUnderList(entries, open, rect)) {
+        closeEntry(entries, open, state);
+    } else if (last.xMax - rect.xMax > kShortLineMargin &&
+               !nextNumberFollows(walk, open, rect.position())) {
+        continueEntry(open, text, rect, walk.hyphens);
+        closeEntry(entries, open, state);
+        state = kReferenceEndedShort;
+    } else if (text == u"责任编辑") { // the editor's line under an article's references
+        closeEntry(entries, open, state);
+    } else {
+        continueEntry(open, text, rect, walk.hyphens);
+    }
+}
+
+// A line after the heading that ended the list: false when it is not the list's. Lines above
+// the heading in its column are (the reading order put the heading before the rest of the
+// column above it), and so are lines above it in a column to its right once one of them opens
+// the number after the last entry's; until then they are held.
+bool continuesAfterHeading(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk& walk,
+                           const ListLine& line, bool heading) {
+    if (standsAboveHeading(line.rect, walk.endedBy)) {
+        reopenAtHeading(entries, open, walk);
+        return true;
+    }
+    if (standsBesideHeading(line.rect, walk.endedBy) && !heading) {
+        if (walk.resumed)
+            return true;
+        const int last = entries.empty() ? -1 : bracketedNumber(entries.back().text.view());
+        if (!line.opens || last < 0 || bracketedNumber(line.text) != last + 1) {
+            walk.held.push_back(line);
+            return false;
+        }
+        reopenAtHeading(entries, open, walk);
+        walk.resumed = true;
+        for (const ListLine& held : walk.held)
+            takeListLine(entries, open, walk, held);
+        walk.held.clear();
+        return true;
+    }
+    walk.held.clear();
+    if (walk.state == kReferenceOpen)
+        closeEntry(entries, open, walk.state);
+    walk.state = kReferenceListEnded;
+    return false;
 }
 
 // --- citation marks ---
@@ -304,134 +428,43 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
     return 0;
 }
 
-std::vector<TextPosition> findRunningLines(CMarkup& layout) {
-    struct Line {
-        std::u16string key;
-        TextPosition at;
-        double yMin;
-        double pageHeight;
-    };
-    std::vector<Line> lines;
-    TopLevelScope top(layout);
-    if (!layout.FindElem("Pages"))
-        return {};
-    layout.IntoElem();
-    while (layout.FindElem("Page")) {
-        const int32_t pageNum = intAttrib(layout, "pageNum");
-        const double pageHeight = floatAttrib(layout, "OriHeight");
-        layout.IntoElem();
-        while (layout.FindElem("text")) {
-            const TextPosition at{pageNum, intAttrib(layout, "id")};
-            ExtractRect rect;
-            layout.ResetChildPos();
-            if (!(pageHeight > 0.0) || !layout.FindChildElem("rect"))
-                continue;
-            readRect(layout, rect, at.pageNum, at.id);
-            if (rect.yMax > kRunningZone * pageHeight &&
-                rect.yMin < (1.0 - kRunningZone) * pageHeight)
-                continue;
-            std::u16string key = runningKey(textAttrib(layout, "text"));
-            if (!key.empty())
-                lines.push_back({std::move(key), at, rect.yMin, pageHeight});
-        }
-        layout.OutOfElem();
-    }
-    std::vector<TextPosition> running;
-    for (const Line& line : lines) {
-        for (const Line& other : lines) {
-            if (other.at.pageNum != line.at.pageNum && other.key == line.key &&
-                std::abs(other.yMin - line.yMin) <= kRunningHeightSlack * line.pageHeight) {
-                running.push_back(line.at);
-                break;
-            }
-        }
-    }
-    std::sort(running.begin(), running.end(), [](TextPosition a, TextPosition b) {
-        return a.pageNum < b.pageNum || (a.pageNum == b.pageNum && a.id < b.id);
-    });
-    return running;
+int entryNumber(std::u16string_view text) {
+    return opensReferenceEntry(text) ? bracketedNumber(text) : -1;
 }
 
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
                           TextPosition line, ReferenceWalk& walk, float listFontSize,
                           double pageHeight) {
     int32_t& state = walk.state;
-    std::u16string text = textAttrib(layout, "text");
-    stripLeadingBlanks(text);
-    const ExtractRect rect = childRect(layout, line);
-    if (walk.ended) {
-        if (!standsAboveHeading(rect, walk.endedBy)) {
-            if (state == kReferenceOpen)
-                closeEntry(entries, open, state);
-            state = kReferenceListEnded;
-            return;
-        }
-        if (state == kReferenceListEnded) {
-            // The reading order put the heading before the rest of the column above it.
-            state = walk.stateAtEnd;
-            if (state == kReferenceOpen) {
-                open = entries.back();
-                entries.pop_back();
-            }
-        }
-    }
-    const bool opens = opensReferenceEntry(text);
-    const bool begun = state != kNoReferenceOpen || !entries.empty();
+    ListLine current;
+    current.text = textAttrib(layout, "text");
+    stripLeadingBlanks(current.text);
+    current.rect = childRect(layout, line);
+    current.opens = opensReferenceEntry(current.text);
     // An appendix head or the next article's title is no part of the last entry. A larger line
     // in the page's header or footer band is a running head or footer (a review mark and the
     // page number): no heading, and no part of the list either.
     const bool larger =
         listFontSize > 0.0f && lineFontSize(layout) > listFontSize + kHeadingSizeStep;
-    if (!opens && begun && larger && inPageMarginBand(rect, pageHeight))
+    const bool furniture = !current.opens && larger && inPageMarginBand(current.rect, pageHeight);
+    const bool heading =
+        !current.opens && !furniture && (larger || isBackMatterHeading(current.text));
+    const bool begun = state != kNoReferenceOpen || !entries.empty();
+    if (begun && furniture)
         return;
-    if (!opens && begun && (larger || isBackMatterHeading(text))) {
+    if (walk.ended && !continuesAfterHeading(entries, open, walk, current, heading))
+        return;
+    if (begun && heading) {
         walk.stateAtEnd = state;
         if (state == kReferenceOpen)
             closeEntry(entries, open, state);
         state = kReferenceListEnded;
         walk.ended = true;
-        walk.endedBy = rect;
+        walk.resumed = false;
+        walk.endedBy = current.rect;
         return;
     }
-    if (state != kReferenceOpen) {
-        if (opens) {
-            startEntry(open, text, rect);
-            state = kReferenceOpen;
-        } else if (state == kReferenceEndedShort && !entries.empty() &&
-                   entries.back().rects.back().pageNum == rect.pageNum &&
-                   entries.back().rects.back().yMin >= rect.yMin) {
-            // The short line was the foot of a column: the entry goes on at the next one's head.
-            open = entries.back();
-            entries.pop_back();
-            continueEntry(open, text, rect, walk.hyphens);
-            state = kReferenceOpen;
-        } else {
-            state = kNoReferenceOpen;
-        }
-        return;
-    }
-    const ExtractRect last = open.rects.back(); // an open entry always holds its first line
-    if (last.pageNum != rect.pageNum) {
-        if (rect.xMin - last.xMin > kPageIndentLimit)
-            closeEntry(entries, open, state);
-        else
-            continueEntry(open, text, rect, walk.hyphens);
-        return;
-    }
-    if (last.yMin >= rect.yMin) { // not lower: the head of the next column
-        continueEntry(open, text, rect, walk.hyphens);
-    } else if (opens) {
-        entries.push_back(open);
-        startEntry(open, text, rect);
-    } else if (last.xMax - rect.xMax > kShortLineMargin) {
-        continueEntry(open, text, rect, walk.hyphens);
-        closeEntry(entries, open, state);
-        state = kReferenceEndedShort;
-    } else if (text == u"责任编辑") { // the editor's line under an article's references
-        closeEntry(entries, open, state);
-    } else {
-        continueEntry(open, text, rect, walk.hyphens);
-    }
+    takeListLine(entries, open, walk, current);
 }
 
 void collectCitationMarks(CMarkup& layout, std::vector<TextItem>& marks, float referenceFontSize,

@@ -15,6 +15,7 @@
 #include "extract/textops.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,11 +34,6 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
 // wrapped onto a new line do not, nor does a display formula such as [0, 1] or [x, y].
 bool opensReferenceEntry(std::u16string_view text);
 
-// The text items that stand in the top or bottom fifth of their page and stand again, digits
-// aside, at about the same height on another page: running heads and footers, whatever their
-// size. Sorted by page and id.
-std::vector<TextPosition> findRunningLines(CMarkup& layout);
-
 // Where the walk over the lines after the heading stands.
 enum ReferenceWalkState : int32_t {
     kNoReferenceOpen = 0,
@@ -48,24 +44,53 @@ enum ReferenceWalkState : int32_t {
                               // after it, are taken
 };
 
+// One line after the heading as the walk takes it.
+struct ListLine {
+    std::u16string text; // without its leading blanks
+    ExtractRect rect;
+    bool opens = false; // opensReferenceEntry
+};
+
+// A line after the heading that opens an entry, and the entry's number.
+struct NumberedLine {
+    TextPosition at;
+    int number = 0;
+};
+
 struct ReferenceWalk {
     int32_t state = kNoReferenceOpen;
     // Whether a heading ended the list, that heading, and the state it met.
     bool ended = false;
     ExtractRect endedBy;
     int32_t stateAtEnd = kNoReferenceOpen;
+    // Lines beside that heading, above it in the next column, held until one opens the next
+    // number; and whether one did, so that the list goes on there.
+    std::vector<ListLine> held;
+    bool resumed = false;
     // What the document says about words broken at a line-end hyphen; none: they join whole.
     const HyphenEvidence* hyphens = nullptr;
+    // The lines of the whole list that open entries, in reading order: an entry runs until the
+    // next number, and a short line ends it only where no next number follows. None: every
+    // short line may end an entry.
+    const std::vector<NumberedLine>* numbers = nullptr;
 };
 
+// The number of a line that opens an entry ([12] gives 12); -1 for any other line.
+int entryNumber(std::u16string_view text);
+
 // Takes one text item after the heading; the document is positioned on that text element (and
-// is left there). Closed entries go to `entries`. Lines join as joinLines joins them. With the
+// is left there). Closed entries go to `entries`. Lines join as joinLines joins them. A number
+// opens its entry wherever it stands, and an entry runs until the next number (where
+// walk.numbers tells it); the last one ends at a line shorter than the one before, unless that
+// line broke a web address. A line centred under the list is none of its entries. With the
 // list's font size known (above 0), a line set more than one unit larger that opens no entry is
 // a heading and ends the list once it has begun, unless it stands in the header or footer band
 // of its page (pageHeight above 0): such a line is a running head or footer and is passed over.
 // An acknowledgements or appendix heading, also one run in with its text, ends the list too. A
 // line read after that heading but standing above it on its page, in its column, is still the
-// list's (the rest of a column the reading order put behind the heading).
+// list's (the rest of a column the reading order put behind the heading), and so are the lines
+// above it in the column to its right once one of them opens the next number (a list set in two
+// columns over the heading).
 void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextItem& open,
                           TextPosition line, ReferenceWalk& walk, float listFontSize = 0.0f,
                           double pageHeight = 0.0);

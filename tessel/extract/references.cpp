@@ -4,6 +4,7 @@
 #include "extract/layoutaccess.h"
 #include "extract/referenceblock.h"
 #include "extract/referenceitems.h"
+#include "extract/runninglines.h"
 #include "extract/textops.h"
 #include "extract/workers.h"
 #include "markup.h"
@@ -25,10 +26,6 @@ bool liesBefore(TextPosition a, TextPosition b) {
     return a.pageNum < b.pageNum || (a.pageNum == b.pageNum && a.id < b.id);
 }
 
-bool positionOrder(TextPosition a, TextPosition b) {
-    return liesBefore(a, b);
-}
-
 // A page number alone: "12", "- 12 -", "— 12 —".
 bool isPageNumberLine(std::u16string_view text) {
     size_t digits = 0;
@@ -46,7 +43,7 @@ bool isPageNumberLine(std::u16string_view text) {
 class PageFurniture {
 public:
     PageFurniture(PaperKind kind, CMarkup& layout)
-        : m_kind(kind), m_running(findRunningLines(layout)) {}
+        : m_kind(kind), m_running(readRunningLines(layout)) {}
 
     // The document is positioned on the line's text element.
     bool passesOver(CMarkup& layout, TextPosition line, int32_t state, double pageHeight) {
@@ -71,7 +68,7 @@ public:
 private:
     bool isFurniture(const std::u16string& text, TextPosition line, int32_t state,
                      const ExtractRect& rect, double pageHeight) const {
-        if (std::binary_search(m_running.begin(), m_running.end(), line, positionOrder))
+        if (m_running.contains(line))
             return true;
         // A second item of a running head: the author's name at the right, on the head's line.
         for (const ExtractRect& passed : m_passed)
@@ -89,21 +86,38 @@ private:
     }
 
     PaperKind m_kind;
-    std::vector<TextPosition> m_running;
+    RunningLines m_running;
     int32_t m_page = 0;
     std::vector<ExtractRect> m_passed; // the furniture of the current page so far
 };
 
-HyphenEvidence readHyphenEvidence(CMarkup& layout) {
-    HyphenEvidence evidence;
+// What the document says before the walk: how it writes words broken at a line-end hyphen, and
+// which lines after the heading open entries, with their numbers.
+struct ListEvidence {
+    HyphenEvidence hyphens;
+    std::vector<NumberedLine> numbers;
+};
+
+ListEvidence readListEvidence(CMarkup& layout, TextPosition heading) {
+    ListEvidence evidence;
     TopLevelScope top(layout);
     if (!layout.FindElem("Pages"))
         return evidence;
     layout.IntoElem();
     while (layout.FindElem("Page")) {
+        const int32_t pageNum = intAttrib(layout, "pageNum");
         layout.IntoElem();
-        while (layout.FindElem("text"))
-            evidence.addLine(textAttrib(layout, "text"));
+        while (layout.FindElem("text")) {
+            std::u16string text = textAttrib(layout, "text");
+            evidence.hyphens.addLine(text);
+            const TextPosition line{pageNum, intAttrib(layout, "id")};
+            if (!liesBefore(heading, line))
+                continue;
+            text.erase(0, text.find_first_not_of(u" \u3000"));
+            const int number = entryNumber(text);
+            if (number >= 0)
+                evidence.numbers.push_back({line, number});
+        }
         layout.OutOfElem();
     }
     return evidence;
@@ -128,7 +142,7 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
         return -1;
     // Both read the pages before the walk.
     PageFurniture furniture(kind, layout);
-    const HyphenEvidence hyphens = readHyphenEvidence(layout);
+    const ListEvidence evidence = readListEvidence(layout, heading);
     TopLevelScope top(layout);
     if (!layout.FindElem("Pages")) {
         EXTRACT_NOTE("not find Pages node");
@@ -139,7 +153,8 @@ int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& reference
     std::vector<TextItem> entries;
     TextItem open;
     ReferenceWalk walk;
-    walk.hyphens = &hyphens;
+    walk.hyphens = &evidence.hyphens;
+    walk.numbers = &evidence.numbers;
     while (layout.FindElem("Page")) {
         const int32_t pageNum = intAttrib(layout, "pageNum");
         const double pageHeight = floatAttrib(layout, "OriHeight");

@@ -272,6 +272,23 @@ bool isLinkChar(char16_t c) {
            std::u16string_view(u"_~%?=&#+@!$*()").find(c) != std::u16string_view::npos;
 }
 
+// A link in a Chinese line stands between the line's own text without a blank
+// ("．https:", "//www.example.cn/a.html，2020．"): the part of a token after its last unit
+// beyond ASCII, and the part before its first one.
+std::u16string_view afterLastWide(std::u16string_view token) {
+    size_t start = token.size();
+    while (start > 0 && token[start - 1] < 0x80)
+        --start;
+    return token.substr(start);
+}
+
+std::u16string_view beforeFirstWide(std::u16string_view token) {
+    size_t end = 0;
+    while (end < token.size() && token[end] < 0x80)
+        ++end;
+    return token.substr(0, end);
+}
+
 // The rest of a link broken at a line end: link characters only, and no capitalised word
 // ("Accessed", "Retrieved") that starts the entry's next part.
 bool continuesLink(std::u16string_view token) {
@@ -356,14 +373,18 @@ bool HyphenEvidence::keepsHyphen(std::u16string_view head, std::u16string_view r
     return m_words.count(joined) == 0 && m_compoundHeads.count(lowerLetters(head)) != 0;
 }
 
+bool joinsInsideLink(std::u16string_view before, std::u16string_view after) {
+    return isOpenLink(afterLastWide(lastToken(before))) &&
+           continuesLink(beforeFirstWide(firstToken(after)));
+}
+
 std::u16string joinLines(std::u16string_view before, std::u16string_view after,
                          const HyphenEvidence* evidence) {
     std::u16string joined(before);
     if (endsWithBrokenWord(before, after)) {
         if (evidence == nullptr || !evidence->keepsHyphen(brokenWordHead(before), after))
             joined.pop_back();
-    } else if (blankAtLineJoin(before, after) &&
-               !(isOpenLink(lastToken(before)) && continuesLink(firstToken(after)))) {
+    } else if (blankAtLineJoin(before, after) && !joinsInsideLink(before, after)) {
         joined += u' ';
     }
     joined += after;

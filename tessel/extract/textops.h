@@ -79,6 +79,10 @@ private:
     std::unordered_set<std::u16string> m_compoundHeads;
 };
 
+// The line `after` goes on with a link or DOI that `before` breaks at its end (also right after
+// "http:"), in a list of any language: a Chinese line sets its link between its own text
+// without a blank.
+bool joinsInsideLink(std::u16string_view before, std::u16string_view after);
 // The text of a line `after` joined to the text before it: with a blank where blankAtLineJoin
 // puts one, except inside a link or DOI broken at the line end (also right after "http:"); a
 // word broken with a hyphen whose rest starts in lower case ("Interna-" + "tional", also after

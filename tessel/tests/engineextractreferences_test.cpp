@@ -175,4 +175,19 @@ TEST(ExtractReferencesEndToEnd, AnEnglishListInTwoColumns) {
     EXPECT_EQ(references[18].text, "[19] D. Next, \"Another entry,\" J. Things, 2018.");
 }
 
+// Lists that end or run on in their own ways, one document each: every entry whole, and nothing
+// of the page around the list in any of them.
+TEST(ExtractReferencesEndToEnd, ListEndings) {
+    for (const testsupport::ArticleCase& c : testsupport::listEndings()) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CMarkup result;
+        ASSERT_TRUE(exporttest::RunArticleCase(dir, c, 16, result));
+        std::vector<std::string> texts;
+        for (const Reference& reference : References(result))
+            texts.push_back(reference.text);
+        EXPECT_EQ(texts, c.expected);
+    }
+}
+
 } // namespace

@@ -187,3 +187,15 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
                   (std::vector<std::string>{"PREPARATION OF PAPERS FOR THE IEEE CONFERENCES*"}));
     }
 }
+
+// A first page whose largest line at the top is a running head or a journal's masthead: the
+// title is the largest line below it.
+TEST(PeriodicalPdf, TitleUnderARunningHeadOrMasthead) {
+    for (const testsupport::ArticleCase& c : testsupport::titlesUnderMastheads()) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CMarkup doc;
+        ASSERT_TRUE(exporttest::RunArticleCase(dir, c, 1, doc));
+        EXPECT_EQ(SectionTexts(doc, "Title"), c.expected);
+    }
+}

@@ -245,10 +245,11 @@ TEST_F(PeriodicalFront, AuthorLinesGoOnInTheirFont) {
     EXPECT_EQ(authors(x.document()), (std::vector<std::string>{"张三", "李四", "王五"}));
 }
 
-// A title of two stacked lines reads top to bottom whatever the reading order gave; a masthead
-// set larger than the title (a line repeated in the header band of the next page, its stacked
-// words too, one just below the band when the running head carries the issue, or a journal's
-// name above a rule) is no title; a title's first line repeated as the running head is.
+// A title of two stacked lines reads top to bottom, and a row left to right, whatever the
+// reading order gave; a masthead set larger than the title (a line repeated in the header band
+// of the next page, its stacked words too, one just below the band when the running head
+// carries the issue, or a journal's name and volume above a rule) is no title; a title's first
+// line repeated as the running head is, and so is a title between two rules.
 TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
     struct Line {
         std::string text;
@@ -263,9 +264,15 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
         std::string runningHead; // page 2's, in its header band
         bool rule;               // a rule under the first line of page 1
         double top = 100;        // of the title
+        bool ruled = false;      // rules above and below the title
     } cases[] = {
         {"in reading order", {first, second}, "", false},
         {"second line read first", {second, first}, "", false},
+        {"one row's right part read before its left",
+         {{"for Fast Retrieval", {300, 100, 445, 120}, 18},
+          {"Learning Sparse Codes", {150, 100, 290, 120}, 18}},
+         "",
+         false},
         {"masthead repeated in the next page's header band",
          {{"JOURNAL OF EXAMPLES", {150, 30, 445, 54}, 24}, first, second},
          "Journal of Examples, Vol. 5",
@@ -274,8 +281,8 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
          {{"NATURE", {200, 20, 395, 44}, 26}, {"METHODS", {200, 46, 395, 66}, 26}, second, first},
          "Nature Methods 12 (2020)",
          false},
-        {"journal name above a rule",
-         {{"Examples Letters", {72, 70, 300, 94}, 24}, first, second},
+        {"journal name and volume above a rule",
+         {{"Examples Letters, Vol. 5", {72, 70, 300, 94}, 24}, first, second},
          "",
          true},
         {"masthead just below the header band, the running head with the issue",
@@ -290,11 +297,14 @@ TEST_F(PeriodicalFront, StackedTitleLinesAndMastheads) {
          "Learning sparse codes",
          false,
          40},
+        {"title set between two rules", {first, second}, "", false, 100, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextLineXml x;
         x.page(1);
+        if (c.ruled)
+            x.line({72, 96, 520, 96}).line({72, 148, 520, 148});
         for (const Line& line : c.front) {
             x.text(line.text, line.rect, line.size);
             if (c.rule && &line == &c.front.front())

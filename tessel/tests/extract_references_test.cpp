@@ -134,15 +134,16 @@ TEST(ReferenceEntries, LinesJoinUntilTheNextNumber) {
     x.text("学报，2019(5)：12-18．", {72, 232, 519, 242}, 9); // 1.0 short: continues
     // The type code with its full stop wraps onto the line start.
     x.text("[2]王五．文本挖掘研究的一个很长的题目", {72, 244, 520, 254}, 9);
-    x.text("[J]．示例学报，2020，3：1-2．", {72, 256, 300, 266}, 9); // short: the last line
-    x.text("这一行不属于任何条目", {72, 268, 520, 278}, 9);
+    // A short line ends no entry in a numbered list: the entry runs on until the next number.
+    x.text("[J]．示例学报，2020，3：1-2．", {72, 256, 300, 266}, 9);
+    x.text("第二条目的续行", {72, 268, 520, 278}, 9);
     x.text("［3］赵六．方法[M]．北京：出版社，2010．在左栏底部继续", {72, 780, 280, 790}, 9);
     x.text("到右栏顶部的延续内容．", {310, 220, 400, 230}, 9); // not lower: the next column
     x.text("[ 4]钱七．论文[D]．北京：某大学，2018．", {310, 232, 560, 242}, 9);
     EXPECT_EQ(periodicalEntries(x),
               (std::vector<std::string>{
                   "[1]张三，李四．阅读辅助研究[J]．示例学报，2019(5)：12-18． #2",
-                  "[2]王五．文本挖掘研究的一个很长的题目[J]．示例学报，2020，3：1-2． #2",
+                  "[2]王五．文本挖掘研究的一个很长的题目[J]．示例学报，2020，3：1-2．第二条目的续行 #3",
                   "［3］赵六．方法[M]．北京：出版社，2010．在左栏底部继续到右栏顶部的延续内容． #2",
                   "[ 4]钱七．论文[D]．北京：某大学，2018． #1"}));
 }
@@ -239,13 +240,16 @@ TEST(ReferenceEntries, MarksAreLinkedAndMalformedItemsKeepTheirPlace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(extractPeriodicalReferences(layout, references), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    ASSERT_EQ(references.size(), 1u);
+    ASSERT_EQ(references.size(), 2u);
     EXPECT_EQ(utf8(references[0].uponText.view()), "[1]");
     EXPECT_EQ(references[0].uponRect.pageNum, 1);
     EXPECT_EQ(references[0].uponRect.id, 1);
     EXPECT_EQ(utf8(references[0].detail.name.view()), "示例学报");
-    // The line without rect reads as lying at the top, so it joins the entry before it.
-    EXPECT_EQ(references[0].rects.size(), 2u);
+    EXPECT_EQ(references[0].rects.size(), 1u);
+    // The line without rect reads as lying at the top; its number still opens its entry.
+    EXPECT_EQ(utf8(references[1].uponText.view()), "null");
+    ASSERT_EQ(references[1].rects.size(), 1u);
+    EXPECT_EQ(references[1].rects[0].xMax, 0);
 
     // Without the mark every entry is an item; the one without rect reads as zero in place.
     std::vector<TextItem> entries;
@@ -355,6 +359,10 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
         {u"Available: http:", u"//www.example.org/a", u"Available: http://www.example.org/a"},
         {u"at HTTPS:/", u"/example.org", u"at HTTPS://example.org"},
         {u"Note:", u"see", u"Note: see"},
+        // A Chinese line sets its link between its own text without a blank.
+        {u"[EB/OL]．https:", u"//www.example.cn/a.html，2020．",
+         u"[EB/OL]．https://www.example.cn/a.html，2020．"},
+        {u"见www.example.", u"cn/a.html。", u"见www.example.cn/a.html。"},
     };
     for (const auto& j : joins)
         EXPECT_EQ(utf8(joinLines(j.before, j.after)), utf8(j.joined)) << utf8(j.before);

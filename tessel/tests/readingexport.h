@@ -2,6 +2,7 @@
 // and the texts of the sections of its result document.
 #pragma once
 
+#include "articlepages.h"
 #include "exportfixture.h"
 #include "extract/extractexports.h"
 #include "markup.h"
@@ -26,6 +27,16 @@ inline int RunReadingExport(const TempFolder& dir, const testsupport::PdfFixture
     const int code = ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), fields, 0, 0, 0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     return code;
+}
+
+// Draws the case's document in dir and runs the reading export over it for fields (expecting
+// success); false when the result does not load.
+inline bool RunArticleCase(const TempFolder& dir, const testsupport::ArticleCase& c, int fields,
+                           CMarkup& result) {
+    testsupport::PdfFixture pdf;
+    c.draw(pdf);
+    EXPECT_EQ(RunReadingExport(dir, pdf, "paper.pdf", fields), 0);
+    return result.Load(dir / "result.xml");
 }
 
 // The texts of the `text` elements of the section `tag` of a result and of its entries, with

@@ -1,0 +1,362 @@
+#include "articlepages.h"
+
+#include <string>
+
+namespace testsupport {
+namespace {
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+constexpr double kLeft = 54;
+constexpr double kRight = 558;
+constexpr double kHangingIndent = 12;
+
+// Helvetica's advance widths in thousandths of the size, for ASCII 32 to 126.
+const short kHelvetica[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333,  278, 278, 556, 556, 556,
+    556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667,  611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278,  556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500,  500, 334, 260, 334, 584};
+
+double helveticaWidth(const std::string& text, double size) {
+    double width = 0;
+    for (char c : text)
+        width += c >= 32 && c <= 126 ? kHelvetica[c - 32] : 556;
+    return width * size / 1000;
+}
+
+// A line of `size` centred on the page.
+void centred(PdfFixture& pdf, double baseline, double size, const std::string& text) {
+    pdf.text((kPageWidth - helveticaWidth(text, size)) / 2, baseline, size, text);
+}
+
+// The words of text in lines no wider than the text block, the next lines at the hanging
+// indent: an entry set ragged right.
+std::vector<std::string> wrapEntry(const std::string& text, double size) {
+    std::vector<std::string> lines(1);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const double width = kRight - kLeft - (lines.size() > 1 ? kHangingIndent : 0);
+        std::string& line = lines.back();
+        if (!line.empty() && helveticaWidth(line + " " + word, size) > width)
+            lines.push_back(word);
+        else
+            line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Draws the lines of an entry from baseline y, 8 pt on a 10 pt leading; the baseline after it.
+double drawEntry(PdfFixture& pdf, double y, const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i, y += 10)
+        pdf.text(kLeft + (i > 0 ? kHangingIndent : 0), y, 8, lines[i]);
+    return y;
+}
+
+// A new page: the body's last line, and the list's heading at baseline y.
+void listPage(PdfFixture& pdf, double y) {
+    pdf.addPage(kPageWidth, kPageHeight);
+    pdf.text(kLeft, 80, 10, "The body of the paper ends here.");
+    pdf.text(kLeft, y, 10, "References");
+}
+
+const char* const kSurnames[] = {"Abbott", "Baker",  "Carver", "Dunlop", "Ellison", "Fischer",
+                                 "Garner", "Holt",   "Ingram", "Jarvis", "Keller",  "Lindqvist",
+                                 "Morrow", "Nash",   "Olsen",  "Pryce",  "Quinlan", "Rowe",
+                                 "Sutton", "Thorne", "Upton",  "Vance",  "Webb",    "Yardley"};
+const char* const kTopics[] = {"reading order", "page layout",  "text lines", "citations",
+                               "mastheads",     "columns",      "footnotes",  "running heads",
+                               "tables",        "formulas",     "ligatures",  "hyphenation",
+                               "outlines",      "web archives", "fonts",      "page numbers"};
+
+// A one-line entry whose letters differ from every other's, as real entries' do.
+std::string entryText(int n) {
+    const std::string first = kSurnames[n % 24];
+    const std::string second = kSurnames[(n * 7 + 3) % 24];
+    return "[" + std::to_string(n) + "] " + first.substr(0, 1) + ". " + first + " and " +
+           second.substr(0, 1) + ". " + second + ", \"On " + kTopics[n % 16] + " and " +
+           kTopics[(n * 5 + 1) % 16] + " in documents,\" J. Ex., vol. " + std::to_string(n) +
+           ", pp. 1-9, 2020.";
+}
+
+// --- list endings ---
+
+// A one-column list whose entry `broken` carries a web address broken inside it: the line
+// before it runs to the right margin, the address's first part stands on a line of its own,
+// far shorter, and its rest on the next.
+ArticleCase webAddressInEntry(const std::string& name, int broken) {
+    const std::string head = "] A. Author and B. Writer, \"Reading aids for long documents and "
+                             "their readers,\" in Proc. Conf. on Reading, 2020. [Online]. "
+                             "Available:";
+    const std::string first = "https://www.example.org/proceedings/reading/2020/papers/";
+    const std::string rest = "aids-for-long-documents.html";
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 3; ++n)
+        expected.push_back(n == broken ? "[" + std::to_string(n) + head + " " + first + rest
+                                       : entryText(n));
+    return {name,
+            [=](PdfFixture& pdf) {
+                listPage(pdf, 100);
+                double y = 120;
+                for (int n = 1; n <= 3; ++n)
+                    y = drawEntry(
+                        pdf, y,
+                        n == broken
+                            ? std::vector<std::string>{"[" + std::to_string(n) + head, first, rest}
+                            : wrapEntry(entryText(n), 8));
+            },
+            expected};
+}
+
+// A list over three pages whose later pages carry a running head of the journal's page number
+// ("111:2") just below the header band, and the authors at the right on its line; two entries
+// run on over a page break. An appendix follows the list.
+ArticleCase runningPageNumbers() {
+    // An entry cut at its middle blank: its part on one page and its rest on the next.
+    const auto brokenEntry = [](int n) {
+        const std::string text = entryText(n);
+        const size_t cut = text.rfind(' ', text.size() / 2);
+        return std::vector<std::string>{text.substr(0, cut), text.substr(cut + 1)};
+    };
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 32; ++n)
+        expected.push_back(entryText(n));
+    return {"a running head of page numbers just below the header band, changing page by page",
+            [=](PdfFixture& pdf) {
+                listPage(pdf, 600);
+                double y = 620;
+                for (int n = 1; n <= 12; ++n)
+                    y = drawEntry(pdf, y, {entryText(n)});
+                pdf.text(kLeft, y, 8, brokenEntry(13)[0]);
+                for (int page = 2; page <= 3; ++page) {
+                    pdf.addPage(kPageWidth, kPageHeight);
+                    pdf.text(kLeft, 74, 8, "111:" + std::to_string(page));
+                    pdf.text(490, 74, 8, "A. Author et al.");
+                    const int broken = page == 2 ? 13 : 29;
+                    pdf.text(kLeft + kHangingIndent, 100, 8, brokenEntry(broken)[1]);
+                    y = 110;
+                    for (int n = broken + 1; n <= (page == 2 ? 28 : 32); ++n)
+                        y = drawEntry(pdf, y, {entryText(n)});
+                    if (page == 2)
+                        pdf.text(kLeft, y, 8, brokenEntry(29)[0]);
+                }
+                pdf.text(kLeft, y + 30, 12, "A APPENDIX");
+                pdf.text(kLeft, y + 50, 10, "The appendix follows the list in the body's type.");
+            },
+            expected};
+}
+
+// The list's last entry, a full line, and a centred note under the list.
+ArticleCase centredNote() {
+    const std::vector<std::string> texts = {
+        entryText(1) + " A second sentence makes the entry run over two lines of the list.",
+        entryText(2) + " A second sentence makes the entry run over two lines of the list.",
+        entryText(3)};
+    return {"a centred note under the list, shorter than its last line",
+            [=](PdfFixture& pdf) {
+                listPage(pdf, 100);
+                double y = 120;
+                for (const std::string& text : texts)
+                    y = drawEntry(pdf, y, wrapEntry(text, 8));
+                centred(pdf, y + 8, 8, "(Received: 12 March 2020; Accepted: 5 May 2020)");
+            },
+            texts};
+}
+
+// A Chinese thesis whose list breaks web addresses right after "https:", the address's rest
+// running on into the entry's Chinese text without a blank.
+ArticleCase chineseThesisLinks() {
+    const std::vector<std::vector<std::string>> entries = {
+        {"[1] 国务院．新一代人工智能发展规划[EB/OL]．(2017-07-20)[2021-03-04]．https:",
+         "//www.gov.cn/zhengce/content/2017-07/20/content_5211996.htm，2017．"},
+        {"[2] 张三．阅读辅助研究[D]．北京：某某大学，2019．"},
+        {"[3] 李四．网页文本的阅读与检索研究[EB/OL]．(2020-01-02)[2021-03-04]．https:",
+         "//www.example.cn/reading/aids.html，2020．"},
+        {"[4] 王五．文本分类方法[M]．北京：示例出版社，2010．"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& lines : entries)
+        expected.push_back(lines.size() > 1 ? lines[0] + lines[1] : lines[0]);
+    return {"a Chinese thesis's list with web addresses broken after https:",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(595, 842);
+                pdf.text(180, 120, 22, "某某大学硕士学位论文");
+                pdf.text(110, 220, 18, "基于深度学习的文本分类方法研究");
+                pdf.text(200, 400, 14, "作者姓名：张明");
+                pdf.addPage(595, 842);
+                pdf.text(270, 80, 16, "摘要");
+                pdf.text(72, 120, 12, "本文研究文本分类问题，提出一种结合注意力机制的深度学习方法");
+                pdf.text(72, 160, 12, "关键词：文本分类；深度学习；注意力机制");
+                pdf.addPage(595, 842);
+                pdf.text(72, 120, 12, "正文内容第一行，文本分类是自然语言处理的基本任务");
+                pdf.addPage(595, 842);
+                pdf.text(250, 80, 16, "参考文献");
+                double y = 120;
+                for (const auto& lines : entries)
+                    for (const std::string& line : lines) {
+                        pdf.text(72, y, 10.5, line);
+                        y += 16;
+                    }
+            },
+            expected};
+}
+
+// A two-column page whose list runs down the left column and on at the right column's head,
+// with an appendix heading in the left column right below the list's part there: the reading
+// order takes the whole left column, heading included, before the right one.
+ArticleCase appendixBelowTheLeftColumn() {
+    const std::string fourthHead = "[4] D. Dunlop and E. Ellison, \"A title that runs on past";
+    const std::string fourthRest = "the foot of the column,\" J. Ex., 2017.";
+    return {
+        "an appendix heading in the left column under a list that goes on in the right one",
+        [=](PdfFixture& pdf) {
+            pdf.addPage(kPageWidth, kPageHeight);
+            for (int i = 0; i < 50; ++i) {
+                pdf.text(kLeft, 80 + 12 * i, 9,
+                         "Body text of the left column goes on, line " + std::to_string(i) + ".");
+                pdf.text(318, 80 + 12 * i, 9,
+                         "Body text of the right column goes on, line " + std::to_string(i) + ".");
+            }
+            pdf.addPage(kPageWidth, kPageHeight);
+            pdf.text(kLeft, 80, 10, "References");
+            pdf.text(kLeft, 96, 8, "[1] A. Abbott, \"First,\" J. Ex., 2020.");
+            pdf.text(kLeft, 106, 8, "[2] B. Baker, \"Second,\" J. Ex., 2019.");
+            pdf.text(kLeft, 116, 8, "[3] C. Carver, \"Third,\" J. Ex., 2018.");
+            pdf.text(kLeft, 126, 8, fourthHead);
+            pdf.text(318, 80, 8, fourthRest);
+            pdf.text(318, 90, 8, "[5] F. Fischer, \"Fifth,\" J. Ex., 2016.");
+            pdf.text(kLeft, 144, 10, "Appendix A");
+            for (int i = 0; i < 30; ++i) {
+                pdf.text(kLeft, 160 + 12 * i, 9,
+                         "Appendix text of the left column, line " + std::to_string(i) + ".");
+                pdf.text(318, 144 + 12 * i, 9,
+                         "Appendix text of the right column, line " + std::to_string(i) + ".");
+            }
+        },
+        {"[1] A. Abbott, \"First,\" J. Ex., 2020.", "[2] B. Baker, \"Second,\" J. Ex., 2019.",
+         "[3] C. Carver, \"Third,\" J. Ex., 2018.", fourthHead + " " + fourthRest,
+         "[5] F. Fischer, \"Fifth,\" J. Ex., 2016."}};
+}
+
+// --- titles ---
+
+// Authors, an abstract under its head and body lines, from baseline y of the first page.
+void frontMatter(PdfFixture& pdf, double y, double authorSize) {
+    centred(pdf, y, authorSize, "Jane Doe and John Roe");
+    pdf.text(kLeft, y + 36, 10, "Abstract");
+    pdf.text(kLeft, y + 50, 9,
+             "This is a specimen of an abstract that runs across the width of the page and");
+    pdf.text(kLeft, y + 61, 9, "goes on in a second line that ends the paragraph of the abstract.");
+    pdf.text(kLeft, y + 90, 10, "1 Introduction");
+    for (int i = 0; i < 20; ++i)
+        pdf.text(kLeft, y + 105 + 14 * i, 10,
+                 "Body text of the paper follows the abstract in its own paragraph, line " +
+                     std::to_string(i) + ".");
+}
+
+// A later page: its running head at the top, then body lines.
+void laterPage(PdfFixture& pdf, const std::string& runningHead, double size = 9) {
+    pdf.addPage(kPageWidth, kPageHeight);
+    pdf.text(kLeft, 40, size, runningHead);
+    for (int i = 0; i < 40; ++i)
+        pdf.text(kLeft, 80 + 14 * i, 10,
+                 "Body text of a later page goes on in its own paragraph, line " +
+                     std::to_string(i) + ".");
+}
+
+// A paper of `pages` pages whose first page's top `top` draws, with authors in `authorSize`
+// from baseline `authors` and the rest of the front matter under them; each later page carries
+// the running head head(page) in `headSize`.
+struct TitlePage {
+    std::function<void(PdfFixture&)> top;
+    double authors;
+    double authorSize;
+    int pages;
+    std::function<std::string(int)> head;
+    double headSize;
+};
+
+ArticleCase titleCase(const std::string& name, const std::string& title, const TitlePage& paper) {
+    return {name,
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                paper.top(pdf);
+                frontMatter(pdf, paper.authors, paper.authorSize);
+                for (int page = 2; page <= paper.pages; ++page)
+                    laterPage(pdf, paper.head(page), paper.headSize);
+            },
+            {title}};
+}
+
+ArticleCase mastheadInRunningHeads() {
+    const std::string title = "On Reading Aids";
+    const auto top = [=](PdfFixture& pdf) {
+        centred(pdf, 120, 33.9, "Examples Quarterly");
+        centred(pdf, 175, 29.9, title);
+    };
+    const auto head = [](int page) {
+        return "Examples Quarterly 12 (2020) " + std::to_string(page);
+    };
+    return titleCase("a masthead larger than the title, its name in the running heads with the "
+                     "volume",
+                     title, {top, 210, 12, 3, head, 9});
+}
+
+ArticleCase mastheadOverRule() {
+    const std::string title = "On Reading Aids for Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 64, 24, "JOURNAL OF EXAMPLES");
+        pdf.text(kLeft, 86, 10, "A Quarterly of Reading Research");
+        pdf.text(kLeft, 100, 9, "Vol. 12, No. 3, 2020");
+        pdf.line(kLeft, 112, kRight, 112);
+        centred(pdf, 160, 18, title);
+    };
+    const auto head = [](int) { return std::string("J. Doe and J. Roe"); };
+    return titleCase("a masthead over a rule with the volume and issue, larger than the title",
+                     title, {top, 190, 12, 2, head, 9});
+}
+
+ArticleCase titleInBodySize() {
+    const std::string title = "On Reading Aids for Long Documents";
+    const auto head = [](int page) {
+        return "Journal of Examples 12 (2020) " + std::to_string(page);
+    };
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 40, 10, head(1));
+        // Helvetica-Bold runs about 8 % wider than Helvetica.
+        pdf.boldText((kPageWidth - helveticaWidth(title, 10) * 1.08) / 2, 100, 10, title);
+    };
+    return titleCase("a title in the body's size under a running head of the same size", title,
+                     {top, 118, 9, 3, head, 10});
+}
+
+} // namespace
+
+const std::vector<ArticleCase>& listEndings() {
+    static const std::vector<ArticleCase> cases{
+        webAddressInEntry("a web address broken in an entry the next number follows", 1),
+        webAddressInEntry("a web address broken in the list's last entry", 3),
+        runningPageNumbers(),
+        centredNote(),
+        chineseThesisLinks(),
+        appendixBelowTheLeftColumn(),
+    };
+    return cases;
+}
+
+const std::vector<ArticleCase>& titlesUnderMastheads() {
+    static const std::vector<ArticleCase> cases{
+        mastheadInRunningHeads(),
+        mastheadOverRule(),
+        titleInBodySize(),
+    };
+    return cases;
+}
+
+} // namespace testsupport
