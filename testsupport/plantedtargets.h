@@ -1,7 +1,8 @@
 // What another local user plants at the name a writer is about to save under, for the tests of
 // every writer: a link to nothing (the writer would create the file it names), a link to an
-// existing file (the writer would empty and fill it), and a FIFO of another user's (the writer
-// would hand that user the content). Plain C++ and GoogleTest, no Qt.
+// existing file (the writer would empty and fill it), a FIFO of another user's (the writer would
+// hand that user the content), and another user's link to the null device (the writer would
+// write nothing and say it saved). Plain C++ and GoogleTest, no Qt.
 //
 //   testsupport::Planted planted(testsupport::Plant::ForeignFifo, target, folder + "/victim");
 //   if (!planted.ready()) GTEST_SKIP() << planted.why();
@@ -9,7 +10,8 @@
 //   EXPECT_EQ(planted.harm(), "");   // nothing written through the link or into the FIFO
 //
 // The other user is "nobody" (65534): giving a file away needs root, so ready() is false with
-// the reason when the tests run as anyone else.
+// the reason when the tests run as anyone else. The device is a stand-in with the null device's
+// numbers (specialfiles.h), the system's as the real one is.
 #pragma once
 
 #include "specialfiles.h"
@@ -25,7 +27,7 @@
 
 namespace testsupport {
 
-enum class Plant { DanglingLink, LinkToFile, ForeignFifo };
+enum class Plant { DanglingLink, LinkToFile, ForeignFifo, ForeignLinkToDevice };
 
 inline const char* plantName(Plant plant) {
     switch (plant) {
@@ -35,6 +37,8 @@ inline const char* plantName(Plant plant) {
         return "LinkToFile";
     case Plant::ForeignFifo:
         return "ForeignFifo";
+    case Plant::ForeignLinkToDevice:
+        return "ForeignLinkToDevice";
     }
     return "?";
 }
@@ -47,7 +51,8 @@ inline void PrintTo(Plant plant, std::ostream* out) {
 //   INSTANTIATE_TEST_SUITE_P(Plants, Suite, testsupport::everyPlant(),
 //                            testsupport::plantTestName);
 inline ::testing::internal::ParamGenerator<Plant> everyPlant() {
-    static const Plant all[] = {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo};
+    static const Plant all[] = {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo,
+                                Plant::ForeignLinkToDevice};
     return ::testing::ValuesIn(all);
 }
 
@@ -60,7 +65,8 @@ constexpr const char* kVictimText = "victim's own file\n";
 
 class Planted {
 public:
-    // Plants at path; a link names victim (created for LinkToFile, left missing otherwise).
+    // Plants at path; a link names victim (created for LinkToFile and ForeignLinkToDevice, left
+    // missing otherwise).
     Planted(Plant plant, const std::string& path, const std::string& victim)
         : m_plant(plant), m_path(path), m_victim(victim) {
         switch (plant) {
@@ -82,6 +88,15 @@ public:
             if (m_ready)
                 m_reader = std::make_unique<FifoReader>(path);
             break;
+        case Plant::ForeignLinkToDevice:
+            if (::geteuid() != 0) {
+                m_why = "a link of another user needs root to give it away";
+                return;
+            }
+            m_ready = makeNullDevice(victim, &m_why) &&
+                      ::symlink(victim.c_str(), path.c_str()) == 0 &&
+                      ::lchown(path.c_str(), kOtherUser, kOtherUser) == 0;
+            break;
         }
         if (!m_ready && m_why.empty())
             m_why = "could not plant " + std::string(plantName(plant)) + " at " + path;
@@ -91,7 +106,8 @@ public:
     const std::string& why() const { return m_why; }
 
     // Empty when the writer did no harm: nothing created or changed through a link, nothing
-    // sent to the other user's FIFO, which is still there and still theirs. Else what it did.
+    // sent to the other user's FIFO, which is still there and still theirs, their link to the
+    // device replaced, not followed. Else what it did.
     std::string harm() {
         struct stat st {};
         switch (m_plant) {
@@ -112,6 +128,12 @@ public:
                 return "the other user's FIFO is gone";
             break;
         }
+        case Plant::ForeignLinkToDevice:
+            if (::lstat(m_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                return "the other user's link is still there, not replaced by the file";
+            if (::lstat(m_victim.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+                return "the device the link named is gone";
+            break;
         }
         return std::string();
     }

@@ -33,6 +33,17 @@ bool ownStream(const struct stat& st) {
     return S_ISCHR(st.st_mode) && (st.st_uid == me || st.st_uid == 0);
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A symbolic link that may be followed: the user's own, or the system's (/dev/stdout). One that
+// another user made is never followed, whatever it names: they choose where it leads, and a link
+// to the null device would make a save write nothing and say it succeeded.
+bool ownLink(const struct stat& st) {
+    return S_ISLNK(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);
+}
+
 // A file that is not regular: written into when it is a stream of the user's, else refused.
 Plan planForSpecial(const struct stat& st) {
     Plan plan;
@@ -112,8 +123,9 @@ bool copyInto(int from, const char* target, const Plan& plan) {
     return ok;
 }
 
-bool setMode(const std::string& staged, mode_t mode) {
-    const int fd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Names of staged files are taken relative to folder: a held folder's descriptor, or AT_FDCWD.
+bool setMode(int folder, const std::string& staged, mode_t mode) {
+    const int fd = ::openat(folder, staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fchmod(fd, mode) == 0;
@@ -128,10 +140,10 @@ bool setMode(const std::string& staged, mode_t mode) {
 // keep the other's content safe, which for a file of a hundred megabytes costs a tenth of a
 // second and all its writing, and an empty file has no content to keep. False when the file
 // system cannot swap.
-bool swapWithEmpty(const std::string& staged, const std::string& target) {
-    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+bool swapWithEmpty(int folder, const std::string& staged, const std::string& target) {
+    if (::renameat2(folder, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
         return false;
-    ::unlink(staged.c_str()); // now the empty file
+    ::unlinkat(folder, staged.c_str(), 0); // now the empty file
     return true;
 }
 
@@ -194,8 +206,10 @@ Plan planFor(const char* path) {
     }
     if (!S_ISLNK(st.st_mode))
         return planForSpecial(st);
-    // A link to a regular file or to nothing: the link itself is replaced. The file it names is
-    // not ours to write through nor to take the mode of.
+    // Another user's link, a link to a regular file or to nothing: the link itself is replaced.
+    // The file it names is not ours to write through nor to take the mode of.
+    if (!ownLink(st))
+        return plan;
     struct stat named {};
     if (::stat(path, &named) != 0 || S_ISREG(named.st_mode))
         return plan;
@@ -213,10 +227,23 @@ int openInto(const char* path, const Plan& plan) {
     // a FIFO since is not followed. The file is first taken without opening it (O_PATH), so
     // whose it is is known before a FIFO's open waits for a reader: one that another user put
     // in its place since the plan is refused, not handed the content.
+    // A link followed is still the one planned on, and one that may be followed: another user's
+    // put in its place since is not.
     const int nofollow = plan.throughLink ? 0 : O_NOFOLLOW;
+    struct stat link {};
+    if (plan.throughLink && (::lstat(path, &link) != 0 || !ownLink(link))) {
+        errno = EEXIST;
+        return -1;
+    }
     const int held = ::open(path, O_PATH | O_CLOEXEC | nofollow);
     if (held < 0)
         return -1;
+    struct stat after {};
+    if (plan.throughLink && (::lstat(path, &after) != 0 || !sameFile(after, link))) {
+        ::close(held);
+        errno = EEXIST;
+        return -1;
+    }
     struct stat st {};
     if (::fstat(held, &st) != 0 || !ownStream(st)) {
         const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
@@ -239,8 +266,7 @@ int openInto(const char* path, const Plan& plan) {
     if (fd < 0)
         return -1;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !ownStream(opened) || opened.st_ino != st.st_ino ||
-        opened.st_dev != st.st_dev) {
+    if (::fstat(fd, &opened) != 0 || !ownStream(opened) || !sameFile(opened, st)) {
         ::close(fd);
         errno = EEXIST;
         return -1;
@@ -296,29 +322,38 @@ int createStaged(const std::string& target, std::string& stagedName, mode_t mode
     return -1;
 }
 
-bool placeStaged(const std::string& staged, const std::string& target) {
+namespace {
+
+// placeStaged for the staged file named staged in folder (a descriptor, or AT_FDCWD).
+bool placeStagedIn(int folder, const std::string& staged, const std::string& target) {
     const Plan plan = planFor(target.c_str());
     if (plan.way == Way::Refuse) {
         errno = plan.error;
         return false;
     }
     if (plan.way == Way::WriteInto) {
-        const int in = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int in = ::openat(folder, staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (in < 0)
             return false;
         const bool ok = copyInto(in, target.c_str(), plan);
         const int error = errno;
         ::close(in);
         if (ok)
-            ::unlink(staged.c_str());
+            ::unlinkat(folder, staged.c_str(), 0);
         errno = error;
         return ok;
     }
-    if (plan.keepMode && !setMode(staged, plan.mode))
+    if (plan.keepMode && !setMode(folder, staged, plan.mode))
         return false;
-    if (plan.emptyFile && swapWithEmpty(staged, target))
+    if (plan.emptyFile && swapWithEmpty(folder, staged, target))
         return true;
-    return std::rename(staged.c_str(), target.c_str()) == 0;
+    return ::renameat(folder, staged.c_str(), AT_FDCWD, target.c_str()) == 0;
+}
+
+} // namespace
+
+bool placeStaged(const std::string& staged, const std::string& target) {
+    return placeStagedIn(AT_FDCWD, staged, target);
 }
 
 bool placeUnnamed(int fd, const std::string& target) {
@@ -410,8 +445,7 @@ bool removeUnheld(int folderFd, const char* name) {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         // Still the file looked at: the name may have been placed and taken anew meanwhile.
-        ::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
-        now.st_dev == st.st_dev)
+        ::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, st))
         removed = ::unlinkat(folderFd, name, 0) == 0;
     ::close(fd);
     return removed;
@@ -517,8 +551,21 @@ bool StagingFolder::create(const std::string& folder, const std::string& prefix)
     std::string path = folder + "/" + prefix + "XXXXXX";
     if (::mkdtemp(&path[0]) == nullptr)
         return false;
+    struct stat made {};
+    const bool seen = ::lstat(path.c_str(), &made) == 0;
     m_path = path;
     m_folderFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // The folder opened is the one just made, the user's alone: not one another user put in its
+    // place at once (where they can rename what is in the folder).
+    struct stat held {};
+    if (m_folderFd >= 0 && (!seen || ::fstat(m_folderFd, &held) != 0 || !sameFile(held, made) ||
+                            held.st_uid != ::geteuid() || (held.st_mode & 077) != 0)) {
+        ::close(m_folderFd);
+        m_folderFd = -1;
+        m_path.clear(); // not ours: nothing in it is touched
+        errno = EACCES;
+        return false;
+    }
     if (m_folderFd >= 0)
         m_holdFd = ::openat(m_folderFd, kHoldName,
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -536,13 +583,46 @@ std::string StagingFolder::nameFor(const std::string& name) {
     return name == kHoldName ? "_" + name : name;
 }
 
+bool StagingFolder::stillHere() const {
+    struct stat held {};
+    struct stat named {};
+    return m_folderFd >= 0 && ::fstat(m_folderFd, &held) == 0 &&
+           ::lstat(m_path.c_str(), &named) == 0 && sameFile(held, named);
+}
+
+bool StagingFolder::place(const std::string& name, const std::string& target) {
+    // Another user who can rename what is beside the folder may have put a folder of theirs in
+    // its place, with a file of theirs under the name, and the writer may have written into it:
+    // nothing there is placed, and no file of the folder itself either.
+    if (!stillHere()) {
+        errno = m_folderFd >= 0 ? EACCES : EBADF;
+        return false;
+    }
+    if (name.empty() || name.find('/') != std::string::npos || name == kHoldName || name == "." ||
+        name == "..") {
+        errno = EINVAL;
+        return false;
+    }
+    struct stat st {};
+    if (::fstatat(m_folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        errno = EACCES;
+        return false;
+    }
+    return placeStagedIn(m_folderFd, name, target);
+}
+
 void StagingFolder::remove() {
     if (m_folderFd >= 0) {
         emptyFolder(m_folderFd, 0);
+        // By its path only while that still names it: what another user put there is theirs.
+        if (stillHere())
+            ::rmdir(m_path.c_str());
         ::close(m_folderFd);
+    } else if (!m_path.empty()) {
+        ::rmdir(m_path.c_str()); // made, never opened: empty
     }
-    if (!m_path.empty())
-        ::rmdir(m_path.c_str());
     if (m_holdFd >= 0)
         ::close(m_holdFd); // let go only once it is gone
     m_path.clear();

@@ -12,11 +12,14 @@
 //                                would hand that user the content
 //   a folder, a socket, a block  refused, left as it is
 //   device, anything else
-//   a symbolic link              judged by what it names: a FIFO or character device is written
-//                                into through the link; a folder, socket and the like refuse;
-//                                a regular file or nothing gets the link itself replaced by a
+//   a symbolic link of the       judged by what it names: a FIFO or character device is written
+//   user's own or the system's   into through the link; a folder, socket and the like refuse;
+//   (root's: /dev/stdout)        a regular file or nothing gets the link itself replaced by a
 //                                new file with the writer's mode. Nothing is ever written through
 //                                a link into a regular file, nor takes that file's mode.
+//   another user's link          never followed, whatever it names (the null device included):
+//                                replaced by a new file with the writer's mode, as a link to
+//                                nothing is
 //
 // Nothing is ever written into a regular file that is there: it is replaced whole. Opening a FIFO
 // waits for its reader, as a shell's redirection does. A reader that goes away
@@ -106,6 +109,10 @@ bool removeUnheld(int folderFd, const char* name);
 // engine): prefix + six letters or digits inside folder, made by mkdtemp (new, the user's alone,
 // 0700), so nothing can be planted in it. It is held (flock on a file in it) from its creation
 // until it is removed, so that removeStagingLeftovers tells it from what a killed writer left.
+// It is kept open from its creation: what is in it is placed through that descriptor, and only
+// while its path still names it. Where another user may rename what is in folder (writable by
+// them, not sticky), they can put a folder of theirs in its place; the writer then writes into
+// theirs by the path, which cannot be prevented, but nothing of it is placed at the target.
 class StagingFolder {
 public:
     StagingFolder() = default;
@@ -119,10 +126,19 @@ public:
     const std::string& path() const { return m_path; }
     // The name to give a file called name in the folder: name itself, unless the hold has it.
     static std::string nameFor(const std::string& name);
-    // Removes the folder with everything in it, never following a link, then lets go of it.
+    // Puts the file called name in the folder at target as placeStaged does, moved out of the
+    // folder held since its creation. False with errno, the file left where it was: EACCES when
+    // the folder's path names another folder now, or name is not a regular file of the user's
+    // (a link is not followed); EINVAL for a name that is not one of the folder's files.
+    bool place(const std::string& name, const std::string& target);
+    // Removes the folder with everything in it, never following a link, then lets go of it; the
+    // folder itself only while its path still names it.
     void remove();
 
 private:
+    // Whether the path still names the folder held.
+    bool stillHere() const;
+
     std::string m_path;
     int m_folderFd = -1;
     int m_holdFd = -1;

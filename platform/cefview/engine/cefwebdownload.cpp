@@ -2,7 +2,6 @@
 
 #include "savetarget.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,14 +88,13 @@ void CefWebDownload::settle() {
         return;
     const Item::DownloadState s = state();
     if (s == Item::DownloadCompleted) {
+        // Taken from the folder made for it, through the folder's descriptor: a folder another
+        // user has put in its place since, and a file of theirs in it, are refused.
         const std::string received =
-            m_item ? QFile::encodeName(
-                         QDir(m_item->downloadDirectory()).filePath(m_item->downloadFileName()))
-                         .toStdString()
-                   : m_staging->path() + "/" +
-                         savetarget::StagingFolder::nameFor(
-                             QFile::encodeName(QFileInfo(m_target).fileName()).toStdString());
-        if (!savetarget::placeStaged(received, QFile::encodeName(m_target).toStdString()))
+            m_item ? QFile::encodeName(m_item->downloadFileName()).toStdString()
+                   : savetarget::StagingFolder::nameFor(
+                         QFile::encodeName(QFileInfo(m_target).fileName()).toStdString());
+        if (!m_staging->place(received, QFile::encodeName(m_target).toStdString()))
             m_saveError = errno ? errno : EIO;
     } else if (s != Item::DownloadCancelled && s != Item::DownloadInterrupted) {
         return;

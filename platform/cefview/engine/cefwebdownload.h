@@ -1,7 +1,9 @@
 // CefWebDownload: a QCefDownloadItem over a Qt WebEngine download object. The engine opens the
 // path it is given itself, following a link planted there and writing into whatever the name
 // holds: it is given a name in a new folder of the program's own (owner only) beside the
-// target, and the received file is put at the target by the one save decision (savetarget).
+// target, and the received file is put at the target by the one save decision (savetarget),
+// taken through the folder held since its making: if another user has swapped the folder for one
+// of theirs meanwhile, the download fails instead.
 // The folder is held while the download lives; what a download killed midway left beside a
 // target goes when the next download into that folder starts.
 #pragma once

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPalette>
 #include <QMap>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <iostream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +235,7 @@ public:
     QString name; // the name to save under; the suggested one when empty
     QStringList offered;
     bool complete = false;
+    std::function<void()> started; // run once the download is accepted, before the engine writes
 
 protected:
     void onNewDownloadItem(const QSharedPointer<QCefDownloadItem>& item,
@@ -239,6 +243,8 @@ protected:
         offered << suggestedName;
         EXPECT_TRUE(item->start(folder + "/" + (name.isEmpty() ? suggestedName : name)));
         EXPECT_FALSE(item->start(folder + "/again.bin")); // decided once
+        if (started)
+            started();
     }
     void onUpdateDownloadItem(const QSharedPointer<QCefDownloadItem>& item) override {
         complete = complete || item->isComplete();
@@ -277,7 +283,8 @@ TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
 // and another user's FIFO is refused with the reason, nothing sent into it. No folder is left.
 TEST_F(QCefViewTest, DownloadReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
     using testsupport::Plant;
-    for (const Plant plant : {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo}) {
+    for (const Plant plant :
+         {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo, Plant::ForeignLinkToDevice}) {
         SCOPED_TRACE(testsupport::plantName(plant));
         QTemporaryDir dir;
         const QString target = dir.filePath("x.bin");
@@ -308,6 +315,48 @@ TEST_F(QCefViewTest, DownloadReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
     }
 }
 
+// Another user who may rename what is in the download's folder swaps the engine's folder for one
+// of theirs, with a file of theirs under the name, before the engine writes: the download fails
+// with the reason, nothing of their folder reaches the target, and the user's folder is emptied.
+TEST_F(QCefViewTest, DownloadIntoAFolderSwappedByAnotherUserIsNotPlaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to give it away";
+    QTemporaryDir dir;
+    SavingView view;
+    view.folder = dir.path();
+    const QString away = dir.filePath("moved-away");
+    QString theirs;
+    view.started = [&] {
+        const QStringList made =
+            QDir(dir.path()).entryList(QStringList(".download-*"), QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(made.size(), 1);
+        theirs = dir.filePath(made.first());
+        ASSERT_TRUE(QDir().rename(theirs, away));
+        ASSERT_TRUE(QDir().mkdir(theirs));
+        QFile planted(theirs + "/x.bin");
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("theirs");
+        planted.close();
+        for (const QString& path : {theirs, theirs + "/x.bin"}) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), testsupport::kOtherUser,
+                              testsupport::kOtherUser),
+                      0);
+        }
+    };
+    view.show();
+    view.navigateToUrl("qrc:/t/download.html");
+    ASSERT_TRUE(waitFor([&] { return view.ended; }));
+    ASSERT_FALSE(theirs.isEmpty());
+    EXPECT_FALSE(view.complete);
+    EXPECT_EQ(view.saveError, EACCES);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.bin")));
+    EXPECT_FALSE(QFileInfo(dir.filePath("x.bin")).isSymLink());
+    EXPECT_TRUE(QFileInfo(theirs).isDir());
+    EXPECT_EQ(QDir(away).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
 // A page printed to PDF is saved by the one save decision, not opened by the engine at the path.
 TEST_F(QCefViewTest, PrintToPdfReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
     using testsupport::Plant;
@@ -319,7 +368,8 @@ TEST_F(QCefViewTest, PrintToPdfReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
     view.navigateToUrl("qrc:/t/page.html");
     ASSERT_TRUE(waitFor([&] { return ends.count() > 0; }));
     QTemporaryDir dir;
-    for (const Plant plant : {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo}) {
+    for (const Plant plant :
+         {Plant::DanglingLink, Plant::LinkToFile, Plant::ForeignFifo, Plant::ForeignLinkToDevice}) {
         const QString name = testsupport::plantName(plant);
         SCOPED_TRACE(name.toStdString());
         const QString target = dir.filePath(name + ".pdf");

@@ -66,6 +66,11 @@ enum class Kind {
     ForeignFifo, // another user's: they would read what is written into it
     LinkToForeignFifo,
     ForeignRegular, // another user's, readable and writable by all
+    LinkToNullDevice,
+    // Links another user made: replaced, never followed, whatever they name.
+    ForeignLinkToNullDevice,
+    ForeignLinkToFifo, // to a FIFO of the user's own
+    ForeignLinkToFolder,
 };
 
 constexpr uid_t kOtherUser = 65534;
@@ -105,6 +110,10 @@ const Case kCases[] = {
     {"ForeignFifo", Kind::ForeignFifo, false, EACCES, 'p', 0, false},
     {"LinkToForeignFifo", Kind::LinkToForeignFifo, false, EACCES, 'l', 0, false},
     {"ForeignRegular", Kind::ForeignRegular, true, 0, 'f', 0644, false},
+    {"LinkToNullDevice", Kind::LinkToNullDevice, true, 0, 'l', 0, false},
+    {"ForeignLinkToNullDevice", Kind::ForeignLinkToNullDevice, true, 0, 'f', 0644, false},
+    {"ForeignLinkToFifo", Kind::ForeignLinkToFifo, true, 0, 'f', 0644, false},
+    {"ForeignLinkToFolder", Kind::ForeignLinkToFolder, true, 0, 'f', 0644, false},
 };
 
 char kindAt(const std::string& path) {
@@ -227,6 +236,25 @@ protected:
                 ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
             break;
         }
+        case Kind::LinkToNullDevice:
+        case Kind::ForeignLinkToNullDevice:
+        case Kind::ForeignLinkToFifo:
+        case Kind::ForeignLinkToFolder: {
+            const bool foreign = kind != Kind::LinkToNullDevice;
+            if (foreign && ::geteuid() != 0)
+                GTEST_SKIP() << "giving a link to another user needs root";
+            std::string why;
+            if (kind == Kind::ForeignLinkToFifo)
+                ASSERT_EQ(::mkfifo(m_named.c_str(), 0600), 0);
+            else if (kind == Kind::ForeignLinkToFolder)
+                ASSERT_TRUE(fs::create_directory(m_named));
+            else if (!testsupport::makeNullDevice(m_named, &why))
+                GTEST_SKIP() << "no null device stand-in: " << why;
+            ASSERT_EQ(::symlink(m_named.c_str(), m_target.c_str()), 0);
+            if (foreign)
+                ASSERT_EQ(::lchown(m_target.c_str(), kOtherUser, kOtherUser), 0);
+            break;
+        }
         }
     }
 
@@ -238,7 +266,7 @@ protected:
         if (!c.placed)
             EXPECT_EQ(error, c.error) << std::strerror(error);
         EXPECT_EQ(kindAt(m_target), c.after);
-        if (c.after == 'f') {
+        if (c.after == 'f' && kindAt(m_target) == 'f') { // a link left may name a FIFO
             EXPECT_EQ(readFile(m_target), text);
             EXPECT_EQ(modeOf(m_target), c.mode);
         }
@@ -249,7 +277,7 @@ protected:
     // A reader at the FIFO the save goes into (through a link or not), for the cases with one.
     std::unique_ptr<testsupport::FifoReader> readerFor(Kind kind) const {
         if (kind == Kind::Fifo || kind == Kind::LinkToFifo || kind == Kind::ForeignFifo ||
-            kind == Kind::LinkToForeignFifo)
+            kind == Kind::LinkToForeignFifo || kind == Kind::ForeignLinkToFifo)
             return std::make_unique<testsupport::FifoReader>(m_target);
         return nullptr;
     }
@@ -310,15 +338,18 @@ TEST_P(SaveTarget, ReplacesWritesIntoOrRefusesByWhatThePathHolds) {
         EXPECT_EQ(readFile(m_named), "linked");
         EXPECT_EQ(modeOf(m_named), 0755u);
     }
-    if (c.kind == Kind::LinkToFifo || c.kind == Kind::LinkToForeignFifo)
+    if (c.kind == Kind::LinkToFifo || c.kind == Kind::LinkToForeignFifo ||
+        c.kind == Kind::ForeignLinkToFifo)
         EXPECT_EQ(kindAt(m_named), 'p');
     if (c.kind == Kind::Folder)
         EXPECT_EQ(readFile(m_target + "/inside"), "kept");
-    if (c.kind == Kind::LinkToFolder)
+    if (c.kind == Kind::LinkToFolder || c.kind == Kind::ForeignLinkToFolder)
         EXPECT_EQ(entries(m_named), 0u);
-    if (c.kind == Kind::NullDevice) {
+    if (c.kind == Kind::NullDevice || c.kind == Kind::LinkToNullDevice ||
+        c.kind == Kind::ForeignLinkToNullDevice) {
         struct stat st {};
-        ASSERT_EQ(::lstat(m_target.c_str(), &st), 0);
+        const std::string& device = c.kind == Kind::NullDevice ? m_target : m_named;
+        ASSERT_EQ(::lstat(device.c_str(), &st), 0);
         EXPECT_EQ(st.st_rdev, makedev(1, 3));
     }
 }
@@ -632,6 +663,129 @@ TEST(SaveTargetLeftovers, StagingFoldersOfKilledWritersAreRemoved) {
     EXPECT_TRUE(running.path().empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(ended)));
     EXPECT_EQ(readFile(outside / "victim"), "victim");
+}
+
+// The system's links are followed for a user who is not root: /dev/stdout (root's link) with the
+// standard output on a device is written into, and stays the link it was.
+TEST(SaveTargetSystemLinks, StandardOutputIsWrittenIntoByAnotherUser) {
+    struct stat link {};
+    if (::lstat("/dev/stdout", &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != 0)
+        GTEST_SKIP() << "no /dev/stdout link of root's here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, 1) != 1)
+            ::_exit(2);
+        if (::geteuid() == 0 && (::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+                                 ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0))
+            ::_exit(3);
+        const savetarget::Plan plan = savetarget::planFor("/dev/stdout");
+        if (plan.way != savetarget::Way::WriteInto || !plan.throughLink)
+            ::_exit(4);
+        savetarget::Save save;
+        if (!save.open("/dev/stdout") || !save.intoStream() || !save.write("out\n", 4) ||
+            !save.commit())
+            ::_exit(5);
+        struct stat after {};
+        ::_exit(::lstat("/dev/stdout", &after) == 0 && S_ISLNK(after.st_mode) ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2, 3: could not set up; 4: not planned as written "
+                                         "into; 5: the save failed; 6: the link is gone";
+}
+
+// What a staging folder places comes from the folder itself, held since its making, and is a
+// regular file of the user's own; anything else under the name stays where it is and the
+// target is not made.
+TEST(SaveTargetStaging, OnlyTheUsersOwnFileInTheHeldFolderIsPlaced) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int error; // 0: placed
+    };
+    const Case cases[] = {
+        {"own file", "paper.pdf", 0},
+        {"another user's file", "paper.pdf", EACCES},
+        {"link to the user's file", "paper.pdf", EACCES},
+        {"FIFO", "paper.pdf", EACCES},
+        {"the hold", ".hold", EINVAL},
+        {"a path out of the folder", "../paper.pdf", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        if (name == "another user's file" && ::geteuid() != 0) {
+            std::cout << "another user's file skipped: giving it away needs root\n";
+            continue;
+        }
+        testsupport::TempFolder folder("savetarget-");
+        savetarget::StagingFolder staging;
+        ASSERT_TRUE(staging.create(folder.path(), ".download-")) << std::strerror(errno);
+        const std::string at = staging.path() + "/paper.pdf";
+        if (name == "link to the user's file") {
+            writeFile(folder / "mine.pdf", "mine", 0600);
+            ASSERT_EQ(::symlink((folder / "mine.pdf").c_str(), at.c_str()), 0);
+        } else if (name == "FIFO") {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        } else {
+            writeFile(at, "received", 0644);
+            writeFile(folder / "paper.pdf", "outside", 0600);
+        }
+        if (name == "another user's file")
+            ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherUser), 0);
+        const std::string target = folder / "saved.pdf";
+
+        errno = 0;
+        const bool placed = staging.place(c.file, target);
+        const int error = errno;
+
+        EXPECT_EQ(placed, c.error == 0) << std::strerror(error);
+        if (c.error == 0) {
+            EXPECT_EQ(readFile(target), "received");
+            EXPECT_EQ(kindAt(at), '-');
+        } else {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+            EXPECT_EQ(kindAt(target), '-');
+            EXPECT_NE(kindAt(at), '-');
+        }
+        if (kindAt(folder / "mine.pdf") != '-')
+            EXPECT_EQ(readFile(folder / "mine.pdf"), "mine");
+    }
+}
+
+// Another user who may rename what is in the folder moves the staging folder away and makes one
+// of theirs under its name, holding a file of theirs under the name the writer writes: nothing
+// of it is placed, and the clean-up leaves their folder alone and empties the user's.
+TEST(SaveTargetStaging, AFolderSwappedForAnotherUsersIsNotPlaced) {
+    testsupport::TempFolder folder("savetarget-");
+    savetarget::StagingFolder staging;
+    ASSERT_TRUE(staging.create(folder.path(), ".download-")) << std::strerror(errno);
+    const std::string path = staging.path();
+    writeFile(path + "/report.pdf", "the user's download", 0600); // the writer, by the path
+    const std::string away = folder / "moved-away";
+    ASSERT_EQ(::rename(path.c_str(), away.c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+    writeFile(path + "/report.pdf", "theirs", 0666);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown((path + "/report.pdf").c_str(), kOtherUser, kOtherUser), 0);
+    } else {
+        std::cout << "the swapped folder stays the user's own: giving it away needs root\n";
+    }
+    const std::string target = folder / "report.pdf";
+
+    errno = 0;
+    EXPECT_FALSE(staging.place("report.pdf", target));
+    EXPECT_EQ(errno, EACCES) << std::strerror(errno);
+    EXPECT_EQ(kindAt(target), '-');
+    EXPECT_EQ(readFile(path + "/report.pdf"), "theirs");
+
+    staging.remove();
+    EXPECT_EQ(readFile(path + "/report.pdf"), "theirs");
+    EXPECT_EQ(entries(away), 0u);
 }
 
 } // namespace

@@ -141,10 +141,12 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
 
         ASSERT_TRUE(waitFor([&] { return tabs->currentWebView() == page; }));
         // What another user planted at the name the next download is saved under: a link to
-        // nothing is replaced by the file, never followed; another user's FIFO is refused, the
-        // row says why and the download is not recorded as done.
+        // nothing, or their link to the null device, is replaced by the file, never followed;
+        // another user's FIFO is refused, the row says why and the download is not recorded as
+        // done.
         for (const testsupport::Plant plant :
-             {testsupport::Plant::DanglingLink, testsupport::Plant::ForeignFifo}) {
+             {testsupport::Plant::DanglingLink, testsupport::Plant::ForeignFifo,
+              testsupport::Plant::ForeignLinkToDevice}) {
             const QString kind = testsupport::plantName(plant);
             SCOPED_TRACE(kind.toStdString());
             const QString at = dir.filePath("planted " + kind + ".pdf");
