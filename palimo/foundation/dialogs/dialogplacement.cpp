@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <algorithm>
 
 namespace dialogplacement {
 
@@ -16,6 +17,24 @@ QWidget* shownWindowOf(QWidget* parent) {
     return nullptr;
 }
 
+namespace {
+
+// at moved into the free area of the screen a box of size there is centred on, as Qt keeps
+// its own dialogs: a box larger than a small window near the screen's edge would run off it.
+// A box larger than the area keeps its top left on the screen.
+QPoint keptOnScreen(const QPoint& at, const QSize& size) {
+    QScreen* screen = QGuiApplication::screenAt(QRect(at, size).center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return at;
+    const QRect free = screen->availableGeometry();
+    return QPoint(std::max(free.left(), std::min(at.x(), free.right() + 1 - size.width())),
+                  std::max(free.top(), std::min(at.y(), free.bottom() + 1 - size.height())));
+}
+
+} // namespace
+
 QPoint centredOver(QWidget* parent, const QSize& size) {
     QRect area;
     if (QWidget* shown = shownWindowOf(parent))
@@ -23,11 +42,13 @@ QPoint centredOver(QWidget* parent, const QSize& size) {
     else if (parent)
         area = parent->window()->geometry();
     else if (g_mainWindowCenter.x() > 0 && g_mainWindowCenter.y() > 0)
-        return g_mainWindowCenter - QPoint(size.width() / 2, size.height() / 2);
+        return keptOnScreen(g_mainWindowCenter - QPoint(size.width() / 2, size.height() / 2),
+                            size);
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    return QPoint(area.x() + (area.width() - size.width()) / 2,
-                  area.y() + (area.height() - size.height()) / 2);
+    return keptOnScreen(QPoint(area.x() + (area.width() - size.width()) / 2,
+                               area.y() + (area.height() - size.height()) / 2),
+                        size);
 }
 
 void placeOverShownWindow(QDialog* dialog) {

@@ -21,6 +21,7 @@ QWidget* shownWindowOf(QWidget* parent);
 // The top-left, in screen coordinates, that centres a window of size over parent's shown
 // window; over parent's own (hidden) window where none is shown; without a parent, over the
 // main window's last centre (g_mainWindowCenter) or else the primary screen's available area.
+// Moved in where that would run past the screen's available area, as Qt places its dialogs.
 QPoint centredOver(QWidget* parent, const QSize& size);
 
 // Centres dialog over its parent's shown window where Qt would place it over a hidden one: a

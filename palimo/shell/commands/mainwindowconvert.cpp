@@ -1,5 +1,6 @@
 // MainWindow: the online conversion commands and opening what the conversion page produced.
 #include "document/mdichild.h"
+#include "foundation/dialogs/dialogplacement.h"
 #include "foundation/services/webpageurls.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/mainactions.h"
@@ -38,6 +39,9 @@ void MainWindow::showConvertDialog(QString typeName) {
                 dialog->addFile(convert->property("typeName").toString(), downloads);
         connect(dialog, &ConvertFileFormatUrlDialog::requestOpenFile, this,
                 &MainWindow::openFileWithDefaultOrCustom);
+        // A window of its own, which Qt would centre on the screen: it opens over this window,
+        // wherever that stands. Shown again, it stays where the user left it.
+        dialog->move(dialogplacement::centredOver(this, dialog->size()));
     }
     dialog->setConvertType(typeName);
     dialog->switchConvertType(getConvertPageUrl(QStringLiteral("convert_dlg")));

@@ -262,18 +262,47 @@ void closeFromFrame(Reader& reader, const WindowMatch& match) {
     });
 }
 
-// Clicks the enabled main-window button with that text once the probe shows it.
-// Clicks the main window's button once it is enabled and stands still: a ribbon tab just shown
-// lays its buttons out after it shows, and a click at a place read before would miss.
-bool pressMainButton(Reader& reader, const QString& text) {
+// The main window's button with that text once it is enabled and stands still (a ribbon tab
+// just shown lays its buttons out after it shows, and a click at a place read before would
+// miss); an empty object when it never does.
+QJsonObject steadyMainButton(Reader& reader, const QString& text) {
     QJsonObject button, before;
     if (!waitFor([&] {
             before = button;
             button = windowprobe::button(reader.state(), text);
             return button.value("enabled").toBool() && rectOf(button) == rectOf(before);
         }))
-        return false;
-    return click(button);
+        return {};
+    return button;
+}
+
+// Clicks the main window's button with that text. In a window narrower than the ribbon's row
+// a button past the window's edge is first brought in with the row's arrows, as a user does:
+// the part of the row shown is the window less the arrows shown over it.
+bool pressMainButton(Reader& reader, const QString& text) {
+    for (int arrowClicks = 0; arrowClicks < 20; ++arrowClicks) {
+        const QJsonObject button = steadyMainButton(reader, text);
+        if (button.isEmpty())
+            return false;
+        const QJsonObject window = shownWindow(reader, ofClass("MainWindow"));
+        const QJsonObject left = entryOf(window, "buttons", QStringLiteral("ribbonScrollLeft"));
+        const QJsonObject right = entryOf(window, "buttons", QStringLiteral("ribbonScrollRight"));
+        QRect shown = rectOf(window);
+        if (!left.isEmpty())
+            shown.setLeft(rectOf(left).right() + 1);
+        if (!right.isEmpty())
+            shown.setRight(rectOf(right).left() - 1);
+        const QPoint at = centre(button);
+        const QJsonObject arrow =
+            at.x() > shown.right() ? right : at.x() < shown.left() ? left : QJsonObject();
+        if (arrow.isEmpty())
+            return click(button);
+        if (!click(arrow))
+            return false;
+        waitFor([&] { return centre(windowprobe::button(reader.state(), text)) != at; },
+                testsupport::kEventDeadlineMs / 8);
+    }
+    return false;
 }
 
 // Clicks the ribbon tab and waits until it is the current one: a button read from the screen
@@ -414,20 +443,49 @@ QString paintProblem(const QJsonObject& window) {
     return QString();
 }
 
-// Empty when place (a window, a notice) stands centred over the main window, as Qt centres a
-// dialog on the window it opens from (within a tenth of the window's size: a dialog may grow a
-// little once shown), else where it stands.
+// The screen's area free for windows, in the screen's own pixels as the probe reports places.
+QRect freeScreenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect free = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return QRect(qRound(free.x() * ratio), qRound(free.y() * ratio), qRound(free.width() * ratio),
+                 qRound(free.height() * ratio));
+}
+
+// rect moved into area where it runs past an edge; one larger than area keeps its top left in.
+QRect keptInside(QRect rect, const QRect& area) {
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
+// Empty when place (a window, a notice) stands where Qt puts a dialog opened from the main
+// window: centred over it, then moved in where that would run past the screen's free area (a
+// dialog larger than a small window). Within a tenth of the window's size: a dialog may grow a
+// little once shown, and a frame counts when the dialog is moved in. Else where it stands.
 QString offCentre(Reader& reader, const QJsonObject& place) {
     const QRect main = rectOf(shownWindow(reader, ofClass("MainWindow")));
     const QRect at = rectOf(place);
-    const QPoint off = at.center() - main.center();
+    QRect expected(QPoint(), at.size());
+    expected.moveCenter(main.center());
+    expected = keptInside(expected, freeScreenArea());
+    const QPoint off = at.center() - expected.center();
     if (std::abs(off.x()) <= main.width() / 10 && std::abs(off.y()) <= main.height() / 10)
         return QString();
-    return QStringLiteral("it stands at (%1, %2) %3 x %4, over a main window at (%5, %6) %7 x %8")
+    return QStringLiteral("it stands at (%1, %2) %3 x %4, not at (%5, %6) over a main window at "
+                          "(%7, %8) %9 x %10")
         .arg(at.x())
         .arg(at.y())
         .arg(at.width())
         .arg(at.height())
+        .arg(expected.x())
+        .arg(expected.y())
         .arg(main.x())
         .arg(main.y())
         .arg(main.width())

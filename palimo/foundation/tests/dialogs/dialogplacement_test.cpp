@@ -9,8 +9,11 @@
 #include "foundation/dialogs/shareddialogs.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -69,6 +72,42 @@ TEST(DialogPlacement, BoxesOpenCentredOverTheShownWindowTheirParentBelongsTo) {
         ASSERT_FALSE(place.isNull());
         const QPoint off = place.center() - window.geometry().center();
         EXPECT_LE(off.manhattanLength(), 4)
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    }
+}
+
+// A box centred over a window that runs past the screen's free area (a small window near its
+// bottom edge) is moved in to stand on the screen, as Qt keeps its own dialogs there, and stays
+// centred along the other side.
+TEST(DialogPlacement, ABoxCentredOverAWindowAtTheScreensEdgeStandsInsideTheScreen) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(free.left() + 200, free.bottom() - 60, 400, 200);
+    window.show();
+    auto* holder = new QDialog(nullptr);
+    holder->setParent(&window, holder->windowFlags());
+    const auto messageBox = [](QWidget* p) { showMessageBox(p, "提示", "已完成"); };
+    const auto qtBox = [](QWidget* p) {
+        QMessageBox box(QMessageBox::Warning, "应用程序未正确安装", "请使用正确格式安装包",
+                        QMessageBox::Ok, p);
+        DialogSeam::exec(&box);
+    };
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> show;
+        QWidget* parent;
+    } cases[] = {
+        {"message box", messageBox, &window},
+        {"Qt's box, hidden holder", qtBox, holder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedDialogAnswers answers;
+        const QRect place = placeOfNextBox(answers, [&] { c.show(c.parent); });
+        ASSERT_FALSE(place.isNull());
+        EXPECT_TRUE(free.contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_LE(std::abs(place.center().x() - window.geometry().center().x()), 4)
             << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
     }
 }
