@@ -185,6 +185,10 @@ LayoutPageBuilder::LayoutPageBuilder(Done done) : m_done(std::move(done)) {}
 LayoutPageBuilder::~LayoutPageBuilder() = default;
 
 void LayoutPageBuilder::StartElem(std::string_view name) {
+    if (m_pagesOnly && !m_open.empty()) {
+        m_open.push_back(Role::Ignore);
+        return;
+    }
     const Role parent = m_open.empty() ? Role::Ignore : m_open.back();
     Role role = Role::Ignore;
     if (m_open.empty()) {
@@ -310,6 +314,8 @@ std::string_view LayoutPageBuilder::readBack(std::string_view value) {
 
 void LayoutPageBuilder::WriteElem(std::string_view name,
                                   std::initializer_list<MarkupAttrib> attribs) {
+    if (m_pagesOnly && !m_open.empty())
+        return; // an element without children inside a page
     // A glyph of the word's first chars: its left edge is all that is read.
     if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
         for (const MarkupAttrib& attrib : attribs)
