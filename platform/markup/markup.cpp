@@ -308,6 +308,19 @@ public:
         return true;
     }
     size_t size() const { return m_size; }
+    // Only the first size bytes are kept; a buffer much larger than them is given back.
+    void shrink(size_t size) {
+        m_size = std::min(size, m_size);
+        if (m_size < m_room / 4 * 3) {
+            FileBytes kept;
+            kept.grow(m_size + 1);
+            std::memcpy(kept.m_data, m_data, m_size);
+            kept.m_size = m_size;
+            std::swap(m_data, kept.m_data);
+            std::swap(m_room, kept.m_room);
+        }
+    }
+    char* data() { return m_data; }
     // The bytes for the document to own.
     char* release() {
         char* data = m_data;
@@ -325,15 +338,22 @@ private:
             pugi::get_memory_deallocation_function()(m_data);
         }
         m_data = bigger;
+        m_room = room;
     }
 
     char* m_data = nullptr;
     size_t m_size = 0;
+    size_t m_room = 0;
 };
 
 } // namespace
 
 bool CMarkup::Load(const std::string& path) {
+    return Load(path, nullptr);
+}
+
+bool CMarkup::Load(const std::string& path,
+                   const std::function<size_t(char*, size_t)>& rewrite) {
     d->doc.reset();
     d->reset();
     d->error.clear();
@@ -342,6 +362,8 @@ bool CMarkup::Load(const std::string& path) {
         d->error = "cannot open " + path;
         return false;
     }
+    if (rewrite && bytes.size() > 0)
+        bytes.shrink(rewrite(bytes.data(), bytes.size()));
     if (bytes.size() == 0)
         return false;
     const size_t size = bytes.size();

@@ -3,6 +3,7 @@
 #include "extract/classify.h"
 #include "extract/completeanchors.h"
 #include "extract/extractlog.h"
+#include "extract/glyphedges.h"
 #include "extract/harrow.h"
 #include "extract/resultwriter.h"
 #include "extract/textops.h"
@@ -491,11 +492,11 @@ namespace {
 // The end of extractInfomationFromFile once the file is classified and, if it is a
 // dissertation, was not extracted a page at a time: only a paper needs the whole document; the
 // rest never holds more than its first pages. A paper whose file does not load whole goes the
-// loaded document's way, which classifies it empty.
+// loaded document's way, which classifies it empty. The glyphs' edges are held compact.
 int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
                               int32_t code, int32_t kind) {
     CMarkup layout;
-    if (code == 0 && !layout.Load(layoutPath))
+    if (code == 0 && !layout.Load(layoutPath, compactGlyphEdges))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)

@@ -1,6 +1,7 @@
 #include "extract/layoutpages.h"
 
 #include "extract/extractlog.h"
+#include "extract/glyphedges.h"
 #include "extract/layoutaccess.h"
 #include "markup.h"
 #include "markupwriter.h"
@@ -35,6 +36,11 @@ void readChars(CMarkup& layout, LayoutWord& word, Glyphs glyphs) {
     word.edgesPending = glyphs == Glyphs::Pending;
     if (word.edgesPending)
         return;
+    const std::string compact = layout.GetChildAttrib(kCompactEdges);
+    if (!compact.empty()) {
+        readCompactEdges(compact, word.lefts);
+        return;
+    }
     layout.IntoElem(); // chars becomes the main element
     layout.IntoElem();
     while (layout.FindElem("char"))
