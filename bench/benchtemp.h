@@ -25,4 +25,14 @@ inline void RemoveAtExit(const std::string& file) {
     files.push_back(file);
 }
 
+// A generated PDF (a testsupport::PdfFixture) saved to TempPath(prefix) + ".pdf", removed when
+// the program ends.
+template <typename Pdf>
+std::string SaveTempPdf(Pdf& pdf, const char* prefix) {
+    const std::string file = TempPath(prefix) + ".pdf";
+    pdf.save(file);
+    RemoveAtExit(file);
+    return file;
+}
+
 } // namespace bench

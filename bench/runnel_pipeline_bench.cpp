@@ -19,11 +19,14 @@
 // step's, summed over the iterations), cpu_ratio (the same for processor time, user and system,
 // which a loaded machine disturbs less) and peak_ratio (the mode's peak resident size over the
 // layout step's), with both peaks (peak_MiB, layout_peak_MiB) and the mode's ms_per_page.
+// The same for mode 3 on a 20-page dissertation, and (BM_RunnelPaperAgainstLayout) on a
+// generated English two-column paper (twocolumnpaper.h): 30 pages, a periodical article that
+// mode 3 reads from the whole text-line file, and 1000 pages, which it only classifies.
 // Measured alternately, both see the same load. With RUNNEL_BENCH_BEFORE naming another runnel
 // (an earlier build), that program runs in mode M as a third child in each iteration:
 // before_time_ratio, before_cpu_ratio and before_peak_ratio are its figures against the same
 // layout step, a before-and-after figure from one run. `runnel_pipeline_bench --write-document
-// N file.pdf` writes the N-page document for a run by hand.
+// N file.pdf` writes the N-page document for a run by hand, `--write-paper N file.pdf` the paper.
 #include "allocatortuning.h"
 #include "api/tesselexports.h"
 #include "auxreading.h"
@@ -34,6 +37,7 @@
 #include "modes.h"
 #include "quietstdout.h"
 #include "runcontext.h"
+#include "twocolumnpaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,15 +76,21 @@ const std::string& DocumentPath() {
     return path;
 }
 
-// One file per page count, its count in the name.
-const std::string& SizedDocumentPath(int pages) {
-    static std::map<int, std::string> paths;
-    auto it = paths.find(pages);
+using DocumentWriter = std::string (*)(int pages, const char* prefix);
+
+// One file per writer and page count, written once, its count in the name.
+const std::string& CachedDocument(DocumentWriter write, const std::string& name, int pages) {
+    static std::map<std::pair<DocumentWriter, int>, std::string> paths;
+    auto it = paths.find({write, pages});
     if (it == paths.end()) {
-        const std::string prefix = "runnel-pipeline-bench-" + std::to_string(pages) + "-";
-        it = paths.emplace(pages, bench::WriteChineseDissertation(pages, prefix.c_str())).first;
+        const std::string prefix = name + std::to_string(pages) + "-";
+        it = paths.emplace(std::make_pair(write, pages), write(pages, prefix.c_str())).first;
     }
     return it->second;
+}
+
+const std::string& SizedDocumentPath(int pages) {
+    return CachedDocument(bench::WriteChineseDissertation, "runnel-pipeline-bench-", pages);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -259,10 +269,43 @@ std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const st
     return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
 }
 
+// The two-column paper of that many pages (twocolumnpaper.h).
+const std::string& PaperPath(int pages) {
+    return CachedDocument(bench::WriteTwoColumnPaper, "runnel-pipeline-bench-paper-", pages);
+}
+
+// Mode 3's result on the paper: its title up to 50 pages (a periodical article's), the empty
+// sections past them (a long English document, which is not extracted).
+bool CheckPaperResult(benchmark::State& state, int pages, const std::string& resultXml) {
+    const std::string result = ReadFile(resultXml);
+    const bool extracted = result.find(bench::kPaperTitle) != std::string::npos;
+    if (result.find("<Extract>") != std::string::npos && extracted == (pages <= 50))
+        return true;
+    std::fprintf(stderr, "CHECK FAILED: mode 3 on the %d-page paper: the result is not %s\n",
+                 pages, pages <= 50 ? "its title" : "the empty sections");
+    g_checkFailed = true;
+    state.SkipWithError("the result is not what mode 3 makes of the paper");
+    return false;
+}
+
+void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
+                      bool paper);
+
 void BM_RunnelAgainstLayout(benchmark::State& state) {
     const int pages = int(state.range(0));
     const int mode = int(state.range(1));
-    const std::string& pdf = SizedDocumentPath(pages);
+    RunAgainstLayout(state, pages, mode, SizedDocumentPath(pages), false);
+}
+
+// Mode 3 on the two-column paper, a periodical article whose text lines it reads whole (30
+// pages), and on the same paper run on to 1000 pages, which it only classifies.
+void BM_RunnelPaperAgainstLayout(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    RunAgainstLayout(state, pages, 3, PaperPath(pages), true);
+}
+
+void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
+                      bool paper) {
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
     const char* before = std::getenv("RUNNEL_BENCH_BEFORE");
     if (before != nullptr && before[0] == '\0')
@@ -274,7 +317,8 @@ void BM_RunnelAgainstLayout(benchmark::State& state) {
             state.SkipWithError("child run failed");
             break;
         }
-        if (!CheckResult(state, mode, pages, result))
+        if (paper ? !CheckPaperResult(state, pages, result)
+                  : !CheckResult(state, mode, pages, result))
             break;
         RemoveResult(result);
         if (before != nullptr) {
@@ -312,6 +356,14 @@ BENCHMARK(BM_Mode3ExtractionStep)->ArgName("pages")->Arg(100)->Arg(1000)->Unit(b
 BENCHMARK(BM_RunnelAgainstLayout)
     ->ArgNames({"pages", "mode"})
     ->ArgsProduct({{100, 400, 1000}, {1, 2, 3}})
+    ->Args({20, 3}) // a thin dissertation
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RunnelPaperAgainstLayout)
+    ->ArgName("pages")
+    ->Arg(30)
+    ->Arg(1000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -336,6 +388,11 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
         // The generated document alone, for a look at one run by hand.
         std::filesystem::copy_file(SizedDocumentPath(std::atoi(argv[2])), argv[3],
+                                   std::filesystem::copy_options::overwrite_existing);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-paper") == 0) {
+        std::filesystem::copy_file(PaperPath(std::atoi(argv[2])), argv[3],
                                    std::filesystem::copy_options::overwrite_existing);
         return 0;
     }

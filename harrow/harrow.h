@@ -61,6 +61,11 @@ HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMark
 // sink (null is ignored).
 HARROW_EXPORT MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits);
 HARROW_EXPORT bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result);
+// HarrowAuxReadingInfosFromFile's code and result on textLinesPath, the file of the pages the
+// feed was given, taking what the feed found: a periodical article's file is loaded without
+// being classified again. -1 for a null argument.
+HARROW_EXPORT int HarrowAuxReadingFeedResultFromFile(MarkupSink* feed, const char* textLinesPath,
+                                                     CMarkup* result);
 HARROW_EXPORT void HarrowAuxReadingFeedDestroy(MarkupSink* feed);
 // The path form: loads textLinesPath, extracts as above and saves the result document to
 // resultPath whatever was found. -1 and no file when the input does not load; -1 when the

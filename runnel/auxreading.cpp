@@ -26,9 +26,10 @@ AuxReadingAlongside::~AuxReadingAlongside() {
 
 bool AuxReadingAlongside::writeResult(const std::string& textLinesPath,
                                       const QString& resultPath) {
-    CMarkup output;
-    if (textLinesPath.empty() || !HarrowAuxReadingFeedResult(m_pages, &output))
+    if (textLinesPath.empty())
         return writeAuxReadingResult(textLinesPath, resultPath);
+    CMarkup output;
+    HarrowAuxReadingFeedResultFromFile(m_pages, textLinesPath.c_str(), &output);
     return saveXml(resultPath, output);
 }
 

@@ -32,6 +32,13 @@ bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result) {
            static_cast<harrow_extract::PagesExtraction*>(feed)->finish(*result, code);
 }
 
+int HarrowAuxReadingFeedResultFromFile(MarkupSink* feed, const char* textLinesPath,
+                                       CMarkup* result) {
+    if (feed == nullptr || textLinesPath == nullptr || result == nullptr)
+        return -1;
+    return static_cast<harrow_extract::PagesExtraction*>(feed)->finish(textLinesPath, *result);
+}
+
 void HarrowAuxReadingFeedDestroy(MarkupSink* feed) {
     delete static_cast<harrow_extract::PagesExtraction*>(feed);
 }

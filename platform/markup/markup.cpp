@@ -8,8 +8,11 @@
 #include <pugixml.hpp>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdio>
-#include <fstream>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +29,16 @@ struct CMarkup::Impl {
         parent = doc;
         main = pugi::xml_node();
         child = pugi::xml_node();
+    }
+    // The document as a parse left it: emptied, with the error, when it failed.
+    bool parsed(const pugi::xml_parse_result& r) {
+        if (r)
+            return true;
+        error = r.description();
+        error += " at offset " + std::to_string(r.offset);
+        doc.reset();
+        reset();
+        return false;
     }
 };
 
@@ -211,16 +224,9 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
     d->error.clear();
     if (!data || size == 0)
         return true;
-    pugi::xml_parse_result r = d->doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
-    if (!r) {
-        d->error = r.description();
-        d->error += " at offset " + std::to_string(r.offset);
-        d->doc.reset();
-        d->reset();
-        return false;
-    }
-    return true;
+    return d->parsed(d->doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto));
 }
+
 
 bool CMarkup::SetDocKeepingPart(const char* data, size_t size, size_t* fault) {
     d->doc.reset();
@@ -270,16 +276,99 @@ std::string CMarkup::GetElemDoc(int depth) const {
     return wellFormed(std::move(out.text));
 }
 
+namespace {
+
+// A file's bytes in memory from pugixml's allocator, for the document to parse where they lie
+// and own: a long layout file is then held once, not read into a string and copied again.
+class FileBytes {
+public:
+    ~FileBytes() {
+        if (m_data != nullptr)
+            pugi::get_memory_deallocation_function()(m_data);
+    }
+    // False when the file cannot be opened; a read that fails ends the bytes there.
+    bool read(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        size_t room = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
+        grow(room);
+        for (;;) {
+            if (m_size == room)
+                grow(room *= 2);
+            const ssize_t n = ::read(fd, m_data + m_size, room - m_size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            m_size += size_t(n);
+        }
+        ::close(fd);
+        return true;
+    }
+    size_t size() const { return m_size; }
+    // Only the first size bytes are kept; a buffer much larger than them is given back.
+    void shrink(size_t size) {
+        m_size = std::min(size, m_size);
+        if (m_size < m_room / 4 * 3) {
+            FileBytes kept;
+            kept.grow(m_size + 1);
+            std::memcpy(kept.m_data, m_data, m_size);
+            kept.m_size = m_size;
+            std::swap(m_data, kept.m_data);
+            std::swap(m_room, kept.m_room);
+        }
+    }
+    char* data() { return m_data; }
+    // The bytes for the document to own.
+    char* release() {
+        char* data = m_data;
+        m_data = nullptr;
+        return data;
+    }
+
+private:
+    void grow(size_t room) {
+        char* bigger = static_cast<char*>(pugi::get_memory_allocation_function()(room));
+        if (bigger == nullptr)
+            throw std::bad_alloc();
+        if (m_data != nullptr) {
+            std::memcpy(bigger, m_data, m_size);
+            pugi::get_memory_deallocation_function()(m_data);
+        }
+        m_data = bigger;
+        m_room = room;
+    }
+
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_room = 0;
+};
+
+} // namespace
+
 bool CMarkup::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        d->doc.reset();
-        d->reset();
+    return Load(path, nullptr);
+}
+
+bool CMarkup::Load(const std::string& path,
+                   const std::function<size_t(char*, size_t)>& rewrite) {
+    d->doc.reset();
+    d->reset();
+    d->error.clear();
+    FileBytes bytes;
+    if (!bytes.read(path)) {
         d->error = "cannot open " + path;
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return SetDoc(bytes) && !(bytes.empty());
+    if (rewrite && bytes.size() > 0)
+        bytes.shrink(rewrite(bytes.data(), bytes.size()));
+    if (bytes.size() == 0)
+        return false;
+    const size_t size = bytes.size();
+    return d->parsed(d->doc.load_buffer_inplace_own(bytes.release(), size, kParseOptions,
+                                                  pugi::encoding_auto));
 }
 
 bool CMarkup::Save(const std::string& path) const {

@@ -31,6 +31,7 @@
 
 #include "markupsink.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ public:
     // Reads a whole file (path in UTF-8). False when unreadable or malformed; the document is
     // then empty.
     bool Load(const std::string& path);
+    // The same with the file's bytes given to rewrite before they are parsed: it may change them
+    // in place, and returns how many of them stand (no more than it was given).
+    bool Load(const std::string& path, const std::function<size_t(char*, size_t)>& rewrite);
     // Writes the document to path through a temporary file in the same folder that replaces the
     // target only once it is complete, so a failed save never destroys the previous file.
     bool Save(const std::string& path) const;

@@ -60,6 +60,9 @@ private:
 class PaperKindScan {
 public:
     bool advance(const std::vector<LayoutPage>& pages, bool ended);
+    // Undecided, with only the number of pages left to read: the pages' content is not read
+    // again (an English document, whose kind is its page count).
+    bool countsPagesOnly() const { return !m_decided && m_language == 2; }
     int32_t code = 0;
     int32_t kind = 0;
 

@@ -3,6 +3,7 @@
 #include "extract/classify.h"
 #include "extract/completeanchors.h"
 #include "extract/extractlog.h"
+#include "extract/glyphedges.h"
 #include "extract/harrow.h"
 #include "extract/resultwriter.h"
 #include "extract/textops.h"
@@ -486,12 +487,31 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
     return extractAfterClassify(layout, result, fieldBits, code, kind);
 }
 
+namespace {
+
+// The end of extractInfomationFromFile once the file is classified and, if it is a
+// dissertation, was not extracted a page at a time: only a paper needs the whole document; the
+// rest never holds more than its first pages. A paper whose file does not load whole goes the
+// loaded document's way, which classifies it empty. The glyphs' edges are held compact.
+int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
+                              int32_t code, int32_t kind) {
+    CMarkup layout;
+    if (code == 0 && !layout.Load(layoutPath, compactGlyphEdges))
+        return extractInfomation(layout, result, fieldBits);
+    startRun("提取方式二:传入参数为CMarkup类型");
+    if (kForHarrow)
+        removeOldExtract(result);
+    return extractAfterClassify(layout, result, fieldBits, code, kind);
+}
+
+} // namespace
+
 int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result,
                                   int fieldBits) {
     int32_t code = 0;
     int32_t kind = 0;
-    CMarkup layout;
     if (!classifyFile(layoutPath, code, kind)) {
+        CMarkup layout;
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
     }
@@ -505,15 +525,7 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
             return writeExtract(*harrow, result, fieldBits, successes);
         }
     }
-    // Only a paper needs the whole document; the rest never holds more than its first pages. A
-    // paper whose file does not load whole goes the loaded document's way, which classifies it
-    // empty.
-    if (code == 0 && !layout.Load(layoutPath))
-        return extractInfomation(layout, result, fieldBits);
-    startRun("提取方式二:传入参数为CMarkup类型");
-    if (kForHarrow)
-        removeOldExtract(result);
-    return extractAfterClassify(layout, result, fieldBits, code, kind);
+    return extractClassifiedFile(layoutPath, result, fieldBits, code, kind);
 }
 
 struct PagesExtraction::State {
@@ -551,6 +563,19 @@ struct PagesExtraction::State {
         held = std::vector<LayoutPage>();
         heldEdges = std::vector<PageEdges>();
     }
+    // Whether the pages to come are only counted: their content is not needed once the kind is
+    // known (but for a dissertation streamed), nor while an English document's pages are
+    // counted, whose pages held so far are then dropped.
+    bool countingOnly() {
+        if (phase == Phase::Classifying && scan.countsPagesOnly()) {
+            for (LayoutPage& page : held)
+                page = LayoutPage();
+            for (PageEdges& edges : heldEdges)
+                edges = PageEdges();
+            return true;
+        }
+        return phase == Phase::NotAPaper || phase == Phase::WholeFile;
+    }
 
     const int fieldBits;
     Phase phase = Phase::Classifying;
@@ -565,6 +590,8 @@ struct PagesExtraction::State {
 PagesExtraction::PagesExtraction(int fieldBits)
     : LayoutPageBuilder([this](LayoutPage&& page, PageEdges&& edges) {
           m_state->add(std::move(page), edges);
+          if (m_state->countingOnly())
+              countPagesOnly();
       }),
       m_state(std::make_unique<State>(fieldBits)) {}
 
@@ -593,6 +620,17 @@ bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
     CMarkup none;
     code = extractAfterClassify(none, result, s.fieldBits, s.scan.code, s.scan.kind);
     return true;
+}
+
+int32_t PagesExtraction::finish(const std::string& layoutPath, CMarkup& result) {
+    int32_t code = 0;
+    if (finish(result, code))
+        return code;
+    // A paper's whole file: the kind is known already.
+    const State& s = *m_state;
+    if (s.phase == State::Phase::WholeFile)
+        return extractClassifiedFile(layoutPath, result, s.fieldBits, s.scan.code, s.scan.kind);
+    return extractInfomationFromFile(layoutPath, result, s.fieldBits);
 }
 
 int32_t extractInfomation(std::string layoutPath, std::string resultPath, int fieldBits) {

@@ -53,6 +53,10 @@ public:
     // that needs the whole file loaded (a periodical article), or when no page came (the
     // writer laid the pages out in one pass): extractInfomationFromFile on the file then.
     bool finish(CMarkup& result, int32_t& code);
+    // After the last page, the result and code of extractInfomationFromFile on layoutPath, the
+    // file of the pages given: what the pages told is not read from the file again (a periodical
+    // article's file is loaded without being classified first).
+    int32_t finish(const std::string& layoutPath, CMarkup& result);
 
 private:
     struct State;

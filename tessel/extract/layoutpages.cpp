@@ -1,6 +1,7 @@
 #include "extract/layoutpages.h"
 
 #include "extract/extractlog.h"
+#include "extract/glyphedges.h"
 #include "extract/layoutaccess.h"
 #include "markup.h"
 #include "markupwriter.h"
@@ -35,6 +36,11 @@ void readChars(CMarkup& layout, LayoutWord& word, Glyphs glyphs) {
     word.edgesPending = glyphs == Glyphs::Pending;
     if (word.edgesPending)
         return;
+    const std::string compact = layout.GetChildAttrib(kCompactEdges);
+    if (!compact.empty()) {
+        readCompactEdges(compact, word.lefts);
+        return;
+    }
     layout.IntoElem(); // chars becomes the main element
     layout.IntoElem();
     while (layout.FindElem("char"))
@@ -185,6 +191,10 @@ LayoutPageBuilder::LayoutPageBuilder(Done done) : m_done(std::move(done)) {}
 LayoutPageBuilder::~LayoutPageBuilder() = default;
 
 void LayoutPageBuilder::StartElem(std::string_view name) {
+    if (m_pagesOnly && !m_open.empty()) {
+        m_open.push_back(Role::Ignore);
+        return;
+    }
     const Role parent = m_open.empty() ? Role::Ignore : m_open.back();
     Role role = Role::Ignore;
     if (m_open.empty()) {
@@ -310,6 +320,8 @@ std::string_view LayoutPageBuilder::readBack(std::string_view value) {
 
 void LayoutPageBuilder::WriteElem(std::string_view name,
                                   std::initializer_list<MarkupAttrib> attribs) {
+    if (m_pagesOnly && !m_open.empty())
+        return; // an element without children inside a page
     // A glyph of the word's first chars: its left edge is all that is read.
     if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
         for (const MarkupAttrib& attrib : attribs)

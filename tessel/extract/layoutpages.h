@@ -112,6 +112,10 @@ public:
     void EndElem() override;
     void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
 
+    // From the next page on, pages come to `done` with their number and size alone, their
+    // items passed over: for a reader that only counts them.
+    void countPagesOnly() { m_pagesOnly = true; }
+
 private:
     // What an open element is to the reading.
     enum class Role { Page, Item, ItemRect, Words, Word, WordRect, Font, Chars, Char, Ignore };
@@ -134,6 +138,7 @@ private:
     std::vector<double> m_lefts;
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
+    bool m_pagesOnly = false;
 };
 
 // "not find Pages node" on the console, for the workers' common failure.

@@ -1,5 +1,6 @@
 // The layout pages built from the writer's elements are the pages a reader of the written text
 // gets: the same records, the same glyph edges, whatever the values hold.
+#include "extract/glyphedges.h"
 #include "extract/layoutaccess.h"
 #include "extract/layoutpages.h"
 #include "markup.h"
@@ -10,6 +11,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,6 +177,61 @@ TEST(LayoutPageBuilder, BuildsThePagesAReaderOfTheWrittenTextGets) {
     takePageEdges(edges[1], built[1]);
     EXPECT_EQ(show(built[1]), show(withEdges[1]));
     EXPECT_NE(show(built[1]), show(read[1])); // edges there were some to take
+}
+
+// The text-line text with its glyph edges held compact reads as the text as written: the same
+// pages with the same edges. Only a `chars` element of glyphs with plain-number edges is
+// rewritten, and nothing in a file with a comment or a CDATA section.
+TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
+    const std::string written = pagesText(1, 2);
+    const std::string glyphs = "<word text=\"ab\"><chars yMax=\"9.000\">"
+                               "<char text=\"a\" left=\"1.500\"/>%s</chars></word>";
+    const auto page = [&](const std::string& second) {
+        char word[512];
+        std::snprintf(word, sizeof word, glyphs.c_str(), second.c_str());
+        return "<Pages><Page pageNum=\"1\"><text id=\"0\" text=\"ab\"><words>" +
+               std::string(word) + "</words></text></Page></Pages>";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool shrinks;
+    } cases[] = {
+        {"as-written", written, true},
+        {"plain", page("<char text=\"b\" left=\"2.250\" />"), true},
+        {"entity-edge", page("<char text=\"b\" left=\"&#50;.250\" />"), false},
+        {"edge-missing", page("<char text=\"b\" />"), false},
+        {"other-child", page("<glyph left=\"2.000\"/>"), false},
+        {"text-child", page("x"), false},
+        {"single-quoted", page("<char text='b' left='2.250'/>"), false},
+        {"empty-chars", "<Pages><Page pageNum=\"1\"><text id=\"0\"><words><word><chars "
+                        "yMax=\"1\"></chars><chars/></word></words></text></Page></Pages>",
+         false},
+        {"comment", "<!-- c -->" + written, false},
+        {"cdata", written.substr(0, written.size() - 9) + "<x><![CDATA[<chars>]]></x></Pages>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string compact = c.text;
+        compact.resize(compactGlyphEdges(compact.data(), compact.size()));
+        EXPECT_EQ(compact.size() < c.text.size(), c.shrinks);
+        CMarkup asWritten, held;
+        ASSERT_TRUE(asWritten.SetDoc(c.text)) << asWritten.GetError();
+        ASSERT_TRUE(held.SetDoc(compact)) << held.GetError() << "\n" << compact;
+        std::vector<LayoutPage> expected, read;
+        ASSERT_TRUE(readLayoutPages(asWritten, expected, Glyphs::Edges));
+        ASSERT_TRUE(readLayoutPages(held, read, Glyphs::Edges));
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(show(read[i]), show(expected[i]));
+        // And item by item, as the keyword occurrences take them.
+        std::vector<LayoutPage> pending;
+        readLayoutPages(held, pending, Glyphs::Pending);
+        for (size_t i = 0; i < pending[0].items.size(); ++i)
+            readItemEdges(held, i, pending[0].items[i]);
+        EXPECT_EQ(show(pending[0]), show(expected[0]));
+    }
 }
 
 // The numbers of the page XML read as from_chars reads them, to the bit, over the whole range

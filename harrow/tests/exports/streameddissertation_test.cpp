@@ -178,6 +178,8 @@ TEST(HarrowStreamedDissertation, EveryFieldSetGivesWhatTheLoadedDocumentGives) {
 // be read a page at a time, with the loaded document's result: a dissertation of any shape and
 // the fields that allow it, and a document that is not a paper (its empty form). A periodical
 // article, an English one and a dissertation asked for its references need the whole file.
+// Given that file once the pages are in, the feed's result and code are the file's reading
+// too, whatever it kept of the pages (an English document's are only counted).
 TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
     TextLineXml notes;
     notes.page(1);
@@ -191,6 +193,18 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
                      {72, 100.0 + 20 * i, 400, 112.0 + 20 * i});
     TextLineXml english;
     english.page(1).text("A Study of Text Classification", {72, 50, 400, 60});
+    // English pages past the language test: 12 still a paper's, 60 a long document's.
+    const auto englishPages = [](int pages) {
+        TextLineXml x;
+        for (int p = 1; p <= pages; ++p) {
+            x.page(p).text("A Study of Text Classification, page " + std::to_string(p),
+                           {72, 50, 400, 60}, 16);
+            for (int i = 0; i < 6; ++i)
+                x.text("Body text of the paper goes on in line " + std::to_string(i + 1) + ".",
+                       {72, 100.0 + 20 * i, 500, 112.0 + 20 * i});
+        }
+        return x.xml();
+    };
     const std::string long_ = Dissertation({130}).xml();
     const struct {
         const char* name;
@@ -215,7 +229,10 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
         {"notes", notes.xml(), 47, true},
         {"article", article.xml(), 47, false},
         {"english", english.xml(), 47, false},
+        {"english-12", englishPages(12), 47, false},
+        {"english-60", englishPages(60), 47, true},
     };
+    testsupport::TempFolder dir("harrow-streamed-fed-");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CMarkup loaded(c.text), expected;
@@ -226,6 +243,15 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
         EXPECT_EQ(HarrowAuxReadingFeedResult(feed, &result), c.done);
         HarrowAuxReadingFeedDestroy(feed);
         EXPECT_EQ(result.GetDoc(), c.done ? expected.GetDoc() : CMarkup().GetDoc());
+        const std::string path = dir.path() + "/" + c.name + ".xml";
+        ASSERT_TRUE(loaded.Save(path));
+        CMarkup fromFile, fedFromFile;
+        const int fileCode = HarrowAuxReadingInfosFromFile(path.c_str(), &fromFile, c.bits);
+        MarkupSink* again = HarrowAuxReadingFeedCreate(c.bits);
+        testsupport::playPages(loaded, *again);
+        EXPECT_EQ(HarrowAuxReadingFeedResultFromFile(again, path.c_str(), &fedFromFile), fileCode);
+        HarrowAuxReadingFeedDestroy(again);
+        EXPECT_EQ(fedFromFile.GetDoc(), fromFile.GetDoc());
         if (std::string(c.name).rfind("plain", 0) == 0) {
             EXPECT_EQ(code, 0);
             EXPECT_GT(SectionItems(result, "InnerKeyWords"), 0);

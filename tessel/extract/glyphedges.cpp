@@ -1,0 +1,157 @@
+#include "extract/glyphedges.h"
+
+#include "extract/layoutaccess.h"
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace EXTRACT_NS {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The end (one past '>') of the tag starting at from, quotes respected; 0 when it has none.
+size_t tagEnd(const char* data, size_t size, size_t from) {
+    char quote = 0;
+    for (size_t i = from + 1; i < size; ++i) {
+        const char c = data[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+// Whether the tag data[from, end) starts an element named name.
+bool startsElement(const char* data, size_t from, size_t end, std::string_view name) {
+    const size_t after = from + 1 + name.size();
+    return after < end && std::string_view(data + from + 1, name.size()) == name &&
+           (isSpace(data[after]) || data[after] == '/' || data[after] == '>');
+}
+
+// A plain number, as the writer puts every edge: nothing a reader would decode.
+bool plainNumber(std::string_view value) {
+    if (value.empty())
+        return false;
+    for (const char c : value)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
+            return false;
+    return true;
+}
+
+// The value of attribute name in the tag data[from, end), double-quoted; false when absent.
+bool attribute(const char* data, size_t from, size_t end, std::string_view name,
+               std::string_view& value) {
+    const std::string_view tag(data + from, end - from);
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const size_t eq = at + name.size();
+        if (!isSpace(tag[at - 1]) || eq + 1 >= tag.size() || tag[eq] != '=' || tag[eq + 1] != '"')
+            continue;
+        const size_t close = tag.find('"', eq + 2);
+        if (close == std::string_view::npos)
+            return false;
+        value = tag.substr(eq + 2, close - eq - 2);
+        return true;
+    }
+    return false;
+}
+
+struct Span {
+    size_t at;
+    size_t size;
+};
+
+// The `chars` element whose start tag is data[from, startEnd): its edges' spans and its end
+// (one past "</chars>"); 0 when it is not one to rewrite.
+size_t glyphSpans(const char* data, size_t size, size_t from, size_t startEnd,
+                  std::vector<Span>& edges) {
+    edges.clear();
+    std::string_view ignored;
+    if (data[startEnd - 2] == '/' || attribute(data, from, startEnd, kCompactEdges, ignored))
+        return 0;
+    size_t i = startEnd;
+    for (;;) {
+        while (i < size && isSpace(data[i]))
+            ++i;
+        if (i >= size || data[i] != '<')
+            return 0;
+        static constexpr std::string_view kClose = "</chars>";
+        if (std::string_view(data + i, std::min(kClose.size(), size - i)) == kClose)
+            return edges.empty() ? 0 : i + kClose.size();
+        const size_t end = tagEnd(data, size, i);
+        std::string_view left;
+        if (end == 0 || !startsElement(data, i, end, "char") || data[end - 2] != '/' ||
+            !attribute(data, i, end, "left", left) || !plainNumber(left))
+            return 0;
+        edges.push_back({size_t(left.data() - data), left.size()});
+        i = end;
+    }
+}
+
+} // namespace
+
+size_t compactGlyphEdges(char* data, size_t size) {
+    const std::string_view text(data, size);
+    if (text.find("<!--") != std::string_view::npos ||
+        text.find("<![CDATA[") != std::string_view::npos)
+        return size;
+    static constexpr std::string_view kOpen = "<chars";
+    static constexpr std::string_view kAttrib = " lefts=\"";
+    std::vector<Span> edges;
+    size_t read = 0;
+    size_t write = 0;
+    const auto keep = [&](size_t from, size_t count) {
+        std::memmove(data + write, data + from, count);
+        write += count;
+    };
+    for (size_t at = text.find(kOpen); at != std::string_view::npos; at = text.find(kOpen, read)) {
+        const size_t startEnd = tagEnd(data, size, at);
+        const size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
+                               ? glyphSpans(data, size, at, startEnd, edges)
+                               : 0;
+        if (end == 0) {
+            keep(read, at + 1 - read);
+            read = at + 1;
+            continue;
+        }
+        // Every byte written comes from at or behind where it is read: a glyph's element is
+        // longer than its edge and the separator by more than the attribute's name adds.
+        keep(read, startEnd - 1 - read);
+        std::memcpy(data + write, kAttrib.data(), kAttrib.size());
+        write += kAttrib.size();
+        for (size_t e = 0; e < edges.size(); ++e) {
+            if (e > 0)
+                data[write++] = ' ';
+            keep(edges[e].at, edges[e].size);
+        }
+        data[write++] = '"';
+        data[write++] = '/';
+        data[write++] = '>';
+        read = end;
+    }
+    keep(read, size - read);
+    return write;
+}
+
+void readCompactEdges(const std::string& lefts, std::vector<double>& edges) {
+    const std::string_view all(lefts);
+    size_t from = 0;
+    while (from <= all.size()) {
+        const size_t space = all.find(' ', from);
+        const size_t end = space == std::string_view::npos ? all.size() : space;
+        edges.push_back(floatFromText(all.substr(from, end - from)));
+        from = end + 1;
+    }
+}
+
+} // namespace EXTRACT_NS

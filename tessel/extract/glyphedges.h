@@ -1,0 +1,28 @@
+// The glyph edges of a layout file held in a smaller form while a whole document is loaded for
+// extraction: each word's `chars` element takes its glyphs' left edges as one attribute
+// (`lefts`, the values space-separated as they were written) in place of a `char` element per
+// glyph, which the reading of the edges is the only one to look at. A long paper's file then
+// loads into a fraction of the memory.
+#pragma once
+
+#include "extract/extractbuild.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace EXTRACT_NS {
+
+// Rewrites the text-line XML text in place (as CMarkup::Load's rewrite) and returns its new
+// size, never larger. A `chars` element is rewritten only when its children are all glyphs
+// (`<char .../>`) with a plain number as left edge, and the file only when it holds no comment
+// or CDATA section; anything else stays as it was.
+size_t compactGlyphEdges(char* data, size_t size);
+
+// The name of the attribute that holds a rewritten element's edges.
+constexpr const char* kCompactEdges = "lefts";
+
+// The edges of a rewritten `chars` element from its attribute, read as each glyph's would be.
+void readCompactEdges(const std::string& lefts, std::vector<double>& edges);
+
+} // namespace EXTRACT_NS
