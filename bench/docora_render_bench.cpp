@@ -3,6 +3,13 @@
 // renders all 100 pages. Run with --benchmark_repetitions=5 for medians; the layer's overhead is
 // the ratio of its median to the floor's. Times are wall clock; the CPU column is the whole
 // process (render workers included), which a busy machine disturbs less.
+//
+// BM_ThesisPage/page:P: one page of a generated Chinese dissertation (chinesedissertation.h; page
+// 5 carries text only, page 8 a figure too) at 144 dpi as the reader asks for it (363, 32-bit
+// words), against MuPDF drawing the same page into an RGB pixmap, alternated in every iteration.
+// thesis_over_floor is the engine's processor time over the floor's, both after one render that
+// loads the page's font; sync_over_floor the same for 360 (RGB888 on the calling thread).
+#include "chinesedissertation.h"
 #include "docora.h"
 #include "mupdfdraw.h"
 #include "pdffixture.h"
@@ -19,6 +26,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -185,8 +193,69 @@ void BM_PairedOverhead(benchmark::State& state)
     fz_drop_context(ctx);
 }
 
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_ThesisPage(benchmark::State& state)
+{
+    static const std::string thesis = bench::WriteChineseDissertation(30, "docora-bench-thesis-");
+    const int page = int(state.range(0));
+    constexpr int kThesisDpi = 144;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* floorDoc = fz_open_document(ctx, thesis.c_str());
+    docora_204();
+    docora_342(onPicture);
+    void* doc = docora_4(thesis.c_str());
+    if (!doc)
+        std::abort();
+    auto renderFloor = [&] { drawWithMuPdf(ctx, floorDoc, page - 1, kThesisDpi / 72.0f); };
+    auto renderEngine = [&] {
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_pictures = kPages - 1; // the next picture completes the batch
+        }
+        int zoom = 100;
+        docora_363(doc, page | 0x30000 | kDocoraRender32, 0, &zoom, kThesisDpi, 1, 0);
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_done.wait(lock, [] { return g_pictures == kPages; });
+    };
+    auto renderSync = [&] {
+        int w, h, stride;
+        docora_365(0, docora_360(doc, page, 100.0f, kThesisDpi, 200, &w, &h, &stride));
+    };
+    renderFloor();
+    renderEngine();
+    renderSync();
+    double floor = 0, engine = 0, sync = 0;
+    for (auto _ : state) {
+        double t0 = processSeconds();
+        renderFloor();
+        double t1 = processSeconds();
+        renderEngine();
+        double t2 = processSeconds();
+        renderSync();
+        floor += t1 - t0;
+        engine += t2 - t1;
+        sync += processSeconds() - t2;
+    }
+    state.counters["thesis_over_floor"] = engine / floor;
+    state.counters["sync_over_floor"] = sync / floor;
+    docora_7(doc);
+    docora_125();
+    docora_342(nullptr);
+    fz_drop_document(ctx, floorDoc);
+    fz_drop_context(ctx);
+}
+
 } // namespace
 
+BENCHMARK(BM_ThesisPage)->ArgName("page")->Arg(5)->Arg(8)->Iterations(40)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PairedOverhead)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MuPdfFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Docora360)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -5,8 +5,8 @@
 //
 // BM_TextLineAgainstMutool/doc:D runs both programs one after the other in every iteration, each
 // in its own process, on doc 0 (a Chinese thesis: cover, abstract and chapter pages of a few
-// lines each, in an embedded CJK font) or doc 1 (an English report in a standard font, no font
-// embedded). It reports cpu_ratio (the export's processor time, user and system, over
+// lines each, in an embedded CJK font), doc 1 (an English report in a standard font, no font
+// embedded) or doc 2 (a two-column paper, twocolumndocument.h). It reports cpu_ratio (the export's processor time, user and system, over
 // mutool's, summed over the iterations), time_ratio (the same for wall time) and peak_ratio
 // (peak resident sizes), with both peaks. Measured alternately, both see the same load. With
 // TEXTLINE_BENCH_BEFORE naming another tessel_textline (an earlier build), that program runs as
@@ -16,6 +16,7 @@
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdffixture.h"
+#include "twocolumndocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,11 @@ const std::string& DocumentPath(int doc) {
     static std::map<int, std::string> paths;
     auto it = paths.find(doc);
     if (it == paths.end())
-        it = paths.emplace(doc, doc == 0 ? WriteThesis() : WriteReport()).first;
+        it = paths.emplace(doc, doc == 0   ? WriteThesis()
+                                : doc == 1 ? WriteReport()
+                                           : bench::WriteTwoColumnDocument(
+                                                 kPages, "shortdocument-bench-paper-"))
+                 .first;
     return it->second;
 }
 
@@ -119,6 +124,7 @@ BENCHMARK(BM_TextLineAgainstMutool)
     ->ArgName("doc")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -274,18 +274,17 @@ int openInto(const char* path, const Plan& plan) {
     return fd;
 }
 
-bool writeAll(int fd, const void* data, size_t size) {
-    PipeSignalHeld held;
+namespace {
+
+// The loop of writeAll without the signal hold, for a descriptor that is no pipe.
+bool writeAllUnheld(int fd, const void* data, size_t size) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, at, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            if (errno == EPIPE)
-                held.raised();
+        if (n < 0)
             return false;
-        }
         if (n == 0) {
             errno = EIO;
             return false;
@@ -294,6 +293,17 @@ bool writeAll(int fd, const void* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+
+} // namespace
+
+bool writeAll(int fd, const void* data, size_t size) {
+    PipeSignalHeld held;
+    if (writeAllUnheld(fd, data, size))
+        return true;
+    if (errno == EPIPE)
+        held.raised();
+    return false;
 }
 
 int createStaged(const std::string& target, std::string& stagedName, mode_t mode) {
@@ -700,7 +710,9 @@ bool Save::write(const void* data, size_t size) {
         errno = EBADF;
         return false;
     }
-    if (writeAll(m_fd, data, size))
+    // A staged file is a regular one, which raises no SIGPIPE: its writes go without the three
+    // signal calls around each that a stream written into needs.
+    if (m_into ? writeAll(m_fd, data, size) : writeAllUnheld(m_fd, data, size))
         return true;
     const int error = errno;
     abandon();

@@ -106,10 +106,23 @@ size_t DecodeUtf8(const std::string& text, size_t i, char32_t& cp) {
     return len;
 }
 
+// ASCII reads the same in GBK and UTF-16. Text that is all ASCII (most paths and names) skips
+// iconv, whose first use loads glibc's conversion modules, two shared objects, into the process.
+// (A negative char converts to a value far above 0x7F.)
+template <typename Text>
+bool IsAscii(const Text& text) {
+    for (const auto unit : text)
+        if (static_cast<char32_t>(unit) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::u16string GbkToUtf16(const std::string& gbk) {
     const std::string in = gbk.substr(0, std::strlen(gbk.c_str()));
+    if (IsAscii(in))
+        return std::u16string(in.begin(), in.end());
     std::u16string result;
     IconvDescriptor& cd = GbkToUtf16Descriptor();
     size_t pos = 0;
@@ -128,6 +141,8 @@ std::u16string GbkToUtf16(const std::string& gbk) {
 
 std::string Utf16ToGbk(const std::u16string& text) {
     const std::u16string in = text.substr(0, text.find(u'\0'));
+    if (IsAscii(in))
+        return std::string(in.begin(), in.end());
     std::string result;
     IconvDescriptor& cd = Utf16ToGbkDescriptor();
     size_t pos = 0; // in UTF-16 units

@@ -72,6 +72,14 @@ TEST(TextUtil, GbkConversionsRoundTripWithoutTouchingTheLocale) {
     EXPECT_EQ(StringToWString("a\xff" "b"), u"a\uFFFDb");       // not GBK
     EXPECT_EQ(StringToWString("a\xd6"), u"a\uFFFD");             // cut lead byte
     EXPECT_EQ(WStringToString(u"a\U0001F600b\u00e9"), "a?b\xa8\xa6");
+    // Text that is all ASCII, at the edge of ASCII and just past it, converts as GBK has it.
+    EXPECT_EQ(StringToWString("/tmp/a b\x7f.pdf"), u"/tmp/a b\x7f.pdf");
+    EXPECT_EQ(WStringToString(u"/tmp/a b\x7f.pdf"), "/tmp/a b\x7f.pdf");
+    EXPECT_EQ(StringToWString("\x80"), u"\u20ac"); // code page 936's euro sign
+    EXPECT_EQ(WStringToString(u"x\u20ac"), "x\x80");
+    EXPECT_EQ(WStringToString(std::u16string(u"ab\0\u4e2d", 4)), "ab"); // up to the first NUL
+    EXPECT_EQ(StringToWString(""), u"");
+    EXPECT_EQ(WStringToString(u""), "");
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), saved);
 }
 
