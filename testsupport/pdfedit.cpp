@@ -209,4 +209,112 @@ std::string streamObject(const std::string& body) {
     return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
 }
 
+namespace {
+
+constexpr int kNames = 256;
+constexpr int kLeafNames = 64;
+constexpr int kFirstLeaf = 13; // object numbers: leaves, then one destination per name
+constexpr int kFirstValue = kFirstLeaf + kNames / kLeafNames;
+
+std::string destName(int n, bool asName) {
+    char text[8];
+    std::snprintf(text, sizeof text, "d%03d", n);
+    return asName ? "/" + std::string(text) : "(" + std::string(text) + ")";
+}
+
+std::string ref(int object) { return std::to_string(object) + " 0 R"; }
+
+std::string linkAnnotations(int links, bool dictionary) {
+    std::string annots;
+    for (int i = 0; i < links; ++i) {
+        const int x = 20 + (i % 40) * 14, y = 40 + (i / 40) % 50 * 14;
+        const std::string rect = "/Rect[" + std::to_string(x) + " " + std::to_string(y) + " " +
+                                 std::to_string(x + 12) + " " + std::to_string(y + 12) + "]";
+        const std::string name = destName(namedBy(i), dictionary && i % 3 == 2);
+        annots += "<</Subtype/Link" + rect +
+                  (i % 2 ? "/A<</S/GoTo/D" + name + ">>>>\n" : "/Dest" + name + ">>\n");
+    }
+    return annots;
+}
+
+std::string outlineItem(int index, int name, bool dictionary) {
+    const int self = 8 + index;
+    std::string item = "<< /Title (Entry " + std::to_string(name) + ") /Parent 7 0 R";
+    if (index > 0)
+        item += " /Prev " + ref(self - 1);
+    if (index < 3)
+        item += " /Next " + ref(self + 1);
+    return item + " /Dest " + destName(name, dictionary) + " >>";
+}
+
+std::string leaf(int index, NameDamage damage) {
+    const int first = index * kLeafNames, last = first + kLeafNames - 1;
+    const bool lastLeaf = index == kNames / kLeafNames - 1;
+    std::string names;
+    for (int n = first; n <= last; ++n)
+        names += destName(n, false) + " " + ref(kFirstValue + n) + " ";
+    const std::string kids = damage == NameDamage::KidsLoop && lastLeaf ? "/Kids [4 0 R] " : "";
+    const std::string end = damage == NameDamage::LeafOpen && lastLeaf ? "" : "] >>";
+    return "<< " + kids + "/Limits [" + destName(first, false) + " " + destName(last, false) +
+           "] /Names [" + names + end;
+}
+
+std::string namesRoot(NameDamage damage) {
+    if (damage == NameDamage::Dictionary || damage == NameDamage::DictionaryOpen) {
+        std::string entries;
+        for (int n = 0; n < kNames; ++n)
+            entries += destName(n, true) + " " + ref(kFirstValue + n) + " ";
+        if (damage == NameDamage::DictionaryOpen)
+            return "<< " + entries + "/d999 [5 0 R /XYZ 0 0 0";
+        return "<< " + entries + ">>";
+    }
+    std::string kids;
+    for (int i = 0; i < kNames / kLeafNames; ++i)
+        kids += ref(kFirstLeaf + i) + " ";
+    if (damage == NameDamage::RootOpen)
+        return "<< /Kids [" + kids;
+    const std::string limits = damage == NameDamage::KidsLoop ? " /Limits [(d000) (d255)]" : "";
+    return "<< /Kids [" + kids + "]" + limits + " >>";
+}
+
+} // namespace
+
+int namedBy(int link) {
+    return link % 4 == 0 ? (link / 4) % (kNames - kLeafNames) : kNames - kLeafNames + link % kLeafNames;
+}
+
+std::string namedDestinationsPdf(NameDamage damage, int links, size_t padding) {
+    const bool dictionary = damage == NameDamage::Dictionary || damage == NameDamage::DictionaryOpen;
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 7 0 R " +
+            std::string(dictionary ? "/Dests 4 0 R >>" : "/Names << /Dests 4 0 R >> >>"),
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R"
+        " /Resources << /Font << /F1 12 0 R >> >> /Annots [" +
+            linkAnnotations(links, dictionary) + "] >>",
+        namesRoot(damage),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+        streamObject("BT /F1 24 Tf 72 760 Td (Named links) Tj ET"),
+        "<< /Type /Outlines /First 8 0 R /Last 11 0 R /Count 4 >>",
+    };
+    const int outlined[] = {0, 64, 128, 255};
+    for (int i = 0; i < 4; ++i)
+        objects.push_back(outlineItem(i, outlined[i], dictionary));
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < kNames / kLeafNames; ++i)
+        objects.push_back(leaf(i, damage));
+    for (int n = 0; n < kNames; ++n) {
+        const bool open = (damage == NameDamage::ValuesOpen && n >= kNames - kLeafNames) ||
+                          (damage == NameDamage::ValueOpen && n == kNames - 1);
+        objects.push_back("[5 0 R /XYZ 0 " + std::to_string(3 * n) + " 0" + (open ? "" : "]"));
+    }
+    std::string drawing;
+    drawing.reserve(padding + 64);
+    for (int i = 0; drawing.size() < padding; ++i)
+        drawing += "0 0 1 rg 72 " + std::to_string(i % 800) + " m 300 " +
+                   std::to_string(i % 800) + " l S\n";
+    objects.push_back(streamObject(drawing));
+    return pdfOfObjects(objects);
+}
+
 } // namespace testsupport

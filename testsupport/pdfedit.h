@@ -41,4 +41,28 @@ std::string pdfOfObjects(const std::vector<std::string>& objects);
 // A stream object holding body.
 std::string streamObject(const std::string& body);
 
+// How the named destinations of namedDestinationsPdf are damaged.
+enum class NameDamage {
+    None,           // a sound name tree
+    Dictionary,     // sound, the names in the catalog's /Dests dictionary (PDF 1.1) instead
+    KidsLoop,       // the last leaf lists the tree's root, which covers every name, as a kid
+    RootOpen,       // the tree's root object left open: its /Kids array runs to the file's end
+    LeafOpen,       // the last leaf's /Names array left open
+    ValueOpen,      // the destination array of the last name left open
+    ValuesOpen,     // the destination arrays of the last leaf's 64 names left open
+    DictionaryOpen, // the /Dests dictionary's last entry an array left open
+};
+
+// Two A4 pages. Page 1 says "Named links" and holds `links` link annotations: link i names
+// destination "d<nnn>" with nnn = namedBy(i), as /Dest or (odd i) as a /A GoTo action, the
+// name a string (in the dictionary every third one a name). Destination n is page 2 at
+// y = 3 n (points from the bottom). The 256 names lie in four leaves of 64 under the tree's
+// root, each destination an object of its own; an outline of four entries names 0, 64, 128
+// and 255. `padding` bytes of drawing no page uses end the file, so an object left open
+// reads that far. The defaults make reading the damage anew for each link take hours.
+std::string namedDestinationsPdf(NameDamage damage, int links = 8000,
+                                 size_t padding = size_t(2) << 20);
+// The destination link i names: three in four lie in the last leaf (192-255).
+int namedBy(int link);
+
 } // namespace testsupport

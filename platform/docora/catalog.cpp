@@ -1,6 +1,7 @@
 #include "catalog.h"
 
 #include "docora.h"
+#include "linkguard.h"
 #include "muptr.h"
 #include "utf.h"
 
@@ -84,14 +85,13 @@ DocoraCatalogNode* buildLevel(fz_document* doc, const fz_outline* item)
     return first.release();
 }
 
-using ObjPtr = MuPtr<pdf_obj, pdf_drop_obj>;
-
 // A PDF's outline read from its objects. MuPDF's own loader first maps the whole page tree in a
 // table sized by the root's /Count, which a damaged file sets to billions; here a destination's
 // page is found among the pages the tree really reaches.
 class PdfOutline {
 public:
-    PdfOutline(pdf_document* pdf, const std::vector<int>& pageObjects) : m_pdf(pdf)
+    PdfOutline(pdf_document* pdf, const std::vector<int>& pageObjects, LinkGuard& guard)
+        : m_pdf(pdf), m_guard(guard)
     {
         m_pageOf.reserve(pageObjects.size());
         for (size_t i = 0; i < pageObjects.size(); ++i)
@@ -117,10 +117,15 @@ private:
         NodeHolder head;
         DocoraCatalogNode* last = nullptr;
         ObjPtr item(muCall([&](fz_context* c) { return pdf_keep_obj(c, first); }));
-        while (item && muCall([&](fz_context* c) { return pdf_is_dict(c, item.get()); })) {
+        while (item) {
             // An item reached twice (a /Next or /First loop) ends the level.
             if (muCall([&](fz_context* c) { return pdf_is_indirect(c, item.get()); }) &&
                 !m_visited.insert(pdf_to_num(mu(), item.get())).second)
+                break;
+            // What the item holds is read once: an unreadable object shared by many items
+            // would be read again for each.
+            m_guard.settleMembers(m_pdf, item.get());
+            if (!muCall([&](fz_context* c) { return pdf_is_dict(c, item.get()); }))
                 break;
             NodeHolder node = makeItem(item.get());
             if (depth + 1 < kMaxDepth) {
@@ -173,6 +178,7 @@ private:
             if (!action)
                 return;
             pdf_obj* a = action.get();
+            m_guard.settleMembers(m_pdf, a);
             const bool uri = muCall([&](fz_context* c) {
                 return pdf_name_eq(c, pdf_dict_get(c, a, PDF_NAME(S)), PDF_NAME(URI));
             });
@@ -194,35 +200,23 @@ private:
                 return pdf_keep_obj(c, pdf_dict_get(c, a, PDF_NAME(D)));
             }));
         }
-        dest = explicitDest(std::move(dest));
-        if (dest)
+        // A named destination looked up, a destination dictionary opened: the explicit array.
+        dest = m_guard.destination(m_pdf, dest.get(), lookupName, 4);
+        if (dest) {
+            m_guard.settleMembers(m_pdf, dest.get());
             setPlace(node, dest.get());
+        }
     }
 
-    // A named destination looked up (the catalog's /Dests dictionary or its name tree), a
-    // destination dictionary opened: the explicit array, or null.
-    ObjPtr explicitDest(ObjPtr dest)
+    // A name in the catalog's /Dests dictionary, else (a name or a string) in its name tree.
+    static pdf_obj* lookupName(fz_context* c, pdf_document* pdf, pdf_obj* d)
     {
-        pdf_document* pdf = m_pdf;
-        for (int hop = 0; hop < 4 && dest; ++hop) {
-            pdf_obj* d = dest.get();
-            if (muCall([&](fz_context* c) { return pdf_is_array(c, d); }))
-                return dest;
-            pdf_obj* next = muCall([&](fz_context* c) -> pdf_obj* {
-                if (pdf_is_dict(c, d))
-                    return pdf_keep_obj(c, pdf_dict_get(c, d, PDF_NAME(D)));
-                if (!pdf_is_name(c, d) && !pdf_is_string(c, d))
-                    return nullptr;
-                pdf_obj* found = nullptr;
-                if (pdf_is_name(c, d))
-                    found = pdf_dict_get(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Dests"), d);
-                if (!found)
-                    found = pdf_lookup_name(c, pdf, PDF_NAME(Dests), d);
-                return pdf_keep_obj(c, found);
-            });
-            dest.reset(next);
-        }
-        return ObjPtr();
+        pdf_obj* found = nullptr;
+        if (pdf_is_name(c, d))
+            found = pdf_dict_get(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Dests"), d);
+        if (!found)
+            found = pdf_lookup_name(c, pdf, PDF_NAME(Dests), d);
+        return found;
     }
 
     // [page /XYZ left top zoom], [page /FitH top], [page /FitR left bottom right top], ...: the
@@ -243,6 +237,7 @@ private:
         node->page = page;
         if (page == 0)
             return;
+        m_guard.targetPage(m_pdf, pageObj);
         struct Place {
             float x, y;
         };
@@ -283,6 +278,7 @@ private:
     }
 
     pdf_document* m_pdf;
+    LinkGuard& m_guard;
     std::unordered_map<int, int> m_pageOf; // page object number -> 1-based page
     int m_pageCount = 0;
     std::unordered_set<int> m_visited;     // outline items read
@@ -290,10 +286,11 @@ private:
 
 } // namespace
 
-DocoraCatalogNode* buildCatalog(fz_document* doc, const std::vector<int>& pageObjects)
+DocoraCatalogNode* buildCatalog(fz_document* doc, const std::vector<int>& pageObjects,
+                                LinkGuard& guard)
 {
     if (pdf_document* pdf = pdf_specifics(mu(), doc))
-        return PdfOutline(pdf, pageObjects).build();
+        return PdfOutline(pdf, pageObjects, guard).build();
     OutlinePtr outline(muCall([&](fz_context* c) { return fz_load_outline(c, doc); }));
     return buildLevel(doc, outline.get());
 }

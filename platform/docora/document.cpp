@@ -94,6 +94,8 @@ PagePtr Document::loadPage(const Access& access, int page)
 {
     if (!validPage(page))
         throw std::out_of_range("page out of range");
+    if (pdf_document* pdf = pdf_specifics(mu(), access.fz()))
+        m_linkGuard.beforePage(pdf, page);
     return PagePtr(muCall([&](fz_context* c) { return fz_load_page(c, access.fz(), page - 1); }));
 }
 
@@ -202,9 +204,10 @@ DocoraCatalogNode* Document::outline()
         // Destinations resolve through the pages the tree reaches, never a table sized by the
         // page count the file claims.
         if (m_pageObjects.empty())
-            m_outline = buildCatalog(access.fz(), reachablePageObjects(access.fz(), m_pageCount));
+            m_outline = buildCatalog(access.fz(), reachablePageObjects(access.fz(), m_pageCount),
+                                     m_linkGuard);
         else
-            m_outline = buildCatalog(access.fz(), m_pageObjects);
+            m_outline = buildCatalog(access.fz(), m_pageObjects, m_linkGuard);
         m_outlineLoaded = true;
     }
     return m_outline;

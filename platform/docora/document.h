@@ -9,6 +9,7 @@
 #pragma once
 
 #include "glyphmaps.h"
+#include "linkguard.h"
 #include "muptr.h"
 
 #include <condition_variable>
@@ -46,7 +47,8 @@ public:
     fz_rect bounds(int page);
     // Runs the page (contents, annotations) through dev with ctm and closes dev. Throws.
     void runPage(int page, fz_device* dev, fz_matrix ctm);
-    // Loads the page under the caller's Access.
+    // Loads the page under the caller's Access, a PDF page's link targets guarded first
+    // (linkguard.h).
     PagePtr loadPage(const Access& access, int page);
     // Runs the loaded page into dev under the caller's Access, as MuPDF would, with the content's
     // nesting bounded; with pdfWindow, as that part of the page (pagerun.h). Throws.
@@ -81,6 +83,7 @@ private:
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;
+    LinkGuard m_linkGuard; // under m_mutex
 
     std::mutex m_renderMutex;
     std::condition_variable m_renderDone;

@@ -7,8 +7,6 @@
 namespace docora {
 namespace {
 
-using ObjPtr = MuPtr<pdf_obj, pdf_drop_obj>;
-
 // The EmbeddedFiles name tree as a dictionary (nullptr for non-PDF documents).
 ObjPtr loadTree(const Document::Access& access)
 {

@@ -4,6 +4,8 @@
 
 #include "mucontext.h"
 
+#include <mupdf/pdf.h>
+
 #include <memory>
 
 namespace docora {
@@ -26,5 +28,6 @@ using ImagePtr = MuPtr<fz_image, fz_drop_image>;
 using FontPtr = MuPtr<fz_font, fz_drop_font>;
 inline void dropText(fz_context* ctx, fz_text* text) { fz_drop_text(ctx, text); } // takes const
 using TextPtr = MuPtr<fz_text, dropText>;
+using ObjPtr = MuPtr<pdf_obj, pdf_drop_obj>;
 
 } // namespace docora

@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "embeddedfiles.h"
+#include "linkguard.h"
 #include "notetext.h"
 #include "utf.h"
 
@@ -17,7 +18,6 @@
 namespace docora {
 namespace {
 
-using ObjPtr = MuPtr<pdf_obj, pdf_drop_obj>;
 using XmlPtr = MuPtr<fz_xml, fz_drop_xml>;
 using AnnotPtr = MuPtr<pdf_annot, pdf_drop_annot>;
 
@@ -282,7 +282,9 @@ int addNoteAnnotations(pdf_document* doc, const std::string& xml)
         if (item.page >= 1 && item.page <= pageCount && drawable(item))
             byPage[item.page].push_back(&item);
     int added = 0;
+    LinkGuard guard(LinkGuard::PastBounds::Keep); // the document is written next
     for (const auto& page : byPage) {
+        guard.beforePage(doc, page.first);
         PdfPagePtr p(muCall([&](fz_context* c) { return pdf_load_page(c, doc, page.first - 1); }));
         for (const NoteItem* item : page.second) {
             addAnnotation(p.get(), *item);

@@ -50,6 +50,41 @@ TEST(RunnelBadInput, ClaimedPageCountBeyondThePageTree) {
     }
 }
 
+// A page of thousands of links naming destinations in a name tree whose kids lead back, or
+// behind objects left open: each page load once read the damage again for every link, for
+// hours. Each mode finishes within the limits and reads the document's two pages.
+TEST(RunnelBadInput, LinksNamedThroughADamagedNameTree) {
+    Folder dir;
+    const struct {
+        const char* name;
+        testsupport::NameDamage damage;
+    } cases[] = {{"kids leading back", testsupport::NameDamage::KidsLoop},
+                 {"leaf left open", testsupport::NameDamage::LeafOpen},
+                 {"destinations left open", testsupport::NameDamage::ValuesOpen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = dir.path(QStringLiteral("named-%1.pdf").arg(int(c.damage)));
+        {
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string bytes = testsupport::namedDestinationsPdf(c.damage);
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result =
+                dir.path(QStringLiteral("result-%1-%2.xml").arg(int(c.damage)).arg(mode));
+            const RunResult r = runLimited(document, result, mode, size_t(1) << 30, kRunSecondsLimit);
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            CMarkup doc = load(result);
+            if (mode == "1")
+                EXPECT_EQ(attribute(doc, "Extract/CommonDatas/pages", "pageCount"), "2");
+            else
+                EXPECT_FALSE(childTags(doc, "Extract").empty());
+        }
+    }
+}
+
 // The texts of a result file's text elements, in order.
 QStringList textsOf(const QString& path) {
     QStringList texts;

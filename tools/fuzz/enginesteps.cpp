@@ -9,8 +9,9 @@
 
 namespace fuzz {
 
-const char* const kEngineSteps[] = {"open",     "page info",      "render",      "text",
-                                    "raw page", "document parts", "close",       "text lines"};
+const char* const kEngineSteps[] = {"open",     "page info",      "render", "text",
+                                    "raw page", "document parts", "search", "close",
+                                    "text lines"};
 const int kEngineStepCount = int(sizeof kEngineSteps / sizeof kEngineSteps[0]);
 
 namespace {
@@ -94,6 +95,24 @@ void documentParts(void* doc, int pages)
     docora_25(doc, notes.data(), int(notes.size()));
 }
 
+void countHits(void* hits, int, int*, DocoraHitRec**, int count)
+{
+    *static_cast<int*>(hits) += count;
+}
+
+// A search of every page: each page loaded with its links, as the reader's search loads it.
+void search(void* doc)
+{
+    DocoraSearchRec rec{};
+    rec.size = sizeof rec;
+    const std::u16string keyword = utf16("line");
+    std::copy(keyword.begin(), keyword.end(), rec.keyword);
+    rec.options = 0x20;
+    rec.contextChars = 10;
+    int hits = 0;
+    docora_54(docora_340(doc, &rec, countHits, &hits));
+}
+
 } // namespace
 
 int runEngineSteps(const std::string& pdfPath, const std::string& workFolder, volatile int* step)
@@ -122,9 +141,11 @@ int runEngineSteps(const std::string& pdfPath, const std::string& workFolder, vo
         *step = 5;
         documentParts(doc, pages);
         *step = 6;
+        search(doc);
+        *step = 7;
         docora_7(doc);
     }
-    *step = 7;
+    *step = 8;
     const std::string xml = workFolder + "/textlines.xml";
     ZPDF2TextLineLocal(pdfPath.c_str(), xml.c_str(), 0, 0, nullptr, 0);
     docora_125();

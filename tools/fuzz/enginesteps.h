@@ -1,6 +1,6 @@
 // The steps one input goes through inside the program's own process: the engine's open, page
-// information, render, text, raw-page and document-part entries, then tessel's text-line
-// export. Runs in a child process made for the input (see childrun.h).
+// information, render, text, raw-page, document-part (outline, links, pictures, attachments)
+// and search entries, then tessel's text-line export. Runs in a child process made for the input (see childrun.h).
 #pragma once
 
 #include <string>

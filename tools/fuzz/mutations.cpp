@@ -150,11 +150,10 @@ std::string hugeNumber(std::string& pdf, Random& random)
     return "number " + key + "=" + value;
 }
 
-// The first /Type/Pages object's number, or -1.
-long long pageTreeRoot(const std::string& pdf)
+// The number of the object whose text holds offset `at` ("12 0 obj ..."), or -1.
+long long objectAround(const std::string& pdf, size_t at)
 {
-    const size_t pages = pdf.find("/Type/Pages");
-    const size_t obj = pages == std::string::npos ? pages : pdf.rfind(" 0 obj", pages);
+    const size_t obj = at == std::string::npos ? at : pdf.rfind(" 0 obj", at);
     if (obj == std::string::npos)
         return -1;
     size_t begin = obj;
@@ -163,6 +162,12 @@ long long pageTreeRoot(const std::string& pdf)
     if (begin == obj || obj - begin > 9)
         return -1;
     return std::stoll(pdf.substr(begin, obj - begin));
+}
+
+// The first /Type/Pages object's number, or -1.
+long long pageTreeRoot(const std::string& pdf)
+{
+    return objectAround(pdf, pdf.find("/Type/Pages"));
 }
 
 std::string nesting(std::string& pdf, Random& random)
@@ -321,6 +326,51 @@ std::string deepContent(std::string& pdf, Random& random)
            (closed ? "" : " open");
 }
 
+// Damage on the way to named destinations: a name tree node whose kids lead back to the tree's
+// root (or to itself), one of a node's arrays left open, or a destination array left open. An
+// object left open reads to the file's end, and MuPDF once read it again for every link.
+std::string nameTree(std::string& pdf, Random& random)
+{
+    const std::vector<size_t> nodes = occurrences(pdf, "/Limits"); // nodes below the root
+    // Without a tree (a /Dests dictionary) only a destination is left open.
+    const size_t node = nodes.empty() ? 0 : nodes[random.below(nodes.size())];
+    switch (nodes.empty() ? 2 : random.below(3)) {
+    case 0: {
+        const auto root = numberAfter(pdf, "/Dests", 0, pdf.size());
+        const std::string target = root.first == std::string::npos
+                                       ? std::to_string(objectAround(pdf, node))
+                                       : pdf.substr(root.first, root.second);
+        const size_t open = pdf.rfind("<<", node);
+        if (open == std::string::npos || target == "-1")
+            break;
+        replace(pdf, open + 2, 0, " /Kids [" + target + " 0 R]", random);
+        return "name tree kids loop";
+    }
+    case 1: {
+        // The node's /Limits, or the array after them (its /Names or /Kids).
+        const size_t limits = pdf.find('[', node);
+        const size_t array = limits == std::string::npos || random.chance(50)
+                                 ? limits
+                                 : pdf.find('[', limits + 1);
+        const size_t close = array == std::string::npos ? array : pdf.find(']', array);
+        if (close == std::string::npos)
+            break;
+        replace(pdf, close, 1, " ", random);
+        return "name tree array open";
+    }
+    default: {
+        const std::vector<size_t> views = occurrences(pdf, "/XYZ");
+        const size_t close = views.empty() ? std::string::npos
+                                           : pdf.find(']', views[random.below(views.size())]);
+        if (close == std::string::npos)
+            break;
+        replace(pdf, close, 1, " ", random);
+        return "destination open";
+    }
+    }
+    return flip(pdf, random);
+}
+
 std::string splice(std::string& pdf, Random& random)
 {
     if (pdf.size() < 2)
@@ -344,7 +394,8 @@ std::string mutate(std::string& pdf, Random& random)
     // Weighted: the structured damage finds more than blind flips.
     static const Mutation kinds[] = {flip,       flip,       truncate, damageXref,
                                      hugeNumber, hugeNumber, hugeNumber, nesting,
-                                     splice,     lyingCountWithOutline, hugeImage, deepContent};
+                                     splice,     lyingCountWithOutline, hugeImage, deepContent,
+                                     nameTree};
     const size_t count = 1 + random.below(3);
     std::string names;
     for (size_t i = 0; i < count; ++i) {

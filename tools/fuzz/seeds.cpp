@@ -11,6 +11,11 @@ using testsupport::PdfFixture;
 namespace fuzz {
 namespace {
 
+// Enough links and bytes after the damage that a damaged object read anew for each link runs
+// far past a step's limit (minutes), few enough that reading it once takes a second.
+constexpr int kNamedLinks = 2000;
+constexpr size_t kNamedPadding = size_t(512) << 10;
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -76,6 +81,25 @@ std::vector<Seed> makeSeeds(const std::string& folder)
                 seeds.push_back({std::string(d.name) + "-xrefstream",
                                  testsupport::withXrefStream(seeds.back().bytes)});
         }
+    }
+    // Links and an outline naming their destinations, in a name tree and in the older /Dests
+    // dictionary: every link's page load looks its name up. Sound, and (without a
+    // cross-reference stream, which would not hold them) with the tree damaged already.
+    const struct {
+        const char* name;
+        testsupport::NameDamage names;
+    } named[] = {{"named-tree", testsupport::NameDamage::None},
+                 {"named-dictionary", testsupport::NameDamage::Dictionary},
+                 {"named-kids-loop", testsupport::NameDamage::KidsLoop},
+                 {"named-leaf-open", testsupport::NameDamage::LeafOpen},
+                 {"named-destinations-open", testsupport::NameDamage::ValuesOpen}};
+    for (const auto& n : named) {
+        seeds.push_back({n.name, testsupport::namedDestinationsPdf(n.names, kNamedLinks,
+                                                                   kNamedPadding)});
+        if (n.names == testsupport::NameDamage::None ||
+            n.names == testsupport::NameDamage::Dictionary)
+            seeds.push_back({std::string(n.name) + "-xrefstream",
+                             testsupport::withXrefStream(seeds.back().bytes)});
     }
     return seeds;
 }

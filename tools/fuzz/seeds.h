@@ -1,7 +1,9 @@
 // The documents inputs are made from: PDFs built with the test suite's own fixture builder
 // (Latin text, vector drawing, deflated and JPEG images, links, an outline, an attachment,
 // image-only pages), each written in the layouts the reader meets: deflated streams, plain streams, linearised, and with a cross-reference stream in place
-// of the classic table.
+// of the classic table; and a page of links whose destinations are named (pdfedit.h), in a
+// name tree or a /Dests dictionary, sound (plain and with a cross-reference stream) and with
+// the tree's kids leading back, a leaf or the destinations left open.
 #pragma once
 
 #include <string>

@@ -100,33 +100,6 @@ std::string listAnnotations(const std::string& path)
     return out;
 }
 
-// Saves source as a PDF with the notes in a stream (278 operation 0x26); merge draws them too.
-int saveWithNotes(const std::string& source, const std::string& target, const std::string& xml,
-                  bool merge, void** streamOut = nullptr)
-{
-    std::u16string src = u16(source), dst = u16(target);
-    void* stream = docora_314();
-    EXPECT_NE(stream, nullptr);
-    EXPECT_EQ(docora_315(stream, 1, xml.data(), int(xml.size())), 1);
-    if (merge)
-        EXPECT_EQ(docora_315(stream, 4, nullptr, 0), 1);
-    DocoraSaveRec rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.size = 144;
-    rec.operation = 0x60040026u | (merge ? 0x2000000u : 0u);
-    rec.source = src.c_str();
-    const size_t dot = source.rfind('.');
-    rec.sourceSuffix = dot == std::string::npos ? nullptr : src.c_str() + u16(source.substr(0, dot)).size();
-    rec.target = dst.c_str();
-    rec.noteStream = stream;
-    const int result = docora_278(&rec);
-    if (streamOut)
-        *streamOut = stream;
-    else
-        docora_316(stream);
-    return result;
-}
-
 std::string twoPagePdf(const std::string& name)
 {
     testsupport::PdfFixture f;

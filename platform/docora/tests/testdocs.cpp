@@ -5,7 +5,10 @@
 #include "pdffixture.h"
 #include "tempfolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -124,6 +127,32 @@ std::string pageText(void* doc, int page)
     std::u16string buf(512, u'\0');
     const int n = docora_17(doc, page, reinterpret_cast<docora_u16*>(&buf[0]), int(buf.size()));
     return n < 0 ? "<failed>" : utf8(buf.substr(0, size_t(n)));
+}
+
+int saveWithNotes(const std::string& source, const std::string& target, const std::string& xml,
+                  bool merge, void** streamOut)
+{
+    std::u16string src = u16(source), dst = u16(target);
+    void* stream = docora_314();
+    EXPECT_NE(stream, nullptr);
+    EXPECT_EQ(docora_315(stream, 1, xml.data(), int(xml.size())), 1);
+    if (merge)
+        EXPECT_EQ(docora_315(stream, 4, nullptr, 0), 1);
+    DocoraSaveRec rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.size = 144;
+    rec.operation = 0x60040026u | (merge ? 0x2000000u : 0u);
+    rec.source = src.c_str();
+    const size_t dot = source.rfind('.');
+    rec.sourceSuffix = dot == std::string::npos ? nullptr : src.c_str() + u16(source.substr(0, dot)).size();
+    rec.target = dst.c_str();
+    rec.noteStream = stream;
+    const int result = docora_278(&rec);
+    if (streamOut)
+        *streamOut = stream;
+    else
+        docora_316(stream);
+    return result;
 }
 
 } // namespace docoratest

@@ -36,4 +36,9 @@ void* openPdf(const std::string& path);
 // The page's text (17), at most 512 units; "<failed>" when the entry fails.
 std::string pageText(void* doc, int page = 1);
 
+// Saves source as a PDF with the notes in a stream (278 operation 0x26); merge draws them too.
+// With streamOut the caller frees the stream (316).
+int saveWithNotes(const std::string& source, const std::string& target, const std::string& xml,
+                  bool merge, void** streamOut = nullptr);
+
 } // namespace docoratest
