@@ -8,9 +8,9 @@
 //                    size, and private anonymous memory. Counters, medians over the rounds:
 //                    reader_rss_MiB and minimal_rss_MiB, rss_ratio (the rounds' own ratios),
 //                    reader_pss_MiB, minimal_pss_MiB and pss_ratio, reader_anon_MiB and
-//                    minimal_anon_MiB, analysis_pss_MiB and analyses (what the reader's
-//                    background analysis children held then, and how many ran), threads (the
-//                    reader's).
+//                    minimal_anon_MiB, analysis_rss_MiB, analysis_pss_MiB and analyses (what
+//                    the reader's background analysis children held then, and how many ran;
+//                    part of the reader's figures), threads (the reader's).
 //                    Cases: manual_light and manual_dark, a 175-page manual with the reader's
 //                    light or dark theme stored in its home; tabs_light, three documents (the
 //                    manual, a 30-page and a 12-page paper) named on the command line, so the
@@ -126,7 +126,8 @@ struct Reading {
     double rssMiB = 0;
     double pssMiB = 0;
     double anonMiB = 0;
-    double analysisPssMiB = 0; // the background analysis children
+    double analysisRssMiB = 0; // the background analysis children
+    double analysisPssMiB = 0;
     int analyses = 0;
     int threads = 0;
 };
@@ -139,20 +140,22 @@ bool isAnalysisChild(qint64 pid) {
 // The memory of pid and every process below it.
 Reading readTree(qint64 pid) {
     Reading out;
-    long rss = 0, pss = 0, anon = 0, analysis = 0;
+    long rss = 0, pss = 0, anon = 0, analysisRss = 0, analysisPss = 0;
     for (qint64 p : bench::processTree(pid)) {
         rss += bench::rssKiB(p);
         pss += bench::pssKiB(p);
         anon += bench::anonymousKiB(p);
         if (p != pid && isAnalysisChild(p)) {
-            analysis += bench::pssKiB(p);
+            analysisRss += bench::rssKiB(p);
+            analysisPss += bench::pssKiB(p);
             ++out.analyses;
         }
     }
     out.rssMiB = double(rss) / 1024.0;
     out.pssMiB = double(pss) / 1024.0;
     out.anonMiB = double(anon) / 1024.0;
-    out.analysisPssMiB = double(analysis) / 1024.0;
+    out.analysisRssMiB = double(analysisRss) / 1024.0;
+    out.analysisPssMiB = double(analysisPss) / 1024.0;
     out.threads = QDir(QStringLiteral("/proc/%1/task").arg(pid))
                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                       .size();
@@ -193,7 +196,7 @@ void OnDisplayPaired(benchmark::State& state, QStringList (*documents)(), bool d
         return;
     }
     std::vector<double> readerRss, minimalRss, rssRatio, readerPss, minimalPss, pssRatio,
-        readerAnon, minimalAnon, analysisPss, analyses, threads;
+        readerAnon, minimalAnon, analysisRss, analysisPss, analyses, threads;
     bool readerFirst = true;
     for (auto _ : state) {
         Reading reader, minimal;
@@ -217,6 +220,7 @@ void OnDisplayPaired(benchmark::State& state, QStringList (*documents)(), bool d
         pssRatio.push_back(reader.pssMiB / minimal.pssMiB);
         readerAnon.push_back(reader.anonMiB);
         minimalAnon.push_back(minimal.anonMiB);
+        analysisRss.push_back(reader.analysisRssMiB);
         analysisPss.push_back(reader.analysisPssMiB);
         analyses.push_back(reader.analyses);
         threads.push_back(reader.threads);
@@ -229,6 +233,7 @@ void OnDisplayPaired(benchmark::State& state, QStringList (*documents)(), bool d
     state.counters["pss_ratio"] = bench::Median(pssRatio);
     state.counters["reader_anon_MiB"] = bench::Median(readerAnon);
     state.counters["minimal_anon_MiB"] = bench::Median(minimalAnon);
+    state.counters["analysis_rss_MiB"] = bench::Median(analysisRss);
     state.counters["analysis_pss_MiB"] = bench::Median(analysisPss);
     state.counters["analyses"] = bench::Median(analyses);
     state.counters["threads"] = bench::Median(threads);
