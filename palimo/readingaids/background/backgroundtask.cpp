@@ -60,3 +60,8 @@ void BackGroundTask::stop() {
     if (m_thread)
         m_thread->stop();
 }
+
+void BackGroundTask::dropDocument(const QString& path) {
+    if (m_thread)
+        m_thread->dropDocument(path);
+}

@@ -29,6 +29,8 @@ public:
     void fixGarbledCodeSuccessed(const QString& path);
     // Tells the worker to end after its current task (a running runnel is killed).
     void stop();
+    // The document's window has gone: its analyses are dropped, a running one killed.
+    void dropDocument(const QString& path);
     // The worker; null once it has finished and been scheduled for deletion.
     BackGroundThread* backgroundThread() const { return m_thread; }
 

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <docora.h>
 
+#include <algorithm>
+
 namespace {
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the default
@@ -66,6 +68,22 @@ void BackGroundThread::stop() {
     m_condition.notify_one();
 }
 
+void BackGroundThread::dropDocument(const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_queue.empty())
+        return;
+    const auto isAnalysisOf = [&fileName](const FileOperationTask& task) {
+        return task.type >= 1 && task.type <= 3 && task.path == fileName;
+    };
+    // The front task is the running one: it leaves the queue when it ends.
+    m_queue.erase(std::remove_if(m_queue.begin() + 1, m_queue.end(), isAnalysisOf),
+                  m_queue.end());
+    if (isAnalysisOf(m_queue.front()))
+        m_dropRunning = true;
+}
+
 void BackGroundThread::run() {
     for (;;) {
         {
@@ -81,6 +99,7 @@ void BackGroundThread::run() {
             if (m_queue.empty())
                 continue;
             task = m_queue.front();
+            m_dropRunning = false;
         }
         switch (task.type) {
         case 1:
@@ -122,8 +141,9 @@ void BackGroundThread::onChildProcessOfCommonDatas(FileOperationTask task) {
     const QString result = resultPath(task, m_commonFolder, QStringLiteral("_datas.xml"));
     if (result.isEmpty())
         return;
-    if (!QFileInfo::exists(result))
-        runAnalysis(task.path, result, QStringLiteral("1"), getToUnicodeDir(task.path));
+    if (!QFileInfo::exists(result) &&
+        !runAnalysis(task.path, result, QStringLiteral("1"), getToUnicodeDir(task.path)))
+        return;
     emit SigCommonDatasFinished(m_commonFolder, result, task.path);
 }
 
@@ -133,8 +153,9 @@ void BackGroundThread::onChildProcessOfImages(FileOperationTask task) {
         return;
     // The engine cannot save the images of an OFD document.
     const bool skip = QFileInfo(task.path).suffix() == QLatin1String("ofd");
-    if (!skip && !QFileInfo::exists(result))
-        runAnalysis(task.path, result, QStringLiteral("2"), QString());
+    if (!skip && !QFileInfo::exists(result) &&
+        !runAnalysis(task.path, result, QStringLiteral("2"), QString()))
+        return;
     emit SigCreateImageFinished(m_commonFolder, result, task.path);
 }
 
@@ -142,13 +163,16 @@ void BackGroundThread::onChildProcessOfAuxReading(FileOperationTask task) {
     const QString result = resultPath(task, m_auxReadingFolder, QStringLiteral(".xml"));
     if (result.isEmpty())
         return;
-    if (!QFileInfo::exists(result))
-        runAnalysis(task.path, result, QStringLiteral("3"), QString());
+    if (!QFileInfo::exists(result) &&
+        !runAnalysis(task.path, result, QStringLiteral("3"), QString()))
+        return;
     emit SigCreateAuxReadFinished(m_auxReadingFolder, result, task.path);
 }
 
-void BackGroundThread::runAnalysis(const QString& document, const QString& result,
+bool BackGroundThread::runAnalysis(const QString& document, const QString& result,
                                    const QString& mode, const QString& repairFolder) {
+    if (m_dropRunning.load())
+        return false;
     QProcess process;
     // runnel runs in the program's folder, so the paths go absolute.
     startChild(process, runnelProgram(),
@@ -169,11 +193,12 @@ void BackGroundThread::runAnalysis(const QString& document, const QString& resul
     // A stub (common data without paragraphs, empty sections) must not pass for the analysis.
     if (!succeeded && QFile::remove(result))
         qWarning().noquote() << "result of a failed analysis dropped:" << result;
+    return !m_dropRunning.load();
 }
 
 bool BackGroundThread::waitForChild(QProcess& process, int pollMs) {
     while (process.state() != QProcess::NotRunning) {
-        if (m_stop.load()) {
+        if (interrupted()) {
             process.kill();
             process.waitForFinished(5000);
             m_childPid = -1;

@@ -13,7 +13,9 @@
 // three handlers run on the worker thread and emit the finished signals from it. The queue and
 // its waiting flag are guarded by one mutex, never held while a task runs; the stop flag is an
 // atomic. A running runnel is killed within about 50 ms of stop; the handler still sends its
-// finished signal. Nothing throws except std::system_error from a mutex that cannot be locked.
+// finished signal. One runnel runs at a time, whatever the number of open documents; closing a
+// document's window drops its analyses (dropDocument), the running one included, so the queue
+// goes on with the next document's. Nothing throws except std::system_error from a mutex that cannot be locked.
 //
 // Ownership. Created without a parent by BackGroundTask; deletes itself (deleteLater) once its
 // thread has finished.
@@ -51,6 +53,11 @@ public:
     // loop. Any thread. Does not wait.
     void stop();
 
+    // The document's window has gone: its analyses still queued are dropped, and one running
+    // for it ends (its runnel killed, no result kept, no finished signal), so that the next
+    // document's analysis starts at once. Any thread.
+    void dropDocument(const QString& fileName);
+
     // Deletes the folder's visible entries whose last modification is days calendar days ago or
     // more; nothing while the stop flag is set, and it stops between two entries once it is set.
     void purgeFolder(const QString& folder, int days);
@@ -81,11 +88,14 @@ private:
     // Runs runnel with the four arguments and waits. A run that did not end by itself with
     // status 0 (stopped, killed, a full or read-only folder) leaves no result file: what it may
     // have left is removed, so it never stands as the document's analysis and the next opening
-    // of the document runs again.
-    void runAnalysis(const QString& document, const QString& result, const QString& mode,
+    // of the document runs again. False when the run was dropped with its document: nobody is
+    // left to tell.
+    bool runAnalysis(const QString& document, const QString& result, const QString& mode,
                      const QString& repairFolder);
-    // Polls the child every pollMs until it ends; kills it and returns false once stop is set.
+    // Polls the child every pollMs until it ends; kills it and returns false once stop is set
+    // or the running task is dropped.
     bool waitForChild(QProcess& process, int pollMs);
+    bool interrupted() const { return m_stop.load() || m_dropRunning.load(); }
 
     QString m_commonFolder;
     QString m_auxReadingFolder;
@@ -97,4 +107,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_condition;
     bool m_waiting = false; // the loop may sleep; stop clears it
+    // The running (front) task's document has gone; set under the mutex, cleared as the loop
+    // takes the next task.
+    std::atomic<bool> m_dropRunning{false};
 };

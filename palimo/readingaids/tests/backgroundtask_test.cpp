@@ -1,6 +1,7 @@
 // The background analysis queue with a fake runnel that records its calls: cached results
 // without a run, the arguments of a run, OFD and unreadable documents, the start-up purge and
-// the cache clearing, a stop that kills a running child, and the requeue after a repair.
+// the cache clearing, a stop that kills a running child, a closed document's analyses dropped,
+// and the requeue after a repair.
 #include "readingaidstest.h"
 #include "foundation/files/notepaths.h"
 #include "readingaids/background/backgroundtask.h"
@@ -230,6 +231,45 @@ TEST_F(BackgroundTaskTest, StopKillsTheRunningChildAndStillAnnouncesTheResult) {
     EXPECT_TRUE(waitUntil([&] { return task->backgroundThread() == nullptr; }));
     EXPECT_EQ(auxSpy->size(), 0);
     EXPECT_EQ(callLines().size(), 1);
+}
+
+// One runnel at a time: the documents' analyses run in the order queued, and a document whose
+// window goes takes its analyses with it, the running one killed at once, so the next
+// document's results come without waiting for it.
+TEST_F(BackgroundTaskTest, DroppedDocumentEndsItsRunAndTheNextDocumentsResultsFollow) {
+    // The closed document's child would outlast every wait below: only the drop ends it.
+    fakeRunnel(10 * testsupport::kEventDeadlineMs / 1000,
+               QStringLiteral("case \"$(echo $1 | base64 -d)\" in *next.pdf) exit 0;; esac"));
+    startTask();
+    const QString closed = document("closed.pdf", "%PDF-1.4 closed");
+    const QString next = document("next.pdf", "%PDF-1.4 next");
+    for (const QString& path : {closed, next})
+        for (int type : {1, 3, 2})
+            task->joinQueue(path, type, 1);
+    ASSERT_TRUE(waitUntil([&] { return !readFile(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = readFile(pidFile).trimmed().toInt();
+    ASSERT_GT(child, 0);
+    task->dropDocument(closed);
+    const bool followed = waitUntil([&] { return imageSpy->size() == 1; });
+    if (!followed)
+        ::kill(child, SIGKILL); // lets the worker and the fixture end
+    ASSERT_TRUE(followed);
+    EXPECT_NE(::kill(child, 0), 0); // gone
+    spin(100);
+    for (QSignalSpy* spy : {commonSpy.get(), auxSpy.get(), imageSpy.get()}) {
+        ASSERT_EQ(spy->size(), 1);
+        EXPECT_EQ(spy->at(0).at(2).toString(), next);
+    }
+    QStringList modes;
+    for (const QString& line : callLines())
+        modes << line.section('|', 0, 1).replace(dir.path() + "/", QString());
+    EXPECT_EQ(modes, (QStringList{"1|closed.pdf", "1|next.pdf", "3|next.pdf", "2|next.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(common + "/" + md5Of(closed) + "_datas.xml"));
+
+    // Dropping a document with nothing queued for it leaves the queue as it is.
+    task->dropDocument(closed);
+    task->joinQueue(next, 1, 1);
+    ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 2; }));
 }
 
 TEST_F(BackgroundTaskTest, RepairDropsTheCommonDataAndQueuesItAgainWithThePageCount) {

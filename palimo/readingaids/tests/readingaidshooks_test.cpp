@@ -1,15 +1,19 @@
-// The reading aids in the running main window: the analyses queued after an open, results
-// reaching the window that shows the document (and only it), the page views' readers of the
+// The reading aids in the running main window: the analyses queued after an open, a closed
+// tab's analysis ended for the next tab's, results reaching the window that shows the document
+// (and only it), the page views' readers of the
 // full-text result, the cache clearing command and the worker's stop when the window closes;
 // last, the real runnel's results arriving in the window.
 #include "analysedmainwindow.h"
 #include "document/mdichild.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainwindowribbon.h"
+#include "shell/titlebarwithtab/draggabletabbar.h"
+#include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
 
 #include <pdffixture.h>
@@ -23,9 +27,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace readingaidstest;
@@ -98,6 +105,52 @@ TEST_F(ReadingAidsHooks, OpeningQueuesTheThreeAnalysesTwoSecondsLater) {
     EXPECT_EQ(child->auxReadingPath(), cacheFolder("Assistinfo") + "/" + id + ".xml");
     EXPECT_EQ(child->createImagePath(), cacheFolder("ZekFileTemp") + "/" + id + ".xml");
     EXPECT_EQ(child->getPageRender(0)->getExtractXmlFile(), child->commonDatasPath());
+}
+
+// Two documents open: the first one's analysis runs while the second one's waits its turn.
+// Closing the first one's tab with its close button ends its runnel, and the second document's
+// three results reach its window without waiting for the first's analysis.
+TEST_F(ReadingAidsHooks, ClosingATabEndsItsAnalysisAndTheNextTabGetsItsResults) {
+    const QString pids = dir.filePath("pids.txt");
+    const QString slowRunnel = dir.filePath("slow-runnel");
+    writeFile(slowRunnel, QStringLiteral("#!/bin/sh\n"
+                                         "echo \"$3|$(echo $1 | base64 -d)\" >> '%1'\n"
+                                         "echo $$ >> '%2'\n"
+                                         "case \"$(echo $1 | base64 -d)\" in *first.pdf) ;; *) exit 0;; esac\n"
+                                         "exec sleep %3\n")
+                              .arg(calls, pids)
+                              .arg(10 * testsupport::kEventDeadlineMs / 1000)
+                              .toUtf8());
+    QFile::setPermissions(slowRunnel, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    BackGroundThread::setRunnelProgram(slowRunnel);
+    const QString first = makePdf("first.pdf");
+    const QString second = makePdf("second.pdf");
+    ASSERT_NE(open(first), nullptr);
+    MdiChild* next = open(second);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !readFile(pids).trimmed().isEmpty(); }));
+    const pid_t child = readFile(pids).trimmed().toInt();
+    ASSERT_GT(child, 0);
+
+    const int index = window->mdiArea()->subWindowList().indexOf(window->findMdiChild(first));
+    ASSERT_GE(index, 0);
+    QWidget* close = window->titleBar()->tabBar()->tabButton(index + 1, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    const bool closed = waitUntil([&] { return window->findMdiChild(first) == nullptr; });
+    const bool followed =
+        closed && waitUntil([&] { return !next->createImagePath().isEmpty(); });
+    if (!followed)
+        ::kill(child, SIGKILL); // lets the window close
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(followed);
+    EXPECT_NE(::kill(child, 0), 0); // gone
+    EXPECT_FALSE(next->commonDatasPath().isEmpty());
+    EXPECT_FALSE(next->auxReadingPath().isEmpty());
+    QStringList runs;
+    for (const QString& line : QString::fromUtf8(readFile(calls)).split('\n', Qt::SkipEmptyParts))
+        runs << line.section('|', 0, 0) + QLatin1Char(' ') + QFileInfo(line.section('|', 1)).fileName();
+    EXPECT_EQ(runs, (QStringList{"1 first.pdf", "1 second.pdf", "3 second.pdf", "2 second.pdf"}));
 }
 
 TEST_F(ReadingAidsHooks, ResultsReachOnlyTheWindowOfTheirDocumentAndFeedItsViews) {

@@ -40,14 +40,22 @@ void MainWindow::initBackgroundAnalysis() {
             &BackGroundTask::SigClearAllCache);
 }
 
+// A document closed before its analyses are queued gets none; one closed later takes its
+// analyses out of the queue (dropDocumentAnalysis), so that the documents still open get theirs
+// sooner.
 void MainWindow::queueDocumentAnalysis(const QString& path, int pageCount) {
     QTimer::singleShot(kAnalysisDelayMs, this, [this, path, pageCount] {
-        if (!m_backgroundTask)
+        if (!m_backgroundTask || !findMdiChild(path))
             return;
         m_backgroundTask->joinQueue(path, 1, pageCount);
         m_backgroundTask->joinQueue(path, 3, pageCount);
         m_backgroundTask->joinQueue(path, 2, pageCount);
     });
+}
+
+void MainWindow::dropDocumentAnalysis(const QString& path) {
+    if (m_backgroundTask)
+        m_backgroundTask->dropDocument(path);
 }
 
 void MainWindow::stopBackgroundAnalysis() {

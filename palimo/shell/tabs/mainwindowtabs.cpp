@@ -317,6 +317,7 @@ void MainWindow::markDocumentClosing(QMdiSubWindow* window) {
     const QString path = child->filePath();
     if (path.isEmpty())
         return;
+    dropDocumentAnalysis(path);
     for (auto it = m_yktPackages.begin(); it != m_yktPackages.end();)
         it = it.value() == path ? m_yktPackages.erase(it) : std::next(it);
 }

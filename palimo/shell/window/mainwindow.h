@@ -821,8 +821,10 @@ private:
     void closeEpubWindows();
     void deliverRenderResult(const QByteArray& pictureRecord);
     // Background analysis (mainwindowreadingaids.cpp): the task and its forwarding, and the
-    // three analyses of an opened document, queued 2000 ms after the open.
+    // three analyses of an opened document, queued 2000 ms after the open, and their end when
+    // the document closes.
     void initBackgroundAnalysis();
+    void dropDocumentAnalysis(const QString& path);
     // Watches the network configurations and reports changes as netChange.
     void initNetworkWatch();
     // The off-screen page form (mainwindowoffscreen.cpp): made once by the initialisation step,
