@@ -29,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 // Test messages show Qt text as UTF-8.
@@ -686,13 +687,17 @@ private:
 
 // A short scroll in the continuous layouts moves the pixels already painted and paints only the
 // strip it uncovers; what the window then shows (its backing store) is what a whole paint draws.
+// A shape being drawn stays under the pointer, not with the page: then the whole frame is painted.
 TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFrame)
 {
     const QString path = makePdf("scroll.pdf", 8);
     const struct {
         bool single;
         int showMode;
-    } layouts[] = {{true, PageRender::Continuous}, {false, PageRender::ContinuousFacing}};
+        bool drawing; // a rectangle being drawn, the button held
+    } layouts[] = {{true, PageRender::Continuous, false},
+                   {false, PageRender::ContinuousFacing, false},
+                   {true, PageRender::Continuous, true}};
     // Scroll bar steps, as the wheel and the arrow keys take them, and longer moves of the bar.
     const struct {
         QAbstractSlider::SliderAction action; // none: the bar is set by moveBy
@@ -716,6 +721,18 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
             return true;
         };
         ASSERT_TRUE(allPictures());
+        if (layout.drawing) {
+            view->setRectangleMode();
+            const QPoint from = view->getPagePosition(0, true) + QPoint(30, 200);
+            for (const auto& [type, pos, button] :
+                 {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton},
+                  std::tuple{QEvent::MouseMove, from + QPoint(90, 60), Qt::NoButton}}) {
+                QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button,
+                              Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(view->viewport(), &e);
+            }
+            ASSERT_NE(view->liveShape(), nullptr);
+        }
         QScrollBar* bar = view->verticalScrollBar();
         for (int step = 0; step < int(std::size(steps)); ++step) {
             const int before = bar->value();
@@ -729,7 +746,10 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
             QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
             const QRect strip = watch.painted.boundingRect();
             EXPECT_FALSE(strip.isEmpty()) << layout.showMode << " " << step;
-            EXPECT_LE(strip.height(), moved) << layout.showMode << " " << step;
+            if (layout.drawing)
+                EXPECT_EQ(watch.painted, QRegion(view->viewport()->rect())) << step;
+            else
+                EXPECT_LE(strip.height(), moved) << layout.showMode << " " << step;
             ASSERT_TRUE(allPictures());
             const QImage shown = view->screen()->grabWindow(view->winId()).toImage().copy(
                 QRect(view->viewport()->mapTo(view, QPoint(0, 0)), view->viewport()->size()));

@@ -175,12 +175,13 @@ bool PageRender::canMovePixels(int dx, int dy) const
     // The continuous layouts keep every page at one place in the content, so a vertical step
     // shorter than the viewport leaves the rest of the frame as a whole paint would draw it.
     // The others flip or snap pages while scrolling. A visible child widget would be moved with
-    // the pixels under it, and a fractional pixel ratio would move by a fraction of a pixel.
+    // the pixels under it, as would a shape being drawn, which stays under the pointer, and a
+    // fractional pixel ratio would move by a fraction of a pixel.
     const bool continuous = m_layout == m_layouts[Continuous].get()
         || m_layout == m_layouts[ContinuousFacing].get();
     const qreal ratio = viewport()->devicePixelRatioF();
     if (!continuous || dx != 0 || dy == 0 || std::abs(dy) >= viewport()->height()
-        || m_holdingFrame || ratio != std::floor(ratio) || !viewport()->isVisible())
+        || m_holdingFrame || m_liveShape || ratio != std::floor(ratio) || !viewport()->isVisible())
         return false;
     const auto children = viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     return std::none_of(children.begin(), children.end(),
