@@ -35,6 +35,11 @@
 //                       engine's thread, all asked for at once;
 //   EngineQueuedFirstPage: open and page 1 the same way, in the 32-bit words the view asks for
 //                       the page on screen;
+//   ShortStepsPaired:   the view's wheel-sized steps (the scroll bar's single step, 20 down and 20
+//                       up over pages 1 and 2, their pictures cached), each painted as the view
+//                       paints it: the pixels moved and the uncovered strip painted; against the
+//                       same steps with the whole viewport painted at each (view_ms is the first,
+//                       engine_ms the second, and no engine is involved);
 //   FirstPagePaired, Scroll50Paired and Scroll50KeptPaired: the view against the synchronous
 //                       one-thread renders, paired as above: the view renders ahead on several
 //                       threads, so these compare unlike work and show only what rendering
@@ -53,6 +58,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -720,8 +726,46 @@ void Scroll50AheadPaired(benchmark::State& state)
     state.counters["ahead"] = ahead;
 }
 
+// 20 single steps down and back up, each painted: as the view paints them after a scroll, or the
+// whole viewport when whole is set.
+void shortSteps(View& v, bool whole)
+{
+    QScrollBar* bar = v.view->verticalScrollBar();
+    for (const auto action :
+         {QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub}) {
+        for (int step = 0; step < 20; ++step) {
+            bar->triggerAction(action);
+            if (whole)
+                v.view->viewport()->update();
+            QCoreApplication::sendPostedEvents(v.view.get(), QEvent::UpdateRequest);
+        }
+    }
+}
+
+void ShortStepsPaired(benchmark::State& state)
+{
+    View v;
+    v.showPage(1);
+    v.goTo(2);
+    v.goTo(1);
+    Paired paired;
+    const auto moved = [&] {
+        const Paired::Clock start;
+        shortSteps(v, false);
+        paired.addView(start);
+    };
+    const auto whole = [&] {
+        const Paired::Clock start;
+        shortSteps(v, true);
+        paired.addEngine(start);
+    };
+    paired.run(state, moved, whole);
+    paired.report(state);
+}
+
 BENCHMARK(FirstPageAheadPaired)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Scroll50AheadPaired)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShortStepsPaired)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PageViewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineQueuedFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,8 +26,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 // Test messages show Qt text as UTF-8.
@@ -658,5 +661,104 @@ TEST_F(PageViewTest, TheRightEdgeOfTheViewportKeepsNoPixelsOfAnEarlierFrame)
     for (int y = viewport.top(); y <= viewport.bottom(); y += 7) {
         for (int x = viewport.right() - 17; x <= viewport.right(); ++x)
             ASSERT_EQ(image.pixelColor(x, y).name(), host.gapBackground().name()) << x << "," << y;
+    }
+}
+
+namespace {
+
+// Sums up the region of every paint of a widget.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintedRegion() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+    QRegion painted;
+
+private:
+    QWidget* m_widget;
+};
+
+} // namespace
+
+// A short scroll in the continuous layouts moves the pixels already painted and paints only the
+// strip it uncovers; what the window then shows (its backing store) is what a whole paint draws.
+// A shape being drawn stays under the pointer, not with the page: then the whole frame is painted.
+TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFrame)
+{
+    const QString path = makePdf("scroll.pdf", 8);
+    const struct {
+        bool single;
+        int showMode;
+        bool drawing; // a rectangle being drawn, the button held
+    } layouts[] = {{true, PageRender::Continuous, false},
+                   {false, PageRender::ContinuousFacing, false},
+                   {true, PageRender::Continuous, true}};
+    // Scroll bar steps, as the wheel and the arrow keys take them, and longer moves of the bar.
+    const struct {
+        QAbstractSlider::SliderAction action; // none: the bar is set by moveBy
+        int moveBy;
+    } steps[] = {{QAbstractSlider::SliderSingleStepAdd, 0},
+                 {QAbstractSlider::SliderSingleStepAdd, 0},
+                 {QAbstractSlider::SliderSingleStepSub, 0},
+                 {QAbstractSlider::SliderNoAction, 130},
+                 {QAbstractSlider::SliderNoAction, -70}};
+    for (const auto& layout : layouts) {
+        host.single = layout.single;
+        host.continuous = true;
+        PageRender* view = makeView(path);
+        ASSERT_EQ(view->pageShowMode(), layout.showMode);
+        const auto allPictures = [view] {
+            for (int p = view->firstVisiblePage(); p <= view->lastVisiblePage(); ++p) {
+                if (p <= view->pageCount() && !viewtest::waitForPicture(view, p))
+                    return false;
+            }
+            QCoreApplication::processEvents();
+            return true;
+        };
+        ASSERT_TRUE(allPictures());
+        if (layout.drawing) {
+            view->setRectangleMode();
+            const QPoint from = view->getPagePosition(0, true) + QPoint(30, 200);
+            for (const auto& [type, pos, button] :
+                 {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton},
+                  std::tuple{QEvent::MouseMove, from + QPoint(90, 60), Qt::NoButton}}) {
+                QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button,
+                              Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(view->viewport(), &e);
+            }
+            ASSERT_NE(view->liveShape(), nullptr);
+        }
+        QScrollBar* bar = view->verticalScrollBar();
+        for (int step = 0; step < int(std::size(steps)); ++step) {
+            const int before = bar->value();
+            PaintedRegion watch(view->viewport());
+            if (steps[step].action == QAbstractSlider::SliderNoAction)
+                bar->setValue(before + steps[step].moveBy);
+            else
+                bar->triggerAction(steps[step].action);
+            const int moved = std::abs(bar->value() - before);
+            ASSERT_GT(moved, 0) << layout.showMode << " " << step;
+            QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+            const QRect strip = watch.painted.boundingRect();
+            EXPECT_FALSE(strip.isEmpty()) << layout.showMode << " " << step;
+            if (layout.drawing)
+                EXPECT_EQ(watch.painted, QRegion(view->viewport()->rect())) << step;
+            else
+                EXPECT_LE(strip.height(), moved) << layout.showMode << " " << step;
+            ASSERT_TRUE(allPictures());
+            const QImage shown = view->screen()->grabWindow(view->winId()).toImage().copy(
+                QRect(view->viewport()->mapTo(view, QPoint(0, 0)), view->viewport()->size()));
+            const QImage whole = view->viewport()->grab().toImage();
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                      whole.convertToFormat(QImage::Format_RGB32))
+                << layout.showMode << " " << step;
+        }
+        destroy(views.back());
+        views.pop_back();
     }
 }

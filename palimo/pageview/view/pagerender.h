@@ -592,6 +592,10 @@ private:
 
     void syncLayoutState();
     void afterVisiblePagesChanged();
+    // Repaints after the content moved by dy pixels: moves the pixels already painted and paints
+    // only the strip uncovered where that shows what a whole paint would (see canMovePixels).
+    void repaintScrolled(int dx, int dy);
+    bool canMovePixels(int dx, int dy) const;
     // The first page of the spread (facing layouts) or the page itself that holds page.
     int spreadStart(int page) const;
     // r (viewport coordinates) moved left and up as far as needed to lie inside the viewport,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -164,9 +165,35 @@ void PageRender::scrollContentsBy(int dx, int dy)
     if (m_jumping)
         m_jumpScrolled = true;
     else
-        viewport()->update();
+        repaintScrolled(dx, dy);
     captureViewState();
     notePopupFollowScroll(dx, dy);
+}
+
+bool PageRender::canMovePixels(int dx, int dy) const
+{
+    // The continuous layouts keep every page at one place in the content, so a vertical step
+    // shorter than the viewport leaves the rest of the frame as a whole paint would draw it.
+    // The others flip or snap pages while scrolling. A visible child widget would be moved with
+    // the pixels under it, as would a shape being drawn, which stays under the pointer, and a
+    // fractional pixel ratio would move by a fraction of a pixel.
+    const bool continuous = m_layout == m_layouts[Continuous].get()
+        || m_layout == m_layouts[ContinuousFacing].get();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (!continuous || dx != 0 || dy == 0 || std::abs(dy) >= viewport()->height()
+        || m_holdingFrame || m_liveShape || ratio != std::floor(ratio) || !viewport()->isVisible())
+        return false;
+    const auto children = viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::none_of(children.begin(), children.end(),
+                        [](const QWidget* child) { return child->isVisible(); });
+}
+
+void PageRender::repaintScrolled(int dx, int dy)
+{
+    if (canMovePixels(dx, dy))
+        viewport()->scroll(0, dy, viewport()->rect()); // this form leaves the children in place
+    else
+        viewport()->update();
 }
 
 void PageRender::resizeEvent(QResizeEvent* event)
