@@ -8,6 +8,7 @@
 #include "model/codepage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace EXTRACT_NS {
 
@@ -93,6 +94,53 @@ bool isRule(bool horiz, const ExtractRect& rect) {
            (rect.yMax - rect.yMin <= kRuleThickness && rect.xMax - rect.xMin >= kRuleLength);
 }
 
+// value as a reader of the written text gets it back (kept in room when it changes).
+std::string_view readBackValue(std::string_view value, std::string& room) {
+    // Printable ASCII, as every number is written, reads back as it is.
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7E)
+            return markupReadBack(value, room);
+    return value;
+}
+
+// UTF-8 text that reads back as it is (no control character, nothing that is not an allowed
+// character) into out; false, out unspecified, for any other. Words and lines are mostly
+// such, and this spares them the general cleaning and conversion.
+bool plainUtf8ToUtf16(std::string_view text, std::u16string& out) {
+    out.resize(text.size());
+    char16_t* at = &out[0];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto cont = [](unsigned b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned b0 = *p;
+        if (b0 < 0x80) {
+            if (b0 < 0x20)
+                return false;
+            *at++ = char16_t(b0);
+            ++p;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            if (end - p < 2 || !cont(p[1]))
+                return false;
+            *at++ = char16_t(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            if (end - p < 3 || !cont(p[1]) || !cont(p[2]))
+                return false;
+            const unsigned cp = ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            // Overlong forms, surrogates, U+FFFE and U+FFFF are cleaned otherwise.
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE)
+                return false;
+            *at++ = char16_t(cp);
+            p += 3;
+        } else {
+            return false; // four-byte sequences are rare: the general way
+        }
+    }
+    out.resize(size_t(at - out.data()));
+    return true;
+}
+
 } // namespace
 
 void reportMissingPages() {
@@ -168,14 +216,61 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item) {
     }
 }
 
+void PageEdges::clear() {
+    m_values.clear();
+    m_wordEnds.clear();
+    m_itemFirstWord.clear();
+}
+
+void PageEdges::addValue(std::string_view value) {
+    // The length in one byte, or 255 and the length in four.
+    if (value.size() < 255) {
+        m_values += char(value.size());
+    } else {
+        m_values += char(255);
+        const uint32_t size = uint32_t(value.size());
+        m_values.append(reinterpret_cast<const char*>(&size), sizeof size);
+    }
+    m_values.append(value);
+    m_wordEnds.back() = uint32_t(m_values.size());
+}
+
+size_t PageEdges::wordCount(size_t index) const {
+    if (index >= m_itemFirstWord.size())
+        return 0;
+    const size_t next =
+        index + 1 < m_itemFirstWord.size() ? m_itemFirstWord[index + 1] : m_wordEnds.size();
+    return next - m_itemFirstWord[index];
+}
+
+std::vector<double> PageEdges::wordEdges(size_t index, size_t word) const {
+    std::vector<double> edges;
+    if (word >= wordCount(index))
+        return edges;
+    const size_t w = m_itemFirstWord[index] + word;
+    size_t at = w == 0 ? 0 : m_wordEnds[w - 1];
+    const size_t end = m_wordEnds[w];
+    std::string room;
+    while (at < end) {
+        size_t size = (unsigned char)m_values[at++];
+        if (size == 255) {
+            uint32_t longSize = 0;
+            std::memcpy(&longSize, m_values.data() + at, sizeof longSize);
+            at += sizeof longSize;
+            size = longSize;
+        }
+        edges.push_back(floatFromText(readBackValue(std::string_view(m_values).substr(at, size), room)));
+        at += size;
+    }
+    return edges;
+}
+
 void takeItemEdges(PageEdges& edges, size_t index, LayoutItem& item) {
-    if (index >= edges.size())
-        return;
-    std::vector<std::vector<double>>& words = edges[index];
-    for (size_t w = 0; w < item.words.size() && w < words.size(); ++w) {
+    const size_t words = edges.wordCount(index);
+    for (size_t w = 0; w < item.words.size() && w < words; ++w) {
         LayoutWord& word = item.words[w];
         if (word.edgesPending) {
-            word.lefts = std::move(words[w]);
+            word.lefts = edges.wordEdges(index, w);
             word.edgesPending = false;
         }
     }
@@ -207,11 +302,10 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
         role = Role::Item;
         m_item = LayoutItem();
         m_itemTag.assign(name);
-        m_itemText.clear();
         m_horiz = false;
         m_itemRectSeen = false;
         m_wordsSeen = false;
-        m_edges.emplace_back();
+        m_edges.startItem();
     } else if (parent == Role::Item) {
         // The first rect of a text line or a line; the first words of a text line.
         const bool text = m_itemTag == "text";
@@ -226,7 +320,7 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
         if (name == "word") {
             role = Role::Word;
             m_word = LayoutWord();
-            m_lefts.clear();
+            m_edges.startWord();
             m_wordRectSeen = false;
         }
     } else if (parent == Role::Word) {
@@ -275,7 +369,7 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
         if (name == "id")
             m_item.id = intFromText(clean());
         else if (name == "text")
-            m_itemText.assign(clean());
+            textValue(value, m_item.text);
         else if (name == "horiz")
             m_horiz = clean() == "true";
         break;
@@ -284,7 +378,7 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
         break;
     case Role::Word:
         if (name == "text")
-            m_word.text = Utf8ToUtf16(std::string(clean()));
+            textValue(value, m_word.text);
         break;
     case Role::WordRect:
         rectValue(m_word.rect);
@@ -298,12 +392,10 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     case Role::Chars:
         if (name == "yMax")
             m_word.charsYMax = floatFromText(clean());
-        else if (name == "count") // the glyphs: room for their edges, one more
-            m_lefts.reserve(size_t(std::clamp(floatFromText(clean()), 0.0f, 4096.0f)) + 1);
         break;
     case Role::Char:
         if (name == "left")
-            m_lefts.push_back(floatFromText(clean()));
+            m_edges.addValue(value);
         break;
     default:
         break;
@@ -311,11 +403,12 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
 }
 
 std::string_view LayoutPageBuilder::readBack(std::string_view value) {
-    // Printable ASCII, as every number is written, reads back as it is.
-    for (const char c : value)
-        if (c < 0x20 || c > 0x7E)
-            return markupReadBack(value, m_room);
-    return value;
+    return readBackValue(value, m_room);
+}
+
+void LayoutPageBuilder::textValue(std::string_view value, std::u16string& text) {
+    if (!plainUtf8ToUtf16(value, text))
+        text = Utf8ToUtf16(std::string(readBack(value)));
 }
 
 void LayoutPageBuilder::WriteElem(std::string_view name,
@@ -326,7 +419,7 @@ void LayoutPageBuilder::WriteElem(std::string_view name,
     if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
         for (const MarkupAttrib& attrib : attribs)
             if (attrib.name == "left") {
-                m_lefts.push_back(floatFromText(readBack(attrib.value)));
+                m_edges.addValue(attrib.value);
                 break;
             }
         return;
@@ -358,9 +451,7 @@ void LayoutPageBuilder::endWord() {
     m_word.rect.pageNum = m_page.pageNum;
     m_word.rect.id = m_item.id;
     m_item.words.push_back(std::move(m_word));
-    m_edges.back().push_back(std::move(m_lefts));
     m_word = LayoutWord();
-    m_lefts = std::vector<double>();
 }
 
 // As readLayoutPage reads the item: the text and rect of a text line, the rect of a ruling
@@ -368,7 +459,6 @@ void LayoutPageBuilder::endWord() {
 void LayoutPageBuilder::endItem() {
     if (m_itemTag == "text") {
         m_item.kind = LayoutItem::Kind::Text;
-        m_item.text = Utf8ToUtf16(m_itemText);
         m_item.hasRect = m_itemRectSeen;
         if (!m_itemRectSeen)
             m_item.rect = ExtractRect();
@@ -388,6 +478,7 @@ void LayoutPageBuilder::endItem() {
         }
         if (m_item.kind != LayoutItem::Kind::Rule)
             m_item.rect = ExtractRect();
+        m_item.text.clear();
         m_item.words.clear();
     }
     m_page.items.push_back(std::move(m_item));

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CMarkup;
@@ -86,8 +87,26 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item);
 void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs);
 
 // The glyph edges of a page read with its edges pending, kept beside it: per item, per word of
-// its words, the `left` of every `char` (empty for a word without glyphs).
-using PageEdges = std::vector<std::vector<std::vector<double>>>;
+// its words, the `left` of every `char` (none for a word without glyphs). The values are kept
+// as written and read only for the words whose edges are taken: few are.
+class PageEdges {
+public:
+    void clear();
+    // A new item, then a new word of the last item, then a value of the last word.
+    void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
+    void startWord() { m_wordEnds.push_back(m_wordEnds.empty() ? 0 : m_wordEnds.back()); }
+    void addValue(std::string_view value);
+    // The edges of the word-th word of the index-th item, read as a reader of the written
+    // text reads them; empty when there is no such word.
+    std::vector<double> wordEdges(size_t index, size_t word) const;
+    size_t wordCount(size_t index) const;
+    size_t itemCount() const { return m_itemFirstWord.size(); }
+
+private:
+    std::string m_values;                // each value after its length
+    std::vector<uint32_t> m_wordEnds;    // per word, the end of its values in m_values
+    std::vector<uint32_t> m_itemFirstWord; // per item, its first word
+};
 
 // readItemEdges from the edges kept beside the page: the index-th item's pending words get
 // theirs (moved out of edges).
@@ -123,6 +142,8 @@ private:
     void endWord();
     // value as a reader of the written text gets it back (kept in m_room when it changes).
     std::string_view readBack(std::string_view value);
+    // The text value as a reader of the written text gets it back, converted.
+    void textValue(std::string_view value, std::u16string& text);
 
     Done m_done;
     std::vector<Role> m_open;
@@ -130,12 +151,10 @@ private:
     PageEdges m_edges;
     LayoutItem m_item;
     std::string m_itemTag;
-    std::string m_itemText; // UTF-8 until the item ends
     bool m_horiz = false;
     bool m_itemRectSeen = false;
     bool m_wordsSeen = false;
     LayoutWord m_word;
-    std::vector<double> m_lefts;
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
     bool m_pagesOnly = false;
