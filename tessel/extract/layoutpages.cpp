@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace EXTRACT_NS {
 
@@ -216,23 +217,67 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item) {
     }
 }
 
+namespace {
+
+// The value kept at `at` (its length first, as addValue keeps it); at moves past it.
+std::string_view nextValue(const char* values, size_t& at) {
+    size_t size = (unsigned char)values[at++];
+    if (size == 255) {
+        uint32_t longSize = 0;
+        std::memcpy(&longSize, values + at, sizeof longSize);
+        at += sizeof longSize;
+        size = longSize;
+    }
+    const std::string_view value(values + at, size);
+    at += size;
+    return value;
+}
+
+} // namespace
+
+PageEdges& PageEdges::operator=(PageEdges&& other) noexcept {
+    m_values = std::move(other.m_values);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_wordEnds = std::move(other.m_wordEnds);
+    m_itemFirstWord = std::move(other.m_itemFirstWord);
+    other.m_wordEnds.clear();
+    other.m_itemFirstWord.clear();
+    return *this;
+}
+
+void PageEdges::grow(size_t extra) {
+    const size_t capacity = std::max<size_t>(2 * m_capacity, std::max<size_t>(m_size + extra, 4096));
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (m_size != 0)
+        std::memcpy(bigger.get(), m_values.get(), m_size);
+    m_values = std::move(bigger);
+    m_capacity = capacity;
+}
+
 void PageEdges::clear() {
-    m_values.clear();
+    m_size = 0;
     m_wordEnds.clear();
     m_itemFirstWord.clear();
 }
 
 void PageEdges::addValue(std::string_view value) {
     // The length in one byte, or 255 and the length in four.
-    if (value.size() < 255) {
-        m_values += char(value.size());
+    const size_t size = value.size();
+    if (m_capacity - m_size < size + 5)
+        grow(size + 5);
+    char* at = m_values.get() + m_size;
+    if (size < 255) {
+        *at++ = char(size);
     } else {
-        m_values += char(255);
-        const uint32_t size = uint32_t(value.size());
-        m_values.append(reinterpret_cast<const char*>(&size), sizeof size);
+        *at++ = char(255);
+        const uint32_t longSize = uint32_t(size);
+        std::memcpy(at, &longSize, sizeof longSize);
+        at += sizeof longSize;
     }
-    m_values.append(value);
-    m_wordEnds.back() = uint32_t(m_values.size());
+    std::memcpy(at, value.data(), size);
+    m_size = size_t(at + size - m_values.get());
+    m_wordEnds.back() = uint32_t(m_size);
 }
 
 size_t PageEdges::wordCount(size_t index) const {
@@ -250,18 +295,13 @@ std::vector<double> PageEdges::wordEdges(size_t index, size_t word) const {
     const size_t w = m_itemFirstWord[index] + word;
     size_t at = w == 0 ? 0 : m_wordEnds[w - 1];
     const size_t end = m_wordEnds[w];
+    size_t count = 0;
+    for (size_t k = at; k < end; ++count)
+        nextValue(m_values.get(), k);
+    edges.reserve(count);
     std::string room;
-    while (at < end) {
-        size_t size = (unsigned char)m_values[at++];
-        if (size == 255) {
-            uint32_t longSize = 0;
-            std::memcpy(&longSize, m_values.data() + at, sizeof longSize);
-            at += sizeof longSize;
-            size = longSize;
-        }
-        edges.push_back(floatFromText(readBackValue(std::string_view(m_values).substr(at, size), room)));
-        at += size;
-    }
+    while (at < end)
+        edges.push_back(floatFromText(readBackValue(nextValue(m_values.get(), at), room)));
     return edges;
 }
 
@@ -302,6 +342,7 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
         role = Role::Item;
         m_item = LayoutItem();
         m_itemTag.assign(name);
+        m_itemText.clear();
         m_horiz = false;
         m_itemRectSeen = false;
         m_wordsSeen = false;
@@ -368,16 +409,19 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     case Role::Item:
         if (name == "id")
             m_item.id = intFromText(clean());
-        else if (name == "text")
+        else if (name == "text") {
             textValue(value, m_item.text);
-        else if (name == "horiz")
+            m_itemText.assign(value);
+        } else if (name == "horiz")
             m_horiz = clean() == "true";
         break;
     case Role::ItemRect:
         rectValue(m_item.rect);
         break;
     case Role::Word:
-        if (name == "text")
+        if (name == "text" && value == m_itemText && !m_itemText.empty())
+            m_word.text = m_item.text; // the same value converts alike
+        else if (name == "text")
             textValue(value, m_word.text);
         break;
     case Role::WordRect:

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,9 @@ void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs);
 // as written and read only for the words whose edges are taken: few are.
 class PageEdges {
 public:
+    PageEdges() = default;
+    PageEdges(PageEdges&& other) noexcept { *this = std::move(other); }
+    PageEdges& operator=(PageEdges&& other) noexcept;
     void clear();
     // A new item, then a new word of the last item, then a value of the last word.
     void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
@@ -103,7 +107,11 @@ public:
     size_t itemCount() const { return m_itemFirstWord.size(); }
 
 private:
-    std::string m_values;                // each value after its length
+    void grow(size_t extra);
+    // Each value after its length, in one buffer for the page.
+    std::unique_ptr<char[]> m_values;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     std::vector<uint32_t> m_wordEnds;    // per word, the end of its values in m_values
     std::vector<uint32_t> m_itemFirstWord; // per item, its first word
 };
@@ -150,6 +158,7 @@ private:
     LayoutPage m_page;
     PageEdges m_edges;
     LayoutItem m_item;
+    std::string m_itemText; // as written: a line's one word mostly has the same
     std::string m_itemTag;
     bool m_horiz = false;
     bool m_itemRectSeen = false;

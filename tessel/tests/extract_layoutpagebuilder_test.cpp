@@ -70,6 +70,9 @@ void word(MarkupSink& x, std::string_view text, bool withRect, bool withFont, bo
         x.WriteElem("char", {{"text", "&"}, {"left", "72.000"}});
         x.WriteElem("char", {{"text", "<"}, {"left", "80.125"}});
         x.WriteElem("char", {{"text", ""}, {"left", "96.250"}});
+        // Values that are no plain number: a long one, and one with bytes that are no UTF-8.
+        x.WriteElem("char", {{"text", "y"}, {"left", std::string(300, ' ') + "97.5"}});
+        x.WriteElem("char", {{"text", "z"}, {"left", "\xff" "98.000"}});
         x.EndElem();
         x.StartElem("chars"); // a second one is not read
         x.WriteElem("char", {{"text", "x"}, {"left", "1.000"}});
@@ -97,6 +100,8 @@ void writePage(MarkupSink& x, int pageNum) {
     x.StartElem("note");
     x.EndElem();
     word(x, "中文", true, false, true);
+    // Two- and four-byte characters, DEL, overlong forms and a cut sequence at the end.
+    word(x, "é😀\x7f \xe0\x80\xaf \xc0\xaf \xe4\xb8", true, true, true);
     x.EndElem();
     x.StartElem("words"); // a second one is not read
     word(x, "never", true, true, true);
