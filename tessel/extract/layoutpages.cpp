@@ -6,6 +6,7 @@
 #include "markup.h"
 #include "markupwriter.h"
 #include "model/codepage.h"
+#include "model/fixed3.h"
 
 #include <algorithm>
 #include <cstring>
@@ -240,8 +241,12 @@ PageEdges& PageEdges::operator=(PageEdges&& other) noexcept {
     m_size = std::exchange(other.m_size, 0);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_wordEnds = std::move(other.m_wordEnds);
+    m_numbers = std::move(other.m_numbers);
+    m_numberEnds = std::move(other.m_numberEnds);
     m_itemFirstWord = std::move(other.m_itemFirstWord);
     other.m_wordEnds.clear();
+    other.m_numbers.clear();
+    other.m_numberEnds.clear();
     other.m_itemFirstWord.clear();
     return *this;
 }
@@ -257,6 +262,8 @@ void PageEdges::grow(size_t extra) {
 
 void PageEdges::clear() {
     m_size = 0;
+    m_numbers.clear();
+    m_numberEnds.clear();
     m_wordEnds.clear();
     m_itemFirstWord.clear();
 }
@@ -280,6 +287,13 @@ void PageEdges::addValue(std::string_view value) {
     m_wordEnds.back() = uint32_t(m_size);
 }
 
+void PageEdges::addNumbers(const double* edges, size_t size, size_t count) {
+    m_numbers.insert(m_numbers.end(), edges, edges + std::min(size, count));
+    if (count > size)
+        m_numbers.resize(m_numbers.size() + (count - size), 0.0);
+    m_numberEnds.back() = uint32_t(m_numbers.size());
+}
+
 size_t PageEdges::wordCount(size_t index) const {
     if (index >= m_itemFirstWord.size())
         return 0;
@@ -298,10 +312,16 @@ std::vector<double> PageEdges::wordEdges(size_t index, size_t word) const {
     size_t count = 0;
     for (size_t k = at; k < end; ++count)
         nextValue(m_values.get(), k);
-    edges.reserve(count);
+    const size_t firstNumber = w == 0 ? 0 : m_numberEnds[w - 1];
+    edges.reserve(count + (m_numberEnds[w] - firstNumber));
     std::string room;
     while (at < end)
         edges.push_back(floatFromText(readBackValue(nextValue(m_values.get(), at), room)));
+    // A number reads back as the file's text of it.
+    char text[kFixed3Size];
+    for (size_t n = firstNumber; n < m_numberEnds[w]; ++n)
+        edges.push_back(floatFromText(
+            std::string_view(text, size_t(FormatFixed3(text, m_numbers[n]) - text))));
     return edges;
 }
 
@@ -469,6 +489,11 @@ void LayoutPageBuilder::WriteElem(std::string_view name,
         return;
     }
     MarkupSink::WriteElem(name, attribs);
+}
+
+void LayoutPageBuilder::GlyphLefts(const double* edges, size_t size, size_t count) {
+    if (!m_open.empty() && m_open.back() == Role::Chars)
+        m_edges.addNumbers(edges, size, count);
 }
 
 void LayoutPageBuilder::EndElem() {

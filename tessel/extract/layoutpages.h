@@ -11,6 +11,7 @@
 #include "extract/extractbuild.h"
 #include "extract/records.h"
 #include "markupsink.h"
+#include "model/glyphedgesink.h"
 
 #include <cstdint>
 #include <functional>
@@ -98,8 +99,13 @@ public:
     void clear();
     // A new item, then a new word of the last item, then a value of the last word.
     void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
-    void startWord() { m_wordEnds.push_back(m_wordEnds.empty() ? 0 : m_wordEnds.back()); }
+    void startWord() {
+        m_wordEnds.push_back(m_wordEnds.empty() ? 0 : m_wordEnds.back());
+        m_numberEnds.push_back(m_numberEnds.empty() ? 0 : m_numberEnds.back());
+    }
     void addValue(std::string_view value);
+    // The last word's values as numbers (GlyphEdgeSink::GlyphLefts); a word's come one way.
+    void addNumbers(const double* edges, size_t size, size_t count);
     // The edges of the word-th word of the index-th item, read as a reader of the written
     // text reads them; empty when there is no such word.
     std::vector<double> wordEdges(size_t index, size_t word) const;
@@ -113,6 +119,8 @@ private:
     size_t m_size = 0;
     size_t m_capacity = 0;
     std::vector<uint32_t> m_wordEnds;    // per word, the end of its values in m_values
+    std::vector<double> m_numbers;
+    std::vector<uint32_t> m_numberEnds;  // per word, the end of its numbers in m_numbers
     std::vector<uint32_t> m_itemFirstWord; // per item, its first word
 };
 
@@ -126,7 +134,7 @@ void takePageEdges(PageEdges& edges, LayoutPage& page);
 // read as readLayoutPages reads the written text with Glyphs::Pending (the values as a reader
 // of that text gets them back, markupReadBack), with the edges kept beside each page. Every
 // page is handed to `done` as its element ends. Elements that are not pages are passed over.
-class LayoutPageBuilder : public MarkupSink {
+class LayoutPageBuilder : public MarkupSink, public GlyphEdgeSink {
 public:
     using Done = std::function<void(LayoutPage&& page, PageEdges&& edges)>;
     explicit LayoutPageBuilder(Done done);
@@ -138,6 +146,7 @@ public:
     void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override;
     void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
+    void GlyphLefts(const double* edges, size_t size, size_t count) override;
 
     // From the next page on, pages come to `done` with their number and size alone, their
     // items passed over: for a reader that only counts them.

@@ -3,6 +3,7 @@
 #include "markupsink.h"
 #include "markupwriter.h"
 #include "model/codepage.h"
+#include "model/glyphedgesink.h"
 #include "model/markuptee.h"
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
@@ -107,11 +108,16 @@ void WriteChars(MarkupWriter& xml, const CharText& charText, const std::vector<d
     xml.WriteLeafRun("char", "text", "left", chars, row);
 }
 
-// The same through a tee: the file's writer in one run, the other sink a glyph at a time with
-// the same values.
+// The same through a tee: the file's writer in one run; the other sink the edges as numbers
+// when it takes them so, else a glyph at a time with the same values.
 template <class CharText>
 void WriteChars(MarkupTee& tee, const CharText& charText, const std::vector<double>& edges,
                 size_t chars) {
+    if (auto* glyphs = dynamic_cast<GlyphEdgeSink*>(&tee.other())) {
+        WriteChars(tee.writer(), charText, edges, chars);
+        glyphs->GlyphLefts(edges.data(), edges.size(), chars);
+        return;
+    }
     char text[3 * 2];
     char left[kFixed3Size];
     MarkupSink& other = tee.other();
