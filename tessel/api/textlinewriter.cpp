@@ -6,38 +6,13 @@
 #include "api/streaming/pagefilestream.h"
 #include "markup.h"
 #include "markupwriter.h"
+#include "model/markuptee.h"
 #include "model/pdfpage.h"
 #include "model/pdftext.h"
 #include "model/rawpageloader.h"
 #include "model/xmlwrite.h"
 
 namespace {
-
-// The page's elements to the file's writer and, alike, to a caller's sink, in one walk.
-class PageTee final : public MarkupSink {
-public:
-    PageTee(MarkupWriter& writer, MarkupSink& other) : m_writer(writer), m_other(other) {}
-    void StartElem(std::string_view name) override {
-        m_writer.StartElem(name);
-        m_other.StartElem(name);
-    }
-    void WriteAttrib(std::string_view name, std::string_view value) override {
-        m_writer.WriteAttrib(name, value);
-        m_other.WriteAttrib(name, value);
-    }
-    void EndElem() override {
-        m_writer.EndElem();
-        m_other.EndElem();
-    }
-    void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override {
-        m_writer.WriteElem(name, attribs);
-        m_other.WriteElem(name, attribs);
-    }
-
-private:
-    MarkupWriter& m_writer;
-    MarkupSink& m_other;
-};
 
 // "Page" with its three attributes and the page's final elements in reading order.
 void WritePage(MarkupSink& xml, CPDFPage& page) {
@@ -119,7 +94,7 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
             LogSize(page);
             MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
             if (pages != nullptr) {
-                PageTee both(xml, *pages);
+                MarkupTee both(xml, *pages);
                 WritePage(both, page);
             } else {
                 WritePage(xml, page);

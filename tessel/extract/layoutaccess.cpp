@@ -42,21 +42,25 @@ namespace {
 // floats, so their quotient, rounded once, is the float nearest the decimal, as from_chars
 // gives it, for a fraction of its cost: the page XML holds a number for every glyph.
 bool fixed3FromText(std::string_view text, float& value) {
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    i += negative ? 1 : 0;
-    const size_t wholeStart = i;
-    uint32_t thousandths = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - wholeStart < 5)
-        thousandths = thousandths * 10 + uint32_t(text[i++] - '0');
-    if (i == wholeStart || i + 4 != text.size() || text[i] != '.')
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    // One to five digits, the point, three digits.
+    const char* const point = end - 4;
+    if (end - p < 5 || point - p > 5 || *point != '.')
         return false;
-    for (size_t k = i + 1; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9')
-            return false;
-        thousandths = thousandths * 10 + uint32_t(text[k] - '0');
-    }
-    if (thousandths >= (1u << 24))
+    uint32_t thousandths = 0;
+    const auto addDigits = [&thousandths](const char* from, const char* to) {
+        for (; from < to; ++from) {
+            const uint32_t digit = uint32_t(*from - '0');
+            if (digit > 9)
+                return false;
+            thousandths = thousandths * 10 + digit;
+        }
+        return true;
+    };
+    if (!addDigits(p, point) || !addDigits(point + 1, end) || thousandths >= (1u << 24))
         return false;
     const float magnitude = float(thousandths) / 1000.0f;
     value = negative ? -magnitude : magnitude;

@@ -6,8 +6,11 @@
 #include "markup.h"
 #include "markupwriter.h"
 #include "model/codepage.h"
+#include "model/fixed3.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace EXTRACT_NS {
 
@@ -93,6 +96,53 @@ bool isRule(bool horiz, const ExtractRect& rect) {
            (rect.yMax - rect.yMin <= kRuleThickness && rect.xMax - rect.xMin >= kRuleLength);
 }
 
+// value as a reader of the written text gets it back (kept in room when it changes).
+std::string_view readBackValue(std::string_view value, std::string& room) {
+    // Printable ASCII, as every number is written, reads back as it is.
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7E)
+            return markupReadBack(value, room);
+    return value;
+}
+
+// UTF-8 text that reads back as it is (no control character, nothing that is not an allowed
+// character) into out; false, out unspecified, for any other. Words and lines are mostly
+// such, and this spares them the general cleaning and conversion.
+bool plainUtf8ToUtf16(std::string_view text, std::u16string& out) {
+    out.resize(text.size());
+    char16_t* at = &out[0];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto cont = [](unsigned b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned b0 = *p;
+        if (b0 < 0x80) {
+            if (b0 < 0x20)
+                return false;
+            *at++ = char16_t(b0);
+            ++p;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            if (end - p < 2 || !cont(p[1]))
+                return false;
+            *at++ = char16_t(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            if (end - p < 3 || !cont(p[1]) || !cont(p[2]))
+                return false;
+            const unsigned cp = ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            // Overlong forms, surrogates, U+FFFE and U+FFFF are cleaned otherwise.
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE)
+                return false;
+            *at++ = char16_t(cp);
+            p += 3;
+        } else {
+            return false; // four-byte sequences are rare: the general way
+        }
+    }
+    out.resize(size_t(at - out.data()));
+    return true;
+}
+
 } // namespace
 
 void reportMissingPages() {
@@ -168,14 +218,119 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item) {
     }
 }
 
+namespace {
+
+// The value kept at `at` (its length first, as addValue keeps it); at moves past it.
+std::string_view nextValue(const char* values, size_t& at) {
+    size_t size = (unsigned char)values[at++];
+    if (size == 255) {
+        uint32_t longSize = 0;
+        std::memcpy(&longSize, values + at, sizeof longSize);
+        at += sizeof longSize;
+        size = longSize;
+    }
+    const std::string_view value(values + at, size);
+    at += size;
+    return value;
+}
+
+} // namespace
+
+PageEdges& PageEdges::operator=(PageEdges&& other) noexcept {
+    m_values = std::move(other.m_values);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_wordEnds = std::move(other.m_wordEnds);
+    m_numbers = std::move(other.m_numbers);
+    m_numberEnds = std::move(other.m_numberEnds);
+    m_itemFirstWord = std::move(other.m_itemFirstWord);
+    other.m_wordEnds.clear();
+    other.m_numbers.clear();
+    other.m_numberEnds.clear();
+    other.m_itemFirstWord.clear();
+    return *this;
+}
+
+void PageEdges::grow(size_t extra) {
+    const size_t capacity = std::max<size_t>(2 * m_capacity, std::max<size_t>(m_size + extra, 4096));
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (m_size != 0)
+        std::memcpy(bigger.get(), m_values.get(), m_size);
+    m_values = std::move(bigger);
+    m_capacity = capacity;
+}
+
+void PageEdges::clear() {
+    m_size = 0;
+    m_numbers.clear();
+    m_numberEnds.clear();
+    m_wordEnds.clear();
+    m_itemFirstWord.clear();
+}
+
+void PageEdges::addValue(std::string_view value) {
+    // The length in one byte, or 255 and the length in four.
+    const size_t size = value.size();
+    if (m_capacity - m_size < size + 5)
+        grow(size + 5);
+    char* at = m_values.get() + m_size;
+    if (size < 255) {
+        *at++ = char(size);
+    } else {
+        *at++ = char(255);
+        const uint32_t longSize = uint32_t(size);
+        std::memcpy(at, &longSize, sizeof longSize);
+        at += sizeof longSize;
+    }
+    std::memcpy(at, value.data(), size);
+    m_size = size_t(at + size - m_values.get());
+    m_wordEnds.back() = uint32_t(m_size);
+}
+
+void PageEdges::addNumbers(const double* edges, size_t size, size_t count) {
+    m_numbers.insert(m_numbers.end(), edges, edges + std::min(size, count));
+    if (count > size)
+        m_numbers.resize(m_numbers.size() + (count - size), 0.0);
+    m_numberEnds.back() = uint32_t(m_numbers.size());
+}
+
+size_t PageEdges::wordCount(size_t index) const {
+    if (index >= m_itemFirstWord.size())
+        return 0;
+    const size_t next =
+        index + 1 < m_itemFirstWord.size() ? m_itemFirstWord[index + 1] : m_wordEnds.size();
+    return next - m_itemFirstWord[index];
+}
+
+std::vector<double> PageEdges::wordEdges(size_t index, size_t word) const {
+    std::vector<double> edges;
+    if (word >= wordCount(index))
+        return edges;
+    const size_t w = m_itemFirstWord[index] + word;
+    size_t at = w == 0 ? 0 : m_wordEnds[w - 1];
+    const size_t end = m_wordEnds[w];
+    size_t count = 0;
+    for (size_t k = at; k < end; ++count)
+        nextValue(m_values.get(), k);
+    const size_t firstNumber = w == 0 ? 0 : m_numberEnds[w - 1];
+    edges.reserve(count + (m_numberEnds[w] - firstNumber));
+    std::string room;
+    while (at < end)
+        edges.push_back(floatFromText(readBackValue(nextValue(m_values.get(), at), room)));
+    // A number reads back as the file's text of it.
+    char text[kFixed3Size];
+    for (size_t n = firstNumber; n < m_numberEnds[w]; ++n)
+        edges.push_back(floatFromText(
+            std::string_view(text, size_t(FormatFixed3(text, m_numbers[n]) - text))));
+    return edges;
+}
+
 void takeItemEdges(PageEdges& edges, size_t index, LayoutItem& item) {
-    if (index >= edges.size())
-        return;
-    std::vector<std::vector<double>>& words = edges[index];
-    for (size_t w = 0; w < item.words.size() && w < words.size(); ++w) {
+    const size_t words = edges.wordCount(index);
+    for (size_t w = 0; w < item.words.size() && w < words; ++w) {
         LayoutWord& word = item.words[w];
         if (word.edgesPending) {
-            word.lefts = std::move(words[w]);
+            word.lefts = edges.wordEdges(index, w);
             word.edgesPending = false;
         }
     }
@@ -211,7 +366,7 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
         m_horiz = false;
         m_itemRectSeen = false;
         m_wordsSeen = false;
-        m_edges.emplace_back();
+        m_edges.startItem();
     } else if (parent == Role::Item) {
         // The first rect of a text line or a line; the first words of a text line.
         const bool text = m_itemTag == "text";
@@ -226,7 +381,7 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
         if (name == "word") {
             role = Role::Word;
             m_word = LayoutWord();
-            m_lefts.clear();
+            m_edges.startWord();
             m_wordRectSeen = false;
         }
     } else if (parent == Role::Word) {
@@ -274,17 +429,20 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     case Role::Item:
         if (name == "id")
             m_item.id = intFromText(clean());
-        else if (name == "text")
-            m_itemText.assign(clean());
-        else if (name == "horiz")
+        else if (name == "text") {
+            textValue(value, m_item.text);
+            m_itemText.assign(value);
+        } else if (name == "horiz")
             m_horiz = clean() == "true";
         break;
     case Role::ItemRect:
         rectValue(m_item.rect);
         break;
     case Role::Word:
-        if (name == "text")
-            m_word.text = Utf8ToUtf16(std::string(clean()));
+        if (name == "text" && value == m_itemText && !m_itemText.empty())
+            m_word.text = m_item.text; // the same value converts alike
+        else if (name == "text")
+            textValue(value, m_word.text);
         break;
     case Role::WordRect:
         rectValue(m_word.rect);
@@ -298,12 +456,10 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
     case Role::Chars:
         if (name == "yMax")
             m_word.charsYMax = floatFromText(clean());
-        else if (name == "count") // the glyphs: room for their edges, one more
-            m_lefts.reserve(size_t(std::clamp(floatFromText(clean()), 0.0f, 4096.0f)) + 1);
         break;
     case Role::Char:
         if (name == "left")
-            m_lefts.push_back(floatFromText(clean()));
+            m_edges.addValue(value);
         break;
     default:
         break;
@@ -311,11 +467,12 @@ void LayoutPageBuilder::WriteAttrib(std::string_view name, std::string_view valu
 }
 
 std::string_view LayoutPageBuilder::readBack(std::string_view value) {
-    // Printable ASCII, as every number is written, reads back as it is.
-    for (const char c : value)
-        if (c < 0x20 || c > 0x7E)
-            return markupReadBack(value, m_room);
-    return value;
+    return readBackValue(value, m_room);
+}
+
+void LayoutPageBuilder::textValue(std::string_view value, std::u16string& text) {
+    if (!plainUtf8ToUtf16(value, text))
+        text = Utf8ToUtf16(std::string(readBack(value)));
 }
 
 void LayoutPageBuilder::WriteElem(std::string_view name,
@@ -326,12 +483,17 @@ void LayoutPageBuilder::WriteElem(std::string_view name,
     if (!m_open.empty() && m_open.back() == Role::Chars && name == "char") {
         for (const MarkupAttrib& attrib : attribs)
             if (attrib.name == "left") {
-                m_lefts.push_back(floatFromText(readBack(attrib.value)));
+                m_edges.addValue(attrib.value);
                 break;
             }
         return;
     }
     MarkupSink::WriteElem(name, attribs);
+}
+
+void LayoutPageBuilder::GlyphLefts(const double* edges, size_t size, size_t count) {
+    if (!m_open.empty() && m_open.back() == Role::Chars)
+        m_edges.addNumbers(edges, size, count);
 }
 
 void LayoutPageBuilder::EndElem() {
@@ -358,9 +520,7 @@ void LayoutPageBuilder::endWord() {
     m_word.rect.pageNum = m_page.pageNum;
     m_word.rect.id = m_item.id;
     m_item.words.push_back(std::move(m_word));
-    m_edges.back().push_back(std::move(m_lefts));
     m_word = LayoutWord();
-    m_lefts = std::vector<double>();
 }
 
 // As readLayoutPage reads the item: the text and rect of a text line, the rect of a ruling
@@ -368,7 +528,6 @@ void LayoutPageBuilder::endWord() {
 void LayoutPageBuilder::endItem() {
     if (m_itemTag == "text") {
         m_item.kind = LayoutItem::Kind::Text;
-        m_item.text = Utf8ToUtf16(m_itemText);
         m_item.hasRect = m_itemRectSeen;
         if (!m_itemRectSeen)
             m_item.rect = ExtractRect();
@@ -388,6 +547,7 @@ void LayoutPageBuilder::endItem() {
         }
         if (m_item.kind != LayoutItem::Kind::Rule)
             m_item.rect = ExtractRect();
+        m_item.text.clear();
         m_item.words.clear();
     }
     m_page.items.push_back(std::move(m_item));

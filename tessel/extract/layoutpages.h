@@ -11,10 +11,13 @@
 #include "extract/extractbuild.h"
 #include "extract/records.h"
 #include "markupsink.h"
+#include "model/glyphedgesink.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CMarkup;
@@ -86,8 +89,40 @@ void readItemEdges(CMarkup& layout, size_t index, LayoutItem& item);
 void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs);
 
 // The glyph edges of a page read with its edges pending, kept beside it: per item, per word of
-// its words, the `left` of every `char` (empty for a word without glyphs).
-using PageEdges = std::vector<std::vector<std::vector<double>>>;
+// its words, the `left` of every `char` (none for a word without glyphs). The values are kept
+// as written and read only for the words whose edges are taken: few are.
+class PageEdges {
+public:
+    PageEdges() = default;
+    PageEdges(PageEdges&& other) noexcept { *this = std::move(other); }
+    PageEdges& operator=(PageEdges&& other) noexcept;
+    void clear();
+    // A new item, then a new word of the last item, then a value of the last word.
+    void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
+    void startWord() {
+        m_wordEnds.push_back(m_wordEnds.empty() ? 0 : m_wordEnds.back());
+        m_numberEnds.push_back(m_numberEnds.empty() ? 0 : m_numberEnds.back());
+    }
+    void addValue(std::string_view value);
+    // The last word's values as numbers (GlyphEdgeSink::GlyphLefts); a word's come one way.
+    void addNumbers(const double* edges, size_t size, size_t count);
+    // The edges of the word-th word of the index-th item, read as a reader of the written
+    // text reads them; empty when there is no such word.
+    std::vector<double> wordEdges(size_t index, size_t word) const;
+    size_t wordCount(size_t index) const;
+    size_t itemCount() const { return m_itemFirstWord.size(); }
+
+private:
+    void grow(size_t extra);
+    // Each value after its length, in one buffer for the page.
+    std::unique_ptr<char[]> m_values;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    std::vector<uint32_t> m_wordEnds;    // per word, the end of its values in m_values
+    std::vector<double> m_numbers;
+    std::vector<uint32_t> m_numberEnds;  // per word, the end of its numbers in m_numbers
+    std::vector<uint32_t> m_itemFirstWord; // per item, its first word
+};
 
 // readItemEdges from the edges kept beside the page: the index-th item's pending words get
 // theirs (moved out of edges).
@@ -99,7 +134,7 @@ void takePageEdges(PageEdges& edges, LayoutPage& page);
 // read as readLayoutPages reads the written text with Glyphs::Pending (the values as a reader
 // of that text gets them back, markupReadBack), with the edges kept beside each page. Every
 // page is handed to `done` as its element ends. Elements that are not pages are passed over.
-class LayoutPageBuilder : public MarkupSink {
+class LayoutPageBuilder : public MarkupSink, public GlyphEdgeSink {
 public:
     using Done = std::function<void(LayoutPage&& page, PageEdges&& edges)>;
     explicit LayoutPageBuilder(Done done);
@@ -111,6 +146,7 @@ public:
     void WriteAttrib(std::string_view name, std::string_view value) override;
     void EndElem() override;
     void WriteElem(std::string_view name, std::initializer_list<MarkupAttrib> attribs) override;
+    void GlyphLefts(const double* edges, size_t size, size_t count) override;
 
     // From the next page on, pages come to `done` with their number and size alone, their
     // items passed over: for a reader that only counts them.
@@ -123,19 +159,20 @@ private:
     void endWord();
     // value as a reader of the written text gets it back (kept in m_room when it changes).
     std::string_view readBack(std::string_view value);
+    // The text value as a reader of the written text gets it back, converted.
+    void textValue(std::string_view value, std::u16string& text);
 
     Done m_done;
     std::vector<Role> m_open;
     LayoutPage m_page;
     PageEdges m_edges;
     LayoutItem m_item;
+    std::string m_itemText; // as written: a line's one word mostly has the same
     std::string m_itemTag;
-    std::string m_itemText; // UTF-8 until the item ends
     bool m_horiz = false;
     bool m_itemRectSeen = false;
     bool m_wordsSeen = false;
     LayoutWord m_word;
-    std::vector<double> m_lefts;
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
     bool m_pagesOnly = false;

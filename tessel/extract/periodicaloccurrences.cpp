@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace EXTRACT_NS {
 
@@ -90,15 +91,20 @@ ExtractRect occurrenceRect(const SearchLine& line, double xMin, double xMax, dou
 void findSplitKeyword(const std::vector<TextItem>& keywords, SearchLine& previous,
                       SearchLine& line, std::vector<TextItem>& occurrences,
                       const EdgeSource& source) {
-    const std::u16string joined = previous.text + line.text;
-    const size_t split = previous.text.size();
+    // The two lines are looked at as if joined, without joining them: a keyword's head at the
+    // end of the previous line, its tail at the start of this one.
+    const std::u16string_view head = previous.text;
+    const std::u16string_view tail = line.text;
+    const size_t split = head.size();
     for (const TextItem& keyword : keywords) {
-        const std::u16string& k = keyword.text.str();
+        const std::u16string_view k = keyword.text.str();
         if (k.size() < 2)
             continue;
         const size_t from = split >= k.size() ? split - k.size() + 1 : 1;
         for (size_t pos = std::max<size_t>(from, 1); pos < split; ++pos) {
-            if (pos + k.size() > joined.size() || joined.compare(pos, k.size(), k) != 0)
+            const size_t inHead = split - pos; // below k.size()
+            if (pos + k.size() > split + tail.size() || head.substr(pos) != k.substr(0, inHead) ||
+                tail.substr(0, k.size() - inHead) != k.substr(inHead))
                 continue;
             ensureEdges(previous, source);
             ensureEdges(line, source);

@@ -3,6 +3,8 @@
 #include "markupsink.h"
 #include "markupwriter.h"
 #include "model/codepage.h"
+#include "model/glyphedgesink.h"
+#include "model/markuptee.h"
 #include "model/textutil.h"
 #include "model/xmlwrite.h"
 
@@ -106,6 +108,28 @@ void WriteChars(MarkupWriter& xml, const CharText& charText, const std::vector<d
     xml.WriteLeafRun("char", "text", "left", chars, row);
 }
 
+// The same through a tee: the file's writer in one run; the other sink the edges as numbers
+// when it takes them so, else a glyph at a time with the same values.
+template <class CharText>
+void WriteChars(MarkupTee& tee, const CharText& charText, const std::vector<double>& edges,
+                size_t chars) {
+    if (auto* glyphs = dynamic_cast<GlyphEdgeSink*>(&tee.other())) {
+        WriteChars(tee.writer(), charText, edges, chars);
+        glyphs->GlyphLefts(edges.data(), edges.size(), chars);
+        return;
+    }
+    char text[3 * 2];
+    char left[kFixed3Size];
+    MarkupSink& other = tee.other();
+    const auto row = [&](size_t i, std::string_view& utf8, std::string_view& value) {
+        utf8 = std::string_view(text, size_t(GlyphUtf8(text, charText, i) - text));
+        const double edge = i < edges.size() ? edges[i] : 0.0;
+        value = std::string_view(left, size_t(FormatFixed3(left, edge) - left));
+        other.WriteElem("char", {{"text", utf8}, {"left", value, true}});
+    };
+    tee.writer().WriteLeafRun("char", "text", "left", chars, row);
+}
+
 } // namespace
 
 void CPDFWord::OutPutCharsXml(MarkupSink& xml) const {
@@ -117,6 +141,8 @@ void CPDFWord::OutPutCharsXml(MarkupSink& xml) const {
     const auto charText = [this](size_t i) { return CharText(i); };
     if (auto* writer = dynamic_cast<MarkupWriter*>(&xml))
         WriteChars(*writer, charText, glyphEdges, chars);
+    else if (auto* tee = dynamic_cast<MarkupTee*>(&xml))
+        WriteChars(*tee, charText, glyphEdges, chars);
     else
         WriteChars(xml, charText, glyphEdges, chars);
     xml.EndElem();

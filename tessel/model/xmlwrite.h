@@ -5,6 +5,7 @@
 #pragma once
 
 #include "markupsink.h"
+#include "model/fixed3.h"
 
 #include <string>
 #include <string_view>
@@ -12,10 +13,6 @@
 class CPDFRect;
 
 void SetTextAttrib(MarkupSink& xml, std::string_view name, std::u16string_view value);
-// The size FormatFixed3 needs at most.
-constexpr size_t kFixed3Size = 400;
-// value as "%.3f" (std::to_chars fixed, precision 3) writes it, into out; the end of the text.
-char* FormatFixed3(char* out, double value);
 
 // Attribute values as the setters write them, for MarkupSink::WriteElem: a number with three
 // decimals, and wide text as UTF-8 (short texts on the stack, as the page XML's mostly are).

@@ -6,6 +6,8 @@
 #include "markup.h"
 #include "markupwriter.h"
 #include "model/codepage.h"
+#include "model/glyphedgesink.h"
+#include "model/xmlwrite.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,9 @@ void word(MarkupSink& x, std::string_view text, bool withRect, bool withFont, bo
         x.WriteElem("char", {{"text", "&"}, {"left", "72.000"}});
         x.WriteElem("char", {{"text", "<"}, {"left", "80.125"}});
         x.WriteElem("char", {{"text", ""}, {"left", "96.250"}});
+        // Values that are no plain number: a long one, and one with bytes that are no UTF-8.
+        x.WriteElem("char", {{"text", "y"}, {"left", std::string(300, ' ') + "97.5"}});
+        x.WriteElem("char", {{"text", "z"}, {"left", "\xff" "98.000"}});
         x.EndElem();
         x.StartElem("chars"); // a second one is not read
         x.WriteElem("char", {{"text", "x"}, {"left", "1.000"}});
@@ -97,6 +102,8 @@ void writePage(MarkupSink& x, int pageNum) {
     x.StartElem("note");
     x.EndElem();
     word(x, "中文", true, false, true);
+    // Two- and four-byte characters, DEL, overlong forms and a cut sequence at the end.
+    word(x, "é😀\x7f \xe0\x80\xaf \xc0\xaf \xe4\xb8", true, true, true);
     x.EndElem();
     x.StartElem("words"); // a second one is not read
     word(x, "never", true, true, true);
@@ -177,6 +184,59 @@ TEST(LayoutPageBuilder, BuildsThePagesAReaderOfTheWrittenTextGets) {
     takePageEdges(edges[1], built[1]);
     EXPECT_EQ(show(built[1]), show(withEdges[1]));
     EXPECT_NE(show(built[1]), show(read[1])); // edges there were some to take
+}
+
+// Glyph edges handed over as numbers (as the export's tee hands them) are, once taken, the
+// edges a reader of the written text gets: each number as its three-decimal text reads back,
+// zeros past the numbers given. A word without glyphs between two with them keeps none.
+TEST(LayoutPageBuilder, GlyphEdgesGivenAsNumbersReadAsWritten) {
+    const std::vector<double> numbers = {72.0, 80.1255, -0.0004, 16777.2165, 1e13, 3.0005};
+    const auto page = [&](MarkupSink& x, bool asNumbers) {
+        x.StartElem("Page");
+        x.WriteAttrib("pageNum", "1");
+        x.StartElem("text");
+        x.WriteAttrib("id", "0");
+        x.StartElem("words");
+        for (const size_t count : {numbers.size() + 2, size_t(0), size_t(3)}) {
+            x.StartElem("word");
+            x.WriteAttrib("text", "ab");
+            if (count != 0) {
+                x.StartElem("chars");
+                x.WriteAttrib("yMax", "9.000");
+                if (asNumbers) {
+                    dynamic_cast<GlyphEdgeSink&>(x).GlyphLefts(numbers.data(), numbers.size(),
+                                                                count);
+                } else {
+                    for (size_t i = 0; i < count; ++i) {
+                        const Fixed3Text left(i < numbers.size() ? numbers[i] : 0.0);
+                        x.WriteElem("char", {{"text", "a"}, left.attrib("left")});
+                    }
+                }
+                x.EndElem();
+            }
+            x.EndElem();
+        }
+        x.EndElem();
+        x.EndElem();
+        x.EndElem();
+    };
+    std::string text = "<Pages>\n";
+    {
+        MarkupWriter writer(text, 1);
+        page(writer, false);
+    }
+    CMarkup doc(text + "</Pages>\n");
+    std::vector<LayoutPage> read;
+    ASSERT_TRUE(readLayoutPages(doc, read, Glyphs::Edges));
+    std::vector<LayoutPage> built;
+    LayoutPageBuilder builder([&](LayoutPage&& p, PageEdges&& edges) {
+        takePageEdges(edges, p);
+        built.push_back(std::move(p));
+    });
+    page(builder, true);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(show(built[0]), show(read[0]));
+    EXPECT_EQ(read[0].items[0].words[0].lefts.size(), numbers.size() + 2);
 }
 
 // The text-line text with its glyph edges held compact reads as the text as written: the same
