@@ -360,6 +360,23 @@ QRect pageView(Reader& reader) {
     return rectOf(reader.state().value("view").toObject());
 }
 
+// Gives keys to the page view as a user does: a click into the page, then the keys once the
+// view has the focus (on a busy machine the desktop hands it over some time after the click).
+// Given again while no window matching opens: a key that came before the focus is lost.
+bool keysInPageView(Reader& reader, const QString& keys, const WindowMatch& opens) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!screenpointer::clickAt(pageView(reader).center()))
+            return false;
+        waitFor([&] { return reader.state().value("view").toObject().value("focused").toBool(); },
+                testsupport::kEventDeadlineMs / 4);
+        if (!key(keys))
+            return false;
+        if (waitFor([&] { return isShown(reader, opens); }, testsupport::kEventDeadlineMs / 4))
+            return true;
+    }
+    return true; // the wait for the window then says it never opened
+}
+
 // Empty when the reader knows where window stands on the screen (its pop-ups, tips and drags
 // are placed from that), else both places. The window manager's frame holds the native window,
 // so the desktop is asked where that stands.
@@ -558,7 +575,8 @@ const std::function<void(Reader&)> keepOpen;
 const WindowRow kRows[] = {
     {"打开文件 (Ctrl+O)",
      [](Reader& r) {
-         return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+o"));
+         return keysInPageView(r, QStringLiteral("ctrl+o"),
+                               titled(QStringLiteral("打开文件"), "QFileDialog"));
      },
      titled(QStringLiteral("打开文件"), "QFileDialog"), escape, true},
     {"the page menu's 当前页另存为...",
@@ -569,7 +587,7 @@ const WindowRow kRows[] = {
      titled(QStringLiteral("另存为"), "QFileDialog"), escape, true},
     {"打印 (Ctrl+P)",
      [](Reader& r) {
-         return screenpointer::clickAt(pageView(r).center()) && key(QStringLiteral("ctrl+p"));
+         return keysInPageView(r, QStringLiteral("ctrl+p"), ofClass("PrintDialog"));
      },
      ofClass("PrintDialog"), escape, true, besideDuplexProblem},
     {"the note list's 导入标注",
