@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +31,27 @@ QRect placeOfNextBox(ScopedDialogAnswers& answers, const std::function<void()>& 
     return place;
 }
 
+std::string describe(const QRect& place) {
+    return std::to_string(place.x()) + "," + std::to_string(place.y()) + " " +
+           std::to_string(place.width()) + "x" + std::to_string(place.height());
+}
+
+// The kinds of box the program shows, each given its parent.
+void messageBox(QWidget* p) { showMessageBox(p, "提示", "已完成"); }
+void warningBox(QWidget* p) { showWarningBox(p, "没有权限"); }
+void qtBox(QWidget* p) {
+    QMessageBox box(QMessageBox::Warning, "应用程序未正确安装", "请使用正确格式安装包",
+                    QMessageBox::Ok, p);
+    DialogSeam::exec(&box);
+}
+void question(QWidget* p) { DialogSeam::question(p, "提示", "继续吗？"); }
+
+struct BoxCase {
+    const char* what;
+    void (*show)(QWidget*);
+    QWidget* parent;
+};
+
 } // namespace
 
 TEST(DialogPlacement, BoxesOpenCentredOverTheShownWindowTheirParentBelongsTo) {
@@ -43,21 +65,9 @@ TEST(DialogPlacement, BoxesOpenCentredOverTheShownWindowTheirParentBelongsTo) {
     holder->setParent(inside, holder->windowFlags());
     holder->setGeometry(0, 0, 200, 100);
 
-    const auto messageBox = [](QWidget* p) { showMessageBox(p, "提示", "已完成"); };
-    const auto warningBox = [](QWidget* p) { showWarningBox(p, "没有权限"); };
-    const auto qtBox = [](QWidget* p) {
-        QMessageBox box(QMessageBox::Warning, "应用程序未正确安装", "请使用正确格式安装包",
-                        QMessageBox::Ok, p);
-        DialogSeam::exec(&box);
-    };
-    const auto question = [](QWidget* p) { DialogSeam::question(p, "提示", "继续吗？"); };
     // Qt itself centres its boxes over a shown parent window when they show; over a hidden one
     // they are placed before.
-    const struct {
-        const char* what;
-        std::function<void(QWidget*)> show;
-        QWidget* parent;
-    } cases[] = {
+    const BoxCase cases[] = {
         {"message box, parent inside", messageBox, inside},
         {"message box, hidden holder", messageBox, holder},
         {"warning box, parent inside", warningBox, inside},
@@ -72,7 +82,7 @@ TEST(DialogPlacement, BoxesOpenCentredOverTheShownWindowTheirParentBelongsTo) {
         ASSERT_FALSE(place.isNull());
         const QPoint off = place.center() - window.geometry().center();
         EXPECT_LE(off.manhattanLength(), 4)
-            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+            << describe(place);
     }
 }
 
@@ -86,17 +96,7 @@ TEST(DialogPlacement, ABoxCentredOverAWindowAtTheScreensEdgeStandsInsideTheScree
     window.show();
     auto* holder = new QDialog(nullptr);
     holder->setParent(&window, holder->windowFlags());
-    const auto messageBox = [](QWidget* p) { showMessageBox(p, "提示", "已完成"); };
-    const auto qtBox = [](QWidget* p) {
-        QMessageBox box(QMessageBox::Warning, "应用程序未正确安装", "请使用正确格式安装包",
-                        QMessageBox::Ok, p);
-        DialogSeam::exec(&box);
-    };
-    const struct {
-        const char* what;
-        std::function<void(QWidget*)> show;
-        QWidget* parent;
-    } cases[] = {
+    const BoxCase cases[] = {
         {"message box", messageBox, &window},
         {"Qt's box, hidden holder", qtBox, holder},
     };
@@ -106,8 +106,8 @@ TEST(DialogPlacement, ABoxCentredOverAWindowAtTheScreensEdgeStandsInsideTheScree
         const QRect place = placeOfNextBox(answers, [&] { c.show(c.parent); });
         ASSERT_FALSE(place.isNull());
         EXPECT_TRUE(free.contains(place))
-            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+            << describe(place);
         EXPECT_LE(std::abs(place.center().x() - window.geometry().center().x()), 4)
-            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+            << describe(place);
     }
 }
