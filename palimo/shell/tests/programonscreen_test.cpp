@@ -95,7 +95,7 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
 
 // Right after the start, before any click: the keys reach the page view, and Page Down moves
 // the document on from its first page.
-void pageDownMovesTheFirstPage(const QString& probeSocket, const QString& name) {
+void pageDownAndTheWheelMoveTheFirstPage(const QString& probeSocket, const QString& name) {
     QJsonObject state;
     QString problem;
     ASSERT_TRUE(testsupport::waitFor([&] {
@@ -110,6 +110,19 @@ void pageDownMovesTheFirstPage(const QString& probeSocket, const QString& name) 
         const QJsonObject view = state.value(QStringLiteral("view")).toObject();
         return view.value("page").toInt() > 1 || view.value("scrollY").toInt() > scrolled;
     })) << "Page Down did not move the page: " << QJsonDocument(state).toJson().toStdString();
+    // The wheel, with the pointer only moved over the page, moves it on: still no click.
+    const QJsonObject view = state.value(QStringLiteral("view")).toObject();
+    const int before = view.value("scrollY").toInt();
+    const int page = view.value("page").toInt();
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(view.value("x").toInt() + view.value("w").toInt() / 2),
+                         QString::number(view.value("y").toInt() + view.value("h").toInt() / 2)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(probeSocket);
+        const QJsonObject now = state.value(QStringLiteral("view")).toObject();
+        return now.value("page").toInt() > page || now.value("scrollY").toInt() > before;
+    })) << "the wheel did not move the page: " << QJsonDocument(state).toJson().toStdString();
 }
 
 struct StartKind {
@@ -175,7 +188,7 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
                        .toStdString();
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
         }
-        pageDownMovesTheFirstPage(socket, front);
+        pageDownAndTheWheelMoveTheFirstPage(socket, front);
         clickNextAndGoToEnd(socket, front);
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         EXPECT_EQ(run.process().exitCode(), 0);
@@ -295,7 +308,7 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
             ASSERT_FALSE(buttons.isEmpty());
             ASSERT_TRUE(screenpointer::click(buttons.last().toObject()));
             if (start.kind == DamagedNotes) {
-                pageDownMovesTheFirstPage(socket, QStringLiteral("论文"));
+                pageDownAndTheWheelMoveTheFirstPage(socket, QStringLiteral("论文"));
             } else {
                 EXPECT_TRUE(testsupport::waitFor([&] {
                     state = windowprobe::read(socket);
