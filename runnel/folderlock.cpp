@@ -1,20 +1,31 @@
 #include "folderlock.h"
 
-#include "api/logger.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace runnel {
 
+std::string userLockFolder() {
+    const std::string folder = "/tmp/runnel-locks-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    struct stat st {};
+    // lstat: a link, or a folder another user made under the name first, is not the user's.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0077) != 0)
+        return std::string();
+    return folder;
+}
+
 std::string folderLockPath(int folderFd) {
     struct stat folder {};
     if (::fstat(folderFd, &folder) != 0 || !S_ISDIR(folder.st_mode))
         return std::string();
-    const std::string privateFolder = TesselPrivateTempDir();
+    const std::string privateFolder = userLockFolder();
     if (privateFolder.empty())
         return std::string();
     char name[64];

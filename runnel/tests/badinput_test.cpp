@@ -130,9 +130,10 @@ TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
     }
 }
 
-// Runs started at once into one folder, with files of the temporary file's plain name already
-// there for the seconds they may start in, held by their writers: every run reads its own text
-// lines, the files already there stay as they were, and no temporary file is left.
+// Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,
+// with files of the temporary file's plain name already there for the seconds they may start in,
+// held by their writers: every run reads its own text lines, the files already there stay as they
+// were, and no temporary file is left.
 TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     Folder dir;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -152,10 +153,11 @@ TEST(RunnelBadInput, ConcurrentRunsIntoOneFolderKeepTheirOwnTemporaryFiles) {
     for (int pages = 1; pages <= kRuns; ++pages) {
         englishPages(dir.path(QStringLiteral("doc%1.pdf").arg(pages)), pages);
     }
+    std::list<QTemporaryDir> tempDirs;
     for (int pages = 1; pages <= kRuns; ++pages) {
         runs.push_back(startRun(dir.path(QStringLiteral("doc%1.pdf").arg(pages)),
                                 dir.path(QStringLiteral("result%1.xml").arg(pages)),
-                                QStringLiteral("1")));
+                                QStringLiteral("1"), tempDirs.emplace_back().path()));
     }
     for (int pages = 1; pages <= kRuns; ++pages) {
         SCOPED_TRACE(pages);
@@ -283,6 +285,12 @@ TEST(RunnelBadInput, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
         const HeldFolder running(dir.path(""), LOCK_SH, true); // another run is under way
         ASSERT_TRUE(running.held());
         ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+        // Another TMPDIR is another shell of the same user's: the run still sees the one under way.
+        const QTemporaryDir otherTemp;
+        std::unique_ptr<QProcess> elsewhere =
+            startRun(dir.path("doc.pdf"), dir.path("r.xml"), "2", otherTemp.path());
+        ASSERT_TRUE(elsewhere->waitForFinished(testsupport::kEventDeadlineMs));
+        ASSERT_EQ(elsewhere->exitCode(), 0);
     }
     EXPECT_EQ(present(own + recent), (own + recent).join(' ').toStdString());
 

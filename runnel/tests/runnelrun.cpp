@@ -46,11 +46,14 @@ QStringList palimoArguments(const QString& document, const QString& result, cons
             QString::fromLatin1(result.toUtf8().toBase64()), mode, toUnicode};
 }
 
-void startRunnel(QProcess& process, const QStringList& arguments, const QString& tracePath) {
+void startRunnel(QProcess& process, const QStringList& arguments, const QString& tracePath,
+                 const QString& tempDir = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DOCORA_TRACE"));
     if (!tracePath.isEmpty())
         env.insert(QStringLiteral("DOCORA_TRACE"), tracePath);
+    if (!tempDir.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), tempDir);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(RUNNEL_PROGRAM), arguments);
 }
@@ -87,9 +90,9 @@ RunResult runLimited(const QString& document, const QString& result, const QStri
 }
 
 std::unique_ptr<QProcess> startRun(const QString& document, const QString& result,
-                                   const QString& mode) {
+                                   const QString& mode, const QString& tempDir) {
     auto process = std::make_unique<QProcess>();
-    startRunnel(*process, palimoArguments(document, result, mode), QString());
+    startRunnel(*process, palimoArguments(document, result, mode), QString(), tempDir);
     return process;
 }
 

@@ -50,9 +50,10 @@ constexpr unsigned kRunSecondsLimit = testsupport::kEventDeadlineMs / 1000;
 RunResult runLimited(const QString& document, const QString& result, const QString& mode,
                      size_t memoryBytes, unsigned seconds);
 
-// Starts runnel as run() does and returns at once; the caller waits for the process.
+// Starts runnel as run() does and returns at once; the caller waits for the process. With
+// tempDir, the run's TMPDIR is that folder (as in another shell or session of the user's).
 std::unique_ptr<QProcess> startRun(const QString& document, const QString& result,
-                                   const QString& mode);
+                                   const QString& mode, const QString& tempDir = QString());
 
 // The entries of a trace file in call order ("204", "4", ...).
 std::vector<std::string> traceEntries(const QString& tracePath);
