@@ -51,9 +51,7 @@ public:
             fd = ::mkostemp(name.data(), O_CLOEXEC);
             if (fd < 0)
                 throw std::runtime_error("cannot create " + path);
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
+            ::fchmod(fd, savetarget::newFileMode(0666));
             m_tempName = name;
         }
         m_f = ::fdopen(fd, "wb");
