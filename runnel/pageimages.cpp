@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace runnel {
 
@@ -19,14 +22,51 @@ QString imageFolder(const QString& resultPath) {
     return result.absolutePath() + "/" + result.completeBaseName();
 }
 
-// The picture folder must be a real folder: a link planted in its place would lead the pictures
-// into its target.
-bool isRealFolder(const QString& folder) {
+// The picture folder, made when it is missing (0755 less the umask) and held open: it must be a
+// real folder of the user's own that nobody else can write. A link planted in its place would
+// lead the pictures into its target; in a folder another user made or can write into, that user
+// chooses the pictures the list names and reads or replaces the user's. A folder of the user's
+// that others may write into (made by an earlier version under umask 002) is narrowed first:
+// what others left in it is not the user's and is never taken. -1 for any other.
+int openPictureFolder(const QString& folder) {
+    const QByteArray path = folder.toUtf8();
+    if (::mkdir(path.constData(), 0755) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    return lstat(folder.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool own = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+                     st.st_uid == ::geteuid();
+    const mode_t othersWrite = S_IWGRP | S_IWOTH;
+    if (!own || ((st.st_mode & othersWrite) != 0 &&
+                 ::fchmod(fd, st.st_mode & 07777 & ~othersWrite) != 0)) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-PictureEntry saveImage(void* doc, int page, int index, const QString& folder) {
+// Whether folder still names the folder held open as fd: a folder renamed away and another put in
+// its place would make the list name pictures that are not the ones saved.
+bool stillNames(const QString& folder, int fd) {
+    struct stat named {};
+    struct stat held {};
+    return ::lstat(folder.toUtf8().constData(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// A picture of an earlier run is kept when it is the user's own regular file (never followed
+// through a link); an empty file is none (an older engine wrote the picture under its own name,
+// so a run killed meanwhile left it empty).
+bool isSavedPicture(int folderFd, const QString& name) {
+    struct stat st {};
+    return ::fstatat(folderFd, name.toUtf8().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 0;
+}
+
+// The picture is listed under the folder's name and saved into the folder held open (through
+// its descriptor's path), whatever takes the name meanwhile.
+PictureEntry saveImage(void* doc, int page, int index, const QString& folder, int folderFd) {
     int info[8] = {};
     docora_63(doc, page, index, info);
     PictureEntry entry;
@@ -40,14 +80,13 @@ PictureEntry saveImage(void* doc, int page, int index, const QString& folder) {
     entry.bRot = info[7];
     entry.page = page;
     entry.index = index;
-    entry.path = folder + "/" + QString::number(page) + "_" + QString::number(index);
-    // A picture of an earlier run is kept; an empty file is none (an older engine wrote the
-    // picture under its own name, so a run killed meanwhile left it empty).
-    const QFileInfo saved(entry.path);
-    if (saved.isFile() && saved.size() > 0) {
+    const QString name = QString::number(page) + "_" + QString::number(index);
+    entry.path = folder + "/" + name;
+    if (isSavedPicture(folderFd, name)) {
         entry.saveReturn = 1;
     } else {
-        const QByteArray path = entry.path.toUtf8();
+        const QByteArray path =
+            QStringLiteral("/proc/self/fd/%1/%2").arg(folderFd).arg(name).toUtf8();
         const DocoraImageSaveReq request{page, index, 1, entry.bRot, path.constData()};
         entry.saveReturn = docora_60(doc, &request);
     }
@@ -92,8 +131,9 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
     if (doc == nullptr)
         return true;
     const QString folder = imageFolder(resultPath);
-    QDir().mkpath(folder);
-    if (!isRealFolder(folder)) {
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    const int folderFd = openPictureFolder(folder);
+    if (folderFd < 0) {
         docora_7(doc);
         return false;
     }
@@ -102,9 +142,13 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
     for (int p = 1; p <= pageCount; ++p) {
         const int count = docora_59(doc, p);
         for (int i = 0; i < count; ++i)
-            pages[size_t(p - 1)].push_back(saveImage(doc, p, i, folder));
+            pages[size_t(p - 1)].push_back(saveImage(doc, p, i, folder, folderFd));
     }
     docora_7(doc);
+    const bool sameFolder = stillNames(folder, folderFd);
+    ::close(folderFd);
+    if (!sameFolder)
+        return false;
     CMarkup output;
     addPageImages(output, pages, onlineFirst);
     return saveXml(resultPath, output);

@@ -1,6 +1,7 @@
 // The page-image result of mode 2: every embedded image of every page saved through the engine
 // into <result folder>/<result name without its last extension>/<page>_<index> (no extension),
-// listed as root > page > pic. An image file that already exists is not saved again.
+// listed as root > page > pic. An image file of the user's own that already exists is not saved
+// again.
 #pragma once
 
 #include <QString>
@@ -28,8 +29,9 @@ using PagePictures = std::vector<PictureEntry>;
 // there is none), whose online-first stamp hides the pictures of page 1 from the list (their
 // files stay). False when the list cannot be saved; a picture that cannot be saved is
 // listed with its failed saveReturn, and a document that does not open has nothing to list.
-// A picture folder that is not a real folder (a symbolic link in its place) gets no picture and
-// the run no list: false.
+// A picture folder that is not a real folder of the user's own that nobody else can write (a
+// symbolic link in its place, another user's folder, one open to others' writing) gets no
+// picture and the run no list: false. A missing one is made 0755 less the umask.
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
                            int pageCount, const QString& resultPath);
 

@@ -51,9 +51,7 @@ public:
             fd = ::mkostemp(name.data(), O_CLOEXEC);
             if (fd < 0)
                 throw std::runtime_error("cannot create " + path);
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
+            ::fchmod(fd, savetarget::newFileMode(0666));
             m_tempName = name;
         }
         m_f = ::fdopen(fd, "wb");
@@ -106,10 +104,45 @@ private:
     FILE* m_f = nullptr;
 };
 
+// The most halvings of a side the engine's subsampling is asked for (a 64th of each side).
+constexpr int kMostHalvings = 6;
+// A side must keep this many pixels after its halvings, so that the size asked for (three
+// quarters of it, below) picks exactly that many halvings: the engine halves while the result
+// stays 2 pixels larger than asked, on sizes it takes as floats.
+constexpr int kShortestHalvedSide = 8;
+
+// How many times both sides are halved (0 to kMostHalvings) for the picture to be decoded
+// within kMaxHeldPixels; -1 when no number of halvings the engine gives brings it there.
+int halvingsFor(const fz_image* image)
+{
+    for (int k = 0; k <= kMostHalvings; ++k) {
+        const uint64_t w = (uint64_t(image->w) + (uint64_t(1) << k) - 1) >> k;
+        const uint64_t h = (uint64_t(image->h) + (uint64_t(1) << k) - 1) >> k;
+        if (k > 0 && std::min(image->w, image->h) >> k < kShortestHalvedSide)
+            return -1;
+        if (w * h <= kMaxHeldPixels)
+            return k;
+    }
+    return -1;
+}
+
+// The image decoded, subsampled while it is decoded when its claim is beyond kMaxHeldPixels.
+PixmapPtr decodedPixmap(fz_image* image)
+{
+    const int halvings = halvingsFor(image);
+    if (halvings <= 0)
+        return PixmapPtr(muCall([&](fz_context* c) { return fz_get_pixmap_from_image(c, image, nullptr, nullptr, nullptr, nullptr); }));
+    fz_matrix wanted = fz_scale(0.75f * float(image->w >> halvings), 0.75f * float(image->h >> halvings));
+    PixmapPtr pix(muCall([&](fz_context* c) { return fz_get_pixmap_from_image(c, image, nullptr, &wanted, nullptr, nullptr); }));
+    if (uint64_t(pix->w) * uint64_t(pix->h) > kMaxHeldPixels)
+        throw std::runtime_error("picture not decoded smaller: " + std::to_string(pix->w) + " x " + std::to_string(pix->h));
+    return pix;
+}
+
 // The image as 8-bit RGB without alpha.
 PixmapPtr rgbPixmap(fz_image* image)
 {
-    PixmapPtr pix(muCall([&](fz_context* c) { return fz_get_pixmap_from_image(c, image, nullptr, nullptr, nullptr, nullptr); }));
+    PixmapPtr pix = decodedPixmap(image);
     if (pix->n == 3 && !pix->alpha && fz_colorspace_is_rgb(mu(), pix->colorspace))
         return pix;
     return PixmapPtr(muCall([&](fz_context* c) {
@@ -217,16 +250,17 @@ PixmapPtr turned(fz_pixmap* src, int rotation)
     return out;
 }
 
-void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, OutFile& out)
+// A decoded RGB picture in the file's format: BMP, JPEG (also for an image stored as JPEG whose
+// stream is not written as it is), else PNG.
+void writeDecoded(fz_pixmap* pix, Format format, bool ownJpeg, OutFile& out)
 {
-    PixmapPtr pix = turned(rgbPixmap(image).get(), rotation);
     if (format == Format::Bmp) {
-        writeBmp(pix.get(), out);
+        writeBmp(pix, out);
     } else if (format == Format::Jpeg || (format == Format::Own && ownJpeg)) {
-        writeJpeg(pix.get(), out);
+        writeJpeg(pix, out);
     } else {
         BufferPtr png(muCall([&](fz_context* c) {
-            return fz_new_buffer_from_pixmap_as_png(c, pix.get(), fz_default_color_params);
+            return fz_new_buffer_from_pixmap_as_png(c, pix, fz_default_color_params);
         }));
         unsigned char* data = nullptr;
         size_t size = fz_buffer_storage(mu(), png.get(), &data);
@@ -234,12 +268,17 @@ void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, Out
     }
 }
 
+void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, OutFile& out)
+{
+    writeDecoded(turned(rgbPixmap(image).get(), rotation).get(), format, ownJpeg, out);
+}
+
 } // namespace
 
 bool withinDecodeBudget(const fz_image* image)
 {
     return image->w > 0 && image->h > 0 &&
-           uint64_t(image->w) * uint64_t(image->h) <= kMaxDecodedPixels;
+           uint64_t(image->w) * uint64_t(image->h) <= kMaxDecodedPixels && halvingsFor(image) >= 0;
 }
 
 void writeImageFile(fz_image* image, const std::string& path, int rotation)
@@ -257,17 +296,13 @@ void writeImageFile(fz_image* image, const std::string& path, int rotation)
         unsigned char* data = nullptr;
         size_t size = fz_buffer_storage(mu(), own->buffer, &data);
         out.write(data, size);
-    } else if (format == Format::Png || format == Format::Own) {
+    } else if ((format == Format::Png || format == Format::Own) && halvingsFor(image) == 0) {
         BufferPtr png(muCall([&](fz_context* c) { return fz_new_buffer_from_image_as_png(c, image, fz_default_color_params); }));
         unsigned char* data = nullptr;
         size_t size = fz_buffer_storage(mu(), png.get(), &data);
         out.write(data, size);
     } else {
-        PixmapPtr pix = rgbPixmap(image);
-        if (format == Format::Bmp)
-            writeBmp(pix.get(), out);
-        else
-            writeJpeg(pix.get(), out);
+        writeDecoded(rgbPixmap(image).get(), format, ownJpeg, out);
     }
     out.commit();
 }

@@ -21,9 +21,9 @@ bool MarkupFile::append(const std::string& text) {
 bool MarkupFile::commit() {
     if (!m_save->isOpen())
         return false;
-    // The file is made 0600 while it is written: a new file is an ordinary 0644 (a replaced one
-    // of the user's keeps its own mode when it is put in place).
+    // The file is made 0600 while it is written: a new file gets the user's ordinary mode, 0666
+    // less the umask (a replaced one of the user's keeps its own mode when it is put in place).
     if (!m_save->intoStream())
-        ::fchmod(m_save->fd(), 0644);
+        ::fchmod(m_save->fd(), savetarget::newFileMode(0666));
     return m_save->commit();
 }

@@ -1,11 +1,11 @@
 // A file written in pieces that appears whole or not at all: the text goes to a private unnamed
 // file in the target's folder (savetarget::Save), which commit() puts in the target's place by
 // the rules of savetarget.h; a run killed midway leaves nothing behind. A regular file that is
-// replaced keeps its permission bits; a new one is 0644. A FIFO or character device at the path is
-// written into directly as the text comes (the reader at a FIFO gets it page by page, and the
-// export waits for one to come); a folder, socket or the like is refused, and so is another user's
-// FIFO or device: the file is not ok() from the start. Whatever is not committed is removed when
-// the object goes. Nothing here throws except std::bad_alloc.
+// replaced keeps its permission bits; a new one gets 0666 less the umask. A FIFO or character
+// device at the path is written into directly as the text comes (the reader at a FIFO gets it
+// page by page, and the export waits for one to come); a folder, socket or the like is refused,
+// and so is another user's FIFO or device: the file is not ok() from the start. Whatever is not
+// committed is removed when the object goes. Nothing here throws except std::bad_alloc.
 #pragma once
 
 #include <cstddef>

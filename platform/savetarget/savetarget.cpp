@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
@@ -304,6 +305,40 @@ bool writeAll(int fd, const void* data, size_t size) {
     if (errno == EPIPE)
         held.raised();
     return false;
+}
+
+namespace {
+
+// The umask as the "Umask:" line of /proc/self/status gives it, or -1.
+int umaskFromStatus() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[8192];
+    size_t size = 0;
+    while (size < sizeof text - 1) {
+        const ssize_t n = ::read(fd, text + size, sizeof text - 1 - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size += size_t(n);
+    }
+    ::close(fd);
+    text[size] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    if (line == nullptr)
+        return -1;
+    char* end = nullptr;
+    const long value = std::strtol(line + 7, &end, 8);
+    return end == line + 7 || value < 0 || value > 0777 ? -1 : int(value);
+}
+
+} // namespace
+
+mode_t newFileMode(mode_t mode) {
+    const int mask = umaskFromStatus();
+    return mode & ~mode_t(mask < 0 ? 077 : mask) & 07777;
 }
 
 int createStaged(const std::string& target, std::string& stagedName, mode_t mode) {

@@ -70,6 +70,13 @@ bool writeAll(int fd, const void* data, size_t size);
 // held (below) without waiting: a file that another process locked first is given up for a new one.
 int createStaged(const std::string& target, std::string& stagedName, mode_t mode = 0600);
 
+// mode as a file made now gets it from open(): mode less the process's umask. The umask is read
+// from the "Umask:" line of /proc/self/status, never by setting it (umask() cannot be read
+// without being changed, and a file another thread makes in between would get the wrong mode);
+// where that cannot be read, the umask counts as 077. For a file made private while it is
+// written and given its ordinary mode when it is finished.
+mode_t newFileMode(mode_t mode = 0666);
+
 // Puts a finished, closed staged file in the target's place, by planFor(target) at this moment:
 // renamed over, or copied into a FIFO or device and then removed. True: the staged file is gone.
 // False with errno: the staged file is still there for the caller to remove; the target is as it

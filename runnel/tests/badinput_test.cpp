@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <list>
+#include <utility>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -127,6 +128,58 @@ TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
             EXPECT_FALSE(texts[0].isEmpty());
             EXPECT_EQ(texts[1], texts[0]);
         }
+    }
+}
+
+// Width and height of the PNG file at path (its header), or 0 x 0.
+std::pair<quint32, quint32> pngSize(const QString& path) {
+    const QByteArray png = readFile(path);
+    if (png.size() < 24 || !png.startsWith("\x89PNG"))
+        return {0, 0};
+    const auto at = [&](int offset) {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | quint8(png[offset + i]);
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
+// A page whose picture of a few hundred bytes claims millions of pixels: one claiming 65536 x
+// 3508 once cost mode 2 over a gigabyte and a minute. Beyond 64 megapixels a picture is saved at
+// a half (a quarter ...) of each side; within them at its own size. Each run stays within a
+// gigabyte.
+TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
+    const struct {
+        int width, height;
+        quint32 savedWidth, savedHeight;
+    } cases[] = {{65536, 3508, 32768, 1754}, {8192, 8193, 4096, 4097}, {8192, 8192, 8192, 8192}};
+    Folder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 80, 10.5, "A page of text above a picture");
+    pdf.image(72, 300, 200, 150, 40, 30);
+    pdf.save(dir.path("plain.pdf").toStdString());
+    const std::string plain = readFile(dir.path("plain.pdf")).toStdString();
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1x%2").arg(c.width).arg(c.height);
+        SCOPED_TRACE(name.toStdString());
+        std::string claiming = testsupport::replaceKeepingXref(
+            plain, "/Width 40", "/Width " + std::to_string(c.width));
+        claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
+                                                   "/Height " + std::to_string(c.height));
+        QFile out(dir.path(name + ".pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(claiming.data(), qint64(claiming.size()));
+        out.close();
+
+        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
+                                       size_t(1) << 30, kRunSecondsLimit);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        CMarkup result = load(dir.path(name + ".xml"));
+        EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
+        EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");
+        EXPECT_EQ(pngSize(dir.path(name + "/1_0")), std::make_pair(c.savedWidth, c.savedHeight));
     }
 }
 

@@ -1,9 +1,11 @@
 // Mode 2: the page-image XML and the image files beside it, files that already exist, and the
-// online-first stamp that hides the pictures of page 1, and a picture folder that is a link.
+// online-first stamp that hides the pictures of page 1, and a picture folder or picture files
+// that are not the user's own.
 #include "runnelrun.h"
 
 #include "pdfedit.h"
 #include "pdffixture.h"
+#include "plantedtargets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,10 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace runneltest;
 
@@ -150,6 +156,91 @@ TEST(RunnelPageImages, APictureFolderThatIsALinkIsRefused) {
               QStringList{"1_0.partial.Ab12Cd"});
     EXPECT_FALSE(QFile::exists(dir.path("r.xml")));
     EXPECT_TRUE(QFileInfo(dir.path("r")).isSymLink());
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Gives path (not followed when it is a link) to another user; false unless running as root.
+bool giveAway(const QString& path) {
+    return ::geteuid() == 0 &&
+           ::lchown(QFile::encodeName(path).constData(), testsupport::kOtherUser,
+                    testsupport::kOtherUser) == 0;
+}
+
+// A picture folder there before the run that another user made, with that user's picture 1_0 in
+// it: the run takes none of it as the user's and saves nothing there; it fails without a list, as
+// a failed save does. The user's own folder that others can write into is narrowed to the user
+// and used.
+TEST(RunnelPageImages, APictureFolderNotTheUsersAloneIsRefused) {
+    const struct {
+        const char* name;
+        bool foreign;
+        mode_t mode;
+    } cases[] = {{"another user's, open to all", true, 0777},
+                 {"another user's", true, 0755},
+                 {"the user's, open to all", false, 0777},
+                 {"the user's, open to its group", false, 0775}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        picturePages(dir.path("doc.pdf"), false);
+        ASSERT_TRUE(QDir().mkpath(dir.path("r")));
+        writeFile(dir.path("r/1_0"), "theirs");
+        if (c.foreign && !(giveAway(dir.path("r/1_0")) && giveAway(dir.path("r")))) {
+            std::cout << "skipped: giving a folder away needs root\n";
+            continue;
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path("r")).constData(), c.mode), 0);
+
+        const int status = run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status;
+        if (!c.foreign) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(QFileInfo(dir.path("r")).permissions() &
+                          (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                      0);
+            continue;
+        }
+        EXPECT_EQ(status, 255);
+        EXPECT_FALSE(QFile::exists(dir.path("r.xml")));
+        EXPECT_EQ(QDir(dir.path("r")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"1_0"});
+        EXPECT_EQ(readFile(dir.path("r/1_0")), "theirs");
+    }
+}
+
+// In the user's own picture folder, only a non-empty regular file of the user's own counts as a
+// picture saved before: another user's file and a link (to a file of the user's elsewhere) are
+// replaced by the user's pictures, nothing is written through the link, and both are listed as
+// saved.
+TEST(RunnelPageImages, OnlyTheUsersOwnPictureFilesAreKept) {
+    Folder dir;
+    picturePages(dir.path("doc.pdf"), false);
+    ASSERT_TRUE(QDir().mkpath(dir.path("r")));
+    writeFile(dir.path("elsewhere"), "the user's other file");
+    ASSERT_TRUE(QFile::link(dir.path("elsewhere"), dir.path("r/2_0")));
+    writeFile(dir.path("r/1_0"), "theirs");
+    const bool foreign = giveAway(dir.path("r/1_0"));
+    if (!foreign)
+        ASSERT_TRUE(QFile::remove(dir.path("r/1_0")));
+
+    ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+    CMarkup result = load(dir.path("r.xml"));
+    EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");
+    EXPECT_EQ(readFile(dir.path("elsewhere")), "the user's other file");
+    for (const QString name : {"r/1_0", "r/2_0"}) {
+        SCOPED_TRACE(name.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(dir.path(name)).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_TRUE(readFile(dir.path(name)).startsWith("\x89PNG"));
+    }
+    if (!foreign)
+        GTEST_SKIP() << "another user's picture needs root to give it away";
 }
 
 TEST(RunnelPageImages, ScannedAndUnopenableDocumentsGiveNoFile) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace runneltest;
 
 namespace {
@@ -73,6 +75,25 @@ TEST(RunnelResults, AResultNameOfTheLongestLengthIsSaved) {
             !(entry.size() == 255 && entry.endsWith(".xml")))
             left << entry;
     EXPECT_EQ(left.join(' ').toStdString(), "");
+}
+
+// Every result takes the user's umask as other files the user makes do: 0666 less it.
+TEST(RunnelResults, AResultTakesTheUsersUmask) {
+    Folder dir;
+    englishPages(dir.path("paper.pdf"), 1);
+    for (const mode_t mask : {mode_t(077), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result = dir.path(QStringLiteral("r%1-%2.xml").arg(mask).arg(mode));
+            EXPECT_EQ(run(dir.path("paper.pdf"), result, mode).status, 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(result).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+        }
+        ::umask(previous);
+    }
 }
 
 } // namespace

@@ -255,7 +255,9 @@ std::pair<size_t, size_t> numberAfter(const std::string& pdf, const std::string&
     return {begin, end - begin};
 }
 
-// A picture claims a size its few bytes cannot back: 65536 x 65536 pixels once took gigabytes.
+// A picture claims a size its few bytes cannot back: 65536 x 65536 pixels once took gigabytes,
+// and so did a strip of 65536 x 3508 (one side an A4 scan's at 300 dpi) within the budget that
+// refuses the former.
 std::string hugeImage(std::string& pdf, Random& random)
 {
     const std::vector<size_t> images = occurrences(pdf, "/Subtype/Image");
@@ -266,8 +268,9 @@ std::string hugeImage(std::string& pdf, Random& random)
     const size_t dictEnd = pdf.find(">>", at);
     if (dictStart == std::string::npos || dictEnd == std::string::npos)
         return flip(pdf, random);
-    const char* sizes[] = {"65536", "16385", "46341", "100000", "30000"};
-    const std::string width = sizes[random.below(5)], height = sizes[random.below(5)];
+    const char* sizes[] = {"65536", "16385", "46341", "100000", "30000", "3508"};
+    constexpr unsigned kSizes = sizeof sizes / sizeof sizes[0];
+    const std::string width = sizes[random.below(kSizes)], height = sizes[random.below(kSizes)];
     // The later number first, so the earlier one's offset stays.
     auto w = numberAfter(pdf, "/Width", dictStart, dictEnd);
     auto h = numberAfter(pdf, "/Height", dictStart, dictEnd);

@@ -113,4 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MarkupFileAt, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// A new file takes 0666 less the umask, as every file the user makes; one of the user's that is
+// replaced keeps its own mode whatever the umask.
+TEST(MarkupFileMode, ANewFileTakesTheUmaskAReplacedOneKeepsItsMode) {
+    const struct {
+        mode_t umask;
+        bool replaced;
+        mode_t mode;
+    } cases[] = {{077, false, 0600}, {022, false, 0644}, {002, false, 0664}, {077, true, 0640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.umask) + (c.replaced ? " replaced" : " new"));
+        testsupport::TempFolder folder("markupfile-");
+        const std::string path = folder / "out.xml";
+        if (c.replaced) {
+            CMarkup old;
+            old.AddElem("Old");
+            ASSERT_TRUE(old.Save(path));
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        const bool saved = bigDocument().Save(path);
+        ::umask(previous);
+        EXPECT_TRUE(saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
+
 } // namespace

@@ -459,6 +459,22 @@ TEST_P(SaveTarget, ASaveDecidesAsPlacingDoes) {
         EXPECT_EQ(readFile(m_named), "linked");
 }
 
+// The mode a file made now gets, read without changing the umask.
+TEST(SaveTargetModes, ANewFilesModeIsTheModeLessTheUmask) {
+    const struct {
+        mode_t umask, mode, expected;
+    } cases[] = {{077, 0666, 0600}, {022, 0666, 0644}, {002, 0666, 0664}, {027, 0755, 0750},
+                 {0, 0666, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const mode_t previous = ::umask(c.umask);
+        const mode_t mode = savetarget::newFileMode(c.mode);
+        const mode_t now = ::umask(previous);
+        EXPECT_EQ(mode, c.expected);
+        EXPECT_EQ(now, c.umask) << "the umask was changed";
+    }
+}
+
 // A name as long as a file name can be (255 bytes) is saved: nothing staged beside it needs a
 // longer one. Over nothing and over a file of that name, named and unnamed.
 TEST(SaveTargetNames, TheLongestNameIsSaved) {
