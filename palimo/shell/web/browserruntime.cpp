@@ -61,6 +61,7 @@ QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
         "Chrome/125.0.0.0 Safari/537.36 Edg/125.0.0.0"));
     config.setCachePath(cacheFolder());
+    config.setDownloadStagingFolder(getPrivateTempDir());
     config.setPersistSessionCookies(true);
 
     auto* context = new QCefContext(app, argc, argv, &config);
