@@ -4,6 +4,7 @@
 #include "web/qrcresourcehandler.h"
 
 #include <QDir>
+#include <childenv.h>
 #include <qcefconfig.h>
 #include <qcefcontext.h>
 #include <qcefresourcehandler.h>
@@ -34,7 +35,7 @@ void prepareBrowserEnvironment() {
     // Chromium's sandbox refuses to start for root, and the program with it: as root (a
     // container, a live system) the browser runs without it, as Qt WebEngine's own switch says.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        childenv::setOwn("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCefConfig& config = sharedConfig();
     // The browser runtime logs nothing but fatal errors.
     config.addCommandLineSwitchWithValue(QStringLiteral("log-level"), QStringLiteral("3"));
