@@ -10,7 +10,8 @@
 //   setExitCode             its exit code after printing (0 unless set)
 //   holdAtGate / openGate   closes the gate: every run then waits after logging its call
 //                           until the gate is opened
-//   printEnv(name)          it also prints "name=<value>\n" on standard output
+//   printEnv(names)         it also prints "name=<value>\n" (or "name unset\n") on standard
+//                           output for each of the names, separated by commas
 //   cannedResult(run, json) with "1", run number run (1-based) writes json as the result file
 //   cannedError(run, text)  with "1", run number run prints text on standard error
 //   cannedResultFor(fragment, json), cannedErrorFor(fragment, text)
@@ -60,7 +61,7 @@ public:
     void setBurnMs(int ms) const { qputenv("FAKE_OCR_BURN_MS", QByteArray::number(ms)); }
     void setCrash(bool crash) const { qputenv("FAKE_OCR_CRASH", crash ? "1" : "0"); }
     void setExitCode(int code) const { qputenv("FAKE_OCR_EXIT_CODE", QByteArray::number(code)); }
-    void printEnv(const char* name) const { qputenv("FAKE_OCR_PRINT_ENV", name); }
+    void printEnv(const char* names) const { qputenv("FAKE_OCR_PRINT_ENV", names); }
     void holdAtGate() const {
         QFile::remove(gatePath());
         qputenv("FAKE_OCR_GATE", gatePath().toUtf8());

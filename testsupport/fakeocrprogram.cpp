@@ -97,8 +97,11 @@ int main(int argc, char** argv) {
         burn(std::atoi(ms.c_str()));
 
     std::string out = env("FAKE_OCR_STDOUT");
-    if (const std::string name = env("FAKE_OCR_PRINT_ENV"); !name.empty())
-        out += name + "=" + env(name.c_str()) + "\n";
+    // Names separated by commas, each printed as name=value, or "name unset".
+    std::istringstream names(env("FAKE_OCR_PRINT_ENV"));
+    for (std::string name; std::getline(names, name, ',');)
+        out +=
+            std::getenv(name.c_str()) ? name + "=" + env(name.c_str()) + "\n" : name + " unset\n";
     if (withResult && !dir.empty()) {
         // A canned result "<dir>/<run>.json" (else one named after the image) becomes the
         // result file; "<dir>/<run>.err" (else one named after the image) is printed on

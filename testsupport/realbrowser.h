@@ -5,6 +5,7 @@
 #pragma once
 
 #include "eventwait.h"
+#include "foundation/files/safepaths.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ inline QCefContext* realBrowser() {
             "--disable-domain-reliability --disable-sync");
     QCefConfig config;
     config.setLocale("zh-CN");
+    config.setDownloadStagingFolder(getPrivateTempDir());
     context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
     QCefResourceHandler::RegisterSchemeHandler("qrc");
     QCefResourceHandler::RegisterSchemeHandler("file");

@@ -11,9 +11,12 @@ namespace testsupport {
 
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    // In parent when given, else in the temporary folder.
+    explicit TempFolder(const std::string& prefix, const std::string& parent = std::string()) {
+        std::string pattern = ((parent.empty() ? std::filesystem::temp_directory_path()
+                                               : std::filesystem::path(parent)) /
+                               (prefix + "XXXXXX"))
+                                  .string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         m_path = pattern;

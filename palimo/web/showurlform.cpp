@@ -9,7 +9,6 @@
 #include "web/webresources.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <childprocess.h>
 
 Q_LOGGING_CATEGORY(lcWebForm, "web.form")
 
@@ -154,7 +154,7 @@ void ShowUrlForm::createView(bool allowExternalLinks) {
     connect(m_view, &QCefView::loadError, this, &ShowUrlForm::onLoadError);
     connect(m_view, &QCefView::loadEnd, this, &ShowUrlForm::flushPendingScripts);
     connect(m_view, &QCefViewImpl::ownOperNewInstanceOpen, this,
-            [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+            [](const QString& url) { openUrlAsChild(QUrl(url)); });
     connect(m_view, &QCefView::printToPdfResult, this, &ShowUrlForm::printToPdfResultWithCef);
     auto* devTools = new QAction(m_view);
     devTools->setShortcut(Qt::Key_F2);

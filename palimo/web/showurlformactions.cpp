@@ -8,12 +8,12 @@
 #include "web/qcefviewimpl.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QScreen>
 #include <QUrl>
+#include <childprocess.h>
 
 #include "foundation/files/jsontext.h"
 
@@ -60,7 +60,7 @@ bool ShowUrlForm::performAction(const BridgeCall& call) {
     } else if (m == QLatin1String("openURLExtern") || m == QLatin1String("zekOpenURLExtern")) {
         const QUrl url(call.str(0));
         if (isExternalAddress(url))
-            QDesktopServices::openUrl(url);
+            openUrlAsChild(url);
     } else if (m == QLatin1String("zekOpenUrlInCurBrowser")) {
         if (!call.str(0).isEmpty() && m_view)
             openUrl(call.str(0), false, call.toBool(1) ? m_view->url() : QString(), false);

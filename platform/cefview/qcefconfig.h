@@ -8,6 +8,9 @@
 //     off-the-record profile that keeps nothing on disk (tests use that);
 //   - persist session cookies: keep session cookies in the cache folder;
 //   - background colour: page background of views whose QCefSetting names none;
+//   - download staging folder: the user's private folder (0700, their own), inside which the
+//     engine writes each download before it is put at its target; while it is empty every
+//     download is refused (EACCES), never written beside its target;
 //   - command-line switches: passed to Chromium when the context starts, except those that
 //     would open the browser to other processes or hosts: "remote-debugging-port",
 //     "remote-debugging-address", "remote-allow-origins", "ignore-certificate-errors" and
@@ -37,6 +40,8 @@ public:
     bool persistSessionCookies() const { return m_persistSessionCookies; }
     void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
     QColor backgroundColor() const { return m_backgroundColor; }
+    void setDownloadStagingFolder(const QString& path) { m_downloadStaging = path; }
+    QString downloadStagingFolder() const { return m_downloadStaging; }
 
     void addCommandLineSwitch(const QString& name);
     void addCommandLineSwitchWithValue(const QString& name, const QString& value);
@@ -51,5 +56,6 @@ private:
     QString m_cachePath;
     bool m_persistSessionCookies = false;
     QColor m_backgroundColor;
+    QString m_downloadStaging;
     QList<QPair<QString, QString>> m_switches;
 };

@@ -1,6 +1,7 @@
 #include "qcefcontext.h"
 
 #include "cefengine.h"
+#include "childenv.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -38,7 +39,7 @@ void QCefContext::exportChromiumArguments(const QCefConfig& config) {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const QString& a : args)
         flags += (flags.isEmpty() ? "" : " ") + a.toUtf8();
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    childenv::setOwn("QTWEBENGINE_CHROMIUM_FLAGS", flags); // the engine's, not its children's
 }
 
 QCefContext::QCefContext(QCoreApplication* app, int, char**, const QCefConfig* config)

@@ -15,6 +15,7 @@
 //
 // Chromium switches: the configuration's accepted switches are appended to
 // QTWEBENGINE_CHROMIUM_FLAGS before the engine starts; switches already in the environment stay.
+// The programs the process starts get the variable as the user had it (childenv.h).
 // Certificate errors always fail the load; there is no remote-debugging port.
 #pragma once
 

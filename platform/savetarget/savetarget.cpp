@@ -369,6 +369,20 @@ int createStaged(const std::string& target, std::string& stagedName, mode_t mode
 
 namespace {
 
+// The content of the file from in folder (a descriptor, or AT_FDCWD) saved at target by Save, for
+// a move across file systems; from stays for the caller to remove.
+bool copyBySave(int folder, const std::string& from, const std::string& target) {
+    const int in = ::openat(folder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    Save save;
+    bool ok = save.open(target, 0666) && copyAll(in, save.fd()) && save.commit(true);
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return ok;
+}
+
 // placeStaged for the staged file named staged in folder (a descriptor, or AT_FDCWD).
 bool placeStagedIn(int folder, const std::string& staged, const std::string& target) {
     const Plan plan = planFor(target.c_str());
@@ -392,7 +406,14 @@ bool placeStagedIn(int folder, const std::string& staged, const std::string& tar
         return false;
     if (plan.emptyFile && swapWithEmpty(folder, staged, target))
         return true;
-    return ::renameat(folder, staged.c_str(), AT_FDCWD, target.c_str()) == 0;
+    if (::renameat(folder, staged.c_str(), AT_FDCWD, target.c_str()) == 0)
+        return true;
+    // Staged on another file system (the private temporary folder): saved at the target as every
+    // file is, by the plan for it at that moment, then removed.
+    if (errno != EXDEV || !copyBySave(folder, staged, target))
+        return false;
+    ::unlinkat(folder, staged.c_str(), 0);
+    return true;
 }
 
 } // namespace
@@ -427,23 +448,6 @@ bool placeUnnamed(int fd, const std::string& target) {
     return false;
 }
 
-namespace {
-
-// from's content saved at target by Save, for a move across file systems.
-bool copyBySave(const std::string& from, const std::string& target) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    Save save;
-    bool ok = save.open(target, 0666) && copyAll(in, save.fd()) && save.commit(true);
-    const int error = errno;
-    ::close(in);
-    errno = error;
-    return ok;
-}
-
-} // namespace
-
 bool moveFile(const std::string& from, const std::string& target) {
     bool moved = false;
     // Twice at most: a link or file that came between the look and the rename is looked at again.
@@ -466,7 +470,7 @@ bool moveFile(const std::string& from, const std::string& target) {
             }
         }
         if (!moved && errno == EXDEV) {
-            if (!copyBySave(from, target))
+            if (!copyBySave(AT_FDCWD, from, target))
                 return false;
             ::unlink(from.c_str());
             return true;

@@ -78,7 +78,8 @@ int createStaged(const std::string& target, std::string& stagedName, mode_t mode
 mode_t newFileMode(mode_t mode = 0666);
 
 // Puts a finished, closed staged file in the target's place, by planFor(target) at this moment:
-// renamed over, or copied into a FIFO or device and then removed. True: the staged file is gone.
+// renamed over, or copied into a FIFO or device and then removed; from another file system, saved
+// at the target as Save does and then removed. True: the staged file is gone.
 // False with errno: the staged file is still there for the caller to remove; the target is as it
 // was, except that a FIFO or device may have received part of the content.
 bool placeStaged(const std::string& staged, const std::string& target);
@@ -117,9 +118,11 @@ bool removeUnheld(int folderFd, const char* name);
 // 0700), so nothing can be planted in it. It is held (flock on a file in it) from its creation
 // until it is removed, so that removeStagingLeftovers tells it from what a killed writer left.
 // It is kept open from its creation: what is in it is placed through that descriptor, and only
-// while its path still names it. Where another user may rename what is in folder (writable by
-// them, not sticky), they can put a folder of theirs in its place; the writer then writes into
-// theirs by the path, which cannot be prevented, but nothing of it is placed at the target.
+// while its path still names it. Make it inside the user's private folder (0700, their own),
+// never beside the target: there no other user can put a folder of theirs in its place, so the
+// writer's own opening by path cannot be turned elsewhere. Where another user may rename what
+// is in folder (writable by them, not sticky), they can swap it, and the writer then writes into
+// theirs by the path; nothing of that is placed at the target.
 class StagingFolder {
 public:
     StagingFolder() = default;

@@ -2,7 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 
-#include <QDesktopServices>
+#include <childprocess.h>
 
 namespace linkpolicy {
 
@@ -41,7 +41,7 @@ bool ask(const QUrl& url, QWidget* parent, Source source, Decision decision)
 
 bool open(const QUrl& url, const std::function<bool(const QUrl&)>& opener)
 {
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    return opener ? opener(url) : openUrlAsChild(url);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "readingaids/info/labelclickfilter.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
+#include <childprocess.h>
 
 LabelClickFilter::LabelClickFilter(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder) {}
@@ -10,7 +10,7 @@ LabelClickFilter::LabelClickFilter(const QString& folder, QObject* parent)
 bool LabelClickFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
+        openUrlAsChild(QUrl::fromLocalFile(m_folder));
         return true;
     }
     return QObject::eventFilter(watched, event);

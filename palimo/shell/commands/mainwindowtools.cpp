@@ -11,9 +11,9 @@
 #include "tools/merge/mergedocumentdialog.h"
 #include "tools/split/splitsingledocdialog.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <childprocess.h>
 
 void MainWindow::mergeDocument() {
     if (m_mergeDialog) {
@@ -52,7 +52,7 @@ MdiChild* MainWindow::documentInFront() const {
 void MainWindow::openFilePos(QString path) {
     const QFileInfo info(path);
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    openUrlAsChild(QUrl::fromLocalFile(folder));
 }
 
 QString MainWindow::expandPageSubset(const QString& text, int pageCount, const QVariantList& orientations) {

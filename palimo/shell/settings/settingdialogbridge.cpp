@@ -7,11 +7,11 @@
 #include "shell/settings/settingpreference.h"
 #include "shell/window/mainwindow.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QSqlQuery>
 #include <QUrl>
+#include <childprocess.h>
 #include <memory>
 
 namespace {
@@ -125,5 +125,5 @@ void SettingDialog::openDir(const QString& path) {
     const QFileInfo info(local);
     if (local.isEmpty() || !info.isDir())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    openUrlAsChild(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

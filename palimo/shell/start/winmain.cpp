@@ -1,6 +1,8 @@
 #include "shell/start/winmain.h"
 
 #include "automationbackend.h"
+#include "childenv.h"
+#include "childprocess.h"
 #include "crashdump.h"
 #include "foundation/data/dbdeclaration.h"
 #include "foundation/files/notepaths.h"
@@ -97,7 +99,8 @@ void setProcessAttributes() {
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-// Everything the process changes in its environment and locale, before any thread starts: a
+// Everything the process changes in its environment and locale, before any thread starts (for
+// itself: the programs it starts get the user's values, childenv.h): a
 // setenv while another thread runs getenv (fontconfig's start-up reading, a plugin's load) can
 // crash that thread, and so can the application object's setlocale while another thread reads
 // numbers.
@@ -106,12 +109,12 @@ void setProcessEnvironment() {
     // style sheets' backgrounds without a picture make it try "@2x" and "@3x" in the current
     // folder, which is the user's or anyone's, and load what it finds there.
     if (qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING"))
-        qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
+        childenv::setOwn("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
     // Nothing of the program draws through OpenGL (setProcessAttributes): the browser engine's
     // start would still make a throw-away OpenGL context to check the driver for threaded use,
     // and so load the whole driver for nothing.
     if (qEnvironmentVariableIsEmpty("QT_OPENGL_NO_SANITY_CHECK"))
-        qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
+        childenv::setOwn("QT_OPENGL_NO_SANITY_CHECK", "1");
     prepareBrowserEnvironment();
     // The application object sets the same locale again, which then changes nothing.
     std::setlocale(LC_ALL, "");
@@ -277,6 +280,7 @@ int win_main(int argc, char** argv) {
     }
     StartupArguments arguments = parseStartupArguments(args);
     leaveStartFolder(arguments);
+    openUrlsAsChildren();
     warmup.applicationReady();
     // A note file staged under a temporary name that no save holds was left by a save that was
     // killed.

@@ -7,12 +7,12 @@
 #include "foundation/services/webpageurls.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <childprocess.h>
 
 namespace {
 constexpr int kReopenStepMs = 10;
@@ -90,7 +90,7 @@ void MainWindow::OpenAttachFile(QString szPathName) {
     const QString question =
         QStringLiteral("附件“%1”不是文档，是否用系统默认程序打开？").arg(info.fileName());
     if (DialogSeam::question(this, QStringLiteral("提示"), question) == QMessageBox::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        openUrlAsChild(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 void MainWindow::initLastOpenFiles() {

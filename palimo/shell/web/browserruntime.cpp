@@ -4,6 +4,7 @@
 #include "web/qrcresourcehandler.h"
 
 #include <QDir>
+#include <childenv.h>
 #include <qcefconfig.h>
 #include <qcefcontext.h>
 #include <qcefresourcehandler.h>
@@ -34,7 +35,7 @@ void prepareBrowserEnvironment() {
     // Chromium's sandbox refuses to start for root, and the program with it: as root (a
     // container, a live system) the browser runs without it, as Qt WebEngine's own switch says.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        childenv::setOwn("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCefConfig& config = sharedConfig();
     // The browser runtime logs nothing but fatal errors.
     config.addCommandLineSwitchWithValue(QStringLiteral("log-level"), QStringLiteral("3"));
@@ -61,6 +62,7 @@ QCefContext* initBrowserRuntime(QCoreApplication* app, int argc, char** argv,
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
         "Chrome/125.0.0.0 Safari/537.36 Edg/125.0.0.0"));
     config.setCachePath(cacheFolder());
+    config.setDownloadStagingFolder(getPrivateTempDir());
     config.setPersistSessionCookies(true);
 
     auto* context = new QCefContext(app, argc, argv, &config);

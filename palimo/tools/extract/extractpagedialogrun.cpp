@@ -8,7 +8,6 @@
 #include "tools/extract/workerthread.h"
 #include "tools/shared/progresswindow.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QUrl>
+#include <childprocess.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -168,7 +168,7 @@ void ExtractPageDialog::onTaskFinished(bool bForceStop, bool bSuccess, QString s
         accept();
         return;
     }
-    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(strSaveInfo));
+    const bool opened = openUrlAsChild(QUrl::fromLocalFile(strSaveInfo));
     qCDebug(lcExtract) << Q_FUNC_INFO << (opened ? "Folder opened successfully." : "Failed to open the folder.");
     accept();
 }

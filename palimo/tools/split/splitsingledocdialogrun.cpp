@@ -11,7 +11,6 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QUrl>
 #include <QtDebug>
 #include <algorithm>
+#include <childprocess.h>
 #include <cmath>
 #include <vector>
 #include <docora.h>
@@ -194,7 +194,7 @@ void SplitSingleDocDialog::doWorkFinished(bool ok) {
     }
     m_progressDialog->setValue(100);
     m_progressDialog->hide();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_runFolder));
+    openUrlAsChild(QUrl::fromLocalFile(m_runFolder));
     // Said in the program too: a desktop without a file manager shows nothing of the folder.
     Toast::instance().showTip(1,
                               tr("文档拆分完成，%1 个文档已保存到“%2”。")

@@ -5,7 +5,6 @@
 #include "markup.h"
 #include "ui_advform.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <childprocess.h>
 
 namespace {
 
@@ -115,7 +115,7 @@ void ADVForm::mouseReleaseEvent(QMouseEvent* event) {
         // The cache comes from the network: only web addresses go to the desktop.
         const QUrl url(m_link, QUrl::TolerantMode);
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(url);
+            openUrlAsChild(url);
     }
 }
 

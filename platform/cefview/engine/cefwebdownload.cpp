@@ -11,13 +11,13 @@
 using Item = QWebEngineDownloadItem;
 
 namespace {
-// The engine's folders beside a download's target: hidden, and named for what they are.
+// The engine's folders in the private staging folder: hidden, and named for what they are.
 const std::string kStagingPrefix = ".download-";
 } // namespace
 
-CefWebDownload::CefWebDownload(QWebEngineDownloadItem* item)
+CefWebDownload::CefWebDownload(QWebEngineDownloadItem* item, const QString& stagingFolder)
     : QCefDownloadItem(item->id(), item->url(), item->mimeType(), item->downloadFileName()),
-      m_item(item), m_lastState(item->state()) {}
+      m_item(item), m_lastState(item->state()), m_stagingFolder(stagingFolder) {}
 
 CefWebDownload::~CefWebDownload() {
     if (!m_staging || !m_item || m_item->isFinished())
@@ -62,10 +62,14 @@ bool CefWebDownload::awaitingDecision() const {
 }
 
 bool CefWebDownload::accept(const QString& fullPath) {
+    if (m_stagingFolder.isEmpty()) {
+        m_saveError = EACCES; // nowhere private to stage it
+        return false;
+    }
     const QFileInfo target(fullPath);
-    const std::string folder = QFile::encodeName(target.absolutePath()).toStdString();
-    // What downloads killed midway left here goes first, whatever its age; a folder another
-    // running download holds stays.
+    const std::string folder = QFile::encodeName(m_stagingFolder).toStdString();
+    // What downloads killed midway left goes first, whatever its age; a folder another running
+    // download holds stays.
     savetarget::removeStagingLeftovers(folder, kStagingPrefix);
     auto staging = std::make_unique<savetarget::StagingFolder>();
     if (!staging->create(folder, kStagingPrefix)) {

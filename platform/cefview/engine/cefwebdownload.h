@@ -1,11 +1,13 @@
 // CefWebDownload: a QCefDownloadItem over a Qt WebEngine download object. The engine opens the
 // path it is given itself, following a link planted there and writing into whatever the name
-// holds: it is given a name in a new folder of the program's own (owner only) beside the
-// target, and the received file is put at the target by the one save decision (savetarget),
-// taken through the folder held since its making: if another user has swapped the folder for one
-// of theirs meanwhile, the download fails instead.
-// The folder is held while the download lives; what a download killed midway left beside a
-// target goes when the next download into that folder starts.
+// holds, and copies its partial file by path where a rename crosses file systems: it is given a
+// name in a new folder of the program's own (owner only) inside the user's private staging
+// folder (QCefConfig), never beside the target, and the received file is put at the target by
+// the one save decision (savetarget), taken through the folder held since its making, and copied
+// by that decision when the target is on another file system.
+// The folder is held while the download lives; what a download killed midway left in the staging
+// folder goes when the next download starts. Without a staging folder a download is refused
+// (saveError EACCES).
 #pragma once
 
 #include "qcefdownloaditem.h"
@@ -21,7 +23,8 @@ class StagingFolder;
 
 class CefWebDownload : public QCefDownloadItem {
 public:
-    explicit CefWebDownload(QWebEngineDownloadItem* item);
+    // stagingFolder: the user's private folder the engine's folders are made in.
+    CefWebDownload(QWebEngineDownloadItem* item, const QString& stagingFolder);
     // The folder goes with the last holder, or once the download ends if the engine is still
     // writing into it.
     ~CefWebDownload() override;
@@ -50,6 +53,7 @@ private:
 
     QPointer<QWebEngineDownloadItem> m_item;
     mutable QWebEngineDownloadItem::DownloadState m_lastState;
+    QString m_stagingFolder;
     QString m_target;
     std::unique_ptr<savetarget::StagingFolder> m_staging; // the engine's folder; null once gone
     bool m_settled = false;

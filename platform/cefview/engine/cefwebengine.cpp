@@ -166,7 +166,8 @@ void CefWebEngine::onDownloadRequested(QWebEngineDownloadItem* item) {
     QCefView* view = CefPage::viewOf(item->page());
     if (!view)
         return;
-    auto shared = QSharedPointer<CefWebDownload>::create(item);
+    auto shared = QSharedPointer<CefWebDownload>::create(
+        item, m_context->cefConfig()->downloadStagingFolder());
     view->handleNewDownload(shared, item->downloadFileName());
     if (item->state() == QWebEngineDownloadItem::DownloadRequested)
         return; // declined

@@ -114,6 +114,15 @@ protected:
                 "--disable-domain-reliability --disable-sync");
         QCefConfig config; // no cache path: off the record
         config.setLocale("zh-CN");
+        // Owner only, as the program's private folder is; on another file system than the
+        // targets where the machine has one, so that what is received is copied to its target.
+        struct stat temp {};
+        struct stat shm {};
+        const bool apart = ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temp) == 0 &&
+                           ::stat("/dev/shm", &shm) == 0 && shm.st_dev != temp.st_dev &&
+                           ::access("/dev/shm", W_OK | X_OK) == 0;
+        staging = apart ? new QTemporaryDir("/dev/shm/qcefview-staging-XXXXXX") : new QTemporaryDir;
+        config.setDownloadStagingFolder(staging->path());
         context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
         QCefResourceHandler::RegisterSchemeHandler("qrc");
         QCefResourceHandler::RegisterSchemeHandler("file");
@@ -126,10 +135,19 @@ protected:
         delete context;
         context = nullptr;
         waitFor([] { return false; }, 100);
+        delete staging;
+        staging = nullptr;
+    }
+    // The engine's folders in the private staging folder.
+    static QStringList stagingFolders() {
+        return QDir(staging->path())
+            .entryList(QStringList(".download-*"), QDir::Dirs | QDir::Hidden);
     }
     static QCefContext* context;
+    static QTemporaryDir* staging;
 };
 QCefContext* QCefViewTest::context = nullptr;
+QTemporaryDir* QCefViewTest::staging = nullptr;
 
 // The page answers each bridge call "echo" by running its callback with a fixed object.
 void answerEcho(QCefView& view, QVariantList* seen) {
@@ -257,18 +275,31 @@ public:
     int saveError = 0;
 };
 
-// Also under the name of the file that holds the engine's own folder while it writes.
+// Also under the name of the file that holds the engine's own folder while it writes. The engine
+// writes in a folder of its own inside the private staging folder, never beside the target: a
+// target folder others may write (where they could swap that folder) gets only the placed file.
 TEST_F(QCefViewTest, DownloadIsSavedWhereTheHookSays) {
     for (const QString name : {"x.bin", ".hold"}) {
         SCOPED_TRACE(name.toStdString());
         QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         SavingView view;
         view.folder = dir.path();
         view.name = name;
+        QStringList besideTarget;
+        QStringList inStaging;
+        view.started = [&] {
+            besideTarget =
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            inStaging = stagingFolders();
+        };
         view.show();
         view.navigateToUrl("qrc:/t/download.html");
         ASSERT_TRUE(waitFor([&] { return view.complete; }));
         EXPECT_EQ(view.offered, QStringList({"x.bin"}));
+        EXPECT_EQ(besideTarget, QStringList());
+        EXPECT_EQ(inStaging.size(), 1);
+        EXPECT_EQ(stagingFolders(), QStringList());
         QFile saved(dir.filePath(name));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), "abc");
@@ -315,22 +346,21 @@ TEST_F(QCefViewTest, DownloadReplacesAPlantedLinkAndRefusesAnotherUsersFifo) {
     }
 }
 
-// Another user who may rename what is in the download's folder swaps the engine's folder for one
-// of theirs, with a file of theirs under the name, before the engine writes: the download fails
-// with the reason, nothing of their folder reaches the target, and the user's folder is emptied.
+// Should the engine's folder be swapped for another user's, with a file of theirs under the name,
+// before the engine writes (the private staging folder lets no one else do it): the download
+// fails with the reason, nothing of their folder reaches the target, and the user's is emptied.
 TEST_F(QCefViewTest, DownloadIntoAFolderSwappedByAnotherUserIsNotPlaced) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a folder of another user needs root to give it away";
     QTemporaryDir dir;
     SavingView view;
     view.folder = dir.path();
-    const QString away = dir.filePath("moved-away");
+    const QString away = QDir(staging->path()).filePath("moved-away");
     QString theirs;
     view.started = [&] {
-        const QStringList made =
-            QDir(dir.path()).entryList(QStringList(".download-*"), QDir::Dirs | QDir::Hidden);
+        const QStringList made = stagingFolders();
         ASSERT_EQ(made.size(), 1);
-        theirs = dir.filePath(made.first());
+        theirs = QDir(staging->path()).filePath(made.first());
         ASSERT_TRUE(QDir().rename(theirs, away));
         ASSERT_TRUE(QDir().mkdir(theirs));
         QFile planted(theirs + "/x.bin");
@@ -355,6 +385,8 @@ TEST_F(QCefViewTest, DownloadIntoAFolderSwappedByAnotherUserIsNotPlaced) {
     EXPECT_TRUE(QFileInfo(theirs).isDir());
     EXPECT_EQ(QDir(away).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+    QDir(theirs).removeRecursively();
+    QDir().rmdir(away);
 }
 
 // A page printed to PDF is saved by the one save decision, not opened by the engine at the path.

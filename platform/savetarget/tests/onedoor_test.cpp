@@ -4,7 +4,9 @@
 // since such a write follows a link planted at the name, writes into another user's file and
 // hands another user's FIFO the content. A few writes are safe by other means; each is listed
 // below with the reason. A mode or flags the scan cannot read where the call stands (a variable,
-// a parameter) count as writing.
+// a parameter) count as writing. A save() is judged by what it is given, not by what saves: a
+// picture comes from anywhere (a function elsewhere, an element, an alias of its type), so any
+// save into something but a device, stream or store of the program's own counts as a path.
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +63,20 @@ const Allowed kAllowed[] = {
      "a build step that writes the help document into the build folder"},
     {"platform/cefview/engine/cefwebdownload.cpp", "engine download to a path",
      "the browser engine writes a download into a new folder of the program's own (mkdtemp, "
-     "the user's alone) beside the target; the received file is put at the target by "
-     "savetarget",
+     "the user's alone) inside the user's private folder, never beside the target; the "
+     "received file is put at the target by savetarget",
      "setDownloadDirectory(stagingPath)"},
+    {"palimo/search/pictures/customlabel.cpp", "save to a path",
+     "the word processor inserts the picture, read from its path, into the document it has "
+     "open and saves that document itself; the program opens no file",
+     "word->save("},
+    {"platform/markup/markup.cpp", "save to a path",
+     "the XML document written into a string in memory (a pugixml writer)", "d->doc.save(out"},
+    {"palimo/print/dialog/printdialogsettings.cpp", "settings file at a path",
+     "the print dialog's settings inside the private temporary folder (0700, the user's own), "
+     "where no other user can plant a link or swap a file"},
+    {"platform/desktop/desktopregistry.cpp", "settings file at a path",
+     "Windows only: the registry under an HKEY root, no file"},
     {"palimo/foundation/data/", "database at a path",
      "the database layer: the one place the reader opens its databases, each at a path of its "
      "own data folders"},
@@ -337,11 +350,10 @@ bool resolved(const std::string& code, const std::string& expr, WordTest known, 
 }
 
 // Whether an expression (the value of an auto declaration) is one of types: made as one
-// (QImage(...), new QFile(...), std::make_unique<QFile>(...), QPixmap::fromImage(...)), a name
-// known to be one (a variable, a function of the file's), or the result of a call of makers at
-// its end (widget->grab(), image.scaled(...)).
+// (QFile(...), new QFile(...), std::make_unique<QFile>(...)) or a name known to be one (a
+// variable, a function of the file's); not what a member call at its end gives.
 bool isValueOf(const std::string& value, const std::set<std::string>& types,
-               const std::set<std::string>& makers, const std::set<std::string>& known) {
+               const std::set<std::string>& known) {
     static const std::set<std::string> wrappers = {
         "new",        "std",         "make_unique",    "make_shared",
         "const",      "static_cast", "QSharedPointer", "QScopedPointer",
@@ -366,15 +378,13 @@ bool isValueOf(const std::string& value, const std::set<std::string>& types,
             lastCall = word;
         i = end;
     }
-    if (!lastCall.empty())
-        return makers.count(lastCall) > 0;
-    return types.count(head) || known.count(head) || makers.count(head);
+    return lastCall.empty() && (types.count(head) || known.count(head));
 }
 
 // Adds to names those declared auto in code whose value is one of types (isValueOf), in the
 // order they come, so that one made from another counts too.
 void addAutoNames(const std::string& code, const std::set<std::string>& types,
-                  const std::set<std::string>& makers, std::set<std::string>& names) {
+                  std::set<std::string>& names) {
     static const std::regex declared("\\s*[*&]*\\s*(\\w+)\\s*=[^=]");
     forEachWord(code, "auto", [&](size_t at) {
         const std::string after = code.substr(at + 4, 80);
@@ -382,7 +392,7 @@ void addAutoNames(const std::string& code, const std::set<std::string>& types,
         if (!std::regex_search(after, m, declared, std::regex_constants::match_continuous))
             return;
         const size_t value = at + 4 + size_t(m.length(0)) - 1;
-        if (isValueOf(expressionAt(code, value), types, makers, names))
+        if (isValueOf(expressionAt(code, value), types, names))
             names.insert(m[1].str());
     });
 }
@@ -402,16 +412,10 @@ std::set<std::string> filesystemNames(const std::string& code) {
     return names;
 }
 
-// Producers of pictures, for pictures declared auto.
-const std::set<std::string> kPictureMakers = {
-    "grab",     "grabWindow", "grabFramebuffer", "toImage",        "toPixmap",        "fromImage",
-    "fromData", "scaled",     "scaledToWidth",   "scaledToHeight", "convertToFormat", "convertedTo",
-    "mirrored", "rgbSwapped", "transformed",     "copy",           "pixmap",          "image"};
-
 const char* const kCalls[] = {
     // Files opened, moved and saved by the program itself.
     "open", "open64", "openat", "creat", "fopen", "fopen64", "freopen", "rename", "copy",
-    "copy_file", "link", "save",
+    "copy_file", "link", "save", "resize", "truncate", "truncate64", "resize_file",
     // Paths handed to something that writes there itself.
     "printToPdf", "setDownloadDirectory", "setStandardOutputFile", "setStandardErrorFile",
     "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16"};
@@ -431,6 +435,7 @@ private:
     bool isDeclarationAt(size_t at) const;
     void typeWords();
     void streamWord(size_t at, bool buffer);
+    void settingsWord(size_t at);
     void streamOpen(size_t at, const std::string& args);
     bool streamWrites(const std::string& mode) const;
     void call(const std::string& name, size_t at);
@@ -447,19 +452,21 @@ private:
 
     const std::string& m_rel;
     const std::string& m_code;
-    std::set<std::string> m_files;    // renamed and copied as QFile and QDir do
-    std::set<std::string> m_devices;  // opened as QFile
-    std::set<std::string> m_pictures; // saved as QImage
+    std::set<std::string> m_files;   // renamed and copied as QFile and QDir do
+    std::set<std::string> m_devices; // opened as QFile
+    std::set<std::string> m_sinks;   // what a save() may write into: devices, streams, stores
     std::set<std::string> m_buffers;
     // The browser engine opens a path it is given itself: a page printed to a path, a download
     // given its folder (the name alone stays inside that folder).
     std::set<std::string> m_pages;
     std::set<std::string> m_texts;
     std::set<std::string> m_modes;   // open modes held in names
+    std::set<std::string> m_formats; // settings formats held in names
     std::set<std::string> m_streams; // std::fstream and std::filebuf, opened by open()
     std::set<std::string> m_filesystems;
     bool m_usesFilesystem;
     bool m_includesFcntl;
+    bool m_includesUnistd;
     std::vector<Finding> m_found;
 };
 
@@ -467,17 +474,19 @@ FileScan::FileScan(const std::string& rel, const std::string& code, const std::s
     : m_rel(rel), m_code(code),
       m_files(namesOfType(declarations, {"QFile", "QTemporaryFile", "QDir"})),
       m_devices(namesOfType(declarations, {"QFile", "QTemporaryFile", "QFileDevice", "QIODevice"})),
-      m_pictures(namesOfType(declarations, {"QImage", "QPixmap", "QPicture"})),
+      m_sinks(namesOfType(declarations,
+                          {"QBuffer", "QIODevice", "QTextStream", "QDataStream", "QXmlStreamWriter",
+                           "QSettings", "ostream", "ostringstream", "stringstream"})),
       m_buffers(namesOfType(declarations, {"QBuffer"})),
       m_pages(namesOfType(declarations, {"QWebEnginePage", "CefPage"})),
       m_texts(namesOfType(declarations, {"QString"})),
       m_modes(namesOfType(declarations, {"OpenMode", "OpenModeFlag"})),
-      m_filesystems(filesystemNames(code)),
+      m_formats(namesOfType(declarations, {"Format"})), m_filesystems(filesystemNames(code)),
       m_usesFilesystem(code.find("filesystem") != std::string::npos),
-      m_includesFcntl(code.find("fcntl.h") != std::string::npos) {
-    addAutoNames(code, {"QFile", "QTemporaryFile", "QDir"}, {}, m_files);
-    addAutoNames(code, {"QFile", "QTemporaryFile"}, {}, m_devices);
-    addAutoNames(code, {"QImage", "QPixmap", "QPicture"}, kPictureMakers, m_pictures);
+      m_includesFcntl(code.find("fcntl.h") != std::string::npos),
+      m_includesUnistd(code.find("unistd.h") != std::string::npos) {
+    addAutoNames(code, {"QFile", "QTemporaryFile", "QDir"}, m_files);
+    addAutoNames(code, {"QFile", "QTemporaryFile"}, m_devices);
 }
 
 std::vector<Finding> FileScan::findings() {
@@ -546,6 +555,7 @@ void FileScan::typeWords() {
             if (!isDirectiveLine(m_code, at))
                 add(at, name);
         });
+    forEachWord(m_code, "QSettings", [&](size_t at) { settingsWord(at + 9); });
     for (const char* name :
          {"fstream", "wfstream", "basic_fstream", "filebuf", "wfilebuf", "basic_filebuf"}) {
         const bool buffer = std::strstr(name, "filebuf") != nullptr;
@@ -580,6 +590,21 @@ void FileScan::streamWord(size_t at, bool buffer) {
     }
     if (!buffer)
         streamOpen(at, argumentsAt(m_code, p));
+}
+
+// A QSettings type ending at at, made with a file's path and a format (QSettings(path,
+// QSettings::IniFormat)): it writes the file there itself. Made with an organisation and an
+// application it keeps the program's own store.
+void FileScan::settingsWord(size_t at) {
+    size_t p = skipSpace(m_code, at);
+    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<QSettings>(...)
+        p = skipSpace(m_code, p + 1);
+    p = skipSpace(m_code, wordEnd(m_code, p)); // the name made, if any
+    if (p >= m_code.size() || (m_code[p] != '(' && m_code[p] != '{'))
+        return;
+    const std::vector<std::string> parts = splitArguments(argumentsAt(m_code, p));
+    if (parts.size() == 2 && (hasWord(parts[1], "Format\\b") || m_formats.count(parts[1])))
+        add(at, "settings file at a path");
 }
 
 // A stream opened with a path and a mode (none: in and out, for a std::fstream).
@@ -663,13 +688,16 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
         if (m_files.count(receiver) || (chained && hasWord(lineBefore(at), "\\b(QDir|QFile)\\(")))
             add(at, "QFile::" + call);
     } else if (call == "save") {
-        const std::string first = trimmed(args);
-        if (first.empty() || first[0] == '&' || first[0] == '*')
-            return; // into a device (a QBuffer), or the painter's state
-        if (m_pictures.count(receiver) ||
-            hasWord(args, "\"(PNG|png|JPG|jpg|JPEG|jpeg|BMP|bmp)\"") ||
-            (chained && hasWord(lineBefore(at), "\\b(grab|toImage|QImage|QPixmap|scaled)\\b")))
-            add(at, "picture save to a path");
+        // Whatever saves: into a device or stream handed over (&buffer, a stream's name), or the
+        // painter's state, nothing is opened; anything else is a path.
+        const std::vector<std::string> parts = splitArguments(args);
+        const std::string first = parts.empty() ? std::string() : parts[0];
+        if (!first.empty() && first[0] != '&' && first[0] != '*' && !m_sinks.count(first))
+            add(at, "save to a path");
+    } else if (call == "resize") {
+        // A file not open is cut by its path, through a link planted there.
+        if (m_devices.count(receiver))
+            add(at, "QFile::resize");
     } else if (call == "printToPdf") {
         // Into a path (a text or a literal), not the callback that takes the bytes.
         const std::string first = trimmed(args.substr(0, args.find(',')));
@@ -709,10 +737,10 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
                          const std::string& qualifier, bool global) {
     if (targetSetter(call, at, args))
         return;
-    if (call == "rename" || call == "link") {
+    if (call == "rename" || call == "link" || call == "resize") {
         if (qualifier == "QFile")
             add(at, "QFile::" + call);
-    } else if (call == "copy" || call == "copy_file") {
+    } else if (call == "copy" || call == "copy_file" || call == "resize_file") {
         filesystemCopy(call, at, args, qualifier);
     } else if (!qualifier.empty() && qualifier != "std") {
         return; // a function of a class's own
@@ -723,11 +751,16 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
             add(at, "database at a path");
     } else if (call == "open" || call == "open64" || call == "openat" || call == "creat") {
         posixOpen(call, at, args, global);
+    } else if (call == "truncate" || call == "truncate64") {
+        // Cuts the file a path names, through a link planted there. Unqualified, only in a file
+        // that has the call (unistd.h): a function of the program's own may share the name.
+        if (global || m_includesUnistd)
+            add(at, "truncate");
     }
 }
 
-// std::filesystem's copies; an unqualified copy() only where the file uses the namespace, and
-// with a copy's arguments (std::copy takes three iterators).
+// std::filesystem's copies and resize_file; an unqualified copy() only where the file uses the
+// namespace, and with a copy's arguments (std::copy takes three iterators).
 void FileScan::filesystemCopy(const std::string& call, size_t at, const std::string& args,
                               const std::string& qualifier) {
     if (call == "copy" && qualifier == "QFile") {
@@ -735,9 +768,9 @@ void FileScan::filesystemCopy(const std::string& call, size_t at, const std::str
         return;
     }
     const bool named = m_filesystems.count(qualifier) > 0;
-    const bool plain = qualifier.empty() && m_usesFilesystem &&
-                       (call == "copy_file" || splitArguments(args).size() == 2 ||
-                        hasWord(args, "\\bcopy_options\\b"));
+    const bool plain =
+        qualifier.empty() && m_usesFilesystem &&
+        (call != "copy" || splitArguments(args).size() == 2 || hasWord(args, "\\bcopy_options\\b"));
     if (named || plain)
         add(at, "std::filesystem::" + call);
 }
@@ -912,26 +945,48 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"QFile f; f.open(fd, QIODevice::ReadOnly);", ""},
         {"m_book.open(path, QIODevice::ReadOnly);", ""},
         {"savetarget::Save save; save.open(target);", ""},
-        {"QImage image; image.save(path, \"JPG\");", "picture save to a path"},
-        {"QPixmap m_picture; void f() { m_picture.save(path); }", "picture save to a path"},
-        {"widget->grab().save(path);", "picture save to a path"},
-        {"auto shot = widget->grab(); shot.save(path);", "picture save to a path"},
-        {"auto image = QImage(size, QImage::Format_RGB32); image.save(path);",
-         "picture save to a path"},
-        {"const auto& page = QPixmap::fromImage(i); page.save(path);", "picture save to a path"},
-        {"QImage render(); void f() { auto page = render(); page.save(path); }",
-         "picture save to a path"},
+        {"QImage image; image.save(path, \"JPG\");", "save to a path"},
+        {"QPixmap m_picture; void f() { m_picture.save(path); }", "save to a path"},
+        {"widget->grab().save(path);", "save to a path"},
+        {"auto shot = widget->grab(); shot.save(path);", "save to a path"},
+        {"auto image = QImage(size, QImage::Format_RGB32); image.save(path);", "save to a path"},
+        {"const auto& page = QPixmap::fromImage(i); page.save(path);", "save to a path"},
+        {"QImage render(); void f() { auto page = render(); page.save(path); }", "save to a path"},
         {"auto shot = view->grab(); auto small = shot.scaled(9, 9); small.save(path);",
-         "picture save to a path"},
+         "save to a path"},
         {"auto shot = widget->grab(); shot.save(&buffer, \"PNG\");", ""},
-        {"auto* row = new Row(QPixmap::fromImage(i)); row->save(path);", ""},
+        // Whatever saves, given a path: a picture a function elsewhere returns, an element, a
+        // picture by another name of its type, a chain over two lines; and any object's save().
+        {"v->renderPicture(3).save(p);", "save to a path"},
+        {"makeShot().save(p);", "save to a path"},
+        {"shots[0].save(p);", "save to a path"},
+        {"using Shot = QImage; Shot shot; void f() { shot.save(p); }", "save to a path"},
+        {"const auto& pic = makeShot(); pic.save(p);", "save to a path"},
+        {"widget->grab()\n    .save(p);", "save to a path"},
+        {"auto* row = new Row(QPixmap::fromImage(i)); row->save(path);", "save to a path"},
         {"QImage image; image.save(&buffer, \"PNG\");", ""},
+        {"QBuffer buffer; void f() { makeShot().save(buffer); }", ""},
+        {"void f(QSettings& settings) { m_preferences.save(settings); }", ""},
+        {"QTextStream out(&file); document.save(out, 2);", ""},
         {"painter.save();", ""},
         {"QFile::rename(a, b);", "QFile::rename"},
         {"QFile::copy(a, b);", "QFile::copy"},
         {"QFile file(a); file.rename(b);", "QFile::rename"},
         {"QDir().rename(a, b);", "QFile::rename"},
         {"QImage copy = image.copy(rect);", ""},
+        // Cut by a path, through a link planted there.
+        {"QFile::resize(p, 0);", "QFile::resize"},
+        {"QFile f(p); f.resize(0);", "QFile::resize"},
+        {"::truncate(p, 0);", "truncate"},
+        {"#include <unistd.h>\nint r = truncate(p, 0);", "truncate"},
+        {"std::filesystem::resize_file(p, 0);", "std::filesystem::resize_file"},
+        {"int r = ::ftruncate(fd, 0); name.truncate(dot); bytes.resize(4);", ""},
+        // A settings file at a path is written there by QSettings itself.
+        {"QSettings s(path, QSettings::IniFormat);", "settings file at a path"},
+        {"auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);",
+         "settings file at a path"},
+        {"QSettings s(QStringLiteral(\"Vosk\"), QStringLiteral(\"palimo\")); QSettings().value(k);",
+         ""},
         {"QSaveFile out(p);", "QSaveFile"},
         {"std::ofstream out(p);", "ofstream"},
         {"std::basic_ofstream<char> out(p);", "basic_ofstream"},

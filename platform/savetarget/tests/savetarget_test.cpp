@@ -150,6 +150,21 @@ void writeFile(const std::string& path, const std::string& text, mode_t mode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
+// A writable folder on another file system than path's (a memory file system), or empty.
+std::string otherFileSystemThan(const std::string& path) {
+    struct stat here {};
+    if (::stat(path.c_str(), &here) != 0)
+        return std::string();
+    for (const std::string& candidate :
+         {std::string("/dev/shm"), "/run/user/" + std::to_string(::getuid())}) {
+        struct stat there {};
+        if (::stat(candidate.c_str(), &there) == 0 && there.st_dev != here.st_dev &&
+            ::access(candidate.c_str(), W_OK | X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
 size_t entries(const std::string& folder) {
     return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
@@ -724,6 +739,7 @@ TEST(SaveTargetStaging, OnlyTheUsersOwnFileInTheHeldFolderIsPlaced) {
     };
     const Case cases[] = {
         {"own file", "paper.pdf", 0},
+        {"own file, staged on another file system", "paper.pdf", 0},
         {"another user's file", "paper.pdf", EACCES},
         {"link to the user's file", "paper.pdf", EACCES},
         {"FIFO", "paper.pdf", EACCES},
@@ -738,8 +754,20 @@ TEST(SaveTargetStaging, OnlyTheUsersOwnFileInTheHeldFolderIsPlaced) {
             continue;
         }
         testsupport::TempFolder folder("savetarget-");
+        // Across file systems the content is copied to the target, where a dangling link
+        // waits: it is replaced, never written through.
+        const bool across = name.find("another file system") != std::string::npos;
+        const std::string elsewhere = across ? otherFileSystemThan(folder.path()) : "";
+        if (across && elsewhere.empty()) {
+            std::cout << "staging on another file system skipped: no writable one here\n";
+            continue;
+        }
+        std::unique_ptr<testsupport::TempFolder> stagingParent;
+        if (across)
+            stagingParent = std::make_unique<testsupport::TempFolder>("savetarget-", elsewhere);
         savetarget::StagingFolder staging;
-        ASSERT_TRUE(staging.create(folder.path(), ".download-")) << std::strerror(errno);
+        ASSERT_TRUE(staging.create(across ? stagingParent->path() : folder.path(), ".download-"))
+            << std::strerror(errno);
         const std::string at = staging.path() + "/paper.pdf";
         if (name == "link to the user's file") {
             writeFile(folder / "mine.pdf", "mine", 0600);
@@ -753,6 +781,8 @@ TEST(SaveTargetStaging, OnlyTheUsersOwnFileInTheHeldFolderIsPlaced) {
         if (name == "another user's file")
             ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherUser), 0);
         const std::string target = folder / "saved.pdf";
+        if (across)
+            ASSERT_EQ(::symlink((folder / "planted.pdf").c_str(), target.c_str()), 0);
 
         errno = 0;
         const bool placed = staging.place(c.file, target);
@@ -760,8 +790,10 @@ TEST(SaveTargetStaging, OnlyTheUsersOwnFileInTheHeldFolderIsPlaced) {
 
         EXPECT_EQ(placed, c.error == 0) << std::strerror(error);
         if (c.error == 0) {
+            EXPECT_EQ(kindAt(target), 'f');
             EXPECT_EQ(readFile(target), "received");
             EXPECT_EQ(kindAt(at), '-');
+            EXPECT_EQ(kindAt(folder / "planted.pdf"), '-');
         } else {
             EXPECT_EQ(error, c.error) << std::strerror(error);
             EXPECT_EQ(kindAt(target), '-');

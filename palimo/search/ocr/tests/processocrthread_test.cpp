@@ -3,6 +3,7 @@
 
 #include "eventwait.h"
 #include "fakeocr.h"
+#include <childenv.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -134,16 +135,24 @@ TEST(OcrProgram, ProcessorTimeCountsWorkOnly) {
     EXPECT_EQ(processCpuMs(0), -1);
 }
 
+// The helper gets the user's environment with its one thread, never the switches the program
+// set for itself: one the user had set keeps the user's value, one they had not is unset.
 TEST(ProcessOcrThread, ReportsBothStreamsTheImageAndASingleThreadEnvironment) {
     ScopedFakeOcr fake;
     fake.setStdout(QStringLiteral("识别 text\n"));
     fake.setStderr(QStringLiteral("warning\n"));
-    fake.printEnv("OMP_THREAD_LIMIT");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--user-flag");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    childenv::setOwn("QTWEBENGINE_CHROMIUM_FLAGS", "--user-flag --renderer-process-limit=1");
+    childenv::setOwn("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    fake.printEnv("OMP_THREAD_LIMIT,QTWEBENGINE_CHROMIUM_FLAGS,QTWEBENGINE_DISABLE_SANDBOX");
     ProcessOcrThread runner(ocrProgramPath(), {QStringLiteral("/tmp/a.jpg"), QStringLiteral("1")});
     const Report r = runToEnd(runner);
     EXPECT_EQ(r.count, 1);
     EXPECT_TRUE(r.succeeded);
-    EXPECT_EQ(r.output, QStringLiteral("识别 text\nOMP_THREAD_LIMIT=1\n"));
+    EXPECT_EQ(r.output, QStringLiteral("识别 text\nOMP_THREAD_LIMIT=1\n"
+                                       "QTWEBENGINE_CHROMIUM_FLAGS=--user-flag\n"
+                                       "QTWEBENGINE_DISABLE_SANDBOX unset\n"));
     EXPECT_EQ(r.errorOutput, QStringLiteral("warning\n"));
     EXPECT_EQ(r.imagePath, QStringLiteral("/tmp/a.jpg"));
     EXPECT_EQ(fake.calls().size(), 1);

@@ -43,7 +43,9 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             "--disable-background-networking --disable-component-update --no-pings "
             "--disable-domain-reliability --disable-sync");
+    QTemporaryDir staging; // the program's private folder, owner only
     QCefConfig config;
+    config.setDownloadStagingFolder(staging.path());
     auto* context = new QCefContext(QCoreApplication::instance(), 0, nullptr, &config);
     QCefResourceHandler::RegisterSchemeHandler("qrc");
     QCefResourceHandler::SetNewInstanceFun(newQrcResourceHandler);
@@ -66,14 +68,15 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         services.route("GET", "/page.html", offer);
 
         const QString target = dir.filePath("saved paper.pdf");
-        // Beside the target: what a download killed midway left (gone with the next download,
-        // however recent), and the folder of a download still running (held, so it stays).
-        const QString leftover = dir.filePath(".download-k1L2d3");
+        // In the private staging folder: what a download killed midway left (gone with the next
+        // download, however recent), and the folder of a download still running (held, so it
+        // stays). Nothing of the engine's is ever beside the target.
+        const QString leftover = staging.filePath(".download-k1L2d3");
         ASSERT_TRUE(QDir().mkpath(leftover + "/deeper"));
         std::ofstream(QFile::encodeName(leftover + "/saved paper.pdf").toStdString()) << "half";
         std::ofstream(QFile::encodeName(leftover + "/deeper/part").toStdString()) << "half";
         savetarget::StagingFolder running;
-        ASSERT_TRUE(running.create(QFile::encodeName(dir.path()).toStdString(), ".download-"));
+        ASSERT_TRUE(running.create(QFile::encodeName(staging.path()).toStdString(), ".download-"));
         std::ofstream(running.path() + "/other.pdf") << "half";
         ScopedDialogAnswers answers;
         answers.push(target);
@@ -103,11 +106,15 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
         EXPECT_EQ(saved.readAll(), attachment.body);
         EXPECT_FALSE(QFileInfo::exists(leftover));
         EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running.path().c_str()) + "/other.pdf"));
-        EXPECT_EQ(QDir(dir.path())
+        EXPECT_EQ(QDir(staging.path())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                       .filter(".download-")
                       .size(),
                   1);
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(".download-"),
+                  QStringList());
 
         std::unique_ptr<QSqlQuery> q(database.sqliteHelp()->getQuery(
             "SELECT id, isDone, path, save_name, isShow FROM download_record"));
