@@ -1,6 +1,7 @@
 // Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
 // pages, the short form for scanned documents and none for unopenable ones.
 #include "accentpages.h"
+#include "paragraphshapes.h"
 #include "readingpages.h"
 #include "runnelrun.h"
 
@@ -131,6 +132,24 @@ TEST(RunnelCommonDatas, ParagraphsOfEveryPageShapeInReadingOrder) {
         ASSERT_EQ(run(dir.path("shape.pdf"), result, "1").status, 0);
         CMarkup doc = load(result);
         EXPECT_EQ(testsupport::partsInOrder(paragraphTexts(doc), shape.parts), shape.parts);
+    }
+}
+
+// Whole paragraphs of the paragraph shapes (justified columns with a small indent, short
+// documents whose lines stand at the top of their pages, relation signs between blanks), as the
+// reader gets them to read aloud.
+TEST(RunnelCommonDatas, ParagraphsOfEveryParagraphShapeWhole) {
+    Folder dir;
+    for (const testsupport::ParagraphShape& shape : testsupport::paragraphShapes()) {
+        SCOPED_TRACE(shape.name);
+        testsupport::PdfFixture pdf;
+        shape.draw(pdf);
+        pdf.save(dir.path("shape.pdf").toStdString());
+        const QString result = dir.path("shape.xml");
+        QFile::remove(result);
+        ASSERT_EQ(run(dir.path("shape.pdf"), result, "1").status, 0);
+        CMarkup doc = load(result);
+        EXPECT_EQ(paragraphTexts(doc), shape.paragraphs);
     }
 }
 
