@@ -321,22 +321,69 @@ Fit labelFit(std::u16string_view raw, const RowLabel& row) {
     return fitEntry(raw.substr(line.titleStart), row.title);
 }
 
-// The line read as the entry or as its title after another label.
-Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
-    const Fit plain = fitEntry(raw, entry);
-    if (plain.same)
-        return plain;
-    const Fit byLabel = labelFit(raw, row);
+bool isOpening(char16_t c) {
+    return c == u'(' || c == 0xFF08;
+}
+
+bool isClosing(char16_t c) {
+    return c == u')' || c == 0xFF09;
+}
+
+// The text without its glosses: parenthesised runs holding no ideograph, such as the English
+// word a heading prints after each Chinese term (注意力（Attention）), which a contents row
+// leaves out. An opening parenthesis left open at the end (a gloss going on on the next line)
+// takes the rest.
+std::u16string withoutGlosses(std::u16string_view raw) {
+    std::u16string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (isOpening(raw[i])) {
+            size_t end = i + 1;
+            while (end < raw.size() && !isClosing(raw[end]) && !isIdeograph(raw[end]))
+                ++end;
+            if (end == raw.size() || isClosing(raw[end])) {
+                i = end; // past the closing parenthesis, if any
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return out;
+}
+
+// Two readings of one line: it reads as the entry, begins or extends it by either, and holds
+// more than the entry only by both.
+Fit eitherFit(const Fit& a, const Fit& b) {
     Fit fit;
-    fit.same = byLabel.same;
-    fit.begins = plain.begins || byLabel.begins;
-    fit.extends = plain.extends || byLabel.extends;
-    fit.past = plain.past && byLabel.past;
+    fit.same = a.same || b.same;
+    fit.begins = a.begins || b.begins;
+    fit.extends = a.extends || b.extends;
+    fit.past = a.past && b.past;
     return fit;
 }
 
+// The line read as the entry or as its title after another label, as it is printed.
+Fit printedRowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    const Fit plain = fitEntry(raw, entry);
+    return plain.same ? plain : eitherFit(plain, labelFit(raw, row));
+}
+
+// printedRowFit of the line as printed or without its glosses.
+Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    const Fit printed = printedRowFit(raw, entry, row);
+    const std::u16string bare = withoutGlosses(raw);
+    if (printed.same || bare.size() == raw.size())
+        return printed;
+    return eitherFit(printed, printedRowFit(bare, entry, row));
+}
+
 bool readsAsRow(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
-    return readsAs(raw, entry) || labelFit(raw, row).same;
+    auto reads = [&](std::u16string_view text) {
+        return readsAs(text, entry) || labelFit(text, row).same;
+    };
+    if (reads(raw))
+        return true;
+    const std::u16string bare = withoutGlosses(raw);
+    return bare.size() != raw.size() && reads(bare);
 }
 
 // The first word set larger than the line's first, with where its text starts on the line
@@ -406,7 +453,21 @@ bool isSubEntry(const std::u16string& title) {
 }
 
 bool isContentsHead(std::u16string_view kept) {
-    return kept == u"目录" || kept == u"contents";
+    return kept == u"目录" || kept == u"contents" || kept == u"tableofcontents";
+}
+
+// The text names the contents, also with the page's own number beside it (目录 I, Contents ii).
+bool namesContents(std::u16string_view text) {
+    if (endsWithPageNumber(text))
+        text = text.substr(0, trailingNumberStart(text));
+    return isContentsHead(keepable(text, false));
+}
+
+// A line that may be the contents' head: short ("Table of Contents", with the page's number)
+// and without leaders (a row listing the contents itself has them).
+bool isContentsHeadLine(std::u16string_view text) {
+    return text.size() < 30 && leaderStart(text) == std::u16string_view::npos &&
+           namesContents(text);
 }
 
 // The text opens with the Latin word, in any case, as a whole word.
@@ -625,7 +686,7 @@ bool hasLeaders(const LayoutItem& line, const LayoutItem* number) {
 // 目录 in the margin of a contents page, maybe with the page's own number on its row. An entry
 // for the contents itself has leaders, or without them its page number, in the page's body.
 bool isRunningHead(const LayoutItem& line, const LayoutItem* number, double pageHeight) {
-    if (!isContentsHead(keepable(line.text, false)) || hasLeaders(line, number))
+    if (!namesContents(line.text) || hasLeaders(line, number))
         return false;
     const bool numbered = number != nullptr || endsWithPageNumber(line.text);
     return !numbered || inPageMarginBand(line.rect, pageHeight);
@@ -847,11 +908,11 @@ PageLook lookAtPage(const LayoutPage& page) {
     for (size_t n : alone)
         if (!look.isNumber[n])
             lines.push_back(n);
-    // A line above the page's contents head (a title block's date and version) is no row; a
+    // The head and a line above it (a title block's date and version) are no rows; a
     // 目录 in the header or footer band is the page's running head, no contents head.
     double headTop = -1.0;
     for (size_t l : lines)
-        if (items[l].text.size() < 10 && isContentsHead(keepable(items[l].text, false)) &&
+        if (isContentsHeadLine(items[l].text) &&
             !inPageMarginBand(items[l].rect, page.oriHeight) &&
             (headTop < 0.0 || items[l].rect.yMin < headTop))
             headTop = items[l].rect.yMin;
@@ -866,7 +927,7 @@ PageLook lookAtPage(const LayoutPage& page) {
         const LayoutItem* number =
             look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
         if ((number == nullptr && !endsWithPageNumber(line.text)) ||
-            isRunningHead(line, number, page.oriHeight) || line.rect.yMax <= headTop)
+            isRunningHead(line, number, page.oriHeight) || line.rect.yMin <= headTop)
             continue;
         if (startsWithFigureLabel(line.text)) {
             ++labelRows;
@@ -1095,13 +1156,13 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
         c.stop = bodyStartsAt(c, page, index, s, true);
         return;
     }
+    if (isContentsHeadLine(item.text) && s > c.size) {
+        c.size = s;
+        c.phase = Contents::Phase::Reading;
+        c.contentsPages.insert(item.rect.pageNum);
+        return;
+    }
     if (item.text.size() < 10) {
-        if (isContentsHead(keepable(item.text, false)) && s > c.size) {
-            c.size = s;
-            c.phase = Contents::Phase::Reading;
-            c.contentsPages.insert(item.rect.pageNum);
-            return;
-        }
         // A contents row (a page number on its row) is never the body's start, whatever its
         // size: chapter rows are often set larger than the sections'.
         const bool row =
@@ -1364,8 +1425,11 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
         const LayoutPage& page = pages[p];
         if (l.done())
             break;
+        // An entry is looked for on its page, and on the next one when its page did not hold
+        // it: an index or bibliography opens a fresh page after a blank or a part page, and its
+        // row gives the page before.
         const int32_t value = valueInHand(l);
-        if (value >= 1 && value != page.pageNum)
+        if (value >= 1 && value != page.pageNum && value + 1 != page.pageNum)
             continue;
         // An entry before the first numbered one belongs to the front matter: when its search
         // reaches the body it is left out, and the next is searched from the last heading found.
