@@ -282,7 +282,7 @@ struct Builder {
     double w;
     const std::vector<double>* justifiedRights = nullptr; // the page's (PageMargins)
     int written = 0;                                      // paragraphs written so far
-    bool sawText = false; // a text line was read, dropped or not
+    bool sawText = false;                                 // a text line was read, dropped or not
     int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;

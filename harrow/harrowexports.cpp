@@ -86,8 +86,7 @@ bool readFirstPages(const char* textLinesPath, FirstPages& out) {
 // document again, so that the result is never held whole. Once the build has ended, the rest is
 // still read: a file malformed anywhere fails. False when the file fails.
 bool buildFilePages(const char* textLinesPath, CMarkup& document, int depth,
-                    harrow::ParagraphWriter& writer,
-                    const std::function<void(std::string)>& emit) {
+                    harrow::ParagraphWriter& writer, const std::function<void(std::string)>& emit) {
     MarkupStream pages(textLinesPath, "Page");
     CMarkup page;
     bool building = true;
@@ -148,8 +147,8 @@ int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* 
     });
     if (ok && !writer.wroteParagraph() && writer.readText()) {
         held.clear();
-        harrow::ParagraphWriter keepAll(*document, first.w, first.h0, first.bodyFontSize,
-                                        normalise, harrow::Margins::None);
+        harrow::ParagraphWriter keepAll(*document, first.w, first.h0, first.bodyFontSize, normalise,
+                                        harrow::Margins::None);
         ok = buildFilePages(textLinesPath, *document, depth, keepAll, write);
     }
     for (const std::string& h : held)

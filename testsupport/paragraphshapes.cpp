@@ -6,8 +6,7 @@ namespace testsupport {
 namespace {
 
 // Words for the prose, taken in turn from a place of their own for each paragraph.
-const std::vector<std::string>& vocabulary()
-{
+const std::vector<std::string>& vocabulary() {
     static const std::vector<std::string> words = [] {
         std::istringstream text(
             "the paragraphs of a column are set in justified lines whose blanks grow until each "
@@ -24,8 +23,7 @@ const std::vector<std::string>& vocabulary()
 }
 
 // `count` words of prose from the k-th place on, ending in a full stop.
-std::vector<std::string> prose(int k, int count)
-{
+std::vector<std::string> prose(int k, int count) {
     const std::vector<std::string>& words = vocabulary();
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i)
@@ -34,8 +32,7 @@ std::vector<std::string> prose(int k, int count)
     return out;
 }
 
-std::string joined(const std::vector<std::string>& words)
-{
+std::string joined(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& word : words)
         text += (text.empty() ? "" : " ") + word;
@@ -54,15 +51,13 @@ struct Column {
 // the last justified to the column's right edge, the first indented by indent. *baseline ends
 // on the baseline after the paragraph's last line. Returns the paragraph's text.
 std::string setParagraph(PdfFixture& pdf, const Column& c, double& baseline, double indent,
-                         const std::vector<std::string>& words)
-{
+                         const std::vector<std::string>& words) {
     std::vector<std::string> line;
     double lineIndent = indent;
     for (size_t i = 0; i < words.size(); ++i) {
         std::vector<std::string> longer = line;
         longer.push_back(words[i]);
-        if (!line.empty() &&
-            pdf.latinWidth(c.size, joined(longer)) > c.width - lineIndent) {
+        if (!line.empty() && pdf.latinWidth(c.size, joined(longer)) > c.width - lineIndent) {
             pdf.justifiedText(c.x + lineIndent, baseline, c.size, c.width - lineIndent,
                               joined(line));
             baseline += c.leading;
@@ -78,8 +73,7 @@ std::string setParagraph(PdfFixture& pdf, const Column& c, double& baseline, dou
 
 // A text centred over [x, x + width) in Helvetica of `size`.
 void centredIn(PdfFixture& pdf, double x, double width, double baseline, double size,
-               const std::string& text)
-{
+               const std::string& text) {
     pdf.text(x + (width - pdf.latinWidth(size, text)) / 2, baseline, size, text);
 }
 
@@ -88,10 +82,11 @@ void centredIn(PdfFixture& pdf, double x, double width, double baseline, double 
 // past the middle: two justified columns of 10 pt on 12 pt whose paragraphs open with a 10 pt
 // indent. The left column opens with the abstract and a centred section head; each column ends
 // at a paragraph's end.
-ParagraphShape transactionsPage()
-{
+ParagraphShape transactionsPage() {
     ParagraphShape shape{
-        "justified columns off the page's middle whose paragraphs open with a 10 pt indent", {}, {}};
+        "justified columns off the page's middle whose paragraphs open with a 10 pt indent",
+        {},
+        {}};
     auto draw = [](PdfFixture& pdf, std::vector<std::string>* texts) {
         pdf.addPage(612, 792);
         const Column abstractColumn{55, 255, 9, 11};
@@ -120,8 +115,7 @@ ParagraphShape transactionsPage()
 
 // Two A4 pages of three lines each at the top of the page, the first two the same on both
 // pages, as short notes or slides print them.
-ParagraphShape shortNotes()
-{
+ParagraphShape shortNotes() {
     return {"two pages of three lines at the top, two of them on both pages",
             [](PdfFixture& pdf) {
                 for (const char* item : {"First item: the build passes on every machine.",
@@ -139,8 +133,7 @@ ParagraphShape shortNotes()
 
 // Three pages of slides whose two lines stand at the top: on three pages the header rule takes
 // them for running heads, and the document would lose all its text.
-ParagraphShape slides()
-{
+ParagraphShape slides() {
     return {"three pages of two lines at the top",
             [](PdfFixture& pdf) {
                 for (int k = 1; k <= 3; ++k) {
@@ -155,8 +148,7 @@ ParagraphShape slides()
 }
 
 // Relation signs between blanks keep their blanks.
-ParagraphShape relationSigns()
-{
+ParagraphShape relationSigns() {
     return {"relation signs between blanks",
             [](PdfFixture& pdf) {
                 pdf.addPage(595, 842);
@@ -167,8 +159,7 @@ ParagraphShape relationSigns()
 
 } // namespace
 
-const std::vector<ParagraphShape>& paragraphShapes()
-{
+const std::vector<ParagraphShape>& paragraphShapes() {
     static const std::vector<ParagraphShape> shapes{transactionsPage(), shortNotes(), slides(),
                                                     relationSigns()};
     return shapes;

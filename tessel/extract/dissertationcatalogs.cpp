@@ -1,9 +1,9 @@
 // Table of contents of a dissertation, in two passes.
 //
-// The first pass reads the printed contents: the lines after the 目录 head that start at the
-// left edge of a contents column, each a first-level entry with the printed page number at its
-// end or as an item of its own further right on its row, before or after the line in reading
-// order. A page may hold two columns; they are read one after the other, band after band when
+// The first pass reads the printed contents: the lines after the head (目录, Contents or Table
+// of Contents, maybe with the page's number beside it) that start at the left edge of a contents
+// column, each a first-level entry with the printed page number at its end or as an item of its
+// own further right on its row, before or after the line in reading order. A page may hold two columns; they are read one after the other, band after band when
 // rows across the whole width part them. A line without a number continues the entry above it
 // only when that entry still waits for its number, the line does not start the way an entry
 // does and it stands no farther below than the contents' line spacing. Entries are read on the
@@ -16,15 +16,17 @@
 // page's header or footer band (running heads) never mark it. When no line repeats the entry,
 // the offset most entries found in the body agree on is taken, or else the entries are searched
 // in the body in order.
-// The second pass looks for each entry's heading on its page, or in the body when the entry has
-// no usable page, in the entries' size or larger (in their very size not in the header or
-// footer band, nor in the contents' own lines), so that the entry carries the body's heading
+// The second pass looks for each entry's heading on its page (or on the next one, when its page
+// does not hold it: an index or bibliography opening a fresh page), or in the body when the
+// entry has no usable page, in the entries' size or larger (in their very size not in the header
+// or footer band, nor in the contents' own lines), so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out, and so is an entry of the front matter
 // whose search reaches the body; the next is searched from the last heading found. Latin
 // letters compare without case. A row and a heading that label their chapter in different forms
 // (1 简介 and 第一章 简介, Chapter 1 and 1) compare by the titles after the labels, their
 // numbers agreeing where both carry one; a heading may follow other words on its line (the
-// school's name of a running head joined to it).
+// school's name of a running head joined to it), and may gloss its terms in parentheses that
+// the row leaves out.
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
@@ -912,8 +914,7 @@ PageLook lookAtPage(const LayoutPage& page) {
     // 目录 in the header or footer band is the page's running head, no contents head.
     double headTop = -1.0;
     for (size_t l : lines)
-        if (isContentsHeadLine(items[l].text) &&
-            !inPageMarginBand(items[l].rect, page.oriHeight) &&
+        if (isContentsHeadLine(items[l].text) && !inPageMarginBand(items[l].rect, page.oriHeight) &&
             (headTop < 0.0 || items[l].rect.yMin < headTop))
             headTop = items[l].rect.yMin;
     size_t leaderRows = 0;

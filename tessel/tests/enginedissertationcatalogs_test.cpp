@@ -291,4 +291,3 @@ TEST(DissertationCatalogPdf, ContentsHeadIsNoEntry) {
 TEST(DissertationCatalogPdf, RowsAPageBeforeTheirHeadingsGlossesAndHeads) {
     expectShapes(testsupport::contentsRowShapes());
 }
-
