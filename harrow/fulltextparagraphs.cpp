@@ -280,9 +280,9 @@ struct Builder {
 
     CMarkup& out;
     double w;
-    const std::vector<double>* justifiedRights = nullptr; // the page's (PageMargins)
-    int written = 0;                                      // paragraphs written so far
-    bool sawText = false;                                 // a text line was read, dropped or not
+    std::vector<double> justifiedRights; // the page's (PageMargins)
+    int written = 0;                     // paragraphs written so far
+    bool sawText = false;                // a text line was read, dropped or not
     int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;
@@ -383,9 +383,7 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge) 
     }
     if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
-    } else if (isParagraphContinuation(w, r, prev, line, leftEdge,
-                                       justifiedRights != nullptr ? *justifiedRights
-                                                                  : std::vector<double>())) {
+    } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {
         append(line, r);
         state = 2;
     } else {
@@ -407,7 +405,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     const int pageNum = toInt(in.GetAttrib("pageNum"));
     b.clear();
     b.lineGap = 0;
-    b.justifiedRights = &m.justifiedRights;
+    b.justifiedRights = m.justifiedRights;
     double leftEdge = b.w;
     in.IntoElem();
     bool ok = true;

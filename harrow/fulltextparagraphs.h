@@ -51,7 +51,7 @@ Margins marginsForPageCount(int pages);
 
 // The builder for input read a page at a time. `output` is positioned as for
 // buildFullTextParagraphs; pageWidth and firstPageHeight are the first page's, bodyFontSize is
-// findBodyFontSize's (or BodyFontSize's over the first pages).
+// findBodyFontSize's (or BodyFontSize's over the first pages), margins marginsForPageCount's.
 class ParagraphWriter {
 public:
     ParagraphWriter(CMarkup& output, double pageWidth, double firstPageHeight, double bodyFontSize,
