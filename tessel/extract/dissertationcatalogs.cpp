@@ -331,6 +331,10 @@ bool isClosing(char16_t c) {
     return c == u')' || c == 0xFF09;
 }
 
+bool opensParenthesis(std::u16string_view raw) {
+    return std::any_of(raw.begin(), raw.end(), isOpening);
+}
+
 // The text without its glosses: parenthesised runs holding no ideograph, such as the English
 // word a heading prints after each Chinese term (注意力（Attention）), which a contents row
 // leaves out. An opening parenthesis left open at the end (a gloss going on on the next line)
@@ -372,10 +376,11 @@ Fit printedRowFit(std::u16string_view raw, const std::u16string& entry, const Ro
 // printedRowFit of the line as printed or without its glosses.
 Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
     const Fit printed = printedRowFit(raw, entry, row);
-    const std::u16string bare = withoutGlosses(raw);
-    if (printed.same || bare.size() == raw.size())
+    if (printed.same || !opensParenthesis(raw))
         return printed;
-    return eitherFit(printed, printedRowFit(bare, entry, row));
+    const std::u16string bare = withoutGlosses(raw);
+    return bare.size() == raw.size() ? printed
+                                     : eitherFit(printed, printedRowFit(bare, entry, row));
 }
 
 bool readsAsRow(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
@@ -384,6 +389,8 @@ bool readsAsRow(std::u16string_view raw, const std::u16string& entry, const RowL
     };
     if (reads(raw))
         return true;
+    if (!opensParenthesis(raw))
+        return false;
     const std::u16string bare = withoutGlosses(raw);
     return bare.size() != raw.size() && reads(bare);
 }
