@@ -472,13 +472,6 @@ bool namesContents(std::u16string_view text) {
     return isContentsHead(keepable(text, false));
 }
 
-// A line that may be the contents' head: short ("Table of Contents", with the page's number)
-// and without leaders (a row listing the contents itself has them).
-bool isContentsHeadLine(std::u16string_view text) {
-    return text.size() < 30 && leaderStart(text) == std::u16string_view::npos &&
-           namesContents(text);
-}
-
 // The text opens with the Latin word, in any case, as a whole word.
 bool opensWithWord(std::u16string_view text, std::u16string_view word) {
     if (text.size() < word.size())
@@ -1547,6 +1540,11 @@ bool matters(const LayoutItem& item, float smallest) {
 }
 
 } // namespace
+
+bool isContentsHeadLine(std::u16string_view text) {
+    return text.size() < 30 && leaderStart(text) == std::u16string_view::npos &&
+           namesContents(text);
+}
 
 struct DissertationCatalogReader::Walk {
     bool sized = false;
