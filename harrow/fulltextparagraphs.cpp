@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace harrow {
 
@@ -207,13 +208,31 @@ struct FooterScan {
     }
 };
 
-// Margins of the page at the main position; false when an item lacks its rect.
-bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
+// The right edges at which three or more of the lines end (within 1.0 of each other).
+std::vector<double> sharedRights(std::vector<double> rights) {
+    std::sort(rights.begin(), rights.end());
+    std::vector<double> edges;
+    for (size_t i = 0; i < rights.size();) {
+        size_t j = i;
+        while (j < rights.size() && rights[j] - rights[i] <= 1.0)
+            ++j;
+        if (j - i >= 3)
+            edges.push_back(rights[(i + j) / 2]);
+        i = j;
+    }
+    return edges;
+}
+
+// Margins of the page at the main position; false when an item lacks its rect. Without running
+// heads the page's top lines all belong to its body.
+bool scanPage(CMarkup& xml, double bodySize, bool runningHeads, PageMargins& out) {
     const int pageNum = toInt(xml.GetAttrib("pageNum"));
     const double w = toNumber(xml.GetAttrib("OriWidth"));
     const double h = toNumber(xml.GetAttrib("OriHeight"));
     HeaderScan header;
+    header.bodyStarted = !runningHeads;
     FooterScan footer;
+    std::vector<double> rights;
     xml.IntoElem();
     bool ok = true;
     while (xml.FindElem()) {
@@ -224,6 +243,8 @@ bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
             ok = false;
             break;
         }
+        if (it.isText)
+            rights.push_back(it.rect.xMax);
         if (!header.bodyStarted) {
             header.take(it.rect, h);
             // The item that starts the body is the footer's as well: on a short page it may be
@@ -239,6 +260,7 @@ bool scanPage(CMarkup& xml, double bodySize, PageMargins& out) {
     out.headerBottom = header.bottom;
     out.footerTop = footer.pageNumberTop();
     out.footnotes = footer.footnoteZones();
+    out.justifiedRights = sharedRights(std::move(rights));
     return ok;
 }
 
@@ -258,6 +280,9 @@ struct Builder {
 
     CMarkup& out;
     double w;
+    std::vector<double> justifiedRights; // the page's (PageMargins)
+    int written = 0;                     // paragraphs written so far
+    bool sawText = false;                // a text line was read, dropped or not
     int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;
@@ -266,8 +291,10 @@ struct Builder {
     ItemRect rect;
 
     void write() {
-        if (!text.empty())
-            writeParagraph(out, text, rect, continued);
+        if (text.empty())
+            return;
+        writeParagraph(out, text, rect, continued);
+        ++written;
     }
     void clear() {
         text.clear();
@@ -316,8 +343,11 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
     const bool down = r.page != prev.page || prev.yMin <= r.yMin;
     const double dxMin = std::fabs(r.xMin - prev.xMin);
     const double dxMax = r.xMax - prev.xMax;
+    // A paragraph indent of an em or so after a line that ends a sentence opens a paragraph: in
+    // justified columns the last line of a paragraph may be as long as the others.
+    const bool smallIndent = r.xMin - prev.xMin > 3 && !hasPlainEnd(text);
     if (down && ((dxMax <= 15 && prev.xMin - r.xMin > 100) || (dxMax > 15 && dxMin > 15) ||
-                 (state > 1 && dxMin > 15))) {
+                 (state > 1 && (dxMin > 15 || smallIndent)))) {
         restart(line, r);
         return true;
     }
@@ -353,7 +383,7 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge) 
     }
     if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
-    } else if (isParagraphContinuation(w, r, prev, line, leftEdge)) {
+    } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {
         append(line, r);
         state = 2;
     } else {
@@ -375,6 +405,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     const int pageNum = toInt(in.GetAttrib("pageNum"));
     b.clear();
     b.lineGap = 0;
+    b.justifiedRights = m.justifiedRights;
     double leftEdge = b.w;
     in.IntoElem();
     bool ok = true;
@@ -387,6 +418,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
             break;
         }
         const ItemRect& r = it.rect;
+        b.sawText = b.sawText || (it.isText && !it.text.empty());
         if ((m.headerBottom != 0 && r.yMin <= m.headerBottom) ||
             (m.footerTop != 0 && r.yMax >= m.footerTop))
             continue;
@@ -457,11 +489,18 @@ int findPageMargins(CMarkup& xml, double bodyFontSize, std::vector<PageMargins>&
     xml.IntoElem();
     while (xml.FindElem("Page")) {
         PageMargins m;
-        if (!scanPage(xml, bodyFontSize, m))
+        if (!scanPage(xml, bodyFontSize, true, m))
             return -1;
         margins.push_back(m);
     }
     return 0;
+}
+
+// A running head is a line that a document repeats at the top of its pages; one or two pages
+// cannot tell it from the document's own top lines (notes, a slide, a letter), which the
+// header rule would drop one and all.
+Margins marginsForPageCount(int pages) {
+    return pages >= 3 ? Margins::All : Margins::NoRunningHeads;
 }
 
 struct ParagraphWriter::State {
@@ -470,19 +509,30 @@ struct ParagraphWriter::State {
 };
 
 ParagraphWriter::ParagraphWriter(CMarkup& output, double pageWidth, double firstPageHeight,
-                                 double bodyFontSize, int normalise)
+                                 double bodyFontSize, int normalise, Margins margins)
     : m_out(output), m_h0(firstPageHeight), m_bodyFontSize(bodyFontSize), m_normalise(normalise),
-      d(std::make_unique<State>(output, pageWidth)) {}
+      m_margins(margins), d(std::make_unique<State>(output, pageWidth)) {}
 
 ParagraphWriter::~ParagraphWriter() = default;
+
+bool ParagraphWriter::wroteParagraph() const {
+    return d->builder.written > 0;
+}
+
+bool ParagraphWriter::readText() const {
+    return d->builder.sawText;
+}
 
 bool ParagraphWriter::addPage(CMarkup& in) {
     if (m_ended)
         return false;
     PageMargins m;
-    if (!scanPage(in, m_bodyFontSize, m))
+    // Without margins the scan still finds the page's justified column edges.
+    if (!scanPage(in, m_bodyFontSize, m_margins == Margins::All, m))
         m = PageMargins(); // the page is built without margins and ends the build at that item
-    in.ResetChildPos();    // the scan left it on the page's last item
+    else if (m_margins == Margins::None)
+        m = PageMargins{0, 0, {}, std::move(m.justifiedRights)};
+    in.ResetChildPos(); // the scan left it on the page's last item
     Builder& b = d->builder;
     addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
     const bool ok = buildPage(in, b, m, m_normalise);
@@ -493,20 +543,48 @@ bool ParagraphWriter::addPage(CMarkup& in) {
     return ok;
 }
 
+namespace {
+
+// The paragraphs of every page with these margins; the number of Paragraphs elements added.
+int buildPages(CMarkup& in, CMarkup& out, double w, double h0, double body, int normalise,
+               Margins margins, bool& allLost) {
+    ParagraphWriter writer(out, w, h0, body, normalise, margins);
+    in.ResetPos();
+    int added = 0;
+    if (in.FindElem("Pages")) {
+        in.IntoElem();
+        while (in.FindElem("Page")) {
+            ++added;
+            if (!writer.addPage(in))
+                break;
+        }
+    }
+    allLost = !writer.wroteParagraph() && writer.readText();
+    return added;
+}
+
+} // namespace
+
 void buildFullTextParagraphs(CMarkup& in, CMarkup& out, int normalise) {
     in.ResetPos();
     double w = 0, h0 = 0;
+    int pages = 0;
     if (in.FindElem("Pages") && in.FindChildElem("Page")) {
         w = toNumber(in.GetChildAttrib("OriWidth"));
         h0 = toNumber(in.GetChildAttrib("OriHeight"));
+        do
+            ++pages;
+        while (in.FindChildElem("Page"));
     }
-    ParagraphWriter writer(out, w, h0, findBodyFontSize(in), normalise);
-    in.ResetPos();
-    if (!in.FindElem("Pages"))
+    const double body = findBodyFontSize(in);
+    bool allLost = false;
+    const int added =
+        buildPages(in, out, w, h0, body, normalise, marginsForPageCount(pages), allLost);
+    if (!allLost)
         return;
-    in.IntoElem();
-    while (in.FindElem("Page") && writer.addPage(in)) {
-    }
+    for (int i = 0; i < added; ++i) // the pages' elements, the last ones added
+        out.RemoveElem();
+    buildPages(in, out, w, h0, body, normalise, Margins::None, allLost);
 }
 
 bool isPageNumberText(const std::u16string& text) {
@@ -522,10 +600,19 @@ bool isPageNumberText(const std::u16string& text) {
                        [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-// True when every blank-separated token is one character ("H e l l o", "摘 要").
+// Relation and arithmetic signs, which stand between their terms with a blank on either side.
+bool isSignBetweenTerms(char16_t c) {
+    return std::u16string_view(u"<>=+-*/&|~\u00B1\u00D7\u00F7\u2212\u2264\u2265\u2260\u2248")
+               .find(c) != std::u16string_view::npos;
+}
+
+// True when every blank-separated token is one character ("H e l l o", "摘 要"), none of them a
+// sign between terms ("x = y + z" is a formula).
 bool isLetterSpaced(const std::u16string& s) {
     size_t tokens = 0, run = 0;
     for (char16_t c : s) {
+        if (isSignBetweenTerms(c))
+            return false;
         if (c != kSpace) {
             ++run;
             continue;
@@ -548,7 +635,8 @@ void cleanLineSpaces(std::u16string& s) {
     // Among Latin words, joining single characters is meant for letter-spaced lines only; in
     // ordinary text it would glue words such as "a" or a section number to their neighbours
     // ("undera rule"). There a blank goes only when doubled or before a lone mark ("end ,"): a
-    // word followed by a mark keeps the blank before it ("Figure 1.", "and K. Lee", "如 A、B").
+    // word followed by a mark keeps the blank before it ("Figure 1.", "and K. Lee", "如 A、B"),
+    // and so does a sign that stands between two terms ("1 < 2 > 0", "a + b").
     // Chinese text has no blanks between its words: a blank beside an ideograph and no Latin
     // letter goes before a single character or a mark ("第 1 章", "研 究 生", "如图 3，").
     const bool spaced = isLetterSpaced(s);
@@ -563,7 +651,8 @@ void cleanLineSpaces(std::u16string& s) {
         const bool remove =
             s[i] == kSpace &&
             (s[i + 1] == kSpace ||
-             (singleBetweenBlanks && (spaced || chinese || !isPlainChar(s[i + 1]))) ||
+             (singleBetweenBlanks &&
+              (spaced || chinese || (!isPlainChar(s[i + 1]) && !isSignBetweenTerms(s[i + 1])))) ||
              (chinese && beforeMark));
         if (remove) {
             s.erase(i, 1); // look at the same position again
@@ -632,12 +721,30 @@ void extendRect(ItemRect& p, const ItemRect& r) {
     p.yMax = std::max(p.yMax, r.yMax);
 }
 
+namespace {
+
+// True when r and prev end on one of the page's justified right edges.
+bool endOnOneJustifiedEdge(const ItemRect& r, const ItemRect& prev,
+                           const std::vector<double>& justifiedRights) {
+    return std::any_of(justifiedRights.begin(), justifiedRights.end(), [&](double edge) {
+        return std::fabs(r.xMax - edge) <= 1.0 && std::fabs(prev.xMax - edge) <= 1.0;
+    });
+}
+
+} // namespace
+
 bool isParagraphContinuation(double w, const ItemRect& r, const ItemRect& prev,
-                             const std::u16string& line, double leftEdge) {
+                             const std::u16string& line, double leftEdge,
+                             const std::vector<double>& justifiedRights) {
     if (std::fabs(r.xMax - prev.xMax) > 10)
         return isFullAndWide(w, prev) && !hasPlainEnd(line) &&
                std::fabs(leftEdge - prev.xMin) <= 10;
     if (isFullAndWide(w, r) && isFullAndWide(w, prev))
+        return true;
+    // Lines of a justified column share its right edge wherever the column stands: a text
+    // block set off the page's middle (a page set for binding) or narrower than half the page.
+    if (width(r) >= 0.2 * w && width(prev) >= 0.2 * w &&
+        endOnOneJustifiedEdge(r, prev, justifiedRights))
         return true;
     const double half = w / 2;
     auto oneSide = [&](const ItemRect& x) {

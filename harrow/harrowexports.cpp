@@ -5,6 +5,10 @@
 #include "markupfile.h"
 #include "markupstream.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Enters Extract > FullTextParagraphs, the container the paragraphs go into.
@@ -44,26 +48,66 @@ int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise) 
     return 0;
 }
 
+namespace {
+
+// The page size, the body font size and the margins of a text-line file, from its first pages;
+// false when the file cannot be read.
+struct FirstPages {
+    double w = 0, h0 = 0, bodyFontSize = 0;
+    harrow::Margins margins = harrow::Margins::All;
+};
+
+bool readFirstPages(const char* textLinesPath, FirstPages& out) {
+    MarkupStream first(textLinesPath, "Page");
+    if (first.failed())
+        return false;
+    CMarkup page;
+    harrow::BodyFontSize body;
+    int pages = 0;
+    bool bodyDecided = false;
+    // The body size is decided within the first pages; the margins need to know whether there
+    // are three.
+    while ((!bodyDecided || pages < 3) && nextPage(first, page)) {
+        if (++pages == 1) {
+            out.w = harrow::toNumber(page.GetAttrib("OriWidth"));
+            out.h0 = harrow::toNumber(page.GetAttrib("OriHeight"));
+        }
+        bodyDecided = bodyDecided || body.addPage(page);
+    }
+    if (first.failed())
+        return false;
+    out.bodyFontSize = body.result();
+    out.margins = harrow::marginsForPageCount(pages);
+    return true;
+}
+
+// Builds the pages of the file with these margins into document, handing each page's element
+// (as the whole document would hold it, `depth` levels down) to emit and removing it from the
+// document again, so that the result is never held whole. Once the build has ended, the rest is
+// still read: a file malformed anywhere fails. False when the file fails.
+bool buildFilePages(const char* textLinesPath, CMarkup& document, int depth,
+                    harrow::ParagraphWriter& writer, const std::function<void(std::string)>& emit) {
+    MarkupStream pages(textLinesPath, "Page");
+    CMarkup page;
+    bool building = true;
+    while (nextPage(pages, page)) {
+        if (!building)
+            continue;
+        building = writer.addPage(page);
+        emit(document.GetElemDoc(depth));
+        document.RemoveElem();
+    }
+    return !pages.failed();
+}
+
+} // namespace
+
 int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* document,
                                             const char* resultPath, int normalise) {
     if (!textLinesPath || !document || !resultPath)
         return -1;
-    // First the page width and height and the body font size, which the first pages decide.
-    MarkupStream first(textLinesPath, "Page");
-    if (first.failed())
-        return -1;
-    CMarkup page;
-    harrow::BodyFontSize body;
-    double w = 0, h0 = 0;
-    for (bool firstPage = true; nextPage(first, page); firstPage = false) {
-        if (firstPage) {
-            w = harrow::toNumber(page.GetAttrib("OriWidth"));
-            h0 = harrow::toNumber(page.GetAttrib("OriHeight"));
-        }
-        if (body.addPage(page))
-            break;
-    }
-    if (first.failed())
+    FirstPages first;
+    if (!readFirstPages(textLinesPath, first))
         return -1;
 
     // The document with its paragraph container still empty, cut where the pages go in.
@@ -81,25 +125,36 @@ int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* 
     const int depth = int(indent.size()) + 1;
 
     MarkupFile file(resultPath);
-    harrow::ParagraphWriter writer(*document, w, h0, body.result(), normalise);
-    MarkupStream pages(textLinesPath, "Page");
-    bool building = true;
     bool any = false;
-    while (nextPage(pages, page)) {
-        // Once the build has ended, the rest is still read: a file malformed anywhere fails.
-        if (!building)
-            continue;
-        building = writer.addPage(page);
-        // Each page's element goes to the file as the whole document would hold it, then leaves
-        // the document, so the result is never held whole either.
+    auto write = [&](const std::string& pageElement) {
         if (!any)
             file.append(head);
         any = true;
-        file.append(document->GetElemDoc(depth));
-        document->RemoveElem();
+        file.append(pageElement);
+    };
+    // Pages that gave no paragraph wait until one does (their elements are small): should none
+    // do so although the document has text, it is built again keeping every line.
+    std::vector<std::string> held;
+    harrow::ParagraphWriter writer(*document, first.w, first.h0, first.bodyFontSize, normalise,
+                                   first.margins);
+    bool ok = buildFilePages(textLinesPath, *document, depth, writer, [&](std::string element) {
+        held.push_back(std::move(element));
+        if (!writer.wroteParagraph())
+            return;
+        for (const std::string& h : held)
+            write(h);
+        held.clear();
+    });
+    if (ok && !writer.wroteParagraph() && writer.readText()) {
+        held.clear();
+        harrow::ParagraphWriter keepAll(*document, first.w, first.h0, first.bodyFontSize, normalise,
+                                        harrow::Margins::None);
+        ok = buildFilePages(textLinesPath, *document, depth, keepAll, write);
     }
+    for (const std::string& h : held)
+        write(h);
     leaveParagraphContainer(*document);
-    if (pages.failed())
+    if (!ok)
         return -1;
     file.append(any ? tail : empty);
     return file.commit() ? 0 : -1;

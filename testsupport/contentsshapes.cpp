@@ -139,6 +139,44 @@ const std::vector<ContentsShape>& contentsSchoolNameShapes() {
     return shapes;
 }
 
+const std::vector<ContentsShape>& contentsRowShapes() {
+    static const std::vector<ContentsShape> shapes = {
+        {"a bibliography opening the page after its row's",
+         "目录",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"参考文献", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {6, "参考文献"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"参考文献", 8}}},
+        {"an index opening the page after its row's, behind an appendix",
+         "目录",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"附录 A 数据", "5"}, {"索引", "7"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "附录A 数据"}, {8, "索引"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"附录A 数据", 7}, {"索引", 10}}},
+        {"headings glossing their terms in parentheses",
+         "目录",
+         {{"第一章 卷积网络与注意力", "1"}, {"第二章 实验", "3"}},
+         {{1, "第一章 卷积网络（Convolution）与注意力（Attention）"},
+          {3, "第二章 实验（Experiments）"}},
+         {{"第一章卷积网络（Convolution）与注意力（Attention）", 3},
+          {"第二章实验（Experiments）", 5}}},
+        {"a contents headed Table of Contents",
+         "Table of Contents",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"a contents head with the page's number beside it",
+         "目录 I",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+        {"a contents head with the page's Roman number after it",
+         "Contents ii",
+         {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
+         {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
+         {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+    };
+    return shapes;
+}
+
 const std::vector<ContentsShape>& contentsHeadShapes() {
     static const std::vector<ContentsShape> shapes = {
         {"目录",

@@ -43,6 +43,12 @@ const std::vector<ContentsShape>& contentsLabelShapes();
 const std::vector<ContentsShape>& contentsSchoolNameShapes();
 const std::vector<ContentsShape>& contentsHeadShapes();
 
+// The shapes of this round's rules: a row whose printed page is the page before its heading's
+// (an index or bibliography opening a fresh page), headings that gloss their terms in
+// parentheses the rows leave out, and contents heads worded "Table of Contents" or carrying the
+// page's number beside them.
+const std::vector<ContentsShape>& contentsRowShapes();
+
 // The document of a shape.
 void drawContentsShape(PdfFixture& pdf, const ContentsShape& shape);
 

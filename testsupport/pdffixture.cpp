@@ -102,6 +102,7 @@ struct OutlineItem { std::string title; int page; double y; int level; };
 struct PdfFixture::Impl {
     fz_context* ctx = nullptr;
     fz_font* cjk = nullptr;
+    fz_font* helvetica = nullptr; // for measuring only
     std::vector<Page> pages;
     std::vector<OutlineItem> outline;
     struct Attachment {
@@ -127,6 +128,12 @@ struct PdfFixture::Impl {
             cjk = call(ctx, [&] { return fz_new_font_from_file(ctx, nullptr, chineseFontPath(), 0, 0); });
         return cjk;
     }
+    fz_font* latinFont()
+    {
+        if (!helvetica)
+            helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
+        return helvetica;
+    }
     void write(const std::string& path, const pdf_write_options& opts) const;
     void build(pdf_document* doc, const std::string& path, const pdf_write_options& opts) const;
     pdf_obj* addImage(pdf_document* doc, const Image& image) const;
@@ -146,6 +153,7 @@ PdfFixture::PdfFixture() : d(new Impl)
 PdfFixture::~PdfFixture()
 {
     fz_drop_font(d->ctx, d->cjk);
+    fz_drop_font(d->ctx, d->helvetica);
     fz_drop_context(d->ctx);
 }
 
@@ -199,6 +207,29 @@ void PdfFixture::text(double x, double y, double size, const std::string& utf8)
         shown += "> Tj";
     }
     p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + " ET\n";
+}
+
+double PdfFixture::latinWidth(double size, const std::string& ascii)
+{
+    if (!isAscii(ascii))
+        throw std::invalid_argument("latinWidth: ASCII text only");
+    fz_font* font = d->latinFont();
+    double width = 0;
+    for (char c : ascii)
+        width += call(d->ctx, [&] {
+            return fz_advance_glyph(d->ctx, font, fz_encode_character(d->ctx, font, c), 0);
+        });
+    return width * size;
+}
+
+void PdfFixture::justifiedText(double x, double y, double size, double width,
+                               const std::string& ascii)
+{
+    const long blanks = std::count(ascii.begin(), ascii.end(), ' ');
+    const double spacing = blanks > 0 ? (width - latinWidth(size, ascii)) / double(blanks) : 0;
+    Page& p = d->page();
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + num(spacing) + " Tw " +
+                 showLatin("FL", size, ascii) + " 0 Tw ET\n";
 }
 
 void PdfFixture::garbledText(double x, double y, double size, const std::string& utf8, bool toUnicode)

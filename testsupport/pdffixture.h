@@ -35,6 +35,11 @@ public:
     void text(double x, double y, double size, const std::string& utf8);
     // ASCII text in Helvetica-Bold (anything else throws std::invalid_argument).
     void boldText(double x, double y, double size, const std::string& ascii);
+    // The advance width of ASCII text in text()'s Helvetica of `size`.
+    double latinWidth(double size, const std::string& ascii);
+    // ASCII text in Helvetica whose blanks are widened (the word-spacing operator) so that it
+    // runs `width` from x, as a justified column sets its lines.
+    void justifiedText(double x, double y, double size, double width, const std::string& ascii);
     // Text as garbled documents carry it: set in a second font object over the WenQuanYi font
     // file (so the glyphs look right) whose ToUnicode map sends every glyph but the space into
     // the Private Use Area, U+E000 + the glyph's index in order of first use; with toUnicode false the font

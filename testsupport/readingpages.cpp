@@ -106,6 +106,27 @@ ReadingPage titleOverTwoColumns()
             }};
 }
 
+// The first page of a two-column paper whose abstract stands in the left column only, beside
+// the right column's first paragraph: a centred title, the abstract (9 pt) with its head, then
+// the Introduction's head and the left column's body. The blank before that head meets the blank
+// after the right column's first paragraph, so that a band across the page stays empty. The
+// right column is drawn first.
+ReadingPage abstractBesideRightColumn()
+{
+    return {"an abstract in the left column beside the right column's first paragraph",
+            {"T", "A", "I", "L", "R"},
+            [](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                column(pdf, "R", 310, 235, 150, 13);
+                column(pdf, "R", 310, 235, 330, 36);
+                centred(pdf, 90, 18, "T Reading Order Beside an Abstract");
+                pdf.text(50, 150, 9, "A Abstract");
+                column(pdf, "A", 50, 235, 162, 12, 9, 11);
+                pdf.text(50, 330, 10, "I 1 Introduction");
+                column(pdf, "L", 50, 235, 348, 37);
+            }};
+}
+
 // A thesis page of one column whose notes, in small type in a side margin at y 392-420, are
 // drawn right after the body line at y 207 that they belong to, as a typesetter emits them;
 // the body goes on at y 223.
@@ -137,6 +158,7 @@ const std::vector<ReadingPage>& readingPages()
         twoColumns("equal columns, a web address in R1 reaching the page's edge", 235, 235, "R1"),
         titleOverHead(),
         titleOverTwoColumns(),
+        abstractBesideRightColumn(),
         thesisWithMarginNotes("margin notes at the left of a thesis page", 25),
         thesisWithMarginNotes("margin notes at the right of a thesis page", 515),
     };

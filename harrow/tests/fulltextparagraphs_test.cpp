@@ -94,8 +94,9 @@ TEST(FullTextParagraphs, RunningHeadFootnotesAndPageNumbersAreDropped) {
     page.push_back({"1 A footnote", 50, 400, 705, 713, 7, 6});
     std::vector<Line> numbered = body(200, {"Another page of text."});
     numbered.push_back({"12", 290, 310, 800, 810, 10, 7});
-    const auto paras = build(pages({page, numbered}));
-    ASSERT_EQ(paras.size(), 2u);
+    // Running heads count from the third page of a document on.
+    const auto paras = build(pages({page, numbered, body(200, {"A third page."})}));
+    ASSERT_EQ(paras.size(), 3u);
     EXPECT_EQ(paras[0].text, "First body line of the page second line that ends here.");
     EXPECT_EQ(paras[0].connect, "false");
     EXPECT_EQ(paras[1].text, "Another page of text.");
@@ -198,6 +199,10 @@ TEST(FullTextParagraphs, CleanLineSpacesAndAppendLine) {
                  {u"\u4E2D\u6587 word \u4E2D\u6587", u"\u4E2D\u6587 word \u4E2D\u6587"},
                  {u"\u4E2D\u6587 A \u4E2D\u6587", u"\u4E2D\u6587 A \u4E2D\u6587"},
                  {u"\u7B2C 1 chapter", u"\u7B2C1 chapter"},
+                 // Relation and arithmetic signs keep the blanks around them.
+                 {u"when 1 < 2 > 0 holds", u"when 1 < 2 > 0 holds"},
+                 {u"x = y + z", u"x = y + z"},
+                 {u"a \u2264 b - c", u"a \u2264 b - c"},
                  {u"   ", u""}};
     for (const auto& c : clean) {
         std::u16string s = c.in;
@@ -290,6 +295,11 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
          missingRect.substr(0, missingRect.find("<rect", missingRect.find("pageNum=\"2\""))) +
              "</text></Page></Pages>"},
         {"no pages", "<Pages/>"},
+        // Every line a running head: the pages are built again keeping them.
+        {"every line at the top", pages({{{"Head", 50, 300, 40, 50, 10, 0}},
+                                         {{"Head", 50, 300, 40, 50, 10, 0}},
+                                         {{"Head", 50, 300, 40, 50, 10, 0}},
+                                         {{"Last page", 50, 300, 40, 50, 10, 0}}})},
     };
     const std::string path = testing::TempDir() + "harrow-pages.xml";
     const std::string result = testing::TempDir() + "harrow-result.xml";

@@ -1,11 +1,14 @@
 // Mode 1: the common-data file, followed by full-text paragraphs for documents of at most 1000
 // pages, the short form for scanned documents and none for unopenable ones.
 #include "accentpages.h"
+#include "paragraphshapes.h"
 #include "readingpages.h"
 #include "runnelrun.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,23 @@ std::vector<std::string> paragraphTexts(CMarkup& doc) {
     return texts;
 }
 
+// The paragraph texts of the document draw makes, through a mode-1 run in dir; none when the
+// run fails.
+std::vector<std::string> shapeParagraphs(const Folder& dir,
+                                         const std::function<void(testsupport::PdfFixture&)>& draw) {
+    testsupport::PdfFixture pdf;
+    draw(pdf);
+    pdf.save(dir.path("shape.pdf").toStdString());
+    const QString result = dir.path("shape.xml");
+    QFile::remove(result);
+    const int status = run(dir.path("shape.pdf"), result, "1").status;
+    EXPECT_EQ(status, 0);
+    if (status != 0)
+        return {};
+    CMarkup doc = load(result);
+    return paragraphTexts(doc);
+}
+
 // The paragraphs follow the reading order of the page shapes whose order the layout pins (two
 // columns of unequal widths whose right column starts higher, titles over a head at the
 // margin, a thesis page's margin notes), through the program as the reader starts it.
@@ -123,14 +143,19 @@ TEST(RunnelCommonDatas, ParagraphsOfEveryPageShapeInReadingOrder) {
     Folder dir;
     for (const testsupport::ReadingPage& shape : testsupport::readingPages()) {
         SCOPED_TRACE(shape.name);
-        testsupport::PdfFixture pdf;
-        shape.draw(pdf);
-        pdf.save(dir.path("shape.pdf").toStdString());
-        const QString result = dir.path("shape.xml");
-        QFile::remove(result);
-        ASSERT_EQ(run(dir.path("shape.pdf"), result, "1").status, 0);
-        CMarkup doc = load(result);
-        EXPECT_EQ(testsupport::partsInOrder(paragraphTexts(doc), shape.parts), shape.parts);
+        EXPECT_EQ(testsupport::partsInOrder(shapeParagraphs(dir, shape.draw), shape.parts),
+                  shape.parts);
+    }
+}
+
+// Whole paragraphs of the paragraph shapes (justified columns with a small indent, short
+// documents whose lines stand at the top of their pages, relation signs between blanks), as the
+// reader gets them to read aloud.
+TEST(RunnelCommonDatas, ParagraphsOfEveryParagraphShapeWhole) {
+    Folder dir;
+    for (const testsupport::ParagraphShape& shape : testsupport::paragraphShapes()) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_EQ(shapeParagraphs(dir, shape.draw), shape.paragraphs);
     }
 }
 

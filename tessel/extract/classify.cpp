@@ -4,6 +4,7 @@
 #include "extract/layoutaccess.h"
 #include "extract/layoutpages.h"
 #include "extract/textops.h"
+#include "extract/workers.h"
 #include "markup.h"
 #include "model/codepage.h"
 
@@ -39,16 +40,6 @@ bool digitsAroundParenthesis(const std::u16string& text) {
             return true;
     }
     return false;
-}
-
-// A short table-of-contents heading: 目录, 目 录, Contents.
-bool isContentsHeading(const std::u16string& text) {
-    std::u16string kept;
-    for (char16_t c : text)
-        if (isIdeograph(c) || isAsciiDigit(c) || (c >= u'A' && c <= u'Z') ||
-            (c >= u'a' && c <= u'z'))
-            kept += c;
-    return kept == u"目录" || kept == u"Contents" || kept == u"CONTENTS";
 }
 
 struct PageScan {
@@ -94,7 +85,7 @@ PageScan scanChinesePage(const LayoutPage& page) {
             scan.result = 2;
             break;
         }
-        if (id <= 5 && t.size() <= 9 && isContentsHeading(t)) {
+        if (id <= 5 && isContentsHeadLine(t)) {
             scan.result = 2;
             break;
         }

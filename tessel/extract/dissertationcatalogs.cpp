@@ -1,9 +1,9 @@
 // Table of contents of a dissertation, in two passes.
 //
-// The first pass reads the printed contents: the lines after the 目录 head that start at the
-// left edge of a contents column, each a first-level entry with the printed page number at its
-// end or as an item of its own further right on its row, before or after the line in reading
-// order. A page may hold two columns; they are read one after the other, band after band when
+// The first pass reads the printed contents: the lines after the head (目录, Contents or Table
+// of Contents, maybe with the page's number beside it) that start at the left edge of a contents
+// column, each a first-level entry with the printed page number at its end or as an item of its
+// own further right on its row, before or after the line in reading order. A page may hold two columns; they are read one after the other, band after band when
 // rows across the whole width part them. A line without a number continues the entry above it
 // only when that entry still waits for its number, the line does not start the way an entry
 // does and it stands no farther below than the contents' line spacing. Entries are read on the
@@ -16,15 +16,17 @@
 // page's header or footer band (running heads) never mark it. When no line repeats the entry,
 // the offset most entries found in the body agree on is taken, or else the entries are searched
 // in the body in order.
-// The second pass looks for each entry's heading on its page, or in the body when the entry has
-// no usable page, in the entries' size or larger (in their very size not in the header or
-// footer band, nor in the contents' own lines), so that the entry carries the body's heading
+// The second pass looks for each entry's heading on its page (or on the next one, when its page
+// does not hold it: an index or bibliography opening a fresh page), or in the body when the
+// entry has no usable page, in the entries' size or larger (in their very size not in the header
+// or footer band, nor in the contents' own lines), so that the entry carries the body's heading
 // text and place. An entry found nowhere is left out, and so is an entry of the front matter
 // whose search reaches the body; the next is searched from the last heading found. Latin
 // letters compare without case. A row and a heading that label their chapter in different forms
 // (1 简介 and 第一章 简介, Chapter 1 and 1) compare by the titles after the labels, their
 // numbers agreeing where both carry one; a heading may follow other words on its line (the
-// school's name of a running head joined to it).
+// school's name of a running head joined to it), and may gloss its terms in parentheses that
+// the row leaves out.
 //
 // Contents set in a font without text for its CJK glyphs read one U+FFFD for each of them; such
 // a unit stands for any one character when an entry is compared with a body line.
@@ -321,22 +323,76 @@ Fit labelFit(std::u16string_view raw, const RowLabel& row) {
     return fitEntry(raw.substr(line.titleStart), row.title);
 }
 
-// The line read as the entry or as its title after another label.
-Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
-    const Fit plain = fitEntry(raw, entry);
-    if (plain.same)
-        return plain;
-    const Fit byLabel = labelFit(raw, row);
+bool isOpening(char16_t c) {
+    return c == u'(' || c == 0xFF08;
+}
+
+bool isClosing(char16_t c) {
+    return c == u')' || c == 0xFF09;
+}
+
+bool opensParenthesis(std::u16string_view raw) {
+    return std::any_of(raw.begin(), raw.end(), isOpening);
+}
+
+// The text without its glosses: parenthesised runs holding no ideograph, such as the English
+// word a heading prints after each Chinese term (注意力（Attention）), which a contents row
+// leaves out. An opening parenthesis left open at the end (a gloss going on on the next line)
+// takes the rest.
+std::u16string withoutGlosses(std::u16string_view raw) {
+    std::u16string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (isOpening(raw[i])) {
+            size_t end = i + 1;
+            while (end < raw.size() && !isClosing(raw[end]) && !isIdeograph(raw[end]))
+                ++end;
+            if (end == raw.size() || isClosing(raw[end])) {
+                i = end; // past the closing parenthesis, if any
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return out;
+}
+
+// Two readings of one line: it reads as the entry, begins or extends it by either, and holds
+// more than the entry only by both.
+Fit eitherFit(const Fit& a, const Fit& b) {
     Fit fit;
-    fit.same = byLabel.same;
-    fit.begins = plain.begins || byLabel.begins;
-    fit.extends = plain.extends || byLabel.extends;
-    fit.past = plain.past && byLabel.past;
+    fit.same = a.same || b.same;
+    fit.begins = a.begins || b.begins;
+    fit.extends = a.extends || b.extends;
+    fit.past = a.past && b.past;
     return fit;
 }
 
+// The line read as the entry or as its title after another label, as it is printed.
+Fit printedRowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    const Fit plain = fitEntry(raw, entry);
+    return plain.same ? plain : eitherFit(plain, labelFit(raw, row));
+}
+
+// printedRowFit of the line as printed or without its glosses.
+Fit rowFit(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
+    const Fit printed = printedRowFit(raw, entry, row);
+    if (printed.same || !opensParenthesis(raw))
+        return printed;
+    const std::u16string bare = withoutGlosses(raw);
+    return bare.size() == raw.size() ? printed
+                                     : eitherFit(printed, printedRowFit(bare, entry, row));
+}
+
 bool readsAsRow(std::u16string_view raw, const std::u16string& entry, const RowLabel& row) {
-    return readsAs(raw, entry) || labelFit(raw, row).same;
+    auto reads = [&](std::u16string_view text) {
+        return readsAs(text, entry) || labelFit(text, row).same;
+    };
+    if (reads(raw))
+        return true;
+    if (!opensParenthesis(raw))
+        return false;
+    const std::u16string bare = withoutGlosses(raw);
+    return bare.size() != raw.size() && reads(bare);
 }
 
 // The first word set larger than the line's first, with where its text starts on the line
@@ -406,7 +462,14 @@ bool isSubEntry(const std::u16string& title) {
 }
 
 bool isContentsHead(std::u16string_view kept) {
-    return kept == u"目录" || kept == u"contents";
+    return kept == u"目录" || kept == u"contents" || kept == u"tableofcontents";
+}
+
+// The text names the contents, also with the page's own number beside it (目录 I, Contents ii).
+bool namesContents(std::u16string_view text) {
+    if (endsWithPageNumber(text))
+        text = text.substr(0, trailingNumberStart(text));
+    return isContentsHead(keepable(text, false));
 }
 
 // The text opens with the Latin word, in any case, as a whole word.
@@ -625,7 +688,7 @@ bool hasLeaders(const LayoutItem& line, const LayoutItem* number) {
 // 目录 in the margin of a contents page, maybe with the page's own number on its row. An entry
 // for the contents itself has leaders, or without them its page number, in the page's body.
 bool isRunningHead(const LayoutItem& line, const LayoutItem* number, double pageHeight) {
-    if (!isContentsHead(keepable(line.text, false)) || hasLeaders(line, number))
+    if (!namesContents(line.text) || hasLeaders(line, number))
         return false;
     const bool numbered = number != nullptr || endsWithPageNumber(line.text);
     return !numbered || inPageMarginBand(line.rect, pageHeight);
@@ -847,12 +910,11 @@ PageLook lookAtPage(const LayoutPage& page) {
     for (size_t n : alone)
         if (!look.isNumber[n])
             lines.push_back(n);
-    // A line above the page's contents head (a title block's date and version) is no row; a
+    // The head and a line above it (a title block's date and version) are no rows; a
     // 目录 in the header or footer band is the page's running head, no contents head.
     double headTop = -1.0;
     for (size_t l : lines)
-        if (items[l].text.size() < 10 && isContentsHead(keepable(items[l].text, false)) &&
-            !inPageMarginBand(items[l].rect, page.oriHeight) &&
+        if (isContentsHeadLine(items[l].text) && !inPageMarginBand(items[l].rect, page.oriHeight) &&
             (headTop < 0.0 || items[l].rect.yMin < headTop))
             headTop = items[l].rect.yMin;
     size_t leaderRows = 0;
@@ -866,7 +928,7 @@ PageLook lookAtPage(const LayoutPage& page) {
         const LayoutItem* number =
             look.number[l] >= 0 ? &items[static_cast<size_t>(look.number[l])] : nullptr;
         if ((number == nullptr && !endsWithPageNumber(line.text)) ||
-            isRunningHead(line, number, page.oriHeight) || line.rect.yMax <= headTop)
+            isRunningHead(line, number, page.oriHeight) || line.rect.yMin <= headTop)
             continue;
         if (startsWithFigureLabel(line.text)) {
             ++labelRows;
@@ -1095,13 +1157,13 @@ void readContentsLine(Contents& c, const LayoutPage& page, size_t index, float s
         c.stop = bodyStartsAt(c, page, index, s, true);
         return;
     }
+    if (isContentsHeadLine(item.text) && s > c.size) {
+        c.size = s;
+        c.phase = Contents::Phase::Reading;
+        c.contentsPages.insert(item.rect.pageNum);
+        return;
+    }
     if (item.text.size() < 10) {
-        if (isContentsHead(keepable(item.text, false)) && s > c.size) {
-            c.size = s;
-            c.phase = Contents::Phase::Reading;
-            c.contentsPages.insert(item.rect.pageNum);
-            return;
-        }
         // A contents row (a page number on its row) is never the body's start, whatever its
         // size: chapter rows are often set larger than the sections'.
         const bool row =
@@ -1364,8 +1426,11 @@ int32_t locateFrom(const std::vector<LayoutPage>& pages, Locator& l) {
         const LayoutPage& page = pages[p];
         if (l.done())
             break;
+        // An entry is looked for on its page, and on the next one when its page did not hold
+        // it: an index or bibliography opens a fresh page after a blank or a part page, and its
+        // row gives the page before.
         const int32_t value = valueInHand(l);
-        if (value >= 1 && value != page.pageNum)
+        if (value >= 1 && value != page.pageNum && value + 1 != page.pageNum)
             continue;
         // An entry before the first numbered one belongs to the front matter: when its search
         // reaches the body it is left out, and the next is searched from the last heading found.
@@ -1475,6 +1540,11 @@ bool matters(const LayoutItem& item, float smallest) {
 }
 
 } // namespace
+
+bool isContentsHeadLine(std::u16string_view text) {
+    return text.size() < 30 && leaderStart(text) == std::u16string_view::npos &&
+           namesContents(text);
+}
 
 struct DissertationCatalogReader::Walk {
     bool sized = false;

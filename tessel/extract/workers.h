@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class CMarkup;
@@ -53,6 +54,11 @@ int32_t dissertationAbstractOfPages(const std::vector<LayoutPage>& pages, LongTe
 int32_t dissertationKeyWordsOfPages(const std::vector<LayoutPage>& pages,
                                     std::vector<TextItem>& keywords, TextPosition after,
                                     int32_t language);
+
+// The line may be a table of contents' head: 目录, Contents or Table of Contents (blanks and marks
+// aside, Latin letters in any case), also with the page's own number beside it (目录 I,
+// Contents ii); short, and without the leaders of a row that lists the contents itself.
+bool isContentsHeadLine(std::u16string_view text);
 
 // The table of contents of a dissertation (Harrow::getDissertationCatalogs) fed a page at a
 // time in document order: the first pass reads each page as it comes, and of the pages only

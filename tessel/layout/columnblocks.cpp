@@ -1,6 +1,7 @@
 #include "layout/columnblocks.h"
 
 #include "layout/geometry.h"
+#include "layout/textarea.h"
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
 #include "model/textutil.h"
@@ -51,6 +52,50 @@ bool JoinNextSideBySide(CPDFBlock& block, const std::vector<CPDFBase*>& elements
     return false;
 }
 
+bool OverlapsAcross(const CPDFRect& a, const CPDFRect& b) {
+    return std::min(a.x2, b.x2) > std::max(a.x1, b.x1);
+}
+
+// r faces the band [top, bottom] from above or below: no other base stands between them over
+// any part of r's width.
+bool FacesBand(const CPDFBase* base, double top, double bottom,
+               const std::vector<CPDFBase*>& bases) {
+    const CPDFRect& r = base->rect;
+    const bool above = r.y2 <= top;
+    return std::none_of(bases.begin(), bases.end(), [&](const CPDFBase* other) {
+        const CPDFRect& o = other->rect;
+        if (other == base || !OverlapsAcross(r, o))
+            return false;
+        return above ? o.y1 >= r.y2 && o.y2 <= top : o.y2 <= r.y1 && o.y1 >= bottom;
+    });
+}
+
+// A base as tall as a few lines of text: a stretch of a column's running text.
+constexpr double kTextStretch = 40.0;
+
+// The gap's neighbours above and below stand within one column each, and on both sides one of
+// them is a stretch of running text: rows of single lines (a contents page's titles and page
+// numbers) are parted by their blanks.
+bool IsBlankInsideColumns(const CPDFLine& gap, const std::vector<CPDFBase*>& bases,
+                          const TextArea& area) {
+    const double top = gap.rect.y1 - 1.0; // the gap line leaves out the band's first row
+    const double bottom = gap.rect.y2;
+    bool textAbove = false;
+    bool textBelow = false;
+    for (const CPDFBase* base : bases) {
+        const CPDFRect& r = base->rect;
+        const bool isAbove = r.y2 <= top;
+        if ((!isAbove && r.y1 < bottom) || !FacesBand(base, top, bottom, bases))
+            continue;
+        for (const auto& [x1, x2] : area.gutters)
+            if (r.x1 < x1 && x2 < r.x2)
+                return false;
+        if (r.GetHeight() > kTextStretch)
+            (isAbove ? textAbove : textBelow) = true;
+    }
+    return textAbove && textBelow;
+}
+
 void DestroyBlocks(std::vector<CPDFBlock*>& blocks) {
     for (CPDFBlock* block : blocks)
         delete block;
@@ -58,6 +103,22 @@ void DestroyBlocks(std::vector<CPDFBlock*>& blocks) {
 }
 
 } // namespace
+
+void DropBlanksInsideColumns(const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& gaps) {
+    if (gaps.empty())
+        return;
+    const TextArea area = FindTextArea(bases);
+    if (area.gutters.empty())
+        return;
+    gaps.erase(std::remove_if(gaps.begin(), gaps.end(),
+                              [&](CPDFLine* gap) {
+                                  if (!IsBlankInsideColumns(*gap, bases, area))
+                                      return false;
+                                  delete gap;
+                                  return true;
+                              }),
+               gaps.end());
+}
 
 int ToNearestInt(double v) {
     const double r = std::trunc(v + 0.5);

@@ -31,5 +31,13 @@ void JoinOverlapping(std::vector<CPDFBlock*>& columns, const std::vector<CPDFTab
 void MakeGapLines(int pageNumber, const CPDFRect& bound, double pageBottom,
                   const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& out);
 
+// Removes (and destroys) the gap lines of gaps that are blanks inside the page's columns: on a
+// page of columns side by side (TextArea), a band empty across the page whose neighbours above
+// and below all stand within one column each (a blank before a head in one column that meets a
+// blank between paragraphs in the other) parts no band of the page; a column goes on below it.
+// A gap with a base across a gutter above or below it (a title, an abstract or figure across
+// the page, a rule) stays.
+void DropBlanksInsideColumns(const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& gaps);
+
 // v + 0.5 truncated toward zero, saturated to the int range.
 int ToNearestInt(double v);

@@ -111,6 +111,7 @@ void CPDFPage::Sort() {
         m_bound.y1 = std::max(m_bound.y1, 0.0);
     }
     MakeGapLines(m_pageNumber, m_bound, std::max(m_pageBox.y2, m_height), m_base, m_gapLines);
+    DropBlanksInsideColumns(m_base, m_gapLines);
     GetBase();
     OrderBases(m_base, m_readingOrder);
     LogDebug("[D] [%s]#%d - sort end", "CPDFPage::Sort", 713);

@@ -283,3 +283,11 @@ TEST(DissertationCatalogPdf, HeadingsAfterTheSchoolsName) {
 TEST(DissertationCatalogPdf, ContentsHeadIsNoEntry) {
     expectShapes(testsupport::contentsHeadShapes());
 }
+
+// A row whose printed page is the page before its heading's (an index or bibliography opening a
+// fresh page) finds the heading on the next page; a heading compares with its row without the
+// glosses in parentheses the row leaves out; a contents headed Table of Contents, or with the
+// page's number beside its head, is read as contents.
+TEST(DissertationCatalogPdf, RowsAPageBeforeTheirHeadingsGlossesAndHeads) {
+    expectShapes(testsupport::contentsRowShapes());
+}

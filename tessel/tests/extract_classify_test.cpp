@@ -93,7 +93,8 @@ TEST(ExtractClassify, DissertationByCoverOrContentsHeading) {
         int kind;
     };
     for (const Case& c : {Case{"目 录", 3, 2}, Case{"目 录", 6, 0}, Case{"目录............", 3, 0},
-                          Case{"CONTENTS", 0, 2}}) {
+                          Case{"CONTENTS", 0, 2}, Case{"Table of Contents", 2, 2},
+                          Case{"目录 I", 3, 2}, Case{"Contents ii", 1, 2}}) {
         TextLineXml x = plainChinese(4);
         x.page(5).nextId(c.id).text(c.heading, {250, 80, 350, 95});
         addBody(x, 3);

@@ -2,6 +2,7 @@
 // builder into full-text paragraph XML, with the temporary files they make in the current folder.
 #include "harrow.h"
 #include "markup.h"
+#include "paragraphshapes.h"
 #include "pdffixture.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,26 @@ TEST_F(HarrowPathExports, ChinesePageKeepsBlanksBesideLatinWords) {
     // The blank before the lone digit goes: a single character before a mark.
     EXPECT_EQ(ParagraphTexts(out), "本文使用 BERT 模型,如图3,所示。\n"
                                    "实验在 GPU 上进行。\n");
+}
+
+// The paragraph shapes (justified columns with a small indent, short documents whose lines stand
+// at the top of their pages, relation signs between blanks) through tessel's text-line export
+// and the paragraph file: every paragraph whole, none lost.
+TEST_F(HarrowPathExports, ParagraphShapesGiveWholeParagraphs) {
+    CurrentTempFolder dir;
+    for (const testsupport::ParagraphShape& shape : testsupport::paragraphShapes()) {
+        SCOPED_TRACE(shape.name);
+        testsupport::PdfFixture pdf;
+        shape.draw(pdf);
+        const std::string path = dir / "shape.pdf";
+        pdf.save(path);
+        const std::string out = dir / "shape.xml";
+        ASSERT_EQ(ZPDF2XML_FullTextParagraph(path.c_str(), out.c_str()), 0);
+        std::string expected;
+        for (const std::string& text : shape.paragraphs)
+            expected += text + "\n";
+        EXPECT_EQ(ParagraphTexts(out), expected);
+    }
 }
 
 } // namespace
