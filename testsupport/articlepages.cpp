@@ -90,12 +90,13 @@ std::string entryText(int n) {
 // A one-column list whose entry `broken` carries a web address broken inside it: the line
 // before it runs to the right margin, the address's first part stands on a line of its own,
 // far shorter, and its rest on the next.
-ArticleCase webAddressInEntry(const std::string& name, int broken) {
+ArticleCase webAddressInEntry(
+    const std::string& name, int broken,
+    const std::string& first = "https://www.example.org/proceedings/reading/2020/papers/",
+    const std::string& rest = "aids-for-long-documents.html") {
     const std::string head = "] A. Author and B. Writer, \"Reading aids for long documents and "
                              "their readers,\" in Proc. Conf. on Reading, 2020. [Online]. "
                              "Available:";
-    const std::string first = "https://www.example.org/proceedings/reading/2020/papers/";
-    const std::string rest = "aids-for-long-documents.html";
     std::vector<std::string> expected;
     for (int n = 1; n <= 3; ++n)
         expected.push_back(n == broken ? "[" + std::to_string(n) + head + " " + first + rest
@@ -244,6 +245,70 @@ ArticleCase appendixBelowTheLeftColumn() {
          "[5] F. Fischer, \"Fifth,\" J. Ex., 2016."}};
 }
 
+// A two-column proceedings paper of two pages, each with the proceedings' short name and the
+// page number in its footer, centred under both columns; the list's last entry, at the foot of
+// the right column, ends in a web address.
+ArticleCase footerUnderLastEntry() {
+    const std::vector<std::string> last = {
+        "[4] D. Dunlop, \"Reading aids for long documents,\" 2019. [Online]. Available:",
+        "https://www.example.org/reading/aids"};
+    const auto footer = [](PdfFixture& pdf, int page) {
+        centred(pdf, 760, 8, "ICDAR '19 " + std::to_string(340 + page));
+    };
+    return {"a page footer of the proceedings' short name and the page number under the last "
+            "entry, which ends in a web address",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                for (int i = 0; i < 50; ++i) {
+                    pdf.text(kLeft, 80 + 12 * i, 9,
+                             "Body text of the left column, line " + std::to_string(i) + ".");
+                    pdf.text(318, 80 + 12 * i, 9,
+                             "Body text of the right column, line " + std::to_string(i) + ".");
+                }
+                footer(pdf, 1);
+                pdf.addPage(kPageWidth, kPageHeight);
+                for (int i = 0; i < 50; ++i)
+                    pdf.text(kLeft, 80 + 12 * i, 9,
+                             "Body text of the left column, line " + std::to_string(i) + ".");
+                pdf.text(318, 80, 10, "References");
+                pdf.text(318, 96, 8, "[1] A. Abbott, \"First,\" J. Ex., 2020.");
+                pdf.text(318, 106, 8, "[2] B. Baker, \"Second,\" J. Ex., 2019.");
+                pdf.text(318, 116, 8, "[3] C. Carver, \"Third,\" J. Ex., 2018.");
+                pdf.text(318, 126, 8, last[0]);
+                pdf.text(330, 136, 8, last[1]);
+                footer(pdf, 2);
+            },
+            {"[1] A. Abbott, \"First,\" J. Ex., 2020.", "[2] B. Baker, \"Second,\" J. Ex., 2019.",
+             "[3] C. Carver, \"Third,\" J. Ex., 2018.", last[0] + " " + last[1]}};
+}
+
+// --- list heads ---
+
+// A page of body text ending at baseline 160, the head `head` (none when empty) in `headSize`,
+// and a list of four one-line entries at the left margin under it, the third over two lines.
+ArticleCase listUnderHead(const std::string& name, const std::string& head, double headSize) {
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 4; ++n)
+        expected.push_back(entryText(n) +
+                           (n == 3 ? " A second sentence runs the entry over a second line." : ""));
+    return {name,
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                for (int i = 0; i < 6; ++i)
+                    pdf.text(kLeft, 80 + 16 * i, 10,
+                             "The body of the paper runs over the page in full lines, line " +
+                                 std::to_string(i) + ".");
+                double y = 180;
+                if (!head.empty()) {
+                    pdf.text(kLeft, y, headSize, head);
+                    y += 20;
+                }
+                for (const std::string& text : expected)
+                    y = drawEntry(pdf, y, wrapEntry(text, 8));
+            },
+            expected};
+}
+
 // --- titles ---
 
 // Authors, an abstract under its head and body lines, from baseline y of the first page.
@@ -336,6 +401,62 @@ ArticleCase titleInBodySize() {
                      {top, 118, 9, 3, head, 10});
 }
 
+// A title in letter-spaced small capitals: each letter drawn apart, a word's first letter in
+// `size` and the others smaller, the words further apart than the letters.
+ArticleCase letterSpacedTitle() {
+    const std::string title = "ON READING AIDS";
+    const double size = 20;
+    const auto top = [=](PdfFixture& pdf) {
+        const double letterGap = 4;
+        const double wordGap = 14;
+        double x = 150;
+        bool wordStart = true;
+        for (char c : title) {
+            if (c == ' ') {
+                x += wordGap - letterGap;
+                wordStart = true;
+                continue;
+            }
+            const double letterSize = wordStart ? size : size * 0.8;
+            pdf.text(x, 150, letterSize, std::string(1, c));
+            x += helveticaWidth(std::string(1, c), letterSize) + letterGap;
+            wordStart = false;
+        }
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase("a title in letter-spaced small capitals", title, {top, 190, 12, 2, head, 9});
+}
+
+// A title on two centred lines, broken after a colon, the second ending in footnote marks
+// raised over it.
+ArticleCase titleBrokenAfterColon() {
+    const std::string first = "Reading Aids for Long Documents:";
+    const std::string second = "A Study of Readers";
+    const auto top = [=](PdfFixture& pdf) {
+        centred(pdf, 130, 14, first);
+        centred(pdf, 148, 14, second);
+        pdf.text((kPageWidth + helveticaWidth(second, 14)) / 2 + 1, 143, 8, "*,**");
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase("a title on two lines broken after a colon, with footnote marks",
+                     first + " " + second + "*,**", {top, 180, 12, 2, head, 9});
+}
+
+// A journal's masthead over the title: its name, larger than the title, and under it its
+// volume and number; the running heads name the authors only.
+ArticleCase mastheadOfNameAndIssue() {
+    const std::string title = "On Reading Aids for Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        centred(pdf, 70, 22, "Examples Quarterly");
+        centred(pdf, 88, 10, "Volume 12, Number 3");
+        centred(pdf, 150, 17, title);
+    };
+    const auto head = [](int) { return std::string("J. Doe and J. Roe"); };
+    return titleCase("a masthead of the journal's name over its volume and number, larger than "
+                     "the title",
+                     title, {top, 180, 12, 2, head, 9});
+}
+
 } // namespace
 
 const std::vector<ArticleCase>& listEndings() {
@@ -346,6 +467,22 @@ const std::vector<ArticleCase>& listEndings() {
         centredNote(),
         chineseThesisLinks(),
         appendixBelowTheLeftColumn(),
+        footerUnderLastEntry(),
+        webAddressInEntry("a wiki address broken after an underscore in the list's last entry", 3,
+                          "https://en.wikipedia.org/wiki/Gutenberg_", "Bible"),
+        webAddressInEntry("a wiki address broken after an underscore in an entry the next "
+                          "number follows",
+                          2, "https://en.wikipedia.org/wiki/Gutenberg_", "Bible"),
+    };
+    return cases;
+}
+
+const std::vector<ArticleCase>& listHeads() {
+    static const std::vector<ArticleCase> cases{
+        listUnderHead("a head in small capitals, given in lower case at a small size", "references",
+                      7),
+        listUnderHead("no head: the numbered entries right after the body", "", 0),
+        listUnderHead("a head in other words than the usual ones", "Literature and Sources", 10),
     };
     return cases;
 }
@@ -355,6 +492,15 @@ const std::vector<ArticleCase>& titlesUnderMastheads() {
         mastheadInRunningHeads(),
         mastheadOverRule(),
         titleInBodySize(),
+    };
+    return cases;
+}
+
+const std::vector<ArticleCase>& titleShapes() {
+    static const std::vector<ArticleCase> cases{
+        letterSpacedTitle(),
+        titleBrokenAfterColon(),
+        mastheadOfNameAndIssue(),
     };
     return cases;
 }

@@ -1,7 +1,7 @@
 // Generated articles for the bibliographic extraction's tests through the whole route (PDF,
-// layout, extraction, result file): reference lists that end or run on in shapes the list's cut
-// must read whole, and first pages whose title stands under a running head or a journal's
-// masthead set larger than the title.
+// layout, extraction, result file): reference lists that end, run on or are headed in shapes
+// the list's cut must read whole, and first pages whose title is set or placed in shapes the
+// title must be read whole from.
 //
 // Each case draws its document and carries what the extraction must give. Nothing here throws
 // but what PdfFixture throws.
@@ -24,7 +24,16 @@ struct ArticleCase {
 // Reference lists, each ending or running on in its own way; expected: the entries' texts.
 const std::vector<ArticleCase>& listEndings();
 
+// Reference lists under a head in other words or shapes than the usual ones, or none, each
+// a run of entries numbered from [1] at the list's left edge; expected: the entries' texts.
+const std::vector<ArticleCase>& listHeads();
+
 // First pages under a running head or masthead; expected: the title.
 const std::vector<ArticleCase>& titlesUnderMastheads();
+
+// Titles set or placed in ways the title's lines must be read whole from: letter-spaced small
+// capitals, two lines broken after a colon, a masthead of the journal's name and issue above
+// it; expected: the title.
+const std::vector<ArticleCase>& titleShapes();
 
 } // namespace testsupport

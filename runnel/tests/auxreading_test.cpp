@@ -113,23 +113,25 @@ TEST(RunnelAuxReading, CatalogsOfContentsShapes) {
 }
 
 // A first page whose largest line at the top is a running head or a journal's masthead: the
-// background analysis gives the largest line below it as the title.
+// background analysis gives the largest line below it as the title. A title in letter-spaced
+// small capitals keeps its word breaks, and one broken after a colon keeps both lines.
 TEST(RunnelAuxReading, TitleUnderARunningHeadOrMasthead) {
     Folder dir;
-    for (const testsupport::ArticleCase& c : testsupport::titlesUnderMastheads()) {
-        SCOPED_TRACE(c.name);
-        testsupport::PdfFixture pdf;
-        c.draw(pdf);
-        pdf.save(dir.path("paper.pdf").toStdString());
-        ASSERT_EQ(run(dir.path("paper.pdf"), dir.path("paper.xml"), "3").status, 0);
-        CMarkup doc = load(dir.path("paper.xml"));
-        doc.ResetPos();
-        ASSERT_TRUE(doc.FindElem("Extract"));
-        doc.IntoElem();
-        ASSERT_TRUE(doc.FindElem("Title"));
-        ASSERT_TRUE(doc.FindChildElem("text"));
-        EXPECT_EQ(std::vector<std::string>{doc.GetChildData()}, c.expected);
-    }
+    for (const auto* table : {&testsupport::titlesUnderMastheads(), &testsupport::titleShapes()})
+        for (const testsupport::ArticleCase& c : *table) {
+            SCOPED_TRACE(c.name);
+            testsupport::PdfFixture pdf;
+            c.draw(pdf);
+            pdf.save(dir.path("paper.pdf").toStdString());
+            ASSERT_EQ(run(dir.path("paper.pdf"), dir.path("paper.xml"), "3").status, 0);
+            CMarkup doc = load(dir.path("paper.xml"));
+            doc.ResetPos();
+            ASSERT_TRUE(doc.FindElem("Extract"));
+            doc.IntoElem();
+            ASSERT_TRUE(doc.FindElem("Title"));
+            ASSERT_TRUE(doc.FindChildElem("text"));
+            EXPECT_EQ(std::vector<std::string>{doc.GetChildData()}, c.expected);
+        }
 }
 
 } // namespace

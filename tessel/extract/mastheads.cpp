@@ -85,6 +85,54 @@ const LayoutItem* ruleUnder(const LayoutPage& page, const ExtractRect& line, dou
     return nearest;
 }
 
+// The words of a text: its runs of letters (lower case) and of digits.
+std::vector<std::u16string> lowerWords(std::u16string_view text) {
+    std::vector<std::u16string> words;
+    for (size_t i = 0; i < text.size();) {
+        const bool digits = isAsciiDigit(text[i]);
+        if (!digits && !isAsciiLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::u16string word;
+        for (; i < text.size() && (digits ? isAsciiDigit(text[i]) : isAsciiLetter(text[i])); ++i)
+            word += text[i] >= u'A' && text[i] <= u'Z' ? char16_t(text[i] - u'A' + u'a') : text[i];
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// "Volume 12, Number 3", "Vol. 12 No. 3": a journal's volume and number.
+bool namesVolumeAndNumber(std::u16string_view text) {
+    const std::vector<std::u16string> words = lowerWords(text);
+    bool volume = false;
+    bool number = false;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (!isAsciiDigit(words[i + 1][0]))
+            continue;
+        volume = volume || words[i] == u"vol" || words[i] == u"volume";
+        number = number || words[i] == u"no" || words[i] == u"number" || words[i] == u"issue";
+    }
+    return volume && number;
+}
+
+// The line right under page.items[index] (closer than the line's height), set smaller, names
+// the journal's volume and number: a masthead of the journal's name over its issue.
+bool headsIssueLine(const LayoutPage& page, size_t index) {
+    const LayoutItem& name = page.items[index];
+    const double height = name.rect.yMax - name.rect.yMin;
+    for (const LayoutItem& other : page.items) {
+        if (&other == &name || !other.isText() || !other.hasRect)
+            continue;
+        const double gap = other.rect.yMin - name.rect.yMax;
+        const bool under = other.rect.xMin < name.rect.xMax && name.rect.xMin < other.rect.xMax;
+        if (under && gap >= -1.0 && gap <= height && largestSize(other) < largestSize(name) &&
+            namesVolumeAndNumber(other.text))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Mastheads::Mastheads(const std::vector<LayoutPage>& pages) : m_pages(pages), m_running(pages) {
@@ -104,7 +152,8 @@ Mastheads::Mastheads(const std::vector<LayoutPage>& pages) : m_pages(pages), m_r
     if (largest == first.items.size())
         return;
     const double reach = kTopBand * first.oriHeight - first.items[largest].rect.yMax;
-    if (repeatsInHeaders(first, largest, true) || headsRuledBlock(first, largest, reach))
+    if (repeatsInHeaders(first, largest, true) || headsRuledBlock(first, largest, reach) ||
+        headsIssueLine(first, largest))
         m_firstPageMasthead = stackedItems(first, largest);
 }
 

@@ -64,6 +64,21 @@ void readLineFont(const LayoutItem& item, TitleLine& line) {
     }
 }
 
+// A title line's footnote marks ("Readers*,**"), set small after its last word and often
+// joined to it, may reach this share of the line's type each beyond the words' right edge.
+constexpr double kMarkWidthShare = 0.5;
+
+// The footnote marks that end a line: stars, daggers, section and paragraph signs, and the
+// commas between them; 0 when none (a comma alone is none), or when the line is marks alone.
+size_t trailingMarks(std::u16string_view text) {
+    static constexpr std::u16string_view kMarks = u"*,\u2217\u2020\u2021\u00a7\u00b6\u2016";
+    const size_t last = text.find_last_not_of(kMarks);
+    if (last == std::u16string_view::npos || isBlankUnit(text[last]) ||
+        text.find_last_not_of(u',') == last)
+        return 0;
+    return text.size() - last - 1;
+}
+
 // False when the line does not continue the title; otherwise the line is appended.
 bool continueTitle(TitleRun& title, const TitleLine& line) {
     const char16_t first = line.text.empty() ? 0 : line.text[0];
@@ -73,9 +88,11 @@ bool continueTitle(TitleRun& title, const TitleLine& line) {
     const ExtractRect& top = title.rects.front();
     if (std::fabs(line.rect.xMin - top.xMin) < 3.0)
         title.centred = false;
+    // Footnote marks after the line's words move its right edge, not its middle.
+    const double marks = kMarkWidthShare * line.size * double(trailingMarks(line.text));
     if (line.size < 16.0f && title.centred &&
         std::fabs(std::fabs(top.xMin - line.rect.xMin) - std::fabs(top.xMax - line.rect.xMax)) >
-            10.0)
+            10.0 + marks)
         return false;
     title.rects.push_back(line.rect);
     title.lines.push_back(line.text);
@@ -120,14 +137,50 @@ void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
     title.collecting = goesOn;
 }
 
+// A gap between the letters of a letter-spaced line this much wider than their usual gap, and
+// wider by at least the share of the type's size, is a word break.
+constexpr double kWordGapRatio = 1.5;
+constexpr double kWordGapShare = 0.1;
+
+// The gaps between a letter-spaced line's words where the words break, when each of the
+// line's words is one of its letters: "O N R E A D I N G" in small capitals, where the text
+// layer writes one blank at every gap, breaks where the gap is widest. Empty otherwise.
+std::vector<bool> wordBreaks(const std::vector<LayoutWord>& words, std::u16string_view text) {
+    std::vector<double> gaps;
+    size_t at = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        while (at < text.size() && isBlankUnit(text[at]))
+            ++at;
+        if (words[i].text.size() != 1 || at >= text.size() || text[at] != words[i].text[0] ||
+            !words[i].hasRect)
+            return {};
+        ++at;
+        if (i > 0)
+            gaps.push_back(words[i].rect.xMin - words[i - 1].rect.xMax);
+    }
+    if (gaps.empty() || at != text.size())
+        return {};
+    std::vector<double> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double usual = sorted[sorted.size() / 2];
+    std::vector<bool> breaks;
+    for (size_t i = 0; i < gaps.size(); ++i)
+        breaks.push_back(gaps[i] > kWordGapRatio * usual &&
+                         gaps[i] - usual > kWordGapShare * words[i + 1].size);
+    return breaks;
+}
+
 // A letter-spaced line closes up: the single blanks between its letters go and a wider gap,
-// the break between two words, leaves one blank ("T H E  E N D" becomes "THE END"). Ordinary
-// text keeps its one-letter words ("This is a specimen").
-void joinSpacedLetters(std::u16string& text) {
+// the break between two words, leaves one blank ("T H E  E N D" becomes "THE END"); where the
+// line's words are its letters, their gaps tell the breaks. Ordinary text keeps its one-letter
+// words ("This is a specimen").
+void joinSpacedLetters(const std::vector<LayoutWord>& words, std::u16string& text) {
     if (!isLetterSpaced(text))
         return;
+    const std::vector<bool> breaks = wordBreaks(words, text);
     const auto letter = [](char16_t c) { return isLatinLetter(c) || isDigitChar(c); };
     std::u16string joined;
+    size_t gap = 0;
     for (size_t i = 0; i < text.size();) {
         if (!isBlankUnit(text[i])) {
             joined += text[i++];
@@ -137,7 +190,8 @@ void joinSpacedLetters(std::u16string& text) {
         while (end < text.size() && isBlankUnit(text[end]))
             ++end;
         const bool between = i > 0 && end < text.size();
-        if (between && (end - i > 1 || !letter(text[i - 1]) || !letter(text[end])))
+        const bool wide = breaks.empty() ? end - i > 1 : between && breaks[gap++];
+        if (between && (wide || !letter(text[i - 1]) || !letter(text[end])))
             joined += u' ';
         i = end;
     }
@@ -224,7 +278,7 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
             line.rect = item.rect;
             readLineFont(item, line);
             repairLatinWordSpaces(item.words, line.text);
-            joinSpacedLetters(line.text);
+            joinSpacedLetters(item.words, line.text);
             takeTitleLine(run, line, page.oriWidth);
         }
     }

@@ -33,10 +33,6 @@ void stripLeadingBlanks(std::u16string& text) {
     text.erase(0, text.find_first_not_of(u" \u3000"));
 }
 
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
 // The letters of the kind of the first letter (ideographs or ASCII letters), in order, so that
 // "参 考 文 献", "3 References:" and "参考文献(References)" reduce to the bare heading word.
 std::u16string headingLetters(std::u16string_view text) {
@@ -425,6 +421,78 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
     }
     heading = beforeNumbered.isZero() ? first : beforeNumbered;
     fontSize = numberedSize;
+    return 0;
+}
+
+namespace {
+
+// An entry's first line in document order, for the run of numbers a list is.
+struct EntryStart {
+    TextPosition at;
+    TextPosition before; // the text item before it
+    int number = 0;
+    double xMin = 0.0;
+    float size = 0.0f;
+};
+
+// A list's entries start a line at its left edge, give or take this much.
+constexpr double kLeftEdgeSlack = 2.0;
+// So many entries numbered from [1] in order make a list whatever its head.
+constexpr int kRunLength = 3;
+
+std::vector<EntryStart> readEntryStarts(CMarkup& layout) {
+    std::vector<EntryStart> starts;
+    TopLevelScope top(layout);
+    if (!layout.FindElem("Pages"))
+        return starts;
+    layout.IntoElem();
+    TextPosition previous;
+    while (layout.FindElem("Page")) {
+        const int32_t pageNum = intAttrib(layout, "pageNum");
+        layout.IntoElem();
+        while (layout.FindElem("text")) {
+            const TextPosition at{pageNum, intAttrib(layout, "id")};
+            std::u16string text = textAttrib(layout, "text");
+            stripLeadingBlanks(text);
+            if (opensReferenceEntry(text)) {
+                const TextPosition before =
+                    previous.isZero() ? TextPosition{pageNum, at.id - 1} : previous;
+                starts.push_back({at, before, bracketedNumber(text), childRect(layout, at).xMin,
+                                  lineFontSize(layout)});
+            }
+            previous = at;
+        }
+        layout.OutOfElem();
+    }
+    return starts;
+}
+
+// Where the first run of entries numbered [1], [2], [3] in order starts, each the next entry
+// line and at the left edge of the first; null when there is none.
+const EntryStart* firstNumberedRun(const std::vector<EntryStart>& starts) {
+    for (size_t i = 0; i + kRunLength <= starts.size(); ++i) {
+        bool run = true;
+        for (int k = 0; k < kRunLength && run; ++k) {
+            const EntryStart& entry = starts[i + static_cast<size_t>(k)];
+            run = entry.number == k + 1 && std::abs(entry.xMin - starts[i].xMin) <= kLeftEdgeSlack;
+        }
+        if (run)
+            return &starts[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int32_t findReferenceList(CMarkup& layout, TextPosition& heading, float& fontSize) {
+    const int32_t result = findReferencesPosition(layout, heading, fontSize);
+    if (result != 0 || (!heading.isZero() && fontSize > 0.0f))
+        return result;
+    const std::vector<EntryStart> starts = readEntryStarts(layout);
+    if (const EntryStart* run = firstNumberedRun(starts)) {
+        heading = run->before;
+        fontSize = run->size;
+    }
     return 0;
 }
 

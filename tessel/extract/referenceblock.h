@@ -1,7 +1,8 @@
 // Finding the reference list in the layout XML and cutting it into its numbered entries, and
 // collecting the small bracketed citation marks of the body text.
 //
-// A list starts at a short heading line that reduces to 参考文献, References or REFERENCES; its
+// A list starts at a short heading line that reduces to 参考文献, References or REFERENCES, or,
+// under any other head or none, where entries numbered [1], [2], [3] start lines in order; its
 // entries open with a bracketed number and run over the following lines until the next one
 // opens, and the list ends at the next heading. The
 // body before the heading is read word by word: words in a smaller font than the entries that
@@ -29,6 +30,13 @@ namespace EXTRACT_NS {
 // References is passed by; without a numbered line, the first heading line. 0, or -1 without
 // Pages.
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize);
+
+// The list as the references workers take it: the heading of findReferencesPosition, or, where
+// no heading is followed by a numbered line, the text item before the first run of entries
+// numbered [1], [2], [3] in order, each starting a line at the first one's left edge (a list
+// under a head in small capitals or in other words, or under none), and the run's font size.
+// The position stays (0, 0) when there is neither. 0, or -1 without Pages.
+int32_t findReferenceList(CMarkup& layout, TextPosition& heading, float& fontSize);
 
 // [1], ［12］ and [ 3] open an entry: a number alone in brackets. The type codes [J] or [M]
 // wrapped onto a new line do not, nor does a display formula such as [0, 1] or [x, y].

@@ -137,7 +137,7 @@ void scanCitationMarks(CMarkup& layout, std::vector<TextItem>& marks, float font
 int32_t extractReferences(CMarkup& layout, std::vector<ReferenceItem>& references, PaperKind kind) {
     TextPosition heading;
     float fontSize = 0.0f;
-    findReferencesPosition(layout, heading, fontSize);
+    findReferenceList(layout, heading, fontSize);
     if (heading.isZero())
         return -1;
     // Both read the pages before the walk.

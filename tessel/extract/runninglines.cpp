@@ -19,10 +19,6 @@ constexpr size_t kRunningKeyLetters = 8;
 // Digits and marks longer than this are no page number but a line of figures.
 constexpr size_t kMaxNumberShape = 16;
 
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
 // What stays of a line on every page that carries it: its letters, lower-cased, without the
 // page number, blanks and punctuation. Empty when too few letters remain to tell a running line.
 std::u16string letterKey(std::u16string_view text) {
@@ -41,17 +37,19 @@ std::u16string letterKey(std::u16string_view text) {
     return key;
 }
 
-// The shape of a line of digits and marks alone: blanks dropped, every run of digits one '#'
-// ("111:10" and "111:9" are "#:#"). Empty for a line with a letter or ideograph, without a
-// digit, or too long for a page number.
-std::u16string numberShape(std::u16string_view text) {
+// The shape of a line of digits and marks: blanks dropped, every run of digits one '#'
+// ("111:10" and "111:9" are "#:#"). With `letters`, Latin letters stay in it, so that a footer
+// of a short name and the page number ("ICDAR '19 341") has one too ("ICDAR'#"). Empty for a
+// line with an ideograph, or a letter without `letters`, without a digit, or too long for a
+// page number.
+std::u16string numberShape(std::u16string_view text, bool letters) {
     std::u16string shape;
     bool digit = false;
     size_t length = 0;
     for (char16_t c : text) {
         if (isBlankUnit(c))
             continue;
-        if (isLatinLetter(c) || isIdeograph(c) || ++length > kMaxNumberShape)
+        if ((isLatinLetter(c) && !letters) || isIdeograph(c) || ++length > kMaxNumberShape)
             return {};
         if (isDigitChar(c)) {
             if (shape.empty() || shape.back() != u'#')
@@ -86,7 +84,8 @@ void addLetterRunning(const std::vector<Candidate>& group, std::vector<TextPosit
 }
 
 // Lines of one number shape: each that stands at its height, the digits changing, on at least
-// half of the document's pages (its own counted).
+// half of the document's pages (its own counted): a page number, or a footer that names the
+// proceedings beside it.
 void addNumberRunning(const std::vector<Candidate>& group, size_t pageCount,
                       std::vector<TextPosition>& running) {
     for (const Candidate& line : group) {
@@ -171,7 +170,9 @@ RunningLines::RunningLines(const std::vector<LayoutPage>& pages) {
                 byLetters[key].push_back(line);
                 continue;
             }
-            std::u16string shape = numberShape(item.text);
+            // A footer of a few letters and the page number stands in the margin band, where
+            // no entry's last line ("pp. 1-9, 2020.") reaches.
+            std::u16string shape = numberShape(item.text, inPageMarginBand(item.rect, height));
             if (!shape.empty())
                 byShape[shape].push_back(line);
         }

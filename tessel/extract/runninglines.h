@@ -4,7 +4,8 @@
 // A running line stands in the top or bottom fifth of its page and again at about the same
 // height on another page: with the same letters, whatever its page number says ("Journal of
 // Examples 12" over "Journal of Examples 13"), or, a line of digits and marks alone ("111:10",
-// "- 12 -"), with the same shape and other digits on most of the document's pages. Beside them
+// "- 12 -"), or of a few letters and the page number in the page's margin band ("ICDAR '19
+// 341"), with the same shape and other digits on most of the document's pages. Beside them
 // the piece keeps every page's header-band lines, against which a first page's masthead is
 // tested. Nothing here throws except std::bad_alloc.
 #pragma once

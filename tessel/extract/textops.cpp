@@ -290,10 +290,13 @@ std::u16string_view beforeFirstWide(std::u16string_view token) {
 }
 
 // The rest of a link broken at a line end: link characters only, and no capitalised word
-// ("Accessed", "Retrieved") that starts the entry's next part.
-bool continuesLink(std::u16string_view token) {
+// ("Accessed", "Retrieved") that starts the entry's next part, unless the link broke after an
+// underscore, where it cannot end ("wiki/Gutenberg_" + "Bible").
+bool continuesLink(std::u16string_view link, std::u16string_view token) {
     if (token.empty() || !std::all_of(token.begin(), token.end(), isLinkChar))
         return false;
+    if (link.back() == u'_')
+        return true;
     const bool capitalised =
         token.size() >= 2 && token[0] >= u'A' && token[0] <= u'Z' &&
         std::all_of(token.begin() + 1, token.end(), [](char16_t c) {
@@ -374,8 +377,8 @@ bool HyphenEvidence::keepsHyphen(std::u16string_view head, std::u16string_view r
 }
 
 bool joinsInsideLink(std::u16string_view before, std::u16string_view after) {
-    return isOpenLink(afterLastWide(lastToken(before))) &&
-           continuesLink(beforeFirstWide(firstToken(after)));
+    const std::u16string_view link = afterLastWide(lastToken(before));
+    return isOpenLink(link) && continuesLink(link, beforeFirstWide(firstToken(after)));
 }
 
 std::u16string joinLines(std::u16string_view before, std::u16string_view after,

@@ -25,6 +25,9 @@ inline bool isBlankUnit(char16_t c) {
 inline bool isAsciiDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
+inline bool isAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 // ASCII or full-width digit.
 inline bool isDigitChar(char16_t c) {
     return isAsciiDigit(c) || (c >= 0xFF10 && c <= 0xFF19);

@@ -175,10 +175,8 @@ TEST(ExtractReferencesEndToEnd, AnEnglishListInTwoColumns) {
     EXPECT_EQ(references[18].text, "[19] D. Next, \"Another entry,\" J. Things, 2018.");
 }
 
-// Lists that end or run on in their own ways, one document each: every entry whole, and nothing
-// of the page around the list in any of them.
-TEST(ExtractReferencesEndToEnd, ListEndings) {
-    for (const testsupport::ArticleCase& c : testsupport::listEndings()) {
+void ExpectEntries(const std::vector<testsupport::ArticleCase>& cases) {
+    for (const testsupport::ArticleCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         CMarkup result;
@@ -188,6 +186,18 @@ TEST(ExtractReferencesEndToEnd, ListEndings) {
             texts.push_back(reference.text);
         EXPECT_EQ(texts, c.expected);
     }
+}
+
+// Lists that end or run on in their own ways, one document each: every entry whole, and nothing
+// of the page around the list in any of them.
+TEST(ExtractReferencesEndToEnd, ListEndings) {
+    ExpectEntries(testsupport::listEndings());
+}
+
+// Lists under a head in small capitals, in other words, or none: a run of entries numbered
+// from [1] at the list's left edge is the list.
+TEST(ExtractReferencesEndToEnd, ListHeads) {
+    ExpectEntries(testsupport::listHeads());
 }
 
 } // namespace

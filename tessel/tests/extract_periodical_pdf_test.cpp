@@ -189,13 +189,15 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
 }
 
 // A first page whose largest line at the top is a running head or a journal's masthead: the
-// title is the largest line below it.
+// title is the largest line below it. A title in letter-spaced small capitals keeps its word
+// breaks, and one broken after a colon keeps both lines.
 TEST(PeriodicalPdf, TitleUnderARunningHeadOrMasthead) {
-    for (const testsupport::ArticleCase& c : testsupport::titlesUnderMastheads()) {
-        SCOPED_TRACE(c.name);
-        TempFolder dir;
-        CMarkup doc;
-        ASSERT_TRUE(exporttest::RunArticleCase(dir, c, 1, doc));
-        EXPECT_EQ(SectionTexts(doc, "Title"), c.expected);
-    }
+    for (const auto* table : {&testsupport::titlesUnderMastheads(), &testsupport::titleShapes()})
+        for (const testsupport::ArticleCase& c : *table) {
+            SCOPED_TRACE(c.name);
+            TempFolder dir;
+            CMarkup doc;
+            ASSERT_TRUE(exporttest::RunArticleCase(dir, c, 1, doc));
+            EXPECT_EQ(SectionTexts(doc, "Title"), c.expected);
+        }
 }

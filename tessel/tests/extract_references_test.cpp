@@ -350,6 +350,9 @@ TEST(ReferenceEntries, EnglishLinesJoinWithTheirBlanks) {
         {u"10.12345/abc.", u"def", u"10.12345/abc.def"},
         {u"https://example.org/x,", u"2020", u"https://example.org/x, 2020"},
         {u"https://example.org/x", u"Retrieved", u"https://example.org/x Retrieved"},
+        // A link never ends in an underscore: a capitalised word after it is its rest.
+        {u"https://en.wikipedia.org/wiki/Gutenberg_", u"Bible",
+         u"https://en.wikipedia.org/wiki/Gutenberg_Bible"},
         {u"of the", u"art", u"of the art"},
         {u"方法", u"研究", u"方法研究"},
         // A word broken after an opening quote or bracket.
