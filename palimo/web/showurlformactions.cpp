@@ -138,7 +138,12 @@ void ShowUrlForm::openUrlInPopWindow(const QString& url, int width, int height) 
     // Opened after this bridge call has returned: a modal loop inside the page's call would keep
     // the pop-up's own page from loading.
     if (!dialog->isRunningModal()) {
-        dialog->attachToParent(programMainWindow());
+        // It belongs to the window whose page asked for it: owned by the main window while the
+        // asking page stood in another window (格式转换), the desktop raised the main window
+        // with it, over the window the user was working in.
+        QWidget* asking = window();
+        dialog->attachToParent(asking != dialog && asking->isVisible() ? asking
+                                                                       : programMainWindow());
         dialog->runModalSoon();
     }
 }
