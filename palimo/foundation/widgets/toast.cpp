@@ -97,6 +97,9 @@ void Toast::showTip(int kind, const QString& text, QWidget* parent) {
         dlg->move((parent->width() - dlg->width()) / 2, (parent->height() - dlg->height()) / 2);
     }
     dlg->show();
+    // Inside a parent it stands where it was first put among the parent's children: whatever the
+    // parent gained since (a page, a panel) would cover it.
+    dlg->raise();
 
     if (m_timerId)
         killTimer(m_timerId);

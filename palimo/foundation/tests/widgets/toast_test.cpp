@@ -66,6 +66,14 @@ TEST_F(ToastTest, CentredInTheParentAndHiddenByTheCloseArea) {
     EXPECT_EQ(dlg->parentWidget(), &parent);
     EXPECT_EQ(dlg->pos(), QPoint((600 - dlg->width()) / 2, (400 - dlg->height()) / 2));
 
+    // A panel the parent gains after the first notice does not cover the next one.
+    QWidget panel(&parent);
+    panel.setGeometry(parent.rect());
+    panel.show();
+    Toast::instance().showTip(2, "网络错误", &parent);
+    QWidget* atCentre = parent.childAt(dlg->geometry().center());
+    EXPECT_TRUE(atCentre == dlg || dlg->isAncestorOf(atCentre)) << "the panel covers the notice";
+
     QLabel* close = dlg->findChild<QLabel*>("closeBtn");
     ASSERT_NE(close, nullptr);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton,
