@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,30 @@ TEST_F(ToastTest, NewNoticeReplacesTheOldAndRestartsItsSecond) {
     // A full second after the second call (its coarse timer may fire 5 % early), not the rest of
     // the first call's second.
     EXPECT_GE(sinceSecond.elapsed(), 950);
+}
+
+// A notice shown just before the program is busy for longer than its second is seen for its
+// time once drawn: the busy spell does not use the time up.
+TEST_F(ToastTest, ABusySpellAfterTheCallDoesNotUseUpTheNoticesTime) {
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen = seen || event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    Toast::instance().showTip(1, "清除成功", &parent);
+    ToastDlg* dlg = Toast::instance().dialog();
+    dlg->installEventFilter(&paints);
+    QThread::msleep(1200);
+    EXPECT_TRUE(testsupport::waitFor([&] { return paints.seen || !dlg->isVisible(); }));
+    EXPECT_TRUE(paints.seen) << "hidden before it was ever drawn";
+    EXPECT_TRUE(dlg->isVisible()) << "hidden as soon as it was drawn";
+    dlg->removeEventFilter(&paints);
 }
 
 TEST_F(ToastTest, KindPictureAndWidth) {
