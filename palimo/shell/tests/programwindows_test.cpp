@@ -892,6 +892,7 @@ QString unseenNoticeProblem(Reader& reader, const QJsonObject& notice) {
     const QImage before = reader.screenBefore.copy(place);
     bool seen = false;
     for (;;) {
+        QCoreApplication::processEvents(); // the services stand-in answers what the step sent
         const QImage now = screenShot().copy(place);
         const QJsonObject still = reader.state().value("notice").toObject();
         if (still.value("text") != notice.value("text") || rectOf(still) != rectOf(notice))
@@ -921,14 +922,16 @@ QString noticeProblem(Reader& reader, const QString& text) {
 }
 
 // One entry of the title bar's settings menu, clicked as a user clicks it: what is set up
-// before (none), what the reader shows afterwards (empty when the entry did its work) and the
-// step that puts the reader back for the next row (none).
+// before (none), what the reader shows afterwards (empty when the entry did its work), the
+// step that puts the reader back for the next row (none) and what shows that the entry was
+// taken though its work did not show (none).
 struct MenuRow {
     const char* name;
     const char* entry;
     std::function<void(Reader&)> before;
     std::function<QString(Reader&)> problem;
     std::function<void(Reader&)> after;
+    std::function<bool(Reader&)> taken;
 };
 
 const MenuRow kMenuRows[] = {
@@ -969,7 +972,7 @@ const MenuRow kMenuRows[] = {
              return problem;
          return QStringLiteral("no logout was sent");
      },
-     nullptr},
+     nullptr, [](Reader& r) { return requested(r, QStringLiteral("/vozod/user/logout")); }},
     {"检查更新 checks the update server", "检查更新", nullptr,
      [](Reader& r) {
          return requested(r, QLatin1String(kAppcastPath)) && isShown(r, named("updaterNoUpdate"))
@@ -992,8 +995,9 @@ TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
         SCOPED_TRACE(row.name);
         if (row.before)
             row.before(reader);
-        // Picked again when its work does not show within a while: a notice lasts a second,
-        // and a click on a busy machine may come before the menu stands.
+        // Picked again when its work does not show within a while: a click on a busy machine may
+        // come before the menu stands. Not once the entry was taken: a notice that went unseen
+        // is not given a second chance.
         QString problem = QStringLiteral("the menu never opened");
         bool done = false;
         for (int pick = 0; pick < 3 && !done; ++pick) {
@@ -1004,6 +1008,10 @@ TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
                 continue;
             done = waitFor([&] { return (problem = row.problem(reader)).isEmpty(); },
                            testsupport::kEventDeadlineMs / 4);
+            if (!done && row.taken && row.taken(reader)) {
+                problem += QStringLiteral(", though the entry was taken");
+                break;
+            }
         }
         EXPECT_TRUE(done) << problem.toStdString() << "; shown: " << shownNames(reader);
         if (row.after)
