@@ -622,6 +622,11 @@ struct WindowRow {
     WindowMatch owner = ofClass("MainWindow"); // the window it opens on top of
 };
 
+// Empty when the desktop has window as its active one, the one the keys go to.
+QString inactiveProblem(Reader&, const QJsonObject& window) {
+    return isActive(window) ? QString() : QStringLiteral("it is not the active window");
+}
+
 void escape(Reader&) {
     key(QStringLiteral("Escape"));
 }
@@ -769,7 +774,8 @@ const WindowRow kRows[] = {
      ofClass("ConvertFileFormatUrlDialog")},
     {"格式转换 once its pop-up closed", [](Reader&) { return true; },
      ofClass("ConvertFileFormatUrlDialog"),
-     [](Reader& r) { closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog")); }},
+     [](Reader& r) { closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog")); }, false,
+     inactiveProblem},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
