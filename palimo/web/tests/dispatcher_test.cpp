@@ -363,6 +363,14 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAfterTheCallAndIsRetargetedWhileO
     page->onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/third.html", 100, 50});
     settle();
     EXPECT_EQ(dialog.parentWidget(), &asking);
+    // One in a window the main window owns (the account card, which hides by itself) gives it
+    // to the main window.
+    QDialog owned(&mainWindow);
+    auto* ownedPage = new ShowUrlForm(&owned);
+    owned.show();
+    ownedPage->onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/fourth.html", 100, 50});
+    settle();
+    EXPECT_EQ(dialog.parentWidget(), &mainWindow);
     dialog.setParent(nullptr);
 }
 
