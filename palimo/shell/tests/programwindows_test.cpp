@@ -18,6 +18,7 @@
 #include <pdffixture.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -897,7 +898,9 @@ QString unseenNoticeProblem(Reader& reader, const QJsonObject& notice) {
     const QRect place = rectOf(notice) & reader.screenBefore.rect();
     const QImage before = reader.screenBefore.copy(place);
     bool seen = false;
-    for (;;) {
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < testsupport::kEventDeadlineMs) {
         QCoreApplication::processEvents(); // the services stand-in answers what the step sent
         const QImage now = screenShot().copy(place);
         const QJsonObject still = reader.state().value("notice").toObject();
@@ -912,6 +915,7 @@ QString unseenNoticeProblem(Reader& reader, const QJsonObject& notice) {
             return QStringLiteral("it left the screen while the reader still kept it up");
         seen = seen || shows;
     }
+    return QStringLiteral("it never went");
 }
 
 // Empty when the notice reading text shows over the main window, painted on the screen, and
