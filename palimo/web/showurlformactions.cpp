@@ -138,7 +138,13 @@ void ShowUrlForm::openUrlInPopWindow(const QString& url, int width, int height) 
     // Opened after this bridge call has returned: a modal loop inside the page's call would keep
     // the pop-up's own page from loading.
     if (!dialog->isRunningModal()) {
-        dialog->attachToParent(programMainWindow());
+        // A page in a window of its own (格式转换) owns its pop-up: owned by the main window,
+        // the pop-up made the desktop raise the main window with it, over the window the user
+        // was working in. Pages in windows the main window owns (the account card, which hides
+        // by itself and would take the pop-up with it) give it to the main window.
+        QWidget* asking = window();
+        const bool ownWindow = asking != dialog && asking->isVisible() && !asking->parentWidget();
+        dialog->attachToParent(ownWindow ? asking : programMainWindow());
         dialog->runModalSoon();
     }
 }

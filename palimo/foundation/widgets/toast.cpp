@@ -32,6 +32,11 @@ ToastDlg::ToastDlg() : QDialog(nullptr) {
     EscapeCloser::install(this, EscapeCloser::Key::PassedOn);
 }
 
+void ToastDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    emit painted();
+}
+
 bool ToastDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_close && event->type() == QEvent::MouseButtonRelease)
         accept();
@@ -43,7 +48,13 @@ Toast& Toast::instance() {
     return toast;
 }
 
-Toast::Toast() : m_dlg(new ToastDlg) {}
+Toast::Toast() : m_dlg(makeDialog()) {}
+
+ToastDlg* Toast::makeDialog() {
+    auto* dlg = new ToastDlg;
+    connect(dlg, &ToastDlg::painted, this, &Toast::startTimeOnScreen);
+    return dlg;
+}
 
 Toast::~Toast() {
     // Static destruction runs after main: a widget may only be deleted while the application
@@ -54,7 +65,7 @@ Toast::~Toast() {
 
 ToastDlg* Toast::dialog() {
     if (!m_dlg)
-        m_dlg = new ToastDlg;  // the last parent took the old one with it
+        m_dlg = makeDialog();  // the last parent took the old one with it
     return m_dlg;
 }
 
@@ -97,9 +108,21 @@ void Toast::showTip(int kind, const QString& text, QWidget* parent) {
         dlg->move((parent->width() - dlg->width()) / 2, (parent->height() - dlg->height()) / 2);
     }
     dlg->show();
+    // Inside a parent it stands where it was first put among the parent's children: whatever the
+    // parent gained since (a page, a panel) would cover it.
+    dlg->raise();
+    dlg->update(); // a notice replacing one that looks the same is drawn anew all the same
 
     if (m_timerId)
         killTimer(m_timerId);
+    m_timerId = 0;
+    m_timeDue = true;
+}
+
+void Toast::startTimeOnScreen() {
+    if (!m_timeDue)
+        return;
+    m_timeDue = false;
     m_timerId = startTimer(1000, Qt::CoarseTimer);
 }
 

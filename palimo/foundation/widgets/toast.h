@@ -1,7 +1,8 @@
 #pragma once
 // Toast: the one transient notice of the program. A short line that shows without taking the
-// focus and hides itself 1000 ms after the latest showTip; a new notice replaces the one on
-// screen and restarts the time.
+// focus and hides itself 1000 ms after it is first drawn following the latest showTip (counted
+// from the call, a notice shown just before the program was busy for a second went unseen); a
+// new notice replaces the one on screen and restarts the time.
 //
 // Toast::instance() is created on first use (thread-safe static) and lives until exit; it owns
 // its ToastDlg. The dialog becomes a child of the last parent given; if that parent is
@@ -20,8 +21,12 @@ public:
     QLabel* icon() const { return m_icon; }
     QLabel* text() const { return m_text; }
 
+signals:
+    void painted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_icon;
@@ -45,7 +50,10 @@ protected:
 private:
     Toast();
     ~Toast() override;
+    ToastDlg* makeDialog();
+    void startTimeOnScreen();
 
     QPointer<ToastDlg> m_dlg;
     int m_timerId = 0;
+    bool m_timeDue = false; // the latest notice's time starts when it is next drawn
 };

@@ -2,11 +2,12 @@
 // manager (a window manager alone, as on plain X desktops and remote sessions), in both themes.
 // The built program is started as a user starts it, one file on the command line; each window
 // is reached by its real route (the ribbon's buttons, the page's menus, keys, the page's bridge
-// call), found through the window probe and grabbed from the screen: it must not be one flat
-// colour nor stand on black, and its labels' text must stand out from their ground; and the
-// reader must know where it stands, dialogs centred over the main window. The title bar's
-// settings menu is worked the same way, entry by entry. Runs only on X (the
-// shell_windows_on_screen tests, one per theme).
+// call), found through the window probe and grabbed from the screen and on its own: it must not
+// be one flat colour nor stand on black, and its labels' text must stand out from their ground;
+// the reader must know where it stands, dialogs centred over the main window, and the desktop
+// must stack it over the window it belongs to. The title bar's settings menu is worked the same
+// way, entry by entry; a notice must change the screen at its place for as long as it is up. Runs
+// only on X (the shell_windows_on_screen tests, one per theme).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
@@ -17,6 +18,7 @@
 #include <pdffixture.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -151,6 +153,7 @@ public:
     QString document;
     QString socket;
     std::unique_ptr<ProgramRun> run;
+    QImage screenBefore; // the screen before the step under test, to see what it changed
 };
 
 // The windows the probe reports, newest last.
@@ -407,14 +410,15 @@ QString placeProblem(const QJsonObject& window) {
         .arg(real.y());
 }
 
-// What is wrong with window as the screen shows it; empty when it shows its content.
-QString paintProblem(const QJsonObject& window) {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+// The whole screen as it shows now.
+QImage screenShot() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
-    const QRect area = rectOf(window) & screen.rect();
-    if (area.width() < 4 || area.height() < 4)
-        return QStringLiteral("not on the screen");
-    const QImage shot = screen.copy(area);
+}
+
+// What is wrong with window in shot, an image of it whose top left stands at origin on the
+// screen; empty when it shows its content.
+QString shotProblem(const QImage& shot, const QPoint& origin, const QJsonObject& window) {
     const QColor ground = testsupport::commonColour(shot);
     int groundPixels = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -442,7 +446,7 @@ QString paintProblem(const QJsonObject& window) {
         for (const QJsonValue& value : window.value(QLatin1String(list)).toArray()) {
             const QJsonObject entry = value.toObject();
             const QString text = entry.value("text").toString().trimmed();
-            const QRect place = rectOf(entry).translated(-area.topLeft());
+            const QRect place = rectOf(entry).translated(-origin);
             if (text.isEmpty() || !entry.value("enabled").toBool() || !shot.rect().contains(place))
                 continue;
             const QColor under = testsupport::commonColour(shot, place);
@@ -458,6 +462,62 @@ QString paintProblem(const QJsonObject& window) {
         }
     }
     return QString();
+}
+
+// What is wrong with window as the screen shows it, and as its own window's grab shows it (what
+// a screen sharer or a compositing desktop takes; a window over a modal dialog can paint the one
+// and not the other); empty when both show its content. A notice inside another window has no
+// grab of its own.
+QString paintProblem(const QJsonObject& window) {
+    const QImage screen = screenShot();
+    const QRect area = rectOf(window) & screen.rect();
+    if (area.width() < 4 || area.height() < 4)
+        return QStringLiteral("not on the screen");
+    const QString onScreen = shotProblem(screen.copy(area), area.topLeft(), window);
+    const WId native = window.value("native").toString().toULongLong();
+    if (!onScreen.isEmpty() || !native)
+        return onScreen;
+    const QImage own =
+        QGuiApplication::primaryScreen()->grabWindow(native).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    if (own.width() < 4 || own.height() < 4)
+        return QStringLiteral("its own grab is empty");
+    const QString inOwn = shotProblem(own, rectOf(window).topLeft(), window);
+    return inOwn.isEmpty() ? QString() : QStringLiteral("in its own grab: ") + inOwn;
+}
+
+// The desktop's managed windows, bottom to top, by their decimal ids as the probe gives them.
+QStringList stackingOrder() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList ids;
+    if (!xprop.waitForFinished(testsupport::kEventDeadlineMs))
+        return ids;
+    auto match = QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+"))
+                     .globalMatch(QString::fromLatin1(xprop.readAllStandardOutput()));
+    while (match.hasNext())
+        ids << QString::number(match.next().captured().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// Empty when window stands above the shown window matching owner, the one it belongs to, in the
+// desktop's stacking order, or passes the window manager by (tips and menus stand above every
+// managed window); else where each stands.
+QString stackingProblem(Reader& reader, const QJsonObject& window, const WindowMatch& owner) {
+    const QStringList order = stackingOrder();
+    const int at = order.indexOf(window.value("native").toString());
+    if (at < 0)
+        return QString();
+    const QJsonObject below = shownWindow(reader, owner);
+    const int ownerAt = order.indexOf(below.value("native").toString());
+    if (ownerAt >= 0 && at > ownerAt)
+        return QString();
+    return QStringLiteral("it stands %1 of %2 from the bottom, the %3 it belongs to %4")
+        .arg(at + 1)
+        .arg(order.size())
+        .arg(below.value("class").toString())
+        .arg(ownerAt + 1);
 }
 
 // The screen's area free for windows, in the screen's own pixels as the probe reports places.
@@ -515,11 +575,7 @@ QString besideDuplexProblem(Reader&, const QJsonObject& window) {
     const QRect box = rectOf(entryOf(window, "buttons", QStringLiteral("双面打印")));
     if (box.isEmpty())
         return QStringLiteral("no 双面打印");
-    const QImage strip = QGuiApplication::primaryScreen()
-                             ->grabWindow(0)
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32)
-                             .copy(box.right() + 2, box.top(), 14, box.height());
+    const QImage strip = screenShot().copy(box.right() + 2, box.top(), 14, box.height());
     const QColor ground = testsupport::commonColour(strip);
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
@@ -531,8 +587,7 @@ QString besideDuplexProblem(Reader&, const QJsonObject& window) {
 
 // Empty when the window's ground is the theme's: dark in the dark theme, light in the light.
 QString themeProblem(Reader& reader, const QJsonObject& window) {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage screen = screenShot();
     const QColor ground = testsupport::commonColour(screen.copy(rectOf(window) & screen.rect()));
     if (reader.dark ? ground.lightnessF() < 0.35 : ground.lightnessF() > 0.65)
         return QString();
@@ -565,7 +620,13 @@ struct WindowRow {
     std::function<void(Reader&)> close;
     bool centred = false;
     QString (*look)(Reader&, const QJsonObject&) = nullptr;
+    WindowMatch owner = ofClass("MainWindow"); // the window it opens on top of
 };
+
+// Empty when the desktop has window as its active one, the one the keys go to.
+QString inactiveProblem(Reader&, const QJsonObject& window) {
+    return isActive(window) ? QString() : QStringLiteral("it is not the active window");
+}
 
 void escape(Reader&) {
     key(QStringLiteral("Escape"));
@@ -683,12 +744,13 @@ const WindowRow kRows[] = {
      [](Reader& r) {
          return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("更多设置"));
      },
-     ofClass("MessageDialog"), escape},
+     ofClass("MessageDialog"), escape, false, nullptr, ofClass("MergeDocumentDialog")},
     {"合并文档's 添加文件",
      [](Reader& r) {
          return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("添加文件"));
      },
-     titled(QStringLiteral("打开文件"), "QFileDialog"), escape},
+     titled(QStringLiteral("打开文件"), "QFileDialog"), escape, false, nullptr,
+     ofClass("MergeDocumentDialog")},
     {"合并文档's 选择",
      [](Reader& r) {
          return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("选择"));
@@ -697,7 +759,8 @@ const WindowRow kRows[] = {
      [](Reader& r) {
          closeUntilGone(r, ofClass("QFileDialog"), [] { key(QStringLiteral("Escape")); });
          closeUntilGone(r, ofClass("MergeDocumentDialog"), [] { key(QStringLiteral("Escape")); });
-     }},
+     },
+     false, nullptr, ofClass("MergeDocumentDialog")},
     {"格式转换",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("转换")) &&
@@ -706,13 +769,14 @@ const WindowRow kRows[] = {
      ofClass("ConvertFileFormatUrlDialog"), keepOpen, true},
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     // Closed from their frames (the pages in them take the keys): the pop-up, then the
-     // conversion dialog under it.
+     // Closed from its frame (the page in it takes the keys).
      ofClass("MemberRightsInfoDialog"),
-     [](Reader& r) {
-         closeFromFrame(r, ofClass("MemberRightsInfoDialog"));
-         closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog"));
-     }},
+     [](Reader& r) { closeFromFrame(r, ofClass("MemberRightsInfoDialog")); }, false, nullptr,
+     ofClass("ConvertFileFormatUrlDialog")},
+    {"格式转换 once its pop-up closed", [](Reader&) { return true; },
+     ofClass("ConvertFileFormatUrlDialog"),
+     [](Reader& r) { closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog")); }, false,
+     inactiveProblem},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -777,6 +841,10 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
         ASSERT_TRUE(check(placeProblem))
             << problem.toStdString() << "; shown: " << shownNames(reader);
         EXPECT_TRUE(check(paintProblem)) << problem.toStdString();
+        const auto onTop = [&](const QJsonObject& w) {
+            return stackingProblem(reader, w, row.owner);
+        };
+        EXPECT_TRUE(check(onTop)) << problem.toStdString() << "; shown: " << shownNames(reader);
         if (row.centred)
             EXPECT_TRUE(check([&](const QJsonObject& w) { return offCentre(reader, w); }))
                 << problem.toStdString();
@@ -823,25 +891,57 @@ bool requested(Reader& reader, const QString& path) {
     return false;
 }
 
-// Empty when the notice reading text shows over the main window, painted on the screen.
+// Empty when the notice stays seen for as long as the reader keeps it up: the screen at its
+// place, grabbed while the reader still reports it, comes to differ from the screen before it
+// (reader.screenBefore) and does so until the reader takes it down.
+QString unseenNoticeProblem(Reader& reader, const QJsonObject& notice) {
+    const QRect place = rectOf(notice) & reader.screenBefore.rect();
+    const QImage before = reader.screenBefore.copy(place);
+    bool seen = false;
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < testsupport::kEventDeadlineMs) {
+        QCoreApplication::processEvents(); // the services stand-in answers what the step sent
+        const QImage now = screenShot().copy(place);
+        const QJsonObject still = reader.state().value("notice").toObject();
+        if (still.value("text") != notice.value("text") || rectOf(still) != rectOf(notice))
+            return seen ? QString() : QStringLiteral("it went without ever reaching the screen");
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += now.pixel(x, y) != before.pixel(x, y);
+        const bool shows = changed * 2 > now.width() * now.height();
+        if (seen && !shows)
+            return QStringLiteral("it left the screen while the reader still kept it up");
+        seen = seen || shows;
+    }
+    return QStringLiteral("it never went");
+}
+
+// Empty when the notice reading text shows over the main window, painted on the screen, and
+// stays seen for its time.
 QString noticeProblem(Reader& reader, const QString& text) {
     const QJsonObject notice = reader.state().value("notice").toObject();
     if (notice.value("text").toString() != text)
         return QStringLiteral("no notice \"%1\" (shown: \"%2\")")
             .arg(text, notice.value("text").toString());
-    const QString place = offCentre(reader, notice);
-    return place.isEmpty() ? paintProblem(notice) : place;
+    QString problem = offCentre(reader, notice);
+    if (problem.isEmpty())
+        problem = paintProblem(notice);
+    return problem.isEmpty() ? unseenNoticeProblem(reader, notice) : problem;
 }
 
 // One entry of the title bar's settings menu, clicked as a user clicks it: what is set up
-// before (none), what the reader shows afterwards (empty when the entry did its work) and the
-// step that puts the reader back for the next row (none).
+// before (none), what the reader shows afterwards (empty when the entry did its work), the
+// step that puts the reader back for the next row (none) and what shows that the entry was
+// taken though its work did not show (none).
 struct MenuRow {
     const char* name;
     const char* entry;
     std::function<void(Reader&)> before;
     std::function<QString(Reader&)> problem;
     std::function<void(Reader&)> after;
+    std::function<bool(Reader&)> taken;
 };
 
 const MenuRow kMenuRows[] = {
@@ -882,7 +982,7 @@ const MenuRow kMenuRows[] = {
              return problem;
          return QStringLiteral("no logout was sent");
      },
-     nullptr},
+     nullptr, [](Reader& r) { return requested(r, QStringLiteral("/vozod/user/logout")); }},
     {"检查更新 checks the update server", "检查更新", nullptr,
      [](Reader& r) {
          return requested(r, QLatin1String(kAppcastPath)) && isShown(r, named("updaterNoUpdate"))
@@ -905,17 +1005,23 @@ TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
         SCOPED_TRACE(row.name);
         if (row.before)
             row.before(reader);
-        // Picked again when its work does not show within a while: a notice lasts a second,
-        // and a click on a busy machine may come before the menu stands.
+        // Picked again when its work does not show within a while: a click on a busy machine may
+        // come before the menu stands. Not once the entry was taken: a notice that went unseen
+        // is not given a second chance.
         QString problem = QStringLiteral("the menu never opened");
         bool done = false;
         for (int pick = 0; pick < 3 && !done; ++pick) {
+            reader.screenBefore = screenShot();
             if (!pressIn(reader, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) ||
                 !pressIn(reader, named("settingsCenter"), "actions", QString::fromUtf8(row.entry),
                          testsupport::kEventDeadlineMs / 4))
                 continue;
             done = waitFor([&] { return (problem = row.problem(reader)).isEmpty(); },
                            testsupport::kEventDeadlineMs / 4);
+            if (!done && row.taken && row.taken(reader)) {
+                problem += QStringLiteral(", though the entry was taken");
+                break;
+            }
         }
         EXPECT_TRUE(done) << problem.toStdString() << "; shown: " << shownNames(reader);
         if (row.after)

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -351,6 +352,25 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAfterTheCallAndIsRetargetedWhileO
     dialog.close(); // its user closes it: the host forgets it
     EXPECT_EQ(host.calls, QStringList({"released"}));
     EXPECT_EQ(host.dialog, nullptr);
+
+    // Asked for by a page that stands in a window of its own (格式转换), it belongs to that
+    // window: the desktop raises the window it belongs to with it.
+    host.dialog = &dialog;
+    QDialog asking;
+    auto* page = new ShowUrlForm(&asking);
+    asking.show();
+    DialogSeam::setAnswerer([](const ModalRequest&) { return QVariant(0); });
+    page->onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/third.html", 100, 50});
+    settle();
+    EXPECT_EQ(dialog.parentWidget(), &asking);
+    // One in a window the main window owns (the account card, which hides by itself) gives it
+    // to the main window.
+    QDialog owned(&mainWindow);
+    auto* ownedPage = new ShowUrlForm(&owned);
+    owned.show();
+    ownedPage->onInvokeMethod(1, 0, "zekOpenUrlInPopWindow", {"qrc:/fourth.html", 100, 50});
+    settle();
+    EXPECT_EQ(dialog.parentWidget(), &mainWindow);
     dialog.setParent(nullptr);
 }
 

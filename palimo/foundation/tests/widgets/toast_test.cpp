@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,30 @@ TEST_F(ToastTest, NewNoticeReplacesTheOldAndRestartsItsSecond) {
     EXPECT_GE(sinceSecond.elapsed(), 950);
 }
 
+// A notice shown just before the program is busy for longer than its second is seen for its
+// time once drawn: the busy spell does not use the time up.
+TEST_F(ToastTest, ABusySpellAfterTheCallDoesNotUseUpTheNoticesTime) {
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen = seen || event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    Toast::instance().showTip(1, "清除成功", &parent);
+    ToastDlg* dlg = Toast::instance().dialog();
+    dlg->installEventFilter(&paints);
+    QThread::msleep(1200);
+    EXPECT_TRUE(testsupport::waitFor([&] { return paints.seen || !dlg->isVisible(); }));
+    EXPECT_TRUE(paints.seen) << "hidden before it was ever drawn";
+    EXPECT_TRUE(dlg->isVisible()) << "hidden as soon as it was drawn";
+    dlg->removeEventFilter(&paints);
+}
+
 TEST_F(ToastTest, KindPictureAndWidth) {
     QWidget parent;
     parent.resize(600, 400);
@@ -65,6 +91,14 @@ TEST_F(ToastTest, CentredInTheParentAndHiddenByTheCloseArea) {
     ToastDlg* dlg = Toast::instance().dialog();
     EXPECT_EQ(dlg->parentWidget(), &parent);
     EXPECT_EQ(dlg->pos(), QPoint((600 - dlg->width()) / 2, (400 - dlg->height()) / 2));
+
+    // A panel the parent gains after the first notice does not cover the next one.
+    QWidget panel(&parent);
+    panel.setGeometry(parent.rect());
+    panel.show();
+    Toast::instance().showTip(2, "网络错误", &parent);
+    QWidget* atCentre = parent.childAt(dlg->geometry().center());
+    EXPECT_TRUE(atCentre == dlg || dlg->isAncestorOf(atCentre)) << "the panel covers the notice";
 
     QLabel* close = dlg->findChild<QLabel*>("closeBtn");
     ASSERT_NE(close, nullptr);
