@@ -33,6 +33,7 @@
 #include <string>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,12 +57,7 @@ const std::string& documentPath()
                 f.rect(400, 100 + 90 * k, 100, 40, k % 2 == 0);
             }
         }
-        std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string p = dir + "/docora-bench-" + std::to_string(getpid()) + ".pdf";
-        f.save(p);
-        static const std::string keep = p;
-        std::atexit([] { std::remove(keep.c_str()); });
-        return p;
+        return bench::SaveTempPdf(f, "docora-bench-");
     }();
     return path;
 }
@@ -205,6 +201,25 @@ double processSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The processor time of each renderer, summed over the iterations, which run them one after
+// the other in the order given, after prepare (untimed).
+std::vector<double> alternated(benchmark::State& state,
+                               const std::vector<std::function<void()>>& renderers,
+                               const std::function<void()>& prepare = {})
+{
+    std::vector<double> spent(renderers.size(), 0.0);
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        for (size_t k = 0; k < renderers.size(); ++k) {
+            const double start = processSeconds();
+            renderers[k]();
+            spent[k] += processSeconds() - start;
+        }
+    }
+    return spent;
+}
+
 void BM_ThesisPage(benchmark::State& state)
 {
     static const std::string thesis = bench::WriteChineseDissertation(30, "docora-bench-thesis-");
@@ -236,20 +251,9 @@ void BM_ThesisPage(benchmark::State& state)
     renderFloor();
     renderEngine();
     renderSync();
-    double floor = 0, engine = 0, sync = 0;
-    for (auto _ : state) {
-        double t0 = processSeconds();
-        renderFloor();
-        double t1 = processSeconds();
-        renderEngine();
-        double t2 = processSeconds();
-        renderSync();
-        floor += t1 - t0;
-        engine += t2 - t1;
-        sync += processSeconds() - t2;
-    }
-    state.counters["thesis_over_floor"] = engine / floor;
-    state.counters["sync_over_floor"] = sync / floor;
+    const std::vector<double> spent = alternated(state, {renderFloor, renderEngine, renderSync});
+    state.counters["thesis_over_floor"] = spent[1] / spent[0];
+    state.counters["sync_over_floor"] = spent[2] / spent[0];
     docora_7(doc);
     docora_125();
     docora_342(nullptr);
@@ -267,12 +271,7 @@ const std::string& picturePagePath()
         for (int k = 0; k < 4; ++k)
             f.image(60 + 250 * (k % 2), 140 + 300 * (k / 2), 225, 170, 800, 600, k >= 2);
         f.text(200, 780, 12, "Prepared for the members of the board");
-        std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string p = dir + "/docora-bench-pictures-" + std::to_string(getpid()) + ".pdf";
-        f.save(p);
-        static const std::string keep = p;
-        std::atexit([] { std::remove(keep.c_str()); });
-        return p;
+        return bench::SaveTempPdf(f, "docora-bench-pictures-");
     }();
     return path;
 }
@@ -325,20 +324,14 @@ void BM_PicturePage(benchmark::State& state)
     open();
     renderFloor(); // the fonts, and for again:1 the pictures, loaded once
     renderEngine();
-    double floor = 0, engine = 0;
-    for (auto _ : state) {
+    auto reopen = [&] {
         if (!again) {
             close();
             open();
         }
-        double t0 = processSeconds();
-        renderFloor();
-        double t1 = processSeconds();
-        renderEngine();
-        floor += t1 - t0;
-        engine += processSeconds() - t1;
-    }
-    state.counters["pictures_over_floor"] = engine / floor;
+    };
+    const std::vector<double> spent = alternated(state, {renderFloor, renderEngine}, reopen);
+    state.counters["pictures_over_floor"] = spent[1] / spent[0];
     close();
     docora_125();
     docora_342(nullptr);
