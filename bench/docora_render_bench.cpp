@@ -9,6 +9,11 @@
 // words), against MuPDF drawing the same page into an RGB pixmap, alternated in every iteration.
 // thesis_over_floor is the engine's processor time over the floor's, both after one render that
 // loads the page's font; sync_over_floor the same for 360 (RGB888 on the calling thread).
+//
+// BM_PicturePage/words:W/again:A: a cover page with four pictures, rendered first in its
+// document or again, against the same floor (see there). Processor time on a busy machine is
+// blurred: for instruction counts run one case under callgrind and set the inclusive cost of
+// docora::renderPage against fz_run_page and fz_clear_pixmap_with_value (the floor's).
 #include "chinesedissertation.h"
 #include "docora.h"
 #include "mupdfdraw.h"
@@ -28,6 +33,7 @@
 #include <string>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,12 +57,7 @@ const std::string& documentPath()
                 f.rect(400, 100 + 90 * k, 100, 40, k % 2 == 0);
             }
         }
-        std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string p = dir + "/docora-bench-" + std::to_string(getpid()) + ".pdf";
-        f.save(p);
-        static const std::string keep = p;
-        std::atexit([] { std::remove(keep.c_str()); });
-        return p;
+        return bench::SaveTempPdf(f, "docora-bench-");
     }();
     return path;
 }
@@ -200,6 +201,25 @@ double processSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The processor time of each renderer, summed over the iterations, which run them one after
+// the other in the order given, after prepare (untimed).
+std::vector<double> alternated(benchmark::State& state,
+                               const std::vector<std::function<void()>>& renderers,
+                               const std::function<void()>& prepare = {})
+{
+    std::vector<double> spent(renderers.size(), 0.0);
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        for (size_t k = 0; k < renderers.size(); ++k) {
+            const double start = processSeconds();
+            renderers[k]();
+            spent[k] += processSeconds() - start;
+        }
+    }
+    return spent;
+}
+
 void BM_ThesisPage(benchmark::State& state)
 {
     static const std::string thesis = bench::WriteChineseDissertation(30, "docora-bench-thesis-");
@@ -231,20 +251,9 @@ void BM_ThesisPage(benchmark::State& state)
     renderFloor();
     renderEngine();
     renderSync();
-    double floor = 0, engine = 0, sync = 0;
-    for (auto _ : state) {
-        double t0 = processSeconds();
-        renderFloor();
-        double t1 = processSeconds();
-        renderEngine();
-        double t2 = processSeconds();
-        renderSync();
-        floor += t1 - t0;
-        engine += t2 - t1;
-        sync += processSeconds() - t2;
-    }
-    state.counters["thesis_over_floor"] = engine / floor;
-    state.counters["sync_over_floor"] = sync / floor;
+    const std::vector<double> spent = alternated(state, {renderFloor, renderEngine, renderSync});
+    state.counters["thesis_over_floor"] = spent[1] / spent[0];
+    state.counters["sync_over_floor"] = spent[2] / spent[0];
     docora_7(doc);
     docora_125();
     docora_342(nullptr);
@@ -252,8 +261,87 @@ void BM_ThesisPage(benchmark::State& state)
     fz_drop_context(ctx);
 }
 
+// A cover page with four pictures (two deflated, two JPEG, 800 x 600 pixels each) under a title.
+const std::string& picturePagePath()
+{
+    static const std::string path = [] {
+        testsupport::PdfFixture f;
+        f.addPage(595, 842);
+        f.text(150, 80, 22, "Annual Report of the Survey");
+        for (int k = 0; k < 4; ++k)
+            f.image(60 + 250 * (k % 2), 140 + 300 * (k / 2), 225, 170, 800, 600, k >= 2);
+        f.text(200, 780, 12, "Prepared for the members of the board");
+        return bench::SaveTempPdf(f, "docora-bench-pictures-");
+    }();
+    return path;
+}
+
+// BM_PicturePage/words:W/again:A: the picture page at 144 dpi through the engine (W 0: 360, RGB
+// on the calling thread; W 1: 363 in 32-bit words on a render worker) against MuPDF drawing it
+// into an RGB pixmap, alternated in every iteration. again:0 renders each page first in its
+// document (both sides open the document anew for every render, so the pictures are decoded
+// each time); again:1 renders the same page of one open document again and again, after one
+// render, as zoom, scrolling back and thumbnails do. pictures_over_floor is the engine's
+// processor time over the floor's.
+void BM_PicturePage(benchmark::State& state)
+{
+    const bool words = state.range(0) != 0;
+    const bool again = state.range(1) != 0;
+    constexpr int kPictureDpi = 144;
+    const std::string& path = picturePagePath();
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    docora_204();
+    docora_342(onPicture);
+    fz_document* floorDoc = nullptr;
+    void* doc = nullptr;
+    auto open = [&] {
+        floorDoc = fz_open_document(ctx, path.c_str());
+        doc = docora_4(path.c_str());
+        if (!doc)
+            std::abort();
+    };
+    auto close = [&] {
+        fz_drop_document(ctx, floorDoc);
+        docora_7(doc);
+    };
+    auto renderFloor = [&] { drawWithMuPdf(ctx, floorDoc, 0, kPictureDpi / 72.0f); };
+    auto renderEngine = [&] {
+        if (!words) {
+            int w, h, stride;
+            docora_365(0, docora_360(doc, 1, 100.0f, kPictureDpi, 200, &w, &h, &stride));
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_pictures = kPages - 1; // the next picture completes the batch
+        }
+        int zoom = 100;
+        docora_363(doc, 1 | 0x30000 | kDocoraRender32, 0, &zoom, kPictureDpi, 1, 0);
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_done.wait(lock, [] { return g_pictures == kPages; });
+    };
+    open();
+    renderFloor(); // the fonts, and for again:1 the pictures, loaded once
+    renderEngine();
+    auto reopen = [&] {
+        if (!again) {
+            close();
+            open();
+        }
+    };
+    const std::vector<double> spent = alternated(state, {renderFloor, renderEngine}, reopen);
+    state.counters["pictures_over_floor"] = spent[1] / spent[0];
+    close();
+    docora_125();
+    docora_342(nullptr);
+    fz_drop_context(ctx);
+}
+
 } // namespace
 
+BENCHMARK(BM_PicturePage)->ArgNames({"words", "again"})->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThesisPage)->ArgName("page")->Arg(5)->Arg(8)->Iterations(40)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PairedOverhead)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();

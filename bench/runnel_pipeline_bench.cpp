@@ -11,23 +11,21 @@
 // BM_Mode3ExtractionStep, mode 3's own step alone on the text-line file that layout wrote.
 //
 // As shipped: BM_RunnelAgainstLayout/pages:N/mode:M runs, in every iteration and one after the
-// other, this program doing the layout step alone and the runnel program in mode M on the same
-// N-page document (100, 400, 1000 pages), each in its own process. The layout step is the whole
-// document's text-line export as runnel calls it (for mode 3 with the translation test taken
-// from the same reading; mode 2 lays out page 1 only, so its figure is the pictures' cost
-// against a whole layout step). It reports time_ratio (the mode's wall time over its layout
-// step's, summed over the iterations), cpu_ratio (the same for processor time, user and system,
-// which a loaded machine disturbs less) and peak_ratio (the mode's peak resident size over the
-// layout step's), with both peaks (peak_MiB, layout_peak_MiB) and the mode's ms_per_page.
+// other, the text-line tool (tessel_textline, the layout step as users run it: the whole
+// document's text-line export) and the runnel program in mode M on the same N-page document
+// (100, 400, 1000 pages), each in its own process (mode 2 lays out page 1 only, so its figure is
+// the pictures' cost against a whole layout step). It reports time_ratio (the mode's wall time
+// over the tool's, summed over the iterations), cpu_ratio (the same for processor time, user and
+// system, which a loaded machine disturbs less) and peak_ratio (the mode's peak resident size
+// over the tool's), with both peaks (peak_MiB, layout_peak_MiB) and the mode's ms_per_page.
 // The same for mode 3 on a 20-page dissertation, and (BM_RunnelPaperAgainstLayout) on a
 // generated English two-column paper (twocolumnpaper.h): 30 pages, a periodical article that
 // mode 3 reads from the whole text-line file, and 1000 pages, which it only classifies.
 // Measured alternately, both see the same load. With RUNNEL_BENCH_BEFORE naming another runnel
 // (an earlier build), that program runs in mode M as a third child in each iteration:
 // before_time_ratio, before_cpu_ratio and before_peak_ratio are its figures against the same
-// layout step, a before-and-after figure from one run. `runnel_pipeline_bench --write-document
+// tool runs, a before-and-after figure from one run. `runnel_pipeline_bench --write-document
 // N file.pdf` writes the N-page document for a run by hand, `--write-paper N file.pdf` the paper.
-#include "allocatortuning.h"
 #include "api/tesselexports.h"
 #include "auxreading.h"
 #include "benchtemp.h"
@@ -54,12 +52,10 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kPages = 60;
-constexpr const char* kLayoutChildFlag = "--layout-step-child";
 
 using bench::ChildFigures;
 using bench::QuietStdout;
@@ -250,21 +246,13 @@ std::string Base64(const std::string& text) {
     return QByteArray::fromStdString(text).toBase64().toStdString();
 }
 
-std::string OwnProgram() {
-    std::string self(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
-    self.resize(n > 0 ? size_t(n) : 0);
-    return self;
-}
-
 // The command of one child run: runnel (or the program at `other`) in the mode, or (mode 0)
-// this program's layout step with the same arguments runnel gives tessel.
+// the text-line tool writing the document's text lines beside the result (removed after it).
 std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result,
                                       const char* other = nullptr) {
+    if (mode == 0)
+        return {TESSEL_TEXTLINE_PROGRAM, pdf, result + ".lines.xml"};
     const std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
-    if (mode <= 0)
-        return {OwnProgram(), kLayoutChildFlag, pdf, result, toUnicode,
-                mode < 0 ? "translation-test" : "plain"};
     const std::string runnel = other != nullptr ? other : RUNNEL_PROGRAM;
     return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
 }
@@ -312,8 +300,9 @@ void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::s
         before = nullptr;
     ChildFigures layout, run, earlier;
     for (auto _ : state) {
-        if (!TimedChild(ChildCommand(mode == 3 ? -1 : 0, pdf, result), result, layout) ||
-            !TimedChild(ChildCommand(mode, pdf, result), result, run)) {
+        const bool laidOut = TimedChild(ChildCommand(0, pdf, result), result, layout);
+        std::remove((result + ".lines.xml").c_str());
+        if (!laidOut || !TimedChild(ChildCommand(mode, pdf, result), result, run)) {
             state.SkipWithError("child run failed");
             break;
         }
@@ -369,22 +358,6 @@ BENCHMARK(BM_RunnelPaperAgainstLayout)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::strcmp(argv[1], kLayoutChildFlag) == 0) {
-        // runnel's start (the allocator set, the engine started), then the layout step alone,
-        // as the mode makes it: mode 3 has the translation test taken from the same reading.
-        processtuning::keepPageMemoryBetweenPages();
-        docora_204();
-        const std::u16string toUnicode = QString::fromUtf8(argv[4]).toStdU16String();
-        int translation = 0;
-        const int code = std::strcmp(argv[5], "translation-test") == 0
-                             ? ZPDF2TextLineLocalWithTranslationTest(argv[2], argv[3], 0, 0,
-                                                                    toUnicode.c_str(), 0, 2000,
-                                                                    &translation)
-                             : ZPDF2TextLineLocal(argv[2], argv[3], 0, 0, toUnicode.c_str(), 0);
-        std::remove(argv[3]);
-        docora_125();
-        return code == 0 ? 0 : 1;
-    }
     if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
         // The generated document alone, for a look at one run by hand.
         std::filesystem::copy_file(SizedDocumentPath(std::atoi(argv[2])), argv[3],

@@ -17,7 +17,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    processtuning::keepPageMemoryBetweenPages();
+    processtuning::keepPageMemoryBetweenPages(processtuning::kDocumentBufferBytes);
     if (!runnel::checkArgumentCount(argc, stderr))
         return -1;
     // palimo only sends 1, 2 and 3; anything that is no number at all ends the run before the

@@ -3,12 +3,11 @@
 #include "folderlock.h"
 #include "savetarget.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <regex>
 #include <sys/file.h>
@@ -18,10 +17,25 @@
 
 namespace runnel {
 
+namespace {
+
+// The result path made absolute and clean, in UTF-8. Taken apart here rather than through Qt's
+// file information, which converts the name to the locale's encoding and so loads the whole
+// character-set conversion (several MiB of a run's peak) for a path the run already has in UTF-8.
+std::filesystem::path absoluteResultPath(const QString& resultPath) {
+    std::filesystem::path path(resultPath.toUtf8().toStdString());
+    std::error_code ignored;
+    if (path.is_relative())
+        path = std::filesystem::current_path(ignored) / path;
+    return path.lexically_normal();
+}
+
+} // namespace
+
 std::string claimTempXmlPath(const QString& resultPath) {
-    const QString stem = QFileInfo(resultPath).absolutePath() + "/" +
-                         QString::number(QDateTime::currentSecsSinceEpoch() * 1000) + "_temp";
-    const std::string plain = (stem + ".xml").toUtf8().toStdString();
+    const std::string stem = absoluteResultPath(resultPath).parent_path().string() + "/" +
+                             std::to_string(std::time(nullptr) * 1000LL) + "_temp";
+    const std::string plain = stem + ".xml";
     int fd = open(plain.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         close(fd);
@@ -29,7 +43,7 @@ std::string claimTempXmlPath(const QString& resultPath) {
     }
     if (errno != EEXIST)
         return plain;
-    const std::string pattern = (stem + "_XXXXXX.xml").toUtf8().toStdString();
+    const std::string pattern = stem + "_XXXXXX.xml";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd = mkstemps(name.data(), 4); // 0600, exclusive
@@ -75,21 +89,22 @@ std::string escapedForRegex(const std::string& text) {
 } // namespace
 
 ResultFolderHold::ResultFolderHold(const QString& resultPath) {
-    const QFileInfo result(resultPath);
-    const std::string folder = result.absolutePath().toUtf8().toStdString();
+    const std::filesystem::path result = absoluteResultPath(resultPath);
+    const std::string folder = result.parent_path().string();
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return;
     m_fd = openFolderLock(folderFd);
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
     if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        const std::string resultName = result.filename().string();
         static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
         removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
-        const std::string resultName = result.fileName().toUtf8().toStdString();
         removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                         std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
-        // The picture folder only when it is a real folder: a link in its place is not followed.
-        const std::string pictures = result.completeBaseName().toUtf8().toStdString();
+        // The picture folder (the result's name without its last suffix, as mode 2 names it) only
+        // when it is a real folder: a link in its place is not followed.
+        const std::string pictures = resultName.substr(0, resultName.rfind('.'));
         static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
         removeLeftovers(
             openat(folderFd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),

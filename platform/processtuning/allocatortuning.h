@@ -16,10 +16,17 @@ namespace processtuning {
 constexpr int kTrimThresholdBytes = 64 << 20;
 constexpr int kMmapThresholdBytes = 32 << 20;
 
-inline void keepPageMemoryBetweenPages() {
+// For a program that reads whole documents page by page (runnel): a document-wide buffer (an
+// embedded font file, a picture's stream) grows by doubling while it is read. In the heap every
+// step copies it and leaves the old block behind, several MiB of the run's peak; mapped apart it
+// grows in place and goes back whole when freed. A page's working set stays below this.
+constexpr int kDocumentBufferBytes = 4 << 20;
+
+// mapApartFrom: the size from which blocks are mapped apart.
+inline void keepPageMemoryBetweenPages(int mapApartFrom = kMmapThresholdBytes) {
 #ifdef M_TRIM_THRESHOLD
     mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
-    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    mallopt(M_MMAP_THRESHOLD, mapApartFrom);
 #endif
 }
 
