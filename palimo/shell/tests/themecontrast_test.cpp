@@ -2,11 +2,11 @@
 // appearance choice, then back to the document): the texts of the find panel, the note list,
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
-// the start page (a web page) follows the switch without being loaded again, 文档信息's 题录
-// captions are read as any text. The close
-// buttons' × (the word pop-up's, the print dialog's), the unchecked boxes' frames and radio
-// buttons' rings stand out as a text would, the 最近 page's search placeholder too, a disabled
-// control (the print dialog's 确定 without a printer, its page-range field) is greyed.
+// the start page (a web page) follows the switch without being loaded again. 文档信息's 题录
+// captions are read as any text. The close buttons' × (the word pop-up's, the print dialog's),
+// the unchecked boxes' frames and radio buttons' rings stand out as a text would, the 最近
+// page's search placeholder too, a disabled control (the print dialog's 确定 without a printer,
+// its page-range field) is greyed.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
