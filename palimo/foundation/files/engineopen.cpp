@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <map>
@@ -25,6 +26,11 @@ struct AheadOpen {
     bool dropped = false;
     EngineOpen result;
 };
+
+// How many ahead opens still run, for the wait before the engine stops.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
 
 // Keyed by the path as given; only the GUI thread reads or changes it.
 std::map<QString, std::shared_ptr<AheadOpen>>& openedAhead() {
@@ -71,18 +77,32 @@ void openEngineDocumentAhead(const QString& path) {
         return;
     auto ahead = std::make_shared<AheadOpen>();
     openedAhead().emplace(path, ahead);
+    {
+        std::lock_guard<std::mutex> lock(g_runningMutex);
+        ++g_running;
+    }
     std::thread([path, ahead] {
         const EngineOpen opened = openEngineDocument(path);
         std::unique_lock<std::mutex> lock(ahead->mutex);
         if (ahead->dropped) {
             lock.unlock();
             closeEngineOpen(opened);
-            return;
+        } else {
+            ahead->result = opened;
+            ahead->finished = true;
+            ahead->finishedChanged.notify_all();
+            lock.unlock();
         }
-        ahead->result = opened;
-        ahead->finished = true;
-        ahead->finishedChanged.notify_all();
+        std::lock_guard<std::mutex> running(g_runningMutex);
+        --g_running;
+        g_runningChanged.notify_all();
     }).detach();
+}
+
+bool settleEngineOpensAhead(int ms) {
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    return g_runningChanged.wait_for(lock, std::chrono::milliseconds(ms),
+                                     [] { return g_running == 0; });
 }
 
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {

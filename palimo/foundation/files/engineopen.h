@@ -33,3 +33,7 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
 // Gives up the ahead open of path, or of every path when path is empty, that nobody took,
 // without waiting: a finished one is closed at once, a running one closes itself when done.
 void dropEngineDocumentsOpenedAhead(const QString& path = QString());
+// Waits at most ms for the ahead opens still running (taken or dropped ones close themselves)
+// to end, so the engine is not stopped under one; false when one was still running. For the
+// program's end, after the last window.
+bool settleEngineOpensAhead(int ms);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <docora.h>
+#include <eventwait.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -55,6 +56,8 @@ TEST(EngineOpenAhead, DroppedOpensAreGone) {
     dropEngineDocumentsOpenedAhead();
     EXPECT_EQ(takeEngineDocumentOpenedAhead(b).context, nullptr);
     EXPECT_EQ(takeEngineDocumentOpenedAhead(c).context, nullptr);
+    // Dropped ones close themselves on their threads; the program's end waits for them.
+    EXPECT_TRUE(settleEngineOpensAhead(testsupport::kEventDeadlineMs));
     // Dropped, a path can be opened ahead again.
     openEngineDocumentAhead(a);
     const EngineOpen again = takeEngineDocumentOpenedAhead(a);
