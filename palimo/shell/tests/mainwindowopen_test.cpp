@@ -337,6 +337,10 @@ TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
     QFile empty(dir.filePath("empty.pdf"));
     empty.open(QIODevice::WriteOnly);
     empty.close();
+    QFile book(dir.filePath("book.epub"));
+    book.open(QIODevice::WriteOnly);
+    book.write("not an archive");
+    book.close();
     const struct {
         QString path;
         int result;
@@ -346,6 +350,7 @@ TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
         {maker.fileName(), -1, "错误/无法识别的文件类型"},
         {text.fileName(), -1, "错误/无法识别的文件类型"},
         {empty.fileName(), -1, "错误/无法识别的文件类型"},
+        {book.fileName(), -1, "错误/打开文件错误!"},
         {dir.filePath("gone.pdf"), 0, "文件已不存在，已在本地删除、重命名或移动目录！"},
     };
     for (const auto& c : cases) {

@@ -304,7 +304,7 @@ void writeDamagedNoteFile(const QString& root, const QString& document) {
 TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoesOn) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
-    enum Kind { Missing, DamagedPdf, Folder, DamagedNotes, Fifo, TextFile };
+    enum Kind { Missing, DamagedPdf, Folder, DamagedNotes, Fifo, TextFile, DamagedBook };
     const struct {
         const char* name;
         Kind kind;
@@ -316,6 +316,7 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
         {"a document whose note file is damaged", DamagedNotes, "笔记文件已损坏"},
         {"a FIFO nothing writes to", Fifo, "无法识别的文件类型"},
         {"a text file named .pdf", TextFile, "无法识别的文件类型"},
+        {"a damaged book", DamagedBook, "打开文件错误"},
     };
     for (const bool dark : {false, true}) {
         for (const auto& start : starts) {
@@ -335,7 +336,9 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
                 writeDamagedNoteFile(root.path(), argument);
             } else if (start.kind == Fifo) {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(argument).constData(), 0600), 0);
-            } else if (start.kind == TextFile) {
+            } else if (start.kind == TextFile || start.kind == DamagedBook) {
+                if (start.kind == DamagedBook)
+                    argument = root.path() + QStringLiteral("/书.epub");
                 QFile file(argument);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("Plain notes, saved under a PDF name.\n");
