@@ -144,9 +144,7 @@ void pageDownAndTheWheelMoveTheFirstPage(const QString& probeSocket, const QStri
     const QJsonObject view = state.value(QStringLiteral("view")).toObject();
     const int before = view.value("scrollY").toInt();
     const int page = view.value("page").toInt();
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                         QString::number(view.value("x").toInt() + view.value("w").toInt() / 2),
-                         QString::number(view.value("y").toInt() + view.value("h").toInt() / 2)}));
+    ASSERT_TRUE(screenpointer::moveTo(screenpointer::centre(view)));
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
     EXPECT_TRUE(testsupport::waitFor([&] {
         state = windowprobe::read(probeSocket);
