@@ -358,7 +358,8 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
             })) << "no message: " << run.output().toStdString();
             EXPECT_TRUE(textsOf(box).contains(QString::fromUtf8(start.message)))
                 << textsOf(box).toStdString();
-            EXPECT_EQ(box.value(QStringLiteral("class")).toString(), QStringLiteral("OwnMessageBox"))
+            EXPECT_EQ(box.value(QStringLiteral("class")).toString(),
+                      QStringLiteral("OwnMessageBox"))
                 << "not the themed box";
             EXPECT_NE(box.value(QStringLiteral("title")).toString(), QStringLiteral("Dialog"));
             EXPECT_TRUE(shownWindow(state, {QStringLiteral("QSplashScreen")}).isEmpty())

@@ -21,8 +21,8 @@ inline QPoint centre(const QJsonObject& place) {
 // Where the pointer stands now; (-1, -1) when that cannot be asked.
 inline QPoint pointerAt() {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"),
-                                             QStringLiteral("--shell")});
+    process.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
     if (!process.waitForFinished())
         return QPoint(-1, -1);
     QPoint at(-1, -1);

@@ -118,7 +118,7 @@ protected:
 
     FakeServices services;
     QTemporaryDir downloads;
-    QWidget owner; // the program's window
+    QWidget owner;     // the program's window
     bool owned = true; // every dialog shown belonged to the owner
     QStringList shown;
     QList<int> answers;
