@@ -574,14 +574,6 @@ def notelist_icons(theme):
         ("mark_underline", [(ink, lines), (blue, seg(0.12, 0.74, 0.88, 0.74, 0.07))]),
         ("mark_straight", [(ink, seg(0.18, 0.82, 0.82, 0.18, w))]),
         ("mark_circular", [(ink, ring(0.5, 0.5, 0.34, w))]),
-        # The sticky note: a sheet with its corner turned and two lines of text.
-        ("mark_note", [(yellow, polygon((0.16, 0.14), (0.84, 0.14), (0.84, 0.62), (0.6, 0.86),
-                                        (0.16, 0.86))),
-                       (ink, union(seg(0.16, 0.14, 0.84, 0.14, 0.07), seg(0.84, 0.14, 0.84, 0.62, 0.07),
-                                   seg(0.84, 0.62, 0.6, 0.86, 0.07), seg(0.6, 0.86, 0.16, 0.86, 0.07),
-                                   seg(0.16, 0.86, 0.16, 0.14, 0.07), seg(0.6, 0.86, 0.6, 0.62, 0.07),
-                                   seg(0.6, 0.62, 0.84, 0.62, 0.07), seg(0.3, 0.34, 0.7, 0.34, 0.07),
-                                   seg(0.3, 0.5, 0.54, 0.5, 0.07)))]),
         ("mark_curve", [(ink, lambda x, y: abs(y - (0.5 - 0.25 * math.sin((x - 0.15) * 2.6 * math.pi)))
                          < 0.06 and 0.12 < x < 0.88)]),
         ("mark_marker", [(yellow, seg(0.22, 0.78, 0.72, 0.28, 0.22)), (ink, seg(0.7, 0.3, 0.82, 0.18, w))]),

@@ -26,7 +26,9 @@ int openErrorCode(const MuError& e, FileKind kind)
         return 15;
     if (kind == FileKind::Pdf || kind == FileKind::MakerPdf)
         return 7;
-    return 12;
+    // No PDF content, and MuPDF's handler for the name cannot read it either (a text file or an
+    // empty file named .pdf): the file is of no type the engine reads.
+    return 2;
 }
 
 // The file as a stream; with implausible cross-reference widths a copy in memory that hides

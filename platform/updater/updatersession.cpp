@@ -218,6 +218,7 @@ void UpdaterSession::download(const AppcastItem& item) {
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, item] { onDownloadFinished(reply, item); });
     m_progress = new DownloadProgressWindow(m_state.appName, item.version());
+    giveToOwner(m_progress);
     connect(m_progress.data(), &DownloadProgressWindow::cancelRequested, this,
             &UpdaterSession::cancelDownload);
     m_progress->show();
@@ -287,7 +288,13 @@ void UpdaterSession::dropDownload() {
     }
 }
 
+void UpdaterSession::giveToOwner(QDialog* dialog) const {
+    if (m_state.dialogOwner && !dialog->parentWidget())
+        dialog->setParent(m_state.dialogOwner, dialog->windowFlags());
+}
+
 int UpdaterSession::runDialog(QDialog* dialog) {
+    giveToOwner(dialog);
     const int result = m_state.dialogRunner ? m_state.dialogRunner(dialog) : dialog->exec();
     delete dialog;
     return result;

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,7 @@ struct UpdaterState {
     win_sparkle_config_methods_t configMethods{};
     QMap<QString, QString> memoryStore; // used without configuration callbacks
     updater::DialogRunner dialogRunner;
+    QPointer<QWidget> dialogOwner;
     updater::InstallerLauncher installerLauncher;
     QString downloadFolder;
 
@@ -64,6 +66,8 @@ private:
     void cancelDownload();
     void closeProgress();
     int runDialog(QDialog* dialog);
+    // Makes a window of the layer's a child of the dialog owner, when one is set.
+    void giveToOwner(QDialog* dialog) const;
     void notice(const QString& objectName, const QString& text, bool warning);
     static bool isAcceptableUrl(const QUrl& url);
     QNetworkReply* get(const QUrl& url);

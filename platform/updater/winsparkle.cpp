@@ -83,6 +83,8 @@ namespace updater {
 
 void setDialogRunner(DialogRunner runner) { state().dialogRunner = std::move(runner); }
 
+void setDialogOwner(QWidget* owner) { state().dialogOwner = owner; }
+
 void setInstallerLauncher(InstallerLauncher launcher) {
     state().installerLauncher = std::move(launcher);
 }

@@ -35,6 +35,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 extern "C" {
 
@@ -71,6 +72,11 @@ enum Choice { SkipThisVersion = 1, RemindLater = 2, InstallUpdate = 3 };
 // and deletes the dialog afterwards. An empty function restores the default.
 using DialogRunner = std::function<int(QDialog*)>;
 void setDialogRunner(DialogRunner runner);
+
+// The window the layer's dialogs and its download window belong to: they open over it and stay
+// above it (made its children). Held weakly: once it is gone, or while none is set (null, the
+// default), they stand alone wherever the desktop puts them.
+void setDialogOwner(QWidget* owner);
 
 // Takes a verified installer's path. The default starts it on Windows and shows its folder in
 // the desktop's file manager elsewhere. An empty function restores the default.

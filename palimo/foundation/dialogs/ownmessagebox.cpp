@@ -202,6 +202,10 @@ void OwnMessageBox::buildTitleArea() {
         setWindowTitle(m_layout->title);
         return;
     }
+    // Drawn in the box's own bar; the window still carries it for the window list and the
+    // screen reader, which would otherwise name the box "Dialog".
+    if (!m_layout->title.isEmpty())
+        setWindowTitle(m_layout->title);
     m_titleArea = new QWidget(this);
     m_titleArea->setObjectName(QStringLiteral("msgFrmlessTitleWidget"));
     m_titleArea->setAttribute(Qt::WA_StyledBackground);

@@ -2,15 +2,53 @@
 
 #include <docora.h>
 
-#include <future>
+#include <QFile>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
+// One open ahead, shared by its thread and the GUI thread. The thread closes its own result
+// when nobody wants it any more, so dropping an open never waits for it.
+struct AheadOpen {
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    bool dropped = false;
+    EngineOpen result;
+};
+
+// How many ahead opens still run, for the wait before the engine stops.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+
 // Keyed by the path as given; only the GUI thread reads or changes it.
-std::map<QString, std::future<EngineOpen>>& openedAhead() {
-    static std::map<QString, std::future<EngineOpen>> opens;
+std::map<QString, std::shared_ptr<AheadOpen>>& openedAhead() {
+    static std::map<QString, std::shared_ptr<AheadOpen>> opens;
     return opens;
+}
+
+// A FIFO or a device would hold the open (and whoever waits for it) until something writes;
+// only a regular file the user can read is opened ahead. Opening without waiting, then asking
+// the opened file what it is, also holds for a path that changes between the two.
+bool isReadableRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 } // namespace
@@ -35,28 +73,64 @@ void closeEngineOpen(const EngineOpen& opened) {
 }
 
 void openEngineDocumentAhead(const QString& path) {
-    if (path.isEmpty() || openedAhead().count(path))
+    if (path.isEmpty() || openedAhead().count(path) || !isReadableRegularFile(path))
         return;
-    openedAhead().emplace(
-        path, std::async(std::launch::async, [path] { return openEngineDocument(path); }));
+    auto ahead = std::make_shared<AheadOpen>();
+    openedAhead().emplace(path, ahead);
+    {
+        std::lock_guard<std::mutex> lock(g_runningMutex);
+        ++g_running;
+    }
+    std::thread([path, ahead] {
+        const EngineOpen opened = openEngineDocument(path);
+        std::unique_lock<std::mutex> lock(ahead->mutex);
+        if (ahead->dropped) {
+            lock.unlock();
+            closeEngineOpen(opened);
+        } else {
+            ahead->result = opened;
+            ahead->finished = true;
+            ahead->finishedChanged.notify_all();
+            lock.unlock();
+        }
+        std::lock_guard<std::mutex> running(g_runningMutex);
+        --g_running;
+        g_runningChanged.notify_all();
+    }).detach();
+}
+
+bool settleEngineOpensAhead(int ms) {
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    return g_runningChanged.wait_for(lock, std::chrono::milliseconds(ms),
+                                     [] { return g_running == 0; });
 }
 
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
     const auto found = openedAhead().find(path);
     if (found == openedAhead().end())
         return EngineOpen();
-    const EngineOpen opened = found->second.get();
+    const std::shared_ptr<AheadOpen> ahead = found->second;
     openedAhead().erase(found);
-    return opened;
+    // Only a regular file is opened ahead: its open ends without anyone writing to it.
+    std::unique_lock<std::mutex> lock(ahead->mutex);
+    ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
+    return ahead->result;
 }
 
 void dropEngineDocumentsOpenedAhead(const QString& path) {
     for (auto it = openedAhead().begin(); it != openedAhead().end();) {
-        if (path.isEmpty() || it->first == path) {
-            closeEngineOpen(it->second.get());
-            it = openedAhead().erase(it);
-        } else {
+        if (!path.isEmpty() && it->first != path) {
             ++it;
+            continue;
+        }
+        const std::shared_ptr<AheadOpen> ahead = it->second;
+        it = openedAhead().erase(it);
+        std::unique_lock<std::mutex> lock(ahead->mutex);
+        ahead->dropped = true;
+        if (ahead->finished) {
+            const EngineOpen opened = std::exchange(ahead->result, EngineOpen());
+            lock.unlock();
+            closeEngineOpen(opened);
         }
     }
 }

@@ -23,10 +23,17 @@ void closeEngineOpen(const EngineOpen& opened);
 // Opening ahead. An open that waits (the command line's document waits for the window to be
 // built) can have the engine's part done meanwhile on a thread of its own; the GUI thread then
 // takes the result instead of opening the file itself. All three are called on the GUI thread.
-// Starts opening path with the usual flags; nothing when path is already being opened ahead.
+// Starts opening path with the usual flags; nothing when path is already being opened ahead, or
+// is not a regular file the user can read (a FIFO would hold the open until someone writes).
 void openEngineDocumentAhead(const QString& path);
-// The ahead open of path, waited for when it is still running, and handed over with both
-// handles; an empty EngineOpen (no context) when none was started for path.
+// The ahead open of path, waited for when it is still running (a regular file's open ends by
+// itself), and handed over with both handles; an empty EngineOpen (no context) when none was
+// started for path.
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
-// Closes the ahead open of path, or of every path when path is empty, that nobody took.
+// Gives up the ahead open of path, or of every path when path is empty, that nobody took,
+// without waiting: a finished one is closed at once, a running one closes itself when done.
 void dropEngineDocumentsOpenedAhead(const QString& path = QString());
+// Waits at most ms for the ahead opens still running (taken or dropped ones close themselves)
+// to end, so the engine is not stopped under one; false when one was still running. For the
+// program's end, after the last window.
+bool settleEngineOpensAhead(int ms);

@@ -1,10 +1,12 @@
 #include "home/favorites/editfavoritegroupdlg.h"
 
+#include "foundation/dialogs/dialogplacement.h"
+
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-EditFavoriteGroupDlg::EditFavoriteGroupDlg(QWidget* parent) : QDialog(parent) {
+EditFavoriteGroupDlg::EditFavoriteGroupDlg(QWidget* parent, QWidget* over) : QDialog(parent) {
     setObjectName(QStringLiteral("EditFavoriteGroupDlg"));
     resize(400, 208);
     setWindowTitle(QStringLiteral("编辑分组"));
@@ -21,6 +23,8 @@ EditFavoriteGroupDlg::EditFavoriteGroupDlg(QWidget* parent) : QDialog(parent) {
 
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     connect(nameEdit, &QLineEdit::textChanged, this, &EditFavoriteGroupDlg::textChanged);
+    if (over)
+        move(dialogplacement::centredOver(over, size()));
 }
 
 void EditFavoriteGroupDlg::setName(const QString& name) {

@@ -10,7 +10,9 @@ class QLineEdit;
 class EditFavoriteGroupDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit EditFavoriteGroupDlg(QWidget* parent = nullptr);
+    // Without a parent, as the page opens it; centred over the window over belongs to (the
+    // window manager's own place otherwise), when over is given.
+    explicit EditFavoriteGroupDlg(QWidget* parent = nullptr, QWidget* over = nullptr);
 
     void setName(const QString& name);
     // The field's text as typed (not trimmed).

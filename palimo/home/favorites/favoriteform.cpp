@@ -115,7 +115,7 @@ void FavoriteForm::itemClicked() {
 }
 
 void FavoriteForm::addGroup() {
-    EditFavoriteGroupDlg dialog(nullptr);
+    EditFavoriteGroupDlg dialog(nullptr, this);
     if (DialogSeam::exec(&dialog) != QDialog::Accepted)
         return;
     if (auto* window = qobject_cast<MainWindow*>(MainWindow::instance()))

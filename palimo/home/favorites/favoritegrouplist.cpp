@@ -99,7 +99,7 @@ void FavoriteGroupList::remove() {
 void FavoriteGroupList::edit() {
     if (!m_menuItem)
         return;
-    EditFavoriteGroupDlg dialog(nullptr);
+    EditFavoriteGroupDlg dialog(nullptr, this);
     dialog.setName(m_menuItem->name());
     if (DialogSeam::exec(&dialog) != QDialog::Accepted || !m_menuItem)
         return;

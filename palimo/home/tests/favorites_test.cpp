@@ -183,14 +183,18 @@ TEST_F(FavoritesTest, GroupRowsAndDialogs) {
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_EQ(edit.windowTitle(), "编辑分组");
 
-    // A blank name is taken as typed; a cancelled add-to-group dialog changes nothing.
+    // A blank name is taken as typed; a cancelled add-to-group dialog changes nothing. The
+    // dialog opens centred over the window, not where the window manager would drop it.
     ScopedDialogAnswers answers;
-    answers.push([](const ModalRequest& r) {
+    QPoint offCentre(1000, 1000);
+    answers.push([&](const ModalRequest& r) {
         auto* d = qobject_cast<EditFavoriteGroupDlg*>(r.dialog);
         d->nameEdit->setText("   ");
+        offCentre = QRect(d->pos(), d->size()).center() - window->geometry().center();
         return QVariant(int(QDialog::Accepted));
     });
     form->add_group->click();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
     EXPECT_EQ(form->group_list->items().last()->name(), "   ");
     answers.push(chooseGroups({"one"}, false));
     window->addFavoriteFiles({"/docs/x.pdf"});

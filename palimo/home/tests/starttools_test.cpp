@@ -18,6 +18,7 @@
 #include "web/showurlform.h"
 #include "tools/split/splitsingledocdialog.h"
 #include "toolsfixture.h"
+#include "contrast.h"
 #include "urlcatcher.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <docora.h>
@@ -105,6 +107,33 @@ protected:
         ASSERT_TRUE(window->homeIsVisible());
     }
 
+    // The colours the start page draws, in the light or the dark theme: the text of 拆分文档, of
+    // 打开文件 (always live) and the page's ground.
+    struct DrawnColours {
+        QColor split, open, ground;
+    };
+    DrawnColours drawnColours(bool dark) {
+        run(QStringLiteral("document.body.classList.toggle('dark', %1); 'themed'")
+                .arg(dark ? "true" : "false"),
+            "themed");
+        const QString answer = testsupport::waitForPageValue(
+            start->pageView()->view(),
+            QStringLiteral("(() => { const b = t => getComputedStyle([...document.querySelectorAll("
+                           "'button')].find(e => e.textContent == t)).color;"
+                           " return [b('拆分文档'), b('打开文件'),"
+                           " getComputedStyle(document.body).backgroundColor].join(';'); })()"),
+            [](const QString& value) { return value.count(';') == 2; });
+        const auto colour = [](const QString& css) {
+            const QStringList parts = QString(css).remove(QRegularExpression("[^0-9,]")).split(',');
+            return parts.size() < 3 ? QColor()
+                                    : QColor(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+        };
+        const QStringList parts = answer.split(';');
+        if (parts.size() != 3)
+            return {};
+        return {colour(parts[0]), colour(parts[1]), colour(parts[2])};
+    }
+
     QTemporaryDir dir{QDir::homePath() + "/starttools-XXXXXX"};
     FakeServices services;
     UrlCatcher fileManager{{"file"}};
@@ -119,6 +148,18 @@ TEST_F(StartToolsTest, SplitStandsGreyedOnTheStartPageWithoutADocument) {
         QStringLiteral("String([...document.querySelectorAll('button')]"
                        ".find(e => e.textContent == '拆分文档').disabled)");
     EXPECT_EQ(run(disabled, "true"), "true");
+    // Greyed as drawn, in both themes: its text stands out far less from the ground than a live
+    // button's, yet can still be made out.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const DrawnColours drawn = drawnColours(dark);
+        ASSERT_TRUE(drawn.split.isValid() && drawn.open.isValid() && drawn.ground.isValid());
+        EXPECT_GE(testsupport::contrastRatio(drawn.open, drawn.ground), 4.5);
+        EXPECT_LT(testsupport::contrastRatio(drawn.split, drawn.ground), 3.0)
+            << drawn.split.name().toStdString() << " on " << drawn.ground.name().toStdString();
+        EXPECT_GT(testsupport::contrastRatio(drawn.split, drawn.ground), 1.5);
+    }
+    drawnColours(false);
     ScopedDialogAnswers answers;
     Toast::instance().dialog()->text()->clear();
     run(QStringLiteral("[...document.querySelectorAll('button')]"
@@ -135,6 +176,8 @@ TEST_F(StartToolsTest, SplitStandsGreyedOnTheStartPageWithoutADocument) {
     ASSERT_EQ(window->openFile(paper), 1);
     goHome();
     EXPECT_EQ(run(disabled, "false"), "false");
+    const DrawnColours live = drawnColours(false);
+    EXPECT_EQ(live.split, live.open) << "live, it is drawn as the other tools";
 }
 
 TEST_F(StartToolsTest, SplitOnTheStartPageSplitsTheDocumentInFrontByItsOutline) {

@@ -1,5 +1,6 @@
 #include "shell/start/readerengine.h"
 
+#include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
 #include "shell/window/mainwindow.h"
 
@@ -11,6 +12,8 @@ std::atomic<bool> g_mainWindowClosing{false};
 
 namespace {
 constexpr int kMiB = 1024 * 1024;
+// The longest the end of the program waits for an engine open begun ahead of the window.
+constexpr int kSettleAheadOpensMs = 3000;
 
 bool mainWindowAcceptsEvents() {
     return MainWindow::instance() && !g_mainWindowClosing.load();
@@ -45,6 +48,9 @@ void initReader() {
 }
 
 void shutdownReader() {
+    // An open begun ahead of the window and dropped (a start ended at once) ends on its own
+    // thread; a regular file's open ends by itself, so the wait is bounded only for safety.
+    settleEngineOpensAhead(kSettleAheadOpensMs);
     docora_125();
 }
 

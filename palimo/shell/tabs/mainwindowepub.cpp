@@ -16,10 +16,9 @@
 
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QStackedWidget>
 
-#include "foundation/dialogs/dialogseam.h"
+#include "foundation/dialogs/shareddialogs.h"
 
 bool MainWindow::isEpubPath(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("epub"), Qt::CaseInsensitive) == 0;
@@ -30,9 +29,7 @@ QMdiSubWindow* MainWindow::openEpub(const QString& path, const QString& document
     void* handle = EPUB3_Open(path.toStdU16String().c_str(),
                               (base + QLatin1Char('/') + documentId).toUtf8().constData());
     if (!handle) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
-                        QStringLiteral("打开文件错误!"), QMessageBox::Ok, this);
-        DialogSeam::exec(&box);
+        showMessageBox(this, QStringLiteral("错误"), QStringLiteral("打开文件错误!"));
         return nullptr;
     }
     QMdiSubWindow* window = createMdiChild(true, path, nullptr, nullptr, QString());

@@ -244,8 +244,7 @@ void MainWindow::reportOpenFailure(void* openContext) {
     const QString message = engineOpenErrorMessage(code);
     if (message.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), message, QMessageBox::Ok, this);
-    DialogSeam::exec(&box);
+    showMessageBox(this, QStringLiteral("错误"), message);
 }
 
 QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, void* hError,

@@ -13,6 +13,7 @@
 #include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/data/sqlitehelp.h"
+#include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/toast.h"
 #include "dialoganswers.h"
@@ -61,11 +62,12 @@ QString boxText(const ModalRequest& request) {
     if (auto* box = qobject_cast<QMessageBox*>(request.dialog))
         return box->windowTitle() + "/" + box->text();
     QStringList texts;
-    if (request.dialog)
-        for (QLabel* label : request.dialog->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts.join("|");
+    if (!request.dialog)
+        return QString();
+    for (QLabel* label : request.dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return request.dialog->windowTitle() + "/" + texts.join("|");
 }
 
 class MainWindowOpen : public ::testing::Test {
@@ -328,6 +330,17 @@ TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
     maker.open(QIODevice::WriteOnly);
     maker.write("not a document of any kind");
     maker.close();
+    QFile text(dir.filePath("notes.pdf"));
+    text.open(QIODevice::WriteOnly);
+    text.write("Plain notes, saved under a PDF name.\n");
+    text.close();
+    QFile empty(dir.filePath("empty.pdf"));
+    empty.open(QIODevice::WriteOnly);
+    empty.close();
+    QFile book(dir.filePath("book.epub"));
+    book.open(QIODevice::WriteOnly);
+    book.write("not an archive");
+    book.close();
     const struct {
         QString path;
         int result;
@@ -335,23 +348,30 @@ TEST_F(MainWindowOpen, FailuresShowTheirTextsAndOpenNothing) {
     } cases[] = {
         {makePdf("locked.pdf", "secret"), -1, "错误/需要打开密码。"},
         {maker.fileName(), -1, "错误/无法识别的文件类型"},
+        {text.fileName(), -1, "错误/无法识别的文件类型"},
+        {empty.fileName(), -1, "错误/无法识别的文件类型"},
+        {book.fileName(), -1, "错误/打开文件错误!"},
         {dir.filePath("gone.pdf"), 0, "文件已不存在，已在本地删除、重命名或移动目录！"},
     };
     for (const auto& c : cases) {
         ScopedDialogAnswers answers;
         QString shown;
-        answers.push([&shown](const ModalRequest& r) {
+        bool themed = false;
+        answers.push([&shown, &themed](const ModalRequest& r) {
             shown = boxText(r);
+            themed = qobject_cast<OwnMessageBox*>(r.dialog) != nullptr;
             r.dialog->reject();
             return QVariant();
         });
         EXPECT_EQ(window->openFile(c.path), c.result) << c.path.toStdString();
-        EXPECT_EQ(answers.requests().size(), 1);
+        ASSERT_EQ(answers.requests().size(), 1);
         EXPECT_TRUE(shown.contains(c.shown)) << shown.toStdString();
+        // The themed box every other message uses.
+        EXPECT_TRUE(themed) << c.path.toStdString();
     }
     EXPECT_TRUE(tabTexts().isEmpty());
     // Every failed open gives its context back.
-    EXPECT_EQ(traceLines("8").size(), 2);
+    EXPECT_EQ(traceLines("8").size(), 4);
 }
 
 TEST(OpenErrors, TableTextsUnknownCodesAndSilentCodes) {

@@ -481,7 +481,13 @@ TEST_P(MainWindowUpdateStart, AfterTheProgramsStartTheGearMenusCheckReachesTheSe
     QTest::qWait(300); // past the shown signal
     ScopedDialogAnswers answers;
     QStringList shown;
-    answers.push(noteName(&shown, 0));
+    // The notice belongs to the main window, so it opens over it (not at the screen's middle)
+    // and stays above it.
+    QWidget* over = nullptr;
+    answers.push([&](const ModalRequest& r) {
+        over = r.dialog && r.dialog->parentWidget() ? r.dialog->parentWidget()->window() : nullptr;
+        return noteName(&shown, 0)(r);
+    });
     auto* gear = window->titleBar()->findChild<QAbstractButton*>("btnSet");
     ASSERT_NE(gear, nullptr);
     QTest::mouseClick(gear, Qt::LeftButton);
@@ -495,6 +501,7 @@ TEST_P(MainWindowUpdateStart, AfterTheProgramsStartTheGearMenusCheckReachesTheSe
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(check).center());
     ASSERT_TRUE(testsupport::waitFor([&shown] { return shown.size() == 1; }));
     EXPECT_EQ(shown, QStringList{"updaterNoUpdate"});
+    EXPECT_EQ(over, window.get());
     EXPECT_EQ(appcastRequests(), 1);
 
     // The title bar's button asks without the library's interface: an up-to-date answer shows

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <eventwait.h>
 #include <gtest/gtest.h>
@@ -51,17 +52,46 @@ QString writeDocument(const QString& path) {
 
 using screenpointer::xdotool;
 
-// Whether the screen shows the last page's magenta block (a good part of it at least).
-bool lastPageOnScreen() {
+// How many of every fourth pixel of every fourth screen line show the pure colour (each
+// channel 0 or 255) within a small tolerance.
+int screenSamplesOf(QRgb colour) {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
-    int magenta = 0;
+    const auto near = [](int channel, int wanted) { return qAbs(channel - wanted) < 30; };
+    int count = 0;
     for (int y = 0; y < screen.height(); y += 4) {
         const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = 0; x < screen.width(); x += 4)
-            magenta += qRed(line[x]) > 230 && qGreen(line[x]) < 30 && qBlue(line[x]) > 230;
+            count += near(qRed(line[x]), qRed(colour)) && near(qGreen(line[x]), qGreen(colour)) &&
+                     near(qBlue(line[x]), qBlue(colour));
     }
-    return magenta > 500; // a 100-pixel square at least
+    return count;
+}
+
+// Whether the screen shows the last page's magenta block (a good part of it at least).
+bool lastPageOnScreen() {
+    return screenSamplesOf(qRgb(255, 0, 255)) > 500; // a 100-pixel square at least
+}
+
+// A book's chapter fills much of the screen with its ground colour.
+bool chapterOnScreen(QRgb ground) {
+    return screenSamplesOf(ground) > 2000;
+}
+
+// A book whose first chapter stands on green and whose second on blue.
+QString writeColouredBook(const QString& path) {
+    std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();
+    for (epubfixture::Entry& entry : entries) {
+        const char* ground = entry.name == "OEBPS/text/ch1.xhtml"   ? "#00ff00"
+                             : entry.name == "OEBPS/text/ch2.xhtml" ? "#0000ff"
+                                                                    : nullptr;
+        const size_t head = entry.data.find("</head>");
+        if (ground && head != std::string::npos)
+            entry.data.insert(head, std::string("<style>html, body { background: ") + ground +
+                                        " !important; }</style>");
+    }
+    EXPECT_TRUE(epubfixture::writeArchive(path.toStdString(), entries));
+    return path;
 }
 
 // Waits until the window serves the document name (on page, or any page when 0), then turns
@@ -114,9 +144,7 @@ void pageDownAndTheWheelMoveTheFirstPage(const QString& probeSocket, const QStri
     const QJsonObject view = state.value(QStringLiteral("view")).toObject();
     const int before = view.value("scrollY").toInt();
     const int page = view.value("page").toInt();
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                         QString::number(view.value("x").toInt() + view.value("w").toInt() / 2),
-                         QString::number(view.value("y").toInt() + view.value("h").toInt() / 2)}));
+    ASSERT_TRUE(screenpointer::moveTo(screenpointer::centre(view)));
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
     EXPECT_TRUE(testsupport::waitFor([&] {
         state = windowprobe::read(probeSocket);
@@ -131,7 +159,18 @@ struct StartKind {
     bool returning;  // a start before this one, in the same home, opened and closed the file
     int files;       // on the command line
     bool handedOver; // the file comes from a second start
+    bool book = false; // the one file is a book (EPUB), not a PDF
 };
+
+// Right after a book's start, before any click or wheel: Page Down reaches the book's page,
+// which turns from the first chapter (on green) to the second (on blue).
+void pageDownTurnsTheBook() {
+    ASSERT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
+        << "the book's first chapter never showed";
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Next")}));
+    EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 0, 255)); }))
+        << "Page Down did not turn the book";
+}
 
 } // namespace
 
@@ -139,7 +178,7 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
     const StartKind kinds[] = {
-        // name, dark, returning, files, handedOver
+        // name, dark, returning, files, handedOver, book
         {"light, fresh home, one file", false, false, 1, false},
         {"light, returning user, one file", false, true, 1, false},
         {"light, two files", false, false, 2, false},
@@ -148,6 +187,8 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
         {"dark, returning user, one file", true, true, 1, false},
         {"dark, two files", true, false, 2, false},
         {"dark, no file, then a hand-over", true, false, 0, true},
+        {"light, fresh home, one book", false, false, 1, false, true},
+        {"dark, fresh home, one book", true, false, 1, false, true},
     };
     for (const StartKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -165,12 +206,20 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
             ASSERT_TRUE(before.signalAndWait(SIGTERM));
         }
         ProgramRun run(root.path(), environment);
-        const QStringList files = kind.files == 2   ? QStringList{first, second}
+        const QString book =
+            kind.book ? writeColouredBook(root.path() + QStringLiteral("/书.epub")) : QString();
+        const QStringList files = kind.book         ? QStringList{book}
+                                  : kind.files == 2 ? QStringList{first, second}
                                   : kind.files == 1 ? QStringList{first}
                                                     : QStringList{};
         ASSERT_TRUE(run.start(files));
         ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: ready")))
             << run.output().toStdString();
+        if (kind.book) {
+            pageDownTurnsTheBook();
+            ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+            continue;
+        }
         if (kind.handedOver) {
             ProgramRun again(root.path(), environment);
             ASSERT_TRUE(again.start({second}));
@@ -253,7 +302,7 @@ void writeDamagedNoteFile(const QString& root, const QString& document) {
 TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoesOn) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
-    enum Kind { Missing, DamagedPdf, Folder, DamagedNotes };
+    enum Kind { Missing, DamagedPdf, Folder, DamagedNotes, Fifo, TextFile, DamagedBook };
     const struct {
         const char* name;
         Kind kind;
@@ -263,6 +312,9 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
         {"a damaged PDF", DamagedPdf, "无法读取交叉引用表"},
         {"a folder", Folder, "无法识别的文件类型"},
         {"a document whose note file is damaged", DamagedNotes, "笔记文件已损坏"},
+        {"a FIFO nothing writes to", Fifo, "无法识别的文件类型"},
+        {"a text file named .pdf", TextFile, "无法识别的文件类型"},
+        {"a damaged book", DamagedBook, "打开文件错误"},
     };
     for (const bool dark : {false, true}) {
         for (const auto& start : starts) {
@@ -280,6 +332,14 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
             } else if (start.kind == DamagedNotes) {
                 writeDocument(argument);
                 writeDamagedNoteFile(root.path(), argument);
+            } else if (start.kind == Fifo) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(argument).constData(), 0600), 0);
+            } else if (start.kind == TextFile || start.kind == DamagedBook) {
+                if (start.kind == DamagedBook)
+                    argument = root.path() + QStringLiteral("/书.epub");
+                QFile file(argument);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("Plain notes, saved under a PDF name.\n");
             }
             const QString socket = root.path() + QStringLiteral("/probe");
             ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
@@ -298,6 +358,10 @@ TEST(ProgramOnScreen, AStartWhoseDocumentCannotBeReadSaysWhyOverTheWindowAndGoes
             })) << "no message: " << run.output().toStdString();
             EXPECT_TRUE(textsOf(box).contains(QString::fromUtf8(start.message)))
                 << textsOf(box).toStdString();
+            EXPECT_EQ(box.value(QStringLiteral("class")).toString(),
+                      QStringLiteral("OwnMessageBox"))
+                << "not the themed box";
+            EXPECT_NE(box.value(QStringLiteral("title")).toString(), QStringLiteral("Dialog"));
             EXPECT_TRUE(shownWindow(state, {QStringLiteral("QSplashScreen")}).isEmpty())
                 << "the splash picture stands behind the message";
             const QJsonObject main = shownWindow(state, {QStringLiteral("MainWindow")});
@@ -381,26 +445,11 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
             })) << "the home button brought no start page";
             ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         }
-        std::vector<epubfixture::Entry> entries = epubfixture::epub3Entries();
-        for (epubfixture::Entry& entry : entries)
-            if (entry.name == "OEBPS/styles/book.css")
-                entry.data += "\nhtml, body { background: #00ff00 !important; }\n";
-        const QString book = root.path() + QStringLiteral("/书.epub");
-        ASSERT_TRUE(epubfixture::writeArchive(book.toStdString(), entries));
+        const QString book = writeColouredBook(root.path() + QStringLiteral("/书.epub"));
         ProgramRun run(root.path(), environment);
         ASSERT_TRUE(run.start({book}));
-        const auto bookOnScreen = [] {
-            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage()
-                                      .convertToFormat(QImage::Format_RGB32);
-            int green = 0;
-            for (int y = 0; y < screen.height(); y += 4) {
-                const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-                for (int x = 0; x < screen.width(); x += 4)
-                    green += qRed(line[x]) < 30 && qGreen(line[x]) > 230 && qBlue(line[x]) < 30;
-            }
-            return green > 2000;
-        };
-        EXPECT_TRUE(testsupport::waitFor(bookOnScreen)) << "the book's page never showed";
+        EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
+            << "the book's page never showed";
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     }
 }

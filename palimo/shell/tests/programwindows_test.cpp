@@ -784,6 +784,9 @@ const WindowRow kRows[] = {
                 pressMainButton(r, QStringLiteral("移动到"));
      },
      titled(QStringLiteral("添加到分组"), "AddtoFavoriteGroupDlg"), escape, true},
+    {"收藏's + (编辑分组)",
+     [](Reader& r) { return pressMainButton(r, QStringLiteral("+")); },
+     titled(QStringLiteral("编辑分组"), "EditFavoriteGroupDlg"), escape, true},
 };
 
 } // namespace
@@ -986,7 +989,7 @@ const MenuRow kMenuRows[] = {
     {"检查更新 checks the update server", "检查更新", nullptr,
      [](Reader& r) {
          return requested(r, QLatin1String(kAppcastPath)) && isShown(r, named("updaterNoUpdate"))
-                    ? QString()
+                    ? offCentre(r, shownWindow(r, named("updaterNoUpdate")))
                     : QStringLiteral("no answer from the check");
      },
      [](Reader& r) {

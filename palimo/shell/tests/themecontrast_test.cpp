@@ -2,10 +2,11 @@
 // appearance choice, then back to the document): the texts of the find panel, the note list,
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
-// the start page (a web page) follows the switch without being loaded again. The close
-// buttons' × (the word pop-up's, the print dialog's), the unchecked boxes' frames and radio
-// buttons' rings stand out as a text would, the 最近 page's search placeholder too, a disabled
-// control (the print dialog's 确定 without a printer, its page-range field) is greyed.
+// the start page (a web page) follows the switch without being loaded again. 文档信息's 题录
+// captions are read as any text. The close buttons' × (the word pop-up's, the print dialog's),
+// the unchecked boxes' frames and radio buttons' rings stand out as a text would, the 最近
+// page's search placeholder too, a disabled control (the print dialog's 确定 without a printer,
+// its page-range field) is greyed.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -18,6 +19,8 @@
 #include "home/hometab.h"
 #include "home/recentform.h"
 #include "home/startform.h"
+#include "document/mdichildleftsidewidget.h"
+#include "readingaids/info/auxreadwidget.h"
 #include "print/printerseam.h"
 #include "print/tests/printfixture.h"
 #include "readingaids/popup/pinabletranslateform.h"
@@ -459,6 +462,17 @@ protected:
             << name;
         expectPageReadable(page, {"#services .none"}, name);
     }
+    // 文档信息, opened from the document's left strip: its 题录 captions are read as any text.
+    void expectDocumentInfoReadable(MdiChild* document, const char* theme) {
+        QAbstractButton* tab = document->leftSideWidget()->tabButton(4);
+        ASSERT_TRUE(tab);
+        if (!tab->isChecked())
+            tab->click();
+        auto* caption = document->auxReadWidget()->findChild<QLabel*>("label_title");
+        ASSERT_TRUE(caption);
+        ASSERT_TRUE(testsupport::waitFor([caption] { return caption->isVisible(); })) << theme;
+        expectReadable({textOf("文档信息's 标题 caption", caption)}, theme);
+    }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
         return start ? start->pageView()->view() : nullptr;
@@ -486,6 +500,7 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         expectReadable(homeAndRibbon(name), name);
         expectServicePanelReadable(theme, name);
         expectTabMenuReadable(name);
+        expectDocumentInfoReadable(document, name);
         {
             // The orange OK button of the program's message boxes, white text on the brand colour.
             QPushButton ok(QStringLiteral("确定"), window.get());

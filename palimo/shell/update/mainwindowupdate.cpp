@@ -74,8 +74,10 @@ void MainWindow::initWinSparkle() {
                                 applicationVersionText().toStdU16String().c_str());
     win_sparkle_set_dsa_pub_pem(updatePublicKeyPem().constData());
     win_sparkle_set_automatic_check_for_updates(0);
-    // The library's dialogs are modal steps of the program like any other.
+    // The library's dialogs are modal steps of the program like any other, and stand over its
+    // window as the others do: without an owner, they opened at the screen's middle.
     updater::setDialogRunner([](QDialog* dialog) { return DialogSeam::exec(dialog); });
+    updater::setDialogOwner(this);
     updater::setDownloadFolder(getPrivateTempDir());
     win_sparkle_init();
     static win_sparkle_config_methods_t methods{winSparkleConfigRead, winSparkleConfigWrite,

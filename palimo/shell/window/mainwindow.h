@@ -725,6 +725,9 @@ protected:
     // Hides the shared pop-up form while another window than this one or the cloud page
     // holds it (mainwindowweb.cpp).
     void focusOutEvent(QFocusEvent* event) override;
+    // The window itself takes the focus only where nothing in it holds it: the document in
+    // front gets it (mainwindowevents.cpp).
+    void focusInEvent(QFocusEvent* event) override;
     // Ctrl+O and Ctrl+Shift+S reach open and save-as also while their actions are disabled
     // (mainwindowevents.cpp).
     void keyPressEvent(QKeyEvent* event) override;

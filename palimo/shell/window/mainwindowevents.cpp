@@ -111,6 +111,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     QTimer::singleShot(kShownSignalDelayMs, this, &MainWindow::windowWasShown);
 }
 
+void MainWindow::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    // A book's page is drawn by a widget the web engine shows only after the window: the focus
+    // the start gave it was passed over when the window became active, and the window itself
+    // took it, so the keys reached no page.
+    focusFrontDocument();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)

@@ -49,6 +49,9 @@ EpubMdiChild::EpubMdiChild(QWidget* mainWindow, QWidget* parent, EpubLayer* laye
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(view);
+    // The focus the main window gives the front document (after a start, a tab change) reaches
+    // the reading page, so its keys page the book before any click into it.
+    setFocusProxy(view);
     connect(view, &QCefView::invokeMethod, this, &EpubMdiChild::onInvokeMethod);
     // The main window's arrow shortcuts page PDF documents; in a book the reading page pages.
     qApp->installEventFilter(this);

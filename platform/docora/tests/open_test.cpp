@@ -60,6 +60,8 @@ TEST(DocoraOpen, FailuresCarryTheEngineErrorCode)
     writeFile(zekText, "ZEK binary content");
     std::string empty = tempPath("empty.pdf");
     writeFile(empty, "");
+    std::string text = tempPath("notes.pdf");
+    writeFile(text, "Plain notes, saved under a PDF name.\n");
     const struct {
         std::string path;
         int code;
@@ -69,7 +71,8 @@ TEST(DocoraOpen, FailuresCarryTheEngineErrorCode)
         {zekText, 2},
         {encryptedPdf(), 13},
         {brokenPdf(), 7},
-        {empty, 12}, // no PDF content at all
+        {empty, 2}, // no PDF content at all: no type the engine reads
+        {text, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -70,8 +70,10 @@ protected:
         win_sparkle_config_methods_t methods{readValue, writeValue, deleteValue, nullptr};
         win_sparkle_set_config_methods(&methods);
         updater::setDownloadFolder(downloads.path());
+        updater::setDialogOwner(&owner);
         updater::setDialogRunner([this](QDialog* dialog) {
             shown << dialog->objectName();
+            owned = owned && dialog->parentWidget() == &owner;
             return answers.isEmpty() ? int(QDialog::Rejected) : answers.takeFirst();
         });
         updater::setInstallerLauncher([this](const QString& path) { launched << path; });
@@ -80,6 +82,7 @@ protected:
     void TearDown() override {
         win_sparkle_cleanup();
         updater::setDialogRunner({});
+        updater::setDialogOwner(nullptr);
         updater::setInstallerLauncher({});
         updater::setDownloadFolder(QString());
         win_sparkle_set_config_methods(nullptr);
@@ -115,6 +118,8 @@ protected:
 
     FakeServices services;
     QTemporaryDir downloads;
+    QWidget owner;     // the program's window
+    bool owned = true; // every dialog shown belonged to the owner
     QStringList shown;
     QList<int> answers;
     QStringList launched;
@@ -144,6 +149,7 @@ TEST_F(UpdaterLayer, ACheckWithInterfaceSaysWhatItFound) {
     runCheck(false);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(owned) << "a dialog stood alone, away from the program's window";
 }
 
 TEST_F(UpdaterLayer, AQuietCheckOffersOnlyANewerVersionNotSkipped) {
@@ -244,6 +250,7 @@ TEST_F(UpdaterLayer, TheDownloadShowsItsProgressAndCancelDeletesThePartialFile) 
     ASSERT_TRUE(testsupport::waitFor([] { return downloadWindow() != nullptr; }));
     QDialog* window = downloadWindow();
     EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->parentWidget(), &owner);
     EXPECT_EQ(window->windowTitle(), "软件更新");
     EXPECT_EQ(window->findChild<QLabel*>("updaterDownloadHeading")->text(), "正在下载 palimo 9.8.0 …");
 

@@ -2,9 +2,13 @@
 
 #include "numberedpdf.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <docora.h>
+#include <eventwait.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
     QTemporaryDir dir;
@@ -23,10 +27,14 @@ TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
 
 TEST(EngineOpenAhead, AFailedOpenIsHandedOverWithItsError) {
     QTemporaryDir dir;
-    const QString missing = dir.filePath("missing.pdf");
-    const EngineOpen direct = openEngineDocument(missing);
-    openEngineDocumentAhead(missing);
-    const EngineOpen ahead = takeEngineDocumentOpenedAhead(missing);
+    const QString damaged = dir.filePath("damaged.pdf");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R");
+    file.close();
+    const EngineOpen direct = openEngineDocument(damaged);
+    openEngineDocumentAhead(damaged);
+    const EngineOpen ahead = takeEngineDocumentOpenedAhead(damaged);
     ASSERT_NE(ahead.context, nullptr);
     EXPECT_EQ(ahead.document, nullptr);
     EXPECT_EQ(docora_1(ahead.context), docora_1(direct.context));
@@ -48,9 +56,29 @@ TEST(EngineOpenAhead, DroppedOpensAreGone) {
     dropEngineDocumentsOpenedAhead();
     EXPECT_EQ(takeEngineDocumentOpenedAhead(b).context, nullptr);
     EXPECT_EQ(takeEngineDocumentOpenedAhead(c).context, nullptr);
+    // Dropped ones close themselves on their threads; the program's end waits for them.
+    EXPECT_TRUE(settleEngineOpensAhead(testsupport::kEventDeadlineMs));
     // Dropped, a path can be opened ahead again.
     openEngineDocumentAhead(a);
     const EngineOpen again = takeEngineDocumentOpenedAhead(a);
     EXPECT_EQ(docora_9(again.document), 1);
     closeEngineOpen(again);
+}
+
+// Only a regular file is opened ahead: a FIFO that nothing writes to, a folder or a missing
+// path starts no open (the caller's own open reports it), so nothing on the GUI thread can wait
+// for one.
+TEST(EngineOpenAhead, OnlyARegularFileIsOpenedAhead) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.pdf");
+    const QString fifo = dir.filePath("pipe.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.pdf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder, missing}) {
+        openEngineDocumentAhead(path);
+        EXPECT_EQ(takeEngineDocumentOpenedAhead(path).context, nullptr) << path.toStdString();
+        openEngineDocumentAhead(path);
+        dropEngineDocumentsOpenedAhead(path);
+    }
 }
