@@ -2,6 +2,7 @@
 
 #include "extract/layoutaccess.h"
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -98,9 +99,34 @@ size_t glyphSpans(const char* data, size_t size, size_t from, size_t startEnd,
     }
 }
 
-} // namespace
+// Whether the start tag data[from, end) of an element with a name of nameSize characters holds
+// only attributes as the writer puts them (name="value", each after a blank): dropping it then
+// loses nothing a parse of the text would have stopped at.
+bool plainStartTag(const char* data, size_t from, size_t end, size_t nameSize) {
+    size_t i = from + 1 + nameSize;
+    const size_t close = data[end - 2] == '/' ? end - 2 : end - 1;
+    for (;;) {
+        const size_t blank = i;
+        while (i < close && isSpace(data[i]))
+            ++i;
+        if (i == close)
+            return true;
+        const size_t name = i;
+        while (i < close && (std::isalnum(static_cast<unsigned char>(data[i])) ||
+                             data[i] == '_' || data[i] == '-' || data[i] == ':'))
+            ++i;
+        if (name == blank || i == name || i + 1 >= close || data[i] != '=' || data[i + 1] != '"')
+            return false;
+        const void* quote = std::memchr(data + i + 2, '"', close - i - 2);
+        if (quote == nullptr)
+            return false;
+        i = size_t(static_cast<const char*>(quote) - data) + 1;
+    }
+}
 
-size_t compactGlyphEdges(char* data, size_t size) {
+// The text rewritten in place, each `chars` element of glyphs with plain-number edges made
+// compact or, with drop, taken out together with the blanks before it; the new size.
+size_t rewriteGlyphEdges(char* data, size_t size, bool drop) {
     const std::string_view text(data, size);
     if (text.find("<!--") != std::string_view::npos ||
         text.find("<![CDATA[") != std::string_view::npos)
@@ -116,12 +142,22 @@ size_t compactGlyphEdges(char* data, size_t size) {
     };
     for (size_t at = text.find(kOpen); at != std::string_view::npos; at = text.find(kOpen, read)) {
         const size_t startEnd = tagEnd(data, size, at);
-        const size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
-                               ? glyphSpans(data, size, at, startEnd, edges)
-                               : 0;
+        size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
+                         ? glyphSpans(data, size, at, startEnd, edges)
+                         : 0;
+        if (drop && end != 0 && !plainStartTag(data, at, startEnd, kOpen.size() - 1))
+            end = 0;
         if (end == 0) {
             keep(read, at + 1 - read);
             read = at + 1;
+            continue;
+        }
+        if (drop) {
+            size_t begin = at;
+            while (begin > read && isSpace(data[begin - 1]))
+                --begin;
+            keep(read, begin - read);
+            read = end;
             continue;
         }
         // Every byte written comes from at or behind where it is read: a glyph's element is
@@ -141,6 +177,16 @@ size_t compactGlyphEdges(char* data, size_t size) {
     }
     keep(read, size - read);
     return write;
+}
+
+} // namespace
+
+size_t compactGlyphEdges(char* data, size_t size) {
+    return rewriteGlyphEdges(data, size, false);
+}
+
+size_t dropGlyphEdges(char* data, size_t size) {
+    return rewriteGlyphEdges(data, size, true);
 }
 
 void readCompactEdges(const std::string& lefts, std::vector<double>& edges) {

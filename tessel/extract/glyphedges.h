@@ -18,6 +18,10 @@ namespace EXTRACT_NS {
 // (`<char .../>`) with a plain number as left edge, and the file only when it holds no comment
 // or CDATA section; anything else stays as it was.
 size_t compactGlyphEdges(char* data, size_t size);
+// The same rewrite for a run that never reads the glyphs: each `chars` element compactGlyphEdges
+// would rewrite (one whose start tag holds only plain name="value" attributes) is taken out
+// whole, with the blanks before it.
+size_t dropGlyphEdges(char* data, size_t size);
 
 // The name of the attribute that holds a rewritten element's edges.
 constexpr const char* kCompactEdges = "lefts";

@@ -241,7 +241,8 @@ TEST(LayoutPageBuilder, GlyphEdgesGivenAsNumbersReadAsWritten) {
 
 // The text-line text with its glyph edges held compact reads as the text as written: the same
 // pages with the same edges. Only a `chars` element of glyphs with plain-number edges is
-// rewritten, and nothing in a file with a comment or a CDATA section.
+// rewritten, and nothing in a file with a comment or a CDATA section. With the glyphs dropped
+// the same elements go, and the pages read without glyphs as the text as written.
 TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
     const std::string written = pagesText(1, 2);
     const std::string glyphs = "<word text=\"ab\"><chars yMax=\"9.000\">"
@@ -291,6 +292,27 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
         for (size_t i = 0; i < pending[0].items.size(); ++i)
             readItemEdges(held, i, pending[0].items[i]);
         EXPECT_EQ(show(pending[0]), show(expected[0]));
+
+        std::string dropped = c.text;
+        dropped.resize(dropGlyphEdges(dropped.data(), dropped.size()));
+        EXPECT_EQ(dropped.size() < c.text.size(), c.shrinks);
+        CMarkup without;
+        ASSERT_TRUE(without.SetDoc(dropped)) << without.GetError() << "\n" << dropped;
+        ASSERT_TRUE(readLayoutPages(asWritten, expected, Glyphs::None));
+        ASSERT_TRUE(readLayoutPages(without, read, Glyphs::None));
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(show(read[i]), show(expected[i]));
+    }
+    // A start tag a parse stops at is kept, so that the file still fails to load.
+    for (const char* tag :
+         {"<chars yMax=9.000>", "<chars yMax=\"9\"yMin=\"1\">", "<chars =\"9\">"}) {
+        SCOPED_TRACE(tag);
+        std::string text = "<Pages><Page><text><words><word>" + std::string(tag) +
+                           "<char left=\"1.500\"/></chars></word></words></text></Page></Pages>";
+        const size_t size = text.size();
+        EXPECT_EQ(dropGlyphEdges(text.data(), text.size()), size);
+        EXPECT_FALSE(CMarkup(text).IsWellFormed());
     }
 }
 
