@@ -494,14 +494,14 @@ namespace {
 // The end of extractInfomationFromFile once the file is classified and, if it is a
 // dissertation, was not extracted a page at a time: only a paper needs the whole document; the
 // rest never holds more than its first pages. A paper whose file does not load whole goes the
-// loaded document's way, which classifies it empty. The glyphs' edges are held compact, or not
-// at all when the run never reads them: only the keyword occurrences do, which an English
+// loaded document's way, which classifies it empty. The text is held compact, the glyphs' edges
+// not at all when the run never reads them: only the keyword occurrences do, which an English
 // document never gets (language as DocumentOfLanguage gives it).
 int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
                               int32_t code, int32_t kind, int32_t language) {
     const bool glyphsRead = (fieldBits & 8) != 0 && language != 2;
     CMarkup layout;
-    if (code == 0 && !layout.Load(layoutPath, glyphsRead ? compactGlyphEdges : dropGlyphEdges))
+    if (code == 0 && !layout.Load(layoutPath, glyphsRead ? compactLayoutText : compactLayoutTextWithoutGlyphs))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)

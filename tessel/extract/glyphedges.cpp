@@ -99,10 +99,13 @@ size_t glyphSpans(const char* data, size_t size, size_t from, size_t startEnd,
     }
 }
 
-// Whether the start tag data[from, end) of an element with a name of nameSize characters holds
-// only attributes as the writer puts them (name="value", each after a blank): dropping it then
+// The attributes of the start tag data[from, end) of an element with a name of nameSize
+// characters, each as its span from name to closing quote, into attributes; false unless they
+// are all as the writer puts them (name="value", each after a blank), when leaving one out
 // loses nothing a parse of the text would have stopped at.
-bool plainStartTag(const char* data, size_t from, size_t end, size_t nameSize) {
+bool plainAttributes(const char* data, size_t from, size_t end, size_t nameSize,
+                     std::vector<Span>& attributes) {
+    attributes.clear();
     size_t i = from + 1 + nameSize;
     const size_t close = data[end - 2] == '/' ? end - 2 : end - 1;
     for (;;) {
@@ -121,47 +124,85 @@ bool plainStartTag(const char* data, size_t from, size_t end, size_t nameSize) {
         if (quote == nullptr)
             return false;
         i = size_t(static_cast<const char*>(quote) - data) + 1;
+        attributes.push_back({name, i - name});
     }
 }
 
-// The text rewritten in place, each `chars` element of glyphs with plain-number edges made
-// compact or, with drop, taken out together with the blanks before it; the new size.
-size_t rewriteGlyphEdges(char* data, size_t size, bool drop) {
+// The attributes of a word no reader of the loaded text looks at.
+bool unreadWordAttribute(std::string_view attribute) {
+    for (const std::string_view name : {"id=", "count=", "wordType="})
+        if (attribute.substr(0, name.size()) == name)
+            return true;
+    return false;
+}
+
+// The text rewritten in place as compactLayoutText describes it, the glyphs left out with
+// drop; the new size.
+size_t rewriteLayoutText(char* data, size_t size, bool drop) {
     const std::string_view text(data, size);
     if (text.find("<!--") != std::string_view::npos ||
         text.find("<![CDATA[") != std::string_view::npos)
         return size;
-    static constexpr std::string_view kOpen = "<chars";
     static constexpr std::string_view kAttrib = " lefts=\"";
     std::vector<Span> edges;
+    std::vector<Span> attributes;
     size_t read = 0;
     size_t write = 0;
+    // Every byte written comes from at or behind where it is read: what is written of a tag is
+    // never longer than the tag.
     const auto keep = [&](size_t from, size_t count) {
         std::memmove(data + write, data + from, count);
         write += count;
     };
-    for (size_t at = text.find(kOpen); at != std::string_view::npos; at = text.find(kOpen, read)) {
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', read)) {
+        keep(read, at - read);
+        read = at;
+        const bool word = text.compare(at + 1, 4, "word") == 0;
+        if (!word && text.compare(at + 1, 5, "chars") != 0) {
+            keep(read, 1);
+            read = at + 1;
+            continue;
+        }
         const size_t startEnd = tagEnd(data, size, at);
+        if (word) {
+            if (startEnd == 0 || !startsElement(data, at, startEnd, "word") ||
+                !plainAttributes(data, at, startEnd, 4, attributes)) {
+                keep(read, 1);
+                read = at + 1;
+                continue;
+            }
+            keep(at, 5);
+            for (const Span& a : attributes) {
+                if (unreadWordAttribute(text.substr(a.at, a.size)))
+                    continue;
+                data[write++] = ' ';
+                keep(a.at, a.size);
+            }
+            keep(data[startEnd - 2] == '/' ? startEnd - 2 : startEnd - 1,
+                 data[startEnd - 2] == '/' ? 2 : 1);
+            read = startEnd;
+            continue;
+        }
         size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
                          ? glyphSpans(data, size, at, startEnd, edges)
                          : 0;
-        if (drop && end != 0 && !plainStartTag(data, at, startEnd, kOpen.size() - 1))
+        if (drop && end != 0 && !plainAttributes(data, at, startEnd, 5, attributes))
             end = 0;
         if (end == 0) {
-            keep(read, at + 1 - read);
+            keep(read, 1);
             read = at + 1;
             continue;
         }
         if (drop) {
-            size_t begin = at;
-            while (begin > read && isSpace(data[begin - 1]))
-                --begin;
-            keep(read, begin - read);
+            // The blanks between it and the tag before go with it; a text before it stays.
+            size_t blanks = write;
+            while (blanks > 0 && isSpace(data[blanks - 1]))
+                --blanks;
+            if (blanks > 0 && data[blanks - 1] == '>')
+                write = blanks;
             read = end;
             continue;
         }
-        // Every byte written comes from at or behind where it is read: a glyph's element is
-        // longer than its edge and the separator by more than the attribute's name adds.
         keep(read, startEnd - 1 - read);
         std::memcpy(data + write, kAttrib.data(), kAttrib.size());
         write += kAttrib.size();
@@ -181,12 +222,12 @@ size_t rewriteGlyphEdges(char* data, size_t size, bool drop) {
 
 } // namespace
 
-size_t compactGlyphEdges(char* data, size_t size) {
-    return rewriteGlyphEdges(data, size, false);
+size_t compactLayoutText(char* data, size_t size) {
+    return rewriteLayoutText(data, size, false);
 }
 
-size_t dropGlyphEdges(char* data, size_t size) {
-    return rewriteGlyphEdges(data, size, true);
+size_t compactLayoutTextWithoutGlyphs(char* data, size_t size) {
+    return rewriteLayoutText(data, size, true);
 }
 
 void readCompactEdges(const std::string& lefts, std::vector<double>& edges) {

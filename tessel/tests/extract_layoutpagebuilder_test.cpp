@@ -243,7 +243,7 @@ TEST(LayoutPageBuilder, GlyphEdgesGivenAsNumbersReadAsWritten) {
 // pages with the same edges. Only a `chars` element of glyphs with plain-number edges is
 // rewritten, and nothing in a file with a comment or a CDATA section. With the glyphs dropped
 // the same elements go, and the pages read without glyphs as the text as written.
-TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
+TEST(CompactLayoutText, ReadsAsTheTextAsWritten) {
     const std::string written = pagesText(1, 2);
     const std::string glyphs = "<word text=\"ab\"><chars yMax=\"9.000\">"
                                "<char text=\"a\" left=\"1.500\"/>%s</chars></word>";
@@ -275,7 +275,7 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string compact = c.text;
-        compact.resize(compactGlyphEdges(compact.data(), compact.size()));
+        compact.resize(compactLayoutText(compact.data(), compact.size()));
         EXPECT_EQ(compact.size() < c.text.size(), c.shrinks);
         CMarkup asWritten, held;
         ASSERT_TRUE(asWritten.SetDoc(c.text)) << asWritten.GetError();
@@ -294,7 +294,7 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
         EXPECT_EQ(show(pending[0]), show(expected[0]));
 
         std::string dropped = c.text;
-        dropped.resize(dropGlyphEdges(dropped.data(), dropped.size()));
+        dropped.resize(compactLayoutTextWithoutGlyphs(dropped.data(), dropped.size()));
         EXPECT_EQ(dropped.size() < c.text.size(), c.shrinks);
         CMarkup without;
         ASSERT_TRUE(without.SetDoc(dropped)) << without.GetError() << "\n" << dropped;
@@ -311,8 +311,33 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
         std::string text = "<Pages><Page><text><words><word>" + std::string(tag) +
                            "<char left=\"1.500\"/></chars></word></words></text></Page></Pages>";
         const size_t size = text.size();
-        EXPECT_EQ(dropGlyphEdges(text.data(), text.size()), size);
+        EXPECT_EQ(compactLayoutTextWithoutGlyphs(text.data(), text.size()), size);
         EXPECT_FALSE(CMarkup(text).IsWellFormed());
+    }
+}
+
+// A word keeps only the attributes that are read, where all its attributes are plain; other
+// tags stay as they were.
+TEST(CompactLayoutText, WordsKeepTheAttributesRead) {
+    const struct {
+        const char* text;
+        const char* compact;
+    } cases[] = {
+        {"<word id=\"4\" text=\"ab\" count=\"0\" wordType=\"normal\">",
+         "<word text=\"ab\">"},
+        {"<word\tid=\"4\"  text=\"a=b\"/>", "<word text=\"a=b\"/>"},
+        {"<word idx=\"4\" wordTypes=\"x\">", "<word idx=\"4\" wordTypes=\"x\">"},
+        {"<word id=\"4\"text=\"ab\">", "<word id=\"4\"text=\"ab\">"},
+        {"<word id='4' text=\"ab\">", "<word id='4' text=\"ab\">"},
+        {"<words id=\"4\">", "<words id=\"4\">"},
+        {"<text id=\"4\" count=\"1\">", "<text id=\"4\" count=\"1\">"},
+    };
+    for (const auto& c : cases) {
+        for (const auto rewrite : {compactLayoutText, compactLayoutTextWithoutGlyphs}) {
+            std::string text = c.text;
+            text.resize(rewrite(text.data(), text.size()));
+            EXPECT_EQ(text, c.compact);
+        }
     }
 }
 
