@@ -72,33 +72,6 @@ struct Span {
     size_t size;
 };
 
-// The `chars` element whose start tag is data[from, startEnd): its edges' spans and its end
-// (one past "</chars>"); 0 when it is not one to rewrite.
-size_t glyphSpans(const char* data, size_t size, size_t from, size_t startEnd,
-                  std::vector<Span>& edges) {
-    edges.clear();
-    std::string_view ignored;
-    if (data[startEnd - 2] == '/' || attribute(data, from, startEnd, kCompactEdges, ignored))
-        return 0;
-    size_t i = startEnd;
-    for (;;) {
-        while (i < size && isSpace(data[i]))
-            ++i;
-        if (i >= size || data[i] != '<')
-            return 0;
-        static constexpr std::string_view kClose = "</chars>";
-        if (std::string_view(data + i, std::min(kClose.size(), size - i)) == kClose)
-            return edges.empty() ? 0 : i + kClose.size();
-        const size_t end = tagEnd(data, size, i);
-        std::string_view left;
-        if (end == 0 || !startsElement(data, i, end, "char") || data[end - 2] != '/' ||
-            !attribute(data, i, end, "left", left) || !plainNumber(left))
-            return 0;
-        edges.push_back({size_t(left.data() - data), left.size()});
-        i = end;
-    }
-}
-
 // The attributes of the start tag data[from, end) of an element with a name of nameSize
 // characters, each as its span from name to closing quote, into attributes; false unless they
 // are all as the writer puts them (name="value", each after a blank), when leaving one out
@@ -115,8 +88,12 @@ bool plainAttributes(const char* data, size_t from, size_t end, size_t nameSize,
         if (i == close)
             return true;
         const size_t name = i;
-        while (i < close && (std::isalnum(static_cast<unsigned char>(data[i])) ||
-                             data[i] == '_' || data[i] == '-' || data[i] == ':'))
+        const auto nameChar = [&](bool first) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            return std::isalpha(c) || c == '_' || c == ':' ||
+                   (!first && (std::isdigit(c) || c == '-' || c == '.'));
+        };
+        while (i < close && nameChar(i == name))
             ++i;
         if (name == blank || i == name || i + 1 >= close || data[i] != '=' || data[i + 1] != '"')
             return false;
@@ -125,6 +102,36 @@ bool plainAttributes(const char* data, size_t from, size_t end, size_t nameSize,
             return false;
         i = size_t(static_cast<const char*>(quote) - data) + 1;
         attributes.push_back({name, i - name});
+    }
+}
+
+// The `chars` element whose start tag is data[from, startEnd): its edges' spans and its end
+// (one past "</chars>"); 0 when it is not one to rewrite, also when a tag of it has attributes
+// that are not plain (attributes is room for their spans).
+size_t glyphSpans(const char* data, size_t size, size_t from, size_t startEnd,
+                  std::vector<Span>& edges, std::vector<Span>& attributes) {
+    edges.clear();
+    std::string_view ignored;
+    if (data[startEnd - 2] == '/' || attribute(data, from, startEnd, kCompactEdges, ignored) ||
+        !plainAttributes(data, from, startEnd, 5, attributes))
+        return 0;
+    size_t i = startEnd;
+    for (;;) {
+        while (i < size && isSpace(data[i]))
+            ++i;
+        if (i >= size || data[i] != '<')
+            return 0;
+        static constexpr std::string_view kClose = "</chars>";
+        if (std::string_view(data + i, std::min(kClose.size(), size - i)) == kClose)
+            return edges.empty() ? 0 : i + kClose.size();
+        const size_t end = tagEnd(data, size, i);
+        std::string_view left;
+        if (end == 0 || !startsElement(data, i, end, "char") || data[end - 2] != '/' ||
+            !plainAttributes(data, i, end, 4, attributes) ||
+            !attribute(data, i, end, "left", left) || !plainNumber(left))
+            return 0;
+        edges.push_back({size_t(left.data() - data), left.size()});
+        i = end;
     }
 }
 
@@ -183,11 +190,9 @@ size_t rewriteLayoutText(char* data, size_t size, bool drop) {
             read = startEnd;
             continue;
         }
-        size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
-                         ? glyphSpans(data, size, at, startEnd, edges)
-                         : 0;
-        if (drop && end != 0 && !plainAttributes(data, at, startEnd, 5, attributes))
-            end = 0;
+        const size_t end = startEnd != 0 && startsElement(data, at, startEnd, "chars")
+                               ? glyphSpans(data, size, at, startEnd, edges, attributes)
+                               : 0;
         if (end == 0) {
             keep(read, 1);
             read = at + 1;

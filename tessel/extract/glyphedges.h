@@ -16,12 +16,12 @@ namespace EXTRACT_NS {
 // Rewrites the text-line XML text in place (as CMarkup::Load's rewrite) and returns its new
 // size, never larger. A `chars` element is rewritten only when its children are all glyphs
 // (`<char .../>`) with a plain number as left edge; a `word` start tag loses its `id`, `count`
-// and `wordType` only when all its attributes are plain (name="value", each after a blank), so
-// that a tag a parse would stop at stays. The file is rewritten only when it holds no comment
-// or CDATA section; anything else stays as it was.
+// and `wordType`. Both only where every attribute of the tags is plain (name="value", each
+// after a blank), so that a tag a parse would stop at stays; and only in a file that holds no
+// comment or CDATA section. Anything else stays as it was.
 size_t compactLayoutText(char* data, size_t size);
 // The same rewrite for a run that never reads the glyphs: each `chars` element compactLayoutText
-// would rewrite is taken out whole, with the blanks before it, where its start tag is plain.
+// would rewrite is taken out whole, with the blanks between it and the tag before.
 size_t compactLayoutTextWithoutGlyphs(char* data, size_t size);
 
 // The name of the attribute that holds a rewritten element's edges.

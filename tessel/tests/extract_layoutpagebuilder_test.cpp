@@ -304,15 +304,20 @@ TEST(CompactLayoutText, ReadsAsTheTextAsWritten) {
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(show(read[i]), show(expected[i]));
     }
-    // A start tag a parse stops at is kept, so that the file still fails to load.
-    for (const char* tag :
-         {"<chars yMax=9.000>", "<chars yMax=\"9\"yMin=\"1\">", "<chars =\"9\">"}) {
-        SCOPED_TRACE(tag);
-        std::string text = "<Pages><Page><text><words><word>" + std::string(tag) +
-                           "<char left=\"1.500\"/></chars></word></words></text></Page></Pages>";
-        const size_t size = text.size();
-        EXPECT_EQ(compactLayoutTextWithoutGlyphs(text.data(), text.size()), size);
-        EXPECT_FALSE(CMarkup(text).IsWellFormed());
+    // A tag a parse stops at is kept, so that the file still fails to load.
+    for (const char* glyphs :
+         {"<chars yMax=9.000><char left=\"1.500\"/>",
+          "<chars yMax=\"9\"yMin=\"1\"><char left=\"1.500\"/>",
+          "<chars =\"9\"><char left=\"1.500\"/>", "<chars 1d=\"9\"><char left=\"1.500\"/>",
+          "<chars><char 1x=\"a\" left=\"1.500\"/>"}) {
+        SCOPED_TRACE(glyphs);
+        for (const auto rewrite : {compactLayoutText, compactLayoutTextWithoutGlyphs}) {
+            std::string text = "<Pages><Page><text><words><word>" + std::string(glyphs) +
+                               "</chars></word></words></text></Page></Pages>";
+            const size_t size = text.size();
+            EXPECT_EQ(rewrite(text.data(), text.size()), size);
+            EXPECT_FALSE(CMarkup(text).IsWellFormed());
+        }
     }
 }
 
@@ -328,6 +333,7 @@ TEST(CompactLayoutText, WordsKeepTheAttributesRead) {
         {"<word\tid=\"4\"  text=\"a=b\"/>", "<word text=\"a=b\"/>"},
         {"<word idx=\"4\" wordTypes=\"x\">", "<word idx=\"4\" wordTypes=\"x\">"},
         {"<word id=\"4\"text=\"ab\">", "<word id=\"4\"text=\"ab\">"},
+        {"<word id=\"4\" 1x=\"ab\">", "<word id=\"4\" 1x=\"ab\">"},
         {"<word id='4' text=\"ab\">", "<word id='4' text=\"ab\">"},
         {"<words id=\"4\">", "<words id=\"4\">"},
         {"<text id=\"4\" count=\"1\">", "<text id=\"4\" count=\"1\">"},
