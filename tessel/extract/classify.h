@@ -63,6 +63,8 @@ public:
     // Undecided, with only the number of pages left to read: the pages' content is not read
     // again (an English document, whose kind is its page count).
     bool countsPagesOnly() const { return !m_decided && m_language == 2; }
+    // DocumentOfLanguage's answer once code and kind are known.
+    int32_t language() const { return m_language; }
     int32_t code = 0;
     int32_t kind = 0;
 

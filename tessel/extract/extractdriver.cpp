@@ -175,8 +175,10 @@ int32_t pageNumOf(std::string_view startTag) {
 // the file is not a plain Pages file, or one of the pages classify() reads is malformed (the
 // caller loads it then, so that odd files end as they always did). The pages past those are
 // only counted, and only until there are more than kClassifiedWithin: a page malformed past
-// them, or a file cut off there, shows when a paper loads the whole file.
-bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
+// them, or a file cut off there, shows when a paper loads the whole file. language: as
+// DocumentOfLanguage gives it.
+bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind,
+                  int32_t& language) {
     MarkupStream pages(layoutPath, "Page");
     if (pages.failed() || pages.topName() != "Pages")
         return false;
@@ -185,7 +187,7 @@ bool classifyFile(const std::string& layoutPath, int32_t& code, int32_t& kind) {
     std::string head = "<Pages>";
     CMarkup first;
     const auto parseHead = [&] { return first.SetDoc(head + "</Pages>"); };
-    int32_t language = 0; // not known yet
+    language = 0; // not known yet
     bool headComplete = false;
     int32_t count = 0;
     bool countedEnough = false;
@@ -492,11 +494,14 @@ namespace {
 // The end of extractInfomationFromFile once the file is classified and, if it is a
 // dissertation, was not extracted a page at a time: only a paper needs the whole document; the
 // rest never holds more than its first pages. A paper whose file does not load whole goes the
-// loaded document's way, which classifies it empty. The glyphs' edges are held compact.
+// loaded document's way, which classifies it empty. The text is held compact, the glyphs' edges
+// not at all when the run never reads them: only the keyword occurrences do, which an English
+// document never gets (language as DocumentOfLanguage gives it).
 int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
-                              int32_t code, int32_t kind) {
+                              int32_t code, int32_t kind, int32_t language) {
+    const bool glyphsRead = (fieldBits & 8) != 0 && language != 2;
     CMarkup layout;
-    if (code == 0 && !layout.Load(layoutPath, compactGlyphEdges))
+    if (code == 0 && !layout.Load(layoutPath, glyphsRead ? compactLayoutText : compactLayoutTextWithoutGlyphs))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
@@ -510,7 +515,8 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
                                   int fieldBits) {
     int32_t code = 0;
     int32_t kind = 0;
-    if (!classifyFile(layoutPath, code, kind)) {
+    int32_t language = 0;
+    if (!classifyFile(layoutPath, code, kind, language)) {
         CMarkup layout;
         layout.Load(layoutPath);
         return extractInfomation(layout, result, fieldBits);
@@ -525,7 +531,7 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
             return writeExtract(*harrow, result, fieldBits, successes);
         }
     }
-    return extractClassifiedFile(layoutPath, result, fieldBits, code, kind);
+    return extractClassifiedFile(layoutPath, result, fieldBits, code, kind, language);
 }
 
 struct PagesExtraction::State {
@@ -629,7 +635,8 @@ int32_t PagesExtraction::finish(const std::string& layoutPath, CMarkup& result) 
     // A paper's whole file: the kind is known already.
     const State& s = *m_state;
     if (s.phase == State::Phase::WholeFile)
-        return extractClassifiedFile(layoutPath, result, s.fieldBits, s.scan.code, s.scan.kind);
+        return extractClassifiedFile(layoutPath, result, s.fieldBits, s.scan.code, s.scan.kind,
+                                     s.scan.language());
     return extractInfomationFromFile(layoutPath, result, s.fieldBits);
 }
 

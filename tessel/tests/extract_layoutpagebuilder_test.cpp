@@ -241,8 +241,9 @@ TEST(LayoutPageBuilder, GlyphEdgesGivenAsNumbersReadAsWritten) {
 
 // The text-line text with its glyph edges held compact reads as the text as written: the same
 // pages with the same edges. Only a `chars` element of glyphs with plain-number edges is
-// rewritten, and nothing in a file with a comment or a CDATA section.
-TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
+// rewritten, and nothing in a file with a comment or a CDATA section. With the glyphs dropped
+// the same elements go, and the pages read without glyphs as the text as written.
+TEST(CompactLayoutText, ReadsAsTheTextAsWritten) {
     const std::string written = pagesText(1, 2);
     const std::string glyphs = "<word text=\"ab\"><chars yMax=\"9.000\">"
                                "<char text=\"a\" left=\"1.500\"/>%s</chars></word>";
@@ -274,7 +275,7 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string compact = c.text;
-        compact.resize(compactGlyphEdges(compact.data(), compact.size()));
+        compact.resize(compactLayoutText(compact.data(), compact.size()));
         EXPECT_EQ(compact.size() < c.text.size(), c.shrinks);
         CMarkup asWritten, held;
         ASSERT_TRUE(asWritten.SetDoc(c.text)) << asWritten.GetError();
@@ -291,6 +292,58 @@ TEST(CompactGlyphEdges, ReadsAsTheTextAsWritten) {
         for (size_t i = 0; i < pending[0].items.size(); ++i)
             readItemEdges(held, i, pending[0].items[i]);
         EXPECT_EQ(show(pending[0]), show(expected[0]));
+
+        std::string dropped = c.text;
+        dropped.resize(compactLayoutTextWithoutGlyphs(dropped.data(), dropped.size()));
+        EXPECT_EQ(dropped.size() < c.text.size(), c.shrinks);
+        CMarkup without;
+        ASSERT_TRUE(without.SetDoc(dropped)) << without.GetError() << "\n" << dropped;
+        ASSERT_TRUE(readLayoutPages(asWritten, expected, Glyphs::None));
+        ASSERT_TRUE(readLayoutPages(without, read, Glyphs::None));
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(show(read[i]), show(expected[i]));
+    }
+    // A tag a parse stops at is kept, so that the file still fails to load.
+    for (const char* glyphs :
+         {"<chars yMax=9.000><char left=\"1.500\"/>",
+          "<chars yMax=\"9\"yMin=\"1\"><char left=\"1.500\"/>",
+          "<chars =\"9\"><char left=\"1.500\"/>", "<chars 1d=\"9\"><char left=\"1.500\"/>",
+          "<chars><char 1x=\"a\" left=\"1.500\"/>"}) {
+        SCOPED_TRACE(glyphs);
+        for (const auto rewrite : {compactLayoutText, compactLayoutTextWithoutGlyphs}) {
+            std::string text = "<Pages><Page><text><words><word>" + std::string(glyphs) +
+                               "</chars></word></words></text></Page></Pages>";
+            const size_t size = text.size();
+            EXPECT_EQ(rewrite(text.data(), text.size()), size);
+            EXPECT_FALSE(CMarkup(text).IsWellFormed());
+        }
+    }
+}
+
+// A word keeps only the attributes that are read, where all its attributes are plain; other
+// tags stay as they were.
+TEST(CompactLayoutText, WordsKeepTheAttributesRead) {
+    const struct {
+        const char* text;
+        const char* compact;
+    } cases[] = {
+        {"<word id=\"4\" text=\"ab\" count=\"0\" wordType=\"normal\">",
+         "<word text=\"ab\">"},
+        {"<word\tid=\"4\"  text=\"a=b\"/>", "<word text=\"a=b\"/>"},
+        {"<word idx=\"4\" wordTypes=\"x\">", "<word idx=\"4\" wordTypes=\"x\">"},
+        {"<word id=\"4\"text=\"ab\">", "<word id=\"4\"text=\"ab\">"},
+        {"<word id=\"4\" 1x=\"ab\">", "<word id=\"4\" 1x=\"ab\">"},
+        {"<word id='4' text=\"ab\">", "<word id='4' text=\"ab\">"},
+        {"<words id=\"4\">", "<words id=\"4\">"},
+        {"<text id=\"4\" count=\"1\">", "<text id=\"4\" count=\"1\">"},
+    };
+    for (const auto& c : cases) {
+        for (const auto rewrite : {compactLayoutText, compactLayoutTextWithoutGlyphs}) {
+            std::string text = c.text;
+            text.resize(rewrite(text.data(), text.size()));
+            EXPECT_EQ(text, c.compact);
+        }
     }
 }
 
