@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -20,6 +21,17 @@ bool RunBothInTurn(bool& firstFirst, First first, Second second) {
     const bool ok = firstFirst ? first() && second() : second() && first();
     firstFirst = !firstFirst;
     return ok;
+}
+
+// Runs every side of one round, starting with side `first` and going round from it; the next
+// round starts one side later. False as soon as one side fails.
+inline bool RunAllInTurn(size_t& first, const std::vector<std::function<bool()>>& sides) {
+    const size_t n = sides.size();
+    for (size_t k = 0; k < n; ++k)
+        if (!sides[(first + k) % n]())
+            return false;
+    first = (first + 1) % (n ? n : 1);
+    return true;
 }
 
 } // namespace bench

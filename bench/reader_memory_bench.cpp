@@ -20,6 +20,7 @@
 // manager (openbox) that maximises every window as it is mapped, so both programs open
 // maximised from their first frame. Needs Xvfb and openbox on the PATH; the reader is the built
 // one, or READER_PROGRAM when set (another build to compare with).
+#include "maximisingdisplay.h"
 #include "median.h"
 #include "processmemory.h"
 #include "programrun.h"
@@ -59,68 +60,6 @@ QStringList threeTabs() {
         QString::fromStdString(bench::WriteTwoColumnDocument(12, "reader-memory-short-"))};
     return paths;
 }
-
-// An X server of the benchmark's own with a window manager that maximises every window.
-class MaximisingDisplay {
-public:
-    MaximisingDisplay() {
-        const QString config = m_folder.filePath(QStringLiteral("rc.xml"));
-        QFile rc(config);
-        if (!rc.open(QIODevice::WriteOnly))
-            return;
-        rc.write("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
-                 "<applications><application class=\"*\" type=\"normal\">"
-                 "<maximized>yes</maximized></application></applications></openbox_config>\n");
-        rc.close();
-        // The server writes its display number to the descriptor when it is ready.
-        m_server.setProcessChannelMode(QProcess::SeparateChannels);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(kShownDeadlineMs))
-            return;
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(kShownDeadlineMs))
-            number += m_server.readAllStandardOutput();
-        if (number.trimmed().isEmpty())
-            return;
-        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_manager.setProcessEnvironment(env);
-        m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), config});
-        // Ready once it has claimed the screen.
-        for (int i = 0; i < 600 && !managerReady(); ++i)
-            QThread::msleep(50);
-    }
-    ~MaximisingDisplay() {
-        for (QProcess* p : {&m_manager, &m_server}) {
-            p->terminate();
-            if (!p->waitForFinished(10000))
-                p->kill();
-            p->waitForFinished(10000);
-        }
-    }
-    QString display() const { return m_display; }
-
-private:
-    bool managerReady() const {
-        QProcess probe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        probe.waitForFinished(10000);
-        return probe.readAllStandardOutput().contains("window id");
-    }
-
-    QTemporaryDir m_folder;
-    QProcess m_server;
-    QProcess m_manager;
-    QString m_display;
-};
 
 struct Reading {
     double rssMiB = 0;
@@ -190,7 +129,7 @@ bool measure(const QString& display, const QString& program, const QStringList& 
 }
 
 void OnDisplayPaired(benchmark::State& state, QStringList (*documents)(), bool dark) {
-    MaximisingDisplay display;
+    bench::MaximisingDisplay display;
     if (display.display().isEmpty()) {
         state.SkipWithError("no X server (Xvfb and openbox are needed)");
         return;

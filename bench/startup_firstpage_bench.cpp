@@ -3,23 +3,28 @@
 // until it reports the first page painted from its own picture; and a minimal program
 // (minimalreader.cpp) that opens the same file through the engine, renders the same page and
 // paints it in a window, until it reports its first paint.
-//   StartupPaired:    one start of each per round, taking turns at going first, so that both
-//                     meet the same load. Each runs in a fresh home and temporary folder (a new
-//                     user's first start), headless offscreen unless QT_QPA_PLATFORM names
-//                     another platform (xcb under xvfb-run). Five seconds after its first paint
-//                     (the reader grows after it: the low point says little) each program's
-//                     memory is read: the main process's resident size, and the proportional
-//                     size of it and every process it started. Counters, medians over the
-//                     rounds: reader_ms and minimal_ms (start to first paint) and ratio (the
-//                     rounds' own ratios), reader_rss_MiB, minimal_rss_MiB and rss_ratio,
-//                     reader_pss_MiB (the whole tree), minimal_pss_MiB and pss_ratio, and
-//                     processes (the reader's tree).
+//   StartupPaired:    per round one start of the reader in the light theme, one in the dark
+//                     theme (each stored in its settings as the user's choice) and one of the
+//                     minimal program, going round at which goes first, so that all meet the
+//                     same load. Each runs in a fresh home and temporary folder (a new user's
+//                     first start), headless offscreen unless QT_QPA_PLATFORM names another
+//                     platform (xcb under xvfb-run). Five seconds after its first paint (the
+//                     reader grows after it: the low point says little) each program's memory
+//                     is read: the main process's resident size, and the proportional size of
+//                     it and every process it started. Counters, medians over the rounds:
+//                     reader_ms (light), dark_ms and minimal_ms (start to first paint), ratio
+//                     and dark_ratio (each theme's against the minimal program's) and
+//                     dark_over_light (the rounds' own ratios), reader_rss_MiB,
+//                     minimal_rss_MiB and rss_ratio, reader_pss_MiB (the whole tree, light),
+//                     dark_pss_MiB, minimal_pss_MiB and pss_ratio, and processes (the light
+//                     reader's tree).
 //   StartupReturning: the same for a returning user: each program keeps its home and temporary
 //                     folder from round to round, after a first start that is not counted (the
 //                     reader then finds its settings, databases and the document's reading
 //                     position from the start before).
 //   EngineOpenRender: open, render page 1 at 100 %, free the picture, close, in process: the
 //                     engine's part of the minimal program's start.
+// The reader is the built one, or READER_PROGRAM when set (another build to compare with).
 #include "median.h"
 #include "processmemory.h"
 #include "programrun.h"
@@ -36,6 +41,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -72,7 +78,8 @@ bool startOnce(const QString& program, const QString& firstPage, const QString& 
     ProgramRun run(root, environment);
     QElapsedTimer clock;
     clock.start();
-    const bool started = program.isEmpty() ? run.start({document}) : run.start(program, {document});
+    const QString reader = qEnvironmentVariable("READER_PROGRAM", QStringLiteral(PALIMO_PROGRAM));
+    const bool started = run.start(program.isEmpty() ? reader : program, {document});
     if (!started || !run.waitForOutput(firstPage, 60000)) {
         error = QStringLiteral("no first paint from ") + (program.isEmpty() ? "the reader" : program);
         return false;
@@ -94,62 +101,80 @@ bool startOnce(const QString& program, const QString& firstPage, const QString& 
     return true;
 }
 
-// Rounds of one start of each program, taking turns at going first; returning: each program keeps
-// its folders across the rounds, after a first start that is not counted.
-void pairedStarts(benchmark::State& state, bool returning) {
-    std::vector<double> readerMs, minimalMs, ratio, readerRss, minimalRss, rssRatio, readerPss,
-        minimalPss, pssRatio, processes;
-    QTemporaryDir readerHome, minimalHome;
-    if (returning) {
-        Start unused;
-        QString error;
-        if (!startOnce(QString(), kFirstPage, readerHome.path(), unused, error) ||
-            !startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage,
-                       minimalHome.path(), unused, error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
+// One program as a side of the rounds: its folders, the theme stored there (the reader only) and
+// its figures of each round.
+struct Side {
+    QString program; // empty: the reader
+    QString firstPage;
+    int theme = 0; // the reader's stored theme: 1 light, 2 dark; 0 for the minimal program
+    QTemporaryDir home; // kept across the rounds of a returning user
+    std::vector<double> ms, rss, pss, processes;
+    Start last;
+
+    bool run(bool returning, QString& error) {
+        QTemporaryDir fresh;
+        const QString root = returning ? home.path() : fresh.path();
+        if (theme != 0)
+            ProgramRun::storeTheme(root, theme == 2);
+        return startOnce(program, firstPage, root, last, error);
     }
-    bool readerFirst = true;
+    void keep() {
+        ms.push_back(last.ms);
+        rss.push_back(last.rssMiB);
+        pss.push_back(last.pssMiB);
+        processes.push_back(last.processes);
+    }
+};
+
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return r;
+}
+
+// Rounds of one start of the reader in the light theme, one in the dark theme and one of the
+// minimal program, going round at which goes first; returning: each keeps its folders across the
+// rounds, after a first start that is not counted.
+void pairedStarts(benchmark::State& state, bool returning) {
+    Side light{QString(), kFirstPage, 1};
+    Side dark{QString(), kFirstPage, 2};
+    Side minimal{QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, 0};
+    Side* sides[] = {&light, &dark, &minimal};
+    QString error;
+    if (returning) {
+        for (Side* side : sides)
+            if (!side->run(true, error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+    }
+    std::vector<std::function<bool()>> turns;
+    for (Side* side : sides)
+        turns.push_back([side, returning, &error] { return side->run(returning, error); });
+    size_t first = 0;
     for (auto _ : state) {
-        Start reader, minimal;
-        QString error;
-        QTemporaryDir freshReader, freshMinimal;
-        const QString readerRoot = returning ? readerHome.path() : freshReader.path();
-        const QString minimalRoot = returning ? minimalHome.path() : freshMinimal.path();
-        const auto runReader = [&] {
-            return startOnce(QString(), kFirstPage, readerRoot, reader, error);
-        };
-        const auto runMinimal = [&] {
-            return startOnce(QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, minimalRoot,
-                             minimal, error);
-        };
-        const bool ok = bench::RunBothInTurn(readerFirst, runReader, runMinimal);
-        if (!ok) {
+        if (!bench::RunAllInTurn(first, turns)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        readerMs.push_back(reader.ms);
-        minimalMs.push_back(minimal.ms);
-        ratio.push_back(reader.ms / minimal.ms);
-        readerRss.push_back(reader.rssMiB);
-        minimalRss.push_back(minimal.rssMiB);
-        rssRatio.push_back(reader.rssMiB / minimal.rssMiB);
-        readerPss.push_back(reader.pssMiB);
-        minimalPss.push_back(minimal.pssMiB);
-        pssRatio.push_back(reader.pssMiB / minimal.pssMiB);
-        processes.push_back(reader.processes);
+        for (Side* side : sides)
+            side->keep();
     }
-    state.counters["reader_ms"] = bench::Median(readerMs);
-    state.counters["minimal_ms"] = bench::Median(minimalMs);
-    state.counters["ratio"] = bench::Median(ratio);
-    state.counters["reader_rss_MiB"] = bench::Median(readerRss);
-    state.counters["minimal_rss_MiB"] = bench::Median(minimalRss);
-    state.counters["rss_ratio"] = bench::Median(rssRatio);
-    state.counters["reader_pss_MiB"] = bench::Median(readerPss);
-    state.counters["minimal_pss_MiB"] = bench::Median(minimalPss);
-    state.counters["pss_ratio"] = bench::Median(pssRatio);
-    state.counters["processes"] = bench::Median(processes);
+    state.counters["reader_ms"] = bench::Median(light.ms);
+    state.counters["dark_ms"] = bench::Median(dark.ms);
+    state.counters["minimal_ms"] = bench::Median(minimal.ms);
+    state.counters["ratio"] = bench::Median(ratios(light.ms, minimal.ms));
+    state.counters["dark_ratio"] = bench::Median(ratios(dark.ms, minimal.ms));
+    state.counters["dark_over_light"] = bench::Median(ratios(dark.ms, light.ms));
+    state.counters["reader_rss_MiB"] = bench::Median(light.rss);
+    state.counters["minimal_rss_MiB"] = bench::Median(minimal.rss);
+    state.counters["rss_ratio"] = bench::Median(ratios(light.rss, minimal.rss));
+    state.counters["reader_pss_MiB"] = bench::Median(light.pss);
+    state.counters["dark_pss_MiB"] = bench::Median(dark.pss);
+    state.counters["minimal_pss_MiB"] = bench::Median(minimal.pss);
+    state.counters["pss_ratio"] = bench::Median(ratios(light.pss, minimal.pss));
+    state.counters["processes"] = bench::Median(light.processes);
 }
 
 void StartupPaired(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "foundation/data/publicdatabase.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/process/appenvironment.h"
+#include "foundation/widgets/shownmovie.h"
 #include "foundation/widgets/themehelper.h"
 #include "search/local/localdocumentsearch.h"
 #include "search/local/localsearchthread.h"
@@ -42,7 +43,7 @@ void StartForm::initPage() {
     m_movie = new QMovie(ThemeHelper::picPath() + QStringLiteral("autofixLoading.gif"), QByteArray(),
                          m_loading);
     m_loading->setMovie(m_movie);
-    m_movie->start();
+    shownmovie::playWhileShown(m_loading, m_movie);
     const QRect frame = m_movie->frameRect();
     m_loading->setGeometry(0, 0, frame.width(), frame.height());
 

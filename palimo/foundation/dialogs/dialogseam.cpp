@@ -9,11 +9,25 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 ModalAnswerer& answerer() {
     static ModalAnswerer a;
     return a;
+}
+
+QList<QPointer<QWidget>>& covers() {
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// Every modal step starts here.
+void closeCovers() {
+    for (const QPointer<QWidget>& cover : std::exchange(covers(), {}))
+        if (cover)
+            cover->close();
 }
 
 QVariant ask(ModalRequest request) {
@@ -62,6 +76,11 @@ void fitFileDialogColumns() {
     qApp->installEventFilter(filter);
 }
 
+void closeBeforeModalStep(QWidget* cover) {
+    if (cover)
+        covers().append(cover);
+}
+
 void setAnswerer(ModalAnswerer a) {
     answerer() = std::move(a);
 }
@@ -71,6 +90,7 @@ bool hasAnswerer() {
 }
 
 int exec(QDialog* dialog) {
+    closeCovers();
     if (!dialog)
         return QDialog::Rejected;
     dialogplacement::placeOverShownWindow(dialog);
@@ -92,6 +112,7 @@ int exec(QDialog* dialog) {
 QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) {
+    closeCovers();
     // The text often holds names from outside (an attachment's, a link's): shown as it stands,
     // never read as markup that could draw links the box would hand to the desktop.
     QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
@@ -113,6 +134,7 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                         const QString& filter, QString* selectedFilter,
                         QFileDialog::Options options) {
+    closeCovers();
     if (hasAnswerer())
         return ask(chooser(ModalRequest::OpenFile, parent, caption, folder, filter)).toString();
     fitFileDialogColumns();
@@ -122,6 +144,7 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter, QString* selectedFilter,
                              QFileDialog::Options options) {
+    closeCovers();
     if (hasAnswerer())
         return ask(chooser(ModalRequest::OpenFiles, parent, caption, folder, filter))
             .toStringList();
@@ -132,6 +155,7 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                         const QString& filter, QString* selectedFilter,
                         QFileDialog::Options options) {
+    closeCovers();
     if (hasAnswerer()) {
         const QVariant answer =
             ask(chooser(ModalRequest::SaveFile, parent, caption, folder, filter));
@@ -150,6 +174,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                              QFileDialog::Options options) {
+    closeCovers();
     if (hasAnswerer())
         return ask(chooser(ModalRequest::Directory, parent, caption, folder, QString())).toString();
     fitFileDialogColumns();
@@ -158,6 +183,7 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 
 QColor getColor(const QColor& initial, QWidget* parent, const QString& title,
                 QColorDialog::ColorDialogOptions options) {
+    closeCovers();
     if (hasAnswerer()) {
         ModalRequest r;
         r.kind = ModalRequest::Color;

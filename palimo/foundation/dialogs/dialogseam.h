@@ -37,6 +37,11 @@ using ModalAnswerer = std::function<QVariant(const ModalRequest&)>;
 
 namespace DialogSeam {
 
+// A window that stands over the program's windows for a moment (the dark start's splash
+// picture) is closed before the next modal step shows, answered or real, so no box opens under
+// or behind it. Held weakly: one already gone is skipped. The window stays the caller's.
+void closeBeforeModalStep(QWidget* cover);
+
 // Installs the answerer for every later modal step; an empty function restores real dialogs.
 void setAnswerer(ModalAnswerer answerer);
 bool hasAnswerer();

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -761,4 +762,39 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
         destroy(views.back());
         views.pop_back();
     }
+}
+
+// The repaint timer shows a picture that came without a repaint of its own (its page was not
+// counted visible then) with one more whole paint; with every page on screen drawn from its
+// picture and nothing new it paints nothing, where before each of its paints started it again,
+// every 500 ms for as long as the view was shown.
+TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureThatCameAfterTheLastWholePaint)
+{
+    PageRender* view = makeView(makePdf("still.pdf", 6));
+    for (int page = view->firstVisiblePage(); page <= view->lastVisiblePage(); ++page)
+        ASSERT_TRUE(viewtest::waitForPicture(view, page)) << page;
+    const int hidden = view->lastVisiblePage() + 1;
+    ASSERT_LE(hidden, view->pageCount());
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    QTimer* timer = nullptr;
+    for (QTimer* t : view->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->isActive() && t->isSingleShot() && t->interval() == 500)
+            timer = t;
+    ASSERT_NE(timer, nullptr) << "the paint started no repaint timer";
+    // Its time-outs come from the test alone: running, it is not started again by the paints.
+    timer->start(24 * 3600 * 1000);
+    const auto timeOut = [view, timer] {
+        PaintedRegion watch(view->viewport());
+        QMetaObject::invokeMethod(timer, "timeout");
+        QCoreApplication::sendPostedEvents(view->viewport(), QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        return watch.painted;
+    };
+
+    emit view->updateViewSignal(hidden); // as the render consumer reports a picture
+    QCoreApplication::processEvents();
+    view->viewport()->repaint(QRect(0, 0, 8, 8)); // a paint that leaves the picture out
+    EXPECT_EQ(timeOut(), QRegion(view->viewport()->rect()));
+    EXPECT_TRUE(timeOut().isEmpty()) << "a repaint with no new picture";
 }

@@ -173,7 +173,10 @@ void PageRender::startConsumer()
         emit updateActionsSignal(this);
     };
     hooks.document = [this] { return m_doc.load(); };
-    hooks.settled = [this](int page) { m_requester.settle(m_doc, page); };
+    hooks.settled = [this](int page) {
+        m_requester.settle(m_doc, page);
+        m_resultSinceWholePaint = true;
+    };
     hooks.owner = this;
     hooks.devicePixelRatio = m_devicePixelRatio;
     m_consumer.start(std::move(hooks));

@@ -781,8 +781,13 @@ private:
     void* m_notesAtOpenDoc = nullptr;
     NoteXmlReader m_noteReader;
 
+    // Whether a page on screen has no picture at the view's zoom in the cache.
+    bool visiblePictureMissing() const;
     QTimer* m_repaintTimer = nullptr;
     bool m_paintedSinceTimer = false;
+    // A render result came (a picture, or one that was dropped or empty and is asked for again
+    // at the next paint) since the last whole paint; set on the consumer thread too.
+    std::atomic<bool> m_resultSinceWholePaint{false};
     // A jump to a page whose picture the engine is rendering keeps the last frame on screen until
     // the picture arrives (or a short limit passes), instead of painting the page blank first
     // and again a moment later. Any paint ends the hold.

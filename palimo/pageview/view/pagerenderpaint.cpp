@@ -99,6 +99,9 @@ void PageRender::paintEvent(QPaintEvent* event)
         return;
     }
     syncLayoutState();
+    // A whole paint draws every picture the cache holds: the repaint timer has none to show.
+    if (event->region() == QRegion(viewport()->rect()))
+        m_resultSinceWholePaint = false;
     m_paintRegions.clear();
     m_layout->getPaintRegions(m_state, m_paintRegions);
     if (m_state.currentPage != m_lastPaintedCurrentPage) {
@@ -280,10 +283,26 @@ void PageRender::paintPageSelections(QPainter& painter, int page, const QPoint& 
     }
 }
 
+// The screen can be short only of a render result that came after the last whole paint (a
+// picture not shown yet), or of a page on screen still without its picture at this zoom (its
+// render refused, lost or still coming: the paint asks for it again). Otherwise the repaint would
+// draw the same pixels again and, being a paint itself, start the timer again, every 500 ms for
+// as long as the view is shown.
 void PageRender::onRepaintTimeout()
 {
     if (!m_paintedSinceTimer || m_holdingFrame)
         return;
     m_paintedSinceTimer = false;
+    if (!m_resultSinceWholePaint.exchange(false) && !visiblePictureMissing())
+        return;
     viewport()->update();
+}
+
+bool PageRender::visiblePictureMissing() const
+{
+    const int last = std::min(m_state.lastVisiblePage, m_state.pageCount);
+    for (int page = std::max(m_state.firstVisiblePage, 1); page <= last; ++page)
+        if (!m_pageCache.contains(m_doc, page, 0, m_state.zoomPercent))
+            return true;
+    return false;
 }

@@ -113,6 +113,7 @@ void PageRender::purgeDocument(void* doc)
 
 void PageRender::updateView(int page)
 {
+    m_resultSinceWholePaint = true;
     if (page < m_state.firstVisiblePage || page > m_state.lastVisiblePage)
         return;
     if (m_holdingFrame) {

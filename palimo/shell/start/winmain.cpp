@@ -5,6 +5,7 @@
 #include "childprocess.h"
 #include "crashdump.h"
 #include "foundation/data/dbdeclaration.h"
+#include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/privatesettings.h"
 #include "foundation/files/safepaths.h"
@@ -31,8 +32,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
 #include <QTextCodec>
@@ -203,18 +206,36 @@ private:
     QSplashScreen* m_splash;
 };
 
+// The splash picture smoothly stretched over size. A picture of one opaque colour (the shipped
+// one) stretches to that colour in every pixel: filled at once, not interpolated pixel by pixel
+// over the whole window.
+QPixmap stretchedCover(const QPixmap& picture, const QSize& size) {
+    const QImage image = picture.toImage();
+    const QRgb colour = image.pixel(0, 0);
+    bool uniform = qAlpha(colour) == 255;
+    for (int y = 0; uniform && y < image.height(); ++y)
+        for (int x = 0; uniform && x < image.width(); ++x)
+            uniform = image.pixel(x, y) == colour;
+    if (!uniform)
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap filled(size);
+    filled.fill(QColor(colour));
+    return filled;
+}
+
 // In the dark theme a splash picture covers the window for its first 10 ms, so the light
-// default palette never flashes. The documents of the command line open after it is gone.
+// default palette never flashes. The documents of the command line open meanwhile, as in the
+// light theme, and their first page is in the window's first paint; a message one of them shows
+// closes the picture first.
 void showMainWindow(MainWindow& window) {
     const QPixmap picture(ThemeHelper::picPath() + QStringLiteral("startup.png"));
     if (!ThemeHelper::isDarkTheme() || picture.isNull()) {
         window.showAndActivate();
         return;
     }
-    auto* splash = new QSplashScreen(
-        picture.scaled(window.geometry().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    auto* splash = new QSplashScreen(stretchedCover(picture, window.geometry().size()));
     splash->setGeometry(window.geometry());
-    window.holdOpensUntilGone(splash);
+    DialogSeam::closeBeforeModalStep(splash);
     splash->show();
     QTimer::singleShot(10, &window, [&window, splash] {
         window.showAndActivate();

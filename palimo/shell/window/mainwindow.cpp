@@ -216,13 +216,6 @@ void MainWindow::openFileWhenReady(const QString& path) {
         QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
 }
 
-void MainWindow::holdOpensUntilGone(QObject* cover) {
-    m_openCover = cover;
-    if (cover)
-        connect(cover, &QObject::destroyed, this,
-                [this] { QTimer::singleShot(0, this, &MainWindow::runWaitingOpens); });
-}
-
 // The opens of a start found nothing to show (a file gone, a damaged one, a folder): the user
 // is on the start page, as after a start without a document, not before an empty document area.
 void MainWindow::showStartPageWhenNothingOpened() {
@@ -251,10 +244,11 @@ void MainWindow::focusFrontDocument() {
 // A document window added to the document area while the main window is hidden (the dark
 // theme's start shows the window only after its splash picture) marks itself active, yet the
 // area takes no active window, and nothing makes it active later: the ribbon, the status bar
-// and the page view would never learn of the document. So an open waits for the shown window,
-// and for the splash picture to be gone: a message the open shows must not stand over it.
+// and the page view would never learn of the document. So an open waits for the shown window.
+// It need not wait for the splash picture over it: a message the open shows closes the picture
+// first (the start hands it to DialogSeam::closeBeforeModalStep).
 void MainWindow::runWaitingOpens() {
-    if (!m_ready || !isVisible() || m_openCover)
+    if (!m_ready || !isVisible())
         return;
     const QList<std::function<void()>> opens = std::exchange(m_opensAwaitingWindow, {});
     for (const std::function<void()>& open : opens)

@@ -116,9 +116,6 @@ public:
     // once when both hold, else right after initialised() or the show that completes them);
     // several in the order asked. An empty path does nothing.
     void openFileWhenReady(const QString& path);
-    // The waiting opens also wait until cover (the dark theme's splash picture) is destroyed,
-    // so no message of theirs stands over it. cover stays the caller's.
-    void holdOpensUntilGone(QObject* cover);
 
     // Page stack and document area, for the parts that add pages and documents.
     QStackedWidget* pageStack() const { return m_pageStack; }
@@ -911,7 +908,6 @@ private:
     bool m_ready = false;
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
-    QPointer<QObject> m_openCover; // holdOpensUntilGone's cover while it stands
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;

@@ -1,6 +1,7 @@
 #include "web/home/mydownloadform.h"
 
 #include "foundation/process/appenvironment.h"
+#include "foundation/widgets/shownmovie.h"
 #include "foundation/widgets/themehelper.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
@@ -25,7 +26,7 @@ MyDownloadForm::MyDownloadForm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_showUrlForm);
     layout->addWidget(m_loadingLabel, 0, Qt::AlignCenter);
-    movie->start();
+    shownmovie::playWhileShown(m_loadingLabel, movie);
     setLayout(layout);
 
     connect(m_showUrlForm, &ShowUrlForm::sigLoadStart, this, [this] {

@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(DialogSeam, AnswersReachEveryKindOfStep) {
@@ -60,6 +62,43 @@ TEST(DialogSeam, AnAnswerCodeFinishesTheDialogLikeARealRun) {
     EXPECT_EQ(DialogSeam::exec(&dialog), QDialog::Accepted);
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(answers.requests().first().dialog, &dialog);
+}
+
+// A window handed over as a cover (the dark start's splash picture) is gone before the next
+// modal step asks anything, whichever kind; one already deleted is skipped, others stay shown.
+TEST(DialogSeam, ACoverClosesBeforeTheNextModalStep) {
+    ScopedDialogAnswers answers;
+    const std::function<void()> steps[] = {
+        [] { DialogSeam::question(nullptr, "提示", "?"); },
+        [] {
+            QDialog dialog;
+            DialogSeam::exec(&dialog);
+        },
+        [] { DialogSeam::getOpenFileName(nullptr, "打开"); },
+    };
+    for (const auto& step : steps) {
+        QWidget cover, other;
+        cover.show();
+        other.show();
+        auto* gone = new QWidget;
+        DialogSeam::closeBeforeModalStep(gone);
+        delete gone;
+        DialogSeam::closeBeforeModalStep(&cover);
+        bool coverShownWhenAsked = true;
+        const auto ask = [&] {
+            answers.push([&](const ModalRequest&) {
+                coverShownWhenAsked = cover.isVisible();
+                return QVariant();
+            });
+            step();
+        };
+        ask();
+        EXPECT_FALSE(coverShownWhenAsked);
+        EXPECT_TRUE(other.isVisible());
+        cover.show(); // closed once: the next step leaves it
+        ask();
+        EXPECT_TRUE(coverShownWhenAsked);
+    }
 }
 
 TEST(DialogSeam, RemovedWhenTheAnswersGo) {

@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include <QLabel>
+#include <QMovie>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     ASSERT_TRUE(testsupport::waitForSignals(initialised));
     FakeViews views;
     MyDownloadForm form;
+    // The loading picture plays only while it is on screen.
+    QMovie* movie = form.loadingLabel()->movie();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NE(movie->state(), QMovie::Running) << "plays before the form is shown";
     form.resize(600, 400);
     form.show();
     FakeView* view = FakeViews::of(*form.showUrlForm());
@@ -31,7 +36,7 @@ TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     EXPECT_TRUE(view->navigations[0].endsWith("#/download"));
     EXPECT_TRUE(form.loadingLabel()->isVisible());
     EXPECT_FALSE(form.showUrlForm()->isVisible());
-    EXPECT_NE(form.loadingLabel()->movie(), nullptr);
+    EXPECT_EQ(movie->state(), QMovie::Running);
 
     emit view->loadStart(view->browserId(), 0, true, 0);
     emit window.uidValid(true); // while the page still loads
@@ -39,6 +44,7 @@ TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     emit view->loadEnd(view->browserId(), 0, true, 200);
     ASSERT_TRUE(waitFor([&] { return form.showUrlForm()->isVisible(); }));
     EXPECT_FALSE(form.loadingLabel()->isVisible());
+    EXPECT_NE(movie->state(), QMovie::Running) << "plays behind the loaded page";
     const QString logIn = "toZekloginStateChanged(\n        {\n            \"login\":1\n        })";
     ASSERT_TRUE(waitFor([&] { return view->scripts.contains(logIn); }))
         << view->scripts.join(" | ").toStdString();
@@ -50,6 +56,7 @@ TEST(MyDownloadForm, AnimationUntilEachLoadEndsAndLoginMessagesReachThePage) {
     emit view->loadStart(view->browserId(), 0, true, 0); // a reload
     EXPECT_TRUE(form.loadingLabel()->isVisible());
     EXPECT_FALSE(form.showUrlForm()->isVisible());
+    EXPECT_EQ(movie->state(), QMovie::Running);
     emit view->loadEnd(view->browserId(), 0, true, 200);
     EXPECT_TRUE(waitFor([&] { return form.showUrlForm()->isVisible(); }));
 }

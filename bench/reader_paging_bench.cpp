@@ -1,0 +1,244 @@
+// The whole reader turning pages, against MuPDF's own tool drawing the same pages, both as whole
+// processes in processor time.
+//   PagingPaired: per round, taking turns at going first:
+//     the reader, started in a fresh home on a display of the benchmark's own (maximised, light
+//     theme) with a generated 200-page two-column document, once its first page is painted and
+//     the process tree has gone quiet (its start's later steps and the document's analysis
+//     done), is given 50 Ctrl+Right keys (real X key events, kKeyGapMs apart, so each page is
+//     shown before the next key) until its view is on page 51 and it is quiet again: the
+//     processor time of the reader and of every process it started over the turns;
+//     `mutool draw` of pages 2 to 51 at the reader's scale (its zoom at the screen's dpi), not
+//     written out, then written to one PNG file each: the processor time of each whole process.
+//   Counters, medians over the rounds: reader_cpu_ms, mutool_cpu_ms and cpu_ratio (the rounds'
+//   own ratios), mutool_png_cpu_ms and png_cpu_ratio (against the run that writes PNG files);
+//   zoom, dpi (the scale both drew at).
+// Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
+// or READER_PROGRAM when set.
+#include "childpeak.h"
+#include "maximisingdisplay.h"
+#include "median.h"
+#include "processmemory.h"
+#include "programrun.h"
+#include "twocolumndocument.h"
+#include "windowprobe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 200;
+constexpr int kTurns = 50;
+constexpr int kKeyGapMs = 150;
+constexpr int kDeadlineMs = 120000;
+constexpr double kQuietMs = 20;
+const QString kFirstPage = QStringLiteral("palimo: first page painted");
+
+const QString& documentPath() {
+    static const QString path =
+        QString::fromStdString(bench::WriteTwoColumnDocument(kPages, "reader-paging-"));
+    return path;
+}
+
+// The processor time in milliseconds of pid and every process below it, with the children they
+// have already waited for.
+double treeCpuMs(qint64 pid) {
+    long long ticks = 0;
+    for (qint64 p : bench::processTree(pid)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command's closing bracket: state is field 3, utime 14 ... cstime 17.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        for (int field = 14; field <= 17; ++field)
+            ticks += fields.value(field - 3).toLongLong();
+    }
+    return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the tree of pid used at most kQuietMs of processor time in a second (what an idle
+// window's timers take); false at the deadline.
+bool waitQuiet(qint64 pid) {
+    QElapsedTimer clock;
+    clock.start();
+    double last = treeCpuMs(pid);
+    while (clock.elapsed() < kDeadlineMs) {
+        QThread::msleep(1000);
+        const double now = treeCpuMs(pid);
+        if (now - last <= kQuietMs)
+            return true;
+        last = now;
+    }
+    return false;
+}
+
+// The view's page and zoom as the window probe reports them; page 0 while it does not answer.
+struct ViewState {
+    int page = 0;
+    int zoom = 0;
+    bool focused = false;
+};
+
+ViewState readView(const QString& probe) {
+    const QJsonObject view =
+        windowprobe::read(probe).value(QStringLiteral("view")).toObject();
+    return {view.value(QStringLiteral("page")).toInt(), view.value(QStringLiteral("zoom")).toInt(),
+            view.value(QStringLiteral("focused")).toBool()};
+}
+
+// Polls the probe until the view is on page (and has the keys); false at the deadline.
+bool waitForPage(const QString& probe, int page, ViewState& out) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kDeadlineMs) {
+        out = readView(probe);
+        if (out.page == page && out.focused)
+            return true;
+        QThread::msleep(250);
+    }
+    return false;
+}
+
+// The display's resolution in dots per inch, as the reader's screen reports it; 0 when unknown.
+int displayDpi(const QString& display) {
+    QProcess info;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    info.setProcessEnvironment(env);
+    info.start(QStringLiteral("xdpyinfo"), QStringList());
+    info.waitForFinished(10000);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("resolution:\\s+(\\d+)x"))
+            .match(QString::fromLatin1(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// One reader run: the processor time of its 50 turns; zoom receives its zoom.
+bool readerTurns(const QString& display, double& cpuMs, int& zoom, QString& error) {
+    QTemporaryDir root;
+    ProgramRun::storeTheme(root.path(), false);
+    const QString probe = root.filePath(QStringLiteral("probe"));
+    ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                 QStringLiteral("DISPLAY=") + display,
+                                 QStringLiteral("PALIMO_UI_PROBE=") + probe});
+    const QString reader = qEnvironmentVariable("READER_PROGRAM", QStringLiteral(PALIMO_PROGRAM));
+    ViewState view;
+    if (!run.start(reader, {documentPath()}) || !run.waitForOutput(kFirstPage, kDeadlineMs) ||
+        !waitForPage(probe, 1, view)) {
+        error = QStringLiteral("the reader showed no first page with the keys");
+        return false;
+    }
+    const qint64 pid = run.process().processId();
+    if (!waitQuiet(pid)) {
+        error = QStringLiteral("the reader did not go quiet after its start");
+        return false;
+    }
+    zoom = view.zoom;
+    const double before = treeCpuMs(pid);
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
+    for (int k = 0; k < kTurns; ++k)
+        keys << QStringLiteral("ctrl+Right");
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), keys);
+    if (!xdotool.waitForFinished(kDeadlineMs) || xdotool.exitCode() != 0 ||
+        !waitForPage(probe, 1 + kTurns, view) || !waitQuiet(pid)) {
+        error = QStringLiteral("the reader did not turn to page %1 (on %2)")
+                    .arg(1 + kTurns)
+                    .arg(view.page);
+        return false;
+    }
+    cpuMs = treeCpuMs(pid) - before;
+    if (!run.signalAndWait(SIGTERM, 30000)) {
+        error = QStringLiteral("the reader did not end on SIGTERM");
+        return false;
+    }
+    return true;
+}
+
+// mutool drawing the pages the reader turned to, at its scale: into no file (cpuMs), and into
+// one PNG file a page (pngCpuMs), as a user runs it to look at the pages.
+bool mutoolPages(int zoom, int dpi, double& cpuMs, double& pngCpuMs, QString& error) {
+    const std::string resolution = std::to_string(zoom * dpi / 100);
+    const std::string pages = "2-" + std::to_string(1 + kTurns);
+    QTemporaryDir scratch;
+    const std::string folder = scratch.path().toStdString();
+    bench::ChildFigures drawn, written;
+    if (!bench::TimedChild({MUTOOL_PROGRAM, "draw", "-q", "-r", resolution,
+                            documentPath().toStdString(), pages},
+                           folder + "/drawn", drawn) ||
+        !bench::TimedChild({MUTOOL_PROGRAM, "draw", "-q", "-r", resolution, "-o",
+                            folder + "/page%d.png", documentPath().toStdString(), pages},
+                           folder + "/written", written)) {
+        error = QStringLiteral("mutool draw failed");
+        return false;
+    }
+    cpuMs = drawn.cpu * 1000.0;
+    pngCpuMs = written.cpu * 1000.0;
+    return true;
+}
+
+void PagingPaired(benchmark::State& state) {
+    bench::MaximisingDisplay display;
+    const int dpi = display.display().isEmpty() ? 0 : displayDpi(display.display());
+    if (dpi <= 0) {
+        state.SkipWithError("no X server (Xvfb, openbox and xdpyinfo are needed)");
+        return;
+    }
+    std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
+    int zoom = 100;
+    bool readerFirst = true;
+    for (auto _ : state) {
+        double reader = 0, mutool = 0, mutoolPng = 0;
+        QString error;
+        const auto runReader = [&] { return readerTurns(display.display(), reader, zoom, error); };
+        const auto runMutool = [&] { return mutoolPages(zoom, dpi, mutool, mutoolPng, error); };
+        // The reader's zoom is known after its first run: the first round runs it first.
+        if (readerCpu.empty())
+            readerFirst = true;
+        if (!bench::RunBothInTurn(readerFirst, runReader, runMutool)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        readerCpu.push_back(reader);
+        mutoolCpu.push_back(mutool);
+        ratio.push_back(reader / mutool);
+        mutoolPngCpu.push_back(mutoolPng);
+        pngRatio.push_back(reader / mutoolPng);
+    }
+    state.counters["reader_cpu_ms"] = bench::Median(readerCpu);
+    state.counters["mutool_cpu_ms"] = bench::Median(mutoolCpu);
+    state.counters["cpu_ratio"] = bench::Median(ratio);
+    state.counters["mutool_png_cpu_ms"] = bench::Median(mutoolPngCpu);
+    state.counters["png_cpu_ratio"] = bench::Median(pngRatio);
+    state.counters["zoom"] = zoom;
+    state.counters["dpi"] = dpi;
+}
+
+BENCHMARK(PagingPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    documentPath(); // written before any measure
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
