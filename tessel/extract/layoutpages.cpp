@@ -30,6 +30,12 @@ bool readChildRect(CMarkup& layout, ExtractRect& rect, int32_t pageNum, int32_t 
     return false;
 }
 
+// A line's words held in as much room as they take: a whole document's records are held at
+// once, and the room a growing list leaves spare would add half as much again.
+void fitWords(LayoutItem& item) {
+    item.words.shrink_to_fit();
+}
+
 void readChars(CMarkup& layout, LayoutWord& word, Glyphs glyphs) {
     layout.ResetChildPos();
     if (!layout.FindChildElem("chars"))
@@ -85,6 +91,7 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs gly
         item.words.push_back(readWord(layout, pageNum, item.id, glyphs));
     layout.OutOfElem();
     layout.OutOfElem();
+    fitWords(item);
 }
 
 // A ruling: a line marked horizontal, or one as flat as a rule (the layout marks its rulings
@@ -179,6 +186,7 @@ void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs) {
         page.items.push_back(std::move(item));
     }
     layout.OutOfElem();
+    page.items.shrink_to_fit();
 }
 
 bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs glyphs) {
@@ -258,6 +266,20 @@ void PageEdges::grow(size_t extra) {
         std::memcpy(bigger.get(), m_values.get(), m_size);
     m_values = std::move(bigger);
     m_capacity = capacity;
+}
+
+void PageEdges::fit() {
+    if (m_capacity > m_size) {
+        std::unique_ptr<char[]> fitted(m_size != 0 ? new char[m_size] : nullptr);
+        if (m_size != 0)
+            std::memcpy(fitted.get(), m_values.get(), m_size);
+        m_values = std::move(fitted);
+        m_capacity = m_size;
+    }
+    m_wordEnds.shrink_to_fit();
+    m_numbers.shrink_to_fit();
+    m_numberEnds.shrink_to_fit();
+    m_itemFirstWord.shrink_to_fit();
 }
 
 void PageEdges::clear() {
@@ -506,6 +528,8 @@ void LayoutPageBuilder::EndElem() {
     } else if (role == Role::Item) {
         endItem();
     } else if (role == Role::Page) {
+        m_page.items.shrink_to_fit();
+        m_edges.fit();
         m_done(std::move(m_page), std::move(m_edges));
         m_page = LayoutPage();
         m_edges.clear();
@@ -550,6 +574,7 @@ void LayoutPageBuilder::endItem() {
         m_item.text.clear();
         m_item.words.clear();
     }
+    fitWords(m_item);
     m_page.items.push_back(std::move(m_item));
     m_item = LayoutItem();
 }

@@ -97,6 +97,8 @@ public:
     PageEdges(PageEdges&& other) noexcept { *this = std::move(other); }
     PageEdges& operator=(PageEdges&& other) noexcept;
     void clear();
+    // Gives back the room kept for values to come: a page's edges may be held a while.
+    void fit();
     // A new item, then a new word of the last item, then a value of the last word.
     void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
     void startWord() {
