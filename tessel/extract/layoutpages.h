@@ -24,17 +24,18 @@ class CMarkup;
 
 namespace EXTRACT_NS {
 
+// The small members come last, packed together: a long paper's words are held all at once.
 struct LayoutWord {
     std::u16string text;
-    float size = 0.0f;
     std::string fontName;
     ExtractRect rect;
+    // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
+    std::vector<double> lefts;
+    float size = 0.0f;
+    float charsYMax = 0.0f;
     bool hasRect = false;
     bool hasFontInfo = false;
     bool hasChars = false;
-    float charsYMax = 0.0f;
-    // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
-    std::vector<double> lefts;
     // Read with Glyphs::Pending: hasChars and charsYMax are read, the edges are not yet.
     bool edgesPending = false;
 };
