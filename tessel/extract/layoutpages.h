@@ -176,6 +176,7 @@ private:
     bool m_itemRectSeen = false;
     bool m_wordsSeen = false;
     LayoutWord m_word;
+    std::vector<LayoutWord> m_words; // the item's words read so far, moved to it at its end
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
     bool m_pagesOnly = false;
