@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace EXTRACT_NS {
@@ -69,7 +70,9 @@ LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, Glyphs glyphs)
     return word;
 }
 
-void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs glyphs) {
+// room: where the words are read before they move to the item, kept from line to line.
+void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs glyphs,
+                  std::vector<LayoutWord>& room) {
     item.text = textAttrib(layout, "text");
     item.hasRect = readChildRect(layout, item.rect, pageNum, item.id);
     if (glyphs == Glyphs::NoWords)
@@ -81,10 +84,14 @@ void readTextItem(CMarkup& layout, LayoutItem& item, int32_t pageNum, Glyphs gly
     }
     layout.IntoElem(); // words becomes the main element
     layout.IntoElem();
+    room.clear();
     while (layout.FindElem("word"))
-        item.words.push_back(readWord(layout, pageNum, item.id, glyphs));
+        room.push_back(readWord(layout, pageNum, item.id, glyphs));
     layout.OutOfElem();
     layout.OutOfElem();
+    // The words in as much room as they take: a whole document's records are held at once,
+    // and the room a growing list leaves spare would add half as much again.
+    item.words.assign(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
 }
 
 // A ruling: a line marked horizontal, or one as flat as a rule (the layout marks its rulings
@@ -154,13 +161,14 @@ void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs) {
     page.oriWidth = floatAttrib(layout, "OriWidth");
     page.oriHeight = floatAttrib(layout, "OriHeight");
     layout.IntoElem();
+    std::vector<LayoutWord> room;
     while (layout.FindElem()) {
         LayoutItem item;
         const std::string tag = layout.GetTagName();
         item.id = intAttrib(layout, "id");
         if (tag == "text") {
             item.kind = LayoutItem::Kind::Text;
-            readTextItem(layout, item, page.pageNum, glyphs);
+            readTextItem(layout, item, page.pageNum, glyphs, room);
         } else if (tag == "image") {
             item.kind = LayoutItem::Kind::Image;
         } else if (tag == "line") {
@@ -179,6 +187,7 @@ void readLayoutPage(CMarkup& layout, LayoutPage& page, Glyphs glyphs) {
         page.items.push_back(std::move(item));
     }
     layout.OutOfElem();
+    page.items.shrink_to_fit();
 }
 
 bool readLayoutPages(CMarkup& layout, std::vector<LayoutPage>& pages, Glyphs glyphs) {
@@ -258,6 +267,20 @@ void PageEdges::grow(size_t extra) {
         std::memcpy(bigger.get(), m_values.get(), m_size);
     m_values = std::move(bigger);
     m_capacity = capacity;
+}
+
+void PageEdges::fit() {
+    if (m_capacity > m_size) {
+        std::unique_ptr<char[]> fitted(m_size != 0 ? new char[m_size] : nullptr);
+        if (m_size != 0)
+            std::memcpy(fitted.get(), m_values.get(), m_size);
+        m_values = std::move(fitted);
+        m_capacity = m_size;
+    }
+    m_wordEnds.shrink_to_fit();
+    m_numbers.shrink_to_fit();
+    m_numberEnds.shrink_to_fit();
+    m_itemFirstWord.shrink_to_fit();
 }
 
 void PageEdges::clear() {
@@ -361,6 +384,7 @@ void LayoutPageBuilder::StartElem(std::string_view name) {
     } else if (parent == Role::Page) {
         role = Role::Item;
         m_item = LayoutItem();
+        m_words.clear();
         m_itemTag.assign(name);
         m_itemText.clear();
         m_horiz = false;
@@ -506,6 +530,8 @@ void LayoutPageBuilder::EndElem() {
     } else if (role == Role::Item) {
         endItem();
     } else if (role == Role::Page) {
+        m_page.items.shrink_to_fit();
+        m_edges.fit();
         m_done(std::move(m_page), std::move(m_edges));
         m_page = LayoutPage();
         m_edges.clear();
@@ -519,7 +545,7 @@ void LayoutPageBuilder::endWord() {
     m_word.hasRect = m_wordRectSeen;
     m_word.rect.pageNum = m_page.pageNum;
     m_word.rect.id = m_item.id;
-    m_item.words.push_back(std::move(m_word));
+    m_words.push_back(std::move(m_word));
     m_word = LayoutWord();
 }
 
@@ -533,6 +559,9 @@ void LayoutPageBuilder::endItem() {
             m_item.rect = ExtractRect();
         m_item.rect.pageNum = m_page.pageNum;
         m_item.rect.id = m_item.id;
+        // As readTextItem leaves them, in as much room as they take.
+        m_item.words.assign(std::make_move_iterator(m_words.begin()),
+                            std::make_move_iterator(m_words.end()));
     } else {
         if (m_itemTag == "image") {
             m_item.kind = LayoutItem::Kind::Image;
@@ -548,8 +577,8 @@ void LayoutPageBuilder::endItem() {
         if (m_item.kind != LayoutItem::Kind::Rule)
             m_item.rect = ExtractRect();
         m_item.text.clear();
-        m_item.words.clear();
     }
+    m_words.clear();
     m_page.items.push_back(std::move(m_item));
     m_item = LayoutItem();
 }

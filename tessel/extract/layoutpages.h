@@ -24,17 +24,18 @@ class CMarkup;
 
 namespace EXTRACT_NS {
 
+// The small members come last, packed together: a long paper's words are held all at once.
 struct LayoutWord {
     std::u16string text;
-    float size = 0.0f;
     std::string fontName;
     ExtractRect rect;
+    // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
+    std::vector<double> lefts;
+    float size = 0.0f;
+    float charsYMax = 0.0f;
     bool hasRect = false;
     bool hasFontInfo = false;
     bool hasChars = false;
-    float charsYMax = 0.0f;
-    // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
-    std::vector<double> lefts;
     // Read with Glyphs::Pending: hasChars and charsYMax are read, the edges are not yet.
     bool edgesPending = false;
 };
@@ -97,6 +98,8 @@ public:
     PageEdges(PageEdges&& other) noexcept { *this = std::move(other); }
     PageEdges& operator=(PageEdges&& other) noexcept;
     void clear();
+    // Gives back the room kept for values to come: a page's edges may be held a while.
+    void fit();
     // A new item, then a new word of the last item, then a value of the last word.
     void startItem() { m_itemFirstWord.push_back(uint32_t(m_wordEnds.size())); }
     void startWord() {
@@ -173,6 +176,7 @@ private:
     bool m_itemRectSeen = false;
     bool m_wordsSeen = false;
     LayoutWord m_word;
+    std::vector<LayoutWord> m_words; // the item's words read so far, moved to it at its end
     bool m_wordRectSeen = false;
     std::string m_room; // for values markupReadBack cleans
     bool m_pagesOnly = false;

@@ -151,6 +151,17 @@ std::string pagesText(int first, int last) {
     return text + "</Pages>\n";
 }
 
+// Whether the page's items and every line's words take no more room than they fill: a whole
+// document's records are held at once.
+bool heldTight(const LayoutPage& page) {
+    if (page.items.capacity() != page.items.size())
+        return false;
+    for (const LayoutItem& item : page.items)
+        if (item.words.capacity() != item.words.size())
+            return false;
+    return true;
+}
+
 TEST(LayoutPageBuilder, BuildsThePagesAReaderOfTheWrittenTextGets) {
     const std::string text = pagesText(1, 2);
     CMarkup doc;
@@ -173,6 +184,8 @@ TEST(LayoutPageBuilder, BuildsThePagesAReaderOfTheWrittenTextGets) {
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(show(built[0]), show(read[0]));
     EXPECT_EQ(show(built[1]), show(read[1]));
+    EXPECT_TRUE(heldTight(read[0]));
+    EXPECT_TRUE(heldTight(built[0]));
 
     // One item's edges as readItemEdges reads them from a document of the page alone, then the
     // whole page's.
