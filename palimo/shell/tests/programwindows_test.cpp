@@ -30,10 +30,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QX11Info>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -107,9 +109,12 @@ public:
         settings.sync();
         storeFavourite();
         socket = root.path() + QStringLiteral("/probe");
+        // Without the test runs' QT_QUICK_BACKEND: the reader picks its views' renderer itself,
+        // as it does when a user starts it.
         run = std::make_unique<ProgramRun>(
             root.path(), QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                                     QStringLiteral("PALIMO_UI_PROBE=") + socket});
+                                     QStringLiteral("PALIMO_UI_PROBE=") + socket,
+                                     QStringLiteral("QT_QUICK_BACKEND")});
     }
 
     // The program's state, waited for while the program is too busy to answer (a partial
@@ -464,10 +469,58 @@ QString shotProblem(const QImage& shot, const QPoint& origin, const QJsonObject&
     return QString();
 }
 
-// What is wrong with window as the screen shows it, and as its own window's grab shows it (what
-// a screen sharer or a compositing desktop takes; a window over a modal dialog can paint the one
-// and not the other); empty when both show its content. A notice inside another window has no
-// grab of its own.
+// The pixels the X server holds for the native window itself (what a screen sharer or a
+// compositing desktop takes of it), read from the window and not from the screen: Qt's
+// grabWindow reads the root window's area for a window of the root's depth. Only the part on
+// the screen (the server gives no other); at is set to where that part's top left stands. Null
+// when the server gives none. (xwd is no judge here: it reads a Qt window standing over another
+// window of the same program as black while the server holds its painted pixels.)
+QImage ownPixels(WId native, QPoint* at) {
+    xcb_connection_t* connection = QX11Info::connection();
+    if (!connection)
+        return {};
+    const auto window = xcb_window_t(native);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return {};
+    const xcb_window_t root = geometry->root;
+    const int depth = geometry->depth;
+    QRect area(0, 0, geometry->width, geometry->height);
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (!place)
+        return {};
+    const QPoint origin(place->dst_x, place->dst_y);
+    std::free(place);
+    const QSize screen = QGuiApplication::primaryScreen()->size() *
+                         QGuiApplication::primaryScreen()->devicePixelRatio();
+    area &= QRect(-origin, screen);
+    if (area.isEmpty() || (depth != 24 && depth != 32))
+        return {};
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    // Depths 24 and 32 come as 32 bits a pixel, rows unpadded beyond that.
+    const int bytes = area.width() * area.height() * 4;
+    if (xcb_get_image_data_length(reply) >= bytes)
+        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    *at = origin + area.topLeft();
+    return image;
+}
+
+// What is wrong with window as the screen shows it, and as its own window's pixels show them
+// (a window over a modal dialog can paint the one and not the other); empty when both show its
+// content. A notice inside another window has no window of its own.
 QString paintProblem(const QJsonObject& window) {
     const QImage screen = screenShot();
     const QRect area = rectOf(window) & screen.rect();
@@ -477,12 +530,11 @@ QString paintProblem(const QJsonObject& window) {
     const WId native = window.value("native").toString().toULongLong();
     if (!onScreen.isEmpty() || !native)
         return onScreen;
-    const QImage own =
-        QGuiApplication::primaryScreen()->grabWindow(native).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    QPoint ownAt;
+    const QImage own = ownPixels(native, &ownAt);
     if (own.width() < 4 || own.height() < 4)
         return QStringLiteral("its own grab is empty");
-    const QString inOwn = shotProblem(own, rectOf(window).topLeft(), window);
+    const QString inOwn = shotProblem(own, ownAt, window);
     return inOwn.isEmpty() ? QString() : QStringLiteral("in its own grab: ") + inOwn;
 }
 
