@@ -764,6 +764,52 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
     }
 }
 
+// A page turn moves the scroll bar's value: the bar repaints the slider's former and new places
+// only, and what the window shows of the bar (its backing store) is what a whole paint draws, at
+// every step of the way, the two ends (where some styles change an arrow) and back included.
+TEST_F(PageViewTest, APageTurnRepaintsOnlyTheSlidersPlacesAndShowsTheWholeScrollBar)
+{
+    PageRender* view = makeView(makePdf("bar.pdf", 40));
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QCoreApplication::processEvents();
+    const auto shownBar = [view, bar] {
+        QCoreApplication::processEvents();
+        const QImage window = view->screen()->grabWindow(view->winId()).toImage();
+        return window.copy(QRect(bar->mapTo(view, QPoint(0, 0)), bar->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const std::function<void()> moves[] = {
+        [view] { view->gotoPage(2, 0, 0, 0, false); },
+        [view] { view->gotoPage(3, 0, 0, 0, false); },
+        [bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+        [view] { view->gotoPage(20, 0, 0, 0, false); },
+        [view] { view->gotoPage(view->pageCount(), 0, 0, 0, false); },
+        [bar] { bar->setValue(bar->maximum()); },
+        [bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); },
+        [view] { view->gotoPage(5, 0, 0, 0, false); },
+        [view] { view->gotoPage(1, 0, 0, 0, false); },
+        [view] { view->gotoPage(2, 0, 0, 0, false); },
+    };
+    for (int step = 0; step < int(std::size(moves)); ++step) {
+        const int before = bar->value();
+        PaintedRegion watch(bar);
+        moves[step]();
+        const int after = bar->value();
+        QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+        const bool inside = before > bar->minimum() && before < bar->maximum()
+            && after > bar->minimum() && after < bar->maximum();
+        if (inside && before != after) {
+            int painted = 0;
+            for (const QRect& r : watch.painted)
+                painted += r.width() * r.height();
+            EXPECT_LT(painted, bar->width() * bar->height() / 4) << step;
+        }
+        EXPECT_EQ(shownBar(), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << step << " " << before << " -> " << after;
+    }
+}
+
 // The repaint timer shows a picture that came without a repaint of its own (its page was not
 // counted visible then) with one more whole paint; with every page on screen drawn from its
 // picture and nothing new it paints nothing, where before each of its paints started it again,

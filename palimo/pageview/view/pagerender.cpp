@@ -15,6 +15,7 @@
 #include "annotations/widgets/notetooltip.h"
 #include "pageview/shapes/liveshapes.h"
 #include "pageview/undo/undostack.h"
+#include "pageview/view/slidermovescrollbar.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
 
@@ -99,6 +100,8 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
 
     viewport()->setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBar(new SliderMoveScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new SliderMoveScrollBar(Qt::Horizontal, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     startConsumer();
