@@ -1,5 +1,7 @@
 #include "folderlock.h"
 
+#include "api/logger.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,15 +12,7 @@
 namespace runnel {
 
 std::string userLockFolder() {
-    const std::string folder = "/tmp/runnel-locks-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    struct stat st {};
-    // lstat: a link, or a folder another user made under the name first, is not the user's.
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0077) != 0)
-        return std::string();
-    return folder;
+    return TesselOwnPrivateFolder("/tmp/runnel-locks-" + std::to_string(::geteuid()));
 }
 
 std::string folderLockPath(int folderFd) {

@@ -20,13 +20,15 @@ void prepareChild(QProcess& process) {
     process.setWorkingDirectory(childWorkingFolder());
 }
 
+bool startDesktopOpener(const QUrl& url) {
+    return startDetachedChild(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
+}
+
 // The handler QDesktopServices calls for the schemes given to openUrlsAsChildren().
 class ChildUrlOpener : public QObject {
     Q_OBJECT
 public slots:
-    void openUrl(const QUrl& url) {
-        startDetachedChild(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
-    }
+    void openUrl(const QUrl& url) { startDesktopOpener(url); }
 };
 
 // The handler, once openUrlsAsChildren() has made it; it lives as long as the process.
@@ -73,7 +75,7 @@ void openUrlsAsChildren() {
 
 bool openUrlAsChild(const QUrl& url) {
     if (childUrlOpener() && !url.scheme().isEmpty())
-        QDesktopServices::setUrlHandler(url.scheme(), childUrlOpener(), "openUrl");
+        return startDesktopOpener(url);
     return QDesktopServices::openUrl(url);
 }
 

@@ -31,7 +31,8 @@ bool startDetachedChild(const QString& program, const QStringList& arguments);
 // it once in the GUI thread at start (the program does; tests keep the handlers they register).
 // Nothing on Windows.
 void openUrlsAsChildren();
-// QDesktopServices::openUrl(url), for every address the program hands to the desktop: once
-// openUrlsAsChildren() has run, url's scheme (whatever it is) goes to the child opener too.
-// GUI thread only; the answer is QDesktopServices::openUrl's.
+// For every address the program hands to the desktop: once openUrlsAsChildren() has run, the
+// desktop's opener started as a child (whatever url's scheme), false when it could not be
+// started; before it, QDesktopServices::openUrl(url) and its answer (tests' handlers see it).
+// GUI thread only.
 bool openUrlAsChild(const QUrl& url);

@@ -97,15 +97,18 @@ void AppendLine(const std::string& name, const std::string& line) {
 std::string TesselPrivateTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string dir = (base != nullptr && base[0] == '/') ? base : "/tmp";
-    dir += "/tessel-" + std::to_string(::getuid());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return TesselOwnPrivateFolder(dir + "/tessel-" + std::to_string(::getuid()));
+}
+
+std::string TesselOwnPrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return std::string();
     struct stat st;
     // lstat: a link or a folder someone else made in a shared /tmp is not ours to write into.
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
         (st.st_mode & 0077) != 0)
         return std::string();
-    return dir;
+    return path;
 }
 
 void LogInit(const char* path, int level, bool daily) {

@@ -25,6 +25,11 @@
 // empty (and a path built on it will not open). Never throws except std::bad_alloc.
 std::string TesselPrivateTempDir();
 
+// path made a folder (mode 0700) when missing, and returned when it is a real folder (not a link)
+// of this user's that nobody else may enter; else empty: a name another user took first is not
+// this user's to write into. Never throws except std::bad_alloc.
+std::string TesselOwnPrivateFolder(const std::string& path);
+
 // Level starts at 1 (errors only, and no path, so nothing is written). Unlike the logger this
 // one replaces, initialisation leaves the process locale alone.
 void LogInit(const char* path, int level, bool daily);
