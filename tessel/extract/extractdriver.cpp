@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #if !EXTRACT_FOR_HARROW
@@ -36,7 +37,7 @@ constexpr const char* kWhere = "extractInfomation";
 struct FieldStep {
     int bit;
     const char* name;
-    int32_t (Harrow::*periodical)(CMarkup&);
+    int32_t (Harrow::*periodical)(const PeriodicalPages&);
     int32_t (Harrow::*dissertation)(CMarkup&);
 };
 
@@ -94,15 +95,29 @@ void writeEmptyExtract(CMarkup& result, int fieldBits) {
     result.OutOfElem();
 }
 
-// Runs the dispatchers of the requested bits; the number of fields found.
-int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits) {
+// Runs the dispatchers of the requested bits; the number of fields found. An article's pages
+// come in `article` (the loaded document's own for an article classified in it).
+int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits,
+                   const PeriodicalPages* article = nullptr) {
+    std::vector<LayoutPage> pages;
+    std::optional<PeriodicalPages> read;
+    if (kind == 1 && article == nullptr) {
+        readLayoutPages(layout, pages);
+        read.emplace(PeriodicalPages{
+            pages, &layout,
+            [&layout](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+                findInnerKeywords(layout, keywords, occurrences);
+            }});
+        article = &*read;
+    }
     int successes = 0;
     for (const FieldStep& step : kSteps) {
         if (!(fieldBits & step.bit))
             continue;
         EXTRACT_INFOF(kWhere, "start extract %s", step.name);
-        const auto dispatcher = kind == 1 ? step.periodical : step.dissertation;
-        if ((harrow.*dispatcher)(layout) >= 0) {
+        const int32_t found =
+            kind == 1 ? (harrow.*step.periodical)(*article) : (harrow.*step.dissertation)(layout);
+        if (found >= 0) {
             EXTRACT_INFOF(kWhere, "%s extract success", step.name);
             ++successes;
         } else {
@@ -534,8 +549,12 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     return extractClassifiedFile(layoutPath, result, fieldBits, code, kind, language);
 }
 
+// The fields an article's pages give without its file loaded: all but the references and the
+// links, which read the loaded document.
+constexpr int kArticleByPagesBits = 1 | 2 | 4 | 8 | 32;
+
 struct PagesExtraction::State {
-    enum class Phase { Classifying, Streaming, NotAPaper, WholeFile };
+    enum class Phase { Classifying, Streaming, NotAPaper, WholeFile, Article };
 
     explicit State(int bits) : fieldBits(bits) {}
 
@@ -544,14 +563,15 @@ struct PagesExtraction::State {
         if (phase == Phase::Streaming) {
             KeptEdges kept(edges);
             stream->addPage(std::move(page), kept);
-        } else if (phase == Phase::Classifying) {
+        } else if (phase == Phase::Classifying || phase == Phase::Article) {
             held.push_back(std::move(page));
-            heldEdges.push_back(std::move(edges));
-            if (scan.advance(held, false))
+            heldEdges.push_back(edgesKept() ? std::move(edges) : PageEdges());
+            if (phase == Phase::Classifying && scan.advance(held, false))
                 decide();
         }
     }
-    // The kind is known: the held pages go to the dissertation's stream, or are not needed.
+    // The kind is known: the held pages go to the dissertation's stream, stay for an article
+    // extracted from them, or are not needed.
     void decide() {
         if (scan.code != 0) {
             phase = Phase::NotAPaper;
@@ -563,6 +583,11 @@ struct PagesExtraction::State {
                 KeptEdges kept(heldEdges[i]);
                 stream->addPage(std::move(held[i]), kept);
             }
+        } else if (scan.kind == 1 && articleByPages() && !dropped) {
+            phase = Phase::Article;
+            if (!edgesRead())
+                heldEdges = std::vector<PageEdges>(held.size());
+            return;
         } else {
             phase = Phase::WholeFile;
         }
@@ -570,24 +595,64 @@ struct PagesExtraction::State {
         heldEdges = std::vector<PageEdges>();
     }
     // Whether the pages to come are only counted: their content is not needed once the kind is
-    // known (but for a dissertation streamed), nor while an English document's pages are
-    // counted, whose pages held so far are then dropped.
+    // known (but for a dissertation streamed or an article), nor while an English document's
+    // pages are counted that cannot make an article extracted from them (more pages are
+    // expected than an English article has), whose pages held so far are then dropped.
     bool countingOnly() {
         if (phase == Phase::Classifying && scan.countsPagesOnly()) {
+            if (articleByPages() && !dropped &&
+                (expectedPages == 0 || expectedPages <= kClassifiedWithin))
+                return false;
             for (LayoutPage& page : held)
                 page = LayoutPage();
             for (PageEdges& edges : heldEdges)
                 edges = PageEdges();
+            dropped = true;
             return true;
         }
         return phase == Phase::NotAPaper || phase == Phase::WholeFile;
+    }
+    bool articleByPages() const { return (fieldBits & ~kArticleByPagesBits & 127) == 0; }
+    // Whether an article's glyph edges are read: only the keyword occurrences read them, which
+    // an English document never gets.
+    bool edgesRead() const { return (fieldBits & 8) != 0 && scan.language() != 2; }
+    // Whether a page's glyph edges are kept: while the kind is not known, those of any document
+    // that is not English (a dissertation's front pages take theirs).
+    bool edgesKept() const {
+        return phase == Phase::Classifying ? scan.language() != 2 : edgesRead();
+    }
+
+    // An article's fields from its held pages, as extractClassifiedFile finds them in its file.
+    int32_t extractArticle(CMarkup& result) {
+        const PeriodicalPages article{
+            held, nullptr,
+            [this](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+                InnerKeywordSearch search(keywords, occurrences);
+                for (size_t i = 0; i < held.size(); ++i) {
+                    KeptEdges kept(heldEdges[i]);
+                    if (!search.addPage(held[i], [&kept](size_t index, LayoutItem& item) {
+                            kept.itemEdges(index, item);
+                        }))
+                        return;
+                }
+            }};
+        startRun("提取方式二:传入参数为CMarkup类型");
+        removeOldExtract(result);
+        auto found = std::make_unique<Harrow>();
+        CMarkup none;
+        const int successes = runDispatchers(*found, none, 1, fieldBits, &article);
+        return writeExtract(*found, result, fieldBits, successes);
     }
 
     const int fieldBits;
     Phase phase = Phase::Classifying;
     size_t pages = 0;
+    // The page count the document is expected to have, 0 when not known.
+    int expectedPages = 0;
+    // Whether held pages lost their content while an English document was counted.
+    bool dropped = false;
     PaperKindScan scan;
-    std::vector<LayoutPage> held; // until the kind is known
+    std::vector<LayoutPage> held; // until the kind is known, or an article's every page
     std::vector<PageEdges> heldEdges;
     std::unique_ptr<Harrow> harrow;
     std::unique_ptr<DissertationStream> stream;
@@ -603,6 +668,10 @@ PagesExtraction::PagesExtraction(int fieldBits)
 
 PagesExtraction::~PagesExtraction() = default;
 
+void PagesExtraction::expectPages(int pages) {
+    m_state->expectedPages = pages;
+}
+
 bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
     State& s = *m_state;
     if (s.pages == 0)
@@ -611,7 +680,7 @@ bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
         s.scan.advance(s.held, true);
         s.decide();
     }
-    if (s.phase == State::Phase::WholeFile)
+    if (s.phase == State::Phase::WholeFile || s.phase == State::Phase::Article)
         return false;
     if (s.phase == State::Phase::Streaming) {
         const int successes = s.stream->finish();
@@ -632,8 +701,10 @@ int32_t PagesExtraction::finish(const std::string& layoutPath, CMarkup& result) 
     int32_t code = 0;
     if (finish(result, code))
         return code;
+    State& s = *m_state;
+    if (s.phase == State::Phase::Article)
+        return s.extractArticle(result);
     // A paper's whole file: the kind is known already.
-    const State& s = *m_state;
     if (s.phase == State::Phase::WholeFile)
         return extractClassifiedFile(layoutPath, result, s.fieldBits, s.scan.code, s.scan.kind,
                                      s.scan.language());
