@@ -601,8 +601,12 @@ struct PagesExtraction::State {
     bool countingOnly() {
         if (phase == Phase::Classifying && scan.countsPagesOnly()) {
             if (articleByPages() && !dropped &&
-                (expectedPages == 0 || expectedPages <= kClassifiedWithin))
+                (expectedPages == 0 || expectedPages <= kClassifiedWithin)) {
+                // An English article never reads its glyph edges.
+                for (PageEdges& edges : heldEdges)
+                    edges = PageEdges();
                 return false;
+            }
             for (LayoutPage& page : held)
                 page = LayoutPage();
             for (PageEdges& edges : heldEdges)
