@@ -95,28 +95,69 @@ void writeEmptyExtract(CMarkup& result, int fieldBits) {
     result.OutOfElem();
 }
 
+// A loaded article's pages for its dispatchers: read once, with the glyph edges when the
+// keyword occurrences read them (a document that is not English, its keywords asked for), and
+// never held while the references read the document itself, so that the run holds no more
+// than the document and one reading of its pages.
+class LoadedArticle {
+public:
+    LoadedArticle(CMarkup& layout, int fieldBits) : m_layout(layout) {
+        m_glyphs =
+            (fieldBits & 8) != 0 && DocumentOfLanguage(layout) != 2 ? Glyphs::Edges : Glyphs::None;
+    }
+    // For the step of `bit`.
+    const PeriodicalPages& pages(int bit) {
+        if (bit == 16) {
+            m_pages = std::vector<LayoutPage>();
+            m_read = false;
+            return m_none;
+        }
+        if (!m_read) {
+            readLayoutPages(m_layout, m_pages, m_glyphs);
+            m_read = true;
+        }
+        return m_article;
+    }
+
+private:
+    // findInnerKeywords over the pages read.
+    void searchOccurrences(const std::vector<TextItem>& keywords,
+                           std::vector<TextItem>& occurrences) {
+        if (m_glyphs != Glyphs::Edges) {
+            findInnerKeywords(m_layout, keywords, occurrences);
+            return;
+        }
+        findInnerKeywords(m_pages, keywords, occurrences);
+    }
+
+    CMarkup& m_layout;
+    Glyphs m_glyphs = Glyphs::None;
+    std::vector<LayoutPage> m_pages;
+    bool m_read = false;
+    const std::vector<LayoutPage> m_noPages;
+    const PeriodicalPages m_article{
+        m_pages, &m_layout,
+        [this](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+            searchOccurrences(keywords, occurrences);
+        }};
+    const PeriodicalPages m_none{m_noPages, &m_layout, {}};
+};
+
 // Runs the dispatchers of the requested bits; the number of fields found. An article's pages
-// come in `article` (the loaded document's own for an article classified in it).
+// come in `article`, or are read from the loaded document.
 int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits,
                    const PeriodicalPages* article = nullptr) {
-    std::vector<LayoutPage> pages;
-    std::optional<PeriodicalPages> read;
-    if (kind == 1 && article == nullptr) {
-        readLayoutPages(layout, pages);
-        read.emplace(PeriodicalPages{
-            pages, &layout,
-            [&layout](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
-                findInnerKeywords(layout, keywords, occurrences);
-            }});
-        article = &*read;
-    }
+    std::optional<LoadedArticle> loaded;
+    if (kind == 1 && article == nullptr)
+        loaded.emplace(layout, fieldBits);
     int successes = 0;
     for (const FieldStep& step : kSteps) {
         if (!(fieldBits & step.bit))
             continue;
         EXTRACT_INFOF(kWhere, "start extract %s", step.name);
+        const PeriodicalPages* pages = loaded ? &loaded->pages(step.bit) : article;
         const int32_t found =
-            kind == 1 ? (harrow.*step.periodical)(*article) : (harrow.*step.dissertation)(layout);
+            kind == 1 ? (harrow.*step.periodical)(*pages) : (harrow.*step.dissertation)(layout);
         if (found >= 0) {
             EXTRACT_INFOF(kWhere, "%s extract success", step.name);
             ++successes;
@@ -350,13 +391,14 @@ private:
     std::thread m_thread;
 };
 
-// The next page of pages read into page and its document into doc, the page without its
+// The next page of pages read into page and its document into doc, by default without its
 // glyph edges (LayoutWord::edgesPending), which readItemEdges reads from doc when a line needs
 // them; false at the end or on failure.
-bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page) {
+bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page,
+                    Glyphs glyphs = Glyphs::Pending) {
     std::vector<LayoutPage> read;
     while (pages.next(doc)) {
-        if (readLayoutPages(doc, read, Glyphs::Pending) && !read.empty()) {
+        if (readLayoutPages(doc, read, glyphs) && !read.empty()) {
             page = std::move(read.front());
             return true;
         }
@@ -506,17 +548,77 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
 
 namespace {
 
+// The fields an article's pages give without its file loaded: all but the references and the
+// links, which read the loaded document.
+constexpr int kArticleByPagesBits = 1 | 2 | 4 | 8 | 32;
+
+bool articleByPages(int fieldBits) {
+    return (fieldBits & ~kArticleByPagesBits & 127) == 0;
+}
+
+// Whether the keyword occurrences, the one reader of the glyph edges, run: an English document
+// never gets them (language as DocumentOfLanguage gives it).
+bool glyphsRead(int fieldBits, int32_t language) {
+    return (fieldBits & 8) != 0 && language != 2;
+}
+
+using OccurrenceSearch =
+    std::function<void(const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences)>;
+
+// An article's fields from its every page (read as readLayoutPages reads them, the glyph edges
+// left to `occurrences`) into a new `Extract` element, as the loaded document gives them.
+int32_t extractArticle(const std::vector<LayoutPage>& pages, OccurrenceSearch occurrences,
+                       CMarkup& result, int fieldBits) {
+    const PeriodicalPages article{pages, nullptr, std::move(occurrences)};
+    startRun("提取方式二:传入参数为CMarkup类型");
+    removeOldExtract(result);
+    auto found = std::make_unique<Harrow>();
+    CMarkup none;
+    const int successes = runDispatchers(*found, none, 1, fieldBits, &article);
+    return writeExtract(*found, result, fieldBits, successes);
+}
+
+// An article's fields with its file read a page at a time into records (with the glyph edges
+// when they are read), the file never held whole. False when the file is malformed anywhere;
+// the caller loads it then.
+bool extractArticleFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
+                        int32_t language, int32_t& code) {
+    std::vector<LayoutPage> pages;
+    {
+        PageDocuments documents(layoutPath);
+        CMarkup doc;
+        LayoutPage page;
+        const Glyphs glyphs = glyphsRead(fieldBits, language) ? Glyphs::Edges : Glyphs::None;
+        while (nextLayoutPage(documents, doc, page, glyphs))
+            pages.push_back(std::move(page));
+        if (documents.failed())
+            return false;
+    }
+    code = extractArticle(
+        pages,
+        [&pages](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+            findInnerKeywords(pages, keywords, occurrences);
+        },
+        result, fieldBits);
+    return true;
+}
+
 // The end of extractInfomationFromFile once the file is classified and, if it is a
 // dissertation, was not extracted a page at a time: only a paper needs the whole document; the
-// rest never holds more than its first pages. A paper whose file does not load whole goes the
+// rest never holds more than its first pages, and an article is read a page at a time unless
+// its references or links are asked for. A paper whose file does not load whole goes the
 // loaded document's way, which classifies it empty. The text is held compact, the glyphs' edges
-// not at all when the run never reads them: only the keyword occurrences do, which an English
-// document never gets (language as DocumentOfLanguage gives it).
+// not at all when the run never reads them.
 int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
                               int32_t code, int32_t kind, int32_t language) {
-    const bool glyphsRead = (fieldBits & 8) != 0 && language != 2;
+    int32_t articleCode = 0;
+    if (code == 0 && kind == 1 && articleByPages(fieldBits) &&
+        extractArticleFile(layoutPath, result, fieldBits, language, articleCode))
+        return articleCode;
     CMarkup layout;
-    if (code == 0 && !layout.Load(layoutPath, glyphsRead ? compactLayoutText : compactLayoutTextWithoutGlyphs))
+    if (code == 0 &&
+        !layout.Load(layoutPath, glyphsRead(fieldBits, language) ? compactLayoutText
+                                                                 : compactLayoutTextWithoutGlyphs))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
@@ -548,10 +650,6 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
     }
     return extractClassifiedFile(layoutPath, result, fieldBits, code, kind, language);
 }
-
-// The fields an article's pages give without its file loaded: all but the references and the
-// links, which read the loaded document.
-constexpr int kArticleByPagesBits = 1 | 2 | 4 | 8 | 32;
 
 struct PagesExtraction::State {
     enum class Phase { Classifying, Streaming, NotAPaper, WholeFile, Article };
@@ -616,10 +714,8 @@ struct PagesExtraction::State {
         }
         return phase == Phase::NotAPaper || phase == Phase::WholeFile;
     }
-    bool articleByPages() const { return (fieldBits & ~kArticleByPagesBits & 127) == 0; }
-    // Whether an article's glyph edges are read: only the keyword occurrences read them, which
-    // an English document never gets.
-    bool edgesRead() const { return (fieldBits & 8) != 0 && scan.language() != 2; }
+    bool articleByPages() const { return EXTRACT_NS::articleByPages(fieldBits); }
+    bool edgesRead() const { return glyphsRead(fieldBits, scan.language()); }
     // Whether a page's glyph edges are kept: while the kind is not known, those of any document
     // that is not English (a dissertation's front pages take theirs).
     bool edgesKept() const {
@@ -628,8 +724,8 @@ struct PagesExtraction::State {
 
     // An article's fields from its held pages, as extractClassifiedFile finds them in its file.
     int32_t extractArticle(CMarkup& result) {
-        const PeriodicalPages article{
-            held, nullptr,
+        return EXTRACT_NS::extractArticle(
+            held,
             [this](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
                 InnerKeywordSearch search(keywords, occurrences);
                 for (size_t i = 0; i < held.size(); ++i) {
@@ -639,13 +735,8 @@ struct PagesExtraction::State {
                         }))
                         return;
                 }
-            }};
-        startRun("提取方式二:传入参数为CMarkup类型");
-        removeOldExtract(result);
-        auto found = std::make_unique<Harrow>();
-        CMarkup none;
-        const int successes = runDispatchers(*found, none, 1, fieldBits, &article);
-        return writeExtract(*found, result, fieldBits, successes);
+            },
+            result, fieldBits);
     }
 
     const int fieldBits;

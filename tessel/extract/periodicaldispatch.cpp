@@ -147,7 +147,10 @@ int32_t Harrow::getPeriodicalKeyWords(const PeriodicalPages& doc) {
 
 int32_t Harrow::getPeriodicalReferences(const PeriodicalPages& doc) {
     references.clear();
-    prepareLanguageAndPageSize(doc);
+    // The references read the loaded document alone, the pages not held meanwhile.
+    if (language == 0)
+        language = DocumentOfLanguage(*doc.layout);
+    getPageSize(*doc.layout, oriWidth, oriHeight);
     extractPeriodicalReferences(*doc.layout, references);
     return references.empty() ? -1 : 0;
 }
@@ -191,7 +194,7 @@ int32_t Harrow::getPeriodicalCatalogs(CMarkup& layout) {
 int32_t Harrow::getPeriodicalHrefs(const PeriodicalPages& doc) {
     hrefs.clear();
     prepareLanguageAndPageSize(doc);
-    extractHrefs(*doc.layout, hrefs);
+    extractHrefs(doc.pages, hrefs);
     return hrefs.empty() ? -1 : 0;
 }
 

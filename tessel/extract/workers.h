@@ -140,6 +140,9 @@ int32_t extractPeriodicalKeywords(const std::vector<LayoutPage>& pages, LongText
 // Every occurrence of the keywords in the body text after the keyword block.
 int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords,
                           std::vector<TextItem>& occurrences);
+// The same over the document's pages read already with their glyph edges.
+int32_t findInnerKeywords(std::vector<LayoutPage>& pages, const std::vector<TextItem>& keywords,
+                          std::vector<TextItem>& occurrences);
 // The same search fed a page at a time (read with their glyph edges), in document order; it
 // holds only the line before. The keywords must outlive it.
 class InnerKeywordSearch {
@@ -161,5 +164,7 @@ private:
 };
 // The web links of the document; 0, or -1 without Pages.
 int32_t extractHrefs(CMarkup& layout, std::vector<TextItem>& hrefs);
+// The same over the document's pages read already (readLayoutPages).
+int32_t extractHrefs(const std::vector<LayoutPage>& pages, std::vector<TextItem>& hrefs);
 
 } // namespace EXTRACT_NS

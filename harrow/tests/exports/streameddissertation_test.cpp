@@ -284,6 +284,8 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
         EXPECT_EQ(HarrowAuxReadingFeedResultFromFile(again, path.c_str(), &fedFromFile), fileCode);
         HarrowAuxReadingFeedDestroy(again);
         EXPECT_EQ(fedFromFile.GetDoc(), fromFile.GetDoc());
+        EXPECT_EQ(fileCode, code);
+        EXPECT_EQ(fromFile.GetDoc(), expected.GetDoc());
         if (std::string(c.name).rfind("plain", 0) == 0) {
             EXPECT_EQ(code, 0);
             EXPECT_GT(SectionItems(result, "InnerKeyWords"), 0);
