@@ -26,8 +26,7 @@ struct LayoutPage;
 // A periodical article as its dispatchers read it: every page read once (readLayoutPages, the
 // words' glyph edges left out or pending), the keyword occurrences' search, the one reader of
 // those edges (findInnerKeywords over the same pages), and the loaded document when there is
-// one, which the references and the links read (null when the pages were fed: those fields
-// are not asked for then).
+// one, which the references read alone (null when the references are not asked for).
 struct PeriodicalPages {
     const std::vector<LayoutPage>& pages;
     CMarkup* layout;
