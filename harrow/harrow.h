@@ -65,8 +65,8 @@ HARROW_EXPORT void HarrowAuxReadingFeedExpectPages(MarkupSink* feed, int pages);
 HARROW_EXPORT bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result);
 // HarrowAuxReadingInfosFromFile's code and result on textLinesPath, the file of the pages the
 // feed was given, taking what the feed found: a periodical article is extracted from the pages
-// it held (its file is loaded, without being classified again, only when its references or
-// links are asked for, or for an English one whose pages were not held). -1 for a null argument.
+// it held (its file is read, without being classified again, only when its references or links
+// are asked for, or for an English one whose pages were not held). -1 for a null argument.
 HARROW_EXPORT int HarrowAuxReadingFeedResultFromFile(MarkupSink* feed, const char* textLinesPath,
                                                      CMarkup* result);
 HARROW_EXPORT void HarrowAuxReadingFeedDestroy(MarkupSink* feed);

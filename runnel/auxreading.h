@@ -22,7 +22,7 @@ bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
 // the layout step), so that the file is not read and parsed again: little of the work is left
 // when the layout ends; a periodical article is extracted from its pages held. What cannot be
 // done that way (an English article whose pages were not held) is done on the finished file in
-// writeResult, which is then loaded without being classified again.
+// writeResult, which is then read without being classified again.
 class AuxReadingAlongside {
 public:
     // expectedPages: the document's page count (0 when not known).

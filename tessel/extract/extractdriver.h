@@ -60,8 +60,9 @@ public:
     // After the last page, the result and code of extractInfomationFromFile on layoutPath, the
     // file of the pages given: what the pages told is not read from the file again. A periodical
     // article is extracted from its pages, held since they came; only one whose references or
-    // links are asked for, or an English one whose pages were not held (more were expected than
-    // an article has), is loaded from the file, without being classified first.
+    // links are asked for (loaded whole), or an English one whose pages were not held (more were
+    // expected than an article has; read a page at a time) takes the file, without being
+    // classified again.
     int32_t finish(const std::string& layoutPath, CMarkup& result);
 
 private:
