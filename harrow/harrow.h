@@ -56,14 +56,17 @@ HARROW_EXPORT int HarrowAuxReadingInfosFromFile(const char* textLinesPath, CMark
 // sink takes each `Page` element at the top level, as ZPDF2TextLineLocalWithPages plays them),
 // so that nobody reads and parses the file again. Create gives the sink; once the layout step
 // has returned, Result says true with result written as HarrowAuxReadingInfosFromFile on the
-// file would write it, or false, result untouched, for a document that needs the finished file
-// (a periodical article, or no page came): HarrowAuxReadingInfosFromFile then. Destroy frees the
-// sink (null is ignored).
+// file would write it, or false, result untouched, for a periodical article or when no page
+// came: HarrowAuxReadingInfosFromFile then. Destroy frees the sink (null is ignored).
+// ExpectPages, before the first page, tells the document's page count: an English document
+// longer than an article is then not held while its pages are counted.
 HARROW_EXPORT MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits);
+HARROW_EXPORT void HarrowAuxReadingFeedExpectPages(MarkupSink* feed, int pages);
 HARROW_EXPORT bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result);
 // HarrowAuxReadingInfosFromFile's code and result on textLinesPath, the file of the pages the
-// feed was given, taking what the feed found: a periodical article's file is loaded without
-// being classified again. -1 for a null argument.
+// feed was given, taking what the feed found: a periodical article is extracted from the pages
+// it held (its file is read, without being classified again, only when its references or links
+// are asked for, or for an English one whose pages were not held). -1 for a null argument.
 HARROW_EXPORT int HarrowAuxReadingFeedResultFromFile(MarkupSink* feed, const char* textLinesPath,
                                                      CMarkup* result);
 HARROW_EXPORT void HarrowAuxReadingFeedDestroy(MarkupSink* feed);

@@ -17,8 +17,10 @@ bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
     return saveXml(resultPath, output);
 }
 
-AuxReadingAlongside::AuxReadingAlongside()
-    : m_pages(HarrowAuxReadingFeedCreate(kAuxReadingFields)) {}
+AuxReadingAlongside::AuxReadingAlongside(int expectedPages)
+    : m_pages(HarrowAuxReadingFeedCreate(kAuxReadingFields)) {
+    HarrowAuxReadingFeedExpectPages(m_pages, expectedPages);
+}
 
 AuxReadingAlongside::~AuxReadingAlongside() {
     HarrowAuxReadingFeedDestroy(m_pages);

@@ -20,12 +20,13 @@ bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resu
 
 // The same extraction taken from the layout step's pages as it writes them (pages(), given to
 // the layout step), so that the file is not read and parsed again: little of the work is left
-// when the layout ends. What cannot be done that way (a periodical article, which needs the
-// whole document) is done on the finished file in writeResult, which is then loaded without
-// being classified again.
+// when the layout ends; a periodical article is extracted from its pages held. What cannot be
+// done that way (an English article whose pages were not held) is done on the finished file in
+// writeResult, which is then read without being classified again.
 class AuxReadingAlongside {
 public:
-    AuxReadingAlongside();
+    // expectedPages: the document's page count (0 when not known).
+    explicit AuxReadingAlongside(int expectedPages = 0);
     ~AuxReadingAlongside();
     AuxReadingAlongside(const AuxReadingAlongside&) = delete;
     AuxReadingAlongside& operator=(const AuxReadingAlongside&) = delete;

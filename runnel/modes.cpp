@@ -71,7 +71,7 @@ int runAuxReading(RunContext& c) {
     }
     bool written = false;
     {
-        AuxReadingAlongside extraction;
+        AuxReadingAlongside extraction(c.pageCount);
         if (layoutStep(c, &c.documentClass, extraction.pages())) {
             const bool textLines = c.documentClass != kClassScanned;
             written = extraction.writeResult(textLines ? c.tempXmlPath : std::string(),

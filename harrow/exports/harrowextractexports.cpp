@@ -26,6 +26,11 @@ MarkupSink* HarrowAuxReadingFeedCreate(int fieldBits) {
     return new harrow_extract::PagesExtraction(fieldBits);
 }
 
+void HarrowAuxReadingFeedExpectPages(MarkupSink* feed, int pages) {
+    if (feed != nullptr)
+        static_cast<harrow_extract::PagesExtraction*>(feed)->expectPages(pages);
+}
+
 bool HarrowAuxReadingFeedResult(MarkupSink* feed, CMarkup* result) {
     int32_t code = 0;
     return feed != nullptr && result != nullptr &&

@@ -113,6 +113,14 @@ int32_t LanguageScan::addPage(const LayoutPage& page) {
     return m_count >= 10 ? 1 : 0;
 }
 
+int32_t languageOfPages(const std::vector<LayoutPage>& pages) {
+    LanguageScan scan;
+    for (const LayoutPage& page : pages)
+        if (const int32_t language = scan.addPage(page))
+            return language;
+    return 2;
+}
+
 int32_t ChineseTypeScan::addPage(const LayoutPage& page) {
     if (page.pageNum > 50)
         return 2;

@@ -44,6 +44,8 @@ public:
 private:
     int32_t m_count = 0;
 };
+// DocumentOfLanguage over a document's pages read already (a document with Pages): 1 or 2.
+int32_t languageOfPages(const std::vector<LayoutPage>& pages);
 // DocumentOfType for a Chinese document: 1 or 2 once decided, else 0 (also at the end).
 class ChineseTypeScan {
 public:

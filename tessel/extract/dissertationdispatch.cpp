@@ -89,16 +89,6 @@ int32_t Harrow::getDissertationHrefs(CMarkup& layout) {
     return hrefs.empty() ? -1 : 0;
 }
 
-namespace {
-
-// getPageSize over pages already read: the first page's size, 0 without pages.
-void frontPageSize(const std::vector<LayoutPage>& front, float& oriWidth, float& oriHeight) {
-    oriWidth = front.empty() ? 0.0f : front.front().oriWidth;
-    oriHeight = front.empty() ? 0.0f : front.front().oriHeight;
-}
-
-} // namespace
-
 // The title reads to page 10, the authors to 5, the abstract to 20 and the keywords two pages
 // past the abstract's last.
 static_assert(Harrow::kDissertationFrontPages >= 20 + 2);
@@ -107,7 +97,7 @@ int32_t Harrow::getDissertationTitle(const std::vector<LayoutPage>& front) {
     titleCh.clear();
     titleEn.clear();
     prepareDissertationField();
-    frontPageSize(front, oriWidth, oriHeight);
+    getPageSize(front, oriWidth, oriHeight);
     dissertationTitleOfPages(front, titleEn, titleCh);
     return titleCh.text.empty() && titleEn.text.empty() ? -1 : 0;
 }
@@ -121,7 +111,7 @@ int32_t Harrow::getDissertationAuthors(const std::vector<LayoutPage>& front) {
         endOfTitle = titleCh.rects.back().position();
     else
         getDissertationTitle(front);
-    frontPageSize(front, oriWidth, oriHeight);
+    getPageSize(front, oriWidth, oriHeight);
     dissertationAuthorsOfPages(front, authorsCh, endOfTitle);
     return authorsCh.empty() ? -1 : 0;
 }
@@ -130,7 +120,7 @@ int32_t Harrow::getDissertationAbstract(const std::vector<LayoutPage>& front) {
     abstractCh.clear();
     abstractEn.clear();
     prepareDissertationField();
-    frontPageSize(front, oriWidth, oriHeight);
+    getPageSize(front, oriWidth, oriHeight);
     dissertationAbstractOfPages(front, abstractCh, false);
     return abstractCh.rects.empty() && abstractEn.rects.empty() ? -1 : 0;
 }
@@ -142,7 +132,7 @@ int32_t Harrow::getDissertationKeyWords(const std::vector<LayoutPage>& front) {
     prepareDissertationField();
     if (abstractCh.rects.empty() || abstractEn.rects.empty())
         getDissertationAbstract(front);
-    frontPageSize(front, oriWidth, oriHeight);
+    getPageSize(front, oriWidth, oriHeight);
     if (!abstractCh.rects.empty())
         dissertationKeyWordsOfPages(front, keyWordsCh, abstractCh.rects.back().position(), 1);
     return keyWordsCh.empty() && keyWordsEn.empty() ? -1 : 0;

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #if !EXTRACT_FOR_HARROW
@@ -36,7 +37,7 @@ constexpr const char* kWhere = "extractInfomation";
 struct FieldStep {
     int bit;
     const char* name;
-    int32_t (Harrow::*periodical)(CMarkup&);
+    int32_t (Harrow::*periodical)(const PeriodicalPages&);
     int32_t (Harrow::*dissertation)(CMarkup&);
 };
 
@@ -94,15 +95,70 @@ void writeEmptyExtract(CMarkup& result, int fieldBits) {
     result.OutOfElem();
 }
 
-// Runs the dispatchers of the requested bits; the number of fields found.
-int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits) {
+// A loaded article's pages for its dispatchers: read once, with the glyph edges when the
+// keyword occurrences read them (a document that is not English, its keywords asked for), and
+// never held while the references read the document itself, so that the run holds no more
+// than the document and one reading of its pages.
+class LoadedArticle {
+public:
+    LoadedArticle(CMarkup& layout, int fieldBits) : m_layout(layout) {
+        m_glyphs =
+            (fieldBits & 8) != 0 && DocumentOfLanguage(layout) != 2 ? Glyphs::Edges : Glyphs::None;
+    }
+    // For the step of `bit`.
+    const PeriodicalPages& pages(int bit) {
+        if (bit == 16) {
+            m_pages = std::vector<LayoutPage>();
+            m_read = false;
+            return m_none;
+        }
+        if (!m_read) {
+            readLayoutPages(m_layout, m_pages, m_glyphs);
+            m_read = true;
+        }
+        return m_article;
+    }
+
+private:
+    // findInnerKeywords over the pages read.
+    void searchOccurrences(const std::vector<TextItem>& keywords,
+                           std::vector<TextItem>& occurrences) {
+        if (m_glyphs != Glyphs::Edges) {
+            findInnerKeywords(m_layout, keywords, occurrences);
+            return;
+        }
+        findInnerKeywords(m_pages, keywords, occurrences);
+    }
+
+    CMarkup& m_layout;
+    Glyphs m_glyphs = Glyphs::None;
+    std::vector<LayoutPage> m_pages;
+    bool m_read = false;
+    const std::vector<LayoutPage> m_noPages;
+    const PeriodicalPages m_article{
+        m_pages, &m_layout,
+        [this](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+            searchOccurrences(keywords, occurrences);
+        }};
+    const PeriodicalPages m_none{m_noPages, &m_layout, {}};
+};
+
+// Runs the dispatchers of the requested bits; the number of fields found. An article's pages
+// come in `article`, or are read from the loaded document.
+int runDispatchers(Harrow& harrow, CMarkup& layout, int32_t kind, int fieldBits,
+                   const PeriodicalPages* article = nullptr) {
+    std::optional<LoadedArticle> loaded;
+    if (kind == 1 && article == nullptr)
+        loaded.emplace(layout, fieldBits);
     int successes = 0;
     for (const FieldStep& step : kSteps) {
         if (!(fieldBits & step.bit))
             continue;
         EXTRACT_INFOF(kWhere, "start extract %s", step.name);
-        const auto dispatcher = kind == 1 ? step.periodical : step.dissertation;
-        if ((harrow.*dispatcher)(layout) >= 0) {
+        const PeriodicalPages* pages = loaded ? &loaded->pages(step.bit) : article;
+        const int32_t found =
+            kind == 1 ? (harrow.*step.periodical)(*pages) : (harrow.*step.dissertation)(layout);
+        if (found >= 0) {
             EXTRACT_INFOF(kWhere, "%s extract success", step.name);
             ++successes;
         } else {
@@ -335,13 +391,14 @@ private:
     std::thread m_thread;
 };
 
-// The next page of pages read into page and its document into doc, the page without its
+// The next page of pages read into page and its document into doc, by default without its
 // glyph edges (LayoutWord::edgesPending), which readItemEdges reads from doc when a line needs
 // them; false at the end or on failure.
-bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page) {
+bool nextLayoutPage(PageDocuments& pages, CMarkup& doc, LayoutPage& page,
+                    Glyphs glyphs = Glyphs::Pending) {
     std::vector<LayoutPage> read;
     while (pages.next(doc)) {
-        if (readLayoutPages(doc, read, Glyphs::Pending) && !read.empty()) {
+        if (readLayoutPages(doc, read, glyphs) && !read.empty()) {
             page = std::move(read.front());
             return true;
         }
@@ -491,17 +548,77 @@ int32_t extractInfomation(CMarkup& layout, CMarkup& result, int fieldBits) {
 
 namespace {
 
+// The fields an article's pages give without its file loaded: all but the references and the
+// links, which read the loaded document.
+constexpr int kArticleByPagesBits = 1 | 2 | 4 | 8 | 32;
+
+bool articleByPages(int fieldBits) {
+    return (fieldBits & ~kArticleByPagesBits & 127) == 0;
+}
+
+// Whether the keyword occurrences, the one reader of the glyph edges, run: an English document
+// never gets them (language as DocumentOfLanguage gives it).
+bool glyphsRead(int fieldBits, int32_t language) {
+    return (fieldBits & 8) != 0 && language != 2;
+}
+
+using OccurrenceSearch =
+    std::function<void(const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences)>;
+
+// An article's fields from its every page (read as readLayoutPages reads them, the glyph edges
+// left to `occurrences`) into a new `Extract` element, as the loaded document gives them.
+int32_t extractArticle(const std::vector<LayoutPage>& pages, OccurrenceSearch occurrences,
+                       CMarkup& result, int fieldBits) {
+    const PeriodicalPages article{pages, nullptr, std::move(occurrences)};
+    startRun("提取方式二:传入参数为CMarkup类型");
+    removeOldExtract(result);
+    auto found = std::make_unique<Harrow>();
+    CMarkup none;
+    const int successes = runDispatchers(*found, none, 1, fieldBits, &article);
+    return writeExtract(*found, result, fieldBits, successes);
+}
+
+// An article's fields with its file read a page at a time into records (with the glyph edges
+// when they are read), the file never held whole. False when the file is malformed anywhere;
+// the caller loads it then.
+bool extractArticleFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
+                        int32_t language, int32_t& code) {
+    std::vector<LayoutPage> pages;
+    {
+        PageDocuments documents(layoutPath);
+        CMarkup doc;
+        LayoutPage page;
+        const Glyphs glyphs = glyphsRead(fieldBits, language) ? Glyphs::Edges : Glyphs::None;
+        while (nextLayoutPage(documents, doc, page, glyphs))
+            pages.push_back(std::move(page));
+        if (documents.failed())
+            return false;
+    }
+    code = extractArticle(
+        pages,
+        [&pages](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+            findInnerKeywords(pages, keywords, occurrences);
+        },
+        result, fieldBits);
+    return true;
+}
+
 // The end of extractInfomationFromFile once the file is classified and, if it is a
 // dissertation, was not extracted a page at a time: only a paper needs the whole document; the
-// rest never holds more than its first pages. A paper whose file does not load whole goes the
+// rest never holds more than its first pages, and an article is read a page at a time unless
+// its references or links are asked for. A paper whose file does not load whole goes the
 // loaded document's way, which classifies it empty. The text is held compact, the glyphs' edges
-// not at all when the run never reads them: only the keyword occurrences do, which an English
-// document never gets (language as DocumentOfLanguage gives it).
+// not at all when the run never reads them.
 int32_t extractClassifiedFile(const std::string& layoutPath, CMarkup& result, int fieldBits,
                               int32_t code, int32_t kind, int32_t language) {
-    const bool glyphsRead = (fieldBits & 8) != 0 && language != 2;
+    int32_t articleCode = 0;
+    if (code == 0 && kind == 1 && articleByPages(fieldBits) &&
+        extractArticleFile(layoutPath, result, fieldBits, language, articleCode))
+        return articleCode;
     CMarkup layout;
-    if (code == 0 && !layout.Load(layoutPath, glyphsRead ? compactLayoutText : compactLayoutTextWithoutGlyphs))
+    if (code == 0 &&
+        !layout.Load(layoutPath, glyphsRead(fieldBits, language) ? compactLayoutText
+                                                                 : compactLayoutTextWithoutGlyphs))
         return extractInfomation(layout, result, fieldBits);
     startRun("提取方式二:传入参数为CMarkup类型");
     if (kForHarrow)
@@ -535,7 +652,7 @@ int32_t extractInfomationFromFile(const std::string& layoutPath, CMarkup& result
 }
 
 struct PagesExtraction::State {
-    enum class Phase { Classifying, Streaming, NotAPaper, WholeFile };
+    enum class Phase { Classifying, Streaming, NotAPaper, WholeFile, Article };
 
     explicit State(int bits) : fieldBits(bits) {}
 
@@ -544,14 +661,15 @@ struct PagesExtraction::State {
         if (phase == Phase::Streaming) {
             KeptEdges kept(edges);
             stream->addPage(std::move(page), kept);
-        } else if (phase == Phase::Classifying) {
+        } else if (phase == Phase::Classifying || phase == Phase::Article) {
             held.push_back(std::move(page));
-            heldEdges.push_back(std::move(edges));
-            if (scan.advance(held, false))
+            heldEdges.push_back(edgesKept() ? std::move(edges) : PageEdges());
+            if (phase == Phase::Classifying && scan.advance(held, false))
                 decide();
         }
     }
-    // The kind is known: the held pages go to the dissertation's stream, or are not needed.
+    // The kind is known: the held pages go to the dissertation's stream, stay for an article
+    // extracted from them, or are not needed.
     void decide() {
         if (scan.code != 0) {
             phase = Phase::NotAPaper;
@@ -563,6 +681,11 @@ struct PagesExtraction::State {
                 KeptEdges kept(heldEdges[i]);
                 stream->addPage(std::move(held[i]), kept);
             }
+        } else if (scan.kind == 1 && articleByPages() && !dropped) {
+            phase = Phase::Article;
+            if (!edgesRead())
+                heldEdges = std::vector<PageEdges>(held.size());
+            return;
         } else {
             phase = Phase::WholeFile;
         }
@@ -570,24 +693,61 @@ struct PagesExtraction::State {
         heldEdges = std::vector<PageEdges>();
     }
     // Whether the pages to come are only counted: their content is not needed once the kind is
-    // known (but for a dissertation streamed), nor while an English document's pages are
-    // counted, whose pages held so far are then dropped.
+    // known (but for a dissertation streamed or an article), nor while an English document's
+    // pages are counted that cannot make an article extracted from them (more pages are
+    // expected than an English article has), whose pages held so far are then dropped.
     bool countingOnly() {
         if (phase == Phase::Classifying && scan.countsPagesOnly()) {
+            if (articleByPages() && !dropped &&
+                (expectedPages == 0 || expectedPages <= kClassifiedWithin)) {
+                // An English article never reads its glyph edges.
+                for (PageEdges& edges : heldEdges)
+                    edges = PageEdges();
+                return false;
+            }
             for (LayoutPage& page : held)
                 page = LayoutPage();
             for (PageEdges& edges : heldEdges)
                 edges = PageEdges();
+            dropped = true;
             return true;
         }
         return phase == Phase::NotAPaper || phase == Phase::WholeFile;
+    }
+    bool articleByPages() const { return EXTRACT_NS::articleByPages(fieldBits); }
+    bool edgesRead() const { return glyphsRead(fieldBits, scan.language()); }
+    // Whether a page's glyph edges are kept: while the kind is not known, those of any document
+    // that is not English (a dissertation's front pages take theirs).
+    bool edgesKept() const {
+        return phase == Phase::Classifying ? scan.language() != 2 : edgesRead();
+    }
+
+    // An article's fields from its held pages, as extractClassifiedFile finds them in its file.
+    int32_t extractArticle(CMarkup& result) {
+        return EXTRACT_NS::extractArticle(
+            held,
+            [this](const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences) {
+                InnerKeywordSearch search(keywords, occurrences);
+                for (size_t i = 0; i < held.size(); ++i) {
+                    KeptEdges kept(heldEdges[i]);
+                    if (!search.addPage(held[i], [&kept](size_t index, LayoutItem& item) {
+                            kept.itemEdges(index, item);
+                        }))
+                        return;
+                }
+            },
+            result, fieldBits);
     }
 
     const int fieldBits;
     Phase phase = Phase::Classifying;
     size_t pages = 0;
+    // The page count the document is expected to have, 0 when not known.
+    int expectedPages = 0;
+    // Whether held pages lost their content while an English document was counted.
+    bool dropped = false;
     PaperKindScan scan;
-    std::vector<LayoutPage> held; // until the kind is known
+    std::vector<LayoutPage> held; // until the kind is known, or an article's every page
     std::vector<PageEdges> heldEdges;
     std::unique_ptr<Harrow> harrow;
     std::unique_ptr<DissertationStream> stream;
@@ -603,6 +763,10 @@ PagesExtraction::PagesExtraction(int fieldBits)
 
 PagesExtraction::~PagesExtraction() = default;
 
+void PagesExtraction::expectPages(int pages) {
+    m_state->expectedPages = pages;
+}
+
 bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
     State& s = *m_state;
     if (s.pages == 0)
@@ -611,7 +775,7 @@ bool PagesExtraction::finish(CMarkup& result, int32_t& code) {
         s.scan.advance(s.held, true);
         s.decide();
     }
-    if (s.phase == State::Phase::WholeFile)
+    if (s.phase == State::Phase::WholeFile || s.phase == State::Phase::Article)
         return false;
     if (s.phase == State::Phase::Streaming) {
         const int successes = s.stream->finish();
@@ -632,8 +796,10 @@ int32_t PagesExtraction::finish(const std::string& layoutPath, CMarkup& result) 
     int32_t code = 0;
     if (finish(result, code))
         return code;
+    State& s = *m_state;
+    if (s.phase == State::Phase::Article)
+        return s.extractArticle(result);
     // A paper's whole file: the kind is known already.
-    const State& s = *m_state;
     if (s.phase == State::Phase::WholeFile)
         return extractClassifiedFile(layoutPath, result, s.fieldBits, s.scan.code, s.scan.kind,
                                      s.scan.language());

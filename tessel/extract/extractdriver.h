@@ -48,14 +48,21 @@ public:
     explicit PagesExtraction(int fieldBits);
     ~PagesExtraction() override;
 
+    // The number of pages to come, when known (the document's): an English document of more
+    // pages than an article has is then not held while its pages are counted.
+    void expectPages(int pages);
+
     // After the last page: true with code set and the result written, as
-    // extractInfomationFromFile on the file would; false, with result untouched, for a document
-    // that needs the whole file loaded (a periodical article), or when no page came (the
-    // writer laid the pages out in one pass): extractInfomationFromFile on the file then.
+    // extractInfomationFromFile on the file would; false, with result untouched, for a
+    // periodical article, or when no page came (the writer laid the pages out in one pass):
+    // extractInfomationFromFile on the file then.
     bool finish(CMarkup& result, int32_t& code);
     // After the last page, the result and code of extractInfomationFromFile on layoutPath, the
-    // file of the pages given: what the pages told is not read from the file again (a periodical
-    // article's file is loaded without being classified first).
+    // file of the pages given: what the pages told is not read from the file again. A periodical
+    // article is extracted from its pages, held since they came; only one whose references or
+    // links are asked for (loaded whole), or an English one whose pages were not held (more were
+    // expected than an article has; read a page at a time) takes the file, without being
+    // classified again.
     int32_t finish(const std::string& layoutPath, CMarkup& result);
 
 private:

@@ -13,6 +13,7 @@
 #include "extract/records.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CMarkup;
@@ -21,6 +22,17 @@ namespace EXTRACT_NS {
 
 class DissertationCatalogReader;
 struct LayoutPage;
+
+// A periodical article as its dispatchers read it: every page read once (readLayoutPages, the
+// words' glyph edges left out or pending), the keyword occurrences' search, the one reader of
+// those edges (findInnerKeywords over the same pages), and the loaded document when there is
+// one, which the references read alone (null when the references are not asked for).
+struct PeriodicalPages {
+    const std::vector<LayoutPage>& pages;
+    CMarkup* layout;
+    std::function<void(const std::vector<TextItem>& keywords, std::vector<TextItem>& occurrences)>
+        occurrences;
+};
 
 class Harrow {
 public:
@@ -48,15 +60,19 @@ public:
     // Finds the first Chinese and the first English abstract head and sets abstractCount and the
     // two positions. 0, or -1 when the layout has no Pages element.
     int32_t getAbstractPosition(CMarkup& layout, int32_t language);
+    // The same over pages read already.
+    void getAbstractPosition(const std::vector<LayoutPage>& pages, int32_t language);
 
     // Periodical articles (paper kind 1).
-    int32_t getPeriodicalTitle(CMarkup& layout);
-    int32_t getPeriodicalAuthors(CMarkup& layout);
-    int32_t getPeriodicalAbstract(CMarkup& layout);
-    int32_t getPeriodicalKeyWords(CMarkup& layout);
-    int32_t getPeriodicalReferences(CMarkup& layout);
+    int32_t getPeriodicalTitle(const PeriodicalPages& doc);
+    int32_t getPeriodicalAuthors(const PeriodicalPages& doc);
+    int32_t getPeriodicalAbstract(const PeriodicalPages& doc);
+    int32_t getPeriodicalKeyWords(const PeriodicalPages& doc);
+    int32_t getPeriodicalReferences(const PeriodicalPages& doc);
+    int32_t getPeriodicalCatalogs(const PeriodicalPages& doc);
+    int32_t getPeriodicalHrefs(const PeriodicalPages& doc);
+    // The table of contents of a loaded article alone.
     int32_t getPeriodicalCatalogs(CMarkup& layout);
-    int32_t getPeriodicalHrefs(CMarkup& layout);
 
     // Dissertations (any other kind).
     int32_t getDissertationTitle(CMarkup& layout);
@@ -80,10 +96,10 @@ public:
 
 private:
     // Shared first steps of the periodical title, authors, abstract and keywords dispatchers.
-    void preparePeriodicalField(CMarkup& layout);
+    void preparePeriodicalField(const PeriodicalPages& doc);
     // The document's language when not yet known, and the page size: the first steps of the
     // periodical references and links dispatchers.
-    void prepareLanguageAndPageSize(CMarkup& layout);
+    void prepareLanguageAndPageSize(const PeriodicalPages& doc);
     // Shared first step of the dissertation dispatchers except references and links.
     void prepareDissertationField();
 };

@@ -3,6 +3,7 @@
 #include "extract/cuewords.h"
 #include "extract/extractlog.h"
 #include "extract/harrow.h"
+#include "extract/layoutpages.h"
 #include "markup.h"
 #include "model/codepage.h"
 
@@ -142,37 +143,46 @@ std::u16string floatToText(float value) {
 }
 
 int32_t Harrow::getAbstractPosition(CMarkup& layout, int32_t lang) {
-    TopLevelScope top(layout);
-    if (!layout.FindElem("Pages")) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages, Glyphs::NoWords)) {
         EXTRACT_INFO("Harrow::getAbstractPosition", "not find Pages node");
         return -1;
     }
-    layout.IntoElem();
+    getAbstractPosition(pages, lang);
+    return 0;
+}
+
+void Harrow::getAbstractPosition(const std::vector<LayoutPage>& pages, int32_t lang) {
     abstractCount = 0;
     bool foundCh = false;
     bool foundEn = false;
     // The stop test runs between pages only: both heads are looked for on the whole page where
     // the first one was found.
-    while (!(lang == 2 ? foundEn : foundCh && foundEn) && layout.FindElem("Page")) {
-        const int32_t pageNum = intAttrib(layout, "pageNum");
-        layout.IntoElem();
-        while (layout.FindElem("text")) {
-            const int32_t id = intAttrib(layout, "id");
-            std::u16string text = textAttrib(layout, "text");
+    for (const LayoutPage& page : pages) {
+        if (lang == 2 ? foundEn : foundCh && foundEn)
+            break;
+        for (const LayoutItem& item : page.items) {
+            if (!item.isText())
+                continue;
+            std::u16string text = item.text;
             text.erase(0, text.find_first_not_of(u" \u3000"));
             if (!foundCh && matchAbstractHeadCh(text)) {
                 foundCh = true;
-                abstractPosCh = {pageNum, id};
+                abstractPosCh = {page.pageNum, item.id};
                 abstractCount = abstractCount == 0 ? 1 : 2;
             }
             if (!foundEn && matchAbstractHeadEn(text)) {
                 foundEn = true;
-                abstractPosEn = {pageNum, id};
+                abstractPosEn = {page.pageNum, item.id};
                 abstractCount = abstractCount == 0 ? 1 : 2;
             }
         }
-        layout.OutOfElem();
     }
+}
+
+int32_t getPageSize(const std::vector<LayoutPage>& pages, float& oriWidth, float& oriHeight) {
+    oriWidth = pages.empty() ? 0.0f : pages.front().oriWidth;
+    oriHeight = pages.empty() ? 0.0f : pages.front().oriHeight;
     return 0;
 }
 

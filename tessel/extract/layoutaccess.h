@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CMarkup;
 
 namespace EXTRACT_NS {
+
+struct LayoutPage;
 
 // --- attribute readers (the main element, or the child element for the Child forms) ---
 int32_t intAttrib(const CMarkup& doc, const char* name);
@@ -43,6 +46,8 @@ private:
 // Reads OriWidth and OriHeight of the first Page (both 0 when there is none). 0, or -1 when the
 // document has no Pages element.
 int32_t getPageSize(CMarkup& layout, float& oriWidth, float& oriHeight);
+// The same over the pages read already (0 without pages): 0.
+int32_t getPageSize(const std::vector<LayoutPage>& pages, float& oriWidth, float& oriHeight);
 
 // Fills rect from the rect child element the document is positioned on (the caller found it),
 // then sets its page and id.

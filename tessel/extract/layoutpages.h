@@ -185,4 +185,15 @@ private:
 // "not find Pages node" on the console, for the workers' common failure.
 void reportMissingPages();
 
+// work(pages), a worker's result, over the layout's pages read as readLayoutPages reads them
+// (without glyphs); -1 with reportMissingPages' note when the layout has no Pages element.
+template <typename Work> int32_t onLayoutPages(CMarkup& layout, Work&& work) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        reportMissingPages();
+        return -1;
+    }
+    return work(pages);
+}
+
 } // namespace EXTRACT_NS

@@ -114,13 +114,8 @@ Step samePageLine(AbstractWalk& walk, const LayoutItem& item, float pageHeight) 
 
 } // namespace
 
-int32_t extractPeriodicalAbstract(CMarkup& layout, LongTextItem& abstract, TextPosition headPos,
-                                  int32_t language) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+int32_t extractPeriodicalAbstract(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                  TextPosition headPos, int32_t language) {
     AbstractWalk walk(abstract);
     walk.english = !kForHarrow && language == 2;
     bool inside = false;
@@ -248,13 +243,10 @@ bool readKeywordBlock(const std::vector<LayoutPage>& pages, const ExtractRect& l
     return block.open;
 }
 
-int32_t keywordsAfter(CMarkup& layout, LongTextItem& abstract, std::vector<TextItem>& keywords,
-                      int32_t language) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+} // namespace
+
+int32_t extractPeriodicalKeywords(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                  std::vector<TextItem>& keywords, int32_t language) {
     if (abstract.rects.empty())
         return -1;
     KeywordBlock block;
@@ -270,7 +262,23 @@ int32_t keywordsAfter(CMarkup& layout, LongTextItem& abstract, std::vector<TextI
     return 0;
 }
 
+namespace {
+
+int32_t keywordsAfter(CMarkup& layout, LongTextItem& abstract, std::vector<TextItem>& keywords,
+                      int32_t language) {
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalKeywords(pages, abstract, keywords, language);
+    });
+}
+
 } // namespace
+
+int32_t extractPeriodicalAbstract(CMarkup& layout, LongTextItem& abstract, TextPosition headPos,
+                                  int32_t language) {
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalAbstract(pages, abstract, headPos, language);
+    });
+}
 
 #if EXTRACT_FOR_HARROW
 int32_t extractPeriodicalKeywords(CMarkup& layout, LongTextItem& abstract,

@@ -3,6 +3,7 @@
 // and the largest text, and the reference heading. All entries are first-level entries.
 #include "extract/extractlog.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "extract/referenceblock.h"
 #include "extract/standardfontsize.h"
 #include "extract/textops.h"
@@ -57,9 +58,9 @@ bool followsInOrder(std::u16string_view text, std::u16string_view last, int32_t 
 
 class CatalogWalk {
 public:
-    CatalogWalk(CMarkup& layout, std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
-                int32_t language, bool english)
-        : m_layout(layout), m_catalogs(catalogs), m_abstractPos(abstractPos), m_language(language),
+    CatalogWalk(const std::vector<LayoutPage>& pages, std::vector<CatalogItem>& catalogs,
+                TextPosition abstractPos, int32_t language, bool english)
+        : m_pages(pages), m_catalogs(catalogs), m_abstractPos(abstractPos), m_language(language),
           m_english(english),
           m_where(english ? "extractPeriodicalCatalogs_En" : "extractPeriodicalCatalogs_Ch"),
           m_name(english ? "getPeriodicalCatalogs_En()" : "getPeriodicalCatalogs_Ch()") {}
@@ -67,12 +68,9 @@ public:
     int32_t run();
 
 private:
-    int32_t walkPage(int32_t pageNum);
-    bool readFont(Line& line);
-    bool readChineseFont(Line& line);
-    bool readEnglishFont(Line& line);
-    double abstractHeadEnd(double lineEnd);
-    void prepareAbstractEntry(const Line& line);
+    int32_t walkPage(const LayoutPage& page);
+    bool readFont(const LayoutItem& item, Line& line) const;
+    void prepareAbstractEntry(const LayoutItem& item, const Line& line);
     void addReferenceHeading(const Line& line);
     void takeChineseLine(Line& line);
     void takeEnglishLine(Line& line);
@@ -81,7 +79,7 @@ private:
     void restart(const Line& line);
     void appendEntry(const Line& line);
 
-    CMarkup& m_layout;
+    const std::vector<LayoutPage>& m_pages;
     std::vector<CatalogItem>& m_catalogs;
     const TextPosition m_abstractPos;
     const int32_t m_language;
@@ -101,27 +99,17 @@ private:
 };
 
 int32_t CatalogWalk::run() {
-    findStandardFontSize(m_layout, m_maxSize, m_bodySize);
+    findStandardFontSize(m_pages, m_maxSize, m_bodySize);
     EXTRACT_INFOF(m_where, "文中出现最大字号为：%lf , 文中正文字号大小为: %lf", double(m_maxSize),
                   double(m_bodySize));
     float referenceFontSize = 0.0f;
-    findReferencesPosition(m_layout, m_refPos, referenceFontSize);
+    findReferencesPosition(m_pages, m_refPos, referenceFontSize);
     EXTRACT_INFOF(m_where, "%s start", m_name);
-    TopLevelScope top(m_layout);
-    if (!m_layout.FindElem("Pages")) {
-        EXTRACT_INFO(m_where, "not find Pages node!");
-        return -1;
-    }
-    m_layout.IntoElem();
-    EXTRACT_INFO(m_where, "into Pages node");
-    while (m_layout.FindElem("Page")) {
-        const int32_t pageNum = intAttrib(m_layout, "pageNum");
-        if (m_english && m_refPos.pageNum != 0 && pageNum > m_refPos.pageNum)
+    for (const LayoutPage& page : m_pages) {
+        if (m_english && m_refPos.pageNum != 0 && page.pageNum > m_refPos.pageNum)
             break;
         m_lastHead = 0;
-        m_layout.IntoElem();
-        const int32_t result = walkPage(pageNum);
-        m_layout.OutOfElem();
+        const int32_t result = walkPage(page);
         if (result < 0)
             return result;
     }
@@ -129,21 +117,22 @@ int32_t CatalogWalk::run() {
     return 0;
 }
 
-int32_t CatalogWalk::walkPage(int32_t pageNum) {
-    while (m_layout.FindElem("text")) {
-        Line line;
-        line.pos = {pageNum, intAttrib(m_layout, "id")};
-        if (m_english && pageNum == 1 && line.pos.id < kEnglishFrontItems)
+int32_t CatalogWalk::walkPage(const LayoutPage& page) {
+    for (const LayoutItem& item : page.items) {
+        if (!item.isText())
             continue;
-        line.text = textAttrib(m_layout, "text");
-        m_layout.ResetChildPos();
-        if (!m_layout.FindChildElem("rect")) {
+        Line line;
+        line.pos = {page.pageNum, item.id};
+        if (m_english && page.pageNum == 1 && line.pos.id < kEnglishFrontItems)
+            continue;
+        line.text = item.text;
+        if (!item.hasRect) {
             EXTRACT_INFO(m_where, "not find rect node!");
             return -1;
         }
-        readRect(m_layout, line.rect, line.pos.pageNum, line.pos.id);
+        line.rect = item.rect;
         if (samePosition(line.pos, m_abstractPos)) {
-            prepareAbstractEntry(line);
+            prepareAbstractEntry(item, line);
             continue;
         }
         if (m_count == 0 && m_abstractPos.pageNum != 0)
@@ -156,7 +145,7 @@ int32_t CatalogWalk::walkPage(int32_t pageNum) {
             m_headerLimit = line.rect.yMax + kHeaderMargin;
         if (line.rect.yMin <= m_headerLimit)
             continue;
-        if (!readFont(line)) {
+        if (!readFont(item, line)) {
             EXTRACT_INFO(m_where, "not find fontInfo node!");
             return -1;
         }
@@ -168,49 +157,23 @@ int32_t CatalogWalk::walkPage(int32_t pageNum) {
     return 0;
 }
 
-// Size and font name of the line the document is positioned on; false when a word the worker
-// reads has no fontInfo.
-bool CatalogWalk::readFont(Line& line) {
-    m_layout.IntoElem();
-    bool found = true;
-    if (m_layout.FindElem("words")) {
-        m_layout.IntoElem();
-        found = m_english ? readEnglishFont(line) : readChineseFont(line);
-        m_layout.OutOfElem();
-    }
-    m_layout.OutOfElem();
-    return found;
-}
-
-// The first word that does not begin with a blank decides.
-bool CatalogWalk::readChineseFont(Line& line) {
-    while (m_layout.FindElem("word")) {
-        const std::u16string word = textAttrib(m_layout, "text");
-        if (!word.empty() && isBlankUnit(word[0]))
-            continue;
-        m_layout.ResetChildPos();
-        if (!m_layout.FindChildElem("fontInfo"))
-            return false;
-        line.size = floatChildAttrib(m_layout, "size");
-        line.font = m_layout.GetChildAttrib("name");
-        return true;
-    }
-    return true;
-}
-
-// The first word decides; a later word in another font makes the line mixed.
-bool CatalogWalk::readEnglishFont(Line& line) {
+// Size and font name of the line; false when a word the worker reads has no fontInfo. In a
+// Chinese article the first word that does not begin with a blank decides; in an English one
+// the first word, and a later word in another font makes the line mixed.
+bool CatalogWalk::readFont(const LayoutItem& item, Line& line) const {
     bool first = true;
-    while (m_layout.FindElem("word")) {
-        m_layout.ResetChildPos();
-        if (!m_layout.FindChildElem("fontInfo"))
+    for (const LayoutWord& word : item.words) {
+        if (!m_english && !word.text.empty() && isBlankUnit(word.text[0]))
+            continue;
+        if (!word.hasFontInfo)
             return false;
-        const std::string font = m_layout.GetChildAttrib("name");
         if (first) {
-            line.size = floatChildAttrib(m_layout, "size");
-            line.font = font;
+            line.size = word.size;
+            line.font = word.fontName;
             first = false;
-        } else if (font != line.font) {
+            if (!m_english)
+                return true;
+        } else if (word.fontName != line.font) {
             line.mixedFonts = true;
         }
     }
@@ -219,30 +182,22 @@ bool CatalogWalk::readEnglishFont(Line& line) {
 
 // The right edge of the word that completes the head's first two characters, so that the entry
 // covers the head and not the abstract text after it; lineEnd when the words never get there.
-double CatalogWalk::abstractHeadEnd(double lineEnd) {
-    double end = lineEnd;
-    m_layout.IntoElem();
-    if (m_layout.FindElem("words")) {
-        m_layout.IntoElem();
-        size_t total = 0;
-        while (total < 2 && m_layout.FindElem("word")) {
-            total += textAttrib(m_layout, "text").size();
-            m_layout.ResetChildPos();
-            if (total >= 2 && m_layout.FindChildElem("rect"))
-                end = floatChildAttrib(m_layout, "xMax");
-        }
-        m_layout.OutOfElem();
+double abstractHeadEnd(const LayoutItem& item, double lineEnd) {
+    size_t total = 0;
+    for (const LayoutWord& word : item.words) {
+        total += word.text.size();
+        if (total >= 2)
+            return word.hasRect ? word.rect.xMax : lineEnd;
     }
-    m_layout.OutOfElem();
-    return end;
+    return lineEnd;
 }
 
-void CatalogWalk::prepareAbstractEntry(const Line& line) {
+void CatalogWalk::prepareAbstractEntry(const LayoutItem& item, const Line& line) {
     m_count += 1;
     m_abstract = CatalogItem();
     m_abstract.text.assign(m_language == 1 ? u"摘 要" : u"Abstract");
     m_abstract.rect = line.rect;
-    m_abstract.rect.xMax = abstractHeadEnd(line.rect.xMax);
+    m_abstract.rect.xMax = abstractHeadEnd(item, line.rect.xMax);
     m_abstract.nodeID = m_count;
 }
 
@@ -340,14 +295,30 @@ void CatalogWalk::takeEnglishLine(Line& line) {
 
 } // namespace
 
+int32_t extractPeriodicalCatalogs_Ch(const std::vector<LayoutPage>& pages,
+                                     std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
+                                     int32_t language) {
+    return CatalogWalk(pages, catalogs, abstractPos, language, false).run();
+}
+
+int32_t extractPeriodicalCatalogs_En(const std::vector<LayoutPage>& pages,
+                                     std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
+                                     int32_t language) {
+    return CatalogWalk(pages, catalogs, abstractPos, language, true).run();
+}
+
 int32_t extractPeriodicalCatalogs_Ch(CMarkup& layout, std::vector<CatalogItem>& catalogs,
                                      TextPosition abstractPos, int32_t language) {
-    return CatalogWalk(layout, catalogs, abstractPos, language, false).run();
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalCatalogs_Ch(pages, catalogs, abstractPos, language);
+    });
 }
 
 int32_t extractPeriodicalCatalogs_En(CMarkup& layout, std::vector<CatalogItem>& catalogs,
                                      TextPosition abstractPos, int32_t language) {
-    return CatalogWalk(layout, catalogs, abstractPos, language, true).run();
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalCatalogs_En(pages, catalogs, abstractPos, language);
+    });
 }
 
 } // namespace EXTRACT_NS

@@ -3,6 +3,7 @@
 #include "extract/extractlog.h"
 #include "extract/harrow.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "extract/workers.h"
 
 #include <optional>
@@ -32,59 +33,61 @@ std::optional<int32_t> notChineseArticle(int language) {
 
 } // namespace
 
-void Harrow::prepareLanguageAndPageSize(CMarkup& layout) {
+void Harrow::prepareLanguageAndPageSize(const PeriodicalPages& doc) {
     if (language == 0)
-        language = DocumentOfLanguage(layout);
-    getPageSize(layout, oriWidth, oriHeight);
+        language = languageOfPages(doc.pages);
+    getPageSize(doc.pages, oriWidth, oriHeight);
 }
 
-void Harrow::preparePeriodicalField(CMarkup& layout) {
+void Harrow::preparePeriodicalField(const PeriodicalPages& doc) {
     if (language == 0)
-        language = DocumentOfLanguage(layout);
+        language = languageOfPages(doc.pages);
     if (abstractCount == 0)
-        getAbstractPosition(layout, language);
-    getPageSize(layout, oriWidth, oriHeight);
+        getAbstractPosition(doc.pages, language);
+    getPageSize(doc.pages, oriWidth, oriHeight);
 }
 
-int32_t Harrow::getPeriodicalTitle(CMarkup& layout) {
+int32_t Harrow::getPeriodicalTitle(const PeriodicalPages& doc) {
     titleCh.clear();
     titleEn.clear();
-    preparePeriodicalField(layout);
+    preparePeriodicalField(doc);
+    const std::vector<LayoutPage>& pages = doc.pages;
     TextPosition after;
     if (language == 2) {
-        extractPeriodicalTitle(layout, titleEn, abstractPosEn, after, 1);
+        extractPeriodicalTitle(pages, titleEn, abstractPosEn, after, 1);
         return titleEn.text.empty() ? -1 : 0;
     }
     if (language != 1)
         return 0;
-    extractPeriodicalTitle(layout, titleCh, abstractPosCh, after, 1);
+    extractPeriodicalTitle(pages, titleCh, abstractPosCh, after, 1);
     if (abstractCount != 2)
         return titleCh.text.empty() ? -1 : 0;
     if (titleCh.rects.empty())
         return -1;
     after = titleCh.rects.back().position();
-    extractPeriodicalTitle(layout, titleEn, abstractPosEn, after, 2);
+    extractPeriodicalTitle(pages, titleEn, abstractPosEn, after, 2);
     return titleCh.text.empty() && titleEn.text.empty() ? -1 : 0;
 }
 
-int32_t Harrow::getPeriodicalAuthors(CMarkup& layout) {
+int32_t Harrow::getPeriodicalAuthors(const PeriodicalPages& doc) {
     authorsCh.clear();
     authorsEn.clear();
-    preparePeriodicalField(layout);
+    preparePeriodicalField(doc);
     if (const std::optional<int32_t> code = notChineseArticle(language))
         return *code;
+    const std::vector<LayoutPage>& pages = doc.pages;
     if (abstractCount == 1) {
         if (titleCh.text.empty())
-            getPeriodicalTitle(layout);
+            getPeriodicalTitle(doc);
         if (titleCh.text.empty() || titleCh.rects.empty())
             return -1;
-        extractPeriodicalAuthors(layout, titleCh, authorsCh, titleCh.rects.back());
+        extractPeriodicalAuthors(pages, titleCh, authorsCh, titleCh.rects.back());
         return authorsCh.empty() ? -1 : 0;
     }
     if (abstractCount != 2)
         return 0;
     if (titleCh.text.empty() && titleEn.text.empty())
-        getPeriodicalTitle(layout);
+        getPeriodicalTitle(doc);
     if (titleCh.rects.empty() && titleEn.rects.empty())
         return -1;
     // With the English title right below the Chinese one, the Chinese authors stand below both
@@ -92,77 +95,76 @@ int32_t Harrow::getPeriodicalAuthors(CMarkup& layout) {
     const bool follows = englishTitleFollows(titleCh, titleEn);
     if (!titleCh.text.empty() && !titleCh.rects.empty()) {
         const ExtractRect& anchor = follows ? titleEn.rects.back() : titleCh.rects.back();
-        extractPeriodicalAuthors(layout, titleCh, authorsCh, anchor);
+        extractPeriodicalAuthors(pages, titleCh, authorsCh, anchor);
     }
     if (!titleEn.text.empty() && !titleEn.rects.empty()) {
         const bool belowAuthors = follows && !authorsCh.empty() && !authorsCh.back().rects.empty();
         const ExtractRect anchor =
             belowAuthors ? authorsCh.back().rects.back() : titleEn.rects.back();
-        extractPeriodicalAuthors(layout, titleEn, authorsEn, anchor);
+        extractPeriodicalAuthors(pages, titleEn, authorsEn, anchor);
     }
     return authorsCh.empty() && authorsEn.empty() ? -1 : 0;
 }
 
-int32_t Harrow::getPeriodicalAbstract(CMarkup& layout) {
+int32_t Harrow::getPeriodicalAbstract(const PeriodicalPages& doc) {
     abstractCh.clear();
     abstractEn.clear();
-    preparePeriodicalField(layout);
+    preparePeriodicalField(doc);
     if (const std::optional<int32_t> code = notChineseArticle(language))
         return *code;
     if (abstractCount != 1 && abstractCount != 2)
         return 0;
-    extractPeriodicalAbstract(layout, abstractCh, abstractPosCh, 1);
+    extractPeriodicalAbstract(doc.pages, abstractCh, abstractPosCh, 1);
     if (abstractCount == 1)
         return abstractCh.text.empty() ? -1 : 0;
     return abstractCh.text.empty() && abstractEn.text.empty() ? -1 : 0;
 }
 
-int32_t Harrow::getPeriodicalKeyWords(CMarkup& layout) {
+int32_t Harrow::getPeriodicalKeyWords(const PeriodicalPages& doc) {
     keyWordsCh.clear();
     keyWordsEn.clear();
     innerKeyWords.clear();
-    preparePeriodicalField(layout);
+    preparePeriodicalField(doc);
     if (const std::optional<int32_t> code = notChineseArticle(language))
         return *code;
     if (abstractCount == 1) {
         if (abstractCh.text.empty())
-            getPeriodicalAbstract(layout);
+            getPeriodicalAbstract(doc);
     } else if (abstractCount == 2) {
         if (abstractCh.text.empty() && abstractEn.text.empty())
-            getPeriodicalAbstract(layout);
+            getPeriodicalAbstract(doc);
     } else {
         return 0;
     }
     if (!abstractCh.rects.empty()) {
-#if EXTRACT_FOR_HARROW
-        extractPeriodicalKeywords(layout, abstractCh, keyWordsCh);
-#else
-        extractPeriodicalKeywords(layout, abstractCh, keyWordsCh, 1);
-#endif
+        extractPeriodicalKeywords(doc.pages, abstractCh, keyWordsCh, 1);
         if (!keyWordsCh.empty())
-            findInnerKeywords(layout, keyWordsCh, innerKeyWords);
+            doc.occurrences(keyWordsCh, innerKeyWords);
     }
     // A missing keyword list is no failure: the abstract gives the keywords an anchor later.
     return 0;
 }
 
-int32_t Harrow::getPeriodicalReferences(CMarkup& layout) {
+int32_t Harrow::getPeriodicalReferences(const PeriodicalPages& doc) {
     references.clear();
-    prepareLanguageAndPageSize(layout);
-    extractPeriodicalReferences(layout, references);
+    // The references read the loaded document alone, the pages not held meanwhile.
+    if (language == 0)
+        language = DocumentOfLanguage(*doc.layout);
+    getPageSize(*doc.layout, oriWidth, oriHeight);
+    extractPeriodicalReferences(*doc.layout, references);
     return references.empty() ? -1 : 0;
 }
 
-int32_t Harrow::getPeriodicalCatalogs(CMarkup& layout) {
+int32_t Harrow::getPeriodicalCatalogs(const PeriodicalPages& doc) {
     catalogs.clear();
-    getPageSize(layout, oriWidth, oriHeight);
+    getPageSize(doc.pages, oriWidth, oriHeight);
     if (language == 0)
-        language = DocumentOfLanguage(layout);
-    getAbstractPosition(layout, language);
+        language = languageOfPages(doc.pages);
+    getAbstractPosition(doc.pages, language);
     if (language == 1)
-        extractPeriodicalCatalogs_Ch(layout, catalogs, abstractPosCh, 1);
+        extractPeriodicalCatalogs_Ch(doc.pages, catalogs, abstractPosCh, 1);
     else if (language == 2)
-        extractPeriodicalCatalogs_En(layout, catalogs, abstractPosEn, 2);
+        extractPeriodicalCatalogs_En(doc.pages, catalogs, abstractPosEn, 2);
     if (catalogs.empty()) {
         EXTRACT_INFO("Harrow::getPeriodicalCatalogs", "not find catalog");
         return -1;
@@ -175,10 +177,24 @@ int32_t Harrow::getPeriodicalCatalogs(CMarkup& layout) {
     return 0;
 }
 
-int32_t Harrow::getPeriodicalHrefs(CMarkup& layout) {
+int32_t Harrow::getPeriodicalCatalogs(CMarkup& layout) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        // As the walk ends without Pages: no size, no language, no entries.
+        catalogs.clear();
+        oriWidth = 0.0f;
+        oriHeight = 0.0f;
+        if (language == 0)
+            language = -1;
+        return -1;
+    }
+    return getPeriodicalCatalogs(PeriodicalPages{pages, nullptr, {}});
+}
+
+int32_t Harrow::getPeriodicalHrefs(const PeriodicalPages& doc) {
     hrefs.clear();
-    prepareLanguageAndPageSize(layout);
-    extractHrefs(layout, hrefs);
+    prepareLanguageAndPageSize(doc);
+    extractHrefs(doc.pages, hrefs);
     return hrefs.empty() ? -1 : 0;
 }
 

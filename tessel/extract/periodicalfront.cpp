@@ -243,13 +243,8 @@ void orderTitleLines(TitleRun& title) {
 
 } // namespace
 
-int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition limit,
-                               TextPosition& after, int32_t mode) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& title,
+                               TextPosition limit, TextPosition& after, int32_t mode) {
     if (limit.isZero())
         limit = {1, 20};
     int32_t startPage = limit.pageNum;
@@ -475,13 +470,8 @@ void addAuthorLine(AuthorWalk& walk, const LayoutItem& item) {
 
 } // namespace
 
-int32_t extractPeriodicalAuthors(CMarkup& layout, TextItem& title, std::vector<TextItem>& authors,
-                                 const ExtractRect& after) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+int32_t extractPeriodicalAuthors(const std::vector<LayoutPage>& pages, TextItem& title,
+                                 std::vector<TextItem>& authors, const ExtractRect& after) {
     if (title.rects.empty())
         return 0;
     const int32_t pageNum = title.rects.front().pageNum;
@@ -518,6 +508,20 @@ int32_t extractPeriodicalAuthors(CMarkup& layout, TextItem& title, std::vector<T
         completeName(walk);
     }
     return 0;
+}
+
+int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition limit,
+                               TextPosition& after, int32_t mode) {
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalTitle(pages, title, limit, after, mode);
+    });
+}
+
+int32_t extractPeriodicalAuthors(CMarkup& layout, TextItem& title, std::vector<TextItem>& authors,
+                                 const ExtractRect& after) {
+    return onLayoutPages(layout, [&](const std::vector<LayoutPage>& pages) {
+        return extractPeriodicalAuthors(pages, title, authors, after);
+    });
 }
 
 } // namespace EXTRACT_NS

@@ -216,6 +216,11 @@ int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords
         reportMissingPages();
         return -1;
     }
+    return findInnerKeywords(pages, keywords, occurrences);
+}
+
+int32_t findInnerKeywords(std::vector<LayoutPage>& pages, const std::vector<TextItem>& keywords,
+                          std::vector<TextItem>& occurrences) {
     InnerKeywordSearch search(keywords, occurrences);
     for (LayoutPage& page : pages)
         if (!search.addPage(page))
@@ -261,11 +266,11 @@ void readLinkChars(LinkWalk& walk, const std::u16string& line, size_t from) {
 } // namespace
 
 int32_t extractHrefs(CMarkup& layout, std::vector<TextItem>& hrefs) {
-    std::vector<LayoutPage> pages;
-    if (!readLayoutPages(layout, pages)) {
-        reportMissingPages();
-        return -1;
-    }
+    return onLayoutPages(
+        layout, [&](const std::vector<LayoutPage>& pages) { return extractHrefs(pages, hrefs); });
+}
+
+int32_t extractHrefs(const std::vector<LayoutPage>& pages, std::vector<TextItem>& hrefs) {
     LinkWalk walk(hrefs);
     for (const LayoutPage& page : pages) {
         for (const LayoutItem& item : page.items) {

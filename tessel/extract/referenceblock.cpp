@@ -2,6 +2,7 @@
 
 #include "extract/extractlog.h"
 #include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "extract/textops.h"
 #include "markup.h"
 
@@ -378,25 +379,32 @@ bool opensReferenceEntry(std::u16string_view text) {
 }
 
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize) {
-    heading = TextPosition();
-    fontSize = 0.0f;
-    TopLevelScope top(layout);
-    if (!layout.FindElem("Pages")) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        heading = TextPosition();
+        fontSize = 0.0f;
         EXTRACT_INFO("findReferencesPosition", "not find Pages node");
         return -1;
     }
-    layout.IntoElem();
+    findReferencesPosition(pages, heading, fontSize);
+    return 0;
+}
+
+void findReferencesPosition(const std::vector<LayoutPage>& pages, TextPosition& heading,
+                            float& fontSize) {
+    heading = TextPosition();
+    fontSize = 0.0f;
     TextPosition first;          // the first heading line
     TextPosition latest;         // the last heading line met so far
     TextPosition beforeNumbered; // the last one before the first numbered line, and its size
     float numberedSize = 0.0f;
-    while (layout.FindElem("Page")) {
-        const int32_t pageNum = intAttrib(layout, "pageNum");
-        layout.IntoElem();
-        while (layout.FindElem("text")) {
-            std::u16string text = textAttrib(layout, "text");
+    for (const LayoutPage& page : pages) {
+        for (const LayoutItem& item : page.items) {
+            if (!item.isText())
+                continue;
+            std::u16string text = item.text;
             if (isReferenceHeading(text) && !endsWithPageNumber(text)) {
-                latest = {pageNum, intAttrib(layout, "id")};
+                latest = {page.pageNum, item.id};
                 if (first.isZero())
                     first = latest;
                 continue;
@@ -409,19 +417,17 @@ int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fo
                 continue;
             if (number == 1) { // a list starts at [1]; a body line may start with [5]
                 heading = latest;
-                fontSize = lineFontSize(layout);
-                return 0;
+                fontSize = item.firstSize();
+                return;
             }
             if (beforeNumbered.isZero()) {
                 beforeNumbered = latest;
-                numberedSize = lineFontSize(layout);
+                numberedSize = item.firstSize();
             }
         }
-        layout.OutOfElem();
     }
     heading = beforeNumbered.isZero() ? first : beforeNumbered;
     fontSize = numberedSize;
-    return 0;
 }
 
 namespace {

@@ -24,12 +24,17 @@ class CMarkup;
 
 namespace EXTRACT_NS {
 
+struct LayoutPage;
+
 // Position of the reference heading ((0, 0) when there is none) and the font size of the first
 // word of the first numbered line after it (0 when there is none). Of several heading lines the
 // one nearest before the list's first numbered line counts, so that a contents line reading
 // References is passed by; without a numbered line, the first heading line. 0, or -1 without
 // Pages.
 int32_t findReferencesPosition(CMarkup& layout, TextPosition& heading, float& fontSize);
+// The same over the document's pages read already.
+void findReferencesPosition(const std::vector<LayoutPage>& pages, TextPosition& heading,
+                            float& fontSize);
 
 // The list as the references workers take it: the heading of findReferencesPosition, or, where
 // no heading is followed by a numbered line, the text item before the first run of entries

@@ -1,7 +1,7 @@
 #include "extract/standardfontsize.h"
 
 #include "extract/extractlog.h"
-#include "extract/layoutaccess.h"
+#include "extract/layoutpages.h"
 #include "markup.h"
 
 #include <cstdint>
@@ -13,45 +13,28 @@ namespace {
 
 constexpr int64_t kEnoughText = 5000;
 
-// Adds the words of the text item the document is positioned on.
-void countWords(CMarkup& layout, std::map<float, int64_t>& counts, int64_t& largest) {
-    layout.IntoElem();
-    if (layout.FindElem("words")) {
-        layout.IntoElem();
-        while (layout.FindElem("word")) {
-            const int64_t length = static_cast<int64_t>(textAttrib(layout, "text").size());
-            layout.ResetChildPos();
-            if (!layout.FindChildElem("fontInfo")) {
-                // A word without a size cannot be counted.
-                EXTRACT_INFO("findStandardFontSize", "not find fontInfo node");
-                continue;
-            }
-            int64_t& count = counts[floatChildAttrib(layout, "size")];
-            count += length;
-            if (count > largest)
-                largest = count;
-        }
-        layout.OutOfElem();
-    }
-    layout.OutOfElem();
-}
-
 } // namespace
 
-void findStandardFontSize(CMarkup& layout, float& maxSize, float& bodySize) {
-    TopLevelScope top(layout);
-    if (!layout.FindElem("Pages")) {
-        EXTRACT_INFO("findStandardFontSize", "not find Pages node");
-        return;
-    }
-    layout.IntoElem();
+void findStandardFontSize(const std::vector<LayoutPage>& pages, float& maxSize, float& bodySize) {
     std::map<float, int64_t> counts;
     int64_t largest = 0;
-    while (largest <= kEnoughText && layout.FindElem("Page")) {
-        layout.IntoElem();
-        while (largest <= kEnoughText && layout.FindElem("text"))
-            countWords(layout, counts, largest);
-        layout.OutOfElem();
+    for (const LayoutPage& page : pages) {
+        for (const LayoutItem& item : page.items) {
+            if (largest > kEnoughText)
+                break;
+            if (!item.isText())
+                continue;
+            for (const LayoutWord& word : item.words) {
+                if (!word.hasFontInfo)
+                    continue; // a word without a size cannot be counted
+                int64_t& count = counts[word.size];
+                count += static_cast<int64_t>(word.text.size());
+                if (count > largest)
+                    largest = count;
+            }
+        }
+        if (largest > kEnoughText)
+            break;
     }
     if (counts.empty())
         return;
@@ -64,6 +47,15 @@ void findStandardFontSize(CMarkup& layout, float& maxSize, float& bodySize) {
             bodySize = size;
         }
     }
+}
+
+void findStandardFontSize(CMarkup& layout, float& maxSize, float& bodySize) {
+    std::vector<LayoutPage> pages;
+    if (!readLayoutPages(layout, pages)) {
+        EXTRACT_INFO("findStandardFontSize", "not find Pages node");
+        return;
+    }
+    findStandardFontSize(pages, maxSize, bodySize);
 }
 
 } // namespace EXTRACT_NS

@@ -98,6 +98,13 @@ int32_t extractPeriodicalCatalogs_Ch(CMarkup& layout, std::vector<CatalogItem>& 
                                      TextPosition abstractPos, int32_t language);
 int32_t extractPeriodicalCatalogs_En(CMarkup& layout, std::vector<CatalogItem>& catalogs,
                                      TextPosition abstractPos, int32_t language);
+// The same over the document's pages read already (readLayoutPages).
+int32_t extractPeriodicalCatalogs_Ch(const std::vector<LayoutPage>& pages,
+                                     std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
+                                     int32_t language);
+int32_t extractPeriodicalCatalogs_En(const std::vector<LayoutPage>& pages,
+                                     std::vector<CatalogItem>& catalogs, TextPosition abstractPos,
+                                     int32_t language);
 
 // --- periodical title and authors (periodicalfront.cpp) ---
 // mode 1: the first title, before limit (the abstract head of that language, or (0, 0));
@@ -107,6 +114,11 @@ int32_t extractPeriodicalTitle(CMarkup& layout, TextItem& title, TextPosition li
 // Authors below the rectangle `after` (the last line of the title). 0, or -1 without Pages.
 int32_t extractPeriodicalAuthors(CMarkup& layout, TextItem& title, std::vector<TextItem>& authors,
                                  const ExtractRect& after);
+// The same over the document's pages read already (readLayoutPages).
+int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& title,
+                               TextPosition limit, TextPosition& after, int32_t mode);
+int32_t extractPeriodicalAuthors(const std::vector<LayoutPage>& pages, TextItem& title,
+                                 std::vector<TextItem>& authors, const ExtractRect& after);
 
 // --- periodical abstract, keywords, occurrences and links (periodicalbody.cpp) ---
 // The abstract from the head at headPos; 0, or -1 without Pages.
@@ -120,8 +132,16 @@ int32_t extractPeriodicalKeywords(CMarkup& layout, LongTextItem& abstract,
 int32_t extractPeriodicalKeywords(CMarkup& layout, LongTextItem& abstract,
                                   std::vector<TextItem>& keywords, int32_t language);
 #endif
+// The abstract and the keyword block over the document's pages read already (readLayoutPages).
+int32_t extractPeriodicalAbstract(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                  TextPosition headPos, int32_t language);
+int32_t extractPeriodicalKeywords(const std::vector<LayoutPage>& pages, LongTextItem& abstract,
+                                  std::vector<TextItem>& keywords, int32_t language);
 // Every occurrence of the keywords in the body text after the keyword block.
 int32_t findInnerKeywords(CMarkup& layout, const std::vector<TextItem>& keywords,
+                          std::vector<TextItem>& occurrences);
+// The same over the document's pages read already with their glyph edges.
+int32_t findInnerKeywords(std::vector<LayoutPage>& pages, const std::vector<TextItem>& keywords,
                           std::vector<TextItem>& occurrences);
 // The same search fed a page at a time (read with their glyph edges), in document order; it
 // holds only the line before. The keywords must outlive it.
@@ -144,5 +164,7 @@ private:
 };
 // The web links of the document; 0, or -1 without Pages.
 int32_t extractHrefs(CMarkup& layout, std::vector<TextItem>& hrefs);
+// The same over the document's pages read already (readLayoutPages).
+int32_t extractHrefs(const std::vector<LayoutPage>& pages, std::vector<TextItem>& hrefs);
 
 } // namespace EXTRACT_NS

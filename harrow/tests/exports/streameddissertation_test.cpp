@@ -80,6 +80,34 @@ TextLineXml Dissertation(const Shape& s) {
     return x;
 }
 
+// A Chinese journal article over `pages` pages: title, authors, abstract and keywords on page 1,
+// numbered first-level headings, body lines that mention the keywords, the reference list last.
+TextLineXml Article(int pages) {
+    TextLineXml x;
+    x.page(1).text("中图分类号：TP391 文献标识码：A", {72, 40, 400, 50}, 9);
+    x.text("基于深度学习的文本分类方法研究", {120, 80, 470, 100}, 18);
+    x.text("张明 李华", {240, 110, 350, 122}, 12, "KaiTi");
+    x.text("摘要：本文研究文本分类问题，提出一种结合注意力机制的深度学习方法。",
+           {72, 140, 520, 151});
+    x.text("实验表明该方法在多个数据集上效果较好，具有一定的应用价值。", {72, 156, 520, 167});
+    x.text("关键词：文本分类；深度学习；注意力机制", {72, 180, 520, 191});
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1)
+            x.page(p);
+        x.text(std::to_string(p) + " 第" + std::to_string(p) + "部分", {72, 210, 200, 222}, 12,
+               "SimHei");
+        for (int i = 0; i < 10; ++i) {
+            const double y = 240.0 + 16 * i;
+            x.text(i % 3 == 0 ? "本节讨论文本分类与深度学习及注意力机制的关系"
+                              : "正文第" + std::to_string(i + 1) + "行说明研究方法与数据处理过程",
+                   {72, y, 520, y + 11});
+        }
+    }
+    x.text("参考文献", {72, 420, 150, 432}, 12, "SimHei");
+    x.text("[1] 张三．文本分类研究[J]．计算机学报，2019．", {72, 440, 520, 450}, 9);
+    return x;
+}
+
 std::string Broken(std::string text, int pageNum, const char* inside) {
     const size_t at = text.find("pageNum=\"" + std::to_string(pageNum) + "\"");
     text.insert(text.find('>', at) + 1, inside);
@@ -228,6 +256,10 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
         {"with-references", long_, 47 | 16, false},
         {"notes", notes.xml(), 47, true},
         {"article", article.xml(), 47, false},
+        {"article-fields", Article(4).xml(), 47, false},
+        {"article-fields-glyphless", Without(Article(4).xml(), 3, "chars"), 47, false},
+        {"article-title-and-keywords", Article(4).xml(), 1 | 8, false},
+        {"article-with-references", Article(4).xml(), 47 | 16, false},
         {"english", english.xml(), 47, false},
         {"english-12", englishPages(12), 47, false},
         {"english-60", englishPages(60), 47, true},
@@ -252,10 +284,18 @@ TEST(HarrowStreamedDissertation, FedPagesGiveWhatTheLoadedDocumentGives) {
         EXPECT_EQ(HarrowAuxReadingFeedResultFromFile(again, path.c_str(), &fedFromFile), fileCode);
         HarrowAuxReadingFeedDestroy(again);
         EXPECT_EQ(fedFromFile.GetDoc(), fromFile.GetDoc());
+        EXPECT_EQ(fileCode, code);
+        EXPECT_EQ(fromFile.GetDoc(), expected.GetDoc());
         if (std::string(c.name).rfind("plain", 0) == 0) {
             EXPECT_EQ(code, 0);
             EXPECT_GT(SectionItems(result, "InnerKeyWords"), 0);
             EXPECT_EQ(SectionItems(result, "Catalogs"), int(std::size(kChapters)));
+        }
+        if (std::string(c.name) == "article-fields") { // a fair article: every field found
+            for (const char* section : {"Title", "Authors", "Abstract", "KeyWords"})
+                EXPECT_GT(SectionItems(fedFromFile, section), 0) << section;
+            EXPECT_GT(SectionItems(fedFromFile, "InnerKeyWords"), 0);
+            EXPECT_GT(SectionItems(fedFromFile, "Catalogs"), 1);
         }
     }
 }
