@@ -74,7 +74,8 @@ def functions_run(callgrind_out, binary_name):
                 if m.group(3):
                     functions[m.group(2)] = m.group(3)
                 if m.group(1) == 'fn' and current and os.path.basename(current) == binary_name:
-                    names.add(functions[m.group(2)])
+                    # A function run within a recursion of its own is named name'2 and so on.
+                    names.add(re.sub(r"'\d+$", '', functions[m.group(2)]))
     return names
 
 
