@@ -13,7 +13,12 @@
 // BM_PicturePage/words:W/again:A: a cover page with four pictures, rendered first in its
 // document or again, against the same floor (see there). Processor time on a busy machine is
 // blurred: for instruction counts run one case under callgrind and set the inclusive cost of
-// docora::renderPage against fz_run_page and fz_clear_pixmap_with_value (the floor's).
+// docora::renderPage per call against that of the floor's render (BM_PicturePage's renderFloor,
+// lambda #3, called through its std::function once per iteration). Not against MuPDF's own
+// functions: the bench's copy of MuPDF and the engine's have the same names, and callgrind's
+// listing mixes their costs up (fz_run_page's may be either side's or both). renderPage's
+// calls include the engine's untimed render before the loop, a first one that decodes the
+// pictures: for again:1 leave it out (the again:0 figure per call is that of a first render).
 #include "chinesedissertation.h"
 #include "docora.h"
 #include "mupdfdraw.h"

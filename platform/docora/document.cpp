@@ -2,6 +2,7 @@
 
 #include "catalog.h"
 #include "filekind.h"
+#include "filestream.h"
 #include "pagerun.h"
 #include "pagetree.h"
 #include "xrefwidths.h"
@@ -37,7 +38,7 @@ StreamPtr openPdfStream(const std::string& path)
 {
     const std::vector<uint64_t> hidden = implausibleXrefWidths(path);
     if (hidden.empty())
-        return StreamPtr(muCall([&](fz_context* c) { return fz_open_file(c, path.c_str()); }));
+        return StreamPtr(muCall([&](fz_context* c) { return openFileStream(c, path.c_str()); }));
     const std::string bytes = readWithXrefWidthsHidden(path, hidden);
     BufferPtr buffer(muCall([&](fz_context* c) {
         return fz_new_buffer_from_copied_data(

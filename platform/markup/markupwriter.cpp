@@ -100,8 +100,8 @@ std::string_view markupReadBack(std::string_view value, std::string& room) {
     return room;
 }
 
-MarkupWriter::MarkupWriter(std::string& out, int depth)
-    : m_out(out), m_depth(depth > 0 ? size_t(depth) : 0) {}
+MarkupWriter::MarkupWriter(std::string& out, int depth, std::function<void()> spill)
+    : m_out(out), m_spill(std::move(spill)), m_depth(depth > 0 ? size_t(depth) : 0) {}
 
 MarkupWriter::~MarkupWriter() {
     // An element still open has written nothing before; its start tag stays out.
@@ -122,6 +122,8 @@ void MarkupWriter::grow(size_t extra) {
 void MarkupWriter::flushTag() {
     m_out.append(m_tag.get(), m_tagSize);
     m_tagSize = 0;
+    if (m_spill)
+        m_spill();
 }
 
 void MarkupWriter::closeStartTag() {

@@ -6,12 +6,16 @@
 // The text is appended to a string the caller owns and may empty between elements (a page at a
 // time, say) while keeping its capacity. An element's text reaches that string at the latest
 // when the element ends with no other open around it (or the writer goes); until then it may
-// wait in the writer. Nothing here throws except std::bad_alloc.
+// wait in the writer. A writer given a spill calls it whenever it has appended to the string,
+// open elements or not, for a caller that passes the text on as it comes (into a file) and
+// empties the string, so that a long element is never held whole. Nothing here throws except
+// std::bad_alloc (and what spill throws).
 #pragma once
 
 #include "markupsink.h"
 #include "markupwriting.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +32,7 @@ public:
     // out must outlive the writer and may be emptied only while no element is open. Elements at
     // the top level are indented by depth tabs, as CMarkup::GetElemDoc(depth) indents an element
     // that stands depth levels down.
-    explicit MarkupWriter(std::string& out, int depth = 0);
+    explicit MarkupWriter(std::string& out, int depth = 0, std::function<void()> spill = {});
     ~MarkupWriter(); // hands over the text of the elements ended so far
     MarkupWriter(const MarkupWriter&) = delete;
     MarkupWriter& operator=(const MarkupWriter&) = delete;
@@ -154,6 +158,7 @@ private:
     }
 
     std::string& m_out;
+    std::function<void()> m_spill;
     std::unique_ptr<char[]> m_tag; // m_tagSize of its m_tagCapacity bytes are in use
     size_t m_tagCapacity = 0;
     size_t m_tagSize = 0;

@@ -63,7 +63,8 @@ void PagePlainText(const CPDFPage& page, std::string& text) {
 // Marks each page's run-on paragraph from the page before (only the previous page's last
 // section is kept) before the page's text is taken.
 PageText WithRunOnMarks(void (*pageText)(const CPDFPage&, std::string&)) {
-    return [pageText, tail = PageTail()](CPDFPage& page, std::string& text) mutable {
+    return [pageText, tail = PageTail()](CPDFPage& page, std::string& text,
+                                         const std::function<void()>&) mutable {
         MarkContinuedFrom(tail, page);
         tail = TailOfPage(page);
         LogSectionCount(page);

@@ -90,9 +90,11 @@ int StreamTextLineXml(void* doc, int startPage, int endPage, const char* path,
     return StreamPagesToFile(
         doc, startPage, endPage, kLayoutFlags, path,
         PageFileFormat::pagesXml("SaveTextLineXml", false),
-        [pages](CPDFPage& page, std::string& text) {
+        [pages](CPDFPage& page, std::string& text, const std::function<void()>& spill) {
             LogSize(page);
-            MarkupWriter xml(text, 1); // under "Pages", which the stream writes around the pages
+            // Under "Pages", which the stream writes around the pages; handed to the file as
+            // it comes.
+            MarkupWriter xml(text, 1, spill);
             if (pages != nullptr) {
                 MarkupTee both(xml, *pages);
                 WritePage(both, page);

@@ -94,6 +94,20 @@ TEST(MarkupWriter, WritesWhatTheDocumentWrites) {
     EXPECT_EQ(streamed, doc.GetDoc());
     CMarkup back;
     EXPECT_TRUE(back.SetDoc(streamed)) << back.GetError();
+
+    // Spilled as it comes, the same text, and not held until the outermost element ends.
+    std::string spilled, pending;
+    size_t spillsInside = 0;
+    MarkupWriter* spilling = nullptr;
+    MarkupWriter spillWriter(pending, 0, [&] {
+        spillsInside += spilling->openElements() > 0 ? 1 : 0;
+        spilled += pending;
+        pending.clear();
+    });
+    spilling = &spillWriter;
+    writeSample(spillWriter, values);
+    EXPECT_EQ(spilled + pending, streamed);
+    EXPECT_GT(spillsInside, 1u);
 }
 
 // An element written alone at a depth, into a buffer emptied between elements, reads as it

@@ -34,12 +34,15 @@ int StreamPagesToFile(void* doc, int startPage, int endPage, int layoutFlags, co
     size_t imagePages = 0;
     size_t written = 0;
     std::string text;
+    const std::function<void()> spill = [&] {
+        file.append(text);
+        text.clear();
+    };
     PageLayoutStream stream(layoutFlags, [&](CPDFPage& laidOut) {
         if (written++ == 0)
             file.append(format.first);
-        text.clear();
-        page(laidOut, text);
-        file.append(text);
+        page(laidOut, text, spill);
+        spill();
     });
     ForEachRawPage(doc, startPage, endPage, [&](CPDFPage*& raw) {
         ++loadedPages;

@@ -39,8 +39,11 @@ struct PageFileFormat {
 };
 
 // The text a page callback appends its page to; the stream empties it between pages and keeps
-// its room, so a long export does not allocate a page's worth of text for every page.
-using PageText = std::function<void(CPDFPage& page, std::string& text)>;
+// its room, so a long export does not allocate a page's worth of text for every page. spill()
+// appends what text holds to the file and empties it, for a callback that need not hold a
+// whole page's text (a page of many glyphs makes a few hundred KB of XML).
+using PageText =
+    std::function<void(CPDFPage& page, std::string& text, const std::function<void()>& spill)>;
 
 // 0 on success, -1 when the file cannot be written, -2 for a refused scanned range. `page`
 // appends the page's text; it sees the pages in document order, laid out with `layoutFlags`.
