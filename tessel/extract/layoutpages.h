@@ -30,11 +30,8 @@ namespace EXTRACT_NS {
 class FontName {
 public:
     FontName() = default;
-    explicit FontName(std::string_view name) { assign(name); }
     void assign(std::string_view name);
     const std::string& str() const { return *m_name; }
-    bool operator==(const FontName& other) const { return m_name == other.m_name; }
-    bool operator!=(const FontName& other) const { return m_name != other.m_name; }
 
 private:
     static const std::string kNone;
@@ -83,16 +80,17 @@ struct LayoutWord {
     bool edgesPending = false;
 };
 
+// The small members last, as in a word: every line of an article is held while it is extracted.
 struct LayoutItem {
     // Rule: a horizontal ruling line (a `line` marked horiz, or as flat as a rule), with its rect.
-    enum class Kind { Text, Image, Rule, Other };
-    Kind kind = Kind::Other;
-    bool isLine = false; // a `line` element, ruling or not
-    int32_t id = 0;
+    enum class Kind : uint8_t { Text, Image, Rule, Other };
     std::u16string text;
     ExtractRect rect; // page and id filled in
-    bool hasRect = false;
     std::vector<LayoutWord> words;
+    int32_t id = 0;
+    Kind kind = Kind::Other;
+    bool isLine = false; // a `line` element, ruling or not
+    bool hasRect = false;
 
     bool isText() const { return kind == Kind::Text; }
     // The line has its rect and its first word a fontInfo: what a reader that must not guess
