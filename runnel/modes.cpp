@@ -1,5 +1,6 @@
 #include "modes.h"
 
+#include "allocatortuning.h"
 #include "auxreading.h"
 #include "commondatas.h"
 #include "docora.h"
@@ -73,6 +74,9 @@ int runAuxReading(RunContext& c) {
     {
         AuxReadingAlongside extraction(c.pageCount);
         if (layoutStep(c, &c.documentClass, extraction.pages())) {
+            // The layout step's pages and the engine's caches are freed; the extraction's own
+            // work is far smaller, and only the page records held for it stay.
+            processtuning::giveBackFreePages();
             const bool textLines = c.documentClass != kClassScanned;
             written = extraction.writeResult(textLines ? c.tempXmlPath : std::string(),
                                              c.resultPath);

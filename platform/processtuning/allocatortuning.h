@@ -30,6 +30,14 @@ inline void keepPageMemoryBetweenPages(int mapApartFrom = kMmapThresholdBytes) {
 #endif
 }
 
+// Between two phases of a run, when the first has freed a working set the second does not take up
+// again: with the high trim limit above, its free pages would stay resident to the end, holes
+// among what is still held where the top of the heap cannot go back. Those pages go back here,
+// the heap's layout unchanged.
+inline void giveBackFreePages() {
+    malloc_trim(0);
+}
+
 // For a program whose other threads allocate little next to its main thread (the reader: the
 // render workers, the page consumer, the background readers), called once at the start, before
 // any thread. By default each thread that allocates may get an arena of its own (up to eight per

@@ -1520,10 +1520,8 @@ void keepFirstWord(LayoutItem& item) {
         words.erase(words.begin() + (keep != 0 ? 2 : 1), words.end());
     }
     words.shrink_to_fit();
-    for (LayoutWord& word : words) {
+    for (LayoutWord& word : words)
         word.lefts.clear();
-        word.lefts.shrink_to_fit();
-    }
 }
 
 // Past the first pass's contents the second pass and the votes read only the text lines of the

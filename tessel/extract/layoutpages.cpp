@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace EXTRACT_NS {
@@ -40,17 +42,19 @@ void readChars(CMarkup& layout, LayoutWord& word, Glyphs glyphs) {
     word.edgesPending = glyphs == Glyphs::Pending;
     if (word.edgesPending)
         return;
+    std::vector<double> lefts;
     const std::string compact = layout.GetChildAttrib(kCompactEdges);
     if (!compact.empty()) {
-        readCompactEdges(compact, word.lefts);
-        return;
+        readCompactEdges(compact, lefts);
+    } else {
+        layout.IntoElem(); // chars becomes the main element
+        layout.IntoElem();
+        while (layout.FindElem("char"))
+            lefts.push_back(floatAttrib(layout, "left"));
+        layout.OutOfElem();
+        layout.OutOfElem();
     }
-    layout.IntoElem(); // chars becomes the main element
-    layout.IntoElem();
-    while (layout.FindElem("char"))
-        word.lefts.push_back(floatAttrib(layout, "left"));
-    layout.OutOfElem();
-    layout.OutOfElem();
+    word.lefts = std::move(lefts);
 }
 
 LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, Glyphs glyphs) {
@@ -61,7 +65,7 @@ LayoutWord readWord(CMarkup& layout, int32_t pageNum, int32_t id, Glyphs glyphs)
     word.hasFontInfo = layout.FindChildElem("fontInfo");
     if (word.hasFontInfo) {
         word.size = floatChildAttrib(layout, "size");
-        word.fontName = layout.GetChildAttrib("name");
+        word.fontName.assign(layout.GetChildAttrib("name"));
     } else {
         EXTRACT_NOTE("not find fontInfo node");
     }
@@ -151,6 +155,37 @@ bool plainUtf8ToUtf16(std::string_view text, std::u16string& out) {
 }
 
 } // namespace
+
+const std::vector<double> WordEdges::kNone;
+
+WordEdges& WordEdges::operator=(const WordEdges& other) {
+    if (this != &other)
+        m_values = other.m_values ? std::make_unique<std::vector<double>>(*other.m_values)
+                                  : nullptr;
+    return *this;
+}
+
+WordEdges& WordEdges::operator=(std::vector<double>&& values) {
+    if (values.empty())
+        m_values.reset();
+    else
+        m_values = std::make_unique<std::vector<double>>(std::move(values));
+    return *this;
+}
+
+const std::string FontName::kNone;
+
+void FontName::assign(std::string_view name) {
+    // Names come in runs (a line's words mostly share one): the thread's last one first.
+    thread_local const std::string* last = &kNone;
+    if (*last != name) {
+        static std::mutex guard;
+        static std::unordered_set<std::string> names; // its elements never move
+        const std::lock_guard<std::mutex> hold(guard);
+        last = &*names.emplace(name).first;
+    }
+    m_name = last;
+}
 
 void reportMissingPages() {
     EXTRACT_NOTE("not find Pages node");

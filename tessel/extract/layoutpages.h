@@ -24,13 +24,53 @@ class CMarkup;
 
 namespace EXTRACT_NS {
 
+// A word's font name. A long paper's words are all held at once and a few fonts set them all,
+// so each distinct name is kept once for the process (tens per document) and a word holds only
+// where it is. Safe from any thread.
+class FontName {
+public:
+    FontName() = default;
+    void assign(std::string_view name);
+    const std::string& str() const { return *m_name; }
+
+private:
+    static const std::string kNone;
+    const std::string* m_name = &kNone;
+};
+
+// A word's glyph edges. Most words held never have theirs read (an article's pages keep them
+// pending, an English one never reads them), so a word holds only where they are.
+class WordEdges {
+public:
+    WordEdges() = default;
+    WordEdges(const WordEdges& other) { *this = other; }
+    WordEdges& operator=(const WordEdges& other);
+    WordEdges(WordEdges&&) noexcept = default;
+    WordEdges& operator=(WordEdges&&) noexcept = default;
+    WordEdges& operator=(std::vector<double>&& values);
+
+    const std::vector<double>& values() const { return m_values ? *m_values : kNone; }
+    bool empty() const { return values().empty(); }
+    size_t size() const { return values().size(); }
+    double operator[](size_t i) const { return values()[i]; }
+    double back() const { return values().back(); }
+    std::vector<double>::const_iterator begin() const { return values().begin(); }
+    std::vector<double>::const_iterator end() const { return values().end(); }
+    // Gives the room back as well.
+    void clear() { m_values.reset(); }
+
+private:
+    static const std::vector<double> kNone;
+    std::unique_ptr<std::vector<double>> m_values; // null while there are none
+};
+
 // The small members come last, packed together: a long paper's words are held all at once.
 struct LayoutWord {
     std::u16string text;
-    std::string fontName;
+    FontName fontName;
     ExtractRect rect;
     // The `left` of every `char`: one more than the word has glyphs, the last is its right edge.
-    std::vector<double> lefts;
+    WordEdges lefts;
     float size = 0.0f;
     float charsYMax = 0.0f;
     bool hasRect = false;
@@ -40,16 +80,17 @@ struct LayoutWord {
     bool edgesPending = false;
 };
 
+// The small members last, as in a word: every line of an article is held while it is extracted.
 struct LayoutItem {
     // Rule: a horizontal ruling line (a `line` marked horiz, or as flat as a rule), with its rect.
-    enum class Kind { Text, Image, Rule, Other };
-    Kind kind = Kind::Other;
-    bool isLine = false; // a `line` element, ruling or not
-    int32_t id = 0;
+    enum class Kind : uint8_t { Text, Image, Rule, Other };
     std::u16string text;
     ExtractRect rect; // page and id filled in
-    bool hasRect = false;
     std::vector<LayoutWord> words;
+    int32_t id = 0;
+    Kind kind = Kind::Other;
+    bool isLine = false; // a `line` element, ruling or not
+    bool hasRect = false;
 
     bool isText() const { return kind == Kind::Text; }
     // The line has its rect and its first word a fontInfo: what a reader that must not guess

@@ -169,11 +169,11 @@ bool CatalogWalk::readFont(const LayoutItem& item, Line& line) const {
             return false;
         if (first) {
             line.size = word.size;
-            line.font = word.fontName;
+            line.font = word.fontName.str();
             first = false;
             if (!m_english)
                 return true;
-        } else if (word.fontName != line.font) {
+        } else if (word.fontName.str() != line.font) {
             line.mixedFonts = true;
         }
     }

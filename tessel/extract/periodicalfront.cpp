@@ -55,7 +55,7 @@ void readLineFont(const LayoutItem& item, TitleLine& line) {
     for (const LayoutWord& word : item.words) {
         if (word.size > line.size) {
             line.size = word.size;
-            line.font = word.fontName;
+            line.font = word.fontName.str();
         }
         const char16_t first = word.text.empty() ? 0 : word.text[0];
         line.script = isIdeograph(first) ? 1 : isLatinLetter(first) ? 2 : 0;
@@ -488,11 +488,11 @@ int32_t extractPeriodicalAuthors(const std::vector<LayoutPage>& pages, TextItem&
                 if (first.rect.yMin <= after.yMax || item.id <= after.id)
                     continue;
                 walk.size = first.size;
-                walk.font = first.fontName;
+                walk.font = first.fontName.str();
                 baseline = first.rect.yMin;
                 walk.state = kCollecting;
             } else if (walk.state == kCollecting) {
-                if (first.size != walk.size || first.fontName != walk.font ||
+                if (first.size != walk.size || first.fontName.str() != walk.font ||
                     (!item.text.empty() && item.text[0] == u'(')) {
                     walk.state = kNameComplete;
                     continue;

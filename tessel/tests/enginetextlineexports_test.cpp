@@ -123,8 +123,8 @@ TEST_F(TextLineExports, PagesPlayedAsWrittenAreThoseOfTheFile) {
                 ASSERT_EQ(a.words.size(), b.words.size());
                 for (size_t w = 0; w < a.words.size(); ++w) {
                     EXPECT_EQ(a.words[w].text, b.words[w].text);
-                    EXPECT_EQ(a.words[w].lefts, b.words[w].lefts);
-                    EXPECT_EQ(a.words[w].fontName, b.words[w].fontName);
+                    EXPECT_EQ(a.words[w].lefts.values(), b.words[w].lefts.values());
+                    EXPECT_EQ(a.words[w].fontName.str(), b.words[w].fontName.str());
                 }
             }
         }

@@ -41,7 +41,7 @@ std::string show(const LayoutPage& page) {
                Utf16ToUtf8(item.text) + "' " + show(item.rect) + " r" +
                std::to_string(item.hasRect) + "\n";
         for (const LayoutWord& w : item.words) {
-            out += "  word '" + Utf16ToUtf8(w.text) + "' " + show(w.size) + " '" + w.fontName +
+            out += "  word '" + Utf16ToUtf8(w.text) + "' " + show(w.size) + " '" + w.fontName.str() +
                    "' " + show(w.rect) + " r" + std::to_string(w.hasRect) + " f" +
                    std::to_string(w.hasFontInfo) + " c" + std::to_string(w.hasChars) + " " +
                    show(w.charsYMax) + " pending" + std::to_string(w.edgesPending) + " lefts";
