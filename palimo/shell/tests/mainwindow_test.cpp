@@ -183,6 +183,25 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     joinDocumentCloseThreads(); // the document is released on its thread
 }
 
+// The dark start shows its window only after the initialisation step: the document waiting
+// for the shown window is in it before the event loop turns again, so the window's first paint
+// shows it instead of an empty document area.
+TEST(MainWindow, ADocumentWaitingForTheShownWindowIsOpenedAsItShows) {
+    QTemporaryDir folder;
+    const QString document = folder.filePath("paper.pdf");
+    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
+    MainWindow window;
+    QSignalSpy opened(&window, &MainWindow::openRequested);
+    window.openFileWhenReady(document);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.isReady(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.count(), 0); // hidden, it waits
+    window.showAndActivate();
+    EXPECT_EQ(opened.count(), 1);
+    window.close();
+    joinDocumentCloseThreads(); // the document is released on its thread
+}
+
 TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     QTemporaryDir dir;
     const QString first = makeFile(dir, QStringLiteral("first.pdf"));

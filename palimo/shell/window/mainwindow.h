@@ -347,7 +347,8 @@ public slots:
     // The message of a second instance or a decoded link: an existing regular file is opened
     // once the window is ready; anything else ("activePreApp") only brings the window forward.
     void openSecondryAppFile(QString fileName);
-    // Shows the window (maximised when its state says so), raises and activates it.
+    // Shows the window (maximised when its state says so), raises and activates it, and opens
+    // the documents that waited for the shown window.
     void showAndActivate();
     // The open documents as JSON array text, in tab order, for pages that ask through the
     // meta-object: per document window its "file", local "note" file, reading position
