@@ -1,6 +1,8 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
 #include "dialoganswers.h"
+#include "document/mdichild.h"
+#include "document/walker/dochelperthread.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/startpolish.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QDirIterator>
 #include <QSet>
 #include <QSettings>
@@ -157,15 +160,27 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
 
 // A start with a document polishes only what its first page shows before the page is up; the
 // hidden rest (menus, the pages of other tabs) is polished after it, as Qt polishes every widget.
+// The document's walker (every page's text) starts after the page too, and then runs whole.
 TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     QTemporaryDir folder;
     const QString document = folder.filePath("paper.pdf");
     testsupport::PdfFixture::savePaper(document.toStdString(), 1);
     StartupArguments arguments;
     arguments.files << document;
-    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    QPointer<DocHelperThread> walker;
+    bool walkedBeforeThePage = true;
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments, [&](MainWindow& made) {
+        // Connected before the document's window asks for the same signal.
+        QObject::connect(&made, &MainWindow::laterStepsTaken, &made, [&] {
+            MdiChild* child = made.currentMdiChild();
+            walker = child ? child->docHelperThread() : nullptr;
+            walkedBeforeThePage = !walker || walker->isRunning() || walker->isFinished();
+        });
+    });
     QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
     ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
+    EXPECT_FALSE(walkedBeforeThePage);
+    EXPECT_TRUE(testsupport::waitFor([&] { return walker && walker->isFinished(); }));
     const auto unpolished = [] {
         QStringList names;
         for (QWidget* widget : startpolish::unpolishedWidgets())

@@ -92,6 +92,9 @@ public:
     const QStringList& supportedSuffixes() const { return m_supportedSuffixes; }
     // True once onInit has finished; never goes back.
     bool isReady() const { return m_ready; }
+    // True while the start waits for its first painted page to take its later steps
+    // (laterStepsTaken comes then).
+    bool laterStepsPending() const { return m_laterStepsPending; }
 
     // Restores the window geometry from the settings ("MainWindow-geomery",
     // "MainWindow-WindowMaximized"); requestedSize, when valid and not empty, replaces the
