@@ -235,6 +235,10 @@ void showMainWindow(MainWindow& window) {
         window.showAndActivate();
         return;
     }
+    // Polished now, as the light start's show polishes the bare window: the parts its
+    // initialisation step builds behind the picture then polish themselves as they are shown,
+    // not all at once with the window, the hidden ones too.
+    window.ensurePolished();
     auto* splash = new QSplashScreen(stretchedCover(picture, window.geometry().size()));
     splash->setGeometry(window.geometry());
     DialogSeam::closeBeforeModalStep(splash);
