@@ -472,6 +472,8 @@ private:
     void initialLayout();
     void createSplitView();
     void onDocHelperFinished(const WORDCOUNTINFO& info);
+    // Starts the walker: a document of the start's once its window has taken its later steps.
+    void startDocHelper();
     // Asks the walker to stop and waits for it (closing).
     void stopDocHelper();
     // The window became the active sub-window: a cloud document probes the network.

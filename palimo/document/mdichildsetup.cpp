@@ -29,7 +29,23 @@ void MdiChild::setFilePath(const QString& path) {
     m_docHelperThread = new DocHelperThread(m_filePath, this);
     connect(m_docHelperThread, QOverload<WORDCOUNTINFO>::of(&DocHelperThread::finished), this,
             &MdiChild::onDocHelperFinished, Qt::QueuedConnection);
-    m_docHelperThread->start(QThread::InheritPriority);
+    startDocHelper();
+}
+
+// The walk reads every page's text through a second open of the document: work the first page
+// does not need, on the processors its render and the window's set-up are using. A document of
+// the start walks once the first page is up.
+void MdiChild::startDocHelper() {
+    auto* mainWindow = qobject_cast<MainWindow*>(m_mainWindow);
+    if (!mainWindow || !mainWindow->laterStepsPending()) {
+        m_docHelperThread->start(QThread::InheritPriority);
+        return;
+    }
+    connect(mainWindow, &MainWindow::laterStepsTaken, m_docHelperThread, [this] {
+        if (!m_docHelperStopped && !m_docHelperThread->isRunning() &&
+            !m_docHelperThread->isFinished())
+            m_docHelperThread->start(QThread::InheritPriority);
+    });
 }
 
 void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {

@@ -60,13 +60,14 @@ QUrl CrashHandler::uploadUrl() {
 int CrashHandler::uploadPendingDumps(const QString& folder) {
     if (folder.isEmpty())
         return 0;
-    if (!m_sender)
-        m_sender = new CrashReportSender(QCoreApplication::instance());
     int started = 0;
     for (const std::string& dump : crash::pendingDumps(QFile::encodeName(folder).toStdString())) {
         const QUrl url = uploadUrl();
         if (url.isEmpty())
             return started;
+        // Made for a dump only: its network access loads the bearer plugins.
+        if (!m_sender)
+            m_sender = new CrashReportSender(QCoreApplication::instance());
         const QString path = QFile::decodeName(dump.c_str());
         const bool ok = m_sender->send(url, QStringLiteral("upload_file_minidump"), path,
                                        [path](bool accepted, const QByteArray&) {

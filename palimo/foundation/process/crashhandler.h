@@ -4,9 +4,10 @@
 // init() installs the crash layer's fatal-signal handler once, with the given folder as dump
 // folder (start-up passes the private temporary folder, before the application object exists).
 // A dump cannot be uploaded safely from inside a signal handler, so the handler only writes it
-// and lets the process end; the next start uploads every dump it finds there: once the main
-// window exists, start-up calls uploadPendingDumpsSoon, which runs uploadPendingDumps on the
-// next turn of the event loop, one multipart POST per dump with the single file field
+// and lets the process end; the next start uploads every dump it finds there: once the first
+// page is on screen (or a start without one has built its window), start-up calls
+// uploadPendingDumpsSoon, which runs uploadPendingDumps on the next turn of the event loop, one
+// multipart POST per dump with the single file field
 // "upload_file_minidump". A dump the service accepted is deleted; a failed upload leaves it
 // for the next start.
 //

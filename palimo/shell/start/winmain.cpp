@@ -30,6 +30,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -228,16 +229,26 @@ QPixmap stretchedCover(const QPixmap& picture, const QSize& size) {
 // light theme, and their first page is in the window's first paint; a message one of them shows
 // closes the picture first.
 void showMainWindow(MainWindow& window) {
+    constexpr qint64 kSplashMs = 10;
     const QPixmap picture(ThemeHelper::picPath() + QStringLiteral("startup.png"));
     if (!ThemeHelper::isDarkTheme() || picture.isNull()) {
         window.showAndActivate();
         return;
     }
+    // Polished now, as the light start's show polishes the bare window: the parts its
+    // initialisation step builds behind the picture then polish themselves as they are shown,
+    // not all at once with the window, the hidden ones too.
+    window.ensurePolished();
     auto* splash = new QSplashScreen(stretchedCover(picture, window.geometry().size()));
     splash->setGeometry(window.geometry());
     DialogSeam::closeBeforeModalStep(splash);
+    // The 10 ms count from the show: Qt turns the event loop to paint a splash as it shows it,
+    // and the window's set-up, queued before, is built in that turn behind the picture.
+    QElapsedTimer shown;
+    shown.start();
     splash->show();
-    QTimer::singleShot(10, &window, [&window, splash] {
+    const int left = int(qMax<qint64>(0, kSplashMs - shown.elapsed()));
+    QTimer::singleShot(left, &window, [&window, splash] {
         window.showAndActivate();
         new SplashCloser(splash, window.windowHandle());
     });
@@ -264,20 +275,23 @@ void handOverCommandLineLinks(MainWindow& window, const QStringList& files) {
 
 // Builds the main window, runs the event loop and destroys the window again; the loop's code.
 int runMainWindow(SingleApplication& app, const StartupArguments& arguments) {
-    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
+    // Connected before the window is shown: the dark theme's splash turns the event loop as it
+    // shows, and a start without a document takes its later steps in that turn.
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments, [](MainWindow& made) {
+        // Written (and announced to the desktop) once per user, after the first page: the file
+        // is synced to disk and a helper program is started for it. The dumps a crash of an
+        // earlier run left are sent then too; only the instance that owns the window sends them.
+        QObject::connect(&made, &MainWindow::laterStepsTaken, &made, [] {
+            registerUrlScheme(QStringLiteral("palimo9"));
+            CrashHandler::instance().uploadPendingDumpsSoon();
+        });
+    });
     installUiProbe(window.get());
-    // Written (and announced to the desktop) once per user, after the first page: the file is
-    // synced to disk and a helper program is started for it.
-    QObject::connect(window.get(), &MainWindow::laterStepsTaken, window.get(),
-                     [] { registerUrlScheme(QStringLiteral("palimo9")); });
     QObject::connect(&app, &SingleApplication::messageAvailable, window.get(),
                      &MainWindow::openSecondryAppFile);
     app.setMessageSignalBound(true);
     emit app.MsgAvailableSignalBindFlag(true);
     closeOnTerminationSignals(window.get());
-    // The dumps a crash of an earlier run left: sent once the loop turns, so the window shows
-    // first. Only the instance that owns the window sends them.
-    CrashHandler::instance().uploadPendingDumpsSoon();
     const int code = runProgramLoop();
     app.setProperty("mainWindow", QVariant()); // its parts ask for it while they go
     window.reset();
@@ -318,8 +332,11 @@ int win_main(int argc, char** argv) {
     return code;
 }
 
-std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments) {
+std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments,
+                                            const std::function<void(MainWindow&)>& beforeShown) {
     auto window = std::make_unique<MainWindow>();
+    if (beforeShown)
+        beforeShown(*window);
     setFramelessNativeStyle(window.get());
     window->readSettings(true, arguments.windowSize);
     // The documents are the window's before anything turns the event loop: the window's set-up,

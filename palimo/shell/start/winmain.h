@@ -7,6 +7,7 @@
 //
 // GUI thread only. Nothing throws.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,11 @@ int win_main(int argc, char** argv);
 // command line's documents, shown (behind the dark theme's splash), published as the
 // application's "mainWindow" (until it is destroyed) and handed the command line's links. Its
 // initialisation step runs on the event loop's first turn, after the documents were handed
-// over. Needs the application object and the prepared runtimes.
-std::unique_ptr<MainWindow> startMainWindow(const StartupArguments& arguments);
+// over. beforeShown, when given, is called with the window just made, before anything turns
+// the event loop. Needs the application object and the prepared runtimes.
+std::unique_ptr<MainWindow> startMainWindow(
+    const StartupArguments& arguments,
+    const std::function<void(MainWindow&)>& beforeShown = std::function<void(MainWindow&)>());
 
 // From now on SIGTERM, SIGINT and SIGHUP end the program the way closing window does, without
 // a question (MainWindow::closeOnTerminationSignal); without a window they end the event loop.

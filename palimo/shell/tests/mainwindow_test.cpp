@@ -1,9 +1,12 @@
 // The main window in the test's own process: construction, the deferred initialisation step and
 // the ready flag, opens that wait for it, and the stored window geometry.
 #include "dialoganswers.h"
+#include "document/mdichild.h"
+#include "document/walker/dochelperthread.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/startpolish.h"
+#include "foundation/widgets/themehelper.h"
 #include "home/hometab.h"
 #include "pageview/render/documentrelease.h"
 #include "rawhttp.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QDirIterator>
 #include <QSet>
 #include <QSettings>
@@ -157,15 +161,14 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
 
 // A start with a document polishes only what its first page shows before the page is up; the
 // hidden rest (menus, the pages of other tabs) is polished after it, as Qt polishes every widget.
+// The document's walker (every page's text) starts after the page too, and then runs whole. In
+// both themes: the dark one builds its window behind the splash and shows it afterwards.
 TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     QTemporaryDir folder;
     const QString document = folder.filePath("paper.pdf");
     testsupport::PdfFixture::savePaper(document.toStdString(), 1);
     StartupArguments arguments;
     arguments.files << document;
-    std::unique_ptr<MainWindow> window = startMainWindow(arguments);
-    QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
-    ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
     const auto unpolished = [] {
         QStringList names;
         for (QWidget* widget : startpolish::unpolishedWidgets())
@@ -173,13 +176,51 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
                          widget->objectName();
         return names;
     };
-    EXPECT_TRUE(testsupport::waitFor([&] { return unpolished().isEmpty(); }))
-        << unpolished().join(", ").toStdString();
-    const QWidgetList widgets = QApplication::allWidgets();
-    EXPECT_TRUE(std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
-        return qobject_cast<QMenu*>(w) && !w->isVisible();
-    })); // hidden ones among them
-    window.reset();
+    for (const int theme : {1, 2}) {
+        SCOPED_TRACE(theme == 2 ? "dark" : "light");
+        ThemeHelper::resetForTest();
+        ThemeHelper::setAppearance(theme);
+        ThemeHelper::setStyleSheet();
+        QPointer<DocHelperThread> walker;
+        bool walkedBeforeThePage = true;
+        std::unique_ptr<MainWindow> window = startMainWindow(arguments, [&](MainWindow& made) {
+            // Connected before the document's window asks for the same signal.
+            QObject::connect(&made, &MainWindow::laterStepsTaken, &made, [&] {
+                MdiChild* child = made.currentMdiChild();
+                walker = child ? child->docHelperThread() : nullptr;
+                walkedBeforeThePage = !walker || walker->isRunning() || walker->isFinished();
+            });
+        });
+        QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
+        ASSERT_TRUE(testsupport::waitForSignals(laterSteps)); // the first page is painted
+        EXPECT_FALSE(walkedBeforeThePage);
+        EXPECT_TRUE(testsupport::waitFor([&] { return walker && walker->isFinished(); }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return unpolished().isEmpty(); }))
+            << unpolished().join(", ").toStdString();
+        window.reset();
+        joinDocumentCloseThreads(); // the document is released on its thread
+    }
+    qApp->setStyleSheet(QString());
+    ThemeHelper::resetForTest();
+    QSettings().remove("APPEARANCE/OVERALL_APPEARANCE");
+}
+
+// The dark start shows its window only after the initialisation step: the document waiting
+// for the shown window is in it before the event loop turns again, so the window's first paint
+// shows it instead of an empty document area.
+TEST(MainWindow, ADocumentWaitingForTheShownWindowIsOpenedAsItShows) {
+    QTemporaryDir folder;
+    const QString document = folder.filePath("paper.pdf");
+    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
+    MainWindow window;
+    QSignalSpy opened(&window, &MainWindow::openRequested);
+    window.openFileWhenReady(document);
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.isReady(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.count(), 0); // hidden, it waits
+    window.showAndActivate();
+    EXPECT_EQ(opened.count(), 1);
+    window.close();
     joinDocumentCloseThreads(); // the document is released on its thread
 }
 

@@ -233,7 +233,9 @@ TEST(Startup, ASettingsFileReadableByOthersIsNarrowedToItsOwner) {
 }
 
 // A run that dies of a fatal signal leaves its dump in the private temporary folder; the next
-// start sends it to the application service and, once the service took it, deletes it.
+// start sends it to the application service and, once the service took it, deletes it. That
+// start is a dark one without a document, whose later steps (the upload, the link scheme) come
+// in the turn of the event loop its splash takes as it shows.
 TEST(Startup, TheDumpOfACrashedRunIsSentByTheNextStart) {
     FakeServices services;
     services.route("POST", "/vozod/app/appcrash", FakeReply::text("ok"));
@@ -256,6 +258,10 @@ TEST(Startup, TheDumpOfACrashedRunIsSentByTheNextStart) {
     const QStringList dumps = privateFolder.entryList({QStringLiteral("*.dmp")}, QDir::Files);
     ASSERT_EQ(dumps.size(), 1);
 
+    ProgramRun::storeTheme(root.path(), true);
+    const QString schemeEntry = ProgramRun::homeFolder(root.path()) +
+                                QStringLiteral("/.local/share/applications/palimo9-handler.desktop");
+    ASSERT_TRUE(QFile::remove(schemeEntry)); // the crashed run's
     ProgramRun next(root.path());
     ASSERT_TRUE(next.start());
     // The start asks the service other things too (its time, its configuration).
@@ -279,6 +285,7 @@ TEST(Startup, TheDumpOfACrashedRunIsSentByTheNextStart) {
     EXPECT_TRUE(next.signalAndWait(SIGTERM));
     EXPECT_EQ(next.process().exitCode(), 0);
     EXPECT_EQ(crashReports().size(), 1);
+    EXPECT_TRUE(QFile::exists(schemeEntry));
 }
 
 TEST(Startup, GuardLeftByAKilledInstanceIsTakenOver) {

@@ -262,6 +262,10 @@ void MainWindow::showAndActivate() {
         showNormal();
     raise();
     activateWindow();
+    // Before the event loop turns: the window's first paint then shows the documents waiting
+    // for it, not an empty document area painted once more when they come. Nothing without
+    // them, or before the initialisation step.
+    runWaitingOpens();
 }
 
 void MainWindow::minimizedWindow() {

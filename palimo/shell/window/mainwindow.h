@@ -92,6 +92,9 @@ public:
     const QStringList& supportedSuffixes() const { return m_supportedSuffixes; }
     // True once onInit has finished; never goes back.
     bool isReady() const { return m_ready; }
+    // True while the start waits for its first painted page to take its later steps
+    // (laterStepsTaken comes then).
+    bool laterStepsPending() const { return m_laterStepsPending; }
 
     // Restores the window geometry from the settings ("MainWindow-geomery",
     // "MainWindow-WindowMaximized"); requestedSize, when valid and not empty, replaces the
@@ -347,7 +350,8 @@ public slots:
     // The message of a second instance or a decoded link: an existing regular file is opened
     // once the window is ready; anything else ("activePreApp") only brings the window forward.
     void openSecondryAppFile(QString fileName);
-    // Shows the window (maximised when its state says so), raises and activates it.
+    // Shows the window (maximised when its state says so), raises and activates it, and opens
+    // the documents that waited for the shown window.
     void showAndActivate();
     // The open documents as JSON array text, in tab order, for pages that ask through the
     // meta-object: per document window its "file", local "note" file, reading position

@@ -155,6 +155,11 @@ void MainWindow::onInit() {
     m_ready = true;
     qInfo("palimo: ready");
     emit initialised();
+    // What was made here and is not shown polishes itself after the first page: a window still
+    // hidden (the dark start) opens its documents only once shown, and the event loop turns
+    // before that.
+    if (m_laterStepsPending)
+        startpolish::hold();
     runWaitingOpens();
 
     // Changing the flags of a shown window hides it; start-up has usually set them already.
