@@ -793,6 +793,13 @@ private:
     // and again a moment later. Any paint ends the hold.
     bool holdFrameFor(int page);
     void endFrameHold();
+    // The part of the viewport a jump paints again: only the pages and a margin around them when
+    // they change in place (the last paint's regions in the same places, the gaps the same
+    // colour) and nothing drawn on the pages may reach past them; otherwise the whole viewport.
+    QRegion jumpRegion();
+    bool drawnWithinPage(int page) const;
+    QColor m_paintedGap;        // the gap colour of the last paint
+    bool m_pixelsMoved = false; // a scroll moved the frame's pixels since the last paint
     QTimer* m_frameHoldTimer = nullptr;
     bool m_holdingFrame = false;
     bool m_jumping = false;      // gotoPage scrolls: it decides on the repaint itself

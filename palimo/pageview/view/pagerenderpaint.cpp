@@ -52,7 +52,66 @@ void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
         painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+// The viewport's part where the regions draw pages, each page widened by margin pixels.
+QRegion pagesOnScreen(const QVector<PaintRegion>& regions, const QRect& viewport, int margin = 0)
+{
+    QRegion pages;
+    for (const PaintRegion& r : regions) {
+        if (r.kind == PaintRegion::Page)
+            pages += QRect(r.x, r.y, r.width, r.height).adjusted(-margin, -margin, margin, margin);
+    }
+    return pages & viewport;
+}
+
+// The same place on screen, for the same page or another.
+bool samePlace(const PaintRegion& a, const PaintRegion& b)
+{
+    return a.kind == b.kind && a.rect == b.rect && a.width == b.width && a.height == b.height
+        && a.zoomFactor == b.zoomFactor && a.clippedX == b.clippedX && a.clippedY == b.clippedY
+        && a.x == b.x && a.y == b.y;
+}
+
 } // namespace
+
+QRegion PageRender::jumpRegion()
+{
+    const QRect whole = viewport()->rect();
+    if (m_pixelsMoved || m_liveShape || m_newEditObject || m_paintRegions.isEmpty()
+        || m_paintedGap != m_host->gapBackground() || m_state.zoomPercent < 1 || !m_layout)
+        return whole;
+    syncLayoutState();
+    QVector<PaintRegion> next;
+    m_layout->getPaintRegions(m_state, next);
+    if (next.size() != m_paintRegions.size())
+        return whole;
+    for (int i = 0; i < next.size(); ++i) {
+        const PaintRegion& was = m_paintRegions[i];
+        if (!samePlace(was, next[i]))
+            return whole;
+        if (was.kind == PaintRegion::Page
+            && (!drawnWithinPage(was.page) || !drawnWithinPage(next[i].page)))
+            return whole;
+    }
+    // What is drawn for a page at a fractional pixel ratio (its picture's smoothed edge, its
+    // border line) may reach a device pixel past its rectangle.
+    return pagesOnScreen(next, whole, 2);
+}
+
+bool PageRender::drawnWithinPage(int page) const
+{
+    // Notes, selections and highlights are drawn over the page and may reach past it.
+    const auto notes = m_pageObjects.find(page);
+    if (m_notesVisible && notes != m_pageObjects.end() && !notes->second.empty())
+        return false;
+    if (m_textSelections.count(page) || (m_currentSelection && m_currentSelection->page() == page)
+        || m_translatedPage == page)
+        return false;
+    for (const RegionSelection* region : {m_regionSelection.get(), m_regionHighlight.get()}) {
+        if (region && region->page() == page)
+            return false;
+    }
+    return true;
+}
 
 bool PageRender::holdFrameFor(int page)
 {
@@ -81,7 +140,7 @@ void PageRender::endFrameHold()
         return;
     m_holdingFrame = false;
     m_frameHoldTimer->stop();
-    viewport()->update();
+    viewport()->update(jumpRegion());
 }
 
 void PageRender::paintEvent(QPaintEvent* event)
@@ -90,8 +149,9 @@ void PageRender::paintEvent(QPaintEvent* event)
         m_holdingFrame = false;
         m_frameHoldTimer->stop();
         // A partial paint mixes the new frame into the old one: the rest follows at once.
-        if (event->rect() != viewport()->rect())
-            viewport()->update();
+        const QRegion rest = jumpRegion() - event->region();
+        if (!rest.isEmpty())
+            viewport()->update(rest);
     }
     if (m_state.zoomPercent < 1 || !m_layout) {
         // Nothing is laid out yet; the viewport paints opaquely, so leave no stale pixels.
@@ -99,11 +159,13 @@ void PageRender::paintEvent(QPaintEvent* event)
         return;
     }
     syncLayoutState();
-    // A whole paint draws every picture the cache holds: the repaint timer has none to show.
-    if (event->region() == QRegion(viewport()->rect()))
-        m_resultSinceWholePaint = false;
     m_paintRegions.clear();
     m_layout->getPaintRegions(m_state, m_paintRegions);
+    // A paint of every page on screen draws every picture the cache holds for them: the repaint
+    // timer has none to show.
+    if ((pagesOnScreen(m_paintRegions, viewport()->rect()) - event->region()).isEmpty())
+        m_resultSinceWholePaint = false;
+    m_pixelsMoved = false;
     if (m_state.currentPage != m_lastPaintedCurrentPage) {
         m_lastPaintedCurrentPage = m_state.currentPage;
         emit updateActionsSignal(this);
@@ -112,6 +174,7 @@ void PageRender::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
     const QColor gap = m_host->gapBackground();
+    m_paintedGap = gap;
     // The layouts fill the viewport they plan for, 16 pixels narrower than the widest viewport
     // in case a vertical scroll bar comes. A narrower bar, or none, leaves a strip at the right
     // edge that no region covers; painted opaquely, it would keep the pixels of an earlier frame.
