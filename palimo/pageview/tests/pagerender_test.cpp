@@ -837,11 +837,12 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
     }
 }
 
-// The repaint timer shows a picture that came without a repaint of its own (its page was not
-// counted visible then) with one more whole paint; with every page on screen drawn from its
-// picture and nothing new it paints nothing, where before each of its paints started it again,
-// every 500 ms for as long as the view was shown.
-TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureThatCameAfterTheLastWholePaint)
+// The repaint timer shows a picture of a page on screen that no paint has drawn since it came
+// with one more whole paint; a picture of a page off screen (rendered ahead) is not painted for,
+// where it had the viewport repainted after every page turn; with every page on screen drawn
+// from its picture and nothing new it paints nothing, where before each of its paints started it
+// again, every 500 ms for as long as the view was shown.
+TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureOnScreenNotDrawnSinceItCame)
 {
     PageRender* view = makeView(makePdf("still.pdf", 6));
     for (int page = view->firstVisiblePage(); page <= view->lastVisiblePage(); ++page)
@@ -867,7 +868,10 @@ TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureThatCameAfterTheLa
 
     emit view->updateViewSignal(hidden); // as the render consumer reports a picture
     QCoreApplication::processEvents();
-    view->viewport()->repaint(QRect(0, 0, 8, 8)); // a paint that leaves the picture out
+    view->viewport()->repaint(QRect(0, 0, 8, 8));
+    EXPECT_TRUE(timeOut().isEmpty()) << "a repaint for a page off screen";
+    view->viewport()->repaint(QRect(0, 0, 8, 8));
+    emit view->updateViewSignal(view->firstVisiblePage()); // not painted before the time-out
     EXPECT_EQ(timeOut(), QRegion(view->viewport()->rect()));
     EXPECT_TRUE(timeOut().isEmpty()) << "a repaint with no new picture";
 }

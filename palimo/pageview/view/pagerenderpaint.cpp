@@ -161,10 +161,7 @@ void PageRender::paintEvent(QPaintEvent* event)
     syncLayoutState();
     m_paintRegions.clear();
     m_layout->getPaintRegions(m_state, m_paintRegions);
-    // A paint of every page on screen draws every picture the cache holds for them: the repaint
-    // timer has none to show.
-    if ((pagesOnScreen(m_paintRegions, viewport()->rect()) - event->region()).isEmpty())
-        m_resultSinceWholePaint = false;
+    forgetDrawnResults(event->region());
     m_pixelsMoved = false;
     if (m_state.currentPage != m_lastPaintedCurrentPage) {
         m_lastPaintedCurrentPage = m_state.currentPage;
@@ -346,19 +343,46 @@ void PageRender::paintPageSelections(QPainter& painter, int page, const QPoint& 
     }
 }
 
-// The screen can be short only of a render result that came after the last whole paint (a
-// picture not shown yet), or of a page on screen still without its picture at this zoom (its
-// render refused, lost or still coming: the paint asks for it again). Otherwise the repaint would
-// draw the same pixels again and, being a paint itself, start the timer again, every 500 ms for
-// as long as the view is shown.
+// The screen can be short only of a render result for a page on screen that no paint has drawn
+// whole since it came (a picture not shown yet), or of a page on screen still without its
+// picture at this zoom (its render refused, lost or still coming: the paint asks for it again).
+// Otherwise the repaint would draw the same pixels again and, being a paint itself, start the
+// timer again, every 500 ms for as long as the view is shown; the pictures rendered ahead, off
+// screen, would have it repaint the whole viewport after every page turn.
 void PageRender::onRepaintTimeout()
 {
     if (!m_paintedSinceTimer || m_holdingFrame)
         return;
     m_paintedSinceTimer = false;
-    if (!m_resultSinceWholePaint.exchange(false) && !visiblePictureMissing())
+    if (!resultOnScreen() && !visiblePictureMissing())
         return;
     viewport()->update();
+}
+
+void PageRender::noteResult(int page)
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    m_undrawnResults.insert(page);
+}
+
+void PageRender::forgetDrawnResults(const QRegion& painted)
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    for (const PaintRegion& r : qAsConst(m_paintRegions)) {
+        if (r.kind == PaintRegion::Page
+            && (pagesOnScreen({r}, viewport()->rect()) - painted).isEmpty())
+            m_undrawnResults.erase(r.page);
+    }
+}
+
+// Whether a noted page is on screen; the notes are done with either way.
+bool PageRender::resultOnScreen()
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    const auto first = m_undrawnResults.lower_bound(m_state.firstVisiblePage);
+    const bool shown = first != m_undrawnResults.end() && *first <= m_state.lastVisiblePage;
+    m_undrawnResults.clear();
+    return shown;
 }
 
 bool PageRender::visiblePictureMissing() const

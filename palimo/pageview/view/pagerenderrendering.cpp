@@ -113,7 +113,7 @@ void PageRender::purgeDocument(void* doc)
 
 void PageRender::updateView(int page)
 {
-    m_resultSinceWholePaint = true;
+    noteResult(page);
     if (page < m_state.firstVisiblePage || page > m_state.lastVisiblePage)
         return;
     if (m_holdingFrame) {
