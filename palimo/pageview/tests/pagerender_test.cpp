@@ -769,7 +769,8 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
 // every step of the way, the two ends (where some styles change an arrow) and back included.
 // Where the pages change in place, the viewport repaints the pages only, not the gaps beside
 // them; a selection on a page may reach past it, and a turn from or to it repaints the whole
-// viewport. What the window shows of the viewport is a whole paint's frame at every step.
+// viewport, as does a turn after the theme changed the gaps' colour. What the window shows of
+// the viewport is a whole paint's frame at every step.
 TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
 {
     PageRender* view = makeView(makePdf("bar.pdf", 40));
@@ -805,6 +806,11 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
         {[view, &hit] { view->showSearchHit(hit, true); }, true},
         {[view] { view->gotoPage(7, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(8, 0, 0, 0, false); }, false},
+        {[this, view] { // the other theme's gap colour, then a turn
+             host.gap = QColor(40, 40, 40);
+             view->gotoPage(9, 0, 0, 0, false);
+         },
+         true},
         {[view] { view->gotoPage(1, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
     };
