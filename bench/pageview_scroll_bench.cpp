@@ -189,13 +189,16 @@ struct View : QObject {
     // reaches the cache through an event (the engine's result, or the consumer's report), so
     // waiting for events misses none and adds no polling delay to the measure. The view repaints
     // a page whose picture arrives by itself, often within the same run of the event loop: only
-    // when that paint has not come yet is the viewport painted here, so no frame is painted twice.
+    // when that paint has not come yet is the viewport painted here, so no frame is painted twice:
+    // the paint the view has asked for (the part it judged changed), or else the whole viewport.
     void showPage(int page)
     {
         shown = page;
         paintedExact = false;
         while (!cached(page))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!paintedExact)
+            QCoreApplication::sendPostedEvents(view.get(), QEvent::UpdateRequest);
         if (!paintedExact)
             view->viewport()->repaint();
         shown = 0;

@@ -767,54 +767,88 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
 // A page turn moves the scroll bar's value: the bar repaints the slider's former and new places
 // only, and what the window shows of the bar (its backing store) is what a whole paint draws, at
 // every step of the way, the two ends (where some styles change an arrow) and back included.
-TEST_F(PageViewTest, APageTurnRepaintsOnlyTheSlidersPlacesAndShowsTheWholeScrollBar)
+// Where the pages change in place, the viewport repaints the pages only, not the gaps beside
+// them; a selection on a page may reach past it, and a turn from or to it repaints the whole
+// viewport, as does a turn after the theme changed the gaps' colour. What the window shows of
+// the viewport is a whole paint's frame at every step.
+TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
 {
     PageRender* view = makeView(makePdf("bar.pdf", 40));
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QCoreApplication::processEvents();
-    const auto shownBar = [view, bar] {
+    const auto shown = [view](QWidget* part) {
         QCoreApplication::processEvents();
         const QImage window = view->screen()->grabWindow(view->winId()).toImage();
-        return window.copy(QRect(bar->mapTo(view, QPoint(0, 0)), bar->size()))
+        return window.copy(QRect(part->mapTo(view, QPoint(0, 0)), part->size()))
             .convertToFormat(QImage::Format_RGB32);
     };
-    const std::function<void()> moves[] = {
-        [view] { view->gotoPage(2, 0, 0, 0, false); },
-        [view] { view->gotoPage(3, 0, 0, 0, false); },
-        [bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
-        [view] { view->gotoPage(20, 0, 0, 0, false); },
-        [view] { view->gotoPage(view->pageCount(), 0, 0, 0, false); },
-        [bar] { bar->setValue(bar->maximum()); },
-        [bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); },
-        [view] { view->gotoPage(5, 0, 0, 0, false); },
-        [view] { view->gotoPage(1, 0, 0, 0, false); },
-        [view] { view->gotoPage(2, 0, 0, 0, false); },
+    const auto allPictures = [view] {
+        for (int p = view->firstVisiblePage(); p <= std::min(view->lastVisiblePage(), view->pageCount()); ++p) {
+            if (!viewtest::waitForPicture(view, p))
+                return false;
+        }
+        return true;
+    };
+    const QVariantList hit{0, 6, 0, 10, 10, 60, 20}; // page 6, one rectangle
+    const struct {
+        std::function<void()> move;
+        bool gapPainted; // the gap beside the pages is painted (not where they change in place)
+    } moves[] = {
+        {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
+        {[view] { view->gotoPage(3, 0, 0, 0, false); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, false},
+        {[view] { view->gotoPage(20, 0, 0, 0, false); }, true},
+        {[view] { view->gotoPage(view->pageCount(), 0, 0, 0, false); }, true},
+        {[bar] { bar->setValue(bar->maximum()); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, false},
+        {[view] { view->gotoPage(5, 0, 0, 0, false); }, true},
+        {[view, &hit] { view->showSearchHit(hit, true); }, true},
+        {[view] { view->gotoPage(7, 0, 0, 0, false); }, true},
+        {[view] { view->gotoPage(8, 0, 0, 0, false); }, false},
+        {[this, view] { // the other theme's gap colour, then a turn
+             host.gap = QColor(40, 40, 40);
+             view->gotoPage(9, 0, 0, 0, false);
+         },
+         true},
+        {[view] { view->gotoPage(1, 0, 0, 0, false); }, true},
+        {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
     };
     for (int step = 0; step < int(std::size(moves)); ++step) {
+        ASSERT_TRUE(allPictures()) << step;
+        QCoreApplication::processEvents();
         const int before = bar->value();
-        PaintedRegion watch(bar);
-        moves[step]();
+        PaintedRegion watchBar(bar);
+        PaintedRegion watchPages(view->viewport());
+        moves[step].move();
         const int after = bar->value();
         QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
         const bool inside = before > bar->minimum() && before < bar->maximum()
             && after > bar->minimum() && after < bar->maximum();
         if (inside && before != after) {
             int painted = 0;
-            for (const QRect& r : watch.painted)
+            for (const QRect& r : watchBar.painted)
                 painted += r.width() * r.height();
             EXPECT_LT(painted, bar->width() * bar->height() / 4) << step;
         }
-        EXPECT_EQ(shownBar(), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(shown(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
             << step << " " << before << " -> " << after;
+        const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
+                                view->viewport()->height() / 2);
+        EXPECT_EQ(watchPages.painted.contains(besidePage), moves[step].gapPainted) << step;
+        ASSERT_TRUE(allPictures()) << step;
+        EXPECT_EQ(shown(view->viewport()),
+                  view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << step;
     }
 }
 
-// The repaint timer shows a picture that came without a repaint of its own (its page was not
-// counted visible then) with one more whole paint; with every page on screen drawn from its
-// picture and nothing new it paints nothing, where before each of its paints started it again,
-// every 500 ms for as long as the view was shown.
-TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureThatCameAfterTheLastWholePaint)
+// The repaint timer shows a picture of a page on screen that no paint has drawn since it came
+// with one more whole paint; a picture of a page off screen (rendered ahead) is not painted for,
+// where it had the viewport repainted after every page turn; with every page on screen drawn
+// from its picture and nothing new it paints nothing, where before each of its paints started it
+// again, every 500 ms for as long as the view was shown.
+TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureOnScreenNotDrawnSinceItCame)
 {
     PageRender* view = makeView(makePdf("still.pdf", 6));
     for (int page = view->firstVisiblePage(); page <= view->lastVisiblePage(); ++page)
@@ -840,7 +874,10 @@ TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureThatCameAfterTheLa
 
     emit view->updateViewSignal(hidden); // as the render consumer reports a picture
     QCoreApplication::processEvents();
-    view->viewport()->repaint(QRect(0, 0, 8, 8)); // a paint that leaves the picture out
+    view->viewport()->repaint(QRect(0, 0, 8, 8));
+    EXPECT_TRUE(timeOut().isEmpty()) << "a repaint for a page off screen";
+    view->viewport()->repaint(QRect(0, 0, 8, 8));
+    emit view->updateViewSignal(view->firstVisiblePage()); // not painted before the time-out
     EXPECT_EQ(timeOut(), QRegion(view->viewport()->rect()));
     EXPECT_TRUE(timeOut().isEmpty()) << "a repaint with no new picture";
 }

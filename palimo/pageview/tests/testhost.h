@@ -16,6 +16,7 @@ public:
     bool showGap = true;
     bool startLeft = true;
     bool annotationToolbar = true;
+    QColor gap{0, 255, 0}; // the theme's colour between pages
     std::atomic<QWidget*> current{nullptr};
     QStringList savedPositions; // "id json"
 
@@ -25,7 +26,7 @@ public:
     bool doublePageShowGap() const override { return showGap; }
     bool doublePageStartLeft() const override { return startLeft; }
     QColor readingBackground() const override { return QColor(0, 0, 255); }
-    QColor gapBackground() const override { return QColor(0, 255, 0); }
+    QColor gapBackground() const override { return gap; }
     QWidget* currentDocumentWindow() const override { return current; }
     bool showAnnotationToolbar() const override { return annotationToolbar; }
     bool trimChoice = false;

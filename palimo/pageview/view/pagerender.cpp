@@ -178,7 +178,7 @@ void PageRender::startConsumer()
     hooks.document = [this] { return m_doc.load(); };
     hooks.settled = [this](int page) {
         m_requester.settle(m_doc, page);
-        m_resultSinceWholePaint = true;
+        noteResult(page);
     };
     hooks.owner = this;
     hooks.devicePixelRatio = m_devicePixelRatio;

@@ -46,6 +46,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "pageview/shared/documentwindowstate.h"
 #include "pageview/selection/regionselection.h"
@@ -785,14 +787,27 @@ private:
     bool visiblePictureMissing() const;
     QTimer* m_repaintTimer = nullptr;
     bool m_paintedSinceTimer = false;
-    // A render result came (a picture, or one that was dropped or empty and is asked for again
-    // at the next paint) since the last whole paint; set on the consumer thread too.
-    std::atomic<bool> m_resultSinceWholePaint{false};
+    // The pages with a render result (a picture, or one that was dropped or empty and is asked
+    // for again at the next paint) that no paint has drawn whole since; noted on the consumer
+    // thread too, forgotten as paints draw them. A page rendered ahead, off screen, is not
+    // painted for.
+    void noteResult(int page);
+    void forgetDrawnResults(const QRegion& painted);
+    bool resultOnScreen();
+    std::mutex m_resultsMutex;
+    std::set<int> m_undrawnResults;
     // A jump to a page whose picture the engine is rendering keeps the last frame on screen until
     // the picture arrives (or a short limit passes), instead of painting the page blank first
     // and again a moment later. Any paint ends the hold.
     bool holdFrameFor(int page);
     void endFrameHold();
+    // The part of the viewport a jump paints again: only the pages and a margin around them when
+    // they change in place (the last paint's regions in the same places, the gaps the same
+    // colour) and nothing drawn on the pages may reach past them; otherwise the whole viewport.
+    QRegion jumpRegion();
+    bool drawnWithinPage(int page) const;
+    QColor m_paintedGap;        // the gap colour of the last paint
+    bool m_pixelsMoved = false; // a scroll moved the frame's pixels since the last paint
     QTimer* m_frameHoldTimer = nullptr;
     bool m_holdingFrame = false;
     bool m_jumping = false;      // gotoPage scrolls: it decides on the repaint itself

@@ -190,10 +190,12 @@ bool PageRender::canMovePixels(int dx, int dy) const
 
 void PageRender::repaintScrolled(int dx, int dy)
 {
-    if (canMovePixels(dx, dy))
+    if (canMovePixels(dx, dy)) {
         viewport()->scroll(0, dy, viewport()->rect()); // this form leaves the children in place
-    else
+        m_pixelsMoved = true;
+    } else {
         viewport()->update();
+    }
 }
 
 void PageRender::resizeEvent(QResizeEvent* event)
@@ -222,8 +224,10 @@ bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
         stopGestureRoll(); // a fling still rolling would carry the view past the page
     }
     emit updateActionsSignal(this);
-    if (!ok || !m_jumpScrolled || !holdFrameFor(page))
+    if (!ok || !m_jumpScrolled)
         viewport()->update();
+    else if (!holdFrameFor(page))
+        viewport()->update(jumpRegion());
     return ok;
 }
 

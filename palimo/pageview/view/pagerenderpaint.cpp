@@ -52,7 +52,66 @@ void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
         painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+// The viewport's part where the regions draw pages, each page widened by margin pixels.
+QRegion pagesOnScreen(const QVector<PaintRegion>& regions, const QRect& viewport, int margin = 0)
+{
+    QRegion pages;
+    for (const PaintRegion& r : regions) {
+        if (r.kind == PaintRegion::Page)
+            pages += QRect(r.x, r.y, r.width, r.height).adjusted(-margin, -margin, margin, margin);
+    }
+    return pages & viewport;
+}
+
+// The same place on screen, for the same page or another.
+bool samePlace(const PaintRegion& a, const PaintRegion& b)
+{
+    return a.kind == b.kind && a.rect == b.rect && a.width == b.width && a.height == b.height
+        && a.zoomFactor == b.zoomFactor && a.clippedX == b.clippedX && a.clippedY == b.clippedY
+        && a.x == b.x && a.y == b.y;
+}
+
 } // namespace
+
+QRegion PageRender::jumpRegion()
+{
+    const QRect whole = viewport()->rect();
+    if (m_pixelsMoved || m_liveShape || m_newEditObject || m_paintRegions.isEmpty()
+        || m_paintedGap != m_host->gapBackground() || m_state.zoomPercent < 1 || !m_layout)
+        return whole;
+    syncLayoutState();
+    QVector<PaintRegion> next;
+    m_layout->getPaintRegions(m_state, next);
+    if (next.size() != m_paintRegions.size())
+        return whole;
+    for (int i = 0; i < next.size(); ++i) {
+        const PaintRegion& was = m_paintRegions[i];
+        if (!samePlace(was, next[i]))
+            return whole;
+        if (was.kind == PaintRegion::Page
+            && (!drawnWithinPage(was.page) || !drawnWithinPage(next[i].page)))
+            return whole;
+    }
+    // What is drawn for a page at a fractional pixel ratio (its picture's smoothed edge, its
+    // border line) may reach a device pixel past its rectangle.
+    return pagesOnScreen(next, whole, 2);
+}
+
+bool PageRender::drawnWithinPage(int page) const
+{
+    // Notes, selections and highlights are drawn over the page and may reach past it.
+    const auto notes = m_pageObjects.find(page);
+    if (m_notesVisible && notes != m_pageObjects.end() && !notes->second.empty())
+        return false;
+    if (m_textSelections.count(page) || (m_currentSelection && m_currentSelection->page() == page)
+        || m_translatedPage == page)
+        return false;
+    for (const RegionSelection* region : {m_regionSelection.get(), m_regionHighlight.get()}) {
+        if (region && region->page() == page)
+            return false;
+    }
+    return true;
+}
 
 bool PageRender::holdFrameFor(int page)
 {
@@ -81,7 +140,7 @@ void PageRender::endFrameHold()
         return;
     m_holdingFrame = false;
     m_frameHoldTimer->stop();
-    viewport()->update();
+    viewport()->update(jumpRegion());
 }
 
 void PageRender::paintEvent(QPaintEvent* event)
@@ -90,8 +149,9 @@ void PageRender::paintEvent(QPaintEvent* event)
         m_holdingFrame = false;
         m_frameHoldTimer->stop();
         // A partial paint mixes the new frame into the old one: the rest follows at once.
-        if (event->rect() != viewport()->rect())
-            viewport()->update();
+        const QRegion rest = jumpRegion() - event->region();
+        if (!rest.isEmpty())
+            viewport()->update(rest);
     }
     if (m_state.zoomPercent < 1 || !m_layout) {
         // Nothing is laid out yet; the viewport paints opaquely, so leave no stale pixels.
@@ -99,11 +159,10 @@ void PageRender::paintEvent(QPaintEvent* event)
         return;
     }
     syncLayoutState();
-    // A whole paint draws every picture the cache holds: the repaint timer has none to show.
-    if (event->region() == QRegion(viewport()->rect()))
-        m_resultSinceWholePaint = false;
     m_paintRegions.clear();
     m_layout->getPaintRegions(m_state, m_paintRegions);
+    forgetDrawnResults(event->region());
+    m_pixelsMoved = false;
     if (m_state.currentPage != m_lastPaintedCurrentPage) {
         m_lastPaintedCurrentPage = m_state.currentPage;
         emit updateActionsSignal(this);
@@ -112,6 +171,7 @@ void PageRender::paintEvent(QPaintEvent* event)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
     const QColor gap = m_host->gapBackground();
+    m_paintedGap = gap;
     // The layouts fill the viewport they plan for, 16 pixels narrower than the widest viewport
     // in case a vertical scroll bar comes. A narrower bar, or none, leaves a strip at the right
     // edge that no region covers; painted opaquely, it would keep the pixels of an earlier frame.
@@ -283,19 +343,46 @@ void PageRender::paintPageSelections(QPainter& painter, int page, const QPoint& 
     }
 }
 
-// The screen can be short only of a render result that came after the last whole paint (a
-// picture not shown yet), or of a page on screen still without its picture at this zoom (its
-// render refused, lost or still coming: the paint asks for it again). Otherwise the repaint would
-// draw the same pixels again and, being a paint itself, start the timer again, every 500 ms for
-// as long as the view is shown.
+// The screen can be short only of a render result for a page on screen that no paint has drawn
+// whole since it came (a picture not shown yet), or of a page on screen still without its
+// picture at this zoom (its render refused, lost or still coming: the paint asks for it again).
+// Otherwise the repaint would draw the same pixels again and, being a paint itself, start the
+// timer again, every 500 ms for as long as the view is shown; the pictures rendered ahead, off
+// screen, would have it repaint the whole viewport after every page turn.
 void PageRender::onRepaintTimeout()
 {
     if (!m_paintedSinceTimer || m_holdingFrame)
         return;
     m_paintedSinceTimer = false;
-    if (!m_resultSinceWholePaint.exchange(false) && !visiblePictureMissing())
+    if (!resultOnScreen() && !visiblePictureMissing())
         return;
     viewport()->update();
+}
+
+void PageRender::noteResult(int page)
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    m_undrawnResults.insert(page);
+}
+
+void PageRender::forgetDrawnResults(const QRegion& painted)
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    for (const PaintRegion& r : qAsConst(m_paintRegions)) {
+        if (r.kind == PaintRegion::Page
+            && (pagesOnScreen({r}, viewport()->rect()) - painted).isEmpty())
+            m_undrawnResults.erase(r.page);
+    }
+}
+
+// Whether a noted page is on screen; the notes are done with either way.
+bool PageRender::resultOnScreen()
+{
+    std::lock_guard<std::mutex> lock(m_resultsMutex);
+    const auto first = m_undrawnResults.lower_bound(m_state.firstVisiblePage);
+    const bool shown = first != m_undrawnResults.end() && *first <= m_state.lastVisiblePage;
+    m_undrawnResults.clear();
+    return shown;
 }
 
 bool PageRender::visiblePictureMissing() const

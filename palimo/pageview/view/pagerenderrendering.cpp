@@ -113,11 +113,11 @@ void PageRender::purgeDocument(void* doc)
 
 void PageRender::updateView(int page)
 {
-    m_resultSinceWholePaint = true;
+    noteResult(page);
     if (page < m_state.firstVisiblePage || page > m_state.lastVisiblePage)
         return;
     if (m_holdingFrame) {
-        endFrameHold(); // the whole frame moved since the last paint
+        endFrameHold(); // the frame moved since the last paint
         return;
     }
     const QRect r = getPageRect(page - 1).translated(-getScrollOffset());
