@@ -71,6 +71,8 @@ QImage RenderConsumer::toImage(RenderResult& r, qreal devicePixelRatio)
 
 void RenderConsumer::deliver(RenderResult& r)
 {
+    if (m_hooks.arrived)
+        m_hooks.arrived(r.page);
     cache(r);
     // Only now: a page settled before its picture is in the cache would be asked for again
     // meanwhile, and cached twice.

@@ -22,6 +22,7 @@
 class RenderConsumer {
 public:
     struct Hooks {
+        std::function<void(int page)> arrived; // first, before the picture can be drawn
         std::function<bool(const RenderResult&)> wanted; // consumer thread
         std::function<CacheNeeds()> needs;               // snapshot for eviction
         std::function<void(int page)> cached;            // after the insertion
@@ -41,8 +42,8 @@ public:
     // A 32-bit result needs no conversion: the thread that receives it caches it at once with
     // deliver(), which saves the hand-over to the consumer thread. RGB888 results are queued.
     static bool isWordPicture(const RenderResult& r);
-    // One result as the thread does it: dropped (and freed) when unwanted, else cached and
-    // reported; then settled. Needs the hooks of start(); frees the buffer exactly once.
+    // One result as the thread does it: reported as arrived, dropped (and freed) when unwanted,
+    // else cached and reported; then settled. Needs the hooks of start(); frees the buffer exactly once.
     void deliver(RenderResult& r);
 
     // The picture of a result. A 32-bit buffer (stride = width x 4) becomes the image's own:

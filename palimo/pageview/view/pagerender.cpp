@@ -176,10 +176,11 @@ void PageRender::startConsumer()
         emit updateActionsSignal(this);
     };
     hooks.document = [this] { return m_doc.load(); };
-    hooks.settled = [this](int page) {
-        m_requester.settle(m_doc, page);
-        noteResult(page);
-    };
+    // Noted before the picture is in the cache: a paint that can draw it comes after the note
+    // and so forgets it, where a note made after the insertion could outlive that paint and
+    // have the timer paint the page once more.
+    hooks.arrived = [this](int page) { noteResult(page); };
+    hooks.settled = [this](int page) { m_requester.settle(m_doc, page); };
     hooks.owner = this;
     hooks.devicePixelRatio = m_devicePixelRatio;
     m_consumer.start(std::move(hooks));
