@@ -105,7 +105,8 @@ void MainWindow::updateViewsScreenDpi() {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     connectWindowHandle();
-    // The show a waiting open needed (runWaitingOpens), after the show's own steps.
+    // The show a waiting open needed (runWaitingOpens), after the show's own steps; the start's
+    // own show (showAndActivate) runs them at once, so this serves the window's other shows.
     if (!m_opensAwaitingWindow.isEmpty())
         QTimer::singleShot(0, this, &MainWindow::runWaitingOpens);
     QTimer::singleShot(kShownSignalDelayMs, this, &MainWindow::windowWasShown);
