@@ -9,7 +9,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
-#include <regex>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,9 +61,67 @@ void releaseUnusedTempXml(const std::string& path) {
 
 namespace {
 
+// A leftover's name read from its start. The names are matched by hand: a regular expression
+// would set up the C++ library's locale machinery and its stream parsing, whose code (spread
+// over the shared library) a run otherwise never touches.
+class NameReader {
+public:
+    explicit NameReader(std::string_view name) : m_rest(name) {}
+    // One or more digits.
+    bool digits() {
+        size_t n = 0;
+        while (n < m_rest.size() && isDigit(m_rest[n]))
+            ++n;
+        m_rest.remove_prefix(n);
+        return n > 0;
+    }
+    bool text(std::string_view text) {
+        if (m_rest.substr(0, text.size()) != text)
+            return false;
+        m_rest.remove_prefix(text.size());
+        return true;
+    }
+    // A mark and the six letters or digits mkstemp puts in a unique name, taken only when all
+    // seven are there.
+    bool uniqueSuffix(char mark) {
+        if (m_rest.size() < 7 || m_rest[0] != mark)
+            return false;
+        for (size_t i = 1; i < 7; ++i)
+            if (!isDigit(m_rest[i]) && !isAsciiLetter(m_rest[i]))
+                return false;
+        m_rest.remove_prefix(7);
+        return true;
+    }
+    bool atEnd() const { return m_rest.empty(); }
+
+private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    std::string_view m_rest;
+};
+
+// <stamp>_temp.xml and <stamp>_temp_XXXXXX.xml, each also with its writer's .XXXXXX.
+bool isTempXmlLeftover(std::string_view name) {
+    NameReader read(name);
+    if (!read.digits() || !read.text("_temp"))
+        return false;
+    read.uniqueSuffix('_');
+    if (!read.text(".xml"))
+        return false;
+    read.uniqueSuffix('.');
+    return read.atEnd();
+}
+
+// <page>_<index>.partial.XXXXXX: a picture mode 2 was writing.
+bool isPartialPicture(std::string_view name) {
+    NameReader read(name);
+    return read.digits() && read.text("_") && read.digits() && read.text(".partial") &&
+           read.uniqueSuffix('.') && read.atEnd();
+}
+
 // Removes the entries of the open folder whose names match and that are the user's plain files
 // no process holds, whatever their age. Takes over folderFd.
-void removeLeftovers(int folderFd, const std::regex& names) {
+template <typename Match> void removeLeftovers(int folderFd, const Match& matches) {
     DIR* dir = folderFd >= 0 ? fdopendir(folderFd) : nullptr;
     if (!dir) {
         if (folderFd >= 0)
@@ -73,17 +131,12 @@ void removeLeftovers(int folderFd, const std::regex& names) {
     std::vector<std::string> left;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (std::regex_match(name, names))
+        if (matches(std::string_view(name)))
             left.push_back(name);
     }
     for (const std::string& name : left)
         savetarget::removeUnheld(folderFd, name.c_str());
     closedir(dir);
-}
-
-std::string escapedForRegex(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
 }
 
 } // namespace
@@ -98,17 +151,21 @@ ResultFolderHold::ResultFolderHold(const QString& resultPath) {
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
     if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         const std::string resultName = result.filename().string();
-        static const std::regex temp(R"([0-9]+_temp(_[A-Za-z0-9]{6})?\.xml(\.[A-Za-z0-9]{6})?)");
-        removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), temp);
         removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                        std::regex(escapedForRegex(resultName) + R"(\.[A-Za-z0-9]{6})"));
+                        isTempXmlLeftover);
+        // The result's writer's temporary files: <result file name>.XXXXXX.
+        removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                        [&resultName](std::string_view name) {
+                            NameReader read(name);
+                            return read.text(resultName) && read.uniqueSuffix('.') &&
+                                   read.atEnd();
+                        });
         // The picture folder (the result's name without its last suffix, as mode 2 names it) only
         // when it is a real folder: a link in its place is not followed.
         const std::string pictures = resultName.substr(0, resultName.rfind('.'));
-        static const std::regex partial(R"([0-9]+_[0-9]+\.partial\.[A-Za-z0-9]{6})");
         removeLeftovers(
             openat(folderFd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-            partial);
+            isPartialPicture);
     }
     // Waits at most for another run's clean-up: only the user's runs can hold the lock.
     while (m_fd >= 0 && flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
