@@ -40,7 +40,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
-#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -167,9 +166,8 @@ void BM_TextLineExportFloor(benchmark::State& state) {
 // test, text-line XML, the mode's result file, engine stop.
 void RunMode(benchmark::State& state, int mode) {
     runnel::RunContext context;
-    context.documentPath = QString::fromStdString(DocumentPath());
     context.documentPathNarrow = DocumentPath();
-    context.resultPath = QString::fromStdString(TempPath("runnel-pipeline-bench-result-") + ".xml");
+    context.resultPath = TempPath("runnel-pipeline-bench-result-") + ".xml";
     context.mode = mode;
     QuietStdout quiet;
     for (auto _ : state) {
@@ -177,8 +175,8 @@ void RunMode(benchmark::State& state, int mode) {
         if (runnel::runAnalysis(context) != 0)
             state.SkipWithError("run failed");
         state.PauseTiming();
-        const bool checked = CheckResult(state, mode, kPages, context.resultPath.toStdString());
-        RemoveResult(context.resultPath.toStdString());
+        const bool checked = CheckResult(state, mode, kPages, context.resultPath);
+        RemoveResult(context.resultPath);
         state.ResumeTiming();
         if (!checked)
             break;
@@ -227,18 +225,18 @@ void BM_LayoutStep(benchmark::State& state) {
 void BM_Mode3ExtractionStep(benchmark::State& state) {
     const int pages = int(state.range(0));
     const std::string& lines = TextLinesPath(pages);
-    const QString result = QString::fromStdString(TempPath("runnel-pipeline-bench-aux-") + ".xml");
+    const std::string result = TempPath("runnel-pipeline-bench-aux-") + ".xml";
     QuietStdout quiet;
     for (auto _ : state) {
         if (!runnel::writeAuxReadingResult(lines, result))
             state.SkipWithError("extraction failed");
         state.PauseTiming();
-        const bool checked = CheckResult(state, 3, pages, result.toStdString());
+        const bool checked = CheckResult(state, 3, pages, result);
         state.ResumeTiming();
         if (!checked)
             break;
     }
-    RemoveResult(result.toStdString());
+    RemoveResult(result);
     state.SetItemsProcessed(state.iterations() * pages);
 }
 

@@ -6,7 +6,7 @@
 
 namespace runnel {
 
-bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath) {
+bool writeAuxReadingResult(const std::string& textLinesPath, const std::string& resultPath) {
     CMarkup output;
     if (textLinesPath.empty()) {
         CMarkup none;
@@ -27,7 +27,7 @@ AuxReadingAlongside::~AuxReadingAlongside() {
 }
 
 bool AuxReadingAlongside::writeResult(const std::string& textLinesPath,
-                                      const QString& resultPath) {
+                                      const std::string& resultPath) {
     if (textLinesPath.empty())
         return writeAuxReadingResult(textLinesPath, resultPath);
     CMarkup output;

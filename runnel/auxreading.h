@@ -3,8 +3,6 @@
 // code (the empty-section form for a document it does not extract).
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 class MarkupSink;
@@ -16,7 +14,7 @@ constexpr int kAuxReadingFields = 47;
 // textLinesPath: the text-line file, or empty for none (the empty-section form then). The file
 // is read a page at a time, and held whole only for a periodical article. False when the result
 // cannot be saved.
-bool writeAuxReadingResult(const std::string& textLinesPath, const QString& resultPath);
+bool writeAuxReadingResult(const std::string& textLinesPath, const std::string& resultPath);
 
 // The same extraction taken from the layout step's pages as it writes them (pages(), given to
 // the layout step), so that the file is not read and parsed again: little of the work is left
@@ -35,7 +33,7 @@ public:
     MarkupSink* pages() { return m_pages; }
     // Once the layout step has returned: writeAuxReadingResult's result, with the same
     // arguments (textLinesPath the file the layout step wrote, or empty for none).
-    bool writeResult(const std::string& textLinesPath, const QString& resultPath);
+    bool writeResult(const std::string& textLinesPath, const std::string& resultPath);
 
 private:
     MarkupSink* m_pages;

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "model/codepage.h"
+
 #include <QByteArray>
 
 #include <cctype>
@@ -22,8 +24,11 @@ bool checkArgumentCount(int argc, std::FILE* err) {
     return false;
 }
 
-QString decodePathArgument(const char* base64) {
-    return QString::fromUtf8(QByteArray::fromBase64(QByteArray(base64)));
+// The paths stay UTF-8 bytes, as the engine, tessel and the file calls take them: Qt's text
+// conversions, which a run would otherwise call for nothing else, keep some 200 KB of its code
+// resident.
+std::string decodePathArgument(const char* base64) {
+    return QByteArray::fromBase64(QByteArray(base64)).toStdString();
 }
 
 std::optional<int> parseMode(const char* text) {
@@ -41,7 +46,7 @@ std::optional<int> parseMode(const char* text) {
 }
 
 std::u16string toUnicodeArgument(const char* text) {
-    return QString::fromUtf8(text).toStdU16String();
+    return Utf8ToUtf16(text);
 }
 
 } // namespace runnel

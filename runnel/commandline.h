@@ -2,8 +2,6 @@
 // mode as a decimal number, and the toUnicode folder as plain text (possibly empty).
 #pragma once
 
-#include <QString>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,8 +14,8 @@ constexpr int kArgumentCount = 4;
 // each missing argument are then written to err, each flushed.
 bool checkArgumentCount(int argc, std::FILE* err);
 
-// A path argument: Base64 decoded, the bytes read as UTF-8.
-QString decodePathArgument(const char* base64);
+// A path argument: Base64 decoded, the UTF-8 bytes as they are.
+std::string decodePathArgument(const char* base64);
 
 // The mode: leading blanks and a sign allowed, text after the digits ignored. Nothing when there
 // are no digits or the value lies outside the int range.

@@ -49,7 +49,7 @@ void addCommonDatas(CMarkup& output, const CommonDatasRecord& record) {
     output.OutOfElem();
 }
 
-bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
+bool writeCommonDatasResult(const std::string& textLinesPath, const std::string& resultPath,
                             int documentClass, int pageCount) {
     CMarkup output;
     CommonDatasRecord record;
@@ -60,13 +60,13 @@ bool writeCommonDatasResult(const std::string& textLinesPath, const QString& res
     // A page at a time: a thousand pages of text lines are hundreds of megabytes of XML.
     if (pageCount <= kMaxAnalysedPages)
         return WriteFullTextParagraphsFromTextLineFile(textLinesPath.c_str(), &output,
-                                                       resultPath.toUtf8().constData(), 1) == 0;
+                                                       resultPath.c_str(), 1) == 0;
     if (!isWellFormedPagesFile(textLinesPath))
         return false;
     return saveXml(resultPath, output);
 }
 
-bool writeShortCommonDatasResult(const QString& resultPath, int pageCount) {
+bool writeShortCommonDatasResult(const std::string& resultPath, int pageCount) {
     CMarkup output;
     CommonDatasRecord record;
     record.scanned = 1;

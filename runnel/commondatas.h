@@ -4,8 +4,6 @@
 // not at all; a writer says false when it wrote nothing.
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 class CMarkup;
@@ -25,10 +23,10 @@ void addCommonDatas(CMarkup& output, const CommonDatasRecord& record);
 
 // The full form from the text-line XML file, for a document that is not scanned; nothing is
 // written (false) when the file cannot be read or is malformed, or the result cannot be saved.
-bool writeCommonDatasResult(const std::string& textLinesPath, const QString& resultPath,
+bool writeCommonDatasResult(const std::string& textLinesPath, const std::string& resultPath,
                             int documentClass, int pageCount);
 
 // The short form of a scanned document: no language test, no paragraphs.
-bool writeShortCommonDatasResult(const QString& resultPath, int pageCount);
+bool writeShortCommonDatasResult(const std::string& resultPath, int pageCount);
 
 } // namespace runnel

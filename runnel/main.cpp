@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
         return -1;
     docora_204();
     runnel::RunContext context;
-    context.documentPath = runnel::decodePathArgument(argv[1]);
-    context.documentPathNarrow = context.documentPath.toUtf8().toStdString();
+    context.documentPathNarrow = runnel::decodePathArgument(argv[1]);
     context.resultPath = runnel::decodePathArgument(argv[2]);
     context.mode = *mode;
     context.toUnicodeDir = runnel::toUnicodeArgument(argv[4]);

@@ -126,11 +126,11 @@ void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int 
 }
 
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
-                           int pageCount, const QString& resultPath) {
+                           int pageCount, const std::string& resultPath) {
     void* doc = docora_4(documentPath.c_str());
     if (doc == nullptr)
         return true;
-    const QString folder = imageFolder(resultPath);
+    const QString folder = imageFolder(QString::fromStdString(resultPath));
     QDir().mkpath(QFileInfo(folder).absolutePath());
     const int folderFd = openPictureFolder(folder);
     if (folderFd < 0) {

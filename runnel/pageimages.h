@@ -33,7 +33,7 @@ using PagePictures = std::vector<PictureEntry>;
 // symbolic link in its place, another user's folder, one open to others' writing) gets no
 // picture and the run no list: false. A missing one is made 0755 less the umask.
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
-                           int pageCount, const QString& resultPath);
+                           int pageCount, const std::string& resultPath);
 
 // root with one page element per list, in order; the pic elements of the first page are left
 // out when onlineFirst is 1.

@@ -1,16 +1,13 @@
 // The values of one run of runnel, set once in main and read by the mode handlers.
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 namespace runnel {
 
 struct RunContext {
-    QString documentPath;
-    std::string documentPathNarrow; // the engine's and tessel's form (UTF-8 on Linux)
-    QString resultPath;
+    std::string documentPathNarrow; // UTF-8, the engine's and tessel's form
+    std::string resultPath;         // UTF-8
     int mode = 0;
     std::u16string toUnicodeDir; // the fourth argument; passed to tessel even when empty
     int pageCount = 0;           // 0 when the engine cannot open the document

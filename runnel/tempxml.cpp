@@ -19,11 +19,11 @@ namespace runnel {
 
 namespace {
 
-// The result path made absolute and clean, in UTF-8. Taken apart here rather than through Qt's
+// The result path (UTF-8) made absolute and clean. Taken apart here rather than through Qt's
 // file information, which converts the name to the locale's encoding and so loads the whole
 // character-set conversion (several MiB of a run's peak) for a path the run already has in UTF-8.
-std::filesystem::path absoluteResultPath(const QString& resultPath) {
-    std::filesystem::path path(resultPath.toUtf8().toStdString());
+std::filesystem::path absoluteResultPath(const std::string& resultPath) {
+    std::filesystem::path path(resultPath);
     std::error_code ignored;
     if (path.is_relative())
         path = std::filesystem::current_path(ignored) / path;
@@ -32,7 +32,7 @@ std::filesystem::path absoluteResultPath(const QString& resultPath) {
 
 } // namespace
 
-std::string claimTempXmlPath(const QString& resultPath) {
+std::string claimTempXmlPath(const std::string& resultPath) {
     const std::string stem = absoluteResultPath(resultPath).parent_path().string() + "/" +
                              std::to_string(std::time(nullptr) * 1000LL) + "_temp";
     const std::string plain = stem + ".xml";
@@ -141,7 +141,7 @@ template <typename Match> void removeLeftovers(int folderFd, const Match& matche
 
 } // namespace
 
-ResultFolderHold::ResultFolderHold(const QString& resultPath) {
+ResultFolderHold::ResultFolderHold(const std::string& resultPath) {
     const std::filesystem::path result = absoluteResultPath(resultPath);
     const std::string folder = result.parent_path().string();
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

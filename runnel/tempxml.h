@@ -1,8 +1,6 @@
 // The run's temporary text-line XML file, which tessel fills and the run removes.
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 namespace runnel {
@@ -12,7 +10,7 @@ namespace runnel {
 // name is free, else the same name with a unique suffix (<stamp>_temp_XXXXXX.xml), so runs
 // started in the same second into one folder never share a file. When the folder takes no new
 // file the plain name is returned unclaimed (tessel then fails to write there as well).
-std::string claimTempXmlPath(const QString& resultPath);
+std::string claimTempXmlPath(const std::string& resultPath);
 
 // Removes the temporary file when it is still the empty file claimTempXmlPath made: what a
 // failed layout step leaves of this run's own doing.
@@ -31,7 +29,7 @@ void releaseUnusedTempXml(const std::string& path);
 // the user's, and nothing a process holds (a writer's staged file, savetarget.h).
 class ResultFolderHold {
 public:
-    explicit ResultFolderHold(const QString& resultPath);
+    explicit ResultFolderHold(const std::string& resultPath);
     ~ResultFolderHold();
     ResultFolderHold(const ResultFolderHold&) = delete;
     ResultFolderHold& operator=(const ResultFolderHold&) = delete;

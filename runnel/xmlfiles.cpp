@@ -8,8 +8,8 @@ bool loadXml(const std::string& path, CMarkup& doc) {
     return doc.Load(path);
 }
 
-bool saveXml(const QString& path, const CMarkup& doc) {
-    return doc.Save(path.toUtf8().toStdString());
+bool saveXml(const std::string& path, const CMarkup& doc) {
+    return doc.Save(path);
 }
 
 } // namespace runnel

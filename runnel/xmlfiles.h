@@ -2,8 +2,6 @@
 // (the documents never hold one).
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 class CMarkup;
@@ -13,6 +11,6 @@ namespace runnel {
 // False when the file is missing or malformed; the document is then empty.
 bool loadXml(const std::string& path, CMarkup& doc);
 // False when the file cannot be written; an earlier file at path stays as it was then.
-bool saveXml(const QString& path, const CMarkup& doc);
+bool saveXml(const std::string& path, const CMarkup& doc);
 
 } // namespace runnel

@@ -69,9 +69,11 @@ TEST(RunnelAuxReading, BesideTheLayoutStepSavesWhatTheFinishedFileGives) {
                 CMarkup pages(c.xml);
                 testsupport::playPages(pages, *extraction.pages());
             }
-            EXPECT_TRUE(extraction.writeResult(c.xml.empty() ? std::string() : lines, beside));
+            EXPECT_TRUE(extraction.writeResult(c.xml.empty() ? std::string() : lines,
+                                               beside.toStdString()));
         }
-        ASSERT_TRUE(runnel::writeAuxReadingResult(c.xml.empty() ? std::string() : lines, after));
+        ASSERT_TRUE(runnel::writeAuxReadingResult(c.xml.empty() ? std::string() : lines,
+                                                  after.toStdString()));
         EXPECT_EQ(readFile(beside), readFile(after));
         EXPECT_FALSE(readFile(after).isEmpty());
     }
