@@ -1,9 +1,9 @@
 #include "xrefwidths.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -20,13 +20,27 @@ bool isDelimiter(char c)
     return std::isspace(static_cast<unsigned char>(c)) || std::strchr("[]<>()/{}%", c) != nullptr;
 }
 
-std::string readAt(std::ifstream& in, uint64_t offset, size_t length)
+// The file is read through stdio, not the C++ streams: a stream sets up the C++ library's whole
+// locale machinery, some 400 KB of the shared library's code that an open otherwise never runs
+// (and runnel's peak carries).
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openFile(const std::string& path)
+{
+    return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Up to length bytes at offset; fewer where the file ends or cannot be read.
+std::string readAt(std::FILE* in, uint64_t offset, size_t length)
 {
     std::string bytes(length, '\0');
-    in.clear();
-    in.seekg(std::streamoff(offset));
-    in.read(bytes.data(), std::streamsize(length));
-    bytes.resize(size_t(in.gcount()));
+    std::clearerr(in);
+    if (fseeko(in, off_t(offset), SEEK_SET) != 0)
+        return std::string();
+    bytes.resize(std::fread(bytes.data(), 1, length, in));
     return bytes;
 }
 
@@ -96,10 +110,11 @@ bool implausibleWidths(const std::string& s, size_t key)
 std::vector<uint64_t> implausibleXrefWidths(const std::string& path)
 {
     std::vector<uint64_t> keys;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    const File file = openFile(path);
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
         return keys;
-    const uint64_t size = uint64_t(in.tellg());
+    std::FILE* in = file.get();
+    const uint64_t size = uint64_t(ftello(in));
     const uint64_t tailAt = size > kTailBytes ? size - kTailBytes : 0;
     const std::string tail = readAt(in, tailAt, size_t(size - tailAt));
     size_t start = tail.rfind("startxref");
@@ -140,9 +155,13 @@ std::vector<uint64_t> implausibleXrefWidths(const std::string& path)
 
 std::string readWithXrefWidthsHidden(const std::string& path, const std::vector<uint64_t>& keys)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && !in)
+    const File file = openFile(path);
+    std::string bytes;
+    char piece[65536];
+    size_t got = 0;
+    while (file && (got = std::fread(piece, 1, sizeof piece, file.get())) > 0)
+        bytes.append(piece, got);
+    if (!file || std::ferror(file.get()))
         throw std::runtime_error("cannot read " + path);
     for (uint64_t key : keys)
         if (key + 1 < bytes.size() && bytes.compare(key, 2, "/W") == 0)
