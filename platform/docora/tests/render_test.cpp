@@ -546,36 +546,47 @@ TEST_F(DocoraAsync, OversizeZoomIsLoweredByTheTry)
 
 } // namespace
 
+// Pages with pictures (1, 3) are drawn as RGB bytes and widened to words, byte for byte the same
+// pixels, at widths that leave every remainder of the widening's steps; a page without (2) is
+// drawn as words straight, within one step of each channel.
 TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
 {
     docora_21(0x00C0B0A0); // R A0, G B0, B C0: every channel tells its place
-    ASSERT_EQ(request(1, 100, 1), 1);
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
-    ASSERT_EQ(request(1 | kDocoraRender32, 100, 1), 1);
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
+    const struct {
+        int page, zoom, tolerance;
+    } cases[] = {{1, 100, 0}, {1, 101, 0}, {3, 37, 0}, {3, 102, 0}, {2, 100, 1}};
+    for (const auto& c : cases) {
+        const size_t first = pictureCount();
+        ASSERT_EQ(request(c.page, c.zoom, 1), 1);
+        ASSERT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == first + 1; }));
+        ASSERT_EQ(request(c.page | kDocoraRender32, c.zoom, 1), 1);
+        ASSERT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == first + 2; }));
+        const Picture& rgb = g_events.pictures[first];
+        const Picture& words = g_events.pictures[first + 1];
+        ASSERT_EQ(words.w, rgb.w);
+        ASSERT_EQ(words.h, rgb.h);
+        EXPECT_EQ(words.stride, words.w * 4);
+        EXPECT_EQ(words.size, words.stride * words.h);
+        if (c.page != 3) { // page 3's picture covers it
+            EXPECT_EQ(words.data[0], 0xC0);
+            EXPECT_EQ(words.data[1], 0xB0);
+            EXPECT_EQ(words.data[2], 0xA0);
+        }
+        int differing = 0;
+        bool opaque = true;
+        for (int y = 0; y < rgb.h; ++y)
+            for (int x = 0; x < rgb.w; ++x) {
+                const unsigned char* a = rgb.data + y * rgb.stride + 3 * x;
+                const unsigned char* b = words.data + y * words.stride + 4 * x;
+                opaque = opaque && b[3] == 255;
+                for (int k = 0; k < 3; ++k)
+                    differing += std::abs(int(a[k]) - int(b[2 - k])) > c.tolerance;
+            }
+        EXPECT_TRUE(opaque) << "page " << c.page << " zoom " << c.zoom;
+        EXPECT_EQ(differing, 0) << "page " << c.page << " zoom " << c.zoom;
+    }
     docora_21(0x00FFFFFF);
     docora_126(0, 7);
-    const Picture& rgb = g_events.pictures[0];
-    const Picture& words = g_events.pictures[1];
-    ASSERT_EQ(words.w, rgb.w);
-    ASSERT_EQ(words.h, rgb.h);
-    EXPECT_EQ(words.stride, words.w * 4);
-    EXPECT_EQ(words.size, words.stride * words.h);
-    EXPECT_EQ(words.data[0], 0xC0);
-    EXPECT_EQ(words.data[1], 0xB0);
-    EXPECT_EQ(words.data[2], 0xA0);
-    int differing = 0;
-    bool opaque = true;
-    for (int y = 0; y < rgb.h; ++y)
-        for (int x = 0; x < rgb.w; ++x) {
-            const unsigned char* a = rgb.data + y * rgb.stride + 3 * x;
-            const unsigned char* b = words.data + y * words.stride + 4 * x;
-            opaque = opaque && b[3] == 255;
-            for (int c = 0; c < 3; ++c)
-                differing += std::abs(int(a[c]) - int(b[2 - c])) > 1;
-        }
-    EXPECT_TRUE(opaque);
-    EXPECT_EQ(differing, 0);
 }
 
 // A picture's buffer comes back for later pictures, at once or after other pictures have been
