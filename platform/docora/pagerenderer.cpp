@@ -1,6 +1,7 @@
 #include "pagerenderer.h"
 
 #include "engine.h"
+#include "pagerecording.h"
 #include "pixelpool.h"
 
 #include <mupdf/pdf.h>
@@ -222,8 +223,15 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     const size_t count = size_t(pic.width) * size_t(pic.height);
     {
         Document::Access access(doc);
-        PagePtr loaded = doc.loadPage(access, page);
-        widen = words && canWiden() && namesPictures(loaded.get());
+        // A page drawn before with this transform is drawn again from its kept run, neither
+        // loaded nor interpreted again; the run's calls are the same, so are the pixels.
+        Document::KeptRun kept = doc.keptRun(access, page, ctm);
+        PagePtr loaded;
+        if (!kept.run) {
+            loaded = doc.loadPage(access, page);
+            kept.namesPictures = namesPictures(loaded.get());
+        }
+        widen = words && canWiden() && kept.namesPictures;
         const bool drawnWords = words && !widen;
         unsigned char* drawn = widen ? buf.p + count : buf.p;
         const int drawnStride = widen ? pic.width * 3 : pic.stride;
@@ -237,7 +245,15 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
         pix->x = box.x0;
         pix->y = box.y0;
         DevicePtr dev(muCall([&](fz_context* c) { return fz_new_draw_device(c, fz_identity, pix.get()); }));
-        doc.runLoadedPage(access, page, loaded.get(), dev.get(), ctm);
+        if (kept.run) {
+            kept.run->play(dev.get());
+        } else {
+            auto run = std::make_shared<PageRecording>();
+            DevicePtr recorder(muCall([&](fz_context* c) { return newRecordingDevice(c, dev.get(), *run); }));
+            doc.runLoadedPage(access, page, loaded.get(), recorder.get(), ctm);
+            kept.run = std::move(run);
+            doc.keepRun(access, page, ctm, std::move(kept));
+        }
         muCall([&](fz_context* c) { fz_close_device(c, dev.get()); });
     }
     if (widen)
