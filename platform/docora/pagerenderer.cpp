@@ -108,13 +108,14 @@ __attribute__((target("avx2"))) void widenPixels(unsigned char* data, size_t cou
 {
     const unsigned char* rgb = data + count;
     size_t i = 0;
-    // 32 pixels a step while the last read, 28 bytes from pixel i + 24, ends within the buffer.
-    for (; i + 35 <= count; i += 32) {
-        __m256i words[4];
-        for (int k = 0; k < 4; ++k)
-            words[k] = widenEight(rgb + 3 * (i + 8 * size_t(k)));
-        for (int k = 0; k < 4; ++k)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 4 * (i + 8 * size_t(k))), words[k]);
+    // 64 pixels a step while the last read, 28 bytes from pixel i + 56, ends within the buffer.
+    constexpr size_t kStep = 64;
+    for (const size_t last = count >= kStep + 2 ? count - kStep - 2 : 0; i < last; i += kStep) {
+        __m256i words[kStep / 8];
+        for (size_t k = 0; k < kStep / 8; ++k)
+            words[k] = widenEight(rgb + 3 * (i + 8 * k));
+        for (size_t k = 0; k < kStep / 8; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 4 * (i + 8 * k)), words[k]);
     }
     for (; i + 11 <= count; i += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 4 * i), widenEight(rgb + 3 * i));
