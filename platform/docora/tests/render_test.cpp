@@ -98,6 +98,60 @@ TEST(DocoraRender, ReusedPictureBuffersHoldOnlyTheNewPicture)
     docora_7(doc);
 }
 
+// A file whose page 1 draws a black square through object 4, which the file defines twice: its
+// table names the first definition; a repair, which takes the last one found, makes the square
+// red. Page 2's contents (object 6) lie where the table says no object starts, so rendering
+// page 2 has MuPDF repair the file.
+std::string repairedLaterPdf()
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+        streamObject("0 0 0 rg 10 10 80 80 re f"),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    pdf += "4 0 obj\n" + streamObject("1 0 0 rg 10 10 80 80 re f") + "\nendobj\n";
+    offsets.push_back(3); // object 6: inside the header
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 7\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    return pdf + "trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A page drawn again after the document changed in memory is drawn anew: the run kept from its
+// first render no longer holds.
+TEST(DocoraRender, APageDrawnAgainAfterARepairShowsTheRepairedPage)
+{
+    const std::string path = tempPath("repaired-later.pdf");
+    writeFile(path, repairedLaterPdf());
+    void* doc = openPdf(path);
+    ASSERT_NE(doc, nullptr);
+    auto centre = [&](int page) {
+        int w = 0, h = 0, stride = 0;
+        unsigned char* data = docora_360(doc, page, 100, 72, 200, &w, &h, &stride);
+        EXPECT_NE(data, nullptr);
+        std::vector<int> rgb = data ? pixel(data, stride, 50, 50) : std::vector<int>();
+        docora_365(0, data);
+        return rgb;
+    };
+    EXPECT_EQ(centre(1), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(centre(1), (std::vector<int>{0, 0, 0}));
+    centre(2);
+    EXPECT_EQ(centre(1), (std::vector<int>{255, 0, 0}));
+    docora_7(doc);
+}
+
 // A page view holds about eight pictures (on screen, behind, rendered ahead, on their way) and
 // frees them together when it closes: the next view's pictures must come in those buffers
 // rather than in fresh memory, which the system faults in page by page at about the cost of a
