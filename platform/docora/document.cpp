@@ -170,6 +170,53 @@ void Document::runLoadedPage(const Access&, int, fz_page* loaded, fz_device* dev
     runPageBounded(loaded, dev, ctm, pdfWindow);
 }
 
+int Document::memoryState(const Access& access)
+{
+    pdf_document* pdf = pdf_specifics(mu(), access.fz());
+    const int repaired = pdf ? muCall([&](fz_context* c) { return pdf_was_repaired(c, pdf); }) : 0;
+    return m_linkGuard.damaged() * 2 + (repaired ? 1 : 0);
+}
+
+namespace {
+
+bool sameMatrix(const fz_matrix& a, const fz_matrix& b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e && a.f == b.f;
+}
+
+} // namespace
+
+Document::KeptRun Document::keptRun(const Access& access, int page, fz_matrix ctm)
+{
+    const int state = memoryState(access);
+    if (state != m_runsState) {
+        m_runs.clear();
+        m_runsState = state;
+    }
+    for (auto it = m_runs.begin(); it != m_runs.end(); ++it)
+        if (it->page == page && sameMatrix(it->ctm, ctm)) {
+            m_runs.splice(m_runs.end(), m_runs, it); // the newest now
+            return m_runs.back().run;
+        }
+    return KeptRun();
+}
+
+void Document::keepRun(const Access& access, int page, fz_matrix ctm, KeptRun run)
+{
+    if (!run.run || !run.run->usable())
+        return;
+    try {
+        if (memoryState(access) != m_runsState)
+            return; // changed while the page ran: keptRun drops the others on its next call
+        m_runs.remove_if([&](const KeptPageRun& r) { return r.page == page && sameMatrix(r.ctm, ctm); });
+        m_runs.push_back(KeptPageRun{page, ctm, std::move(run)});
+        if (m_runs.size() > kKeptRuns)
+            m_runs.pop_front();
+    } catch (const std::exception&) {
+        // Not kept: the page runs again next time.
+    }
+}
+
 bool Document::beginRender()
 {
     std::lock_guard<std::mutex> lock(m_renderMutex);
@@ -195,6 +242,7 @@ void Document::close()
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
+    m_runs.clear(); // they hold the document's fonts and images
     m_doc.reset();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();

@@ -11,8 +11,10 @@
 #include "glyphmaps.h"
 #include "linkguard.h"
 #include "muptr.h"
+#include "pagerecording.h"
 
 #include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +57,21 @@ public:
     void runLoadedPage(const Access& access, int page, fz_page* loaded, fz_device* dev,
                        fz_matrix ctm, const fz_rect* pdfWindow = nullptr);
 
+    // Runs of pages kept for rendering them again (pagerecording.h), each with what its render
+    // found out about the page (namesPictures), the newest kKeptRuns of the document (what a
+    // page view holds: the pages on screen, one behind, three ahead, and a few more), under the
+    // caller's Access. A run is found for the page and the exact transform it was recorded
+    // with. Once the document changes in memory (MuPDF repairs its cross-reference table, or
+    // the link guard replaces a damaged object) every kept run is dropped: the page might not
+    // run the same again. keepRun never throws (a run that cannot be kept is not).
+    static constexpr size_t kKeptRuns = 8;
+    struct KeptRun {
+        std::shared_ptr<const PageRecording> run; // null: none kept
+        bool namesPictures = false;
+    };
+    KeptRun keptRun(const Access& access, int page, fz_matrix ctm);
+    void keepRun(const Access& access, int page, fz_matrix ctm, KeptRun run);
+
     // Render accounting: beginRender fails once the document is closing.
     bool beginRender();
     void endRender();
@@ -84,6 +101,15 @@ private:
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;
     LinkGuard m_linkGuard; // under m_mutex
+    // Under m_mutex: the kept runs, newest last, and the document's state they were run in.
+    struct KeptPageRun {
+        int page;
+        fz_matrix ctm;
+        KeptRun run;
+    };
+    std::list<KeptPageRun> m_runs;
+    int m_runsState = 0;
+    int memoryState(const Access& access); // changes as the document does in memory
 
     std::mutex m_renderMutex;
     std::condition_variable m_renderDone;

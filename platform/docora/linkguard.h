@@ -59,6 +59,9 @@ public:
     // obj and every value of it (a dictionary's values, an array's items), one level down.
     void settleMembers(pdf_document* pdf, pdf_obj* obj);
 
+    // The objects found damaged (and replaced by null in memory) so far.
+    int damaged() const { return m_failures; }
+
 private:
     struct PastTheBound {}; // thrown by settle once the damage is past kMaxFailures
 

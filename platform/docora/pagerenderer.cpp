@@ -1,6 +1,7 @@
 #include "pagerenderer.h"
 
 #include "engine.h"
+#include "pagerecording.h"
 #include "pixelpool.h"
 
 #include <mupdf/pdf.h>
@@ -55,26 +56,19 @@ void fillPattern(unsigned char* data, size_t bytes, const unsigned char pattern[
         data[done] = pattern[done % 4];
 }
 
-// pixelsOnly: only each row's w pixels, for rows widened afterwards (which writes the rest).
-void fillPaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper,
-               bool pixelsOnly = false)
+void fillPaper(unsigned char* data, int w, int h, int stride, const PaperPixel& paper)
 {
     const unsigned char* b = paper.bytes;
     const bool grey = paper.size == 3 && b[0] == b[1] && b[1] == b[2];
-    if (!pixelsOnly && (paper.size == 4 || grey)) {
+    if (paper.size == 4 || grey) {
         // 32-bit words fill their rows without padding; grey RGB bytes are all one value, the
         // padding of the rows taking it too.
         const unsigned char pattern[4] = {b[0], b[1], b[2], paper.size == 4 ? b[3] : b[0]};
         fillPattern(data, size_t(stride) * h, pattern);
         return;
     }
-    const size_t rowBytes = size_t(w) * paper.size;
-    if (grey) {
-        for (int y = 0; y < h; ++y)
-            std::memset(data + size_t(y) * stride, b[0], rowBytes);
-        return;
-    }
     // The first row pixel by pixel, the others copied from it.
+    const size_t rowBytes = size_t(w) * paper.size;
     for (int x = 0; x < w; ++x)
         std::memcpy(data + size_t(x) * paper.size, b, size_t(paper.size));
     for (int y = 1; y < h; ++y)
@@ -94,28 +88,41 @@ void forcePaper(unsigned char* data, int w, int h, int stride, const PaperPixel&
 }
 
 #if defined(__x86_64__)
-// Widens a row's first w R, G, B pixels, in place, to the row's w words B, G, R, 255. From the
-// row's end back: a pixel's word lies at or after its three bytes, so nothing is overwritten
-// before it is read. Eight pixels a step, each half of the register shuffled from 16 bytes read
-// at its first pixel; the last step reads 4 bytes past the w pixels, within the row's 4 w.
-__attribute__((target("avx2"))) void widenRow(unsigned char* row, int w)
+// Eight R, G, B pixels from the 12 bytes at s and the 12 after, as words B, G, R, 255 (each half
+// of the register shuffled from the 16 bytes read at its first pixel: 4 read past the eighth).
+__attribute__((target("avx2"))) inline __m256i widenEight(const unsigned char* s)
 {
-    const int blocks = w / 8;
-    for (int x = w - 1; x >= blocks * 8; --x) {
-        const unsigned char* s = row + size_t(x) * 3;
-        const unsigned char word[4] = {s[2], s[1], s[0], 255};
-        std::memcpy(row + size_t(x) * 4, word, 4);
-    }
     const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,
                                            2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    for (int b = blocks - 1; b >= 0; --b) {
-        const unsigned char* s = row + size_t(b) * 24;
-        const __m256i rgb = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + size_t(b) * 32),
-                            _mm256_or_si256(_mm256_shuffle_epi8(rgb, order), opaque));
+    const __m256i rgb = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+    return _mm256_or_si256(_mm256_shuffle_epi8(rgb, order), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// Widens count R, G, B pixels packed from data + count on into count words B, G, R, 255 from
+// data on, front to back in one pass. Word i ends where pixel i + 1's bytes start at the
+// latest (4 (i + 1) <= count + 3 (i + 1)), and a step reads all its pixels before it writes, so
+// nothing is overwritten before it is read; reads stay within the 4 count bytes.
+__attribute__((target("avx2"))) void widenPixels(unsigned char* data, size_t count)
+{
+    const unsigned char* rgb = data + count;
+    size_t i = 0;
+    // 64 pixels a step while the last read, 28 bytes from pixel i + 56, ends within the buffer.
+    constexpr size_t kStep = 64;
+    for (const size_t last = count >= kStep + 2 ? count - kStep - 2 : 0; i < last; i += kStep) {
+        __m256i words[kStep / 8];
+        for (size_t k = 0; k < kStep / 8; ++k)
+            words[k] = widenEight(rgb + 3 * (i + 8 * k));
+        for (size_t k = 0; k < kStep / 8; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 4 * (i + 8 * k)), words[k]);
+    }
+    for (; i + 11 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 4 * i), widenEight(rgb + 3 * i));
+    for (; i < count; ++i) {
+        const unsigned char* s = rgb + 3 * i;
+        const unsigned char word[4] = {s[2], s[1], s[0], 255};
+        std::memcpy(data + 4 * i, word, 4);
     }
 }
 
@@ -125,7 +132,7 @@ bool canWiden()
     return avx2;
 }
 #else
-void widenRow(unsigned char*, int) {}
+void widenPixels(unsigned char*, size_t) {}
 bool canWiden() { return false; }
 #endif
 
@@ -208,32 +215,50 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
         Engine::background(rgb);
     const PaperPixel paperPx = paperPixel(rgb, pixels);
 
-    // 32-bit words of a page with pictures are drawn as RGB bytes in the first three quarters
-    // of each row and widened after, turned round on the way: drawn as words (a BGR pixmap with
-    // an alpha byte) MuPDF converts every picture to BGR and paints it at half again the cost,
-    // on every render, which costs more than the widening. Other pages, where the widening
-    // would cost more than it saves, are drawn as words. Both give the same pixels.
+    // 32-bit words of a page with pictures are drawn as RGB bytes, packed in the last three
+    // quarters of the buffer, and widened after, turned round on the way: drawn as words (a BGR
+    // pixmap with an alpha byte) MuPDF converts every picture to BGR and paints it at half again
+    // the cost, on every render, which costs more than the widening. Other pages, where the
+    // widening would cost more than it saves, are drawn as words. Both give the same pixels.
     bool widen = false;
+    const size_t count = size_t(pic.width) * size_t(pic.height);
     {
         Document::Access access(doc);
-        PagePtr loaded = doc.loadPage(access, page);
-        widen = words && pic.width >= 8 && canWiden() && namesPictures(loaded.get());
+        // A page drawn before with this transform is drawn again from its kept run, neither
+        // loaded nor interpreted again; the run's calls are the same, so are the pixels.
+        Document::KeptRun kept = doc.keptRun(access, page, ctm);
+        PagePtr loaded;
+        if (!kept.run) {
+            loaded = doc.loadPage(access, page);
+            kept.namesPictures = namesPictures(loaded.get());
+        }
+        widen = words && canWiden() && kept.namesPictures;
         const bool drawnWords = words && !widen;
-        fillPaper(buf.p, pic.width, pic.height, pic.stride,
-                  drawnWords ? paperPx : paperPixel(rgb, Pixels::Rgb24), widen);
+        unsigned char* drawn = widen ? buf.p + count : buf.p;
+        const int drawnStride = widen ? pic.width * 3 : pic.stride;
+        fillPaper(drawn, pic.width, pic.height, drawnStride,
+                  drawnWords ? paperPx : paperPixel(rgb, Pixels::Rgb24));
         PixmapPtr pix(muCall([&](fz_context* c) {
             return fz_new_pixmap_with_data(c, drawnWords ? fz_device_bgr(c) : fz_device_rgb(c),
                                            pic.width, pic.height, nullptr, drawnWords ? 1 : 0,
-                                           pic.stride, buf.p);
+                                           drawnStride, drawn);
         }));
         pix->x = box.x0;
         pix->y = box.y0;
         DevicePtr dev(muCall([&](fz_context* c) { return fz_new_draw_device(c, fz_identity, pix.get()); }));
-        doc.runLoadedPage(access, page, loaded.get(), dev.get(), ctm);
+        if (kept.run) {
+            kept.run->play(dev.get());
+        } else {
+            auto run = std::make_shared<PageRecording>();
+            DevicePtr recorder(muCall([&](fz_context* c) { return newRecordingDevice(c, dev.get(), *run); }));
+            doc.runLoadedPage(access, page, loaded.get(), recorder.get(), ctm);
+            kept.run = std::move(run);
+            doc.keepRun(access, page, ctm, std::move(kept));
+        }
         muCall([&](fz_context* c) { fz_close_device(c, dev.get()); });
     }
-    for (int y = 0; widen && y < pic.height; ++y)
-        widenRow(buf.p + size_t(y) * pic.stride, pic.width);
+    if (widen)
+        widenPixels(buf.p, count);
     bool white = rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
     if (paper == Paper::Reading && !white && Engine::forceBackground())
         forcePaper(buf.p, pic.width, pic.height, pic.stride, paperPx, Engine::forceBackgroundMin());

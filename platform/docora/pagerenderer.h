@@ -23,7 +23,9 @@ constexpr long long kMaxPixels = 20000LL * 20000LL;
 // Pixel box of the whole page at zoom percent and dpi.
 fz_irect pagePixelBox(Document& doc, int page, double zoomPercent, int dpi);
 
-// Renders the page, or only region (pixels in the page's pixel box) when given.
+// Renders the page, or only region (pixels in the page's pixel box) when given. A page the
+// document rendered lately at the same scale is drawn from the run it kept (Document::keptRun),
+// the same pixels without reading the page again.
 Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper paper,
                    const fz_irect* region = nullptr, Pixels pixels = Pixels::Rgb24);
 

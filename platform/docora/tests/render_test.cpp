@@ -98,6 +98,60 @@ TEST(DocoraRender, ReusedPictureBuffersHoldOnlyTheNewPicture)
     docora_7(doc);
 }
 
+// A file whose page 1 draws a black square through object 4, which the file defines twice: its
+// table names the first definition; a repair, which takes the last one found, makes the square
+// red. Page 2's contents (object 6) lie where the table says no object starts, so rendering
+// page 2 has MuPDF repair the file.
+std::string repairedLaterPdf()
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+        streamObject("0 0 0 rg 10 10 80 80 re f"),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    pdf += "4 0 obj\n" + streamObject("1 0 0 rg 10 10 80 80 re f") + "\nendobj\n";
+    offsets.push_back(3); // object 6: inside the header
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 7\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    return pdf + "trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A page drawn again after the document changed in memory is drawn anew: the run kept from its
+// first render no longer holds.
+TEST(DocoraRender, APageDrawnAgainAfterARepairShowsTheRepairedPage)
+{
+    const std::string path = tempPath("repaired-later.pdf");
+    writeFile(path, repairedLaterPdf());
+    void* doc = openPdf(path);
+    ASSERT_NE(doc, nullptr);
+    auto centre = [&](int page) {
+        int w = 0, h = 0, stride = 0;
+        unsigned char* data = docora_360(doc, page, 100, 72, 200, &w, &h, &stride);
+        EXPECT_NE(data, nullptr);
+        std::vector<int> rgb = data ? pixel(data, stride, 50, 50) : std::vector<int>();
+        docora_365(0, data);
+        return rgb;
+    };
+    EXPECT_EQ(centre(1), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(centre(1), (std::vector<int>{0, 0, 0}));
+    centre(2);
+    EXPECT_EQ(centre(1), (std::vector<int>{255, 0, 0}));
+    docora_7(doc);
+}
+
 // A page view holds about eight pictures (on screen, behind, rendered ahead, on their way) and
 // frees them together when it closes: the next view's pictures must come in those buffers
 // rather than in fresh memory, which the system faults in page by page at about the cost of a
@@ -546,36 +600,47 @@ TEST_F(DocoraAsync, OversizeZoomIsLoweredByTheTry)
 
 } // namespace
 
+// Pages with pictures (1, 3) are drawn as RGB bytes and widened to words, byte for byte the same
+// pixels, at widths that leave every remainder of the widening's steps; a page without (2) is
+// drawn as words straight, within one step of each channel.
 TEST_F(DocoraAsync, WordPicturesHoldTheSamePixelsAsRgbOnes)
 {
     docora_21(0x00C0B0A0); // R A0, G B0, B C0: every channel tells its place
-    ASSERT_EQ(request(1, 100, 1), 1);
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 1; }));
-    ASSERT_EQ(request(1 | kDocoraRender32, 100, 1), 1);
-    ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
+    const struct {
+        int page, zoom, tolerance;
+    } cases[] = {{1, 100, 0}, {1, 101, 0}, {3, 37, 0}, {3, 102, 0}, {2, 100, 1}};
+    for (const auto& c : cases) {
+        const size_t first = pictureCount();
+        ASSERT_EQ(request(c.page, c.zoom, 1), 1);
+        ASSERT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == first + 1; }));
+        ASSERT_EQ(request(c.page | kDocoraRender32, c.zoom, 1), 1);
+        ASSERT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == first + 2; }));
+        const Picture& rgb = g_events.pictures[first];
+        const Picture& words = g_events.pictures[first + 1];
+        ASSERT_EQ(words.w, rgb.w);
+        ASSERT_EQ(words.h, rgb.h);
+        EXPECT_EQ(words.stride, words.w * 4);
+        EXPECT_EQ(words.size, words.stride * words.h);
+        if (c.page != 3) { // page 3's picture covers it
+            EXPECT_EQ(words.data[0], 0xC0);
+            EXPECT_EQ(words.data[1], 0xB0);
+            EXPECT_EQ(words.data[2], 0xA0);
+        }
+        int differing = 0;
+        bool opaque = true;
+        for (int y = 0; y < rgb.h; ++y)
+            for (int x = 0; x < rgb.w; ++x) {
+                const unsigned char* a = rgb.data + y * rgb.stride + 3 * x;
+                const unsigned char* b = words.data + y * words.stride + 4 * x;
+                opaque = opaque && b[3] == 255;
+                for (int k = 0; k < 3; ++k)
+                    differing += std::abs(int(a[k]) - int(b[2 - k])) > c.tolerance;
+            }
+        EXPECT_TRUE(opaque) << "page " << c.page << " zoom " << c.zoom;
+        EXPECT_EQ(differing, 0) << "page " << c.page << " zoom " << c.zoom;
+    }
     docora_21(0x00FFFFFF);
     docora_126(0, 7);
-    const Picture& rgb = g_events.pictures[0];
-    const Picture& words = g_events.pictures[1];
-    ASSERT_EQ(words.w, rgb.w);
-    ASSERT_EQ(words.h, rgb.h);
-    EXPECT_EQ(words.stride, words.w * 4);
-    EXPECT_EQ(words.size, words.stride * words.h);
-    EXPECT_EQ(words.data[0], 0xC0);
-    EXPECT_EQ(words.data[1], 0xB0);
-    EXPECT_EQ(words.data[2], 0xA0);
-    int differing = 0;
-    bool opaque = true;
-    for (int y = 0; y < rgb.h; ++y)
-        for (int x = 0; x < rgb.w; ++x) {
-            const unsigned char* a = rgb.data + y * rgb.stride + 3 * x;
-            const unsigned char* b = words.data + y * words.stride + 4 * x;
-            opaque = opaque && b[3] == 255;
-            for (int c = 0; c < 3; ++c)
-                differing += std::abs(int(a[c]) - int(b[2 - c])) > 1;
-        }
-    EXPECT_TRUE(opaque);
-    EXPECT_EQ(differing, 0);
 }
 
 // A picture's buffer comes back for later pictures, at once or after other pictures have been
@@ -633,4 +698,115 @@ TEST_F(DocoraAsync, PicturesInBuffersBackFromOtherPicturesMatchTheFirst)
     }
     docora_21(0x00FFFFFF);
     docora_126(0, 7);
+}
+
+namespace {
+
+// A stream object with more keys in its dictionary.
+std::string dictStream(const std::string& keys, const std::string& body)
+{
+    return "<< " + keys + " " + streamObject(body).substr(3);
+}
+
+// One 300 x 300 page with what a run hands the draw device: text, a dashed stroke, a clipped
+// axial shading, a half-transparent fill, a tiling pattern, a fill under a soft mask, a form,
+// an inline picture, content in a layer, a square annotation and a text field with appearances,
+// on a page that is a transparency group.
+std::string everyCallPdf()
+{
+    const std::string content =
+        "q 1 0 0 rg BT /F1 18 Tf 20 260 Td (Kept runs) Tj ET Q\n"
+        "q 0 0 1 RG 2 w [6 3] 0 d 20 240 m 280 240 l S Q\n"
+        "q 30 150 100 60 re W n /Sh0 sh Q\n"
+        "q /G0 gs 0 0.6 0 rg 100 120 120 80 re f Q\n"
+        "q /Pattern cs /P0 scn 160 20 110 80 re f Q\n"
+        "q /G1 gs 1 0.5 0 rg 20 20 120 80 re f Q\n"
+        "q 0.5 0 0 0.5 180 180 cm /Fm Do Q\n"
+        "q 40 0 0 30 230 150 cm BI /W 2 /H 2 /CS /RGB /BPC 8 /F /AHx ID ff000000ff000000ffffffff> EI Q\n"
+        "/OC /L1 BDC 0 0 0 rg 250 20 30 30 re f EMC\n";
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [9 0 R] >>"
+        " /OCProperties << /OCGs [14 0 R] /D << /ON [14 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [8 0 R 9 0 R]"
+        " /Group << /S /Transparency /CS /DeviceRGB >> /Resources << /Font << /F1 5 0 R >>"
+        " /Pattern << /P0 6 0 R >> /Shading << /Sh0 7 0 R >> /XObject << /Fm 11 0 R >>"
+        " /Properties << /L1 14 0 R >> /ExtGState << /G0 << /ca 0.5 /CA 0.5 >>"
+        " /G1 << /SMask << /S /Luminosity /G 10 0 R >> >> >> >> >>",
+        streamObject(content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        dictStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
+                   " /Resources << >>",
+                   "1 0 0 rg 0 0 5 5 re f 0 0 1 rg 5 5 5 5 re f"),
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [30 0 130 0] /Extend [true true]"
+        " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+        "<< /Type /Annot /Subtype /Square /Rect [200 200 280 280] /C [0 0 1] /AP << /N 12 0 R >> >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f1) /V (typed) /Rect [20 100 120 120]"
+        " /DA (/Helv 10 Tf 0 g) /AP << /N 13 0 R >> >>",
+        dictStream("/Type /XObject /Subtype /Form /BBox [0 0 300 300]"
+                   " /Group << /S /Transparency /CS /DeviceGray >>",
+                   "0.5 g 20 20 60 80 re f 1 g 80 20 60 80 re f"),
+        dictStream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >>",
+                   "0 0 1 rg BT /F1 24 Tf 10 100 Td (Form) Tj ET 0 0 0 RG 5 5 190 190 re S"),
+        dictStream("/Type /XObject /Subtype /Form /BBox [200 200 280 280]",
+                   "0 0 1 RG 3 w 201.5 201.5 77 77 re S"),
+        dictStream("/Type /XObject /Subtype /Form /BBox [0 0 100 20] /Resources << /Font << /Helv 5 0 R >> >>",
+                   "/Tx BMC BT /Helv 10 Tf 0 g 2 6 Td (typed) Tj ET EMC"),
+        "<< /Type /OCG /Name (Layer) >>",
+    });
+}
+
+} // namespace
+
+// A page drawn again in the same document (from the run kept from its first render at that
+// scale) is the same picture, byte for byte, as a fresh render of it in the document opened
+// anew: in both pixel layouts, whole and in part, for text, pictures and everything else a run
+// draws; and a render at another scale is that scale's fresh picture.
+TEST_F(DocoraAsync, PagesDrawnAgainMatchFreshRenders)
+{
+    const std::string everyCall = tempPath("every-call.pdf");
+    writeFile(everyCall, everyCallPdf());
+    auto bytes = [](const unsigned char* data, size_t size) {
+        std::vector<unsigned char> b(data, data + size);
+        docora_365(0, const_cast<unsigned char*>(data));
+        return b;
+    };
+    // The page's pictures: 363 in RGB and in words, 360, and a part through 321.
+    auto pictures = [&](void* d, int page, int zoom) {
+        std::vector<std::vector<unsigned char>> all;
+        for (const int flag : {0, kDocoraRender32}) {
+            const size_t before = pictureCount();
+            int z = zoom;
+            EXPECT_EQ(docora_363(d, page | flag, 0, &z, 96, 1, 0), 1);
+            EXPECT_TRUE(g_events.waitFor([&] { return g_events.pictures.size() == before + 1; }));
+            Picture& p = g_events.pictures.back();
+            all.push_back(bytes(p.data, size_t(p.size)));
+            p.data = nullptr;
+        }
+        int w = 0, h = 0, stride = 0;
+        const unsigned char* whole = docora_360(d, page, float(zoom), 96, 200, &w, &h, &stride);
+        EXPECT_NE(whole, nullptr);
+        all.push_back(bytes(whole, size_t(stride) * size_t(h)));
+        DocoraRegionReq req{};
+        req.size = sizeof req;
+        req.zoom = zoom, req.dpi = 96, req.x = 37, req.y = 41, req.w = 151, req.h = 97;
+        int out[8];
+        const unsigned char* part = docora_321(d, page, &req, out);
+        EXPECT_NE(part, nullptr);
+        all.push_back(bytes(part, size_t(out[2]) * size_t(out[1])));
+        return all;
+    };
+    for (const std::string& path : {samplePdf(), everyCall}) {
+        void* kept = openPdf(path);
+        for (int page = 1; page <= (path == everyCall ? 1 : 3); ++page)
+            for (const int zoom : {100, 150, 100}) {
+                void* fresh = openPdf(path);
+                const auto expected = pictures(fresh, page, zoom);
+                docora_7(fresh);
+                for (int pass = 0; pass < 2; ++pass)
+                    EXPECT_TRUE(pictures(kept, page, zoom) == expected)
+                        << path << " page " << page << " zoom " << zoom << " pass " << pass;
+            }
+        docora_7(kept);
+    }
 }
