@@ -2,7 +2,6 @@
 #include "pageview/view/pagerender.h"
 
 #include "foundation/dialogs/shareddialogs.h"
-#include "foundation/process/processstate.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -46,7 +45,6 @@ void PageRender::applyCloudUploadRule(QAction* action)
         icon = 2;
         tip = tr("文档有修改，正在上传到云");
     }
-    if (icon < g_cloudStatusIcons.size() && g_cloudStatusIcons[icon])
-        action->setIcon(*g_cloudStatusIcons[icon]);
+    showCloudStatusIcon(action, icon);
     action->setToolTip(tip);
 }
