@@ -343,6 +343,8 @@ public:
     // Enables, checks or labels action by its id (actionids.h); window is the state of the
     // active document window, null when there is none.
     void updateActionState(QAction* action, const DocumentWindowState* window);
+    // updateActionState for each of actions (null ones skipped), the view's state read once.
+    void updateActionStates(const QList<QAction*>& actions, const DocumentWindowState* window);
 
     // Links found in the document open through linkpolicy (web and mail at once, others asked).
     bool openLink(const QString& url);
@@ -713,9 +715,9 @@ private:
     void repaintSelection(const TextSelection& selection);
 
     // action state
-    bool applyViewRule(QAction* action, int id);
-    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window);
-    void applyCloudUploadRule(QAction* action);
+    bool applyViewRule(QAction* action, int id, bool ofd);
+    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window, bool ofd);
+    void applyCloudUploadRule(QAction* action, bool ofd);
 
     // menus
     void buildContextMenus();

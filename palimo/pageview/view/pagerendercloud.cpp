@@ -4,7 +4,6 @@
 #include "foundation/dialogs/shareddialogs.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 void PageRender::uploadFileNoteToHWCloudResult(bool result, bool cancelled)
 {
@@ -22,12 +21,11 @@ void PageRender::uploadFileNoteToHWCloudResult(bool result, bool cancelled)
         closeDocument();
 }
 
-// The upload command: disabled for OFD documents; otherwise enabled unless an upload runs or
+// The upload command: disabled for OFD documents (ofd); otherwise enabled unless an upload runs or
 // the cloud copy is current, with the state's picture and tool tip.
-void PageRender::applyCloudUploadRule(QAction* action)
+void PageRender::applyCloudUploadRule(QAction* action, bool ofd)
 {
-    if (!m_canonicalPath.isEmpty()
-        && QFileInfo(m_canonicalPath).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0) {
+    if (ofd) {
         action->setEnabled(false);
         return;
     }
