@@ -814,7 +814,7 @@ private:
     bool m_holdingFrame = false;
     bool m_jumping = false;      // gotoPage scrolls: it decides on the repaint itself
     bool m_jumpScrolled = false; // the view scrolled during the jump
-    int m_lastPaintedCurrentPage = 0;
+    int m_announcedPage = 0; // m_state.currentPage at the last updateActionsSignal
     int m_translatedPage = -1;
     QRect m_translatedRect;
 
