@@ -44,6 +44,9 @@ constexpr int kTurns = 50;
 constexpr int kKeyGapMs = 150;
 constexpr int kDeadlineMs = 120000;
 constexpr double kQuietMs = 20;
+// Seconds in a row that count as quiet: the document's analysis is queued two seconds after its
+// window opens, and one quiet second could come before it (then it ran in the turns).
+constexpr int kQuietSeconds = 3;
 const QString kFirstPage = QStringLiteral("palimo: first page painted");
 
 const QString& documentPath() {
@@ -69,16 +72,18 @@ double treeCpuMs(qint64 pid) {
     return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Waits until the tree of pid used at most kQuietMs of processor time in a second (what an idle
-// window's timers take); false at the deadline.
+// Waits until the tree of pid used at most kQuietMs of processor time in each of kQuietSeconds
+// seconds in a row (what an idle window's timers take); false at the deadline.
 bool waitQuiet(qint64 pid) {
     QElapsedTimer clock;
     clock.start();
     double last = treeCpuMs(pid);
+    int quiet = 0;
     while (clock.elapsed() < kDeadlineMs) {
         QThread::msleep(1000);
         const double now = treeCpuMs(pid);
-        if (now - last <= kQuietMs)
+        quiet = now - last <= kQuietMs ? quiet + 1 : 0;
+        if (quiet >= kQuietSeconds)
             return true;
         last = now;
     }

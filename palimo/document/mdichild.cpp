@@ -162,6 +162,11 @@ void MdiChild::setMainSplitterSizes(const QList<int>& sizes) {
 }
 
 void MdiChild::updateAction(QAction* action) {
+    if (action)
+        updateActions({action});
+}
+
+void MdiChild::updateActions(const QList<QAction*>& actions) {
     PageRender* split = splitView();
     PageRender* view = split && m_splitViewActive ? split : m_pageRender;
     // The recognition progress fills in its part once the window has it.
@@ -170,10 +175,11 @@ void MdiChild::updateAction(QAction* action) {
     state.isScanned = m_isScanned;
     state.isNotScanned = m_isNotScanned;
     state.progressBoxVisible = isProgressBoxVisible();
-    view->updateActionState(action, &state);
+    view->updateActionStates(actions, &state);
     // "左侧边栏" toggles: its check follows the left area, so the next press does the opposite.
-    if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())
-        action->setChecked(m_leftArea->isVisible());
+    for (QAction* action : actions)
+        if (action->data().toInt() == ActionId::LeftSideBar && action->isCheckable())
+            action->setChecked(m_leftArea->isVisible());
 }
 
 PageRender* MdiChild::getPageRender(int kind) const {

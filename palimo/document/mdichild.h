@@ -80,6 +80,7 @@ public:
     // ---- MdiChildProxy ----
     // Enables, checks or labels a main-window action from the view the user works in.
     void updateAction(QAction* action) override;
+    void updateActions(const QList<QAction*>& actions) override;
     QString filePath() override { return m_filePath; }
     bool isPageDocument() const override { return true; }
     // 0 (and any other value) the main view; 1 the split view or null; 2 the split view while

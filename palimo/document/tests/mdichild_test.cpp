@@ -490,6 +490,14 @@ TEST_F(MdiChildTest, ActionsTakeTheirStateFromTheViewTheUserWorksIn) {
     QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     w->updateAction(&firstPage);
     EXPECT_TRUE(firstPage.isEnabled());
+    // All at once, as the main window hands them over: each from the same view.
+    QAction lastPage;
+    lastPage.setData(ActionId::LastPage);
+    firstPage.setEnabled(false);
+    lastPage.setEnabled(false);
+    w->updateActions({&firstPage, &lastPage});
+    EXPECT_TRUE(firstPage.isEnabled());
+    EXPECT_TRUE(lastPage.isEnabled());
 }
 
 TEST_F(MdiChildTest, EngineEventsReachTheViewTheSelectorNames) {

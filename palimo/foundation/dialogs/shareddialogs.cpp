@@ -8,6 +8,7 @@
 #include "foundation/widgets/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,13 @@ void initCloudStatusIcons() {
         icon->addPixmap(grey, QIcon::Disabled);
         g_cloudStatusIcons.append(icon);
     }
+}
+
+void showCloudStatusIcon(QAction* action, int index) {
+    const QIcon* icon = index >= 0 && index < g_cloudStatusIcons.size() ? g_cloudStatusIcons[index]
+                                                                       : nullptr;
+    if (icon && action->icon().cacheKey() != icon->cacheKey())
+        action->setIcon(*icon);
 }
 
 void releaseCloudStatusIcons() {

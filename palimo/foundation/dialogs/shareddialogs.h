@@ -10,6 +10,7 @@
 #include <QString>
 
 class OwnMessageBox;
+class QAction;
 struct OwnMessageBoxLayout;
 class QWidget;
 
@@ -52,3 +53,6 @@ QString chooserStartFolder(const QString& path = QString());
 // (0 local, 1 in the cloud, 2 changed since upload); release deletes them and empties the list.
 void initCloudStatusIcons();
 void releaseCloudStatusIcons();
+// Gives action the cloud-status icon index unless it shows that icon already (a new icon has
+// every button of the action lay itself out and repaint); nothing for an icon not built.
+void showCloudStatusIcon(QAction* action, int index);

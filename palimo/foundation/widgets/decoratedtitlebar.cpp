@@ -152,8 +152,11 @@ public:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
-            if (watched->isWidgetType())
-                static_cast<QWidget*>(watched)->window()->setProperty(kAskedPlace, QVariant());
+            // Only such a dialog holds the place (the main window sees every key the user types).
+            if (!watched->isWidgetType())
+                break;
+            if (QDialog* dialog = framelessDialog(static_cast<QWidget*>(watched)->window()))
+                dialog->setProperty(kAskedPlace, QVariant());
             break;
         case QEvent::Hide:
             if (QDialog* dialog = framelessDialog(watched))

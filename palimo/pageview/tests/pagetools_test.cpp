@@ -334,6 +334,34 @@ TEST_F(PageToolsTest, LayoutSwitchesAndPageSteps) {
     EXPECT_EQ(view->currentPage(), 1);
 }
 
+// The actions hear of each new current page once: a page step tells them at once, a scroll with
+// the paint that shows the page.
+TEST_F(PageToolsTest, EachNewCurrentPageIsAnnouncedOnce) {
+    makeView(makePdf("announce.pdf", 8));
+    view->setPageShowMode(PageRender::Continuous);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view, testsupport::kEventDeadlineMs)); // it paints
+    QList<int> announced; // the current page at each announcement made on the view's thread
+    QObject::connect(
+        view, &PageRender::updateActionsSignal, view,
+        [&] {
+            if (QThread::currentThread() == view->thread())
+                announced << view->currentPage();
+        },
+        Qt::DirectConnection);
+    view->nextPage();
+    ASSERT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(announced.value(announced.size() - 1), 2);
+    const int count = announced.size();
+    view->viewport()->repaint();
+    EXPECT_EQ(announced.size(), count) << "the paint of the page told already adds nothing";
+
+    view->verticalScrollBar()->setValue(view->getPageRect(4).top());
+    const int scrolledTo = view->currentPage();
+    ASSERT_GT(scrolledTo, 2);
+    view->viewport()->repaint();
+    EXPECT_EQ(announced.value(announced.size() - 1), scrolledTo);
+}
+
 TEST_F(PageToolsTest, ActionStateFollowsEachToolMode) {
     makeView(makePdf("state.pdf", 12));
     struct ToolCase {

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -116,6 +117,15 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     setFocusPolicy(Qt::StrongFocus);
 
     connect(this, &PageRender::updateViewSignal, this, &PageRender::updateView);
+    // The page the actions were last refreshed for, read where the state lives (the consumer
+    // thread's announcements are left out: it must not read the state).
+    connect(
+        this, &PageRender::updateActionsSignal, this,
+        [this] {
+            if (QThread::currentThread() == thread())
+                m_announcedPage = m_state.currentPage;
+        },
+        Qt::DirectConnection);
     connect(this, &PageRender::readerMessageSignal, this,
             qOverload<int, int>(&PageRender::readerMessage));
     connect(this, &PageRender::readerMessageSignal1, this,

@@ -343,6 +343,8 @@ public:
     // Enables, checks or labels action by its id (actionids.h); window is the state of the
     // active document window, null when there is none.
     void updateActionState(QAction* action, const DocumentWindowState* window);
+    // updateActionState for each of actions (null ones skipped), the view's state read once.
+    void updateActionStates(const QList<QAction*>& actions, const DocumentWindowState* window);
 
     // Links found in the document open through linkpolicy (web and mail at once, others asked).
     bool openLink(const QString& url);
@@ -713,9 +715,9 @@ private:
     void repaintSelection(const TextSelection& selection);
 
     // action state
-    bool applyViewRule(QAction* action, int id);
-    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window);
-    void applyCloudUploadRule(QAction* action);
+    bool applyViewRule(QAction* action, int id, bool ofd);
+    void applyDocumentRule(QAction* action, int id, const DocumentWindowState* window, bool ofd);
+    void applyCloudUploadRule(QAction* action, bool ofd);
 
     // menus
     void buildContextMenus();
@@ -812,7 +814,7 @@ private:
     bool m_holdingFrame = false;
     bool m_jumping = false;      // gotoPage scrolls: it decides on the repaint itself
     bool m_jumpScrolled = false; // the view scrolled during the jump
-    int m_lastPaintedCurrentPage = 0;
+    int m_announcedPage = 0; // m_state.currentPage at the last updateActionsSignal
     int m_translatedPage = -1;
     QRect m_translatedRect;
 

@@ -76,24 +76,35 @@ bool checkByTable(QAction* action, int id, const std::pair<int, int> (&table)[N]
 
 void PageRender::updateActionState(QAction* action, const DocumentWindowState* window)
 {
-    if (!action)
-        return;
+    if (action)
+        updateActionStates({action}, window);
+}
+
+void PageRender::updateActionStates(const QList<QAction*>& actions,
+                                    const DocumentWindowState* window)
+{
     if (auto* active = qobject_cast<MdiChildProxy*>(m_host->currentDocumentWindow())) {
         if (active->getPageRender(2) != this)
             return; // the other view of a split window answers
     }
-    const int id = action->data().toInt();
-    if (id < 0 || id > ActionId::kLastActionId)
-        return;
-    if (checkByTable(action, id, kToolIds, m_toolMode)
-        || checkByTable(action, id, kLayoutIds, m_pageShowMode)
-        || checkByTable(action, id, kScaleIds, m_state.scaleMode) || applyViewRule(action, id))
-        return;
-    applyDocumentRule(action, id, window);
+    const bool ofd =
+        QFileInfo(m_canonicalPath).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0;
+    for (QAction* action : actions) {
+        const int id = action ? action->data().toInt() : -1;
+        if (id < 0 || id > ActionId::kLastActionId)
+            continue;
+        if (checkByTable(action, id, kToolIds, m_toolMode)
+            || checkByTable(action, id, kLayoutIds, m_pageShowMode)
+            || checkByTable(action, id, kScaleIds, m_state.scaleMode)
+            || applyViewRule(action, id, ofd))
+            continue;
+        applyDocumentRule(action, id, window, ofd);
+    }
 }
 
-// Rules that read only this view's state; false for an id they do not cover.
-bool PageRender::applyViewRule(QAction* action, int id)
+// Rules that read only this view's state; false for an id they do not cover. ofd: the document
+// is an OFD file.
+bool PageRender::applyViewRule(QAction* action, int id, bool ofd)
 {
     const int page = m_state.currentPage;
     switch (id) {
@@ -125,7 +136,7 @@ bool PageRender::applyViewRule(QAction* action, int id)
     case ActionId::ShowNote: setChecked(action, m_notesVisible); break;
     case ActionId::Undo: action->setEnabled(canUndo()); break;
     case ActionId::Redo: action->setEnabled(canRedo()); break;
-    case ActionId::UploadCloud: applyCloudUploadRule(action); break;
+    case ActionId::UploadCloud: applyCloudUploadRule(action, ofd); break;
     case ActionId::FreeText: case ActionId::TextBox: case ActionId::IndicationBox:
         // 52, 53, 54 stand for the kinds 15, 16, 17.
         setChecked(action, m_toolMode == ToolMode::FreeText && m_freeTextKind == id - 37);
@@ -146,10 +157,9 @@ bool PageRender::applyViewRule(QAction* action, int id)
 }
 
 // Rules that also read the document window (null: there is none), and the plain ones.
-void PageRender::applyDocumentRule(QAction* action, int id, const DocumentWindowState* window)
+void PageRender::applyDocumentRule(QAction* action, int id, const DocumentWindowState* window,
+                                   bool ofd)
 {
-    const bool ofd =
-        QFileInfo(m_canonicalPath).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0;
     switch (id) {
     case ActionId::FullScreen: action->setEnabled(!window || window->translateAreaClosed); break;
     case ActionId::FullTranslate: {

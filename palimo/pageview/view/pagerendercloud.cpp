@@ -2,10 +2,8 @@
 #include "pageview/view/pagerender.h"
 
 #include "foundation/dialogs/shareddialogs.h"
-#include "foundation/process/processstate.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 void PageRender::uploadFileNoteToHWCloudResult(bool result, bool cancelled)
 {
@@ -23,12 +21,11 @@ void PageRender::uploadFileNoteToHWCloudResult(bool result, bool cancelled)
         closeDocument();
 }
 
-// The upload command: disabled for OFD documents; otherwise enabled unless an upload runs or
+// The upload command: disabled for OFD documents (ofd); otherwise enabled unless an upload runs or
 // the cloud copy is current, with the state's picture and tool tip.
-void PageRender::applyCloudUploadRule(QAction* action)
+void PageRender::applyCloudUploadRule(QAction* action, bool ofd)
 {
-    if (!m_canonicalPath.isEmpty()
-        && QFileInfo(m_canonicalPath).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0) {
+    if (ofd) {
         action->setEnabled(false);
         return;
     }
@@ -46,7 +43,6 @@ void PageRender::applyCloudUploadRule(QAction* action)
         icon = 2;
         tip = tr("文档有修改，正在上传到云");
     }
-    if (icon < g_cloudStatusIcons.size() && g_cloudStatusIcons[icon])
-        action->setIcon(*g_cloudStatusIcons[icon]);
+    showCloudStatusIcon(action, icon);
     action->setToolTip(tip);
 }

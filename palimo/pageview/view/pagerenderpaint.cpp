@@ -163,10 +163,9 @@ void PageRender::paintEvent(QPaintEvent* event)
     m_layout->getPaintRegions(m_state, m_paintRegions);
     forgetDrawnResults(event->region());
     m_pixelsMoved = false;
-    if (m_state.currentPage != m_lastPaintedCurrentPage) {
-        m_lastPaintedCurrentPage = m_state.currentPage;
+    // A scroll changes the current page without a word: the actions (the page box) follow here.
+    if (m_state.currentPage != m_announcedPage)
         emit updateActionsSignal(this);
-    }
     QPainter painter(viewport());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);

@@ -25,12 +25,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-namespace {
-bool isDocumentAction(const QAction* action) {
-    return action->property("belongToMainWindow").toInt() != 1;
-}
-} // namespace
-
 ActionStateRules::ActionStateRules(MainActions& actions, MainRibbon& ribbon, QMdiArea* mdiArea,
                                    QWidget* mainWindow)
     : QObject(mainWindow), m_actions(actions), m_ribbon(ribbon), m_mdiArea(mdiArea),
@@ -66,14 +60,12 @@ void ActionStateRules::updateViewActions(MdiChildProxy* window) {
         return;
     if (window && m_gestureLocked)
         return;
-    const QList<QAction*> actions = m_actions.actionList(); // a copy: updates may relabel
+    const QList<QAction*> actions = m_actions.documentActions();
+    if (window) {
+        window->updateActions(actions);
+        return;
+    }
     for (QAction* action : actions) {
-        if (!isDocumentAction(action))
-            continue;
-        if (window) {
-            window->updateAction(action);
-            continue;
-        }
         action->setEnabled(false);
         if (action->isCheckable())
             action->setChecked(false);
@@ -147,9 +139,8 @@ void ActionStateRules::lockAllActionsForLockGesture(PageRender* view, bool lock)
     }
     if (!view)
         return;
-    for (QAction* action : m_actions.actionList())
-        if (isDocumentAction(action))
-            action->setEnabled(false);
+    for (QAction* action : m_actions.documentActions())
+        action->setEnabled(false);
 }
 
 PageRender* ActionStateRules::activeView() const {

@@ -30,8 +30,11 @@ MainActions::MainActions(QWidget* mainWindow, QMdiArea* mdiArea)
     createToolActions();
     createConvertActions();
     mainWindow->setContextMenuPolicy(Qt::NoContextMenu);
-    for (QAction* action : qAsConst(m_actionList))
+    for (QAction* action : qAsConst(m_actionList)) {
         mainWindow->addAction(action);
+        if (action->property("belongToMainWindow").toInt() != 1)
+            m_documentActions.append(action);
+    }
     // Not among the document actions (their state rules would disable it), but its key must
     // still reach the window.
     mainWindow->addAction(exitAct);

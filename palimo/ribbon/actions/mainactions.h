@@ -42,6 +42,9 @@ public:
 
     // Every registered action, in registration order.
     const QList<QAction*>& actionList() const { return m_actionList; }
+    // The registered actions that follow the active document: all but those whose property
+    // "belongToMainWindow" is 1 (the settings-centre entries), in registration order.
+    const QList<QAction*>& documentActions() const { return m_documentActions; }
     // Connects the actions to receiver's command slots that exist (see above); returns the
     // names of the command slots receiver lacks. Call once.
     QStringList connectCommands(QObject* receiver);
@@ -226,6 +229,7 @@ private:
     QMdiArea* m_mdiArea;
     QPointer<QObject> m_commands;
     QList<QAction*> m_actionList;
+    QList<QAction*> m_documentActions;
     int m_readBkMode = 0;
     QColor m_readBkColor = QColor(QStringLiteral("#FFFFFF"));
 };

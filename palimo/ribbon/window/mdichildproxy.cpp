@@ -6,3 +6,8 @@ void MdiChildProxy::updateAction(QAction* action) {
     if (action)
         action->setEnabled(true);
 }
+
+void MdiChildProxy::updateActions(const QList<QAction*>& actions) {
+    for (QAction* action : actions)
+        updateAction(action);
+}

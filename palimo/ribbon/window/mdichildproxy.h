@@ -22,6 +22,8 @@ public:
     virtual int isCloudDocument() { return 0; }
     // Sets one action's enabled, checked or text state for this window (by its action id).
     virtual void updateAction(QAction* action);
+    // updateAction for each of actions, in order; a window may read its own state once for all.
+    virtual void updateActions(const QList<QAction*>& actions);
     virtual QString filePath() { return QString(); }
     virtual void setFileKind(int kind) { Q_UNUSED(kind) }
 

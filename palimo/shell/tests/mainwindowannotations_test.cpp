@@ -282,6 +282,11 @@ TEST_F(MainWindowAnnotations, TheUploadCommandShowsTheDocumentsCloudState) {
     };
     setState(0);
     looks(true, "上传到云", 0);
+    // A refresh that finds the look as it was leaves the command alone: every change has its
+    // buttons lay themselves out and repaint (the page box's refresh at each page turn).
+    QSignalSpy changed(upload, &QAction::changed);
+    emit view->updateActionsSignal(view);
+    EXPECT_EQ(changed.count(), 0);
 
     view->setFileKind(1); // as the opener marks a document from the cloud drive
     setState(3);

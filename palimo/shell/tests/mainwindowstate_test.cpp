@@ -238,10 +238,16 @@ TEST_F(MainWindowState, RibbonBoxesAndStatesFollowEveryKindOfViewChange) {
             QTest::qWait(20);
         }
     };
+    // Ctrl and an arrow, as the user types it into the view that has the focus.
+    const auto ctrlKey = [view](Qt::Key key) {
+        view->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    };
     const struct {
         const char* change;
         std::function<void()> act;
         std::function<bool()> followed;
+        bool atOnce = false; // shown before the event loop turns
     } cases[] = {
         {"page down", pageDown,
          [&] { return view->currentPage() > 1 && a.prevPageAct->isEnabled() &&
@@ -249,6 +255,14 @@ TEST_F(MainWindowState, RibbonBoxesAndStatesFollowEveryKindOfViewChange) {
         {"first page", [&] { a.firstPageAct->trigger(); },
          [&] { return pageBoxTexts() == QStringList{"1/8", "1/8"} && !a.prevPageAct->isEnabled() &&
                       !a.firstPageAct->isEnabled(); }},
+        {"Ctrl+Right", [&] { ctrlKey(Qt::Key_Right); },
+         [&] { return pageBoxTexts() == QStringList{"2/8", "2/8"} && a.prevPageAct->isEnabled() &&
+                      a.firstPageAct->isEnabled(); },
+         true},
+        {"Ctrl+Left", [&] { ctrlKey(Qt::Key_Left); },
+         [&] { return pageBoxTexts() == QStringList{"1/8", "1/8"} && !a.prevPageAct->isEnabled() &&
+                      !a.firstPageAct->isEnabled() && a.nextPageAct->isEnabled(); },
+         true},
         {"wheel", wheelDown,
          [&] { return view->currentPage() > 1 && a.firstPageAct->isEnabled() &&
                       pageBoxTexts().value(0) == QString("%1/8").arg(view->currentPage()); }},
@@ -274,7 +288,7 @@ TEST_F(MainWindowState, RibbonBoxesAndStatesFollowEveryKindOfViewChange) {
     };
     for (const auto& c : cases) {
         c.act();
-        EXPECT_TRUE(testsupport::waitFor(c.followed))
+        EXPECT_TRUE(c.atOnce ? c.followed() : testsupport::waitFor(c.followed))
             << c.change << ": page " << view->currentPage() << " boxes "
             << pageBoxTexts().join(',').toStdString() << " zoom "
             << zoomBoxTexts().join(',').toStdString();

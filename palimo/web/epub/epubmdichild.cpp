@@ -1,6 +1,6 @@
 #include "web/epub/epubmdichild.h"
 
-#include "foundation/process/processstate.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "ribbon/actions/actionids.h"
 #include "web/epub/epubhelper.h"
 #include "web/qcefviewimpl.h"
@@ -190,8 +190,7 @@ void EpubMdiChild::updateAction(QAction* action) {
     };
     const Row row = cloudStatus >= 0 && cloudStatus < 8 ? rows[cloudStatus] : Row{true, -1, nullptr};
     action->setEnabled(row.enabled);
-    if (row.icon >= 0 && row.icon < g_cloudStatusIcons.size() && g_cloudStatusIcons[row.icon])
-        action->setIcon(*g_cloudStatusIcons[row.icon]);
+    showCloudStatusIcon(action, row.icon);
     if (row.tip)
         action->setToolTip(QString::fromUtf8(row.tip));
 }
