@@ -21,7 +21,11 @@
 //                       one run each per round. They report the medians of each side's wall
 //                       time (view_ms, engine_ms) and processor time of the whole process, every
 //                       thread counted (view_cpu_ms, engine_cpu_ms), and the medians of the
-//                       rounds' ratios (ratio, cpu_ratio): the view's own cost.
+//                       rounds' ratios (ratio, cpu_ratio): the view's own cost. view_main_ms is
+//                       the view's main thread alone (its paints and events; the renders run on
+//                       the engine's threads on both sides). At a device pixel ratio of 1 about
+//                       half of it is the copy of each page's picture into the window's backing
+//                       store (some 3 MB a step), a floor the engine loop does not pay.
 // Other figures, for the parts of that cost:
 //   PageViewFirstPage:  open the document, build a PageRender, until page 1 is painted from an
 //                       exact picture;
@@ -44,6 +48,10 @@
 //                       one-thread renders, paired as above: the view renders ahead on several
 //                       threads, so these compare unlike work and show only what rendering
 //                       ahead costs or saves.
+// It runs offscreen at a device pixel ratio of 1 unless QT_QPA_PLATFORM says otherwise: the reader
+// on a 100 dpi screen (a ratio of 1.04) is measured on an X server of that resolution
+// (Xvfb -dpi 100) with QT_QPA_PLATFORM=xcb, QT_AUTO_SCREEN_SCALE_FACTOR=1 and
+// QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough, the scaling the reader sets for itself.
 // Run with --benchmark_repetitions=5 for medians. The process sets its allocator as the reader
 // does. Before timing, a check stops the program unless the view's pictures have the engine's
 // size and the page is painted from them.
@@ -226,8 +234,10 @@ void checkSameWork()
     bool same = entry && entry->zoom == 100 && entry->image.size() == QSize(w, h);
     const QImage picture = entry ? entry->image.convertToFormat(QImage::Format_RGB32) : QImage();
     const QPoint at = v.view->getPagePosition(1, true);
-    // Inside the border, which lies on the page's outer pixels.
-    for (int y = 3; same && y < 300; y += 7) {
+    // Inside the border, which lies on the page's outer pixels. At a fractional device pixel
+    // ratio the picture is drawn resampled, and only its size can be compared.
+    const bool pixelForPixel = v.view->devicePixelRatioF() == 1.0;
+    for (int y = 3; same && pixelForPixel && y < 300; y += 7) {
         for (int x = 3; same && x < picture.width() - 3; x += 5) {
             const QPoint p = at + QPoint(x, y);
             same = !shot.rect().contains(p) || shot.pixel(p) == picture.pixel(x, y);
@@ -435,17 +445,19 @@ void EngineQueued50(benchmark::State& state)
 struct Paired {
     std::vector<double> view, engine;
     std::vector<double> viewCpu, engineCpu; // processor time of the whole process, ms
+    std::vector<double> viewMain; // the view's side: processor time of the main thread, ms
 
     static double since(std::chrono::steady_clock::time_point start)
     {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     }
-    // The process's processor time so far, user and system, every thread counted (ms).
-    static double cpuNow()
+    // Processor time so far, user and system, of every thread of the process, or with
+    // RUSAGE_THREAD of the calling thread alone (ms).
+    static double cpuNow(int who = RUSAGE_SELF)
     {
         rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
+        getrusage(who, &usage);
         return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
             + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     }
@@ -453,11 +465,13 @@ struct Paired {
     struct Clock {
         std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
         double cpu = cpuNow();
+        double mainCpu = cpuNow(RUSAGE_THREAD);
     };
     void addView(const Clock& c)
     {
         view.push_back(since(c.wall));
         viewCpu.push_back(cpuNow() - c.cpu);
+        viewMain.push_back(cpuNow(RUSAGE_THREAD) - c.mainCpu);
     }
     void addEngine(const Clock& c)
     {
@@ -505,6 +519,7 @@ struct Paired {
         state.counters["view_cpu_ms"] = median(viewCpu);
         state.counters["engine_cpu_ms"] = median(engineCpu);
         state.counters["cpu_ratio"] = median(ratios(viewCpu, engineCpu));
+        state.counters["view_main_ms"] = median(viewMain);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "annotations/model/noteobject.h"
 #include "pageview/layout/pagelayout.h"
 #include "pageview/shapes/liveshapes.h"
+#include "pageview/view/borderlines.h"
 #include "pageview/shared/pageviewhost.h"
 
 #include <QPainter>
@@ -284,27 +285,8 @@ void PageRender::paintPageBorders(QPainter& painter) const
         }
         previousRight = r.right();
     }
-    if (path.isEmpty())
-        return;
-    if (painter.deviceTransform().type() <= QTransform::TxTranslate) {
-        // One device pixel per view pixel: the lines are filled as one-pixel rectangles, the
-        // same pixels the stroker sets at a fraction of its cost (it cost more than the page).
-        const QColor colour(209, 209, 209, 255);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        for (int i = 0; i + 1 < path.elementCount(); i += 2) {
-            const QPoint from = QPointF(path.elementAt(i)).toPoint();
-            const QPoint to = QPointF(path.elementAt(i + 1)).toPoint();
-            if (from != to) // a line of no length sets no pixel
-                painter.fillRect(QRect(from, to).normalized(), colour);
-        }
-        painter.restore();
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.strokePath(path, QPen(QColor(209, 209, 209, 255), 1, Qt::SolidLine));
-    painter.restore();
+    if (!path.isEmpty())
+        drawBorderLines(painter, path, QColor(209, 209, 209, 255));
 }
 
 void PageRender::setTranslateSelectInfo(int iPage, QPoint ptTopLeft, QPoint ptBottomRight)
