@@ -16,7 +16,6 @@
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
 #include "readingaids/info/auxreadwidget.h"
-#include "search/pictures/piclistwidget.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -113,11 +112,6 @@ void MdiChild::initLeftAreaTabs() {
                                                 QStringLiteral("actionShowNote"))
                                           : nullptr)
         m_notelistWidget->visualNoteToolButton()->setDefaultAction(showNotes);
-    m_piclistWidget = new PiclistWidget(m_leftArea->widget(PageLeftArea::Pictures));
-    m_piclistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Pictures]));
-    auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));
-    picturesLayout->setContentsMargins(0, 0, 0, 0);
-    picturesLayout->addWidget(m_piclistWidget);
     initSidePanels();
 }
 
