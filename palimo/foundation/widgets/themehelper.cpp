@@ -24,6 +24,9 @@ int ThemeHelper::s_theme = 0;
 namespace {
 
 const char kAppearanceKey[] = "APPEARANCE/OVERALL_APPEARANCE";
+// The default font of all widgets.
+const char kBaseFamily[] = "Microsoft YaHei UI";
+constexpr int kBasePoints = 10;
 
 std::function<void(int, bool)>& cefThemeHandler() {
     static std::function<void(int, bool)> handler;
@@ -106,7 +109,15 @@ void ThemeHelper::initResources() {
 }
 
 const char* ThemeHelper::baseRule() {
-    return "QWidget {         font: 10pt \"Microsoft YaHei UI\";    }";
+    static const QByteArray rule = QStringLiteral("QWidget {         font: %1pt \"%2\";    }")
+                                       .arg(kBasePoints)
+                                       .arg(QLatin1String(kBaseFamily))
+                                       .toLatin1();
+    return rule.constData();
+}
+
+QFont ThemeHelper::baseFont() {
+    return QFont(QLatin1String(kBaseFamily), kBasePoints);
 }
 
 QString ThemeHelper::composeSheet(const QByteArray& raw, const QString& themeName) {

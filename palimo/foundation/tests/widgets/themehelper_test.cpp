@@ -106,6 +106,11 @@ TEST_F(ThemeHelperTest, AppliedSheetStartsWithBaseRuleAndHasNoPlaceholder) {
         const QString sheet = qApp->styleSheet();
         EXPECT_TRUE(sheet.startsWith("QWidget {         font: 10pt \"Microsoft YaHei UI\";    }"));
         EXPECT_FALSE(sheet.contains("$PIC_PATH"));
+        // The font the start warms up is the one the rule gives a widget.
+        QWidget plain;
+        plain.ensurePolished();
+        EXPECT_EQ(plain.font().family(), ThemeHelper::baseFont().family());
+        EXPECT_EQ(plain.font().pointSizeF(), ThemeHelper::baseFont().pointSizeF());
     }
 }
 
