@@ -15,7 +15,6 @@
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
-#include "readingaids/info/auxreadwidget.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -113,20 +112,6 @@ void MdiChild::initLeftAreaTabs() {
                                           : nullptr)
         m_notelistWidget->visualNoteToolButton()->setDefaultAction(showNotes);
     initSidePanels();
-}
-
-AuxReadWidget* MdiChild::auxReadWidget() {
-    if (m_auxReadWidget)
-        return m_auxReadWidget;
-    QWidget* page = m_leftArea->widget(PageLeftArea::DocumentInfo);
-    m_auxReadWidget = new AuxReadWidget(page);
-    m_auxReadWidget->setWindowTitle(page->windowTitle());
-    auto* infoLayout = new QVBoxLayout(page);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
-    infoLayout->addWidget(m_auxReadWidget);
-    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
-            &MdiChild::PageleftAreaRequestClose);
-    return m_auxReadWidget;
 }
 
 void MdiChild::initialLayout() {

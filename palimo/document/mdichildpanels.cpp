@@ -1,6 +1,6 @@
-// The document window's catalog, attachments and pictures pages of its left area, the
-// attachments themselves, and their rows to the page view, the note list and the main window.
-// The attachments and pictures panels are made when first needed, not with the window.
+// The document window's catalog, attachments, pictures and document-information pages of its
+// left area, the attachments themselves, and their rows to the page view, the note list and
+// the main window. All but the catalog's panel are made when first needed, not with the window.
 #include "document/mdichild.h"
 
 #include "annotations/model/noteobject.h"
@@ -10,6 +10,7 @@
 #include "document/catalog/catalogwidget.h"
 #include "document/pageleftarea.h"
 #include "pageview/view/pagerender.h"
+#include "readingaids/info/auxreadwidget.h"
 #include "search/pictures/piclistwidget.h"
 
 #include <QPointer>
@@ -25,6 +26,15 @@ void fillPage(QWidget* page, QWidget* panel) {
     // on the next turn of the event loop.
     if (page->isVisible())
         panel->show();
+}
+
+// A panel made in its page, titled as the page is.
+template <class Panel>
+Panel* makeTitledPanel(QWidget* page) {
+    auto* panel = new Panel(page);
+    panel->setWindowTitle(page->windowTitle());
+    fillPage(page, panel);
+    return panel;
 }
 } // namespace
 
@@ -68,6 +78,18 @@ void MdiChild::makePanelOf(int index) {
         attachListWidget();
     else if (index == PageLeftArea::Pictures)
         piclistWidget();
+    else if (index == PageLeftArea::DocumentInfo)
+        auxReadWidget();
+}
+
+AuxReadWidget* MdiChild::auxReadWidget() {
+    if (m_auxReadWidget)
+        return m_auxReadWidget;
+    m_auxReadWidget =
+        makeTitledPanel<AuxReadWidget>(m_leftArea->widget(PageLeftArea::DocumentInfo));
+    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
+            &MdiChild::PageleftAreaRequestClose);
+    return m_auxReadWidget;
 }
 
 AttachListWidget* MdiChild::attachListWidget() {
@@ -88,10 +110,7 @@ AttachListWidget* MdiChild::attachListWidget() {
 PiclistWidget* MdiChild::piclistWidget() {
     if (m_piclistWidget)
         return m_piclistWidget;
-    QWidget* page = m_leftArea->widget(PageLeftArea::Pictures);
-    m_piclistWidget = new PiclistWidget(page);
-    m_piclistWidget->setWindowTitle(page->windowTitle());
-    fillPage(page, m_piclistWidget);
+    m_piclistWidget = makeTitledPanel<PiclistWidget>(m_leftArea->widget(PageLeftArea::Pictures));
     connect(m_piclistWidget, &PiclistWidget::rowitemSelectionChanged, this,
             &MdiChild::onJumpToSelectedItem);
     connect(m_piclistWidget, &PiclistWidget::requestClose, this,

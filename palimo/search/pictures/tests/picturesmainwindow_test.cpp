@@ -96,25 +96,8 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     EXPECT_FALSE(child->leftSideWidget()->tabButton(PageLeftArea::Pictures)->isChecked());
 }
 
-TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
-    ASSERT_TRUE(window);
-    const QString pdf = makePicturePdf(dir.path(), 1, {});
-    writePageImages(dir.filePath("createImage.xml"), 1, {}, dir.path());
-    writeCommonDatas(dir.filePath("common.xml"), "true");
-    ASSERT_EQ(window->openFile(pdf), 1);
-    MdiChild* child = window->activeMdiChild();
-    ASSERT_TRUE(child);
-    PiclistWidget* panel = child->piclistWidget();
-    child->onCommonDatasFinished(dir.path(), dir.filePath("common.xml"), pdf);
-    child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
-    panel->findChild<QPushButton*>("pushButton_nl_start")->click();
-    ASSERT_TRUE(testsupport::waitFor([panel] { return !panel->isLoadingShown(); }));
-    EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
-    EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
-}
-
 // The panel is made when its page is first shown, from the strip's button, and is then told
-// the analysis results that came before it.
+// the analysis results that came before it: the common data's says the document is scanned.
 TEST_F(PicturesMainWindow, ThePanelMadeWhenTheStripShowsItsPageHasTheEarlierResults) {
     ASSERT_TRUE(window);
     const QString pdf = makePicturePdf(dir.path(), 1, {});
@@ -140,4 +123,5 @@ TEST_F(PicturesMainWindow, ThePanelMadeWhenTheStripShowsItsPageHasTheEarlierResu
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitFor([panel] { return !panel->isLoadingShown(); }));
     EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
+    EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
 }
