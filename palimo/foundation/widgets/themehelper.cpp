@@ -176,19 +176,20 @@ QPalette ThemeHelper::themePalette(int theme) {
         const char* light;
         const char* dark;
     };
-    // Text roles against their grounds, light / dark: Text on Base 21:1 / 10:1, WindowText and
-    // ButtonText on Window and Button 18:1 / 9:1, PlaceholderText on Base 6.4:1 / 5.0:1 (light:
-    // still 5.4:1 on the darkest of a combo box's gradient), HighlightedText on Highlight
-    // 4.9:1 / 10:1.
+    // Text roles against their grounds, light / dark: Text on Base 21:1 / 10.8:1, WindowText
+    // and ButtonText on Window and Button 18:1 / 9.7:1, PlaceholderText on Base 6.4:1 / 10.8:1
+    // (light: still 5.4:1 on the darkest of a combo box's gradient), HighlightedText on
+    // Highlight 4.9:1 / 10:1. The dark theme's enabled text is one colour in every role, the one
+    // its style sheet gave every widget before the palette did.
     static const Role roles[] = {
         {QPalette::Window, "#EFEFEF", "#262626"},
         {QPalette::WindowText, "#000000", "#E1E1E1"},
         {QPalette::Base, "#FFFFFF", "#2B2B2B"},
         {QPalette::AlternateBase, "#F7F7F7", "#303030"},
-        {QPalette::Text, "#000000", "#DDDDDD"},
-        {QPalette::PlaceholderText, "#5F5F5F", "#999999"},
+        {QPalette::Text, "#000000", "#E1E1E1"},
+        {QPalette::PlaceholderText, "#5F5F5F", "#E1E1E1"},
         {QPalette::Button, "#EFEFEF", "#333333"},
-        {QPalette::ButtonText, "#000000", "#DDDDDD"},
+        {QPalette::ButtonText, "#000000", "#E1E1E1"},
         {QPalette::BrightText, "#FFFFFF", "#FFFFFF"},
         {QPalette::Light, "#FFFFFF", "#505050"},
         {QPalette::Midlight, "#CACACA", "#444444"},
