@@ -15,8 +15,6 @@
 #include "pageview/view/pagerender.h"
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/pageviewhost.h"
-#include "readingaids/info/auxreadwidget.h"
-#include "search/pictures/piclistwidget.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 
@@ -113,26 +111,7 @@ void MdiChild::initLeftAreaTabs() {
                                                 QStringLiteral("actionShowNote"))
                                           : nullptr)
         m_notelistWidget->visualNoteToolButton()->setDefaultAction(showNotes);
-    m_piclistWidget = new PiclistWidget(m_leftArea->widget(PageLeftArea::Pictures));
-    m_piclistWidget->setWindowTitle(QString::fromUtf8(titles[PageLeftArea::Pictures]));
-    auto* picturesLayout = new QVBoxLayout(m_leftArea->widget(PageLeftArea::Pictures));
-    picturesLayout->setContentsMargins(0, 0, 0, 0);
-    picturesLayout->addWidget(m_piclistWidget);
     initSidePanels();
-}
-
-AuxReadWidget* MdiChild::auxReadWidget() {
-    if (m_auxReadWidget)
-        return m_auxReadWidget;
-    QWidget* page = m_leftArea->widget(PageLeftArea::DocumentInfo);
-    m_auxReadWidget = new AuxReadWidget(page);
-    m_auxReadWidget->setWindowTitle(page->windowTitle());
-    auto* infoLayout = new QVBoxLayout(page);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
-    infoLayout->addWidget(m_auxReadWidget);
-    connect(m_auxReadWidget, &AuxReadWidget::requestClose, this,
-            &MdiChild::PageleftAreaRequestClose);
-    return m_auxReadWidget;
 }
 
 void MdiChild::initialLayout() {

@@ -40,6 +40,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class Attachments;
 class AttachListWidget;
@@ -122,7 +123,12 @@ public:
 
     // ---- side panels (mdichildpanels.cpp) ----
     CatalogWidget* catalogWidget() const { return m_catalogWidget; }
-    AttachListWidget* attachListWidget() const { return m_attachListWidget; }
+    // The attachments panel, page "tab_5" of the left area, and the picture list, page "tab_3".
+    // Each is made on first use (its page made current, the first attachment listed, a call
+    // from outside): a hidden panel need not delay the first page. What the picture list is
+    // told before it exists (the analysis results) is kept and told it as it is made.
+    AttachListWidget* attachListWidget();
+    PiclistWidget* piclistWidget();
     Attachments* attachments() const { return m_attachments; }
 
     // ---- network status of cloud documents (mdichildnetwork.cpp) ----
@@ -181,7 +187,6 @@ public:
     // page shown, the analysis results): a hidden panel need not delay the first page.
     AuxReadWidget* auxReadWidget();
     NotelistWidget* notelistWidget() const { return m_notelistWidget; }
-    PiclistWidget* piclistWidget() const { return m_piclistWidget; }
     MdiChildLeftSideWidget* leftSideWidget() const { return m_leftSideWidget; }
     FloatingButton* floatingButton() const { return m_floatingButton; }
     QPropertyAnimation* leftAreaAnimation() const { return m_leftAreaAnimation; }
@@ -467,6 +472,10 @@ private:
     void initLeftAreaTabs();
     void initSidePanels();
     void connectSidePanels();
+    // Makes the panel of the left area's page index if it is one made on first use.
+    void makePanelOf(int index);
+    // Runs call on the picture list now, or as it is made.
+    void toPictureList(std::function<void(PiclistWidget*)> call);
     void createEditPageList();
     void stopThumbnails();
     void initConnections();
@@ -546,6 +555,7 @@ private:
     AuxReadWidget* m_auxReadWidget = nullptr;
     NotelistWidget* m_notelistWidget = nullptr;
     PiclistWidget* m_piclistWidget = nullptr;
+    std::vector<std::function<void(PiclistWidget*)>> m_pictureListCalls; // until it is made
     MdiChildLeftSideWidget* m_leftSideWidget = nullptr;
     bool m_splitterMovedByCode = false;
     QPropertyAnimation* m_leftAreaAnimation = nullptr;

@@ -8,7 +8,6 @@
 #include "document/pageleftarea.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/info/auxreadwidget.h"
-#include "search/pictures/piclistwidget.h"
 
 #include <QSplitter>
 
@@ -32,11 +31,6 @@ void MdiChild::initConnections() {
     connect(m_notelistWidget, &NotelistWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
     connectNoteRows();
-    connect(m_piclistWidget, &PiclistWidget::rowitemSelectionChanged, this,
-            &MdiChild::onJumpToSelectedItem);
-    connect(m_piclistWidget, &PiclistWidget::requestClose, this,
-            &MdiChild::PageleftAreaRequestClose);
-    m_piclistWidget->setPageView(m_pageRender);
     connect(this, &MdiChild::refreshZekfile, m_pageRender, &PageRender::refreshZekfile);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MdiChild::onMainSplitterMoved);
     connect(m_pageRender, &PageRender::windowFocused, this, [this](bool focused) {

@@ -38,7 +38,7 @@ void MdiChild::onCommonDatasFinished(QString cacheFolder, QString resultPath,
     Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
     m_commonDatasPath = resultPath;
     auxReadWidget()->setCommonDatasPath(resultPath);
-    m_piclistWidget->setFilePath(resultPath);
+    toPictureList([resultPath](PiclistWidget* list) { list->setFilePath(resultPath); });
     m_pageRender->setExtractXmlFile(resultPath);
     if (PageRender* split = splitView())
         split->setExtractXmlFile(resultPath);
@@ -64,13 +64,13 @@ void MdiChild::CatalogOfExtract(QString xmlPath) {
 
 void MdiChild::PageleftAreaTabActived(int index) {
     if (index == PageLeftArea::Pictures)
-        m_piclistWidget->setPanelVisible(g_leftAreaMode == 0);
+        piclistWidget()->setPanelVisible(g_leftAreaMode == 0);
     if (index == PageLeftArea::Catalog)
         m_catalogWidget->setCloseButtonVisible(g_leftAreaMode == 0);
     if (index == PageLeftArea::Notes)
         m_notelistWidget->setCloseButtonVisible(g_leftAreaMode == 0);
     if (index == PageLeftArea::Attachments) {
-        m_attachListWidget->setCloseButtonVisible(g_leftAreaMode == 0);
+        attachListWidget()->setCloseButtonVisible(g_leftAreaMode == 0);
         m_attachments->load(m_pageRender->document(), m_pageRender->filePath());
     }
     if (index != PageLeftArea::DocumentInfo)
@@ -85,5 +85,7 @@ void MdiChild::PageleftAreaTabActived(int index) {
 void MdiChild::onCreateImageFinished(QString cacheFolder, QString resultPath,
                                      QString documentPath) {
     m_createImagePath = resultPath;
-    m_piclistWidget->setDocument(cacheFolder, resultPath, documentPath);
+    toPictureList([cacheFolder, resultPath, documentPath](PiclistWidget* list) {
+        list->setDocument(cacheFolder, resultPath, documentPath);
+    });
 }

@@ -196,9 +196,14 @@ TEST_F(SidePanelsTest, EachAttachmentRowShowsItsNameElidedToTheRowsFreeWidth) {
     });
     ASSERT_TRUE(open(path));
     MdiChild* w = child();
+    // The panel is made as the strip's button first shows its page, and shown with it.
+    QWidget* page = w->leftArea()->widget(PageLeftArea::Attachments);
+    EXPECT_FALSE(page->findChild<AttachListWidget*>());
     QTest::mouseClick(w->leftSideWidget()->tabButton(PageLeftArea::Attachments), Qt::LeftButton);
-    AttachListWidget* panel = w->attachListWidget();
-    ASSERT_TRUE(testsupport::waitFor([panel] { return panel->isVisible(); }));
+    AttachListWidget* panel = page->findChild<AttachListWidget*>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(w->attachListWidget(), panel);
+    EXPECT_TRUE(panel->isVisible());
     ASSERT_EQ(panel->listWidget()->count(), 2);
     QLabel* shortLabel = nullptr;
     QLabel* longLabel = nullptr;

@@ -24,6 +24,9 @@ int ThemeHelper::s_theme = 0;
 namespace {
 
 const char kAppearanceKey[] = "APPEARANCE/OVERALL_APPEARANCE";
+// The default font of all widgets.
+const char kBaseFamily[] = "Microsoft YaHei UI";
+constexpr int kBasePoints = 10;
 
 std::function<void(int, bool)>& cefThemeHandler() {
     static std::function<void(int, bool)> handler;
@@ -106,7 +109,15 @@ void ThemeHelper::initResources() {
 }
 
 const char* ThemeHelper::baseRule() {
-    return "QWidget {         font: 10pt \"Microsoft YaHei UI\";    }";
+    static const QByteArray rule = QStringLiteral("QWidget {         font: %1pt \"%2\";    }")
+                                       .arg(kBasePoints)
+                                       .arg(QLatin1String(kBaseFamily))
+                                       .toLatin1();
+    return rule.constData();
+}
+
+QFont ThemeHelper::baseFont() {
+    return QFont(QLatin1String(kBaseFamily), kBasePoints);
 }
 
 QString ThemeHelper::composeSheet(const QByteArray& raw, const QString& themeName) {
@@ -165,19 +176,20 @@ QPalette ThemeHelper::themePalette(int theme) {
         const char* light;
         const char* dark;
     };
-    // Text roles against their grounds, light / dark: Text on Base 21:1 / 10:1, WindowText and
-    // ButtonText on Window and Button 18:1 / 9:1, PlaceholderText on Base 6.4:1 / 5.0:1 (light:
-    // still 5.4:1 on the darkest of a combo box's gradient), HighlightedText on Highlight
-    // 4.9:1 / 10:1.
+    // Text roles against their grounds, light / dark: Text on Base 21:1 / 10.8:1, WindowText
+    // and ButtonText on Window and Button 18:1 / 9.7:1, PlaceholderText on Base 6.4:1 / 10.8:1
+    // (light: still 5.4:1 on the darkest of a combo box's gradient), HighlightedText on
+    // Highlight 4.9:1 / 10:1. The dark theme's enabled text is one colour in every role, the one
+    // its style sheet gave every widget before the palette did.
     static const Role roles[] = {
         {QPalette::Window, "#EFEFEF", "#262626"},
         {QPalette::WindowText, "#000000", "#E1E1E1"},
         {QPalette::Base, "#FFFFFF", "#2B2B2B"},
         {QPalette::AlternateBase, "#F7F7F7", "#303030"},
-        {QPalette::Text, "#000000", "#DDDDDD"},
-        {QPalette::PlaceholderText, "#5F5F5F", "#999999"},
+        {QPalette::Text, "#000000", "#E1E1E1"},
+        {QPalette::PlaceholderText, "#5F5F5F", "#E1E1E1"},
         {QPalette::Button, "#EFEFEF", "#333333"},
-        {QPalette::ButtonText, "#000000", "#DDDDDD"},
+        {QPalette::ButtonText, "#000000", "#E1E1E1"},
         {QPalette::BrightText, "#FFFFFF", "#FFFFFF"},
         {QPalette::Light, "#FFFFFF", "#505050"},
         {QPalette::Midlight, "#CACACA", "#444444"},

@@ -8,6 +8,7 @@
 // follows a later switch by itself.
 //
 // Static members only; GUI thread only. Nothing here throws; failures are logged.
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -46,6 +47,8 @@ public:
 
     // The text every applied sheet starts with: the default font of all widgets.
     static const char* baseRule();
+    // The font that rule gives the widgets.
+    static QFont baseFont();
     // Composes the sheet text from the raw resource bytes: "$PIC_PATH" becomes the folder of
     // the named theme ("light"/"dark"), and the base rule goes in front.
     static QString composeSheet(const QByteArray& raw, const QString& themeName);

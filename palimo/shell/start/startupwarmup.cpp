@@ -1,7 +1,10 @@
 #include "shell/start/startupwarmup.h"
 
+#include "foundation/widgets/themehelper.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QSqlDatabase>
 #include <QString>
@@ -73,6 +76,13 @@ void loadSqlDriver() {
     QSqlDatabase::removeDatabase(name);
 }
 
+// The font database is read, and the widgets' font (which few machines have) resolved to the
+// fonts that stand in for it, once per process and for every thread: the GUI thread's first
+// text (the title bar's) then finds the lists made. Its own fonts it still loads itself.
+void loadFontDatabase() {
+    QFontMetrics(ThemeHelper::baseFont()).horizontalAdvance(QStringLiteral("文件 File"));
+}
+
 } // namespace
 
 // The block is taken here, on the GUI thread, so that it comes from that thread's heap.
@@ -91,6 +101,7 @@ void StartupWarmup::run() {
     // In the order the window's construction needs them.
     loadImagePlugins();
     loadSqlDriver();
+    loadFontDatabase();
 }
 
 void StartupWarmup::applicationReady() {

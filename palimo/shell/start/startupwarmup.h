@@ -8,7 +8,7 @@
 // thread one piece after another. One touches the memory the GUI thread is about to allocate;
 // the other loads the font configuration (while the application object is made), then the
 // image-format plugins (Qt tries each on a picture named without its format, the window icon's
-// among the first) and the SQLite driver. Each is done once per process and then shared, so the
+// among the first), the SQLite driver and the font database with the widgets' font. Each is done once per process and then shared, so the
 // GUI thread finds it ready or waits only for the rest of it. The touching takes some 15 ms of
 // page faults: the loads, which the GUI thread needs sooner, do not wait behind it.
 class StartupWarmup {

@@ -483,6 +483,10 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
     PageRender* view = open(makePdf("theme.pdf", 2));
     ASSERT_TRUE(view);
     MdiChild* document = window->activeMdiChild();
+    // The test shows the picture reader itself, not through the list's read button, which gives
+    // it the title bar of the theme in force as it shows it: the list (and its reader) is made
+    // here, in the light theme the test starts in.
+    PicReadWidget* reader = document->piclistWidget()->reader();
     // The start page loads once, in the light theme; every later switch reaches it live.
     switchTheme(1);
     showHome();
@@ -516,7 +520,6 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         expectReadable(fileDialog(files), name);
         files.hide();
 
-        PicReadWidget* reader = document->piclistWidget()->reader();
         expectReadable(pictureReader(reader, name), name);
         reader->hide();
 

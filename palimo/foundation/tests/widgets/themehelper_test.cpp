@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStyle>
@@ -106,6 +108,11 @@ TEST_F(ThemeHelperTest, AppliedSheetStartsWithBaseRuleAndHasNoPlaceholder) {
         const QString sheet = qApp->styleSheet();
         EXPECT_TRUE(sheet.startsWith("QWidget {         font: 10pt \"Microsoft YaHei UI\";    }"));
         EXPECT_FALSE(sheet.contains("$PIC_PATH"));
+        // The font the start warms up is the one the rule gives a widget.
+        QWidget plain;
+        plain.ensurePolished();
+        EXPECT_EQ(plain.font().family(), ThemeHelper::baseFont().family());
+        EXPECT_EQ(plain.font().pointSizeF(), ThemeHelper::baseFont().pointSizeF());
     }
 }
 
@@ -177,6 +184,25 @@ TEST_F(ThemeHelperTest, TheThemesPaletteIsAppliedAndTheDesktopsIsStillRead) {
 
 // In either theme an unchecked check box's frame stands out from the box's ground by 4.5:1, as
 // a text would (the find panel's, the print dialog's, the message box's own).
+// The dark theme's text is one colour in every enabled widget and role, grey when disabled, as
+// the palette gives it (a line edit's placeholder too).
+TEST_F(ThemeHelperTest, TheDarkThemesTextIsOneColourAndGreyWhenDisabled) {
+    QSettings().setValue(kKey, 2);
+    ThemeHelper::setStyleSheet(nullptr);
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("button"), &window);
+    window.ensurePolished();
+    const QPalette::ColorRole roles[] = {QPalette::WindowText, QPalette::Text,
+                                         QPalette::ButtonText, QPalette::PlaceholderText};
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(button)})
+        for (QPalette::ColorRole role : roles) {
+            EXPECT_EQ(w->palette().color(QPalette::Active, role), QColor("#E1E1E1")) << role;
+            EXPECT_EQ(w->palette().color(QPalette::Inactive, role), QColor("#E1E1E1")) << role;
+            EXPECT_EQ(w->palette().color(QPalette::Disabled, role), QColor("#7A7A7A")) << role;
+        }
+}
+
 TEST_F(ThemeHelperTest, AnUncheckedBoxStandsOutFromItsGroundInBothThemes) {
     for (const int theme : {1, 2}) {
         for (const char* name : {"", "msgCheckBox"}) {

@@ -96,7 +96,9 @@ TEST_F(PicturesMainWindow, ListsSelectsReadsAndReturns) {
     EXPECT_FALSE(child->leftSideWidget()->tabButton(PageLeftArea::Pictures)->isChecked());
 }
 
-TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
+// The panel is made when its page is first shown, from the strip's button, and is then told
+// the analysis results that came before it: the common data's says the document is scanned.
+TEST_F(PicturesMainWindow, ThePanelMadeWhenTheStripShowsItsPageHasTheEarlierResults) {
     ASSERT_TRUE(window);
     const QString pdf = makePicturePdf(dir.path(), 1, {});
     writePageImages(dir.filePath("createImage.xml"), 1, {}, dir.path());
@@ -104,10 +106,21 @@ TEST_F(PicturesMainWindow, CommonDataResultReachesThePanel) {
     ASSERT_EQ(window->openFile(pdf), 1);
     MdiChild* child = window->activeMdiChild();
     ASSERT_TRUE(child);
-    PiclistWidget* panel = child->piclistWidget();
+    QWidget* page = child->leftArea()->widget(PageLeftArea::Pictures);
     child->onCommonDatasFinished(dir.path(), dir.filePath("common.xml"), pdf);
     child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
-    panel->findChild<QPushButton*>("pushButton_nl_start")->click();
+    EXPECT_FALSE(page->findChild<PiclistWidget*>());
+
+    QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Pictures), Qt::LeftButton);
+    auto* panel = page->findChild<PiclistWidget*>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(child->piclistWidget(), panel);
+    EXPECT_EQ(child->leftArea()->currentIndex(), PageLeftArea::Pictures);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "一键读图");
+    auto* start = panel->findChild<QPushButton*>("pushButton_nl_start");
+    ASSERT_TRUE(start->isVisible());
+    QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitFor([panel] { return !panel->isLoadingShown(); }));
     EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
     EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
