@@ -6,6 +6,9 @@
 #include "testhost.h"
 #include "viewtestsupport.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notetypes.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
@@ -838,6 +841,15 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
          true},
         {[view] { view->gotoPage(1, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
+        {[view] { // a note drawn over page 4, then a turn to it and one from it
+             NoteObject* note = createNoteObject(XOB_HIGHLIGHT);
+             note->page = 4;
+             note->rects = {QRect(1000, 1000, 3000, 500)};
+             view->addObject(note, true, true);
+             view->gotoPage(4, 0, 0, 0, false);
+         },
+         true},
+        {[view] { view->gotoPage(5, 0, 0, 0, false); }, true},
     };
     for (int step = 0; step < int(std::size(moves)); ++step) {
         ASSERT_TRUE(allPictures()) << step;
@@ -848,6 +860,12 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
         moves[step].move();
         const int after = bar->value();
         QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+        // Read before the event loop runs: the repaint timer may paint the whole frame.
+        const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
+                                view->viewport()->height() / 2);
+        EXPECT_EQ(watchPages.painted.contains(besidePage),
+                  moves[step].gapPainted || (moves[step].shortScroll && fractionalRatio()))
+            << step;
         const bool inside = before > bar->minimum() && before < bar->maximum()
             && after > bar->minimum() && after < bar->maximum();
         if (inside && before != after) {
@@ -858,11 +876,6 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
         }
         const QImage barShown = shownOf(view, bar);
         EXPECT_EQ(barShown, wholePaintOf(view, bar)) << step << " " << before << " -> " << after;
-        const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
-                                view->viewport()->height() / 2);
-        EXPECT_EQ(watchPages.painted.contains(besidePage),
-                  moves[step].gapPainted || (moves[step].shortScroll && fractionalRatio()))
-            << step;
         ASSERT_TRUE(allPictures()) << step;
         const QImage pagesShown = shownOf(view, view->viewport());
         EXPECT_EQ(pagesShown, wholePaintOf(view, view->viewport())) << step;
