@@ -854,6 +854,8 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
     for (int step = 0; step < int(std::size(moves)); ++step) {
         ASSERT_TRUE(allPictures()) << step;
         QCoreApplication::processEvents();
+        // A picture that came during the loop asks for a paint of its page and around it.
+        QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
         const int before = bar->value();
         PaintedRegion watchBar(bar);
         PaintedRegion watchPages(view->viewport());
