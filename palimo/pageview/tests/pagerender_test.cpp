@@ -821,14 +821,15 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
     const struct {
         std::function<void()> move;
         bool gapPainted; // the gap beside the pages is painted (not where they change in place)
+        bool shortScroll = false; // paints the whole frame at a fractional pixel ratio
     } moves[] = {
         {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(3, 0, 0, 0, false); }, false},
-        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, false, true},
         {[view] { view->gotoPage(20, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(view->pageCount(), 0, 0, 0, false); }, true},
         {[bar] { bar->setValue(bar->maximum()); }, false},
-        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, false, true},
         {[view] { view->gotoPage(5, 0, 0, 0, false); }, true},
         {[view, &hit] { view->showSearchHit(hit, true); }, true},
         {[view] { view->gotoPage(7, 0, 0, 0, false); }, true},
@@ -861,14 +862,12 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
         moves[step].move();
         const int after = bar->value();
         QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
-        // Read before the event loop runs: the repaint timer may paint the whole frame. Which
-        // parts a turn paints is checked at whole pixel ratios; at a fractional one, run in a
-        // busy machine, a turn in place sometimes painted the whole viewport (the frames shown
-        // are compared all the same).
+        // Read before the event loop runs: the repaint timer may paint the whole frame.
         const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
                                 view->viewport()->height() / 2);
-        if (!fractionalRatio())
-            EXPECT_EQ(watchPages.painted.contains(besidePage), moves[step].gapPainted) << step;
+        EXPECT_EQ(watchPages.painted.contains(besidePage),
+                  moves[step].gapPainted || (moves[step].shortScroll && fractionalRatio()))
+            << step;
         const bool inside = before > bar->minimum() && before < bar->maximum()
             && after > bar->minimum() && after < bar->maximum();
         if (inside && before != after) {
@@ -928,6 +927,13 @@ TEST(PageViewAtAFractionalRatio, ShowsWholeFramesAndPicturesPixelForPixel)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.04097"));
+    // A home of its own: the settings the tests before it saved would change the view's ways.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
