@@ -25,7 +25,7 @@ PrintEngine::PrintEngine()
     if (!screens.isEmpty()) {
         QScreen* s = screens.first();
         m_screenDpi = int(s->logicalDotsPerInch());
-        m_deviceDpi = screenRenderDpi(s);
+        m_deviceDpi = int(s->devicePixelRatio() * s->logicalDotsPerInch());
     }
     // Read here, on the GUI thread: the worker composes sheets where screens must not be asked.
     getScreenPhysicalDpi(m_physicalDpiX, m_physicalDpiY);

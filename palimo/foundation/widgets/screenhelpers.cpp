@@ -56,7 +56,11 @@ int screenRenderDpi(const QScreen* screen) {
 }
 
 int firstScreenRenderDpi() {
-    return screenRenderDpi(QGuiApplication::screens().value(0));
+    const QScreen* screen = QGuiApplication::screens().value(0);
+    if (!screen)
+        return 96;
+    const int dpi = int(screen->devicePixelRatio() * screen->logicalDotsPerInch());
+    return dpi > 0 ? dpi : 96;
 }
 
 int dpiScaled(QWidget* reference, int value) {
