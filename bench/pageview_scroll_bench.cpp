@@ -55,6 +55,7 @@
 // Run with --benchmark_repetitions=5 for medians. The process sets its allocator as the reader
 // does. Before timing, a check stops the program unless the view's pictures have the engine's
 // size and the page is painted from them.
+#include "foundation/widgets/screenhelpers.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/pageviewhost.h"
@@ -146,8 +147,7 @@ void closeDocument(const std::pair<void*, void*>& handles)
 
 int renderDpi()
 {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return int(s->devicePixelRatio() * s->logicalDotsPerInch());
+    return screenRenderDpi(QGuiApplication::primaryScreen());
 }
 
 // A page view on its own document, shown, with the engine events routed to it.
@@ -233,11 +233,11 @@ void checkSameWork()
     docora_365(0, docora_360(v.view->document(), 2, 100, renderDpi(), 200, &w, &h, &stride));
     bool same = entry && entry->zoom == 100 && entry->image.size() == QSize(w, h);
     const QImage picture = entry ? entry->image.convertToFormat(QImage::Format_RGB32) : QImage();
-    const QPoint at = v.view->getPagePosition(1, true);
-    // Inside the border, which lies on the page's outer pixels. At a fractional device pixel
-    // ratio the picture is drawn resampled, and only its size can be compared.
-    const bool pixelForPixel = v.view->devicePixelRatioF() == 1.0;
-    for (int y = 3; same && pixelForPixel && y < 300; y += 7) {
+    // The picture stands on its frame's first device pixel. Inside the border, which lies on the
+    // page's outer pixels.
+    const QPointF frame = QPointF(v.view->getPagePosition(1, true)) * v.view->devicePixelRatioF();
+    const QPoint at(qRound(frame.x()), qRound(frame.y()));
+    for (int y = 3; same && y < 300; y += 7) {
         for (int x = 3; same && x < picture.width() - 3; x += 5) {
             const QPoint p = at + QPoint(x, y);
             same = !shot.rect().contains(p) || shot.pixel(p) == picture.pixel(x, y);

@@ -117,9 +117,9 @@ public:
     // Shows the grid's selection in the main window's page-subset box (nothing before the grid
     // exists); the box otherwise keeps the selection of the document shown before.
     void refreshEditPageSelection() override;
-    // The renderer's body, on its own thread: renders requested pages at zoom 40 until the
-    // window stops it.
-    void renderThumbnails(int pageCount, const QString& path);
+    // The renderer's body, on its own thread: renders requested pages at zoom 40 and dpi (read
+    // from the screen on the GUI thread) until the window stops it.
+    void renderThumbnails(int pageCount, const QString& path, int dpi);
 
     // ---- side panels (mdichildpanels.cpp) ----
     CatalogWidget* catalogWidget() const { return m_catalogWidget; }

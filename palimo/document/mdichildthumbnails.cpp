@@ -6,13 +6,12 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
+#include "foundation/widgets/screenhelpers.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
 
 #include <docora.h>
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSplitter>
 
 namespace {
@@ -102,17 +101,16 @@ void MdiChild::createEditPageList() {
     m_stopRendering = false;
     // Set before the thread starts, so a stop asked for at once cannot be overwritten.
     m_thumbRunning = true;
-    m_thumbThread = std::thread(&MdiChild::renderThumbnails, this, pages, m_pageRender->filePath());
+    m_thumbThread = std::thread(&MdiChild::renderThumbnails, this, pages, m_pageRender->filePath(),
+                                firstScreenRenderDpi());
     emit intPicList(pages);
 }
 
-void MdiChild::renderThumbnails(int pageCount, const QString& path) {
+void MdiChild::renderThumbnails(int pageCount, const QString& path, int dpi) {
     const EngineOpen opened = openEngineDocument(path, kThumbnailOpenFlags);
     docora_8(opened.context);
     if (!opened.document)
         return;
-    const QScreen* screen = QGuiApplication::screens().value(0);
-    const int dpi = screen ? int(screen->devicePixelRatio() * screen->logicalDotsPerInch()) : 96;
     for (;;) {
         int page = 0;
         {

@@ -48,11 +48,18 @@ void getScreenPhysicalDpi(int& dpiX, int& dpiY) {
     dpiY = int(screen->physicalDotsPerInchY());
 }
 
-int firstScreenRenderDpi() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+int screenRenderDpi(const QScreen* screen) {
+    if (!screen)
         return 96;
-    const int dpi = int(firstScreenPixelRatio() * screens.first()->logicalDotsPerInch());
+    const int dpi = int(std::lround(screen->devicePixelRatio() * screen->logicalDotsPerInch()));
+    return dpi > 0 ? dpi : 96;
+}
+
+int firstScreenRenderDpi() {
+    const QScreen* screen = QGuiApplication::screens().value(0);
+    if (!screen)
+        return 96;
+    const int dpi = int(screen->devicePixelRatio() * screen->logicalDotsPerInch());
     return dpi > 0 ? dpi : 96;
 }
 

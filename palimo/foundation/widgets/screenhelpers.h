@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 // The position unchanged on the primary screen; elsewhere x minus the primary screen's width.
@@ -14,9 +15,15 @@ QRect getGlobalWidgetRect(QWidget* widget);
 // Physical DPI of the primary screen (else the first screen), whole numbers; 96 and 96 without
 // any screen.
 void getScreenPhysicalDpi(int& dpiX, int& dpiY);
-// The resolution that shows a page at 100 % on the first screen: its logical DPI times its
-// device pixel ratio, truncated; 96 without any screen. Read it on the GUI thread and hand it to
-// workers that render.
+// The resolution the page view renders at to show a page at 100 % on the screen: its logical
+// DPI times its device pixel ratio, to the nearest whole number, so that a picture rendered at it
+// covers the page's frame in device pixels (truncated, a ratio of 1.041 at 96 DPI would give 99
+// for 99.93 and every picture a pixel in a hundred short, drawn resampled); 96 without a screen.
+// GUI thread only.
+int screenRenderDpi(const QScreen* screen);
+// The resolution pictures made from pages are rendered at (thumbnails drawn scaled, recognition,
+// conversion): the first screen's logical DPI times its device pixel ratio, truncated; 96
+// without any screen. Read it on the GUI thread and hand it to workers that render.
 int firstScreenRenderDpi();
 // The primary screen's device pixel ratio; 1 without any screen.
 double primaryScreenPixelRatio();

@@ -6,6 +6,9 @@
 #include "testhost.h"
 #include "viewtestsupport.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
+#include "annotations/model/notetypes.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -667,6 +672,36 @@ TEST_F(PageViewTest, TheRightEdgeOfTheViewportKeepsNoPixelsOfAnEarlierFrame)
 
 namespace {
 
+// The device pixels wholly inside part, in the window's backing store (what the window shows).
+// At a fractional pixel ratio a widget's edge pixels are shared with its neighbours.
+QImage shownOf(QWidget* window, QWidget* part)
+{
+    QCoreApplication::processEvents();
+    const qreal ratio = window->devicePixelRatioF();
+    const QRectF device(QPointF(part->mapTo(window, QPoint(0, 0))) * ratio,
+                        QSizeF(part->size()) * ratio);
+    const QRect inside(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+                       QPoint(int(std::floor(device.right())) - 1,
+                              int(std::floor(device.bottom())) - 1));
+    QImage image = window->screen()->grabWindow(window->winId()).toImage().copy(inside)
+                       .convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// What a whole paint of part shows, read the same way.
+QImage wholePaintOf(QWidget* window, QWidget* part)
+{
+    part->repaint();
+    return shownOf(window, part);
+}
+
+bool fractionalRatio()
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    return ratio != std::floor(ratio);
+}
+
 // Sums up the region of every paint of a widget.
 class PaintedRegion : public QObject {
 public:
@@ -747,16 +782,14 @@ TEST_F(PageViewTest, AShortScrollPaintsOnlyTheUncoveredStripAndShowsTheWholeFram
             QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
             const QRect strip = watch.painted.boundingRect();
             EXPECT_FALSE(strip.isEmpty()) << layout.showMode << " " << step;
-            if (layout.drawing)
+            // At a fractional pixel ratio pixels cannot be moved by whole logical pixels.
+            if (layout.drawing || fractionalRatio())
                 EXPECT_EQ(watch.painted, QRegion(view->viewport()->rect())) << step;
             else
                 EXPECT_LE(strip.height(), moved) << layout.showMode << " " << step;
             ASSERT_TRUE(allPictures());
-            const QImage shown = view->screen()->grabWindow(view->winId()).toImage().copy(
-                QRect(view->viewport()->mapTo(view, QPoint(0, 0)), view->viewport()->size()));
-            const QImage whole = view->viewport()->grab().toImage();
-            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
-                      whole.convertToFormat(QImage::Format_RGB32))
+            const QImage shown = shownOf(view, view->viewport());
+            EXPECT_EQ(shown, wholePaintOf(view, view->viewport()))
                 << layout.showMode << " " << step;
         }
         destroy(views.back());
@@ -777,12 +810,6 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QCoreApplication::processEvents();
-    const auto shown = [view](QWidget* part) {
-        QCoreApplication::processEvents();
-        const QImage window = view->screen()->grabWindow(view->winId()).toImage();
-        return window.copy(QRect(part->mapTo(view, QPoint(0, 0)), part->size()))
-            .convertToFormat(QImage::Format_RGB32);
-    };
     const auto allPictures = [view] {
         for (int p = view->firstVisiblePage(); p <= std::min(view->lastVisiblePage(), view->pageCount()); ++p) {
             if (!viewtest::waitForPicture(view, p))
@@ -794,14 +821,15 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
     const struct {
         std::function<void()> move;
         bool gapPainted; // the gap beside the pages is painted (not where they change in place)
+        bool shortScroll = false; // paints the whole frame at a fractional pixel ratio
     } moves[] = {
         {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(3, 0, 0, 0, false); }, false},
-        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, false, true},
         {[view] { view->gotoPage(20, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(view->pageCount(), 0, 0, 0, false); }, true},
         {[bar] { bar->setValue(bar->maximum()); }, false},
-        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, false},
+        {[bar] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, false, true},
         {[view] { view->gotoPage(5, 0, 0, 0, false); }, true},
         {[view, &hit] { view->showSearchHit(hit, true); }, true},
         {[view] { view->gotoPage(7, 0, 0, 0, false); }, true},
@@ -813,16 +841,33 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
          true},
         {[view] { view->gotoPage(1, 0, 0, 0, false); }, true},
         {[view] { view->gotoPage(2, 0, 0, 0, false); }, true},
+        {[view] { // a note drawn over page 4, then a turn to it and one from it
+             NoteObject* note = createNoteObject(XOB_HIGHLIGHT);
+             note->page = 4;
+             note->rects = {QRect(1000, 1000, 3000, 500)};
+             view->addObject(note, true, true);
+             view->gotoPage(4, 0, 0, 0, false);
+         },
+         true},
+        {[view] { view->gotoPage(5, 0, 0, 0, false); }, true},
     };
     for (int step = 0; step < int(std::size(moves)); ++step) {
         ASSERT_TRUE(allPictures()) << step;
         QCoreApplication::processEvents();
+        // A picture that came during the loop asks for a paint of its page and around it.
+        QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
         const int before = bar->value();
         PaintedRegion watchBar(bar);
         PaintedRegion watchPages(view->viewport());
         moves[step].move();
         const int after = bar->value();
         QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+        // Read before the event loop runs: the repaint timer may paint the whole frame.
+        const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
+                                view->viewport()->height() / 2);
+        EXPECT_EQ(watchPages.painted.contains(besidePage),
+                  moves[step].gapPainted || (moves[step].shortScroll && fractionalRatio()))
+            << step;
         const bool inside = before > bar->minimum() && before < bar->maximum()
             && after > bar->minimum() && after < bar->maximum();
         if (inside && before != after) {
@@ -831,16 +876,80 @@ TEST_F(PageViewTest, APageTurnRepaintsOnlyWhatChangesAndShowsTheWholeFrame)
                 painted += r.width() * r.height();
             EXPECT_LT(painted, bar->width() * bar->height() / 4) << step;
         }
-        EXPECT_EQ(shown(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
-            << step << " " << before << " -> " << after;
-        const QPoint besidePage(view->getPagePosition(view->currentPage() - 1, true).x() - 10,
-                                view->viewport()->height() / 2);
-        EXPECT_EQ(watchPages.painted.contains(besidePage), moves[step].gapPainted) << step;
+        const QImage barShown = shownOf(view, bar);
+        EXPECT_EQ(barShown, wholePaintOf(view, bar)) << step << " " << before << " -> " << after;
         ASSERT_TRUE(allPictures()) << step;
-        EXPECT_EQ(shown(view->viewport()),
-                  view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32))
-            << step;
+        const QImage pagesShown = shownOf(view, view->viewport());
+        EXPECT_EQ(pagesShown, wholePaintOf(view, view->viewport())) << step;
     }
+}
+
+// The picture rendered for a page covers its frame in device pixels, and the window shows the
+// picture's own pixels, not a resampling of them. At a fractional pixel ratio (see the child run
+// below) a resolution truncated from ratio x 96 dpi gave pictures a pixel in a hundred short,
+// leaving a strip of background at the frame's right and bottom, and the picture was blended
+// into place a fraction of a pixel off the grid.
+TEST_F(PageViewTest, APageShowsItsPicturePixelForPixelFillingItsFrame)
+{
+    PageRender* view = makeView(makePdf("sharp.pdf", 2));
+    ASSERT_TRUE(viewtest::waitForPicture(view, 1));
+    view->viewport()->repaint();
+    const QImage window = shownOf(view, view);
+    // The picture as the view keeps it (the cache hands entries out to the GUI thread).
+    PageCache& cache = const_cast<PageCache&>(view->pageCache());
+    PageCacheEntry* entry = cache.acquire(view->document(), 1, 0, view->zoomPercent());
+    ASSERT_NE(entry, nullptr);
+    const QImage picture = entry->image.convertToFormat(QImage::Format_RGB32);
+    PageCache::release(entry);
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect frame(view->viewport()->mapTo(view, view->getPagePosition(0, true)),
+                      view->getPageRect(0).size());
+    const QRectF device(QPointF(frame.topLeft()) * ratio, QSizeF(frame.size()) * ratio);
+    EXPECT_LE(std::abs(picture.width() - qRound(device.width())), 1) << ratio;
+    EXPECT_LE(std::abs(picture.height() - qRound(device.height())), 1) << ratio;
+    // shownOf(view, view) starts at the window's first device pixel; the border lines and the
+    // frame's edge pixels are left out.
+    const QPoint origin(qRound(device.left()), qRound(device.top()));
+    int differing = 0;
+    for (int y = 3; y < picture.height() - 3; ++y) {
+        for (int x = 3; x < picture.width() - 3; ++x)
+            differing += window.pixel(origin + QPoint(x, y)) != picture.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << ratio;
+}
+
+// The window's frames and pictures again at the pixel ratio the reader has on a 100 dpi screen,
+// in a run of this program of its own: the ratio is the application's, taken at its start.
+TEST(PageViewAtAFractionalRatio, ShowsWholeFramesAndPicturesPixelForPixel)
+{
+    if (fractionalRatio())
+        GTEST_SKIP() << "this is the run at a fractional ratio";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.04097"));
+    // A home of its own: the settings the tests before it saved would change the view's ways.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PageViewTest.AShortScroll*:PageViewTest.APageTurn*"
+                                ":PageViewTest.APageShowsItsPicture*")});
+    ASSERT_TRUE(child.waitForStarted(testsupport::kEventDeadlineMs));
+    const bool finished = child.waitForFinished(10 * testsupport::kEventDeadlineMs);
+    const QString output = QString::fromUtf8(child.readAll());
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(testsupport::kEventDeadlineMs);
+    }
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output;
 }
 
 // The repaint timer shows a picture of a page on screen that no paint has drawn since it came

@@ -18,6 +18,7 @@
 #include "pageview/view/slidermovescrollbar.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/widgets/screenhelpers.h"
 
 #include <docora.h>
 
@@ -462,7 +463,7 @@ void PageRender::updateScreenDpi()
         return;
     const int dpi = int(shown->logicalDotsPerInch());
     const qreal ratio = shown->devicePixelRatio();
-    const int renderDpi = int(ratio * shown->logicalDotsPerInch());
+    const int renderDpi = screenRenderDpi(shown);
     if (dpi == m_state.dpi && ratio == m_devicePixelRatio && renderDpi == m_renderDpi)
         return;
     m_state.dpi = dpi;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -38,19 +39,64 @@ bool reportFirstPagePainted()
     return true;
 }
 
-// Fills a rectangle. Where the view draws pixel for pixel, the rectangle covers whole pixels and
-// antialiasing changes none of them, but with it on the raster engine takes its coverage path,
-// many times slower than a plain fill; the view fills most of its area this way on every paint.
-// Scaled (a fractional device pixel ratio), the edges keep their antialiasing.
+// Fills a rectangle without antialiasing: the pixels whose centres it covers. The regions a
+// paint fills share their edges, and at a fractional device pixel ratio an edge may cross a
+// device pixel; filled with antialiasing, such a pixel took a part from each side and kept the
+// rest of what an earlier frame left there, so that a partial paint showed other pixels than a
+// whole one. Without, the two sides split the pixels between them. Where the view draws pixel
+// for pixel nothing changes, and the raster engine's coverage path is many times slower than a
+// plain fill; the view fills most of its area this way on every paint.
 void fillPixels(QPainter& painter, const QRect& rect, const QColor& colour)
 {
-    const bool plain = painter.testRenderHint(QPainter::Antialiasing)
-        && painter.deviceTransform().type() <= QTransform::TxTranslate;
-    if (plain)
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (antialiased)
         painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect, colour);
-    if (plain)
+    if (antialiased)
         painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+// How far, in device pixels, a picture's size may stand from its frame's and still be drawn pixel
+// for pixel: the frame's logical size is whole, the picture's rendered at a whole dpi.
+constexpr int kPictureSlack = 2;
+
+// The device pixels whose centres a rectangle covers.
+QRect devicePixels(const QTransform& toDevice, const QRect& rect)
+{
+    const QRectF r = toDevice.mapRect(QRectF(rect));
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                 QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// At a fractional device pixel ratio, draws an opaque picture whose size matches its frame's in
+// device pixels as it is: on the frame's first device pixel, clipped to the frame, a strip it
+// leaves uncovered filled with background. Scaled, the picture would stand a fraction of a pixel
+// off the grid and each pixel would be blended from four, blurred and many times slower. False
+// (nothing drawn) at a whole ratio, where it is drawn pixel for pixel already, and for a picture
+// of another size.
+bool drawPixelForPixel(QPainter& painter, const QRect& frame, const QImage& picture,
+                       const QColor& background)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() != QTransform::TxScale || picture.hasAlphaChannel()
+        || (toDevice.m11() == std::floor(toDevice.m11())
+            && toDevice.m22() == std::floor(toDevice.m22())))
+        return false;
+    const QRect pixels = devicePixels(toDevice, frame);
+    if (std::abs(picture.width() - pixels.width()) > kPictureSlack
+        || std::abs(picture.height() - pixels.height()) > kPictureSlack)
+        return false;
+    // The same pixels without the picture's pixel ratio, which would have them scaled again.
+    const QImage plain(picture.constBits(), picture.width(), picture.height(),
+                       picture.bytesPerLine(), picture.format());
+    painter.save();
+    painter.setWorldTransform(toDevice.inverted(), true); // device pixels from here
+    painter.setClipRect(pixels, Qt::IntersectClip);
+    for (const QRect& strip : QRegion(pixels) - QRect(pixels.topLeft(), picture.size()))
+        fillPixels(painter, strip, background);
+    painter.drawImage(pixels.topLeft(), plain);
+    painter.restore();
+    return true;
 }
 
 // The viewport's part where the regions draw pages, each page widened by margin pixels.
@@ -230,20 +276,23 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
         const QImage rotated = entry->image.transformed(QTransform().rotate(r), Qt::FastTransformation);
         painter.drawImage(target, rotated);
     } else if (entry->zoom == m_state.zoomPercent) {
-        // The picture may be a pixel short of the page rectangle; only then is the rest filled,
-        // and of an opaque picture drawn pixel for pixel only the strips it leaves uncovered.
-        const QSize shown = entry->image.size() / entry->image.devicePixelRatio();
-        if (shown.width() < target.width() || shown.height() < target.height()) {
-            const bool exact = !entry->image.hasAlphaChannel()
-                && entry->image.devicePixelRatio() == 1.0
-                && painter.deviceTransform().type() <= QTransform::TxTranslate;
-            const QRegion uncovered = exact
-                ? QRegion(target) - QRegion(QRect(target.topLeft(), shown))
-                : QRegion(target);
-            for (const QRect& strip : uncovered)
-                fillPixels(painter, strip, m_host->readingBackground());
+        if (!drawPixelForPixel(painter, target, entry->image, m_host->readingBackground())) {
+            // The picture may be a pixel short of the page rectangle; only then is the rest
+            // filled, and of an opaque picture drawn pixel for pixel only the strips it leaves
+            // uncovered.
+            const QSize shown = entry->image.size() / entry->image.devicePixelRatio();
+            if (shown.width() < target.width() || shown.height() < target.height()) {
+                const bool exact = !entry->image.hasAlphaChannel()
+                    && entry->image.devicePixelRatio() == 1.0
+                    && painter.deviceTransform().type() <= QTransform::TxTranslate;
+                const QRegion uncovered = exact
+                    ? QRegion(target) - QRegion(QRect(target.topLeft(), shown))
+                    : QRegion(target);
+                for (const QRect& strip : uncovered)
+                    fillPixels(painter, strip, m_host->readingBackground());
+            }
+            painter.drawImage(target.topLeft(), entry->image);
         }
-        painter.drawImage(target.topLeft(), entry->image);
         if (reportFirstPagePainted())
             m_host->firstPagePainted();
     } else {
