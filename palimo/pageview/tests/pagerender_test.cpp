@@ -981,6 +981,13 @@ TEST_F(PageViewTest, TheRepaintTimerPaintsAgainOnlyForAPictureOnScreenNotDrawnSi
         return watch.painted;
     };
 
+    // Renders still on their way (the pages ahead, a page asked for again) may yet bring a
+    // picture: time-outs until one paints nothing. A timer that paints for ever fails here.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        view->viewport()->repaint(QRect(0, 0, 8, 8));
+        return timeOut().isEmpty();
+    })) << "the time-outs never stop painting";
+
     emit view->updateViewSignal(hidden); // as the render consumer reports a picture
     QCoreApplication::processEvents();
     view->viewport()->repaint(QRect(0, 0, 8, 8));
