@@ -21,6 +21,7 @@
 #include "shell/closing/terminationsignal.h"
 #include "shell/start/readerengine.h"
 #include "shell/start/singleapplication.h"
+#include "shell/start/startcover.h"
 #include "shell/start/startuparguments.h"
 #include "shell/start/startupwarmup.h"
 #include "shell/start/uiprobe.h"
@@ -33,7 +34,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
@@ -207,23 +207,6 @@ private:
     QSplashScreen* m_splash;
 };
 
-// The splash picture smoothly stretched over size. A picture of one opaque colour (the shipped
-// one) stretches to that colour in every pixel: filled at once, not interpolated pixel by pixel
-// over the whole window.
-QPixmap stretchedCover(const QPixmap& picture, const QSize& size) {
-    const QImage image = picture.toImage();
-    const QRgb colour = image.pixel(0, 0);
-    bool uniform = qAlpha(colour) == 255;
-    for (int y = 0; uniform && y < image.height(); ++y)
-        for (int x = 0; uniform && x < image.width(); ++x)
-            uniform = image.pixel(x, y) == colour;
-    if (!uniform)
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPixmap filled(size);
-    filled.fill(QColor(colour));
-    return filled;
-}
-
 // In the dark theme a splash picture covers the window for its first 10 ms, so the light
 // default palette never flashes. The documents of the command line open meanwhile, as in the
 // light theme, and their first page is in the window's first paint; a message one of them shows
@@ -239,8 +222,7 @@ void showMainWindow(MainWindow& window) {
     // initialisation step builds behind the picture then polish themselves as they are shown,
     // not all at once with the window, the hidden ones too.
     window.ensurePolished();
-    auto* splash = new QSplashScreen(stretchedCover(picture, window.geometry().size()));
-    splash->setGeometry(window.geometry());
+    QSplashScreen* splash = newStartCover(picture, window.geometry());
     DialogSeam::closeBeforeModalStep(splash);
     // The 10 ms count from the show: Qt turns the event loop to paint a splash as it shows it,
     // and the window's set-up, queued before, is built in that turn behind the picture.
