@@ -151,14 +151,14 @@ ResultFolderHold::ResultFolderHold(const std::string& resultPath) {
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
     if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         const std::string resultName = result.filename().string();
-        removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                        isTempXmlLeftover);
-        // The result's writer's temporary files: <result file name>.XXXXXX.
+        // One pass over the folder: the layout step's files, and the result's writer's
+        // temporary files (<result file name>.XXXXXX).
         removeLeftovers(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                         [&resultName](std::string_view name) {
                             NameReader read(name);
-                            return read.text(resultName) && read.uniqueSuffix('.') &&
-                                   read.atEnd();
+                            return isTempXmlLeftover(name) ||
+                                   (read.text(resultName) && read.uniqueSuffix('.') &&
+                                    read.atEnd());
                         });
         // The picture folder (the result's name without its last suffix, as mode 2 names it) only
         // when it is a real folder: a link in its place is not followed.

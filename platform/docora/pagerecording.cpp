@@ -1,5 +1,6 @@
 #include "pagerecording.h"
 
+#include "forwarddevice.h"
 #include "mucontext.h"
 
 #include <new>
@@ -112,8 +113,7 @@ void PageRecording::play(fz_device* dev) const
 }
 
 struct RecordingDevice {
-    fz_device super;
-    fz_device* target;
+    ForwardDevice base;
     PageRecording* rec;
 
     static RecordingDevice& of(fz_device* dev) { return *reinterpret_cast<RecordingDevice*>(dev); }
@@ -177,12 +177,11 @@ struct RecordingDevice {
 // unusable and goes on to the caller as it came.
 #define PASS_ON(call)                                                                              \
     do {                                                                                           \
-        RecordingDevice& self = RecordingDevice::of(dev);                                          \
-        fz_device* target = self.target;                                                           \
+        fz_device* target = targetOf(dev);                                                         \
         fz_try(ctx) { call; }                                                                      \
         fz_catch(ctx)                                                                              \
         {                                                                                          \
-            self.spoil();                                                                          \
+            RecordingDevice::of(dev).spoil();                                                      \
             fz_rethrow(ctx);                                                                       \
         }                                                                                          \
     } while (0)
@@ -382,12 +381,10 @@ template <Op op, void (*Pass)(fz_context*, fz_device*)> void recordBare(fz_conte
 fz_device* newRecordingDevice(fz_context* ctx, fz_device* target, PageRecording& rec)
 {
     auto* dev = fz_new_derived_device(ctx, RecordingDevice);
-    dev->target = target;
+    forwardTo(&dev->base, target);
     dev->rec = &rec;
-    fz_device& d = dev->super;
-    // The interpreter reads these from the device it runs into.
-    d.hints = target->hints;
-    d.flags = target->flags;
+    // Every call is recorded on its way on.
+    fz_device& d = dev->base.super;
     d.fill_path = recordFillPath;
     d.stroke_path = recordStrokePath;
     d.clip_path = recordClipPath;

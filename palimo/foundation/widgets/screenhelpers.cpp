@@ -48,19 +48,24 @@ void getScreenPhysicalDpi(int& dpiX, int& dpiY) {
     dpiY = int(screen->physicalDotsPerInchY());
 }
 
-int screenRenderDpi(const QScreen* screen) {
+namespace {
+// The screen's logical DPI times its device pixel ratio, made whole by toWhole; 96 without a
+// screen or for a value that is not positive.
+template <typename ToWhole> int renderDpiOf(const QScreen* screen, ToWhole toWhole) {
     if (!screen)
         return 96;
-    const int dpi = int(std::lround(screen->devicePixelRatio() * screen->logicalDotsPerInch()));
+    const int dpi = int(toWhole(screen->devicePixelRatio() * screen->logicalDotsPerInch()));
     return dpi > 0 ? dpi : 96;
+}
+} // namespace
+
+int screenRenderDpi(const QScreen* screen) {
+    return renderDpiOf(screen, [](qreal dpi) { return std::lround(dpi); });
 }
 
 int firstScreenRenderDpi() {
-    const QScreen* screen = QGuiApplication::screens().value(0);
-    if (!screen)
-        return 96;
-    const int dpi = int(screen->devicePixelRatio() * screen->logicalDotsPerInch());
-    return dpi > 0 ? dpi : 96;
+    return renderDpiOf(QGuiApplication::screens().value(0),
+                       [](qreal dpi) { return std::trunc(dpi); });
 }
 
 int dpiScaled(QWidget* reference, int value) {
