@@ -472,8 +472,6 @@ private:
     void initLeftAreaTabs();
     void initSidePanels();
     void connectSidePanels();
-    // Makes the panel of the left area's page index if it is one made on first use.
-    void makePanelOf(int index);
     // Runs call on the picture list now, or as it is made.
     void toPictureList(std::function<void(PiclistWidget*)> call);
     void createEditPageList();

@@ -14,7 +14,6 @@
 #include "search/pictures/piclistwidget.h"
 
 #include <QPointer>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,9 +54,6 @@ void MdiChild::initSidePanels() {
 void MdiChild::connectSidePanels() {
     connect(m_catalogWidget, &CatalogWidget::requestClose, this,
             &MdiChild::PageleftAreaRequestClose);
-    // Whatever makes a page current (the strip, the floating area, a mode change) finds its
-    // panel there.
-    connect(m_leftArea->tabWidget(), &QTabWidget::currentChanged, this, &MdiChild::makePanelOf);
     connect(m_attachments, &Attachments::AddAttachmentObject, this,
             [this](AttachmentObject* object) { attachListWidget()->addAttachment(object); });
     connect(m_attachments, &Attachments::UpdateAttachmentObject, this,
@@ -71,15 +67,6 @@ void MdiChild::connectSidePanels() {
     connect(m_notelistWidget, &NotelistWidget::SIG_LinkNoteObject, this, [this](NoteObject* o) {
         m_attachments->on_ReveiveNoteObject(o, m_pageRender->document(), m_pageRender->filePath());
     });
-}
-
-void MdiChild::makePanelOf(int index) {
-    if (index == PageLeftArea::Attachments)
-        attachListWidget();
-    else if (index == PageLeftArea::Pictures)
-        piclistWidget();
-    else if (index == PageLeftArea::DocumentInfo)
-        auxReadWidget();
 }
 
 AuxReadWidget* MdiChild::auxReadWidget() {
