@@ -286,8 +286,9 @@ const std::string& picturePagePath()
 // into an RGB pixmap, alternated in every iteration. again:0 renders each page first in its
 // document (both sides open the document anew for every render, so the pictures are decoded
 // each time); again:1 renders the same page of one open document again and again, after one
-// render, as scrolling back does: the engine draws it from the run it kept (its pictures decoded
-// and its page interpreted once), MuPDF runs the page each time with its pictures in its store.
+// render, as scrolling back does: the engine draws it from the run it kept (its page interpreted
+// and its pictures decoded and scaled once), MuPDF runs the page each time with its pictures in
+// its store, scaling them again.
 // pictures_over_floor is the engine's processor time over the floor's.
 void BM_PicturePage(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "catalog.h"
 #include "filekind.h"
 #include "filestream.h"
+#include "pagerecording.h"
 #include "pagerun.h"
 #include "pagetree.h"
 #include "xrefwidths.h"
@@ -212,6 +213,13 @@ void Document::keepRun(const Access& access, int page, fz_matrix ctm, KeptRun ru
         m_runs.push_back(KeptPageRun{page, ctm, std::move(run)});
         if (m_runs.size() > kKeptRuns)
             m_runs.pop_front();
+        size_t scaled = 0;
+        for (auto it = m_runs.rbegin(); it != m_runs.rend(); ++it) {
+            ScaledPictures& pictures = it->run.run->scaledPictures();
+            if (scaled + pictures.bytes() > kScaledPictureBytes)
+                pictures.clear();
+            scaled += pictures.bytes();
+        }
     } catch (const std::exception&) {
         // Not kept: the page runs again next time.
     }

@@ -65,6 +65,9 @@ public:
     // the link guard replaces a damaged object) every kept run is dropped: the page might not
     // run the same again. keepRun never throws (a run that cannot be kept is not).
     static constexpr size_t kKeptRuns = 8;
+    // The pictures the kept runs hold scaled (scaledpictures.h) come to at most this; the
+    // oldest runs' go first.
+    static constexpr size_t kScaledPictureBytes = size_t(16) << 20;
     struct KeptRun {
         std::shared_ptr<const PageRecording> run; // null: none kept
         bool namesPictures = false;

@@ -64,14 +64,18 @@ const float* colorOf(const std::vector<float>& colors, const PageRecording::Call
 void PageRecording::play(fz_device* dev) const
 {
     fz_context* ctx = mu();
+    ScaledPictures::Scope scaled(m_scaled, 0);
     int skipping = 0; // depth within a tile the device had cached
-    for (const Call& k : m_calls) {
+    for (size_t i = 0; i < m_calls.size(); ++i) {
+        const Call& k = m_calls[i];
         if (skipping > 0) {
             skipping += k.op == Op::BeginTile ? 1 : k.op == Op::EndTile ? -1 : 0;
             if (skipping > 0)
                 continue;
         }
         const float* color = colorOf(m_colors, k);
+        const bool image = k.op == Op::FillImage || k.op == Op::FillImageMask || k.op == Op::ClipImageMask;
+        ScaledPictures::atCall(image ? int(i) : -1);
         fz_try(ctx)
         {
             switch (k.op) {
@@ -119,6 +123,8 @@ struct RecordingDevice {
     static RecordingDevice& of(fz_device* dev) { return *reinterpret_cast<RecordingDevice*>(dev); }
 
     void spoil() { rec->m_broken = true; }
+    // The place the next call takes in the recording; -1 once it is spoilt (places stop there).
+    int nextPlace() const { return rec->m_broken ? -1 : int(rec->m_calls.size()); }
     // Keeps a layer's name for the call, its index in a.
     void keepName(PageRecording::Call* k, const char* name)
     {
@@ -181,10 +187,15 @@ struct RecordingDevice {
         fz_try(ctx) { call; }                                                                      \
         fz_catch(ctx)                                                                              \
         {                                                                                          \
+            ScaledPictures::atCall(-1);                                                            \
             RecordingDevice::of(dev).spoil();                                                      \
             fz_rethrow(ctx);                                                                       \
         }                                                                                          \
     } while (0)
+
+// An image call, passed on with its place in the recording known to the scaler (scaledpictures.h).
+#define PASS_ON_IMAGE(call)                                                                        \
+    PASS_ON(ScaledPictures::atCall(RecordingDevice::of(dev).nextPlace()); call; ScaledPictures::atCall(-1))
 
 namespace {
 
@@ -297,7 +308,7 @@ void recordFillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix
 void recordFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                      fz_color_params cp)
 {
-    PASS_ON(fz_fill_image(ctx, target, image, ctm, alpha, cp));
+    PASS_ON_IMAGE(fz_fill_image(ctx, target, image, ctm, alpha, cp));
     if (PageRecording::Call* k = recorder(dev).add(Op::FillImage))
         k->image = fz_keep_image(ctx, image), k->ctm = ctm, k->alpha = alpha, k->params = cp;
 }
@@ -305,14 +316,14 @@ void recordFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix
 void recordFillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs,
                          const float* color, float alpha, fz_color_params cp)
 {
-    PASS_ON(fz_fill_image_mask(ctx, target, image, ctm, cs, color, alpha, cp));
+    PASS_ON_IMAGE(fz_fill_image_mask(ctx, target, image, ctm, cs, color, alpha, cp));
     if (PageRecording::Call* k = recorder(dev).add(Op::FillImageMask, cs, color))
         k->image = fz_keep_image(ctx, image), k->ctm = ctm, k->alpha = alpha, k->params = cp;
 }
 
 void recordClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
 {
-    PASS_ON(fz_clip_image_mask(ctx, target, image, ctm, scissor));
+    PASS_ON_IMAGE(fz_clip_image_mask(ctx, target, image, ctm, scissor));
     if (PageRecording::Call* k = recorder(dev).add(Op::ClipImageMask))
         k->image = fz_keep_image(ctx, image), k->ctm = ctm, k->rect = scissor;
 }
@@ -376,6 +387,7 @@ template <Op op, void (*Pass)(fz_context*, fz_device*)> void recordBare(fz_conte
 
 } // namespace
 
+#undef PASS_ON_IMAGE
 #undef PASS_ON
 
 fz_device* newRecordingDevice(fz_context* ctx, fz_device* target, PageRecording& rec)

@@ -13,6 +13,8 @@
 // its calls name until it is destroyed (with the calling thread's context; never throws).
 #pragma once
 
+#include "scaledpictures.h"
+
 #include <mupdf/fitz.h>
 
 #include <cstddef>
@@ -37,6 +39,10 @@ public:
     // throws MuError).
     void play(fz_device* dev) const;
 
+    // The pictures scaled for the run's image calls: kept while the run is recorded (a Scope
+    // with a budget around the run into the recording device), looked up while it is played.
+    ScaledPictures& scaledPictures() const { return m_scaled; }
+
     struct Call;
 
 private:
@@ -45,6 +51,7 @@ private:
     std::vector<float> m_colors;      // the calls' colour values, in turn
     std::vector<std::string> m_names; // the layers' names, in turn
     bool m_broken = false;
+    mutable ScaledPictures m_scaled; // a cache: what play() paints stays the same
 };
 
 // A device in front of target that records every call into rec as it passes it on. The caller

@@ -6,6 +6,7 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -251,6 +252,11 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
         } else {
             auto run = std::make_shared<PageRecording>();
             DevicePtr recorder(muCall([&](fz_context* c) { return newRecordingDevice(c, dev.get(), *run); }));
+            // The pictures scaled for the page are kept with its run, up to what a picture of the
+            // whole page in words takes (and no more than the document keeps for all its runs).
+            const fz_irect whole = pagePixelBox(doc, page, zoomPercent, dpi);
+            const size_t budget = std::min(size_t(whole.x1) * size_t(whole.y1) * 4, Document::kScaledPictureBytes);
+            ScaledPictures::Scope scaled(run->scaledPictures(), budget);
             doc.runLoadedPage(access, page, loaded.get(), recorder.get(), ctm);
             kept.run = std::move(run);
             doc.keepRun(access, page, ctm, std::move(kept));

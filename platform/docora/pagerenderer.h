@@ -25,7 +25,7 @@ fz_irect pagePixelBox(Document& doc, int page, double zoomPercent, int dpi);
 
 // Renders the page, or only region (pixels in the page's pixel box) when given. A page the
 // document rendered lately at the same scale is drawn from the run it kept (Document::keptRun),
-// the same pixels without reading the page again.
+// the same pixels without reading the page again or scaling its pictures again.
 Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper paper,
                    const fz_irect* region = nullptr, Pixels pixels = Pixels::Rgb24);
 

@@ -810,3 +810,41 @@ TEST_F(DocoraAsync, PagesDrawnAgainMatchFreshRenders)
         docora_7(kept);
     }
 }
+
+// Two pictures of one size drawn at one place, the second over the first: each is scaled down on
+// its own, so the page shows the second, drawn first or again, also when it comes after more
+// calls than a run keeps (its recording given up on the way).
+TEST(DocoraRender, PicturesScaledAtOnePlaceEachShowTheirOwnPixels)
+{
+    auto picture = [](const char* rgbHex) {
+        std::string hex;
+        for (int i = 0; i < 64 * 64; ++i)
+            hex += rgbHex;
+        return "q 40 0 0 40 100 100 cm BI /W 64 /H 64 /CS /RGB /BPC 8 /F /AHx ID " + hex + "> EI Q\n";
+    };
+    std::string manyCalls;
+    for (int i = 0; i < 20001; ++i)
+        manyCalls += "0.9 g 0 0 1 1 re f\n";
+    for (const bool beyondTheKeptCalls : {false, true}) {
+        SCOPED_TRACE(beyondTheKeptCalls ? "beyond the calls a run keeps" : "a run kept");
+        const std::string path = tempPath(beyondTheKeptCalls ? "stacked-many.pdf" : "stacked.pdf");
+        writeFile(path, pdfOfObjects({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
+            streamObject((beyondTheKeptCalls ? manyCalls : std::string()) + picture("ff0000") + picture("0000ff")),
+        }));
+        void* doc = openPdf(path);
+        for (int pass = 0; pass < 2; ++pass) {
+            int w = 0, h = 0, stride = 0;
+            // 96 dpi: the pictures' 64 pixels come to 53; their middle is at (160, 240).
+            const unsigned char* pixels = docora_360(doc, 1, 100.0f, 96, 200, &w, &h, &stride);
+            ASSERT_NE(pixels, nullptr);
+            const unsigned char* middle = pixels + size_t(stride) * 240 + 3 * 160;
+            EXPECT_EQ(std::vector<int>({middle[0], middle[1], middle[2]}), std::vector<int>({0, 0, 255}))
+                << "pass " << pass;
+            docora_365(0, const_cast<unsigned char*>(pixels));
+        }
+        docora_7(doc);
+    }
+}
