@@ -94,8 +94,14 @@ void SARibbonCategory::updateItemGeometry() {
     m_right->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
     m_left->setVisible(overflow && m_offset > 0);
     m_right->setVisible(overflow && m_offset < total - width());
-    m_left->raise();
-    m_right->raise();
+    // The arrows over the pannels, raised only when something came above them: raising the left
+    // one and then the right one swaps them every time, and a raised arrow is painted again (a
+    // page box's new number relayouts the row at every page turn).
+    const QObjectList& kids = children();
+    if (kids.size() < 2 || kids.at(kids.size() - 2) != m_left || kids.last() != m_right) {
+        m_left->raise();
+        m_right->raise();
+    }
 }
 
 void SARibbonCategory::resizeEvent(QResizeEvent* event) {

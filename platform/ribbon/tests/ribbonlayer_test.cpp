@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTest>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -216,4 +217,45 @@ TEST(RibbonCategory, PannelsKeepTheirWidthsAndScrollWhenTheRowIsTooWide) {
     EXPECT_EQ(category.scrollOffset(), 0);
     EXPECT_EQ(category.pannelList().first()->x(), 100);
     EXPECT_TRUE(left->isHidden() && right->isHidden());
+}
+
+// A pannel whose content changes size relayouts the row; with nothing moved the arrow shown over
+// the row is not painted again, and both arrows stay above the pannels, also one added later.
+TEST(RibbonCategory, ARelayoutWithNothingMovedLeavesTheArrowsUnpaintedAndOnTop) {
+    SARibbonCategory category(QStringLiteral("主页"));
+    QLabel* label = nullptr;
+    for (int p = 0; p < 4; ++p) {
+        SARibbonPannel* pannel = category.addPannel(QStringLiteral("p%1").arg(p));
+        pannel->addLargeAction(new QAction(QStringLiteral("一个很长的按钮文字%1").arg(p), &category));
+        if (p == 0) {
+            label = new QLabel(QStringLiteral("第1页"));
+            pannel->addLargeWidget(label);
+        }
+    }
+    category.resize(300, 90);
+    category.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&category));
+    auto* left = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollLeft"));
+    auto* right = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollRight"));
+    ASSERT_FALSE(right->isHidden());
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    right->installEventFilter(&count);
+    for (int page = 2; page <= 4; ++page) {
+        label->setText(QStringLiteral("第%1页").arg(page));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 0);
+    category.addPannel(QStringLiteral("后加"));
+    QApplication::processEvents();
+    const QObjectList& kids = category.children();
+    ASSERT_GE(kids.size(), 2);
+    EXPECT_EQ(kids.at(kids.size() - 2), left);
+    EXPECT_EQ(kids.last(), right);
 }
