@@ -1,6 +1,7 @@
 // The drawing tools in a real page view: the limits below which nothing is made, the annotation
 // and its record, a stroke committed where it left its page, the repaint of a stroke sample
 // and the first paint of a committed stroke against its live shape.
+#include "eventcount.h"
 #include "noteviewfixture.h"
 
 #include "annotations/model/noteobject.h"
@@ -38,18 +39,6 @@ protected:
     }
 
     QPoint onPage() const { return view->getPagePosition(0, true) + QPoint(60, 60); }
-};
-
-// Counts the viewport's paint events.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 } // namespace
@@ -138,8 +127,7 @@ TEST_F(NoteShapesTest, AStrokeSampleWithinTheToleranceAddsNoPointAndNoRepaint)
     send(QEvent::MouseButtonPress, start, Qt::LeftButton);
     send(QEvent::MouseMove, start + QPoint(20, 0), Qt::LeftButton);
     QCoreApplication::processEvents();
-    PaintCounter counter;
-    v->viewport()->installEventFilter(&counter);
+    testsupport::EventCount paints(QEvent::Paint, v->viewport());
     {
         // The view also repaints now and then on a timer of its own, which a busy machine may
         // run just here: held meanwhile, so that a paint could only come from the sample.
@@ -149,12 +137,12 @@ TEST_F(NoteShapesTest, AStrokeSampleWithinTheToleranceAddsNoPointAndNoRepaint)
         send(QEvent::MouseMove, start + QPoint(24, 5), Qt::LeftButton); // within 5 of (20, 0)
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(paints.count, 0);
     EXPECT_EQ(v->liveShape()->points.size(), 2u);
     send(QEvent::MouseMove, start + QPoint(26, 0), Qt::LeftButton);
-    EXPECT_TRUE(testsupport::waitFor([&] { return counter.paints > 0; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return paints.count > 0; }));
     EXPECT_EQ(v->liveShape()->points.size(), 4u);
-    v->viewport()->removeEventFilter(&counter);
+    v->viewport()->removeEventFilter(&paints);
     send(QEvent::MouseButtonRelease, start + QPoint(26, 0), Qt::NoButton);
 }
 

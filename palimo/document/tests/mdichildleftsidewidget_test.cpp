@@ -2,6 +2,7 @@
 // changes about the buttons.
 #include "document/leftareastate.h"
 #include "document/mdichildleftsidewidget.h"
+#include "eventcount.h"
 
 #include <eventwait.h>
 
@@ -109,13 +110,7 @@ TEST_F(StripTest, InFloatingModeTheButtonsReportHoverAndShowNoToolTips) {
     QEvent leaveEvent(QEvent::Leave);
     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
     // A watcher that runs after the strip's filter sees only what the strip lets through.
-    struct Watch : QObject {
-        int tips = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            tips += e->type() == QEvent::ToolTip;
-            return false;
-        }
-    } watch;
+    testsupport::EventCount watch(QEvent::ToolTip);
     QAbstractButton* button = strip.tabButton(3);
     button->removeEventFilter(&strip);
     button->installEventFilter(&watch);
@@ -124,7 +119,7 @@ TEST_F(StripTest, InFloatingModeTheButtonsReportHoverAndShowNoToolTips) {
     QCoreApplication::sendEvent(button, &enterEvent);
     EXPECT_EQ(enter.count(), 0); // fixed mode: no hover reports
     QCoreApplication::sendEvent(button, &tip);
-    EXPECT_EQ(watch.tips, 1);
+    EXPECT_EQ(watch.count, 1);
 
     strip.floatingModeAction()->trigger();
     QCoreApplication::sendEvent(strip.tabButton(3), &enterEvent);
@@ -133,7 +128,7 @@ TEST_F(StripTest, InFloatingModeTheButtonsReportHoverAndShowNoToolTips) {
     EXPECT_EQ(enter.at(0).first().toInt(), 3);
     EXPECT_EQ(leave.count(), 1);
     QCoreApplication::sendEvent(button, &tip);
-    EXPECT_EQ(watch.tips, 1);
+    EXPECT_EQ(watch.count, 1);
 }
 
 TEST_F(StripTest, TheHideButtonAsksToHide) {

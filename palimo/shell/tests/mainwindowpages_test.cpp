@@ -9,6 +9,7 @@
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
 #include "accounts/loginzekform.h"
+#include "eventcount.h"
 #include "foundation/dialogs/guidpagedialog.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/dialogs/popupinstances.h"
@@ -377,13 +378,7 @@ TEST_F(MainWindowPages, TheAIPanesCloseGuideRaisesTheWindowItCovers) {
     g_showAiCloseGuide = true;
 
     // Counts the raises of the main window (each sends it a z-order change).
-    struct RaiseCounter : QObject {
-        int raises = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            raises += e->type() == QEvent::ZOrderChange;
-            return false;
-        }
-    } counter;
+    testsupport::EventCount counter(QEvent::ZOrderChange);
     ScopedDialogAnswers answers;
     int raisesWhileActive = -1;
     QRect covered;
@@ -395,7 +390,7 @@ TEST_F(MainWindowPages, TheAIPanesCloseGuideRaisesTheWindowItCovers) {
         window->installEventFilter(&counter);
         guide->show();
         QApplication::setActiveWindow(guide);
-        raisesWhileActive = counter.raises;
+        raisesWhileActive = counter.count;
         window->removeEventFilter(&counter);
         guide->reject();
         return QVariant();

@@ -1,6 +1,7 @@
 // The real browser, offscreen: built-in pages reach the program through the bridge and get their
 // callbacks; pages of other origins are not heard.
 #include "cefwebengine.h"
+#include "eventcount.h"
 #include "eventwait.h"
 #include "plantedtargets.h"
 #include "qcefcontext.h"
@@ -438,17 +439,6 @@ TEST_F(QCefViewTest, MissingBuiltInResourceIsALoadError) {
     EXPECT_TRUE(errors.first().at(2).toBool()); // main frame
 }
 
-// Counts the paints of the widget it watches.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-    int count = 0;
-};
-
 // A view told to wait for its holder makes no page while the holder has never been shown; the
 // last address asked for loads once it has been shown and has painted (starting the web engine
 // holds the thread for seconds, and what surrounds the page shows first), and later loads go
@@ -466,7 +456,7 @@ TEST_F(QCefViewTest, LoadWaitsUntilTheWatchedHolderIsFirstShown) {
     EXPECT_TRUE(view->url().isEmpty());
     EXPECT_FALSE(view->executeJavascript(0, "1", QString())); // no page yet
 
-    PaintCount painted(&holder);
+    testsupport::EventCount painted(QEvent::Paint, &holder);
     holder.show();
     EXPECT_FALSE(view->executeJavascript(0, "1", QString())); // not before the holder painted
     ASSERT_TRUE(waitFor([&] { return view->executeJavascript(0, "1", QString()); }));

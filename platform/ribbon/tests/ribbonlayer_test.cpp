@@ -1,5 +1,6 @@
 // The ribbon layer on its own: pannel columns, categories and tabs, tab alignment and its
 // menu, the fold button and the bar's height.
+#include "eventcount.h"
 #include "saribbonbar.h"
 #include "saribbonbuttongroupwidget.h"
 #include "saribboncategory.h"
@@ -238,20 +239,13 @@ TEST(RibbonCategory, ARelayoutWithNothingMovedLeavesTheArrowsUnpaintedAndOnTop) 
     auto* left = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollLeft"));
     auto* right = category.findChild<QToolButton*>(QStringLiteral("ribbonScrollRight"));
     ASSERT_FALSE(right->isHidden());
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } count;
-    right->installEventFilter(&count);
+    testsupport::EventCount paints(QEvent::Paint, right);
     for (int page = 2; page <= 4; ++page) {
         label->setText(QStringLiteral("第%1页").arg(page));
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
     }
-    EXPECT_EQ(count.paints, 0);
+    EXPECT_EQ(paints.count, 0);
     category.addPannel(QStringLiteral("后加"));
     QApplication::processEvents();
     const QObjectList& kids = category.children();
