@@ -194,9 +194,8 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
     if (zoomPercent <= 0 || dpi <= 0)
         throw std::invalid_argument("zoom and dpi must be positive");
     fz_matrix ctm = pageMatrix(doc.bounds(page), zoomPercent, dpi);
-    fz_irect box = pagePixelBox(doc, page, zoomPercent, dpi);
-    if (region)
-        box = fz_intersect_irect(box, *region);
+    const fz_irect whole = pagePixelBox(doc, page, zoomPercent, dpi);
+    const fz_irect box = region ? fz_intersect_irect(whole, *region) : whole;
     Picture pic;
     pic.width = box.x1 - box.x0;
     pic.height = box.y1 - box.y0;
@@ -254,7 +253,6 @@ Picture renderPage(Document& doc, int page, double zoomPercent, int dpi, Paper p
             DevicePtr recorder(muCall([&](fz_context* c) { return newRecordingDevice(c, dev.get(), *run); }));
             // The pictures scaled for the page are kept with its run, up to what a picture of the
             // whole page in words takes (and no more than the document keeps for all its runs).
-            const fz_irect whole = pagePixelBox(doc, page, zoomPercent, dpi);
             const size_t budget = std::min(size_t(whole.x1) * size_t(whole.y1) * 4, Document::kScaledPictureBytes);
             ScaledPictures::Scope scaled(run->scaledPictures(), budget);
             doc.runLoadedPage(access, page, loaded.get(), recorder.get(), ctm);
