@@ -9,6 +9,8 @@
 #include "document/attachments/attachlistwidget.h"
 #include "document/catalog/catalogwidget.h"
 #include "document/mdichildleftsidewidget.h"
+#include "pageview/view/pagerender.h"
+#include "ribbon/settings/themeswitch.h"
 #include "foundation/widgets/themehelper.h"
 #include "saribbonbar.h"
 #include "search/ocr/imageocrdialog.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <map>
 
@@ -154,6 +157,36 @@ TEST_P(StripPicturesTest, TheFloatingButtonShowsItsPictureOverThePage) {
     QTest::mouseClick(floating, Qt::LeftButton);
     EXPECT_TRUE(testsupport::waitFor([strip] { return strip->isVisible(); }));
     EXPECT_FALSE(floating->isVisible());
+}
+
+// The page view's scroll bar is painted on its own, without the window's layers under it: at
+// every page turn its slider moves. That holds only while the bar covers every pixel of its
+// place itself, in the theme the window opened in and in the other one after a switch.
+TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
+    ASSERT_TRUE(open(makePdf("bar.pdf", 30)));
+    QScrollBar* bar = child()->getPageRender(0)->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+    const int other = themeNumber() == 2 ? 1 : 2;
+    for (const int theme : {themeNumber(), other}) {
+        SCOPED_TRACE(theme);
+        if (theme != themeNumber())
+            window->findChild<ThemeSwitch*>()->switchTheme(theme);
+        EXPECT_TRUE(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+        // A colour no theme draws, under the bar's own paint alone (no background drawn for it).
+        const QColor unpainted(3, 251, 7);
+        for (const int value : {bar->minimum(), bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            QImage image(bar->size(), QImage::Format_ARGB32);
+            image.fill(unpainted);
+            bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int left = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    left += image.pixelColor(x, y) == unpainted;
+            EXPECT_EQ(left, 0) << "value " << value;
+        }
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
 }
 
 TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {

@@ -32,6 +32,14 @@ bool SliderMoveScrollBar::onlySliderMoves(int from, int to) const
         && !isSliderDown() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
 }
 
+bool SliderMoveScrollBar::event(QEvent* event)
+{
+    const bool done = QScrollBar::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+}
+
 void SliderMoveScrollBar::sliderChange(SliderChange change)
 {
     const int from = m_position;

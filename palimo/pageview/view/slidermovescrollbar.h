@@ -3,6 +3,8 @@
 // whole bar drawn by the style cost most of a turn's paint. The style draws the rest of the bar
 // the same at every value, except at the ends (some styles grey an arrow there), under the
 // pointer (hover) and in transient styles, where the whole bar is repainted as before.
+// The style covers the bar's whole place, so it is marked opaque (again after every polish, which
+// clears the mark): the widgets under it are not painted with it.
 // Owned by the scroll area it is set on; reports no failures.
 #pragma once
 
@@ -13,6 +15,7 @@ public:
     explicit SliderMoveScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void sliderChange(SliderChange change) override;
 
 private:
