@@ -20,7 +20,19 @@ constexpr int kScrollBarReserve = 16; // a vertical scroll bar may take this muc
 
 QRect PageRender::viewportRect() const
 {
-    const QSize max = maximumViewportSize();
+    // The view's size less its frame and margins, which is what maximumViewportSize() gives while
+    // no scroll bar is always on; that call also asks both bars for their size hints (style
+    // metrics through the style sheet), at every paint, for nothing.
+    QSize max;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) {
+        max = maximumViewportSize();
+    } else {
+        const QMargins margins = viewportMargins();
+        const int frame = 2 * frameWidth();
+        max = size() - QSize(frame + margins.left() + margins.right(),
+                             frame + margins.top() + margins.bottom());
+    }
     return QRect(0, 0, std::max(max.width() - kScrollBarReserve, 0), max.height());
 }
 
