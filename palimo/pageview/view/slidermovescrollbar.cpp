@@ -35,8 +35,10 @@ bool SliderMoveScrollBar::onlySliderMoves(int from, int to) const
 bool SliderMoveScrollBar::event(QEvent* event)
 {
     const bool done = QScrollBar::event(event);
+    // A transient style draws the bar over the view, showing it through.
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_OpaquePaintEvent,
+                     !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this));
     return done;
 }
 

@@ -3,8 +3,8 @@
 // whole bar drawn by the style cost most of a turn's paint. The style draws the rest of the bar
 // the same at every value, except at the ends (some styles grey an arrow there), under the
 // pointer (hover) and in transient styles, where the whole bar is repainted as before.
-// The style covers the bar's whole place, so it is marked opaque (again after every polish, which
-// clears the mark): the widgets under it are not painted with it.
+// A style that is not transient covers the bar's whole place, so the bar is marked opaque then
+// (again after every polish, which clears the mark): the widgets under it are not painted with it.
 // Owned by the scroll area it is set on; reports no failures.
 #pragma once
 
