@@ -129,4 +129,14 @@ inline int inkPixels(const QImage& image, QRect area = QRect(), double minRatio 
     return count;
 }
 
+// How many pixels of image have exactly colour: a mark drawn in a colour nothing else uses, or a
+// fill colour left where nothing was painted over it.
+inline int pixelsOfColour(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
 } // namespace testsupport

@@ -9,7 +9,7 @@ namespace testsupport {
 
 class EventCount : public QObject {
 public:
-    // Counts from now on when given the object; else from its own installEventFilter(this).
+    // Counts from now on when given the object; else once the caller installs it as a filter.
     explicit EventCount(QEvent::Type type, QObject* watched = nullptr) : m_type(type)
     {
         if (watched)

@@ -1,6 +1,7 @@
 // Annotations drawn and edited in a real page view: the page painter (shown, hidden, a turned
 // page), annotations over the selections, sticky-note pictures, and the free-text editor's
 // layout.
+#include "contrast.h"
 #include "noteviewfixture.h"
 
 #include "annotations/model/notefactory.h"
@@ -101,11 +102,7 @@ TEST_F(NoteViewPaint, AnnotationsAreDrawnOverTheRegionBand)
     auto frame = magentaFrame(1);
     v->pageObjects(1).push_back(frame.get());
     const auto framePixels = [](const QImage& image) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == kFrameColour ? 1 : 0;
-        return n;
+        return testsupport::pixelsOfColour(image, kFrameColour);
     };
     const QImage before = grabbed();
     const int frameLine = framePixels(before);

@@ -179,11 +179,7 @@ TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
             QImage image(bar->size(), QImage::Format_ARGB32);
             image.fill(unpainted);
             bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            int left = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    left += image.pixelColor(x, y) == unpainted;
-            EXPECT_EQ(left, 0) << "value " << value;
+            EXPECT_EQ(testsupport::pixelsOfColour(image, unpainted), 0) << "value " << value;
         }
     }
     window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());

@@ -23,13 +23,18 @@ QRect SliderMoveScrollBar::sliderRect(int position) const
                                    this);
 }
 
+bool SliderMoveScrollBar::isTransient() const
+{
+    return style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+}
+
 bool SliderMoveScrollBar::onlySliderMoves(int from, int to) const
 {
     const auto inside = [this](int position) {
         return position > minimum() && position < maximum();
     };
     return from != to && inside(from) && inside(to) && isVisible() && !underMouse()
-        && !isSliderDown() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+        && !isSliderDown() && !isTransient();
 }
 
 bool SliderMoveScrollBar::event(QEvent* event)
@@ -37,8 +42,7 @@ bool SliderMoveScrollBar::event(QEvent* event)
     const bool done = QScrollBar::event(event);
     // A transient style draws the bar over the view, showing it through.
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        setAttribute(Qt::WA_OpaquePaintEvent,
-                     !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this));
+        setAttribute(Qt::WA_OpaquePaintEvent, !isTransient());
     return done;
 }
 

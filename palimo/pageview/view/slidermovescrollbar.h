@@ -21,6 +21,8 @@ protected:
 private:
     QRect sliderRect(int position) const;
     bool onlySliderMoves(int from, int to) const;
+    // The style draws the bar over the view, showing only while it is used.
+    bool isTransient() const;
 
     int m_position = 0; // the slider position of the last change
 };
