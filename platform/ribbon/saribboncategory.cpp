@@ -3,6 +3,8 @@
 #include "saribbonpannel.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -29,6 +31,7 @@ QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name) {
 SARibbonCategory::SARibbonCategory(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(title);
     setAttribute(Qt::WA_StyledBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_left = makeArrow(this, Qt::LeftArrow, "ribbonScrollLeft");
     m_right = makeArrow(this, Qt::RightArrow, "ribbonScrollRight");
     connect(m_left, &QToolButton::clicked, this, [this] { scrollBy(-width() / 2); });
@@ -138,5 +141,22 @@ void SARibbonCategory::showEvent(QShowEvent* event) {
 bool SARibbonCategory::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest)
         updateItemGeometry();
-    return QWidget::event(event);
+    const bool done = QWidget::event(event);
+    // A style sheet's polish clears the opaque mark of a widget whose rule draws no solid
+    // background; the category covers its place itself whatever the rule draws.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+}
+
+// The category paints its whole place itself: a button or box in it that changes (the page box
+// at every page turn) is then painted from the category up, not through the window, the bar and
+// the stacks under it. Qt paints no styled background for an opaque widget, so the style's is
+// drawn here, over the palette's window colour where the style leaves pixels unpainted.
+void SARibbonCategory::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }

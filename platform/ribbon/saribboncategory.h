@@ -5,7 +5,8 @@
 // the left or in the middle of the row by the category's pannel alignment (Qt alignment flags;
 // Qt::AlignLeft or Qt::AlignCenter) when they fit; a window narrower than the row shows the part
 // of it that fits with two arrow buttons at the ends (and the mouse wheel) to scroll the rest into
-// view. Owns its pannels and arrows; never fails.
+// view. Owns its pannels and arrows; never fails. It paints every pixel of its place (its style's
+// background over the palette's window colour), so nothing under it is painted with it.
 //
 // A category may fill its pannels when it first comes up rather than when it is made (setFill):
 // a ribbon has many tabs, and their buttons cost the program's start most of what the bar costs.
@@ -49,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -12,10 +12,15 @@
 #include "pageview/view/pagerender.h"
 #include "ribbon/settings/themeswitch.h"
 #include "foundation/widgets/themehelper.h"
+#include "ribbon/bar/mainribbon.h"
+#include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/bar/pagenumberbox.h"
 #include "saribbonbar.h"
+#include "saribboncategory.h"
 #include "search/ocr/imageocrdialog.h"
 #include "search/pictures/piclistwidget.h"
 
+#include <eventcount.h>
 #include <eventwait.h>
 
 #include <QAbstractButton>
@@ -23,7 +28,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <map>
 
@@ -183,6 +190,50 @@ TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
         }
     }
     window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
+}
+
+// A ribbon category paints every pixel of its place itself, in the theme the window opened in
+// and in the other one after a switch, so that a box in it that changes (the page box at every
+// page turn) is painted from the category up, without the window's layers under it.
+TEST_P(StripPicturesTest, TheRibbonCategoriesCoverTheirPlaceAndAPageTurnPaintsNothingUnderThem) {
+    ASSERT_TRUE(open(makePdf("ribbon.pdf", 5)));
+    const QList<SARibbonCategory*> categories = window->findChildren<SARibbonCategory*>();
+    ASSERT_FALSE(categories.isEmpty());
+    const int other = themeNumber() == 2 ? 1 : 2;
+    for (const int theme : {themeNumber(), other}) {
+        SCOPED_TRACE(theme);
+        if (theme != themeNumber())
+            window->findChild<ThemeSwitch*>()->switchTheme(theme);
+        for (SARibbonCategory* category : categories) {
+            SCOPED_TRACE(category->objectName().toStdString());
+            EXPECT_TRUE(category->testAttribute(Qt::WA_OpaquePaintEvent));
+            // Its own paint alone over two colours no theme draws: the same pixels over both.
+            QImage over[2];
+            const QColor unpainted[2] = {QColor(3, 251, 7), QColor(251, 3, 249)};
+            for (int i = 0; i < 2; ++i) {
+                over[i] = QImage(category->size(), QImage::Format_ARGB32);
+                over[i].fill(unpainted[i]);
+                category->render(&over[i], QPoint(), QRegion(), QWidget::RenderFlags());
+                EXPECT_EQ(testsupport::pixelsOfColour(over[i], unpainted[i]), 0);
+            }
+            EXPECT_TRUE(over[0] == over[1]);
+        }
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
+
+    // From page 2 to 3 (no button changes state): the page box's label is painted again, the
+    // stack of categories under it is not.
+    PageRender* view = child()->getPageRender(0);
+    QLabel* label = window->findChild<MainWindowRibbon*>()->ribbon().mainPageBox()->label();
+    view->gotoPage(2, -1, -1, 0, false);
+    ASSERT_TRUE(testsupport::waitFor([label] { return label->text().contains('2'); }));
+    QCoreApplication::processEvents();
+    testsupport::EventCount stackPaints(QEvent::Paint,
+                                        window->findChild<QStackedWidget*>("SARibbonStackedWidget"));
+    testsupport::EventCount labelPaints(QEvent::Paint, label);
+    view->gotoPage(3, -1, -1, 0, false);
+    ASSERT_TRUE(testsupport::waitFor([&labelPaints] { return labelPaints.count > 0; }));
+    EXPECT_EQ(stackPaints.count, 0);
 }
 
 TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
