@@ -1,5 +1,6 @@
 // Text contrast as WCAG 2 measures it (relative luminance, ratio 1 to 21), from colours or from
-// the pixels a widget painted, and a count of the pixels a picture draws. Header-only; for the
+// the pixels a widget painted, a count of the pixels a picture draws, and whether a widget's own
+// paint covers its place. Header-only; for the
 // tests that check what a theme leaves readable.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +139,22 @@ inline int pixelsOfColour(const QImage& image, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y) == colour;
     return count;
+}
+
+// Whether a widget's own paint (with flags: its children, its window background) covers every
+// pixel of its place: drawn over two colours no theme uses, the two pictures are the same and
+// neither colour shows. What a widget marked opaque must do, as nothing under it is painted.
+inline bool paintsItsWholePlace(QWidget* widget, QWidget::RenderFlags flags = {}) {
+    const QColor under[2] = {QColor(3, 251, 7), QColor(251, 3, 249)};
+    QImage drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        drawn[i] = QImage(widget->size(), QImage::Format_ARGB32);
+        drawn[i].fill(under[i]);
+        widget->render(&drawn[i], QPoint(), QRegion(), flags);
+        if (pixelsOfColour(drawn[i], under[i]) != 0)
+            return false;
+    }
+    return drawn[0] == drawn[1];
 }
 
 } // namespace testsupport

@@ -179,14 +179,11 @@ TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
         if (theme != themeNumber())
             window->findChild<ThemeSwitch*>()->switchTheme(theme);
         EXPECT_TRUE(bar->testAttribute(Qt::WA_OpaquePaintEvent));
-        // A colour no theme draws, under the bar's own paint alone (no background drawn for it).
-        const QColor unpainted(3, 251, 7);
+        // The bar's own paint alone, no background drawn for it.
         for (const int value : {bar->minimum(), bar->maximum() / 2, bar->maximum()}) {
             bar->setValue(value);
-            QImage image(bar->size(), QImage::Format_ARGB32);
-            image.fill(unpainted);
-            bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            EXPECT_EQ(testsupport::pixelsOfColour(image, unpainted), 0) << "value " << value;
+            EXPECT_TRUE(testsupport::paintsItsWholePlace(bar, QWidget::DrawChildren))
+                << "value " << value;
         }
     }
     window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
@@ -207,33 +204,25 @@ TEST_P(StripPicturesTest, TheRibbonCategoriesCoverTheirPlaceAndAPageTurnPaintsNo
         for (SARibbonCategory* category : categories) {
             SCOPED_TRACE(category->objectName().toStdString());
             EXPECT_TRUE(category->testAttribute(Qt::WA_OpaquePaintEvent));
-            // Its own paint alone over two colours no theme draws: the same pixels over both.
-            QImage over[2];
-            const QColor unpainted[2] = {QColor(3, 251, 7), QColor(251, 3, 249)};
-            for (int i = 0; i < 2; ++i) {
-                over[i] = QImage(category->size(), QImage::Format_ARGB32);
-                over[i].fill(unpainted[i]);
-                category->render(&over[i], QPoint(), QRegion(), QWidget::RenderFlags());
-                EXPECT_EQ(testsupport::pixelsOfColour(over[i], unpainted[i]), 0);
-            }
-            EXPECT_TRUE(over[0] == over[1]);
+            EXPECT_TRUE(testsupport::paintsItsWholePlace(category));
         }
     }
     window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
 
     // From page 2 to 3 (no button changes state): the page box's label is painted again, the
-    // stack of categories under it is not.
+    // stack of categories under it is not. Page 2's paint is on screen before the count starts.
     PageRender* view = child()->getPageRender(0);
     QLabel* label = window->findChild<MainWindowRibbon*>()->ribbon().mainPageBox()->label();
-    view->gotoPage(2, -1, -1, 0, false);
-    ASSERT_TRUE(testsupport::waitFor([label] { return label->text().contains('2'); }));
-    QCoreApplication::processEvents();
-    testsupport::EventCount stackPaints(QEvent::Paint,
-                                        window->findChild<QStackedWidget*>("SARibbonStackedWidget"));
-    testsupport::EventCount labelPaints(QEvent::Paint, label);
-    view->gotoPage(3, -1, -1, 0, false);
-    ASSERT_TRUE(testsupport::waitFor([&labelPaints] { return labelPaints.count > 0; }));
-    EXPECT_EQ(stackPaints.count, 0);
+    for (const int page : {2, 3}) {
+        testsupport::EventCount stackPaints(
+            QEvent::Paint, window->findChild<QStackedWidget*>("SARibbonStackedWidget"));
+        testsupport::EventCount labelPaints(QEvent::Paint, label);
+        view->gotoPage(page, -1, -1, 0, false);
+        ASSERT_TRUE(testsupport::waitFor([&labelPaints] { return labelPaints.count > 0; }));
+        QCoreApplication::processEvents();
+        if (page == 3)
+            EXPECT_EQ(stackPaints.count, 0);
+    }
 }
 
 TEST_F(DarkWindowTest, PanelsMenusAndBoxesHaveDarkSurfacesAndLightText) {
