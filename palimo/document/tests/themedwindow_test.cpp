@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <functional>
 #include <map>
 
 namespace {
@@ -55,6 +56,18 @@ protected:
     }
     QString theme() const { return themeNumber() == 2 ? "dark" : "light"; }
     MdiChild* child() const { return window->activeMdiChild(); }
+    // Runs check in the theme the window opened in, then in the other one after a switch, and
+    // switches back.
+    void inBothThemes(const std::function<void()>& check) {
+        const int other = themeNumber() == 2 ? 1 : 2;
+        for (const int theme : {themeNumber(), other}) {
+            SCOPED_TRACE(theme);
+            if (theme != themeNumber())
+                window->findChild<ThemeSwitch*>()->switchTheme(theme);
+            check();
+        }
+        window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
+    }
 };
 
 class StripPicturesTest : public ThemedWindowTest, public ::testing::WithParamInterface<int> {
@@ -173,11 +186,7 @@ TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
     ASSERT_TRUE(open(makePdf("bar.pdf", 30)));
     QScrollBar* bar = child()->getPageRender(0)->verticalScrollBar();
     ASSERT_TRUE(testsupport::waitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }));
-    const int other = themeNumber() == 2 ? 1 : 2;
-    for (const int theme : {themeNumber(), other}) {
-        SCOPED_TRACE(theme);
-        if (theme != themeNumber())
-            window->findChild<ThemeSwitch*>()->switchTheme(theme);
+    inBothThemes([bar] {
         EXPECT_TRUE(bar->testAttribute(Qt::WA_OpaquePaintEvent));
         // The bar's own paint alone, no background drawn for it.
         for (const int value : {bar->minimum(), bar->maximum() / 2, bar->maximum()}) {
@@ -185,8 +194,7 @@ TEST_P(StripPicturesTest, ThePageScrollBarCoversItsPlaceAndIsPaintedAlone) {
             EXPECT_TRUE(testsupport::paintsItsWholePlace(bar, QWidget::DrawChildren))
                 << "value " << value;
         }
-    }
-    window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
+    });
 }
 
 // A ribbon category paints every pixel of its place itself, in the theme the window opened in
@@ -196,18 +204,13 @@ TEST_P(StripPicturesTest, TheRibbonCategoriesCoverTheirPlaceAndAPageTurnPaintsNo
     ASSERT_TRUE(open(makePdf("ribbon.pdf", 5)));
     const QList<SARibbonCategory*> categories = window->findChildren<SARibbonCategory*>();
     ASSERT_FALSE(categories.isEmpty());
-    const int other = themeNumber() == 2 ? 1 : 2;
-    for (const int theme : {themeNumber(), other}) {
-        SCOPED_TRACE(theme);
-        if (theme != themeNumber())
-            window->findChild<ThemeSwitch*>()->switchTheme(theme);
+    inBothThemes([&categories] {
         for (SARibbonCategory* category : categories) {
             SCOPED_TRACE(category->objectName().toStdString());
             EXPECT_TRUE(category->testAttribute(Qt::WA_OpaquePaintEvent));
             EXPECT_TRUE(testsupport::paintsItsWholePlace(category));
         }
-    }
-    window->findChild<ThemeSwitch*>()->switchTheme(themeNumber());
+    });
 
     // From page 2 to 3 (no button changes state): the page box's label is painted again, the
     // stack of categories under it is not. Page 2's paint is on screen before the count starts.
