@@ -82,5 +82,12 @@ bool ProgramRun::waitForFinished(int timeoutMs) {
 void ProgramRun::storeTheme(const QString& root, bool dark) {
     QSettings settings(homeFolder(root) + QStringLiteral("/.config/Vosk/palimo.conf"),
                        QSettings::IniFormat);
-    settings.setValue(QStringLiteral("APPEARANCE/OVERALL_APPEARANCE"), dark ? 2 : 1);
+    const QString key = QStringLiteral("APPEARANCE/OVERALL_APPEARANCE");
+    const int theme = dark ? 2 : 1;
+    // A write saves the whole file again, and a program without Qt GUI (the benchmarks) cannot
+    // read back the colours the reader stores: they would be saved as invalid and a returning
+    // user's next start would find its annotation styles gone. A home that keeps its theme is
+    // left as the reader wrote it.
+    if (settings.value(key).toInt() != theme)
+        settings.setValue(key, theme);
 }

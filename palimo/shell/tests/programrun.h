@@ -34,7 +34,7 @@ public:
     static QString tempFolder(const QString& root) { return root + QStringLiteral("/tmp"); }
     static QString homeFolder(const QString& root) { return root + QStringLiteral("/home"); }
     // Stores the theme in the home's settings as the user's choice there does (light or dark),
-    // for the starts that follow.
+    // for the starts that follow. A home that already holds that theme is not written.
     static void storeTheme(const QString& root, bool dark);
 
 private:
