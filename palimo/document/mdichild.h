@@ -530,6 +530,10 @@ private:
     void restoreProgressBoxes();
     void onOcrStateChanged(int state, int value);
     void onOcrProgressBoxClicked(int code);
+    // A run that failed: its box goes and the user is told why (reason from the controller).
+    void onFullOcrFailed(const QString& reason);
+    // Takes the OCR box away; the run, if any, goes on without it.
+    void dropOcrProgressBox();
     // The document of the active view (the split view while it is in use).
     QString activeDocumentPath() const;
     // reply with "showOrigin" (the pages are shown) and "syncSlide" added, as JSON text.

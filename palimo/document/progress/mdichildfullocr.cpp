@@ -5,6 +5,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/safepaths.h"
 #include "pageview/view/pagerender.h"
 #include "search/ocr/ocrcontroller.h"
@@ -83,13 +84,14 @@ void MdiChild::startFullOcr() {
             onOcrStateChanged(1, m_ocrProgress);
         });
         connect(m_ocrController, &OcrController::finished, this,
-                [this](bool success, const QString& filePath) {
+                [this](bool success, const QString& filePath, const QString& reason) {
                     if (success) {
                         m_ocrOutputPath = filePath;
                         onOcrStateChanged(4, 100);
                     } else {
                         m_ocrOutputPath.clear();
                         onOcrStateChanged(0, 0);
+                        onFullOcrFailed(reason);
                     }
                 });
     }
@@ -109,6 +111,24 @@ void MdiChild::onOcrStateChanged(int state, int value) {
     } else if (state == 4) {
         emit ocrFullFileSigToProgressBox(100, 1, QStringLiteral("全文OCR成功"), QString());
         QTimer::singleShot(500, this, &MdiChild::showFullOcrResult);
+    }
+}
+
+void MdiChild::onFullOcrFailed(const QString& reason) {
+    // The box would stay at its last value as if the run went on.
+    dropOcrProgressBox();
+    emit m_pageRender->updateActionsSignal(m_pageRender);
+    QString text = QStringLiteral("全文OCR失败。");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    showMessageBox(this, QStringLiteral("全文OCR"), text);
+}
+
+void MdiChild::dropOcrProgressBox() {
+    if (m_ocrProgressBox) {
+        m_ocrProgressBox->hide();
+        m_ocrProgressBox->deleteLater();
+        m_ocrProgressBox = nullptr;
     }
 }
 
@@ -187,8 +207,5 @@ void MdiChild::onOcrProgressBoxClicked(int code) {
     }
     emit m_pageRender->updateActionsSignal(m_pageRender);
     // The run goes on without a box; its end still offers the result.
-    if (m_ocrProgressBox) {
-        m_ocrProgressBox->deleteLater();
-        m_ocrProgressBox = nullptr;
-    }
+    dropOcrProgressBox();
 }

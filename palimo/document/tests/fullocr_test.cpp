@@ -1,12 +1,13 @@
 // Whole-document OCR from the running main window, with a scripted OCR controller: the ribbon
 // command through the states of a run, the progress box and its close with the reminder, the
-// box coming back with its window, the two progress boxes' placing, and the output files of
-// documents named alike.
+// box coming back with its window, the two progress boxes' placing, the output files of
+// documents named alike, and a run on the real controller whose OCR program fails.
 #include "ribbonpress.h"
 #include "documentwindowfixture.h"
 
 #include "dialoganswers.h"
 #include "eventwait.h"
+#include "fakeocr.h"
 #include "documenttestfiles.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
@@ -460,4 +461,54 @@ TEST_F(FullOcrTest, ClosingTheProgramPausesTheRunWhileAskingAndResumesItWhenKept
     EXPECT_EQ(w->ocrState(), 1);
     EXPECT_FALSE(ocr->idle.isPaused());
     EXPECT_EQ(window->activeMdiChild(), w);
+}
+
+// The real controller with an OCR program that fails as one without its language data does:
+// the box goes at once, the user is told the program's reason, and nothing of the run is left.
+TEST_F(FullOcrTest, AFailedRunClosesItsBoxAndSaysWhy) {
+    MdiChild::setOcrControllerFactory({});
+    MdiChild* w = openScanned("scan.pdf");
+    ASSERT_TRUE(w);
+    QFile document(w->filePath());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray before = document.readAll();
+    document.close();
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    const QString why = QStringLiteral("缺少文字识别语言数据（chi_sim+eng）");
+    ScopedFakeOcr fake;
+    fake.setStderr(why + QLatin1Char('\n'));
+    fake.setExitCode(1);
+
+    ScopedDialogAnswers answers;
+    QString said;
+    bool boxGoneWhenSaid = false;
+    answers.push([&](const ModalRequest& r) -> QVariant {
+        if (auto* box = qobject_cast<OwnMessageBox*>(r.dialog))
+            said = labelTexts(box).join('\n');
+        boxGoneWhenSaid = !w->ocrProgressBox() && !w->isProgressBoxVisible();
+        return 0;
+    });
+    ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().ocrFullFileAct));
+    QPointer<QWidget> box = w->ocrProgressBox();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answers.requests().isEmpty(); }));
+    EXPECT_FALSE(fake.calls().isEmpty());
+    EXPECT_TRUE(said.contains(QStringLiteral("全文OCR失败"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(why)) << said.toStdString();
+    EXPECT_TRUE(boxGoneWhenSaid);
+    EXPECT_TRUE(testsupport::waitFor([&] { return box.isNull(); }));
+    EXPECT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(saveDialogs(answers), 0);
+    EXPECT_EQ(w->ocrState(), 0);
+    EXPECT_FALSE(w->isFullOcrRunning());
+    EXPECT_TRUE(w->ocrOutputPath().isEmpty());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !actions().ocrFullFileAct->isChecked(); }));
+
+    // The document and its folder are as they were, and no output is left behind.
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    EXPECT_TRUE(QDir(getPrivateTempDir()).entryList({QStringLiteral("ocr_scan*")}).isEmpty());
 }

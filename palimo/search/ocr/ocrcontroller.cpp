@@ -30,10 +30,11 @@ void OcrController::startOcr(const QString& inputPath, const QString& outputPath
     worker->moveToThread(m_thread);
     m_worker = worker;
     connect(worker, &OcrWorker::progress, this, &OcrController::progress);
-    connect(worker, &OcrWorker::finished, this, [this](bool success, const QString& path) {
-        m_worker = nullptr;
-        emit finished(success, path);
-    });
+    connect(worker, &OcrWorker::finished, this,
+            [this](bool success, const QString& path, const QString& reason) {
+                m_worker = nullptr;
+                emit finished(success, path, reason);
+            });
     connect(worker, &OcrWorker::finished, worker, &QObject::deleteLater);
     // The thread stays up between runs (a quit queued behind a new start would swallow it); a
     // worker whose thread is stopped before it finished still goes with the thread.

@@ -30,7 +30,8 @@ public:
 
 signals:
     void progress(int value);
-    void finished(bool success, const QString& filePath);
+    // reason: why a run failed, for the user (OcrWorker); empty on success and after a cancel.
+    void finished(bool success, const QString& filePath, const QString& reason = QString());
 
 private:
     QThread* m_thread;

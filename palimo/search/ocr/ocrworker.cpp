@@ -121,16 +121,24 @@ void OcrWorker::waitWhilePaused() {
         m_wake.wait(&m_gate, kPauseStepMs);
 }
 
+void OcrWorker::fail(const QString& reason) {
+    if (m_failure.isEmpty())
+        m_failure = reason;
+}
+
 void OcrWorker::doOcr() {
     m_cancelled = false;
     m_paused = false;
+    m_failure.clear();
     if (outputPath.isEmpty()) {
-        emit finished(false, QString());
+        emit finished(false, QString(), QStringLiteral("无法建立识别结果的临时文件。"));
         return;
     }
     // The writer replaces what is at the path whole (savetarget.h): nothing is removed first.
     PdfPageWriter writer;
     const bool opened = writer.open(outputPath);
+    if (!opened)
+        fail(QStringLiteral("无法写入识别结果文件。"));
 
     const std::u16string input = inputPath.toStdU16String();
     DocoraOpenBlock block;
@@ -138,14 +146,19 @@ void OcrWorker::doOcr() {
     block.size = sizeof block;
     block.flags = kOpenFlags;
     void* doc = opened ? docora_274(input.c_str(), &block) : nullptr;
+    if (opened && !doc)
+        fail(QStringLiteral("无法打开文档。"));
 
     bool ok = doc && runPages(doc, writer);
-    ok = writer.close() && ok;
+    if (!writer.close() && ok) {
+        ok = false;
+        fail(QStringLiteral("无法写入识别结果文件。"));
+    }
     if (doc)
         docora_7(doc);
     if (!ok || m_cancelled) {
         QFile::remove(outputPath);
-        emit finished(false, QString());
+        emit finished(false, QString(), m_cancelled ? QString() : m_failure);
         return;
     }
     emit finished(true, outputPath);
@@ -215,8 +228,10 @@ bool OcrWorker::startPage(void* doc, Page& page) {
     page.size = QSizeF(wh[0] / 100.0, wh[1] / 100.0);
     page.pixels = docora_360(doc, page.number, 100.0f, dpi > 0 ? dpi : 96, 200, &page.width,
                              &page.height, &page.stride);
-    if (!page.pixels || page.stride <= 0)
+    if (!page.pixels || page.stride <= 0) {
+        fail(QStringLiteral("第%1页无法渲染。").arg(page.number));
         return false;
+    }
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/ocrFile");
@@ -225,14 +240,19 @@ bool OcrWorker::startPage(void* doc, Page& page) {
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss_")) +
             QString::number(page.number) + QLatin1Char('_'),
         QStringLiteral(".jpg"));
-    if (page.imagePath.isEmpty())
+    const QString unsaved = QStringLiteral("无法保存第%1页的图片。").arg(page.number);
+    if (page.imagePath.isEmpty()) {
+        fail(unsaved);
         return false;
+    }
     {
         // Wraps the engine's buffer, which stays until the page is written.
         const QImage image(page.pixels, page.width, page.height, page.stride,
                            QImage::Format_RGB888);
-        if (!savePictureWhole(image, page.imagePath, "JPG"))
+        if (!savePictureWhole(image, page.imagePath, "JPG")) {
+            fail(unsaved);
             return false;
+        }
     }
 
     auto* runner = new ProcessOcrThread(ocrProgramPath(), {page.imagePath, QStringLiteral("1")},
@@ -278,6 +298,15 @@ void OcrWorker::takeReport(Page& page) {
         QJsonArray runs;
         double height = 0;
         page.recognised = readRuns(page.result, &runs, &height);
+    }
+    // Why, as the OCR program put it where it printed a reason. A runner stopped by a cancel
+    // reported nothing and needs none.
+    if (!page.recognised && report.handled && !m_cancelled) {
+        QString why = report.errorOutput.trimmed();
+        if (why.isEmpty())
+            why = report.output.isEmpty() ? QStringLiteral("没有识别结果")
+                                          : QStringLiteral("识别结果无法读取");
+        fail(QStringLiteral("第%1页未能识别：%2").arg(page.number).arg(why));
     }
     QFile::remove(page.imagePath);
     QFile::remove(resultPath);

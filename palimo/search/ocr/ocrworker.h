@@ -14,10 +14,11 @@
 // The run ends with finished(true, outputPath) only when every page was written; any failure
 // (no output path, an input the engine cannot open, an output that cannot be made, a page that
 // does not render or is not recognised, a document the engine cannot write) and a cancel end
-// with finished(false, "") and remove the partial output; a failed page stops the programs of
-// the other pages at once. Pause, resume and cancel are noticed within about 100 ms: a paused
-// worker starts no program and takes no result until resumed. A cancel stops every OCR program
-// at once.
+// with finished(false, "", reason) and remove the partial output; a failed page stops the
+// programs of the other pages at once. The reason is a sentence for the user (for a page the
+// OCR program could not read, its own error text where it printed one); empty after a cancel.
+// Pause, resume and cancel are noticed within about 100 ms: a paused worker starts no program and
+// takes no result until resumed. A cancel stops every OCR program at once.
 #pragma once
 
 #include "search/ocr/pagetextexport.h"
@@ -61,7 +62,7 @@ public:
 
 signals:
     void progress(int value);
-    void finished(bool success, const QString& filePath);
+    void finished(bool success, const QString& filePath, const QString& reason = QString());
 
 public slots:
     void doOcr();
@@ -79,10 +80,13 @@ private:
     void dropPage(Page& page);
     void waitWhilePaused();
     void stopRunners();
+    // Keeps the first failure's reason.
+    void fail(const QString& reason);
 
     const OcrLimits m_limits;
     std::atomic_bool m_cancelled{false};
     std::atomic_bool m_paused{false};
+    QString m_failure; // worker's thread only
     QMutex m_gate;
     QWaitCondition m_wake;
     QMutex m_runnerLock;

@@ -74,6 +74,7 @@ protected:
         QList<int> progress;
         bool success = false;
         QString path;
+        QString reason; // what the user is told of a failure
         int finishedCount = 0;
     };
     Outcome wait(OcrController& c, QSignalSpy& progress, QSignalSpy& finished) {
@@ -86,6 +87,7 @@ protected:
         if (!finished.isEmpty()) {
             o.success = finished.value(0).value(0).toBool();
             o.path = finished.value(0).value(1).toString();
+            o.reason = finished.value(0).value(2).toString();
         }
         Q_UNUSED(c);
         return o;
@@ -237,15 +239,19 @@ TEST_F(OcrRun, FailuresEndWithoutOutput) {
     EXPECT_FALSE(o.success);
     EXPECT_TRUE(o.path.isEmpty());
     EXPECT_FALSE(QFile::exists(output()));
+    // The helper's own words, with the page they were about.
+    EXPECT_EQ(o.reason, QStringLiteral("第2页未能识别：recognition failed"));
 
     o = run(dir.filePath(QStringLiteral("missing.pdf")), output());
     EXPECT_EQ(o.finishedCount, 1);
     EXPECT_FALSE(o.success);
     EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_EQ(o.reason, QStringLiteral("无法打开文档。"));
 
     o = run(input, QString());
     EXPECT_EQ(o.finishedCount, 1);
     EXPECT_FALSE(o.success);
+    EXPECT_FALSE(o.reason.isEmpty());
 }
 
 // A page whose helper only waits (a busy machine) is still read; a helper that crashed or
@@ -272,6 +278,7 @@ TEST_F(OcrRun, SlowHelperIsWaitedForAndAFailedOneFailsTheRun) {
         EXPECT_EQ(o.finishedCount, 1);
         EXPECT_EQ(o.success, c.success);
         EXPECT_EQ(QFile::exists(output()), c.success);
+        EXPECT_EQ(o.reason.isEmpty(), c.success) << o.reason.toStdString();
         if (!c.success)
             continue;
         const EngineOpen opened = openEngineDocument(output());
@@ -317,6 +324,8 @@ TEST_F(OcrRun, PauseHoldsTheRunResumeGoesOnAndCancelWhilePausedEndsIt) {
             c.cancel();
             ASSERT_TRUE(testsupport::waitForSignals(finished));
             EXPECT_FALSE(finished.value(0).value(0).toBool());
+            // A cancel is the user's own doing: nothing to tell.
+            EXPECT_TRUE(finished.value(0).value(2).toString().isEmpty());
             EXPECT_FALSE(QFile::exists(output()));
         }
     }
