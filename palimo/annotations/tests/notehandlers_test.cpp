@@ -8,6 +8,7 @@
 #include "annotations/model/notetypes.h"
 #include "annotations/objects/annotationnote.h"
 #include "annotations/objects/freetextobject.h"
+#include "annotations/widgets/noteattrdialog.h"
 #include "annotations/widgets/noteinfowidget.h"
 #include "annotations/widgets/notesetupsimple.h"
 #include "annotations/widgets/notetooltip.h"
@@ -16,6 +17,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -300,4 +305,57 @@ TEST_F(NoteHandlersTest, TheNotePopupScrollsWithItsNoteAndClosesWhenTheNoteLeave
         wheel(-120);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(note->popupOpen);
+}
+
+// The properties dialog reached from the note's quick bar: OK with a new shape shows the new
+// icon on the page while the pop-up is still open. Read from the window's backing store, which
+// holds what was last painted (a widget grab would paint afresh).
+TEST_F(NoteHandlersTest, ANewShapeShowsOnThePageBeforeThePopupCloses)
+{
+    PageRender* v = ready(1);
+    v->setHandMode();
+    auto* note = static_cast<AnnotationNote*>(add(XOB_NOTE, QRect()));
+    note->setPosition(QPoint(7200, 14400));
+    note->buildOutline();
+    v->viewport()->update();
+    const QPoint anchor = at(v, 1, note->getPosition());
+    const QPoint icon = anchor + QPoint(5, -5);
+    ASSERT_EQ(v->objectAt(icon), note);
+    QWidget* window = v->window();
+    const QRect area(v->viewport()->mapTo(window, anchor - QPoint(0, note->iconSize)),
+                     QSize(note->iconSize, note->iconSize));
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage().copy(area);
+    };
+
+    QTimer::singleShot(
+        0, v, [&] { mouse(v->viewport(), QEvent::MouseButtonRelease, icon, Qt::NoButton); });
+    mouse(v->viewport(), QEvent::MouseButtonPress, icon, Qt::LeftButton);
+    ASSERT_TRUE(v->quickBar() && v->quickBar()->isVisible());
+    QTest::mouseClick(button("noteAttrToSet"), Qt::LeftButton);
+    NoteInfoWidget* popup = v->notePopup();
+    ASSERT_TRUE(popup);
+    QPointer<NoteAttrDialog> dialog = popup->findChild<NoteAttrDialog*>();
+    ASSERT_TRUE(dialog);
+    const QImage before = shown();
+    const bool popupShown = popup->isVisible();
+
+    for (QPushButton* page : dialog->findChildren<QPushButton*>("noteAttrOptionButton"))
+        if (page->text() == QStringLiteral("外观"))
+            QTest::mouseClick(page, Qt::LeftButton);
+    auto* shapes = dialog->findChild<QListWidget*>("noteAttrListWidget");
+    ASSERT_TRUE(shapes && shapes->isVisible());
+    QListWidgetItem* fork = shapes->item(3);
+    ASSERT_EQ(fork->text(), QStringLiteral("叉形"));
+    shapes->scrollToItem(fork);
+    QTest::mouseClick(shapes->viewport(), Qt::LeftButton, {},
+                      shapes->visualItemRect(fork).center());
+    QTest::mouseClick(dialog->findChild<QPushButton*>("noteAttrOkButton"), Qt::LeftButton);
+    EXPECT_EQ(note->shapeType, 3);
+    EXPECT_TRUE(testsupport::waitFor([&] { return dialog.isNull(); }));
+
+    // The pop-up stays as it was: nothing closes to have the page painted.
+    EXPECT_TRUE(testsupport::waitFor([&] { return shown() != before; }));
+    EXPECT_EQ(popup->isVisible(), popupShown);
 }

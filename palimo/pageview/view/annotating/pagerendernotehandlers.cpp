@@ -213,8 +213,11 @@ void PageRender::notePopupFollowScroll(int dx, int dy)
 
 void PageRender::onPopupModified(NoteObject* object)
 {
-    if (object)
-        onObjectModified(nullptr, object, true);
+    if (!object)
+        return;
+    onObjectModified(nullptr, object, true);
+    // A new shape, colour or opacity shows on the page at once, not when the pop-up closes.
+    updateObjectArea(object);
 }
 
 void PageRender::dragStickyNote(AnnotationNote* note, QMouseEvent* press)
