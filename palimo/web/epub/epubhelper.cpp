@@ -7,6 +7,7 @@
 #include "epub3.h"
 #include "httplistener.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +21,9 @@ Q_LOGGING_CATEGORY(epubLog, "palimo.epub")
 
 namespace {
 // Announces the reading system inside each content document; the reading page calls the
-// function once and it removes itself.
-const char kReadingSystemScript[] =
-    "<script id=\"readium_epubReadingSystem_inject1\" type=\"text/javascript\">\n"
+// function once and it removes itself. The element's text, between its tags:
+const char kReadingSystemScriptText[] =
+    "\n"
     "//<![CDATA[\n"
     "window.readium_set_epubReadingSystem = function (obj) {\n"
     "    window.navigator.epubReadingSystem = obj;\n"
@@ -33,8 +34,21 @@ const char kReadingSystemScript[] =
     "            if (el && el.parentNode) el.parentNode.removeChild(el);\n"
     "        });\n"
     "};\n"
-    "//]]>\n"
-    "</script>";
+    "//]]>\n";
+
+QString readingSystemScript() {
+    return QStringLiteral("<script id=\"readium_epubReadingSystem_inject1\" "
+                          "type=\"text/javascript\">") +
+           QLatin1String(kReadingSystemScriptText) + QStringLiteral("</script>");
+}
+
+// The browser allows an inline script by the hash of its text as the page's parser leaves it:
+// an HTML page keeps the CDATA markers as text, an XHTML page reads them as a CDATA section and
+// drops them.
+QByteArray scriptHashSource(const QByteArray& text) {
+    return "'sha256-" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toBase64() +
+           "'";
+}
 
 std::u16string toUtf16(const QString& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
@@ -63,17 +77,23 @@ bool EpubHelper::startServer() {
     settings = new QSettings();
     // Rewritten at each start only when they changed: the file is the main settings store.
     writeSettingIfChanged(*settings, QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    writeSettingIfChanged(*settings, QStringLiteral("port"), firstPort);
     handler = new EpubHttpRequestHandler(nullptr);
     handler->epubHelper = this;
     listener = new httpserver::HttpListener(settings, handler, nullptr);
-    if (!listener->listen()) {
-        // The usual port is taken, mostly by the reader of another session or user. Nothing
-        // needs that number: the book's pages and the bridge learn the address from baseUrl.
-        // So the system hands out a free port at once, instead of a walk up the numbers that
-        // logs one failure per reader running.
-        writeSettingIfChanged(*settings, QStringLiteral("port"), 0);
-        if (!listener->listen()) {
+    // The listener binds the port the store holds; a taken port is logged by the listener.
+    const auto tryPort = [this](int port) {
+        writeSettingIfChanged(*settings, QStringLiteral("port"), port);
+        return listener->listen();
+    };
+    const int lastPort = firstPort + kPortsTried - 1;
+    int port = firstPort;
+    bool listening = tryPort(port);
+    while (!listening && port < lastPort)
+        listening = tryPort(++port);
+    if (!listening) {
+        // Every port of the walk is taken: a port the system gives serves as well, since the
+        // book's pages and the bridge learn the address from baseUrl.
+        if (!tryPort(0)) {
             qCWarning(epubLog).noquote()
                 << "The local book server cannot listen on 127.0.0.1 (" + listener->errorString() +
                        "): EPUB books open, but their pages stay empty in this run";
@@ -81,11 +101,17 @@ bool EpubHelper::startServer() {
         }
         writeSettingIfChanged(*settings, QStringLiteral("port"), int(listener->serverPort()));
         qCInfo(epubLog).noquote()
-            << QStringLiteral(
-                   "Port %1 is taken (another reader runs); the local book server for EPUB books "
-                   "listens on port %2 instead")
+            << QStringLiteral("Ports %1 to %2 are all taken; the local book server for EPUB "
+                              "books listens on port %3 instead, given by the system")
                    .arg(firstPort)
+                   .arg(lastPort)
                    .arg(listener->serverPort());
+    } else if (port != firstPort) {
+        qCInfo(epubLog).noquote()
+            << QStringLiteral("Port %1 is taken; the local book server for EPUB books listens "
+                              "on port %2 instead")
+                   .arg(firstPort)
+                   .arg(port);
     }
     baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(listener->serverPort());
     return true;
@@ -111,10 +137,19 @@ void EpubHelper::removeHandle(const QString& key, void* handle) {
         handles.erase(it);
 }
 
-const char EpubHelper::kBookContentPolicy[] =
-    "default-src 'none'; script-src 'none'; object-src 'none'; base-uri 'none'; "
-    "form-action 'none'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-    "font-src 'self' data:; media-src 'self' data:; frame-src 'self'";
+const QByteArray& EpubHelper::bookContentPolicy() {
+    static const QByteArray policy = []() -> QByteArray {
+        const QByteArray asHtml(kReadingSystemScriptText);
+        QByteArray asXhtml = asHtml;
+        asXhtml.replace("<![CDATA[", "").replace("]]>", "");
+        return "default-src 'none'; script-src " + scriptHashSource(asHtml) + ' ' +
+               scriptHashSource(asXhtml) +
+               "; object-src 'none'; base-uri 'none'; form-action 'none'; style-src 'self' "
+               "'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; media-src 'self' "
+               "data:; frame-src 'self'";
+    }();
+    return policy;
+}
 
 QByteArray EpubHelper::getResource(const QString& key, const QString& path, QString& mime,
                                    Source* source) {
@@ -170,5 +205,5 @@ void EpubHelper::prepareHtml(QString& text, const QString& mime) {
     static const QRegularExpression head(QStringLiteral("<head[^>]*>"));
     const QRegularExpressionMatch match = head.match(text);
     if (match.hasMatch())
-        text.insert(match.capturedEnd(), QLatin1String(kReadingSystemScript));
+        text.insert(match.capturedEnd(), readingSystemScript());
 }

@@ -27,8 +27,9 @@ class HttpListener;
 
 class EpubHelper {
 public:
-    // The port the server tries first.
+    // The port the server tries first, and how many ports from it up it tries (9510 to 10001).
     static constexpr int kUsualPort = 9510;
+    static constexpr int kPortsTried = 492;
 
     // appFolder: where the reading page's files are found (the program's own folder). firstPort:
     // the port tried first; tests give one they hold themselves, as any running reader holds the
@@ -39,9 +40,11 @@ public:
     EpubHelper(const EpubHelper&) = delete;
     EpubHelper& operator=(const EpubHelper&) = delete;
 
-    // Listens on 127.0.0.1, the first port (9510) or, when that is taken, a free port the system gives,
-    // writing "host" and the port listened on to the main settings store; true when it listens,
-    // and baseUrl is then set. Either way the log says what came of it.
+    // Listens on 127.0.0.1 on the first free port of the kPortsTried from the first one up (9510
+    // to 10001), or, when every one of them is taken, on a free port the system gives. "host" and
+    // the port tried go to the main settings store, which the listener reads; "port" ends on the
+    // port listened on. True when it listens, and baseUrl is then set. Either way the log says
+    // what came of it.
     bool startServer();
     // Closes the server when it listens; otherwise nothing.
     void stopServer();
@@ -62,10 +65,10 @@ public:
     // prepareHtml. source, when given, tells where the bytes came from.
     QByteArray getResource(const QString& key, const QString& path, QString& mime,
                            Source* source = nullptr);
-    // The Content-Security-Policy of every book resource: the book's own scripts never run, and
-    // nothing is loaded from anywhere but the book's own server (styles, pictures, fonts and
-    // media of the book keep working).
-    static const char kBookContentPolicy[];
+    // The Content-Security-Policy of every book resource: the book's own scripts never run (the
+    // one script prepareHtml adds is allowed by its hash), and nothing is loaded from anywhere
+    // but the book's own server (styles, pictures, fonts and media of the book keep working).
+    static const QByteArray& bookContentPolicy();
     // Lower-cases the html and body tags and adds the reading-system script after the first
     // <head ...> tag, for "text/html" and "application/xhtml+xml" only.
     static void prepareHtml(QString& text, const QString& mime);

@@ -50,7 +50,7 @@ void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
         return;
     }
     if (source == EpubHelper::Source::Book)
-        response.setHeader("Content-Security-Policy", EpubHelper::kBookContentPolicy);
+        response.setHeader("Content-Security-Policy", EpubHelper::bookContentPolicy());
     // The addresses hold the book's key: no request to another origin names them.
     response.setHeader("Referrer-Policy", "same-origin");
     response.setHeader("Content-Type", mime.toLatin1());

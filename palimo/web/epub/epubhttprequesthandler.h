@@ -2,7 +2,7 @@
 // Paths with ".." and targets outside the application folder are refused with 403; everything
 // else is looked up through EpubHelper::getResource: nothing found (an unknown key, a missing
 // file, anything of the application folder outside the reading page's own) is 404, and every
-// book resource carries EpubHelper::kBookContentPolicy. Runs on the server's worker threads.
+// book resource carries EpubHelper::bookContentPolicy(). Runs on the server's worker threads.
 #pragma once
 
 #include "httprequesthandler.h"

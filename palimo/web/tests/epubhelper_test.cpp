@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
     const QByteArray policy =
-        QByteArray("Content-Security-Policy: ") + EpubHelper::kBookContentPolicy + "\r\n";
+        QByteArray("Content-Security-Policy: ") + EpubHelper::bookContentPolicy() + "\r\n";
     struct Case {
         QByteArray path;
         QByteArray status;
@@ -178,27 +179,6 @@ TEST_F(EpubServerTest, ConcurrentRequestsWhileKeysComeAndGo) {
     EXPECT_EQ(failed.load(), 0);
 }
 
-// A port this test holds, given by the system: the usual port may be held by any reader running
-// on the machine, of this user or another, and may be let go at any moment.
-static quint16 holdAPort(QTcpServer& holder) {
-    return holder.listen(QHostAddress("127.0.0.1"), 0) ? holder.serverPort() : 0;
-}
-
-TEST(EpubHelperTest, TakesTheNextPortWhenTheFirstIsBusy) {
-    QTcpServer occupier;
-    const int busy = holdAPort(occupier);
-    ASSERT_NE(busy, 0);
-    QTemporaryDir app;
-    EpubHelper helper(app.path(), busy);
-    ASSERT_TRUE(helper.startServer());
-    const int port = QUrl(helper.baseUrl).port();
-    EXPECT_NE(port, busy);
-    EXPECT_EQ(helper.baseUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
-    QSettings settings;
-    EXPECT_EQ(settings.value("host").toString(), "127.0.0.1");
-    EXPECT_EQ(settings.value("port").toInt(), port);
-}
-
 // Every message logged while it lives, with its category.
 class LogLines {
 public:
@@ -212,37 +192,135 @@ public:
     ~LogLines() { qInstallMessageHandler(m_previous); }
     QStringList matching(const QString& text) const { return s_lines.filter(text); }
     QString all() const { return s_lines.join('\n'); }
+    // The ports the listener could not bind, in the order it tried them.
+    QList<int> portsRefused() const {
+        static const QRegularExpression refused("Cannot bind on port (\\d+)");
+        QList<int> ports;
+        for (const QString& line : s_lines) {
+            const QRegularExpressionMatch m = refused.match(line);
+            if (m.hasMatch())
+                ports << m.captured(1).toInt();
+        }
+        return ports;
+    }
 
 private:
     static inline QStringList s_lines;
     QtMessageHandler m_previous = nullptr;
 };
 
-// Other readers hold the usual ports: the server takes a free port at once, and the log says
-// where it went instead of a failure per reader.
-TEST(EpubHelperTest, OtherReadersOnTheUsualPortsCostOneTryAndTheLogSaysWhereItListens) {
-    // The first port and, where they are free, the twelve above it: readers one after another.
-    std::list<QTcpServer> readers;
-    const int first = holdAPort(readers.emplace_back());
-    ASSERT_NE(first, 0);
-    for (int port = first + 1; port <= first + 12 && port <= 65535; ++port)
-        readers.emplace_back().listen(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+// The ports from first to last, both included.
+QList<int> portRange(int first, int last) {
+    QList<int> ports;
+    for (int port = first; port <= last; ++port)
+        ports << port;
+    return ports;
+}
 
-    LogLines log;
-    QTemporaryDir app;
-    EpubHelper helper(app.path(), first);
-    ASSERT_TRUE(helper.startServer()) << log.all().toStdString();
-    const int port = QUrl(helper.baseUrl).port();
-    for (const QTcpServer& reader : readers)
-        EXPECT_NE(port, reader.serverPort());
-    EXPECT_EQ(QSettings().value("port").toInt(), port);
-    EXPECT_LE(log.matching("Cannot bind").size(), 1) << log.all().toStdString();
-    EXPECT_EQ(log.matching(QStringLiteral("listens on port %1").arg(port)).size(), 1)
-        << log.all().toStdString();
-    QTcpSocket client;
-    client.connectToHost(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
-    EXPECT_TRUE(client.waitForConnected(testsupport::kEventDeadlineMs));
-    helper.stopServer();
+bool holdPort(QTcpServer& holder, int port) {
+    return holder.listen(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+}
+
+// A port this test holds, given by the system, with the whole walk above it below 65536. Any
+// fixed port may be held by a reader running on the machine, of this user or another, and may
+// be let go at any moment.
+int holdAPortBelowAWalk(QTcpServer& holder) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (holdPort(holder, 0) && holder.serverPort() + EpubHelper::kPortsTried - 1 <= 65535)
+            return holder.serverPort();
+        holder.close();
+    }
+    return 0;
+}
+
+// With the first port taken, and the ports above it that the test can take as well, the server
+// walks up one port at a time and listens on the first free one; "port" in the settings store
+// says which. The program's own walk starts at 9510, which the test takes when it is free (a
+// reader running on the machine may hold it, or ports above it, already). Whatever else the
+// machine holds, the log of refused ports shows the walk: every port from the first up to the
+// one listened on, in order.
+TEST(EpubHelperTest, WalksUpFromTheFirstPortToTheNextFreeOne) {
+    const struct {
+        const char* name;
+        bool usualPort; // the helper made without a first port
+        int heldAbove;  // ports above the first the test tries to take as well
+    } cases[] = {{"the usual port", true, 0}, {"a port the test holds, and three above", false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<QTcpServer> held;
+        const int first =
+            c.usualPort ? EpubHelper::kUsualPort : holdAPortBelowAWalk(held.emplace_back());
+        ASSERT_NE(first, 0);
+        if (c.usualPort)
+            holdPort(held.emplace_back(), first);
+        for (int port = first + 1; port <= first + c.heldAbove; ++port)
+            holdPort(held.emplace_back(), port);
+
+        QTemporaryDir app;
+        LogLines log;
+        auto helper = c.usualPort ? std::make_unique<EpubHelper>(app.path())
+                                  : std::make_unique<EpubHelper>(app.path(), first);
+        ASSERT_TRUE(helper->startServer()) << log.all().toStdString();
+        const int port = QUrl(helper->baseUrl).port();
+        // A port another program held while the test looked may be free again by now.
+        EXPECT_GE(port, first);
+        EXPECT_LT(port, first + EpubHelper::kPortsTried);
+        EXPECT_EQ(log.portsRefused(), portRange(first, port - 1)) << log.all().toStdString();
+        for (const QTcpServer& holder : held)
+            if (holder.isListening())
+                EXPECT_LT(int(holder.serverPort()), port);
+        EXPECT_EQ(helper->baseUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QSettings settings;
+        EXPECT_EQ(settings.value("host").toString(), "127.0.0.1");
+        EXPECT_EQ(settings.value("port").toInt(), port);
+        EXPECT_EQ(log.matching(QStringLiteral("listens on port %1 instead").arg(port)).size(),
+                  port == first ? 0 : 1)
+            << log.all().toStdString();
+        QTcpSocket client;
+        client.connectToHost(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+        EXPECT_TRUE(client.waitForConnected(testsupport::kEventDeadlineMs));
+        helper->stopServer();
+    }
+}
+
+// With every port of the walk taken, the server still listens, on a port the system gives, and
+// the settings store and the log say which.
+TEST(EpubHelperTest, EveryPortOfTheWalkTakenLeavesAPortTheSystemGives) {
+    // Ports of the walk that the test cannot take are held by others; one of those may be let
+    // go while the server walks, so a run that finds one free is tried again with other ports.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::list<QTcpServer> held;
+        const int first = holdAPortBelowAWalk(held.emplace_back());
+        ASSERT_NE(first, 0);
+        const int last = first + EpubHelper::kPortsTried - 1;
+        QList<int> ours{first};
+        for (int port = first + 1; port <= last; ++port)
+            if (holdPort(held.emplace_back(), port))
+                ours << port;
+
+        QTemporaryDir app;
+        LogLines log;
+        EpubHelper helper(app.path(), first);
+        ASSERT_TRUE(helper.startServer()) << log.all().toStdString();
+        const int port = QUrl(helper.baseUrl).port();
+        if (port >= first && port <= last) {
+            ASSERT_FALSE(ours.contains(port)) << "listens on a port the test holds";
+            continue;
+        }
+        EXPECT_EQ(log.portsRefused(), portRange(first, last));
+        EXPECT_EQ(QSettings().value("port").toInt(), port);
+        EXPECT_EQ(log.matching(QStringLiteral("listens on port %1 instead, given by the system")
+                                   .arg(port))
+                      .size(),
+                  1)
+            << log.all().toStdString();
+        QTcpSocket client;
+        client.connectToHost(QHostAddress("127.0.0.1"), static_cast<quint16>(port));
+        EXPECT_TRUE(client.waitForConnected(testsupport::kEventDeadlineMs));
+        helper.stopServer();
+        return;
+    }
+    FAIL() << "a port of the walk came free in every attempt";
 }
 
 // No socket at all to be had: the start fails and the log says what that stops.

@@ -271,9 +271,28 @@ TEST_F(EpubReadingTest, TheBookViewRefusesOtherPages) {
 
 namespace {
 // A chapter whose script tries the bridge and the network, with a picture and a style sheet
-// from elsewhere, beside the book's own picture and style sheet.
+// from elsewhere, beside the book's own picture and style sheet; it also loads a script file of
+// the book and has a load handler, which mark the page when they run. Chapter 2 is an HTML page
+// (not XHTML), with the same script file and handler.
 class EpubHostileBookTest : public EpubReadingTest {
 protected:
+    void shapeBook(std::vector<epubfixture::Entry>& entries) override {
+        const std::string ownScript = "<script src=\"../scripts/own.js\"></script>";
+        for (auto& entry : entries) {
+            if (entry.name == "OEBPS/content.opf") {
+                const std::string xhtml = "href=\"text/ch2.xhtml\" media-type=\"application/xhtml+xml\"";
+                entry.data.replace(entry.data.find(xhtml), xhtml.size(),
+                                   "href=\"text/ch2.xhtml\" media-type=\"text/html\"");
+            } else if (entry.name == "OEBPS/text/ch2.xhtml") {
+                entry.data.insert(entry.data.find("</head>"), ownScript);
+                entry.data.replace(entry.data.find("<body>"), 6, kMarkingBody);
+            }
+        }
+        entries.push_back({"OEBPS/scripts/own.js",
+                           "document.documentElement.setAttribute('data-ran', 'own.js');"});
+    }
+    static constexpr const char* kMarkingBody =
+        "<body onload=\"document.documentElement.setAttribute('data-ran', 'onload')\">";
     std::string chapterOne() override {
         const std::string outside = services.baseUrl().toStdString();
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
@@ -281,6 +300,7 @@ protected:
                "<link rel=\"stylesheet\" href=\"../styles/book.css\"/>"
                "<link rel=\"stylesheet\" href=\"" + outside + "/leak-css\"/>"
                "<script src=\"" + outside + "/leak-script.js\"></script>"
+               "<script src=\"../scripts/own.js\"></script>"
                "<script>//<![CDATA[\n"
                "for (const w of [window, parent, top]) { try { w.CallBridge.invokeMethod("
                "JSON.stringify(['setTextToClipboard', 'stolen'])); } catch (e) {} }\n"
@@ -289,8 +309,8 @@ protected:
                "try { fetch('" + outside + "/leak-fetch'); } catch (e) {}\n"
                "try { var y = new XMLHttpRequest(); y.open('GET', '/" + "KEY" + "/../secret');"
                " y.send(); } catch (e) {}\n"
-               "document.title = 'script ran';\n//]]></script></head>"
-               "<body><h1 id=\"top\">第一章</h1><p>这是中文的第一章。</p>"
+               "document.title = 'script ran';\n//]]></script></head>" +
+               std::string(kMarkingBody) + "<h1 id=\"top\">第一章</h1><p>这是中文的第一章。</p>"
                "<img id=\"own\" src=\"../images/dot.png\"/>"
                "<img src=\"" + outside + "/leak-img.png\"/></body></html>";
     }
@@ -318,6 +338,31 @@ TEST_F(EpubHostileBookTest, TheBooksScriptsReachNeitherTheBridgeNorTheNetwork) {
     EXPECT_TRUE(reached.filter("leak").isEmpty()) << reached.join(' ').toStdString();
     // Paging still works.
     EXPECT_TRUE(position("1/2 · 1/" + pages()));
+}
+
+// The reading system's own script, which the server puts into every chapter, runs and announces
+// the reader to the chapter, in an XHTML chapter and in an HTML one, while the chapter's own
+// scripts (inline, a file of the book, a load handler) do not.
+TEST_F(EpubHostileBookTest, OnlyTheReadingSystemsScriptRunsInTheBooksPages) {
+    const QString state =
+        "(function () {"
+        "  var w = document.getElementById('content').contentWindow, d = w.document;"
+        "  return [d.title, d.contentType,"
+        "          w.navigator.epubReadingSystem ? w.navigator.epubReadingSystem.name : 'none',"
+        "          typeof w.readium_set_epubReadingSystem,"
+        "          d.getElementById('readium_epubReadingSystem_inject1') ? 'left' : 'removed',"
+        "          d.documentElement.getAttribute('data-ran')].join(' ');"
+        "})()";
+    ASSERT_TRUE(value(kFrameText, [](const QString& v) { return v.contains("这是中文的第一章"); }));
+    EXPECT_TRUE(value(state, [](const QString& v) {
+        return v == QString::fromUtf8("第一章 application/xhtml+xml palimo undefined removed ");
+    }));
+    run("document.getElementById('tocButton').click();"
+        "[...document.querySelectorAll('#toc a')].find(a => a.textContent == 'Chapter Two')"
+        ".click(); 1");
+    EXPECT_TRUE(value(state, [](const QString& v) {
+        return v == "Chapter Two text/html palimo undefined removed ";
+    }));
 }
 
 namespace {
