@@ -595,6 +595,9 @@ private:
     void repaintViewport() override;
 
     void syncLayoutState();
+    // The layout's visible pages for the vertical position y (yOld before the scroll), then
+    // the page cache's share of them.
+    void followVisiblePages(int y, int yOld);
     void afterVisiblePagesChanged();
     // Repaints after the content moved by dy pixels: moves the pixels already painted and paints
     // only the strip uncovered where that shows what a whole paint would (see canMovePixels).
@@ -602,6 +605,10 @@ private:
     bool canMovePixels(int dx, int dy) const;
     // The first page of the spread (facing layouts) or the page itself that holds page.
     int spreadStart(int page) const;
+    bool showsSpreads() const { return m_pageShowMode == Facing || m_pageShowMode == ContinuousFacing; }
+    // Scrolls sideways as little as shows page's width whole (its left part when it is wider
+    // than the view).
+    void revealPageHorizontally(int page);
     // r (viewport coordinates) moved left and up as far as needed to lie inside the viewport,
     // but never past its left or top edge.
     QRect keepInViewport(QRect r) const;

@@ -66,6 +66,20 @@ void PageRender::repaintViewport()
         viewport()->update();
 }
 
+void PageRender::followVisiblePages(int y, int yOld)
+{
+    const int stepped = m_state.currentPage;
+    m_layout->updateVisiblePages(m_state, *this, y, yOld);
+    // The layouts make a spread's first page the current one; a step to the spread's other page
+    // (see gotoPage) stays current while that spread is the one shown, a scroll sideways
+    // included, so the page box and the page steps keep to it.
+    const int current = m_state.currentPage;
+    if (showsSpreads() && current >= 1 && stepped >= 1 && stepped <= m_state.pageCount
+        && stepped != current && spreadStart(stepped) == spreadStart(current))
+        m_state.currentPage = stepped;
+    afterVisiblePagesChanged();
+}
+
 void PageRender::afterVisiblePagesChanged()
 {
     const int first = m_state.firstVisiblePage;
@@ -104,8 +118,7 @@ void PageRender::updateLayout()
         setScrollRange(m_layout->contentSize());
         syncLayoutState();
         const int y = m_state.scroll.y();
-        m_layout->updateVisiblePages(m_state, *this, y, y);
-        afterVisiblePagesChanged();
+        followVisiblePages(y, y);
     }
     emit updateActionsSignal(this);
 }
@@ -172,8 +185,7 @@ void PageRender::scrollContentsBy(int dx, int dy)
     endEdit(); // the editor stays where the box was: scrolling commits the text
     syncLayoutState();
     const int y = m_state.scroll.y();
-    m_layout->updateVisiblePages(m_state, *this, y, y + dy);
-    afterVisiblePagesChanged();
+    followVisiblePages(y, y + dy);
     if (m_jumping)
         m_jumpScrolled = true;
     else
@@ -234,6 +246,15 @@ bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
                                percent);
         m_jumping = false;
         stopGestureRoll(); // a fling still rolling would carry the view past the page
+        if (showsSpreads()) {
+            // The layout's scroll only reaches the spread and makes its first page current: a
+            // page beside it becomes current here, and comes into view at the page's start
+            // (the view may be wider than the window, the right page cut off at its edge).
+            if (m_state.currentPage >= 1 && spreadStart(page) == spreadStart(m_state.currentPage))
+                m_state.currentPage = page;
+            if ((x == 0 || x == -1) && (y == 0 || y == -1))
+                revealPageHorizontally(page);
+        }
     }
     emit updateActionsSignal(this);
     if (!ok || !m_jumpScrolled)
@@ -241,6 +262,19 @@ bool PageRender::gotoPage(int page, double x, double y, int flag, bool percent)
     else if (!holdFrameFor(page))
         viewport()->update(jumpRegion());
     return ok;
+}
+
+void PageRender::revealPageHorizontally(int page)
+{
+    const QRect rect = getPageRect(page - 1);
+    if (rect.isEmpty())
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    const int margin = m_state.pageMargin.width();
+    int x = bar->value();
+    x = std::max(x, rect.right() + 1 + margin - viewport()->width());
+    x = std::min(x, rect.left() - margin);
+    bar->setValue(std::max(x, 0));
 }
 
 bool PageRender::isPageNearVisible(int page, int margin) const

@@ -34,19 +34,25 @@ int PageRender::spreadStart(int page) const
 }
 
 // A step goes to the next or previous spread: two pages, except past a page that stands alone
-// (without START_LEFT page 1 does), where two would skip page 2 or fall before page 1.
+// (without START_LEFT page 1 does), where two would skip page 2 or fall before page 1. With no
+// spread left that way, it goes to the last (first) page of the spread shown, which the steps'
+// enabled state promises while the current page is not that page.
 void PageRender::nextPage()
 {
+    const int count = m_state.pageCount;
     int page = m_state.currentPage + 1;
-    while (page <= m_state.pageCount && spreadStart(page) != page)
+    while (page <= count && spreadStart(page) != page)
         ++page;
+    if (page > count && m_state.currentPage < count)
+        page = count;
     gotoPage(page, 0, 0, 0, false);
 }
 
 void PageRender::prevPage()
 {
     const int start = spreadStart(m_state.currentPage);
-    gotoPage(start > 1 ? spreadStart(start - 1) : 0, 0, 0, 0, false);
+    gotoPage(start > 1 ? spreadStart(start - 1) : (m_state.currentPage > 1 ? 1 : 0), 0, 0, 0,
+             false);
 }
 
 void PageRender::scrollPagePart(int direction, int count)

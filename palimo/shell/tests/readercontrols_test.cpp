@@ -516,6 +516,65 @@ TEST_F(ReaderControls, TheTwoPageLayoutsShowBothPagesOfATwoPageDocument) {
     window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
 }
 
+// Every page step of the two-page layouts acts while it is enabled, pressed on the ribbon in
+// both themes at actual size, where a spread is wider than the view and its right page cut off
+// at the view's edge: from page 1 下一页 until it is greyed ends on the last page, 上一页 back
+// on page 1, then 尾页 and 首页; each press changes the page, brings it into view and shows it
+// in the page box. On the last spread of a two-page document the step goes to its right page.
+TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
+    const struct {
+        int theme; // 1 light, 2 dark
+        bool startLeft;
+        QAction* MainActions::*layout;
+        int pages;
+    } cases[] = {
+        {1, true, &MainActions::doublePageAct, 2},
+        {2, true, &MainActions::doublePageAct, 2},
+        {1, true, &MainActions::doubleContinuousPageAct, 2},
+        {2, true, &MainActions::doubleContinuousPageAct, 3},
+        {1, true, &MainActions::doublePageAct, 3},
+        {2, false, &MainActions::doublePageAct, 3},
+        {1, false, &MainActions::doublePageAct, 4},
+    };
+    const int appearance = ThemeHelper::appearance();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(++index);
+        window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
+        window->preferences().doublePageStartLeft = c.startLeft;
+        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().realSizeAct));
+        ASSERT_EQ(view->currentPage(), 1);
+        ASSERT_GT(view->getPageRect(1).right(), view->viewport()->width()) << "page 2 is cut off";
+        const auto inView = [&](int page) {
+            const QRect rect = view->getPageRect(page - 1).translated(-view->getScrollOffset());
+            return rect.left() >= 0 && rect.right() < view->viewport()->width();
+        };
+        const auto press = [&](QAction* step, int end) {
+            for (int presses = 0; step->isEnabled(); ++presses) {
+                ASSERT_LT(presses, c.pages) << step->text().toStdString();
+                const int before = view->currentPage();
+                ASSERT_TRUE(testsupport::pressRibbonButton(*window, step));
+                const int page = view->currentPage();
+                ASSERT_NE(page, before) << step->text().toStdString() << " did nothing";
+                EXPECT_TRUE(inView(page)) << step->text().toStdString() << " to " << page;
+                for (PageNumberBox* box : window->findChildren<PageNumberBox*>())
+                    EXPECT_EQ(box->lineEdit()->text(), QString("%1/%2").arg(page).arg(c.pages));
+            }
+            EXPECT_EQ(view->currentPage(), end) << step->text().toStdString();
+        };
+        press(actions().nextPageAct, c.pages);
+        EXPECT_FALSE(actions().lastPageAct->isEnabled());
+        press(actions().prevPageAct, 1);
+        EXPECT_FALSE(actions().firstPageAct->isEnabled());
+        press(actions().lastPageAct, c.pages);
+        press(actions().firstPageAct, 1);
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
+}
+
 // What the window shows of the page view, read from its backing store, is what a paint of the
 // view makes, after each step that changes the view's width or scrolls it: the find panel
 // opened from the ribbon, a scroll sideways, the panel closed. A strip at the right edge that

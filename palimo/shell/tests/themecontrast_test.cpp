@@ -3,10 +3,10 @@
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
 // the start page (a web page) follows the switch without being loaded again. 文档信息's 题录
-// captions are read as any text. The close buttons' × (the word pop-up's, the print dialog's),
-// the unchecked boxes' frames and radio buttons' rings stand out as a text would, the 最近
-// page's search placeholder too, a disabled control (the print dialog's 确定 without a printer,
-// its page-range field) is greyed.
+// captions and the title bar's 更新 are read as any text. The close buttons' × (the word
+// pop-up's, the print dialog's), the unchecked boxes' frames and radio buttons' rings stand out
+// as a text would, the 最近 page's search placeholder too, a disabled control (the print
+// dialog's 确定 without a printer, its page-range field) is greyed.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -512,6 +512,15 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
             ok.setGeometry(20, 20, 120, 32);
             ok.show();
             expectReadable({textOf("message box OK", &ok)}, name);
+        }
+        {
+            // The title bar's 更新, red on its tinted bar, as an update check that found a new
+            // version shows it.
+            TitleBarWithTab* bar = window->titleBar();
+            bar->setHaveNewAppVersion(true);
+            expectReadable({textOf("title bar's 更新", bar->findChild<QPushButton*>("btnUpdate"))},
+                           name);
+            bar->setHaveNewAppVersion(false);
         }
 
         QFileDialog files(window.get(), QStringLiteral("打开"), dir.path(), "PDF (*.pdf)");
