@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -189,6 +192,35 @@ QJsonValue shownNotice() {
     return QJsonValue::Null;
 }
 
+// Says on the standard error, as "palimo: notice drawn " and the notice's entry as JSON, each
+// time the notice has been drawn and its pixels have reached the display: it is up for a second
+// only, and a test that asked the probe now and then could miss it on a busy machine.
+class NoticeReporter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            watched->objectName() == QLatin1String("toastDlg")) {
+            // Reported once the paint has been put on the window, which follows this event.
+            QPointer<QWidget> notice(static_cast<QWidget*>(watched));
+            QTimer::singleShot(0, this, [notice] {
+                if (!notice || !notice->isVisible())
+                    return;
+                QGuiApplication::sync(); // the display has taken what was drawn
+                auto* text = notice->findChild<QLabel*>(QStringLiteral("infoText"));
+                const QJsonObject entry =
+                    textEntry(notice, text ? text->text() : QString(), "notice");
+                qInfo().noquote() << "palimo: notice drawn"
+                                  << QString::fromUtf8(
+                                         QJsonDocument(entry).toJson(QJsonDocument::Compact));
+            });
+        }
+        return false;
+    }
+};
+
 // The shown web views with the address of their page.
 QJsonArray shownPages() {
     QJsonArray pages;
@@ -239,6 +271,7 @@ void installUiProbe(QWidget* window) {
         qWarning().noquote() << "palimo: the window probe cannot listen on" << path;
         return;
     }
+    qApp->installEventFilter(new NoticeReporter(server));
     QObject::connect(server, &QLocalServer::newConnection, server, [server, window] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             socket->write(describe(window));

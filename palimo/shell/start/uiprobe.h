@@ -20,6 +20,8 @@
 //   notice   the notice on show: {text, x, y, w, h}, or null
 //   pages    the shown web views: {url, x, y, w, h}
 //   (places and sizes in the screen's pixels, as pointer events give them)
+// Each time the notice has been drawn and the display holds its pixels, a line
+// "palimo: notice drawn " followed by its notice entry as JSON goes to the standard error.
 // It changes nothing in the window. GUI thread only; the server is a child of window.
 class QWidget;
 

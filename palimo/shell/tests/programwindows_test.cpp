@@ -18,7 +18,6 @@
 #include <pdffixture.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -159,6 +158,9 @@ public:
     QString socket;
     std::unique_ptr<ProgramRun> run;
     QImage screenBefore; // the screen before the step under test, to see what it changed
+    int outputMark = 0;  // where the program's output stood before the step under test
+    bool noticeJudged = false; // the step's notice was judged, its verdict:
+    QString noticeVerdict;
 };
 
 // The windows the probe reports, newest last.
@@ -946,44 +948,71 @@ bool requested(Reader& reader, const QString& path) {
     return false;
 }
 
-// Empty when the notice stays seen for as long as the reader keeps it up: the screen at its
-// place, grabbed while the reader still reports it, comes to differ from the screen before it
-// (reader.screenBefore) and does so until the reader takes it down.
-QString unseenNoticeProblem(Reader& reader, const QJsonObject& notice) {
-    const QRect place = rectOf(notice) & reader.screenBefore.rect();
-    const QImage before = reader.screenBefore.copy(place);
-    bool seen = false;
-    QElapsedTimer watching;
-    watching.start();
-    while (watching.elapsed() < testsupport::kEventDeadlineMs) {
-        QCoreApplication::processEvents(); // the services stand-in answers what the step sent
-        const QImage now = screenShot().copy(place);
-        const QJsonObject still = reader.state().value("notice").toObject();
-        if (still.value("text") != notice.value("text") || rectOf(still) != rectOf(notice))
-            return seen ? QString() : QStringLiteral("it went without ever reaching the screen");
-        int changed = 0;
-        for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x)
-                changed += now.pixel(x, y) != before.pixel(x, y);
-        const bool shows = changed * 2 > now.width() * now.height();
-        if (seen && !shows)
-            return QStringLiteral("it left the screen while the reader still kept it up");
-        seen = seen || shows;
-    }
-    return QStringLiteral("it never went");
+// Whether the notice covers most of its place in now, a shot of the screen, against the screen
+// before the step under test (reader.screenBefore).
+bool noticeShows(Reader& reader, const QJsonObject& notice, const QImage& now) {
+    const QRect place = rectOf(notice) & reader.screenBefore.rect() & now.rect();
+    int changed = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            changed += now.pixel(x, y) != reader.screenBefore.pixel(x, y);
+    return !place.isEmpty() && changed * 2 > place.width() * place.height();
 }
 
-// Empty when the notice reading text shows over the main window, painted on the screen, and
-// stays seen for its time.
+// The notice reading text that the reader said it drew after the step under test began (its
+// output from reader.outputMark on), or an empty object; drawn gets the texts of all it drew.
+QJsonObject drawnNotice(Reader& reader, const QString& text, QStringList* drawn) {
+    static const QString kDrawn = QStringLiteral("palimo: notice drawn ");
+    const QString output = reader.run->output().mid(reader.outputMark);
+    for (const QStringRef& line : output.splitRef(QLatin1Char('\n'))) {
+        if (!line.startsWith(kDrawn))
+            continue;
+        const QJsonObject notice =
+            QJsonDocument::fromJson(line.mid(kDrawn.size()).toUtf8()).object();
+        *drawn << notice.value("text").toString();
+        if (drawn->last() == text)
+            return notice;
+    }
+    return {};
+}
+
+// Empty when the notice reading text shows over the main window, painted on the screen, for as
+// long as the reader keeps it up. It is up for a second only: the screen is grabbed at once when
+// the reader says it drew it, however busy the machine, then again while the probe reports it.
+// Judged once for the step (reader.noticeVerdict): a later grab would find it gone.
 QString noticeProblem(Reader& reader, const QString& text) {
-    const QJsonObject notice = reader.state().value("notice").toObject();
-    if (notice.value("text").toString() != text)
-        return QStringLiteral("no notice \"%1\" (shown: \"%2\")")
-            .arg(text, notice.value("text").toString());
-    QString problem = offCentre(reader, notice);
+    if (reader.noticeJudged)
+        return reader.noticeVerdict;
+    QStringList drawn;
+    const QJsonObject notice = drawnNotice(reader, text, &drawn);
+    if (notice.isEmpty())
+        return QStringLiteral("no notice \"%1\" drawn (drawn: \"%2\")")
+            .arg(text, drawn.join(QStringLiteral("\", \"")));
+    const QImage atOnce = screenShot();
+    reader.noticeJudged = true;
+    QString& problem = reader.noticeVerdict;
+    const QRect area = rectOf(notice) & atOnce.rect();
+    if (area.width() < 4 || area.height() < 4)
+        return problem = QStringLiteral("it was drawn off the screen");
+    if (!noticeShows(reader, notice, atOnce))
+        return problem = QStringLiteral("it was drawn, and the screen did not show it");
+    problem = shotProblem(atOnce.copy(area), area.topLeft(), notice);
     if (problem.isEmpty())
-        problem = paintProblem(notice);
-    return problem.isEmpty() ? unseenNoticeProblem(reader, notice) : problem;
+        problem = offCentre(reader, notice);
+    if (!problem.isEmpty())
+        return problem;
+    const bool went = waitFor([&] {
+        const QImage now = screenShot();
+        const QJsonObject still = reader.state().value("notice").toObject();
+        if (still.value("text") != notice.value("text") || rectOf(still) != rectOf(notice))
+            return true;
+        if (!noticeShows(reader, notice, now))
+            problem = QStringLiteral("it left the screen while the reader still kept it up");
+        return !problem.isEmpty();
+    });
+    if (!went)
+        problem = QStringLiteral("it never went");
+    return problem;
 }
 
 // One entry of the title bar's settings menu, clicked as a user clicks it: what is set up
@@ -1067,6 +1096,8 @@ TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
         bool done = false;
         for (int pick = 0; pick < 3 && !done; ++pick) {
             reader.screenBefore = screenShot();
+            reader.outputMark = reader.run->output().size();
+            reader.noticeJudged = false;
             if (!pressIn(reader, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) ||
                 !pressIn(reader, named("settingsCenter"), "actions", QString::fromUtf8(row.entry),
                          testsupport::kEventDeadlineMs / 4))
