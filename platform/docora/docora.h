@@ -48,12 +48,17 @@ typedef uint16_t docora_u16;
 
 #pragma pack(push, 1)
 
-// Open option block of 274. Only size, flags (bit 0 set) and context are read.
+// Open option block of 274. Only size, flags (bit 0 set), context and the descriptor are read.
 typedef struct DocoraOpenBlock {
     uint32_t size; // 728
     uint32_t flags;
     void* context; // from 6, or NULL (then no error code is kept)
-    uint8_t reserved[712];
+    // With fromFd 1, the document is read from fd, a descriptor of the caller's open for reading
+    // (it stays the caller's and may be closed once 274 returned), and the path only names it;
+    // with 0 (the zeroed block) the engine opens the path.
+    uint32_t fromFd;
+    int32_t fd;
+    uint8_t reserved[704];
 } DocoraOpenBlock;
 
 // Event record of codes 5-8 and 11-14.
@@ -329,7 +334,8 @@ typedef struct DocoraPdfImageRec {
 
 #if defined(__cplusplus)
 #define DOCORA_CHECK(e) static_assert(e, #e)
-DOCORA_CHECK(sizeof(DocoraOpenBlock) == 728 && offsetof(DocoraOpenBlock, context) == 8);
+DOCORA_CHECK(sizeof(DocoraOpenBlock) == 728 && offsetof(DocoraOpenBlock, context) == 8 &&
+             offsetof(DocoraOpenBlock, fd) == 20);
 DOCORA_CHECK(sizeof(DocoraEventRec) == 16 && offsetof(DocoraEventRec, b) == 12);
 DOCORA_CHECK(sizeof(DocoraPictureRec) == 64 && offsetof(DocoraPictureRec, sliceW) == 32 &&
              offsetof(DocoraPictureRec, dataSize) == 44 && offsetof(DocoraPictureRec, data) == 48 &&
@@ -452,8 +458,10 @@ DOCORA_API void docora_8(void* ctx);
 DOCORA_API int docora_1(void* ctx);
 // 291: UTF-8 error text of the failed open, or NULL; valid until 8.
 DOCORA_API const char* docora_291(void* ctx);
-// 274: open by UTF-16 path with the 728-byte block; document or NULL (code stored in the
-// block's context). Close with 7 or 136.
+// 274: open by UTF-16 path (or from the block's descriptor) with the 728-byte block; document
+// or NULL (code stored in the block's context). The file is opened once and read through that
+// one descriptor; anything but a regular file (a FIFO, a folder) fails with code 2 at once,
+// without being read. Close with 7 or 136.
 DOCORA_API void* docora_274(const docora_u16* path, DocoraOpenBlock* blk);
 // 4: open by narrow path; document or NULL. Close with 7.
 DOCORA_API void* docora_4(const char* path);

@@ -35,12 +35,12 @@ int openErrorCode(const MuError& e, FileKind kind)
 
 // The file as a stream; with implausible cross-reference widths a copy in memory that hides
 // them, so MuPDF rebuilds the table instead of reading billions of bytes per entry.
-StreamPtr openPdfStream(const std::string& path)
+StreamPtr openPdfStream(const std::string& path, int fd)
 {
-    const std::vector<uint64_t> hidden = implausibleXrefWidths(path);
+    const std::vector<uint64_t> hidden = implausibleXrefWidths(fd);
     if (hidden.empty())
-        return StreamPtr(muCall([&](fz_context* c) { return openFileStream(c, path.c_str()); }));
-    const std::string bytes = readWithXrefWidthsHidden(path, hidden);
+        return StreamPtr(muCall([&](fz_context* c) { return openFileStream(c, fd); }));
+    const std::string bytes = readWithXrefWidthsHidden(fd, path, hidden);
     BufferPtr buffer(muCall([&](fz_context* c) {
         return fz_new_buffer_from_copied_data(
             c, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -48,30 +48,41 @@ StreamPtr openPdfStream(const std::string& path)
     return StreamPtr(muCall([&](fz_context* c) { return fz_open_buffer(c, buffer.get()); }));
 }
 
-DocumentPtr openMuDocument(const std::string& path, FileKind kind)
+DocumentPtr openMuDocument(const std::string& path, int fd, FileKind kind)
 {
     if (kind == FileKind::Pdf || kind == FileKind::MakerPdf) {
         // By content: maker-format names that hold PDF bytes open as PDF.
-        StreamPtr stm = openPdfStream(path);
+        StreamPtr stm = openPdfStream(path, fd);
         return DocumentPtr(muCall([&](fz_context* c) {
             return fz_open_document_with_stream(c, "application/pdf", stm.get());
         }));
     }
-    return DocumentPtr(muCall([&](fz_context* c) { return fz_open_document(c, path.c_str()); }));
+    // The name picks MuPDF's handler, as it does when MuPDF opens the path itself.
+    StreamPtr stm(muCall([&](fz_context* c) { return openFileStream(c, fd); }));
+    return DocumentPtr(muCall([&](fz_context* c) {
+        return fz_open_document_with_stream(c, path.c_str(), stm.get());
+    }));
 }
 
 } // namespace
 
-std::shared_ptr<Document> Document::open(const std::string& path)
+std::shared_ptr<Document> Document::open(const std::string& path, int fd)
 {
-    FileKind kind = fileKind(path);
+    // Every read of the open goes through one descriptor: a file put in the path's place
+    // meanwhile is never read.
+    std::unique_ptr<OpenedFile> own;
+    if (fd < 0) {
+        own.reset(new OpenedFile(path));
+        fd = own->fd();
+    }
+    FileKind kind = fileKind(path, fd);
     if (kind == FileKind::Unreadable)
         throw OpenFailure(1, "cannot read file: " + path);
     if (kind == FileKind::NotOpenable)
         throw OpenFailure(2, "unrecognised file type: " + path);
     std::shared_ptr<Document> doc(new Document);
     try {
-        doc->m_doc = openMuDocument(path, kind);
+        doc->m_doc = openMuDocument(path, fd, kind);
         fz_document* d = doc->m_doc.get();
         if (muCall([&](fz_context* c) { return fz_needs_password(c, d); }) &&
             !muCall([&](fz_context* c) { return fz_authenticate_password(c, d, ""); }))

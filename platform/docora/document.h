@@ -27,8 +27,10 @@ namespace docora {
 
 class Document {
 public:
-    // Opens a document from a UTF-8 path; throws OpenFailure with the engine error code.
-    static std::shared_ptr<Document> open(const std::string& utf8Path);
+    // Opens a document from a UTF-8 path; throws OpenFailure with the engine error code. With fd
+    // (open for reading, the caller's; it stays open) the document is read from it and the path
+    // only names it (its suffix, the messages); else the path is opened once.
+    static std::shared_ptr<Document> open(const std::string& utf8Path, int fd = -1);
     ~Document();
 
     class Access {

@@ -13,10 +13,10 @@ using namespace docora;
 
 namespace {
 
-void* openDocument(const std::string& path, OpenContext* ctx)
+void* openDocument(const std::string& path, OpenContext* ctx, int fd = -1)
 {
     try {
-        return registerDocument(Document::open(path));
+        return registerDocument(Document::open(path, fd));
     } catch (const OpenFailure& e) {
         logLine(3, "open %s failed (%d): %s", path.c_str(), e.code, e.what());
         if (ctx) {
@@ -81,7 +81,7 @@ DOCORA_API void* docora_274(const docora_u16* path, DocoraOpenBlock* blk)
                 *ctx = OpenContext{1, "no path"};
             return nullptr;
         }
-        return openDocument(utf16ToUtf8(path), ctx);
+        return openDocument(utf16ToUtf8(path), ctx, blk && blk->fromFd == 1 ? blk->fd : -1);
     }));
 }
 

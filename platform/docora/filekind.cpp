@@ -1,10 +1,12 @@
 #include "filekind.h"
 
+#include "filestream.h"
 #include "mucontext.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace docora {
 namespace {
@@ -30,11 +32,14 @@ int makerType(const std::string& ext)
 }
 
 // PDF readers accept the signature anywhere in the first kilobyte.
-bool hasPdfSignature(FILE* f)
+bool hasPdfSignature(int fd)
 {
     char head[1024];
-    size_t n = std::fread(head, 1, sizeof head, f);
-    for (size_t i = 0; i + 5 <= n; ++i)
+    ssize_t n;
+    do
+        n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    for (ssize_t i = 0; i + 5 <= n; ++i)
         if (std::memcmp(head + i, "%PDF-", 5) == 0)
             return true;
     return false;
@@ -44,11 +49,17 @@ bool hasPdfSignature(FILE* f)
 
 FileKind fileKind(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const OpenedFile file(path);
+    return fileKind(path, file.fd());
+}
+
+FileKind fileKind(const std::string& path, int fd)
+{
+    if (fd < 0)
         return FileKind::Unreadable;
-    bool pdf = hasPdfSignature(f);
-    std::fclose(f);
+    if (!isRegularFile(fd))
+        return FileKind::NotOpenable;
+    bool pdf = hasPdfSignature(fd);
     std::string ext = lowerExtension(path);
     if (pdf)
         return makerType(ext) ? FileKind::MakerPdf : FileKind::Pdf;

@@ -15,6 +15,10 @@ enum class FileKind {
     NotOpenable,
 };
 
+// The kind of the file open on fd (-1: Unreadable), named utf8Path; anything but a regular file
+// is NotOpenable and is not read.
+FileKind fileKind(const std::string& utf8Path, int fd);
+// The same for the file at utf8Path, opened once (filestream.h).
 FileKind fileKind(const std::string& utf8Path);
 // Entry 122's document type: 1 .zek and 2 .wem/.zq/.vri (PDF content only), 3 PDF,
 // 4 other openable, 0 not openable.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace docora {
@@ -15,12 +16,13 @@ struct FileState {
     unsigned char buffer[kPiece];
 };
 
+// Reads at the stream's own position: the descriptor's offset is shared with the caller's.
 int nextPiece(fz_context* ctx, fz_stream* stm, size_t)
 {
     auto* state = static_cast<FileState*>(stm->state);
     ssize_t n;
     do
-        n = ::read(state->fd, state->buffer, kPiece);
+        n = ::pread(state->fd, state->buffer, kPiece, off_t(stm->pos));
     while (n < 0 && errno == EINTR);
     if (n < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
@@ -42,9 +44,15 @@ void seekTo(fz_context* ctx, fz_stream* stm, int64_t offset, int whence)
         stm->rp = state->buffer + (offset - pieceStart);
         return;
     }
-    const off_t at = ::lseek(state->fd, off_t(offset), whence);
+    int64_t at = offset;
+    if (whence == SEEK_END) {
+        struct stat info {};
+        if (::fstat(state->fd, &info) != 0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(errno));
+        at += info.st_size;
+    }
     if (at < 0)
-        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(errno));
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(EINVAL));
     stm->pos = at;
     stm->rp = state->buffer;
     stm->wp = state->buffer;
@@ -59,19 +67,38 @@ void dropState(fz_context* ctx, void* p)
 
 } // namespace
 
-fz_stream* openFileStream(fz_context* ctx, const char* path)
+OpenedFile::OpenedFile(const std::string& path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open %s: %s", path, std::strerror(errno));
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd >= 0)
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+OpenedFile::~OpenedFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat info {};
+    return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+fz_stream* openFileStream(fz_context* ctx, int fd)
+{
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open file: %s", std::strerror(errno));
     FileState* state = nullptr;
     fz_try(ctx) { state = fz_malloc_struct(ctx, FileState); }
     fz_catch(ctx)
     {
-        ::close(fd);
+        ::close(own);
         fz_rethrow(ctx);
     }
-    state->fd = fd;
+    state->fd = own;
     fz_stream* stm = fz_new_stream(ctx, state, nextPiece, dropState); // drops it on failure
     stm->seek = seekTo;
     return stm;

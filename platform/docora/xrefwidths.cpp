@@ -1,11 +1,12 @@
 #include "xrefwidths.h"
 
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace docora {
 namespace {
@@ -20,27 +21,25 @@ bool isDelimiter(char c)
     return std::isspace(static_cast<unsigned char>(c)) || std::strchr("[]<>()/{}%", c) != nullptr;
 }
 
-// The file is read through stdio, not the C++ streams: a stream sets up the C++ library's whole
-// locale machinery, some 400 KB of the shared library's code that an open otherwise never runs
-// (and runnel's peak carries).
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openFile(const std::string& path)
-{
-    return File(std::fopen(path.c_str(), "rb"));
-}
+// The file is read by position through the descriptor the open holds (filestream.h), not
+// through the C++ streams: a stream sets up the C++ library's whole locale machinery, some
+// 400 KB of the shared library's code that an open otherwise never runs (and runnel's peak
+// carries).
 
 // Up to length bytes at offset; fewer where the file ends or cannot be read.
-std::string readAt(std::FILE* in, uint64_t offset, size_t length)
+std::string readAt(int fd, uint64_t offset, size_t length)
 {
     std::string bytes(length, '\0');
-    std::clearerr(in);
-    if (fseeko(in, off_t(offset), SEEK_SET) != 0)
-        return std::string();
-    bytes.resize(std::fread(bytes.data(), 1, length, in));
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, &bytes[got], length - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
@@ -107,14 +106,13 @@ bool implausibleWidths(const std::string& s, size_t key)
 
 } // namespace
 
-std::vector<uint64_t> implausibleXrefWidths(const std::string& path)
+std::vector<uint64_t> implausibleXrefWidths(int in)
 {
     std::vector<uint64_t> keys;
-    const File file = openFile(path);
-    if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
+    struct stat info {};
+    if (in < 0 || ::fstat(in, &info) != 0 || info.st_size < 0)
         return keys;
-    std::FILE* in = file.get();
-    const uint64_t size = uint64_t(ftello(in));
+    const uint64_t size = uint64_t(info.st_size);
     const uint64_t tailAt = size > kTailBytes ? size - kTailBytes : 0;
     const std::string tail = readAt(in, tailAt, size_t(size - tailAt));
     size_t start = tail.rfind("startxref");
@@ -153,16 +151,19 @@ std::vector<uint64_t> implausibleXrefWidths(const std::string& path)
     return keys;
 }
 
-std::string readWithXrefWidthsHidden(const std::string& path, const std::vector<uint64_t>& keys)
+std::string readWithXrefWidthsHidden(int fd, const std::string& path,
+                                     const std::vector<uint64_t>& keys)
 {
-    const File file = openFile(path);
     std::string bytes;
     char piece[65536];
-    size_t got = 0;
-    while (file && (got = std::fread(piece, 1, sizeof piece, file.get())) > 0)
-        bytes.append(piece, got);
-    if (!file || std::ferror(file.get()))
-        throw std::runtime_error("cannot read " + path);
+    ssize_t got = 0;
+    while ((got = ::pread(fd, piece, sizeof piece, off_t(bytes.size()))) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw std::runtime_error("cannot read " + path);
+        bytes.append(piece, size_t(got));
+    }
     for (uint64_t key : keys)
         if (key + 1 < bytes.size() && bytes.compare(key, 2, "/W") == 0)
             bytes[key + 1] = 'w';

@@ -14,12 +14,14 @@ namespace docora {
 
 // File offsets of the /W keys of cross-reference streams with implausible widths, among the
 // tables MuPDF reads first: the one startxref names and those /Prev and /XRefStm lead to (a
-// bounded number). Empty when there are none or the file cannot be read. Never throws (but
-// std::bad_alloc).
-std::vector<uint64_t> implausibleXrefWidths(const std::string& path);
+// bounded number), in the file open on fd (read by position, its offset left alone). Empty when
+// there are none or the file cannot be read. Never throws (but std::bad_alloc).
+std::vector<uint64_t> implausibleXrefWidths(int fd);
 
-// The file's bytes with the /W keys at those offsets renamed (to /w), so MuPDF finds no usable
-// table there. Throws std::runtime_error when the file cannot be read.
-std::string readWithXrefWidthsHidden(const std::string& path, const std::vector<uint64_t>& keys);
+// The bytes of the file open on fd, named path, with the /W keys at those offsets renamed (to
+// /w), so MuPDF finds no usable table there. Throws std::runtime_error when the file cannot be
+// read.
+std::string readWithXrefWidthsHidden(int fd, const std::string& path,
+                                     const std::vector<uint64_t>& keys);
 
 } // namespace docora

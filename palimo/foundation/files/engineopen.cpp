@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -38,31 +39,50 @@ std::map<QString, std::shared_ptr<AheadOpen>>& openedAhead() {
     return opens;
 }
 
+std::atomic<EngineOpenAheadHook> g_aheadHook{nullptr};
+
 // A FIFO or a device would hold the open (and whoever waits for it) until something writes;
-// only a regular file the user can read is opened ahead. Opening without waiting, then asking
-// the opened file what it is, also holds for a path that changes between the two.
-bool isReadableRegularFile(const QString& path) {
+// only a regular file the user can read is opened ahead. The path is opened once, without
+// waiting, and asked what it is; the engine then reads that descriptor, so a file put in the
+// path's place after the check never reaches it. -1 when path is no such file.
+int openRegularFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
-} // namespace
-
-EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
+// Entry 274 with a new context; from fd when it is a descriptor, else by path.
+EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
     EngineOpen opened;
     opened.context = docora_6();
     DocoraOpenBlock block{};
     block.size = sizeof block;
     block.flags = flags;
     block.context = opened.context;
+    if (fd >= 0) {
+        block.fromFd = 1;
+        block.fd = fd;
+    }
     const std::u16string widePath = path.toStdU16String();
     opened.document = docora_274(widePath.c_str(), &block);
     return opened;
+}
+
+} // namespace
+
+EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
+    return openThroughEngine(path, -1, flags);
+}
+
+void setEngineOpenAheadHook(EngineOpenAheadHook hook) {
+    g_aheadHook = hook;
 }
 
 void closeEngineOpen(const EngineOpen& opened) {
@@ -73,7 +93,10 @@ void closeEngineOpen(const EngineOpen& opened) {
 }
 
 void openEngineDocumentAhead(const QString& path) {
-    if (path.isEmpty() || openedAhead().count(path) || !isReadableRegularFile(path))
+    if (path.isEmpty() || openedAhead().count(path))
+        return;
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         return;
     auto ahead = std::make_shared<AheadOpen>();
     openedAhead().emplace(path, ahead);
@@ -81,8 +104,11 @@ void openEngineDocumentAhead(const QString& path) {
         std::lock_guard<std::mutex> lock(g_runningMutex);
         ++g_running;
     }
-    std::thread([path, ahead] {
-        const EngineOpen opened = openEngineDocument(path);
+    std::thread([path, ahead, fd] {
+        if (const EngineOpenAheadHook hook = g_aheadHook)
+            hook(path);
+        const EngineOpen opened = openThroughEngine(path, fd, kEngineOpenFlags);
+        ::close(fd);
         std::unique_lock<std::mutex> lock(ahead->mutex);
         if (ahead->dropped) {
             lock.unlock();
@@ -111,7 +137,8 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
         return EngineOpen();
     const std::shared_ptr<AheadOpen> ahead = found->second;
     openedAhead().erase(found);
-    // Only a regular file is opened ahead: its open ends without anyone writing to it.
+    // Only a regular file is opened ahead, and the engine reads the descriptor that was checked:
+    // its open ends without anyone writing to it.
     std::unique_lock<std::mutex> lock(ahead->mutex);
     ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
     return ahead->result;

@@ -13,9 +13,10 @@ struct EngineOpen {
     void* context = nullptr;  // always set; its error code and text describe a failed open
 };
 
-// Opens path (entry 274) with a new context (entry 6) carried in the option block. Both handles
-// belong to the caller: close the document with entry 7 or 136 and release the context with
-// entry 8, also after a failed open once its error has been read. Never throws.
+// Opens path (entry 274) with a new context (entry 6) carried in the option block; the engine
+// opens the path once and refuses anything but a regular file (code 2) without waiting. Both
+// handles belong to the caller: close the document with entry 7 or 136 and release the context
+// with entry 8, also after a failed open once its error has been read. Never throws.
 EngineOpen openEngineDocument(const QString& path, uint32_t flags = kEngineOpenFlags);
 // Closes the document when there is one (entry 7) and releases the context (entry 8).
 void closeEngineOpen(const EngineOpen& opened);
@@ -25,6 +26,8 @@ void closeEngineOpen(const EngineOpen& opened);
 // takes the result instead of opening the file itself. All three are called on the GUI thread.
 // Starts opening path with the usual flags; nothing when path is already being opened ahead, or
 // is not a regular file the user can read (a FIFO would hold the open until someone writes).
+// The file is opened here, once, and the engine reads that descriptor on the open's thread: a
+// file put in the path's place meanwhile never reaches the engine.
 void openEngineDocumentAhead(const QString& path);
 // The ahead open of path, waited for when it is still running (a regular file's open ends by
 // itself), and handed over with both handles; an empty EngineOpen (no context) when none was
@@ -33,6 +36,10 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
 // Gives up the ahead open of path, or of every path when path is empty, that nobody took,
 // without waiting: a finished one is closed at once, a running one closes itself when done.
 void dropEngineDocumentsOpenedAhead(const QString& path = QString());
+// A test's hook, run on an ahead open's thread between the check of the path and the engine's
+// open (with the path); null, the default, for none.
+using EngineOpenAheadHook = void (*)(const QString& path);
+void setEngineOpenAheadHook(EngineOpenAheadHook hook);
 // Waits at most ms for the ahead opens still running (taken or dropped ones close themselves)
 // to end, so the engine is not stopped under one; false when one was still running. For the
 // program's end, after the last window.

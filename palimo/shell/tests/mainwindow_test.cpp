@@ -5,6 +5,7 @@
 #include "document/walker/dochelperthread.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
+#include "foundation/widgets/stylemdiarea.h"
 #include "foundation/widgets/startpolish.h"
 #include "foundation/widgets/themehelper.h"
 #include "home/hometab.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QDirIterator>
@@ -27,12 +30,14 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QTest>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <eventwait.h>
+#include <fifoswap.h>
 #include <gtest/gtest.h>
 #include <pdffixture.h>
 #include <algorithm>
@@ -255,6 +260,66 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     // No page of them is ever painted; the home tab, left for after the first page, comes all
     // the same.
     EXPECT_TRUE(testsupport::waitFor([&] { return window.homeTab() != nullptr; }));
+}
+
+// The start's document swapped for a FIFO after the open ahead of the window checked it, and
+// before the engine opened it, holds nothing: the engine read the file that was checked. When
+// the FIFO is still there as the window opens it, the window refuses it with its message; when
+// the file is back by then, it opens as it would have.
+TEST(MainWindow, AStartDocumentSwappedForAFifoAfterItsCheckHoldsNothing) {
+    const struct {
+        bool fileBack;
+        int tabs;
+        QString shown;
+    } cases[] = {
+        {false, 0, QStringLiteral("提示/无法识别的文件类型")},
+        {true, 1, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileBack ? "file back" : "FIFO stays");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("换.pdf"));
+        testsupport::PdfFixture::savePaper(path.toStdString(), 2);
+        QStringList shown;
+        ScopedDialogAnswers answers;
+        answers.push([&shown](const ModalRequest& r) {
+            QStringList texts;
+            for (QLabel* label : r.dialog->findChildren<QLabel*>())
+                texts << label->text();
+            shown << r.dialog->windowTitle() + "/" + texts.join("|");
+            r.dialog->reject();
+            return QVariant();
+        });
+        testsupport::fifoSwaps() = 0;
+        setEngineOpenAheadHook(&testsupport::swapForFifo);
+        auto window = std::make_unique<MainWindow>();
+        window->openFileWhenReady(path);
+        const bool settled = settleEngineOpensAhead(testsupport::kEventDeadlineMs);
+        setEngineOpenAheadHook(nullptr);
+        if (!settled)
+            testsupport::releaseFifoReader(path);
+        EXPECT_EQ(testsupport::fifoSwaps(), 1);
+        ASSERT_TRUE(settled) << "the engine opened the FIFO";
+        if (c.fileBack)
+            ASSERT_TRUE(::rename(QFile::encodeName(path + ".kept").constData(),
+                                 QFile::encodeName(path).constData()) == 0);
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->isReady(); }));
+        QSignalSpy opened(window.get(), &MainWindow::openRequested);
+        window->showAndActivate();
+        ASSERT_TRUE(testsupport::waitForSignals(opened));
+        EXPECT_EQ(window->mdiArea()->subWindowList().size(), c.tabs);
+        if (c.shown.isEmpty())
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        else
+            EXPECT_TRUE(shown.size() == 1 && shown.at(0).contains(c.shown))
+                << shown.join('\n').toStdString();
+        // The GUI thread goes on: a timer queued now still fires.
+        bool turned = false;
+        QTimer::singleShot(0, window.get(), [&turned] { turned = true; });
+        EXPECT_TRUE(testsupport::waitFor([&] { return turned; }));
+        window.reset();
+        joinDocumentCloseThreads();
+    }
 }
 
 TEST(MainWindow, RestoresStoredGeometryPullingBackOnlyTheEdgeThatLeftTheScreen) {

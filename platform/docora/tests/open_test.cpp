@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace docoratest;
 
 namespace {
@@ -15,13 +21,17 @@ struct OpenResult {
     std::string text;
 };
 
-OpenResult openWithContext(const std::string& path)
+OpenResult openWithContext(const std::string& path, int fd = -1)
 {
     void* ctx = docora_6();
     DocoraOpenBlock blk{};
     blk.size = 728;
     blk.flags = 0x40101;
     blk.context = ctx;
+    if (fd >= 0) {
+        blk.fromFd = 1;
+        blk.fd = fd;
+    }
     std::u16string p = u16(path);
     OpenResult r{docora_274(p.c_str(), &blk), docora_1(ctx), ""};
     if (const char* t = docora_291(ctx))
@@ -182,6 +192,60 @@ TEST(DocoraOpen, OpensOtherFormatsMuPdfReads)
         docora_365(0, pixels);
         docora_7(doc);
     }
+}
+
+// The engine opens a file once and reads only that descriptor, its own or the caller's: a FIFO
+// (which holds whoever reads it until someone writes) or a folder is refused at once without
+// being read, and a caller's descriptor is read even when its path now names something else.
+TEST(DocoraOpen, OpensOnceAndNeverWaitsForAFifo)
+{
+    const std::string fifo = tempPath("swapped-in.pdf");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = tempPath("folder.pdf");
+    ::mkdir(folder.c_str(), 0700);
+    const int pdfFd = ::open(samplePdf().c_str(), O_RDONLY | O_CLOEXEC);
+    const int fifoFd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(pdfFd, 0);
+    ASSERT_GE(fifoFd, 0);
+    ASSERT_GE(folderFd, 0);
+    ::lseek(pdfFd, 1000, SEEK_SET); // the caller's offset is not where the engine reads
+    const struct {
+        std::string path;
+        int fd;
+        int code;
+    } cases[] = {
+        {fifo, -1, 2},      // by path
+        {folder, -1, 2},
+        {fifo, fifoFd, 2},  // the caller's descriptor
+        {folder, folderFd, 2},
+        {fifo, pdfFd, 0},   // the file the caller checked, though its path is a FIFO now
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " fd " + std::to_string(c.fd));
+        auto open = std::async(std::launch::async, [&] { return openWithContext(c.path, c.fd); });
+        if (open.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+            // Let the waiting open go before failing: a writer that closes at once.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "the open waited for the FIFO";
+        }
+        const OpenResult r = open.get();
+        EXPECT_EQ(r.code, c.code) << r.text;
+        if (c.code != 0) {
+            EXPECT_EQ(r.doc, nullptr);
+            continue;
+        }
+        ASSERT_NE(r.doc, nullptr);
+        // The caller may close and move its descriptor: the document keeps reading its own.
+        ::lseek(pdfFd, 0, SEEK_END);
+        EXPECT_EQ(docora_9(r.doc), 3);
+        EXPECT_NE(pageText(r.doc, 2).find("Second page"), std::string::npos) << pageText(r.doc, 2);
+        docora_7(r.doc);
+    }
+    EXPECT_EQ(docora_122(u16(fifo).c_str()), 0); // the type probe does not wait either
+    for (int fd : {pdfFd, fifoFd, folderFd})
+        ::close(fd);
 }
 
 } // namespace

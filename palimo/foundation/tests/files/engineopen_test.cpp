@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <docora.h>
 #include <eventwait.h>
+#include <fifoswap.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -81,4 +82,23 @@ TEST(EngineOpenAhead, OnlyARegularFileIsOpenedAhead) {
         openEngineDocumentAhead(path);
         dropEngineDocumentsOpenedAhead(path);
     }
+}
+
+// The engine reads the file the ahead open checked: one swapped for a FIFO after the check holds
+// neither the open's thread nor the GUI thread that takes its result.
+TEST(EngineOpenAhead, AFileSwappedForAFifoAfterTheCheckIsNotWhatTheEngineReads) {
+    QTemporaryDir dir;
+    const QString path = makePdf(dir, "swapped.pdf", 3);
+    testsupport::fifoSwaps() = 0;
+    setEngineOpenAheadHook(&testsupport::swapForFifo);
+    openEngineDocumentAhead(path);
+    const bool settled = settleEngineOpensAhead(testsupport::kEventDeadlineMs);
+    setEngineOpenAheadHook(nullptr);
+    if (!settled)
+        testsupport::releaseFifoReader(path);
+    EXPECT_EQ(testsupport::fifoSwaps(), 1);
+    ASSERT_TRUE(settled) << "the engine opened the FIFO";
+    const EngineOpen opened = takeEngineDocumentOpenedAhead(path);
+    EXPECT_EQ(docora_9(opened.document), 3);
+    closeEngineOpen(opened);
 }
