@@ -547,7 +547,10 @@ TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().realSizeAct));
         ASSERT_EQ(view->currentPage(), 1);
-        ASSERT_GT(view->getPageRect(1).right(), view->viewport()->width()) << "page 2 is cut off";
+        // The first spread's right page: page 2, or page 1 alone when pages start on the right.
+        const int firstRight = c.startLeft ? 1 : 0;
+        ASSERT_GT(view->getPageRect(firstRight).right(), view->viewport()->width())
+            << "the first spread's right page is cut off";
         const auto inView = [&](int page) {
             const QRect rect = view->getPageRect(page - 1).translated(-view->getScrollOffset());
             return rect.left() >= 0 && rect.right() < view->viewport()->width();
