@@ -64,9 +64,8 @@ bool isSavedPicture(int folderFd, const QString& name) {
            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 0;
 }
 
-// The picture is listed under the folder's name and saved into the folder held open (through
-// its descriptor's path), whatever takes the name meanwhile.
-PictureEntry saveImage(void* doc, int page, int index, const QString& folder, int folderFd) {
+// The place, size and kind of the picture at (page, index), from the engine.
+PictureEntry readPlacement(void* doc, int page, int index) {
     int info[8] = {};
     docora_63(doc, page, index, info);
     PictureEntry entry;
@@ -80,6 +79,13 @@ PictureEntry saveImage(void* doc, int page, int index, const QString& folder, in
     entry.bRot = info[7];
     entry.page = page;
     entry.index = index;
+    return entry;
+}
+
+// The picture is listed under the folder's name and saved into the folder held open (through
+// its descriptor's path), whatever takes the name meanwhile.
+PictureEntry saveImage(void* doc, int page, int index, const QString& folder, int folderFd) {
+    PictureEntry entry = readPlacement(doc, page, index);
     const QString name = QString::number(page) + "_" + QString::number(index);
     entry.path = folder + "/" + name;
     if (isSavedPicture(folderFd, name)) {
@@ -90,6 +96,27 @@ PictureEntry saveImage(void* doc, int page, int index, const QString& folder, in
         const DocoraImageSaveReq request{page, index, 1, entry.bRot, path.constData()};
         entry.saveReturn = docora_60(doc, &request);
     }
+    return entry;
+}
+
+// The entry of an earlier place where the same picture is drawn (the engine tells), or null:
+// a picture drawn many times is saved once.
+const PictureEntry* firstPlacement(void* doc, int page, int index,
+                                   const std::vector<PagePictures>& pages) {
+    int first[2] = {page, index};
+    if (docora_64(doc, page, index, first) != 1 || (first[0] == page && first[1] == index) ||
+        first[0] < 1 || first[0] > page || first[1] < 0)
+        return nullptr;
+    const PagePictures& earlier = pages[size_t(first[0] - 1)];
+    return size_t(first[1]) < earlier.size() ? &earlier[size_t(first[1])] : nullptr;
+}
+
+// A place of a picture saved before: its own place and size, the earlier one's file and what
+// saving it gave.
+PictureEntry placedAgain(void* doc, int page, int index, const PictureEntry& first) {
+    PictureEntry entry = readPlacement(doc, page, index);
+    entry.path = first.path;
+    entry.saveReturn = first.saveReturn;
     return entry;
 }
 
@@ -141,8 +168,11 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
     std::vector<PagePictures> pages(size_t(pageCount > 0 ? pageCount : 0));
     for (int p = 1; p <= pageCount; ++p) {
         const int count = docora_59(doc, p);
-        for (int i = 0; i < count; ++i)
-            pages[size_t(p - 1)].push_back(saveImage(doc, p, i, folder, folderFd));
+        for (int i = 0; i < count; ++i) {
+            const PictureEntry* first = firstPlacement(doc, p, i, pages);
+            pages[size_t(p - 1)].push_back(first ? placedAgain(doc, p, i, *first)
+                                                 : saveImage(doc, p, i, folder, folderFd));
+        }
     }
     docora_7(doc);
     const bool sameFolder = stillNames(folder, folderFd);

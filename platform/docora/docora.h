@@ -599,6 +599,10 @@ DOCORA_API int docora_59(void* doc, int page);
 // 63: image info: left, top, right, bottom (page units), bits per component, pixel width,
 // pixel height, rotation (0/90/180/270); zeros on error.
 DOCORA_API void docora_63(void* doc, int page, int index, int out[8]);
+// 64: where the same picture (the same image, turned the same) was first asked about through 64
+// on this handle: out = {page, index}, the image's own the first time; 1 found, 0 no such image
+// (out = page, index). A picture drawn many times is saved once, its places naming that file.
+DOCORA_API int docora_64(void* doc, int page, int index, int out[2]);
 // 60: write the image to exactly req->path, turned clockwise by req->rot (0, 90, 180, 270: the
 // bRot of 63, so it stands as on the page; 0 keeps the stored orientation); 1 written, 0 failure.
 DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req);

@@ -6,6 +6,7 @@
 #include "pagerecording.h"
 #include "pagerun.h"
 #include "pagetree.h"
+#include "textmodel.h"
 #include "xrefwidths.h"
 
 #include <mupdf/pdf.h>
@@ -259,12 +260,48 @@ void Document::close()
         m_closing = true;
         m_renderDone.wait(lock, [this] { return m_renders == 0; });
     }
+    std::lock_guard<std::mutex> picturesLock(m_picturesMutex);
+    m_pagePictures.reset();
+    m_firstPlacements.clear();
+    m_placedImages.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_runs.clear(); // they hold the document's fonts and images
     m_doc.reset();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();
+}
+
+std::shared_ptr<const TextModel> Document::pageImages(int page)
+{
+    std::lock_guard<std::mutex> lock(m_picturesMutex);
+    int state = 0;
+    {
+        Access access(*this);
+        state = memoryState(access);
+    }
+    if (!m_pagePictures || m_picturesPage != page || m_picturesState != state) {
+        m_pagePictures.reset(); // one page's pictures held at a time
+        m_pagePictures = std::make_shared<const TextModel>(loadPageImages(*this, page));
+        m_picturesPage = page;
+        m_picturesState = state;
+    }
+    return m_pagePictures;
+}
+
+std::pair<int, int> Document::firstPlacement(fz_image* image, int rotation, int page, int index)
+{
+    std::lock_guard<std::mutex> lock(m_picturesMutex);
+    const auto placed = m_firstPlacements.emplace(std::make_pair(image, rotation), std::make_pair(page, index));
+    if (placed.second) {
+        try {
+            m_placedImages.emplace_back(fz_keep_image(mu(), image));
+        } catch (...) {
+            m_firstPlacements.erase(placed.first);
+            throw;
+        }
+    }
+    return placed.first->second;
 }
 
 DocoraCatalogNode* Document::outline()

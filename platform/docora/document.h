@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@
 struct DocoraCatalogNode;
 
 namespace docora {
+
+struct TextModel;
 
 class Document {
 public:
@@ -86,6 +89,15 @@ public:
     // Outline tree of 252, built once and kept until close.
     DocoraCatalogNode* outline();
 
+    // The pictures of a page as the image entries read them (59, 63, 60, 64), kept for the page
+    // last asked for: listing a page's pictures and saving them runs the page once, not once a
+    // picture. Read again once the document changes in memory.
+    std::shared_ptr<const TextModel> pageImages(int page);
+    // Where a picture was first asked about (page, index), by its image and the turn it is saved
+    // with: a picture drawn many times is one picture; (page, index) itself the first time. The
+    // images are held until the document closes, so no other takes their address.
+    std::pair<int, int> firstPlacement(fz_image* image, int rotation, int page, int index);
+
     // Garbled-text repair maps applied to every text read from the document (null = none).
     std::shared_ptr<const GlyphMaps> glyphMaps();
     void setGlyphMaps(std::shared_ptr<const GlyphMaps> maps);
@@ -115,6 +127,14 @@ private:
     std::list<KeptPageRun> m_runs;
     int m_runsState = 0;
     int memoryState(const Access& access); // changes as the document does in memory
+
+    // Taken before m_mutex: a page's pictures are loaded under it.
+    std::mutex m_picturesMutex;
+    std::shared_ptr<const TextModel> m_pagePictures;
+    int m_picturesPage = 0;
+    int m_picturesState = 0;
+    std::map<std::pair<const fz_image*, int>, std::pair<int, int>> m_firstPlacements;
+    std::vector<ImagePtr> m_placedImages;
 
     std::mutex m_renderMutex;
     std::condition_variable m_renderDone;

@@ -1,4 +1,4 @@
-// Entries: images of a page (59, 63, 60) and the picture-page test (37).
+// Entries: images of a page (59, 63, 64, 60) and the picture-page test (37).
 #include "docora.h"
 
 #include "guard.h"
@@ -35,7 +35,7 @@ DOCORA_API int docora_59(void* doc, int page)
     Trace t(59);
     t.ptr(doc).num(page);
     return t.result(guarded(59, 0, [&] {
-        return int(loadPageImages(*requireDocument(doc), page).images.size());
+        return int(requireDocument(doc)->pageImages(page)->images.size());
     }));
 }
 
@@ -48,10 +48,10 @@ DOCORA_API void docora_63(void* doc, int page, int index, int out[8])
     for (int i = 0; i < 8; ++i)
         out[i] = 0;
     guardedVoid(63, [&] {
-        TextModel model = loadPageImages(*requireDocument(doc), page);
-        if (index < 0 || index >= int(model.images.size()))
+        const std::shared_ptr<const TextModel> model = requireDocument(doc)->pageImages(page);
+        if (index < 0 || index >= int(model->images.size()))
             return;
-        const PageImage& image = model.images[index];
+        const PageImage& image = model->images[index];
         const int values[8] = {int(std::lround(image.box.x0)), int(std::lround(image.box.y0)),
                                int(std::lround(image.box.x1)), int(std::lround(image.box.y1)),
                                image.bpc, image.pixelWidth, image.pixelHeight, image.rotation};
@@ -68,12 +68,35 @@ DOCORA_API int docora_60(void* doc, const DocoraImageSaveReq* req)
     return t.result(guarded(60, 0, [&] {
         if (!req || !req->path || !*req->path)
             return 0;
-        TextModel model = loadPageImages(*requireDocument(doc), req->page);
-        if (req->index < 0 || req->index >= int(model.images.size()))
+        const std::shared_ptr<const TextModel> model = requireDocument(doc)->pageImages(req->page);
+        if (req->index < 0 || req->index >= int(model->images.size()))
             return 0;
-        writeImageFile(model.images[req->index].image.get(), req->path, req->rot);
+        writeImageFile(model->images[req->index].image.get(), req->path, req->rot);
         return 1;
     }));
+}
+
+DOCORA_API int docora_64(void* doc, int page, int index, int out[2])
+{
+    Trace t(64);
+    t.ptr(doc).num(page).num(index);
+    if (!out)
+        return t.result(0);
+    out[0] = page;
+    out[1] = index;
+    const int found = guarded(64, 0, [&] {
+        const std::shared_ptr<Document> d = requireDocument(doc);
+        const std::shared_ptr<const TextModel> model = d->pageImages(page);
+        if (index < 0 || index >= int(model->images.size()))
+            return 0;
+        const PageImage& image = model->images[index];
+        const std::pair<int, int> first = d->firstPlacement(image.image.get(), image.rotation, page, index);
+        out[0] = first.first;
+        out[1] = first.second;
+        return 1;
+    });
+    t.result(found, out, 2 * sizeof(int));
+    return found;
 }
 
 DOCORA_API int docora_37(void* doc, int page)

@@ -126,10 +126,107 @@ int halvingsFor(const fz_image* image)
     return -1;
 }
 
+// How the engine decodes a picture it is asked for smaller: subsampled as it decodes; or whole,
+// halved afterwards: the kinds decoded from a file of their own (PNG, JPEG 2000 ...), one
+// pre-blended with its mask, and an Indexed one (halving mixes colour indexes, so the engine
+// halves its colours). An Indexed picture without a colour key is decoded here in strips.
+enum class Decoding { Subsampled, IndexedStrips, Whole };
+
+Decoding decodingOf(fz_image* image)
+{
+    fz_compressed_buffer* own = muCall([&](fz_context* c) { return fz_compressed_image_buffer(c, image); });
+    if (!own)
+        return Decoding::Whole;
+    switch (own->params.type) {
+    case FZ_IMAGE_PNG:
+    case FZ_IMAGE_GIF:
+    case FZ_IMAGE_BMP:
+    case FZ_IMAGE_TIFF:
+    case FZ_IMAGE_PNM:
+    case FZ_IMAGE_JXR:
+    case FZ_IMAGE_JPX:
+        return Decoding::Whole;
+    default:
+        break;
+    }
+    if (image->use_colorkey && image->mask)
+        return Decoding::Whole;
+    if (image->colorspace && fz_colorspace_is_indexed(mu(), image->colorspace))
+        return image->use_colorkey ? Decoding::Whole : Decoding::IndexedStrips;
+    return Decoding::Subsampled;
+}
+
+} // namespace
+} // namespace docora
+
+// The engine's own steps for Indexed pictures, exported by it but not in its installed headers.
+extern "C" {
+void fz_decode_indexed_tile(fz_context* ctx, fz_pixmap* pix, const float* decode, int maxval);
+void fz_subsample_pixmap(fz_context* ctx, fz_pixmap* tile, int factor);
+}
+
+namespace docora {
+namespace {
+
+// An Indexed picture decoded 2^halvings rows at a time: each strip's indexes turned into their
+// colours and halved as the engine halves the whole picture (the same pixels), so that only the
+// halved picture and one strip are held. Once the data runs out, the rest is padding, whose
+// halved row is made once.
+PixmapPtr indexedHalved(fz_image* image, int halvings)
+{
+    fz_compressed_buffer* own = muCall([&](fz_context* c) { return fz_compressed_image_buffer(c, image); });
+    const int strip = 1 << halvings;
+    int native = 0; // no subsampling by the decoder: the stream gives every index
+    StreamPtr source(muCall([&](fz_context* c) { return fz_open_image_decomp_stream_from_buffer(c, own, &native); }));
+    StreamPtr unpacked;
+    fz_stream* in = source.get();
+    if (image->bpc != 8) {
+        unpacked.reset(muCall([&](fz_context* c) {
+            return fz_unpack_stream(c, in, image->bpc, image->w, image->h, 1, 1, 0, 0);
+        }));
+        in = unpacked.get();
+    }
+    const int outW = (image->w + strip - 1) >> halvings;
+    const int outH = (image->h + strip - 1) >> halvings;
+    PixmapPtr out;
+    PixmapPtr indexes;
+    bool ended = false;
+    std::vector<unsigned char> paddingRow;
+    for (int y = 0, row = 0; y < image->h; y += strip, ++row) {
+        const int rows = std::min(strip, image->h - y);
+        if (ended && rows == strip && !paddingRow.empty()) {
+            std::memcpy(out->samples + size_t(row) * out->stride, paddingRow.data(), paddingRow.size());
+            continue;
+        }
+        if (!indexes || indexes->h != rows)
+            indexes.reset(muCall([&](fz_context* c) { return fz_new_pixmap(c, image->colorspace, image->w, rows, nullptr, 0); }));
+        const size_t want = size_t(rows) * size_t(indexes->stride);
+        const size_t got = ended ? 0 : muCall([&](fz_context* c) { return fz_read(c, in, indexes->samples, want); });
+        if (got < want) {
+            std::memset(indexes->samples + got, 0, want - got);
+            ended = true;
+        }
+        muCall([&](fz_context* c) { fz_decode_indexed_tile(c, indexes.get(), image->decode, (1 << image->bpc) - 1); });
+        PixmapPtr colours(muCall([&](fz_context* c) { return fz_convert_indexed_pixmap_to_base(c, indexes.get()); }));
+        muCall([&](fz_context* c) { fz_subsample_pixmap(c, colours.get(), halvings); });
+        if (!out)
+            out.reset(muCall([&](fz_context* c) {
+                return fz_new_pixmap(c, colours->colorspace, outW, outH, nullptr, colours->alpha);
+            }));
+        const size_t bytes = size_t(colours->w) * size_t(colours->n);
+        std::memcpy(out->samples + size_t(row) * out->stride, colours->samples, bytes);
+        if (got == 0 && rows == strip)
+            paddingRow.assign(colours->samples, colours->samples + bytes);
+    }
+    return out;
+}
+
 // The image decoded, subsampled while it is decoded when its claim is beyond kMaxHeldPixels.
 PixmapPtr decodedPixmap(fz_image* image)
 {
     const int halvings = halvingsFor(image);
+    if (halvings > 0 && decodingOf(image) == Decoding::IndexedStrips)
+        return indexedHalved(image, halvings);
     if (halvings <= 0)
         return PixmapPtr(muCall([&](fz_context* c) { return fz_get_pixmap_from_image(c, image, nullptr, nullptr, nullptr, nullptr); }));
     fz_matrix wanted = fz_scale(0.75f * float(image->w >> halvings), 0.75f * float(image->h >> halvings));
@@ -277,8 +374,10 @@ void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, Out
 
 bool withinDecodeBudget(const fz_image* image)
 {
-    return image->w > 0 && image->h > 0 &&
-           uint64_t(image->w) * uint64_t(image->h) <= kMaxDecodedPixels && halvingsFor(image) >= 0;
+    if (image->w <= 0 || image->h <= 0 || uint64_t(image->w) * uint64_t(image->h) > kMaxDecodedPixels)
+        return false;
+    const int halvings = halvingsFor(image);
+    return halvings == 0 || (halvings > 0 && decodingOf(const_cast<fz_image*>(image)) != Decoding::Whole);
 }
 
 void writeImageFile(fz_image* image, const std::string& path, int rotation)

@@ -145,15 +145,38 @@ std::pair<quint32, quint32> pngSize(const QString& path) {
     return {at(16), at(20)};
 }
 
+// A page of text over one uncompressed Indexed picture claiming width x height pixels, of which
+// its data holds a few: the engine decodes such a picture whole before it halves it.
+std::string indexedPicturePage(int width, int height) {
+    return testsupport::pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        testsupport::streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
+                                  "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+            std::to_string(height) +
+            " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8 /Length 8"
+            " >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
 // A page whose picture of a few hundred bytes claims millions of pixels: one claiming 65536 x
-// 3508 once cost mode 2 over a gigabyte and a minute. Beyond 64 megapixels a picture is saved at
-// a half (a quarter ...) of each side; within them at its own size. Each run stays within a
-// gigabyte.
+// 3508 once cost mode 2 over a gigabyte and a minute, and so did an Indexed one of 16384 x 16384.
+// Beyond 64 megapixels a picture is saved at a half (a quarter ...) of each side; within them at
+// its own size. Each run stays within a gigabyte.
 TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     const struct {
         int width, height;
         quint32 savedWidth, savedHeight;
-    } cases[] = {{65536, 3508, 32768, 1754}, {8192, 8193, 4096, 4097}, {8192, 8192, 8192, 8192}};
+        bool indexed = false;
+    } cases[] = {{65536, 3508, 32768, 1754},
+                 {8192, 8193, 4096, 4097},
+                 {8192, 8192, 8192, 8192},
+                 {16384, 16384, 8192, 8192, true},
+                 {16384, 7, 16384, 7, true}};
     Folder dir;
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);
@@ -162,12 +185,16 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     pdf.save(dir.path("plain.pdf").toStdString());
     const std::string plain = readFile(dir.path("plain.pdf")).toStdString();
     for (const auto& c : cases) {
-        const QString name = QStringLiteral("%1x%2").arg(c.width).arg(c.height);
+        const QString name =
+            QStringLiteral("%1x%2%3").arg(c.width).arg(c.height).arg(c.indexed ? "i" : "");
         SCOPED_TRACE(name.toStdString());
-        std::string claiming = testsupport::replaceKeepingXref(
-            plain, "/Width 40", "/Width " + std::to_string(c.width));
-        claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
-                                                   "/Height " + std::to_string(c.height));
+        std::string claiming = indexedPicturePage(c.width, c.height);
+        if (!c.indexed) {
+            claiming = testsupport::replaceKeepingXref(plain, "/Width 40",
+                                                       "/Width " + std::to_string(c.width));
+            claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
+                                                       "/Height " + std::to_string(c.height));
+        }
         QFile out(dir.path(name + ".pdf"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(claiming.data(), qint64(claiming.size()));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,67 @@ TEST(RunnelPageImages, OversizedPicturesAreSkippedAndEmptyOnesWrittenAgain) {
     EXPECT_EQ(result.GetAttrib("width"), "65536");
     EXPECT_EQ(result.GetAttrib("saveReturn"), "0");
     EXPECT_EQ(QDir(dir.path("r")).entryList(QDir::Files), QStringList{"1_0"});
+}
+
+// One picture drawn 300 times on page 1 and once on page 2, beside another picture: each
+// picture is saved once, every place lists its own rectangle and index and names that file; a
+// second run saves nothing. 300 files once took a minute of encoding and of reading the page.
+TEST(RunnelPageImages, APictureDrawnManyTimesIsSavedOnce) {
+    Folder dir;
+    std::string tiles;
+    for (int i = 0; i < 300; ++i)
+        tiles += "q 8 0 0 6 " + std::to_string(20 + 10 * (i % 50)) + " " +
+                 std::to_string(100 + 10 * (i / 50)) + " cm /Im1 Do Q\n";
+    const std::string picture = "<< /Type /XObject /Subtype /Image /Width 2 /Height 2"
+                                " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length 12 >>\nstream\n"
+                                "\xff\x01\x01\x01\xff\x01\x01\x01\xff\xff\xff\xff\nendstream";
+    const std::string other = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1"
+                              " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 >>\nstream\n"
+                              "\x80\nendstream";
+    const std::string resources =
+        " /Resources << /XObject << /Im1 5 0 R /Im2 6 0 R >> /Font << /F1 9 0 R >> >>";
+    const std::string bytes = testsupport::pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 7 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842]" + resources + " /Contents 4 0 R >>",
+        testsupport::streamObject("BT /F1 10.5 Tf 72 760 Td (Tiles of one picture) Tj ET\n" +
+                                  tiles + "q 50 0 0 50 300 600 cm /Im2 Do Q"),
+        picture,
+        other,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842]" + resources + " /Contents 8 0 R >>",
+        testsupport::streamObject("q 80 0 0 60 100 500 cm /Im1 Do Q"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+    QFile out(dir.path("doc.pdf"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), qint64(bytes.size()));
+    out.close();
+    const QString folder = dir.path("r");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r.xml"), "2").status, 0);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"1_0", "1_300"}));
+        CMarkup doc = load(dir.path("r.xml"));
+        doc.FindElem("root");
+        doc.IntoElem();
+        std::vector<std::string> named;
+        std::set<std::string> places;
+        while (doc.FindElem("page")) {
+            doc.IntoElem();
+            while (doc.FindElem("pic")) {
+                named.push_back(QFileInfo(QString::fromStdString(doc.GetData())).fileName().toStdString());
+                places.insert(doc.GetAttrib("page") + "/" + doc.GetAttrib("index") + "/" +
+                              doc.GetAttrib("left") + "/" + doc.GetAttrib("top"));
+                EXPECT_EQ(doc.GetAttrib("saveReturn"), "1");
+            }
+            doc.OutOfElem();
+        }
+        std::vector<std::string> expected(300, "1_0");
+        expected.push_back("1_300");
+        expected.push_back("1_0");
+        EXPECT_EQ(named, expected);
+        EXPECT_EQ(places.size(), 302u);
+    }
 }
 
 TEST(RunnelPageImages, OnlineFirstStampHidesPageOnePictures) {

@@ -77,6 +77,9 @@ const Allowed kAllowed[] = {
      "where no other user can plant a link or swap a file"},
     {"platform/desktop/desktopregistry.cpp", "settings file at a path",
      "Windows only: the registry under an HKEY root, no file"},
+    {"tessel/api/logger.cpp", "rename",
+     "the log's rotation inside the user's private folder, where no other user can put a file "
+     "at the target"},
     {"palimo/foundation/data/", "database at a path",
      "the database layer: the one place the reader opens its databases, each at a path of its "
      "own data folders"},
@@ -349,6 +352,16 @@ bool resolved(const std::string& code, const std::string& expr, WordTest known, 
     return true;
 }
 
+// The bits of the numbers a mode's value is written with (QIODevice::OpenMode(2), 01101, 0x10);
+// 0 when it has none.
+long long numberBits(const std::string& value) {
+    static const std::regex number("\\b(0[xX][0-9a-fA-F]+|[0-9]+)\\b");
+    long long bits = 0;
+    for (std::sregex_iterator it(value.begin(), value.end(), number), end; it != end; ++it)
+        bits |= std::stoll(it->str(), nullptr, 0);
+    return bits;
+}
+
 // Whether an expression (the value of an auto declaration) is one of types: made as one
 // (QFile(...), new QFile(...), std::make_unique<QFile>(...)) or a name known to be one (a
 // variable, a function of the file's); not what a member call at its end gives.
@@ -415,9 +428,10 @@ std::set<std::string> filesystemNames(const std::string& code) {
 const char* const kCalls[] = {
     // Files opened, moved and saved by the program itself.
     "open", "open64", "openat", "creat", "fopen", "fopen64", "freopen", "rename", "copy",
-    "copy_file", "link", "save", "resize", "truncate", "truncate64", "resize_file",
+    "copy_file", "link", "save", "resize", "truncate", "truncate64", "resize_file", "renameat",
+    "renameat2",
     // Paths handed to something that writes there itself.
-    "printToPdf", "setDownloadDirectory", "setStandardOutputFile", "setStandardErrorFile",
+    "printToPdf", "setDownloadDirectory", "setDownloadPath", "setPath", "setCacheDirectory", "setStandardOutputFile", "setStandardErrorFile",
     "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16"};
 
 // One file's writes that open a path without the door: the names it declares of the types that
@@ -431,6 +445,7 @@ public:
 private:
     void add(size_t at, const std::string& what);
     std::string lineBefore(size_t at) const;
+    std::string statementBefore(size_t at) const;
     size_t qualifiedStart(size_t at) const;
     bool isDeclarationAt(size_t at) const;
     void typeWords();
@@ -459,6 +474,7 @@ private:
     // The browser engine opens a path it is given itself: a page printed to a path, a download
     // given its folder (the name alone stays inside that folder).
     std::set<std::string> m_pages;
+    std::set<std::string> m_downloads; // a download item writes to the path it is given
     std::set<std::string> m_texts;
     std::set<std::string> m_modes;   // open modes held in names
     std::set<std::string> m_formats; // settings formats held in names
@@ -479,6 +495,7 @@ FileScan::FileScan(const std::string& rel, const std::string& code, const std::s
                            "QSettings", "ostream", "ostringstream", "stringstream"})),
       m_buffers(namesOfType(declarations, {"QBuffer"})),
       m_pages(namesOfType(declarations, {"QWebEnginePage", "CefPage"})),
+      m_downloads(namesOfType(declarations, {"QWebEngineDownloadItem"})),
       m_texts(namesOfType(declarations, {"QString"})),
       m_modes(namesOfType(declarations, {"OpenMode", "OpenModeFlag"})),
       m_formats(namesOfType(declarations, {"Format"})), m_filesystems(filesystemNames(code)),
@@ -503,6 +520,15 @@ void FileScan::add(size_t at, const std::string& what) {
     const int line = 1 + int(std::count(m_code.begin(), m_code.begin() + long(at), '\n'));
     m_found.push_back(
         {m_rel, line, what, trimmed(m_code.substr(start, m_code.find('\n', at) - start))});
+}
+
+// The statement before at, back to its ";" and at most to the start of the line before.
+std::string FileScan::statementBefore(size_t at) const {
+    const size_t line = m_code.rfind('\n', at);
+    const size_t previous = line == std::string::npos || line == 0 ? 0 : m_code.rfind('\n', line - 1) + 1;
+    const size_t semicolon = m_code.rfind(';', at);
+    const size_t from = semicolon == std::string::npos ? previous : std::max(previous, semicolon + 1);
+    return m_code.substr(from, at - from);
 }
 
 std::string FileScan::lineBefore(size_t at) const {
@@ -603,7 +629,8 @@ void FileScan::settingsWord(size_t at) {
     if (p >= m_code.size() || (m_code[p] != '(' && m_code[p] != '{'))
         return;
     const std::vector<std::string> parts = splitArguments(argumentsAt(m_code, p));
-    if (parts.size() == 2 && (hasWord(parts[1], "Format\\b") || m_formats.count(parts[1])))
+    if ((parts.size() == 2 || parts.size() == 3) &&
+        (hasWord(parts[1], "Format\\b") || m_formats.count(parts[1])))
         add(at, "settings file at a path");
 }
 
@@ -634,7 +661,7 @@ void FileScan::call(const std::string& name, size_t at) {
     if (dot || arrow) {
         const size_t r = skipSpaceBack(m_code, b - (dot ? 1 : 2));
         std::string receiver = ")";
-        if (r > 0 && m_code[r - 1] != ')' && m_code[r - 1] != ']') {
+        if (r > 0 && m_code[r - 1] != ')' && m_code[r - 1] != ']' && m_code[r - 1] != '}') {
             size_t from = r;
             while (from > 0 && isWordChar(m_code[from - 1]))
                 --from;
@@ -680,19 +707,21 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
     if (targetSetter(call, at, args))
         return;
     if (call == "open") {
-        if (m_streams.count(receiver))
+        if (m_streams.count(receiver) || hasWord(args, "\\bios(_base)?\\s*::\\s*(out|app|trunc)\\b"))
             streamOpen(at, args);
         else
             fileOpen(at, args, receiver);
     } else if (call == "rename" || call == "copy" || call == "link") {
-        if (m_files.count(receiver) || (chained && hasWord(lineBefore(at), "\\b(QDir|QFile)\\(")))
+        if (m_files.count(receiver) ||
+            (chained && hasWord(statementBefore(at), "\\b(QDir|QFile)\\s*[({]")))
             add(at, "QFile::" + call);
     } else if (call == "save") {
         // Whatever saves: into a device or stream handed over (&buffer, a stream's name), or the
         // painter's state, nothing is opened; anything else is a path.
         const std::vector<std::string> parts = splitArguments(args);
         const std::string first = parts.empty() ? std::string() : parts[0];
-        if (!first.empty() && first[0] != '&' && first[0] != '*' && !m_sinks.count(first))
+        const bool sink = (first[0] == '&' || first[0] == '*') && m_sinks.count(trimmed(first.substr(1)));
+        if (!first.empty() && first[0] != '&' && !sink && !m_sinks.count(first))
             add(at, "save to a path");
     } else if (call == "resize") {
         // A file not open is cut by its path, through a link planted there.
@@ -704,8 +733,11 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
         if ((m_pages.count(receiver) || (chained && hasWord(lineBefore(at), "\\bpage\\(\\)"))) &&
             (m_texts.count(first) || (!first.empty() && first[0] == '"')))
             add(at, "engine print to a path");
-    } else if (call == "setDownloadDirectory") {
+    } else if (call == "setDownloadDirectory" || call == "setDownloadPath" ||
+               (call == "setPath" && m_downloads.count(receiver))) {
         add(at, "engine download to a path");
+    } else if (call == "setCacheDirectory") {
+        add(at, "cache folder at a path");
     }
 }
 
@@ -727,9 +759,13 @@ void FileScan::fileOpen(size_t at, const std::string& args, const std::string& r
         return; // not a file, nor opened with a mode
     const std::string& mode = moded != parts.end() ? *moded : parts[parts.size() > 1 ? 1 : 0];
     std::string value;
-    if (!resolved(m_code, mode, isQtMode, value) ||
-        (hasWord(value, "\\b(WriteOnly|ReadWrite|Append|Truncate)\\b") &&
-         !hasWord(value, "\\bNewOnly\\b")))
+    if (!resolved(m_code, mode, isQtMode, value)) {
+        add(at, "QFile::open for writing");
+        return;
+    }
+    const long long bits = numberBits(value); // WriteOnly 2, Append 4, Truncate 8, NewOnly 0x40
+    if ((hasWord(value, "\\b(WriteOnly|ReadWrite|Append|Truncate)\\b") || (bits & 0xE)) &&
+        !hasWord(value, "\\bNewOnly\\b") && !(bits & 0x40))
         add(at, "QFile::open for writing");
 }
 
@@ -737,7 +773,18 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
                          const std::string& qualifier, bool global) {
     if (targetSetter(call, at, args))
         return;
-    if (call == "rename" || call == "link" || call == "resize") {
+    if (call == "rename" && qualifier != "QFile" && qualifier != "QDir" &&
+        (qualifier.empty() || qualifier == "std" || m_filesystems.count(qualifier))) {
+        // Replaces whatever is at the target, another user's file too.
+        if (splitArguments(args).size() == 2)
+            add(at, "rename");
+    } else if (call == "renameat" || call == "renameat2") {
+        if (qualifier.empty())
+            add(at, "rename");
+    } else if (call == "setDownloadPath" || call == "setCacheDirectory") {
+        if (qualifier == "QWebEngineProfile" || qualifier == "QNetworkDiskCache")
+            add(at, call == "setDownloadPath" ? "engine download to a path" : "cache folder at a path");
+    } else if (call == "rename" || call == "link" || call == "resize") {
         if (qualifier == "QFile")
             add(at, "QFile::" + call);
     } else if (call == "copy" || call == "copy_file" || call == "resize_file") {
@@ -800,10 +847,14 @@ void FileScan::posixOpen(const std::string& call, size_t at, const std::string& 
         return;
     std::string value;
     const bool known = resolved(m_code, parts[flagsAt], isPosixFlag, value);
-    if (hasWord(known ? value : parts[flagsAt], "\\bO_(EXCL|TMPFILE)\\b"))
+    // Flags written as numbers: O_WRONLY 1, O_RDWR 2, O_CREAT 0100, O_EXCL 0200, O_TRUNC 01000,
+    // O_APPEND 02000.
+    const long long bits = known ? numberBits(value) : 0;
+    if (hasWord(known ? value : parts[flagsAt], "\\bO_(EXCL|TMPFILE)\\b") || (bits & 0200))
         return;
-    const bool creates = known && hasWord(value, "\\bO_CREAT\\b");
-    const bool writes = !known || hasWord(value, "\\b(O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)\\b");
+    const bool creates = known && (hasWord(value, "\\bO_CREAT\\b") || (bits & 0100));
+    const bool writes = !known || hasWord(value, "\\b(O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)\\b") ||
+                        (bits & 03003);
     if (creates || writes)
         add(at, creates ? "open O_CREAT" : "open for writing");
 }
@@ -1051,6 +1102,32 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"QWebEnginePage* m_page; void f() { m_page->printToPdf(save, layout); }", ""},
         {"void f(const QString& path) { m_browser->printToPdf(path); }", ""},
         {"item->setDownloadDirectory(folder);", "engine download to a path"},
+        // The engine writes a download straight to a path, a cache into a folder.
+        {"QWebEngineDownloadItem* item; void f() { item->setPath(p); }",
+         "engine download to a path"},
+        {"profile->setDownloadPath(p);", "engine download to a path"},
+        {"QNetworkDiskCache* cache; void f() { cache->setCacheDirectory(p); }",
+         "cache folder at a path"},
+        {"QUrl url; url.setPath(p); m_list->setPath(QString());", ""},
+        {"auto* s = new QSettings(p, QSettings::IniFormat, parent);", "settings file at a path"},
+        {"QImage img; void f() { img.save(*it); }", "save to a path"},
+        {"QBuffer* buffer; void f() { img.save(*buffer); }", ""},
+        {"QFile{a}.copy(b);", "QFile::copy"},
+        {"QFile(a)\n    .copy(b);", "QFile::copy"},
+        // Open modes written as numbers.
+        {"QFile f(p); f.open(QIODevice::OpenMode(2));", "QFile::open for writing"},
+        {"QFile f(p); f.open(QIODevice::OpenMode(1));", ""},
+        {"int fd = ::open(p, 01101, 0644);", "open O_CREAT"},
+        {"int fd = ::open(p, 0);", ""},
+        {"auto* buffer = new std::filebuf; buffer->open(p, std::ios::out);", "fstream for writing"},
+        // A rename replaces whatever is at its target, another user's file too.
+        {"#include <cstdio>\nint r = rename(a, b);", "rename"},
+        {"int r = std::rename(a, b);", "rename"},
+        {"int r = ::rename(a, b);", "rename"},
+        {"int r = renameat(dir, a, dir, b);", "rename"},
+        {"std::filesystem::rename(a, b);", "rename"},
+        {"namespace fs = std::filesystem; void f() { fs::rename(a, b); }", "rename"},
+        {"void rename(const QString& to); void f() { m_row->rename(to); }", ""},
         {"m_item->setDownloadFileName(name);", ""},
         // Where the source lies: any C or C++ source, anywhere but a test program's folder.
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.c"},
