@@ -3,41 +3,101 @@
 #include "httprequest.h"
 #include "httprequesthandler.h"
 #include "httpresponse.h"
+#include "peerowner.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRunnable>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QThreadPool>
 
+#include <chrono>
+#include <list>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace httpserver {
 
 Q_LOGGING_CATEGORY(listenerLog, "httpserver.listener")
+
+// One accepted connection as the listener sees it.
+struct ConnectionEntry {
+    // Since when (steady clock, ms) the connection's worker has been waiting for its next
+    // request; -1 while the connection waits for a worker or is being answered.
+    std::atomic<qint64> waitingSince{-1};
+    std::atomic<bool> evicted{false};
+};
+
+// The connections accepted and not yet ended, shared by the listener and its workers.
+struct ConnectionTable {
+    QMutex mutex;
+    std::list<std::shared_ptr<ConnectionEntry>> entries;
+};
 
 namespace {
 
 const QByteArray kBadRequest =
     "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
-// Workers wake this often to notice the listener closing.
+// Workers wake this often to notice the listener closing or evicting them.
 constexpr int kPollMs = 100;
+
+qint64 nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Another user on the machine may connect to the loopback port too; where the system can tell
+// who is at the other end, only the user running the server is served.
+bool peerMayConnect(const QTcpSocket& socket) {
+#ifdef Q_OS_UNIX
+    const auto owner = loopbackPeerOwner(socket.peerAddress(), socket.peerPort(),
+                                         socket.localAddress(), socket.localPort());
+    if (owner && *owner != ::getuid()) {
+        qCDebug(listenerLog) << "HttpListener: refused a connection of user" << *owner;
+        return false;
+    }
+#else
+    Q_UNUSED(socket)
+#endif
+    return true;
+}
 
 // One connection, served on a pool thread until the peer or the listener ends it.
 class Connection : public QRunnable {
 public:
     Connection(qintptr fd, HttpRequestHandler* handler, int readTimeout, int maxSize,
-               std::shared_ptr<std::atomic<bool>> stopping)
+               std::shared_ptr<std::atomic<bool>> stopping, std::shared_ptr<ConnectionTable> table,
+               std::shared_ptr<ConnectionEntry> entry)
         : m_fd(fd), m_handler(handler), m_readTimeout(readTimeout), m_maxSize(maxSize),
-          m_stopping(std::move(stopping)) {}
+          m_stopping(std::move(stopping)), m_table(std::move(table)), m_entry(std::move(entry)) {}
 
     void run() override {
+        serve();
+        QMutexLocker lock(&m_table->mutex);
+        m_table->entries.remove(m_entry);
+    }
+
+private:
+    void serve() {
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(m_fd))
             return;
+        if (!peerMayConnect(socket)) {
+            socket.abort();
+            return;
+        }
         QByteArray buffer;
         for (;;) {
             HttpRequest request(m_maxSize, socket.localPort());
             request.consume(buffer);
-            if (!readRequest(socket, request, buffer))
+            m_entry->waitingSince = nowMs();
+            const bool complete = readRequest(socket, request, buffer);
+            m_entry->waitingSince = -1;
+            if (!complete)
                 break;
             if (request.getStatus() == HttpRequest::Abort) {
                 socket.write(kBadRequest);
@@ -57,22 +117,28 @@ public:
             socket.waitForDisconnected(kPollMs);
     }
 
-private:
-    // Reads until the request is complete or refused; false when the peer went away, the
-    // time-out passed or the listener is closing.
+    // Reads until the request is complete or refused; false when the peer went away, a time-out
+    // passed, the listener evicted the connection or is closing. The head (request line and
+    // headers) must be complete within the read time-out counted from the start of the wait, so
+    // a peer that trickles a byte now and then cannot keep the worker; a body may take the read
+    // time-out between any two of its parts.
     bool readRequest(QTcpSocket& socket, HttpRequest& request, QByteArray& buffer) {
-        int waited = 0;
+        QElapsedTimer head;
+        head.start();
+        int idle = 0;
         while (request.getStatus() != HttpRequest::Complete &&
                request.getStatus() != HttpRequest::Abort) {
-            if (*m_stopping || socket.state() != QAbstractSocket::ConnectedState)
+            if (*m_stopping || m_entry->evicted || socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+            if (request.getStatus() != HttpRequest::WaitForBody && head.elapsed() >= m_readTimeout)
                 return false;
             if (!socket.waitForReadyRead(kPollMs)) {
-                waited += kPollMs;
-                if (waited >= m_readTimeout)
+                idle += kPollMs;
+                if (idle >= m_readTimeout)
                     return false;
                 continue;
             }
-            waited = 0;
+            idle = 0;
             buffer += socket.readAll();
             request.consume(buffer);
         }
@@ -84,6 +150,8 @@ private:
     int m_readTimeout;
     int m_maxSize;
     std::shared_ptr<std::atomic<bool>> m_stopping;
+    std::shared_ptr<ConnectionTable> m_table;
+    std::shared_ptr<ConnectionEntry> m_entry;
 };
 
 } // namespace
@@ -96,7 +164,8 @@ void HttpRequestHandler::service(HttpRequest&, HttpResponse& response) {
 HttpListener::HttpListener(QSettings* settings, HttpRequestHandler* handler, QObject* parent)
     : QTcpServer(parent), m_settings(settings), m_handler(handler),
       m_pool(std::make_unique<QThreadPool>()),
-      m_stopping(std::make_shared<std::atomic<bool>>(false)) {}
+      m_stopping(std::make_shared<std::atomic<bool>>(false)),
+      m_connections(std::make_shared<ConnectionTable>()) {}
 
 HttpListener::~HttpListener() { close(); }
 
@@ -125,8 +194,28 @@ void HttpListener::close() {
 }
 
 void HttpListener::incomingConnection(qintptr socketDescriptor) {
-    auto* connection = new Connection(socketDescriptor, m_handler, m_readTimeout,
-                                      m_maxRequestSize, m_stopping);
+    auto entry = std::make_shared<ConnectionEntry>();
+    {
+        // A new connection must not wait behind connections that only sit on a worker waiting
+        // for their request (idle, or a peer trickling its head): when every worker is taken,
+        // the one that has waited longest is closed to free a worker.
+        QMutexLocker lock(&m_connections->mutex);
+        int live = 0;
+        std::shared_ptr<ConnectionEntry> longest;
+        for (const auto& other : m_connections->entries) {
+            if (other->evicted)
+                continue;
+            ++live;
+            const qint64 since = other->waitingSince;
+            if (since >= 0 && (!longest || since < longest->waitingSince))
+                longest = other;
+        }
+        if (live >= m_pool->maxThreadCount() && longest)
+            longest->evicted = true;
+        m_connections->entries.push_back(entry);
+    }
+    auto* connection = new Connection(socketDescriptor, m_handler, m_readTimeout, m_maxRequestSize,
+                                      m_stopping, m_connections, std::move(entry));
     connection->setAutoDelete(true);
     m_pool->start(connection);
 }
