@@ -24,18 +24,57 @@ namespace httpserver {
 
 Q_LOGGING_CATEGORY(listenerLog, "httpserver.listener")
 
-// One accepted connection as the listener sees it.
+// One accepted connection as the listener sees it. The table's mutex guards running and
+// evicted's setting; the flags are atomic for the worker's reads without it.
 struct ConnectionEntry {
-    // Since when (steady clock, ms) the connection's worker has been waiting for its next
+    // Whether a worker has taken the connection.
+    bool running = false;
+    // Since when (steady clock, ms) the worker has been waiting for the connection's next
     // request; -1 while the connection waits for a worker or is being answered.
     std::atomic<qint64> waitingSince{-1};
     std::atomic<bool> evicted{false};
 };
 
 // The connections accepted and not yet ended, shared by the listener and its workers.
+//
+// A new connection must not wait behind connections that only sit on a worker waiting for
+// their request (idle, or a peer trickling its head): while connections wait for a worker that
+// no free worker and no closing connection will give them, the one that has waited longest for
+// its request is closed. Workers take waiting connections in the order they came, so the
+// count, not the choice of victim, decides who gets the freed worker.
 struct ConnectionTable {
     QMutex mutex;
     std::list<std::shared_ptr<ConnectionEntry>> entries;
+    int maxThreads = 100;
+
+    // Called with the mutex held whenever a connection comes or starts waiting for a request.
+    void makeRoom() {
+        int queued = 0, running = 0, closing = 0;
+        for (const auto& entry : entries) {
+            if (!entry->running) {
+                ++queued;
+                continue;
+            }
+            ++running;
+            if (entry->evicted)
+                ++closing;
+        }
+        for (int need = queued - (maxThreads - running) - closing; need > 0; --need) {
+            ConnectionEntry* longest = nullptr;
+            qint64 longestSince = 0;
+            for (const auto& entry : entries) {
+                const qint64 since = entry->waitingSince;
+                if (entry->running && !entry->evicted && since >= 0 &&
+                    (!longest || since < longestSince)) {
+                    longest = entry.get();
+                    longestSince = since;
+                }
+            }
+            if (!longest)
+                return;
+            longest->evicted = true;
+        }
+    }
 };
 
 namespace {
@@ -76,6 +115,10 @@ public:
           m_stopping(std::move(stopping)), m_table(std::move(table)), m_entry(std::move(entry)) {}
 
     void run() override {
+        {
+            QMutexLocker lock(&m_table->mutex);
+            m_entry->running = true;
+        }
         serve();
         QMutexLocker lock(&m_table->mutex);
         m_table->entries.remove(m_entry);
@@ -94,7 +137,11 @@ private:
         for (;;) {
             HttpRequest request(m_maxSize, socket.localPort());
             request.consume(buffer);
-            m_entry->waitingSince = nowMs();
+            {
+                QMutexLocker lock(&m_table->mutex);
+                m_entry->waitingSince = nowMs();
+                m_table->makeRoom();
+            }
             const bool complete = readRequest(socket, request, buffer);
             m_entry->waitingSince = -1;
             if (!complete)
@@ -177,6 +224,10 @@ bool HttpListener::listen() {
     m_readTimeout = m_settings->value(QStringLiteral("readTimeout"), 10000).toInt();
     m_maxRequestSize = m_settings->value(QStringLiteral("maxRequestSize"), 16000).toInt();
     m_pool->setMaxThreadCount(qMax(1, m_settings->value(QStringLiteral("maxThreads"), 100).toInt()));
+    {
+        QMutexLocker lock(&m_connections->mutex);
+        m_connections->maxThreads = m_pool->maxThreadCount();
+    }
     *m_stopping = false;
     const QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(host);
     if (!QTcpServer::listen(address, static_cast<quint16>(port))) {
@@ -196,23 +247,9 @@ void HttpListener::close() {
 void HttpListener::incomingConnection(qintptr socketDescriptor) {
     auto entry = std::make_shared<ConnectionEntry>();
     {
-        // A new connection must not wait behind connections that only sit on a worker waiting
-        // for their request (idle, or a peer trickling its head): when every worker is taken,
-        // the one that has waited longest is closed to free a worker.
         QMutexLocker lock(&m_connections->mutex);
-        int live = 0;
-        std::shared_ptr<ConnectionEntry> longest;
-        for (const auto& other : m_connections->entries) {
-            if (other->evicted)
-                continue;
-            ++live;
-            const qint64 since = other->waitingSince;
-            if (since >= 0 && (!longest || since < longest->waitingSince))
-                longest = other;
-        }
-        if (live >= m_pool->maxThreadCount() && longest)
-            longest->evicted = true;
         m_connections->entries.push_back(entry);
+        m_connections->makeRoom();
     }
     auto* connection = new Connection(socketDescriptor, m_handler, m_readTimeout, m_maxRequestSize,
                                       m_stopping, m_connections, std::move(entry));
