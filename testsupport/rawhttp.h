@@ -9,8 +9,11 @@
 #include <QByteArray>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -81,6 +84,76 @@ inline QByteArray exchangeMany(quint16 port, const std::vector<QByteArray>& requ
 inline QByteArray exchange(quint16 port, const QByteArray& request, bool* closed = nullptr) {
     return exchangeMany(port, {request}, closed);
 }
+
+// Connections that send a request head slowly, on a thread of their own while the test keeps
+// its event loop running (testsupport::waitFor): each opens to 127.0.0.1:port and sends first,
+// then line every intervalMs until the server closes it or the Trickle ends. A connection that
+// cannot be opened counts as opened and closed.
+class Trickle {
+public:
+    Trickle(quint16 port, int count, QByteArray first, QByteArray line, int intervalMs)
+        : m_thread([=] { run(port, count, first, line, intervalMs); }) {}
+    ~Trickle() {
+        m_stop = true;
+        m_thread.join();
+    }
+    int opened() const { return m_opened; }
+    int closed() const { return m_closed; }
+    // Bytes the server sent on any of the connections.
+    int received() const { return m_received; }
+
+private:
+    void run(quint16 port, int count, const QByteArray& first, const QByteArray& line,
+             int intervalMs) {
+        std::vector<int> open;
+        for (int i = 0; i < count && !m_stop; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(port);
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                ::send(fd, first.constData(), static_cast<size_t>(first.size()), MSG_NOSIGNAL) ==
+                    first.size()) {
+                open.push_back(fd);
+            } else {
+                if (fd >= 0)
+                    ::close(fd);
+                ++m_closed;
+            }
+            ++m_opened;
+        }
+        auto lastSend = std::chrono::steady_clock::now();
+        while (!m_stop && !open.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const bool sendNow =
+                std::chrono::steady_clock::now() - lastSend >= std::chrono::milliseconds(intervalMs);
+            if (sendNow)
+                lastSend = std::chrono::steady_clock::now();
+            for (auto it = open.begin(); it != open.end();) {
+                char chunk[4096];
+                const ssize_t n = ::recv(*it, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    m_received += static_cast<int>(n);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    ::close(*it);
+                    it = open.erase(it);
+                    ++m_closed;
+                    continue;
+                }
+                if (sendNow)
+                    ::send(*it, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL);
+                ++it;
+            }
+        }
+        for (const int fd : open)
+            ::close(fd);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_opened{0}, m_closed{0}, m_received{0};
+    std::thread m_thread;
+};
 
 // The body of a plain (Content-Length) answer; empty when there is none.
 inline QByteArray bodyOf(const QByteArray& answer) {

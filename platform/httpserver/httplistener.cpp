@@ -3,41 +3,148 @@
 #include "httprequest.h"
 #include "httprequesthandler.h"
 #include "httpresponse.h"
+#include "peerowner.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRunnable>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QThreadPool>
 
+#include <chrono>
+#include <list>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace httpserver {
 
 Q_LOGGING_CATEGORY(listenerLog, "httpserver.listener")
+
+// One accepted connection as the listener sees it. The table's mutex guards running and
+// evicted's setting; the flags are atomic for the worker's reads without it.
+struct ConnectionEntry {
+    // Whether a worker has taken the connection.
+    bool running = false;
+    // Since when (steady clock, ms) the worker has been waiting for the connection's next
+    // request; -1 while the connection waits for a worker or is being answered.
+    std::atomic<qint64> waitingSince{-1};
+    std::atomic<bool> evicted{false};
+};
+
+// The connections accepted and not yet ended, shared by the listener and its workers.
+//
+// A new connection must not wait behind connections that only sit on a worker waiting for
+// their request (idle, or a peer trickling its head): while connections wait for a worker that
+// no free worker and no closing connection will give them, the one that has waited longest for
+// its request is closed. Workers take waiting connections in the order they came, so the
+// count, not the choice of victim, decides who gets the freed worker.
+struct ConnectionTable {
+    QMutex mutex;
+    std::list<std::shared_ptr<ConnectionEntry>> entries;
+    int maxThreads = 100;
+
+    // Called with the mutex held whenever a connection comes or starts waiting for a request.
+    void makeRoom() {
+        int queued = 0, running = 0, closing = 0;
+        for (const auto& entry : entries) {
+            if (!entry->running) {
+                ++queued;
+                continue;
+            }
+            ++running;
+            if (entry->evicted)
+                ++closing;
+        }
+        for (int need = queued - (maxThreads - running) - closing; need > 0; --need) {
+            ConnectionEntry* longest = nullptr;
+            qint64 longestSince = 0;
+            for (const auto& entry : entries) {
+                const qint64 since = entry->waitingSince;
+                if (entry->running && !entry->evicted && since >= 0 &&
+                    (!longest || since < longestSince)) {
+                    longest = entry.get();
+                    longestSince = since;
+                }
+            }
+            if (!longest)
+                return;
+            longest->evicted = true;
+        }
+    }
+};
 
 namespace {
 
 const QByteArray kBadRequest =
     "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
-// Workers wake this often to notice the listener closing.
+// Workers wake this often to notice the listener closing or evicting them.
 constexpr int kPollMs = 100;
+
+qint64 nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Another user on the machine may connect to the loopback port too; where the system can tell
+// who is at the other end, only the user running the server is served.
+bool peerMayConnect(const QTcpSocket& socket) {
+#ifdef Q_OS_UNIX
+    const auto owner = loopbackPeerOwner(socket.peerAddress(), socket.peerPort(),
+                                         socket.localAddress(), socket.localPort());
+    if (owner && *owner != ::getuid()) {
+        qCDebug(listenerLog) << "HttpListener: refused a connection of user" << *owner;
+        return false;
+    }
+#else
+    Q_UNUSED(socket)
+#endif
+    return true;
+}
 
 // One connection, served on a pool thread until the peer or the listener ends it.
 class Connection : public QRunnable {
 public:
     Connection(qintptr fd, HttpRequestHandler* handler, int readTimeout, int maxSize,
-               std::shared_ptr<std::atomic<bool>> stopping)
+               std::shared_ptr<std::atomic<bool>> stopping, std::shared_ptr<ConnectionTable> table,
+               std::shared_ptr<ConnectionEntry> entry)
         : m_fd(fd), m_handler(handler), m_readTimeout(readTimeout), m_maxSize(maxSize),
-          m_stopping(std::move(stopping)) {}
+          m_stopping(std::move(stopping)), m_table(std::move(table)), m_entry(std::move(entry)) {}
 
     void run() override {
+        {
+            QMutexLocker lock(&m_table->mutex);
+            m_entry->running = true;
+        }
+        serve();
+        QMutexLocker lock(&m_table->mutex);
+        m_table->entries.remove(m_entry);
+    }
+
+private:
+    void serve() {
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(m_fd))
             return;
+        if (!peerMayConnect(socket)) {
+            socket.abort();
+            return;
+        }
         QByteArray buffer;
         for (;;) {
             HttpRequest request(m_maxSize, socket.localPort());
             request.consume(buffer);
-            if (!readRequest(socket, request, buffer))
+            {
+                QMutexLocker lock(&m_table->mutex);
+                m_entry->waitingSince = nowMs();
+                m_table->makeRoom();
+            }
+            const bool complete = readRequest(socket, request, buffer);
+            m_entry->waitingSince = -1;
+            if (!complete)
                 break;
             if (request.getStatus() == HttpRequest::Abort) {
                 socket.write(kBadRequest);
@@ -57,22 +164,28 @@ public:
             socket.waitForDisconnected(kPollMs);
     }
 
-private:
-    // Reads until the request is complete or refused; false when the peer went away, the
-    // time-out passed or the listener is closing.
+    // Reads until the request is complete or refused; false when the peer went away, a time-out
+    // passed, the listener evicted the connection or is closing. The head (request line and
+    // headers) must be complete within the read time-out counted from the start of the wait, so
+    // a peer that trickles a byte now and then cannot keep the worker; a body may take the read
+    // time-out between any two of its parts.
     bool readRequest(QTcpSocket& socket, HttpRequest& request, QByteArray& buffer) {
-        int waited = 0;
+        QElapsedTimer head;
+        head.start();
+        int idle = 0;
         while (request.getStatus() != HttpRequest::Complete &&
                request.getStatus() != HttpRequest::Abort) {
-            if (*m_stopping || socket.state() != QAbstractSocket::ConnectedState)
+            if (*m_stopping || m_entry->evicted || socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+            if (request.getStatus() != HttpRequest::WaitForBody && head.elapsed() >= m_readTimeout)
                 return false;
             if (!socket.waitForReadyRead(kPollMs)) {
-                waited += kPollMs;
-                if (waited >= m_readTimeout)
+                idle += kPollMs;
+                if (idle >= m_readTimeout)
                     return false;
                 continue;
             }
-            waited = 0;
+            idle = 0;
             buffer += socket.readAll();
             request.consume(buffer);
         }
@@ -84,6 +197,8 @@ private:
     int m_readTimeout;
     int m_maxSize;
     std::shared_ptr<std::atomic<bool>> m_stopping;
+    std::shared_ptr<ConnectionTable> m_table;
+    std::shared_ptr<ConnectionEntry> m_entry;
 };
 
 } // namespace
@@ -96,7 +211,8 @@ void HttpRequestHandler::service(HttpRequest&, HttpResponse& response) {
 HttpListener::HttpListener(QSettings* settings, HttpRequestHandler* handler, QObject* parent)
     : QTcpServer(parent), m_settings(settings), m_handler(handler),
       m_pool(std::make_unique<QThreadPool>()),
-      m_stopping(std::make_shared<std::atomic<bool>>(false)) {}
+      m_stopping(std::make_shared<std::atomic<bool>>(false)),
+      m_connections(std::make_shared<ConnectionTable>()) {}
 
 HttpListener::~HttpListener() { close(); }
 
@@ -108,6 +224,10 @@ bool HttpListener::listen() {
     m_readTimeout = m_settings->value(QStringLiteral("readTimeout"), 10000).toInt();
     m_maxRequestSize = m_settings->value(QStringLiteral("maxRequestSize"), 16000).toInt();
     m_pool->setMaxThreadCount(qMax(1, m_settings->value(QStringLiteral("maxThreads"), 100).toInt()));
+    {
+        QMutexLocker lock(&m_connections->mutex);
+        m_connections->maxThreads = m_pool->maxThreadCount();
+    }
     *m_stopping = false;
     const QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(host);
     if (!QTcpServer::listen(address, static_cast<quint16>(port))) {
@@ -125,8 +245,14 @@ void HttpListener::close() {
 }
 
 void HttpListener::incomingConnection(qintptr socketDescriptor) {
-    auto* connection = new Connection(socketDescriptor, m_handler, m_readTimeout,
-                                      m_maxRequestSize, m_stopping);
+    auto entry = std::make_shared<ConnectionEntry>();
+    {
+        QMutexLocker lock(&m_connections->mutex);
+        m_connections->entries.push_back(entry);
+        m_connections->makeRoom();
+    }
+    auto* connection = new Connection(socketDescriptor, m_handler, m_readTimeout, m_maxRequestSize,
+                                      m_stopping, m_connections, std::move(entry));
     connection->setAutoDelete(true);
     m_pool->start(connection);
 }

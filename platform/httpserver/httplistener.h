@@ -12,6 +12,7 @@ class QThreadPool;
 namespace httpserver {
 
 class HttpRequestHandler;
+struct ConnectionTable;
 
 class HttpListener : public QTcpServer {
     Q_OBJECT
@@ -36,6 +37,8 @@ private:
     HttpRequestHandler* m_handler;
     std::unique_ptr<QThreadPool> m_pool;
     std::shared_ptr<std::atomic<bool>> m_stopping;
+    // The connections accepted and not yet ended, shared with them.
+    std::shared_ptr<ConnectionTable> m_connections;
     int m_readTimeout = 10000;
     int m_maxRequestSize = 16000;
 };

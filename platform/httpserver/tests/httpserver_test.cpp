@@ -1,4 +1,5 @@
 #include "httpserver.h"
+#include "peerowner.h"
 #include "rawhttp.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <unistd.h>
 
 using namespace httpserver;
 
@@ -94,6 +98,12 @@ TEST_F(HttpServerTest, IdleConnectionsCloseAndABusyPortFails) {
     EXPECT_EQ(rawhttp::exchange(m_port, "GET / HT", &closed), QByteArray());
     EXPECT_TRUE(closed);
 
+    // A head trickled a line at a time, each well within the read time-out: the head's time-out
+    // counts from its start, so the server closes without answering.
+    rawhttp::Trickle trickle(m_port, 1, "GET / HTTP/1.1\r\n", "X-Slow: 1\r\n", 50);
+    EXPECT_TRUE(testsupport::waitFor([&] { return trickle.closed() == 1; }));
+    EXPECT_EQ(trickle.received(), 0);
+
     QSettings other(m_dir.filePath("o.ini"), QSettings::IniFormat);
     other.setValue("host", "127.0.0.1");
     other.setValue("port", m_port);
@@ -101,6 +111,79 @@ TEST_F(HttpServerTest, IdleConnectionsCloseAndABusyPortFails) {
     EXPECT_FALSE(second.listen());
     m_listener->close();
     EXPECT_FALSE(m_listener->isListening());
+}
+
+TEST_F(HttpServerTest, SlowPeersOnEveryWorkerDoNotKeepANewRequestOut) {
+    // More connections than workers (100), each sending a header line now and then, with a read
+    // time-out that never ends them: the request that comes after them is still answered.
+    m_settings->setValue("readTimeout", 600000);
+    ASSERT_TRUE(m_listener->listen());
+    m_port = m_listener->serverPort();
+    rawhttp::Trickle slow(m_port, 120, get("/slow").chopped(2), "X-Slow: 1\r\n", 2000);
+    ASSERT_TRUE(testsupport::waitFor([&] { return slow.opened() == 120; }));
+    EXPECT_TRUE(rawhttp::exchange(m_port, get("/book", "Connection: close\r\n"))
+                    .startsWith("HTTP/1.1 200 OK"));
+    EXPECT_EQ(slow.received(), 0);
+}
+
+TEST(PeerOwnerTest, FindsTheOwnerOfThePeersSocket) {
+    // Lines as a little-endian kernel writes them: a listening socket on 127.0.0.1:9510, the
+    // server's end of a connection from port 41394 and the peer's own end.
+    const QByteArray tcp =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+        "timeout inode\n"
+        "   0: 0100007F:2526 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000 0 11\n"
+        "   1: 0100007F:2526 0100007F:A1B2 01 00000000:00000000 00:00000000 00000000  1000 0 12\n"
+        "   2: 0100007F:A1B2 0100007F:2526 01 00000000:00000000 00:00000000 00000000  1001 0 13\n";
+    const QByteArray tcp6 =
+        "  sl  local_address                         remote_address                        st "
+        "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 00000000000000000000000001000000:A1B2 00000000000000000000000001000000:2526 01 "
+        "00000000:00000000 00:00000000 00000000  1002 0 14\n"
+        "   1: 0000000000000000FFFF00000100007F:A1B3 0000000000000000FFFF00000100007F:2526 01 "
+        "00000000:00000000 00:00000000 00000000  1003 0 15\n";
+    const QHostAddress v4(QHostAddress::LocalHost), v6(QHostAddress::LocalHostIPv6);
+    struct Case {
+        const QByteArray& table;
+        bool wide;
+        QHostAddress peer;
+        quint16 peerPort;
+        QHostAddress us;
+        std::optional<uint> owner;
+    } cases[] = {
+        {tcp, false, v4, 0xA1B2, v4, 1001u},
+        {tcp, false, v4, 0xA1B3, v4, std::nullopt},
+        {tcp, false, QHostAddress("127.0.0.2"), 0xA1B2, v4, std::nullopt},
+        {tcp6, true, v6, 0xA1B2, v6, 1002u},
+        {tcp6, true, v4, 0xA1B3, v4, 1003u}, // an IPv6 socket connected to a mapped address
+        {tcp6, true, QHostAddress("::ffff:127.0.0.1"), 0xA1B3, v4, 1003u},
+        {tcp6, false, v6, 0xA1B2, v6, std::nullopt}, // an IPv6 address has no line in tcp
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(httpserver::socketOwnerIn(c.table, c.wide, c.peer, c.peerPort, c.us, 9510),
+                  c.owner)
+            << c.peer.toString().toStdString() << " " << c.peerPort;
+    // The server's end is not the peer's: the same pair read the other way round.
+    EXPECT_EQ(httpserver::socketOwnerIn(tcp, false, v4, 9510, v4, 0xA1B2), 1000u);
+
+    // The test's own connection, on each loopback address the machine has, is the test's user's.
+    int tried = 0;
+    for (const QHostAddress& address : {v4, v6}) {
+        QTcpServer server;
+        if (!server.listen(address, 0))
+            continue;
+        ++tried;
+        QTcpSocket client;
+        client.connectToHost(address, server.serverPort());
+        ASSERT_TRUE(client.waitForConnected(testsupport::kEventDeadlineMs));
+        ASSERT_TRUE(server.waitForNewConnection(testsupport::kEventDeadlineMs));
+        QTcpSocket* accepted = server.nextPendingConnection();
+        EXPECT_EQ(httpserver::loopbackPeerOwner(accepted->peerAddress(), accepted->peerPort(),
+                                                accepted->localAddress(), accepted->localPort()),
+                  ::getuid())
+            << address.toString().toStdString();
+    }
+    EXPECT_GE(tried, 1);
 }
 
 } // namespace
