@@ -457,6 +457,39 @@ ArticleCase mastheadOfNameAndIssue() {
                      title, {top, 180, 12, 2, head, 9});
 }
 
+// A report's cover: its title the largest text, over the authors and the report's number; the
+// abstract on page 2, under a running head of the report's number and the page's Roman number,
+// which the later pages repeat with theirs.
+ArticleCase reportWithCover() {
+    const std::string title = "Reading Aids for Long Documents";
+    return {"a report's cover, the abstract under a running head with a Roman page number",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                centred(pdf, 260, 24, title);
+                centred(pdf, 310, 14, "Jane Doe and John Roe");
+                centred(pdf, 520, 12, "Technical Report TR-2020-17");
+                centred(pdf, 540, 12, "Examples Laboratory, June 2020");
+                const char* roman[] = {"ii", "iii", "iv"};
+                for (int page = 0; page < 3; ++page) {
+                    pdf.addPage(kPageWidth, kPageHeight);
+                    pdf.text(kLeft, 40, 9, std::string("Technical Report TR-2020-17 ") + roman[page]);
+                    double y = 90;
+                    if (page == 0) {
+                        pdf.text(kLeft, y, 10, "Abstract");
+                        pdf.text(kLeft, y + 14, 9,
+                                 "This is a specimen of an abstract that runs across the width of "
+                                 "the page and ends here.");
+                        y += 40;
+                    }
+                    for (int i = 0; i < 30; ++i)
+                        pdf.text(kLeft, y + 14 * i, 10,
+                                 "Body text of the report goes on in its own paragraph, line " +
+                                     std::to_string(i) + ".");
+                }
+            },
+            {title}};
+}
+
 } // namespace
 
 const std::vector<ArticleCase>& listEndings() {
@@ -501,6 +534,7 @@ const std::vector<ArticleCase>& titleShapes() {
         letterSpacedTitle(),
         titleBrokenAfterColon(),
         mastheadOfNameAndIssue(),
+        reportWithCover(),
     };
     return cases;
 }
