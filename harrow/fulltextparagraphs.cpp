@@ -1,5 +1,7 @@
 #include "fulltextparagraphs.h"
 
+#include "extract/textops.h"
+
 #include "markup.h"
 #include "model/codepage.h"
 
@@ -733,9 +735,12 @@ void appendLine(std::u16string& paragraph, const std::u16string& line) {
     const char16_t first = line.front();
     const bool dash = first == 0x2014 || first == 0x2015 || first == 0x2212;
     // Two Latin words meeting at the join keep a blank between them even when neither side is
-    // a letter there ("Fig." and "1").
-    if (!dash && (isLatin(paragraph.back()) || isLatin(first) ||
-                  (endsInLatinWord(paragraph) && startsWithLatinWord(line))))
+    // a letter there ("Fig." and "1"); a web address or DOI broken at the line's end goes on
+    // without one, as the extractor's reference entries join it.
+    if (!dash &&
+        (isLatin(paragraph.back()) || isLatin(first) ||
+         (endsInLatinWord(paragraph) && startsWithLatinWord(line))) &&
+        !harrow_extract::joinsInsideLink(paragraph, line))
         paragraph += kSpace;
     paragraph += line;
 }

@@ -188,11 +188,28 @@ ParagraphShape authorRowUnderTitle() {
     return shape;
 }
 
+// A reference whose web address breaks after an underscore at the line's end, where an address
+// cannot end: the paragraph holds it whole.
+ParagraphShape webAddressAfterUnderscore() {
+    const std::string first = "[1] J. Doe, The printing press and its readers, "
+                              "https://en.wikipedia.org/wiki/Gutenberg_";
+    const std::string second = "Bible (accessed 2020).";
+    return {"a reference's web address broken after an underscore",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(595, 842);
+                pdf.justifiedText(72, 300, 10, 451, first);
+                pdf.text(72, 312, 10, second);
+            },
+            {"[1] J. Doe, The printing press and its readers, "
+             "https://en.wikipedia.org/wiki/Gutenberg_Bible (accessed 2020)."}};
+}
+
 } // namespace
 
 const std::vector<ParagraphShape>& paragraphShapes() {
     static const std::vector<ParagraphShape> shapes{transactionsPage(), shortNotes(), slides(),
-                                                    relationSigns(), authorRowUnderTitle()};
+                                                    relationSigns(), authorRowUnderTitle(),
+                                                    webAddressAfterUnderscore()};
     return shapes;
 }
 
