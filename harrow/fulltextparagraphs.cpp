@@ -291,8 +291,8 @@ struct Builder {
     int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;
-    double bodySize = 0;     // the document's body font size
-    double prevSize = 0;     // the previous line's first word's size and font
+    double bodySize = 0; // the document's body font size
+    double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
     double lineGap = 0;
     std::u16string text;

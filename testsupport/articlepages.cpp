@@ -402,8 +402,9 @@ ArticleCase titleInBodySize() {
 }
 
 // A title in letter-spaced small capitals: each letter drawn apart, a word's first letter in
-// `size` and the others smaller, the words further apart than the letters.
-ArticleCase letterSpacedTitle() {
+// `size` and the others smaller, the words further apart than the letters. With `rule`, a rule
+// across the page under it, and the later pages' running heads repeat the title.
+ArticleCase letterSpacedTitle(const std::string& name, bool rule) {
     const std::string title = "ON READING AIDS";
     const double size = 20;
     const auto top = [=](PdfFixture& pdf) {
@@ -422,9 +423,14 @@ ArticleCase letterSpacedTitle() {
             x += helveticaWidth(std::string(1, c), letterSize) + letterGap;
             wordStart = false;
         }
+        if (rule)
+            pdf.line(kLeft, 160, kRight, 160);
     };
-    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase("a title in letter-spaced small capitals", title, {top, 190, 12, 2, head, 9});
+    const auto head = [=](int page) {
+        return rule ? "On Reading Aids " + std::to_string(page)
+                    : "J. Doe and J. Roe, page " + std::to_string(page);
+    };
+    return titleCase(name, title, {top, 190, 12, 3, head, 9});
 }
 
 // A title on two centred lines, broken after a colon, the second ending in footnote marks
@@ -472,7 +478,8 @@ ArticleCase reportWithCover() {
                 const char* roman[] = {"ii", "iii", "iv"};
                 for (int page = 0; page < 3; ++page) {
                     pdf.addPage(kPageWidth, kPageHeight);
-                    pdf.text(kLeft, 40, 9, std::string("Technical Report TR-2020-17 ") + roman[page]);
+                    pdf.text(kLeft, 40, 9,
+                             std::string("Technical Report TR-2020-17 ") + roman[page]);
                     double y = 90;
                     if (page == 0) {
                         pdf.text(kLeft, y, 10, "Abstract");
@@ -531,7 +538,10 @@ const std::vector<ArticleCase>& titlesUnderMastheads() {
 
 const std::vector<ArticleCase>& titleShapes() {
     static const std::vector<ArticleCase> cases{
-        letterSpacedTitle(),
+        letterSpacedTitle("a title in letter-spaced small capitals", false),
+        letterSpacedTitle("a title in letter-spaced small capitals over a rule, repeated in the "
+                          "running heads",
+                          true),
         titleBrokenAfterColon(),
         mastheadOfNameAndIssue(),
         reportWithCover(),

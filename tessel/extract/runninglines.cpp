@@ -72,7 +72,8 @@ bool isRomanPageNumber(std::u16string_view word) {
             return false;
         lower += static_cast<char>(c);
     }
-    static const char* const kUnits[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+    static const char* const kUnits[] = {"",  "i",  "ii",  "iii",  "iv",
+                                         "v", "vi", "vii", "viii", "ix"};
     for (int tens = 0; tens <= 3; ++tens)
         for (const char* unit : kUnits) {
             const std::string numeral = std::string(static_cast<size_t>(tens), 'x') + unit;
@@ -104,7 +105,8 @@ std::u16string romanAsDigit(std::u16string_view text) {
     size_t stop = begin;
     while (stop < out.size() && !blank(out[stop]))
         ++stop;
-    if (stop < out.size() && isRomanPageNumber(std::u16string_view(out).substr(begin, stop - begin)))
+    if (stop < out.size() &&
+        isRomanPageNumber(std::u16string_view(out).substr(begin, stop - begin)))
         out.replace(begin, stop - begin, u"0");
     return out;
 }
