@@ -1,5 +1,7 @@
 #include "fulltextparagraphs.h"
 
+#include "extract/textops.h"
+
 #include "markup.h"
 #include "model/codepage.h"
 
@@ -79,6 +81,7 @@ struct Item {
     ItemRect rect;
     std::u16string text;
     double fontSize = 0;
+    std::string fontName;
 };
 
 Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
@@ -106,8 +109,10 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     xml.IntoElem();
     if (xml.FindChildElem("word")) {
         xml.IntoElem();
-        if (xml.FindChildElem("fontInfo"))
+        if (xml.FindChildElem("fontInfo")) {
             it.fontSize = toNumber(xml.GetChildAttrib("size"));
+            it.fontName = xml.GetChildAttrib("name");
+        }
         xml.OutOfElem();
     }
     xml.OutOfElem();
@@ -286,6 +291,9 @@ struct Builder {
     int state = 0;          // 0 no paragraph, 1 one line, 2 and more
     bool continued = false; // the connectPara flag of the next paragraph written
     ItemRect prev;
+    double bodySize = 0; // the document's body font size
+    double prevSize = 0; // the previous line's first word's size and font
+    std::string prevFont;
     double lineGap = 0;
     std::u16string text;
     ItemRect rect;
@@ -316,7 +324,9 @@ struct Builder {
     }
 
     void takeLine();
-    void takeText(std::u16string line, const ItemRect& r, double leftEdge);
+    void takeText(std::u16string line, const ItemRect& r, double leftEdge, double size,
+                  const std::string& font);
+    bool changesType(double size, const std::string& font) const;
     bool applyRules(const std::u16string& line, const ItemRect& r);
 };
 
@@ -373,15 +383,35 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
     return true;
 }
 
-void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge) {
+// A title or heading, set larger than the body, is a paragraph of its own: a line in another
+// size or font after it (an author row, the body) starts the next one, and so does a line set
+// larger than the body after lines of another size, wherever the lines stand.
+bool Builder::changesType(double size, const std::string& font) const {
+    if (size <= 0 || prevSize <= 0 || bodySize <= 0)
+        return false;
+    constexpr double kSameSize = 0.5;
+    const bool titleBefore = prevSize > bodySize + kSameSize;
+    const bool titleNow = size > bodySize + kSameSize;
+    if (!titleBefore && !titleNow)
+        return false;
+    return std::fabs(size - prevSize) > kSameSize || (titleBefore && font != prevFont);
+}
+
+void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, double size,
+                       const std::string& font) {
     cleanLineSpaces(line);
+    const bool newType = changesType(size, font);
+    prevSize = size;
+    prevFont = font;
     if (text.empty() && state == 0) {
         open(line, r);
         state = 1;
         prev = r;
         return;
     }
-    if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
+    if (newType) {
+        restart(line, r);
+    } else if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
     } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {
         append(line, r);
@@ -412,7 +442,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     while (in.FindElem()) {
         if (!isItemTag(in.GetTagName()))
             continue;
-        Item it = readItem(in, pageNum, false);
+        Item it = readItem(in, pageNum, true);
         if (!it.hasRect) {
             ok = false;
             break;
@@ -430,7 +460,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
         if (!it.isText)
             b.takeLine();
         else
-            b.takeText(it.text, r, leftEdge);
+            b.takeText(it.text, r, leftEdge, it.fontSize, it.fontName);
     }
     in.OutOfElem();
     return ok;
@@ -534,6 +564,7 @@ bool ParagraphWriter::addPage(CMarkup& in) {
         m = PageMargins{0, 0, {}, std::move(m.justifiedRights)};
     in.ResetChildPos(); // the scan left it on the page's last item
     Builder& b = d->builder;
+    b.bodySize = m_bodyFontSize;
     addParagraphsElement(m_out, b.w, m_h0, toInt(in.GetAttrib("pageNum")));
     const bool ok = buildPage(in, b, m, m_normalise);
     if (ok)
@@ -704,9 +735,12 @@ void appendLine(std::u16string& paragraph, const std::u16string& line) {
     const char16_t first = line.front();
     const bool dash = first == 0x2014 || first == 0x2015 || first == 0x2212;
     // Two Latin words meeting at the join keep a blank between them even when neither side is
-    // a letter there ("Fig." and "1").
-    if (!dash && (isLatin(paragraph.back()) || isLatin(first) ||
-                  (endsInLatinWord(paragraph) && startsWithLatinWord(line))))
+    // a letter there ("Fig." and "1"); a web address or DOI broken at the line's end goes on
+    // without one, as the extractor's reference entries join it.
+    if (!dash &&
+        (isLatin(paragraph.back()) || isLatin(first) ||
+         (endsInLatinWord(paragraph) && startsWithLatinWord(line))) &&
+        !harrow_extract::joinsInsideLink(paragraph, line))
         paragraph += kSpace;
     paragraph += line;
 }

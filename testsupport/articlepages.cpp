@@ -402,8 +402,9 @@ ArticleCase titleInBodySize() {
 }
 
 // A title in letter-spaced small capitals: each letter drawn apart, a word's first letter in
-// `size` and the others smaller, the words further apart than the letters.
-ArticleCase letterSpacedTitle() {
+// `size` and the others smaller, the words further apart than the letters. With `rule`, a rule
+// across the page under it, and the later pages' running heads repeat the title.
+ArticleCase letterSpacedTitle(const std::string& name, bool rule) {
     const std::string title = "ON READING AIDS";
     const double size = 20;
     const auto top = [=](PdfFixture& pdf) {
@@ -422,9 +423,14 @@ ArticleCase letterSpacedTitle() {
             x += helveticaWidth(std::string(1, c), letterSize) + letterGap;
             wordStart = false;
         }
+        if (rule)
+            pdf.line(kLeft, 160, kRight, 160);
     };
-    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase("a title in letter-spaced small capitals", title, {top, 190, 12, 2, head, 9});
+    const auto head = [=](int page) {
+        return rule ? "On Reading Aids " + std::to_string(page)
+                    : "J. Doe and J. Roe, page " + std::to_string(page);
+    };
+    return titleCase(name, title, {top, 190, 12, 3, head, 9});
 }
 
 // A title on two centred lines, broken after a colon, the second ending in footnote marks
@@ -455,6 +461,40 @@ ArticleCase mastheadOfNameAndIssue() {
     return titleCase("a masthead of the journal's name over its volume and number, larger than "
                      "the title",
                      title, {top, 180, 12, 2, head, 9});
+}
+
+// A report's cover: its title the largest text, over the authors and the report's number; the
+// abstract on page 2, under a running head of the report's number and the page's Roman number,
+// which the later pages repeat with theirs.
+ArticleCase reportWithCover() {
+    const std::string title = "Reading Aids for Long Documents";
+    return {"a report's cover, the abstract under a running head with a Roman page number",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                centred(pdf, 260, 24, title);
+                centred(pdf, 310, 14, "Jane Doe and John Roe");
+                centred(pdf, 520, 12, "Technical Report TR-2020-17");
+                centred(pdf, 540, 12, "Examples Laboratory, June 2020");
+                const char* roman[] = {"ii", "iii", "iv"};
+                for (int page = 0; page < 3; ++page) {
+                    pdf.addPage(kPageWidth, kPageHeight);
+                    pdf.text(kLeft, 40, 9,
+                             std::string("Technical Report TR-2020-17 ") + roman[page]);
+                    double y = 90;
+                    if (page == 0) {
+                        pdf.text(kLeft, y, 10, "Abstract");
+                        pdf.text(kLeft, y + 14, 9,
+                                 "This is a specimen of an abstract that runs across the width of "
+                                 "the page and ends here.");
+                        y += 40;
+                    }
+                    for (int i = 0; i < 30; ++i)
+                        pdf.text(kLeft, y + 14 * i, 10,
+                                 "Body text of the report goes on in its own paragraph, line " +
+                                     std::to_string(i) + ".");
+                }
+            },
+            {title}};
 }
 
 } // namespace
@@ -498,9 +538,13 @@ const std::vector<ArticleCase>& titlesUnderMastheads() {
 
 const std::vector<ArticleCase>& titleShapes() {
     static const std::vector<ArticleCase> cases{
-        letterSpacedTitle(),
+        letterSpacedTitle("a title in letter-spaced small capitals", false),
+        letterSpacedTitle("a title in letter-spaced small capitals over a rule, repeated in the "
+                          "running heads",
+                          true),
         titleBrokenAfterColon(),
         mastheadOfNameAndIssue(),
+        reportWithCover(),
     };
     return cases;
 }

@@ -157,11 +157,59 @@ ParagraphShape relationSigns() {
             {"The test holds when 1 < 2 > 0 and when a <= b >= c."}};
 }
 
+// The first page of a two-column paper: a centred title in a larger bold type, then a row of
+// three authors across both columns in a size between the title's and the body's, each name
+// centred over a third of the page, then the columns.
+ParagraphShape authorRowUnderTitle() {
+    ParagraphShape shape{"a row of authors across two columns under the title", {}, {}};
+    auto draw = [](PdfFixture& pdf, std::vector<std::string>* texts) {
+        pdf.addPage(612, 792);
+        const std::string title = "Reading Aids for Long Documents";
+        pdf.boldText((612 - pdf.latinWidth(18, title) * 1.08) / 2, 80, 18, title);
+        std::vector<std::string> out{title};
+        out.push_back("Jane Doe John Roe Max Moe");
+        centredIn(pdf, 55, 168, 114, 12, "Jane Doe");
+        centredIn(pdf, 222, 168, 114, 12, "John Roe");
+        centredIn(pdf, 389, 168, 114, 12, "Max Moe");
+        const Column left{55, 255, 10, 12};
+        const Column right{322, 255, 10, 12};
+        double y = 150;
+        for (int k = 1; k < 4; ++k)
+            out.push_back(setParagraph(pdf, left, y, 10, prose(k, 60 + 9 * k)));
+        y = 150;
+        for (int k = 4; k < 7; ++k)
+            out.push_back(setParagraph(pdf, right, y, 10, prose(k, 60 + 7 * k)));
+        if (texts != nullptr)
+            *texts = out;
+    };
+    PdfFixture measure;
+    draw(measure, &shape.paragraphs);
+    shape.draw = [draw](PdfFixture& pdf) { draw(pdf, nullptr); };
+    return shape;
+}
+
+// A reference whose web address breaks after an underscore at the line's end, where an address
+// cannot end: the paragraph holds it whole.
+ParagraphShape webAddressAfterUnderscore() {
+    const std::string first = "[1] J. Doe, The printing press and its readers, "
+                              "https://en.wikipedia.org/wiki/Gutenberg_";
+    const std::string second = "Bible (accessed 2020).";
+    return {"a reference's web address broken after an underscore",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(595, 842);
+                pdf.justifiedText(72, 300, 10, 451, first);
+                pdf.text(72, 312, 10, second);
+            },
+            {"[1] J. Doe, The printing press and its readers, "
+             "https://en.wikipedia.org/wiki/Gutenberg_Bible (accessed 2020)."}};
+}
+
 } // namespace
 
 const std::vector<ParagraphShape>& paragraphShapes() {
     static const std::vector<ParagraphShape> shapes{transactionsPage(), shortNotes(), slides(),
-                                                    relationSigns()};
+                                                    relationSigns(), authorRowUnderTitle(),
+                                                    webAddressAfterUnderscore()};
     return shapes;
 }
 

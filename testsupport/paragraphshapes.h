@@ -1,8 +1,8 @@
 // Documents whose full-text paragraphs the paragraph builder must give whole, drawn with
 // PdfFixture for the tests of harrow's paragraph file and of the analysis program's mode 1: a
 // two-column transactions page whose justified lines open their paragraphs with a small indent,
-// short documents whose few lines stand at the top of their pages, and text with relation signs
-// between blanks.
+// short documents whose few lines stand at the top of their pages, text with relation signs
+// between blanks, a title over a row of authors, and a web address broken at a line's end.
 //
 // Each shape carries the paragraph texts the document must give, in order, page after page.
 // Nothing here throws but what PdfFixture throws.

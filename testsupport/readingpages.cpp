@@ -146,6 +146,28 @@ ReadingPage thesisWithMarginNotes(const std::string& name, double notesX)
             }};
 }
 
+// The first page of a two-column paper: a centred title, then a row of two authors on the
+// columns' left edges, the right one's affiliation two lines longer, so that the left column
+// starts beside its last lines. The columns are drawn first.
+ReadingPage authorsAcrossTwoColumns()
+{
+    return {"a row of authors over two columns, the right one reaching beside the left column",
+            {"T", "A", "L", "R"}, [](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                column(pdf, "L", 50, 235, 172, 48);
+                column(pdf, "R", 310, 235, 210, 45);
+                centred(pdf, 90, 20, "T Reading Order of Author Rows");
+                pdf.text(50, 130, 11, "A Jane Doe");
+                pdf.text(50, 144, 9, "A Examples University");
+                pdf.text(50, 155, 9, "A Reading Town");
+                pdf.text(310, 130, 11, "A John Roe");
+                pdf.text(310, 144, 9, "A Department of Reading");
+                pdf.text(310, 155, 9, "A Examples Institute");
+                pdf.text(310, 166, 9, "A Reading Town");
+                pdf.text(310, 177, 9, "A john at example org");
+            }};
+}
+
 } // namespace
 
 const std::vector<ReadingPage>& readingPages()
@@ -161,6 +183,7 @@ const std::vector<ReadingPage>& readingPages()
         abstractBesideRightColumn(),
         thesisWithMarginNotes("margin notes at the left of a thesis page", 25),
         thesisWithMarginNotes("margin notes at the right of a thesis page", 515),
+        authorsAcrossTwoColumns(),
     };
     return pages;
 }

@@ -1,7 +1,7 @@
 // Page shapes whose reading order the layout must keep, drawn with PdfFixture for the layout's
 // tests and the analysis program's: two columns of several widths whose right column starts
-// higher than the left one, centred titles over a short head at the left margin, and a
-// thesis-like page with notes in a side margin.
+// higher than the left one, centred titles over a short head at the left margin, a
+// thesis-like page with notes in a side margin, and a row of authors over two columns.
 //
 // Every line of a page begins with the name of the part of the page it belongs to ("L", "R1",
 // "N", ...), a word no other text on the page uses, so a test reads the order of the parts

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace EXTRACT_NS {
 
@@ -133,6 +135,42 @@ bool headsIssueLine(const LayoutPage& page, size_t index) {
     return false;
 }
 
+// A title stands out from the page's body by this share of the body's size at least (an author
+// line in 12 pt over a body in 10 pt does not).
+constexpr float kTitleOverBody = 1.3f;
+
+// The size most of the page's text is set in.
+float bodySize(const LayoutPage& page) {
+    std::vector<std::pair<float, size_t>> counts;
+    for (const LayoutItem& item : page.items) {
+        if (!item.isText())
+            continue;
+        for (const LayoutWord& word : item.words) {
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) {
+                return std::fabs(c.first - word.size) < 0.1f;
+            });
+            if (it == counts.end())
+                counts.emplace_back(word.size, word.text.size());
+            else
+                it->second += word.text.size();
+        }
+    }
+    const auto most =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? 0.0f : most->first;
+}
+
+// A line under the rule is set as a title is, larger than the page's body by far: what a
+// journal's masthead stands over. A title over its rule has only its authors and body under it.
+bool titleUnder(const LayoutPage& page, const LayoutItem& rule) {
+    const float body = bodySize(page);
+    return std::any_of(page.items.begin(), page.items.end(), [&](const LayoutItem& item) {
+        return item.isText() && item.hasRect && item.rect.yMin >= rule.rect.yMax - 1.0 &&
+               largestSize(item) >= kTitleOverBody * body;
+    });
+}
+
 } // namespace
 
 Mastheads::Mastheads(const std::vector<LayoutPage>& pages) : m_pages(pages), m_running(pages) {
@@ -207,7 +245,9 @@ bool Mastheads::headsRuledBlock(const LayoutPage& page, size_t index, double rea
             issue = issue || carriesIssueMark(other.text);
         }
     }
-    return issue || repeatsInHeaders(page, index, false);
+    // Words a running head repeats name the journal only over a title: a running head repeats
+    // the title too.
+    return issue || (repeatsInHeaders(page, index, false) && titleUnder(page, *rule));
 }
 
 bool Mastheads::contains(const LayoutPage& page, size_t index) const {

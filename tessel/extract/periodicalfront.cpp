@@ -243,17 +243,14 @@ void orderTitleLines(TitleRun& title) {
 
 } // namespace
 
-int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& title,
-                               TextPosition limit, TextPosition& after, int32_t mode) {
-    if (limit.isZero())
-        limit = {1, 20};
-    int32_t startPage = limit.pageNum;
-    if (mode == 2 && limit.pageNum == after.pageNum + 1)
-        startPage = after.pageNum;
-    TitleRun run;
-    const Mastheads mastheads(pages);
+namespace {
+
+// Reads the title's lines of pages [fromPage, toPage] into run, up to the limit.
+void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& mastheads,
+                  int32_t fromPage, int32_t toPage, TextPosition limit, TextPosition after,
+                  int32_t mode, TitleRun& run) {
     for (const LayoutPage& page : pages) {
-        if (page.pageNum < startPage || page.pageNum > limit.pageNum)
+        if (page.pageNum < fromPage || page.pageNum > toPage)
             continue;
         for (size_t index = 0; index < page.items.size(); ++index) {
             const LayoutItem& item = page.items[index];
@@ -277,6 +274,24 @@ int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& t
             takeTitleLine(run, line, page.oriWidth);
         }
     }
+}
+
+} // namespace
+
+int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& title,
+                               TextPosition limit, TextPosition& after, int32_t mode) {
+    if (limit.isZero())
+        limit = {1, 20};
+    int32_t startPage = limit.pageNum;
+    if (mode == 2 && limit.pageNum == after.pageNum + 1)
+        startPage = after.pageNum;
+    TitleRun run;
+    const Mastheads mastheads(pages);
+    collectTitle(pages, mastheads, startPage, limit.pageNum, limit, after, mode, run);
+    // Nothing but running heads above the abstract's head: the pages before it are a cover,
+    // whose largest text is the title.
+    if (run.text.empty() && mode == 1 && startPage > 1)
+        collectTitle(pages, mastheads, 1, startPage - 1, limit, after, mode, run);
     orderTitleLines(run);
     title.text.assign(run.text); // a text of 1024 units or more stays empty
     title.rects = run.rects;

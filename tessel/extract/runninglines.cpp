@@ -62,6 +62,55 @@ std::u16string numberShape(std::u16string_view text, bool letters) {
     return digit ? shape : std::u16string();
 }
 
+// A Roman page number of the front matter, i to xxxix in either case ("ii", "XIV").
+bool isRomanPageNumber(std::u16string_view word) {
+    std::string lower;
+    for (char16_t c : word) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != u'i' && c != u'v' && c != u'x')
+            return false;
+        lower += static_cast<char>(c);
+    }
+    static const char* const kUnits[] = {"",  "i",  "ii",  "iii",  "iv",
+                                         "v", "vi", "vii", "viii", "ix"};
+    for (int tens = 0; tens <= 3; ++tens)
+        for (const char* unit : kUnits) {
+            const std::string numeral = std::string(static_cast<size_t>(tens), 'x') + unit;
+            if (!numeral.empty() && numeral == lower)
+                return true;
+        }
+    return false;
+}
+
+// The line with a Roman page number at its start or end written as a digit, so that the
+// running head of the front matter ("TR-2020-17 ii", "iii TR-2020-17") keeps its letters from
+// page to page and its number reads as one.
+std::u16string romanAsDigit(std::u16string_view text) {
+    std::u16string out(text);
+    const auto blank = [](char16_t c) { return isBlankUnit(c); };
+    size_t end = out.size();
+    while (end > 0 && blank(out[end - 1]))
+        --end;
+    size_t start = end;
+    while (start > 0 && !blank(out[start - 1]))
+        --start;
+    if (start > 0 && isRomanPageNumber(std::u16string_view(out).substr(start, end - start))) {
+        out.replace(start, end - start, u"0");
+        return out;
+    }
+    size_t begin = 0;
+    while (begin < out.size() && blank(out[begin]))
+        ++begin;
+    size_t stop = begin;
+    while (stop < out.size() && !blank(out[stop]))
+        ++stop;
+    if (stop < out.size() &&
+        isRomanPageNumber(std::u16string_view(out).substr(begin, stop - begin)))
+        out.replace(begin, stop - begin, u"0");
+    return out;
+}
+
 struct Candidate {
     TextPosition at;
     double yMin = 0.0;
@@ -164,15 +213,16 @@ RunningLines::RunningLines(const std::vector<LayoutPage>& pages) {
             }
             if (!inRunningZone(item.rect, height))
                 continue;
+            const std::u16string text = romanAsDigit(item.text);
             const Candidate line{at, item.rect.yMin, height, item.text};
-            std::u16string key = letterKey(item.text);
+            std::u16string key = letterKey(text);
             if (!key.empty()) {
                 byLetters[key].push_back(line);
                 continue;
             }
             // A footer of a few letters and the page number stands in the margin band, where
             // no entry's last line ("pp. 1-9, 2020.") reaches.
-            std::u16string shape = numberShape(item.text, inPageMarginBand(item.rect, height));
+            std::u16string shape = numberShape(text, inPageMarginBand(item.rect, height));
             if (!shape.empty())
                 byShape[shape].push_back(line);
         }

@@ -39,6 +39,53 @@ std::vector<double> ReachedBottoms(const std::vector<CPDFBase*>& sorted) {
 // How a pair stands by the band rule: a precedes b, b precedes a, or neither.
 enum class BandOrder { kNone, kAFirst, kBFirst };
 
+// A base no taller than a few short lines: an entry of a row set across the columns (an author's
+// name over its affiliation), not a stretch of a column.
+constexpr double kRowEntryHeight = 80.0;
+// ... and narrower than this share of the column beside it, whose lines run its whole width.
+constexpr double kRowEntryWidthShare = 0.7;
+
+// An entry of a row is short and narrow beside a column a of running text.
+bool IsEntryShape(const CPDFRect& r, const CPDFRect& ra) {
+    return r.GetHeight() <= kRowEntryHeight && r.GetWidth() < kRowEntryWidthShare * ra.GetWidth();
+}
+
+// b, to the right of a and starting above it, is (the top of) an entry of a row across the
+// columns whose last lines reach down beside a's first: b and the entry's pieces stacked under
+// it (a name over its affiliation) are short and narrow, and b's top is level with that of
+// another short base that stands above a in a's column (the row's entry on a's side). Such a row
+// is read before the columns under it, as a title across the gutter is.
+bool IsRowEntryAbove(const CPDFRect& ra, const CPDFRect& rb, const std::vector<CPDFBase*>& all) {
+    if (!(rb.y1 < ra.y1) || !(rb.x1 >= ra.x2) || !IsEntryShape(rb, ra))
+        return false;
+    bool levelOnASide = false;
+    for (const CPDFBase* other : all) {
+        const CPDFRect& r = other->rect;
+        if (std::fabs(r.y1 - rb.y1) <= 2.0 && r.GetHeight() <= kRowEntryHeight &&
+            r.y2 <= ra.y1 + 1.0 && std::min(r.x2, ra.x2) - std::max(r.x1, ra.x1) >= 1.0) {
+            levelOnASide = true;
+            break;
+        }
+    }
+    if (!levelOnASide)
+        return false;
+    // The entry's bottom: the pieces stacked under b, each starting within a line's gap.
+    constexpr double kStackGap = 6.0;
+    double bottom = rb.y2;
+    for (bool grew = true; grew && bottom < ra.y1 + 4.0;) {
+        grew = false;
+        for (const CPDFBase* other : all) {
+            const CPDFRect& r = other->rect;
+            if (r.y2 > bottom && r.y1 >= bottom - 2.0 && r.y1 <= bottom + kStackGap &&
+                r.x1 < rb.x2 && r.x2 > rb.x1 && IsEntryShape(r, ra)) {
+                bottom = r.y2;
+                grew = true;
+            }
+        }
+    }
+    return bottom >= ra.y1 + 4.0;
+}
+
 // IsLeftOfInBand, and the one case it leaves out: a centred line b across the columns (see
 // TextArea::IsCentredAcross; no column's own block) with a wholly below it and to its left.
 // There a stands to b's left only when a's column goes on up beside b (a base over a's x range
@@ -102,6 +149,8 @@ BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
     if (anyMember && ra.x2 > spanX1 && spanX2 > rb.x1)
         return BandOrder::kNone;
     if (aBelow && !columnBesideB)
+        return BandOrder::kBFirst;
+    if (IsRowEntryAbove(ra, rb, all))
         return BandOrder::kBFirst;
     return BandOrder::kAFirst;
 }
