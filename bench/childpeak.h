@@ -27,9 +27,11 @@ namespace bench {
 // KiB that it wrote to peakFile (which is then removed); -1 when it cannot start, exits with a
 // status other than 0 or wrote no figure.
 // cpuSeconds, when given, receives the processor time the launcher wrote after the peak (0
-// when there is none).
+// when there is none); faults and systemSeconds the minor page faults and the system time it
+// wrote after that.
 inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& peakFile,
-                           double* cpuSeconds = nullptr) {
+                           double* cpuSeconds = nullptr, long* faults = nullptr,
+                           double* systemSeconds = nullptr) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
@@ -42,15 +44,21 @@ inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& pea
         return -1;
     long kib = -1;
     long long cpuMicros = 0;
+    long minorFaults = 0;
+    long long systemMicros = 0;
     if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
         if (std::fscanf(f, "%ld", &kib) != 1)
             kib = -1;
-        else if (std::fscanf(f, "%lld", &cpuMicros) != 1)
+        else if (std::fscanf(f, "%lld %ld %lld", &cpuMicros, &minorFaults, &systemMicros) < 1)
             cpuMicros = 0;
         std::fclose(f);
     }
     if (cpuSeconds != nullptr)
         *cpuSeconds = double(cpuMicros) / 1e6;
+    if (faults != nullptr)
+        *faults = minorFaults;
+    if (systemSeconds != nullptr)
+        *systemSeconds = double(systemMicros) / 1e6;
     std::remove(peakFile.c_str());
     return kib;
 }
@@ -60,10 +68,11 @@ inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& pea
 // or -1 when it cannot start or exits with a status other than 0. peakFile is scratch;
 // cpuSeconds, when given, receives the program's processor time (user and system).
 inline long ProgramPeakKiB(const std::vector<std::string>& command, const std::string& peakFile,
-                           double* cpuSeconds = nullptr) {
+                           double* cpuSeconds = nullptr, long* faults = nullptr,
+                           double* systemSeconds = nullptr) {
     std::vector<std::string> args{BENCH_PEAK_LAUNCHER, peakFile};
     args.insert(args.end(), command.begin(), command.end());
-    return SpawnedPeakKiB(std::move(args), peakFile, cpuSeconds);
+    return SpawnedPeakKiB(std::move(args), peakFile, cpuSeconds, faults, systemSeconds);
 }
 
 // What the child runs of one program added up to.
@@ -71,6 +80,8 @@ struct ChildFigures {
     double seconds = 0; // wall time
     double cpu = 0;     // processor time, user and system
     long peak = 0;      // KiB, the largest
+    long faults = 0;    // minor page faults
+    double system = 0;  // system time alone
 };
 
 // One child run of command to its end (scratch + ".peak" its peak file), its figures added to
@@ -78,11 +89,14 @@ struct ChildFigures {
 inline bool TimedChild(const std::vector<std::string>& command, const std::string& scratch,
                        ChildFigures& figures) {
     const auto start = std::chrono::steady_clock::now();
-    double cpu = 0;
-    const long kib = ProgramPeakKiB(command, scratch + ".peak", &cpu);
+    double cpu = 0, system = 0;
+    long faults = 0;
+    const long kib = ProgramPeakKiB(command, scratch + ".peak", &cpu, &faults, &system);
     figures.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.cpu += cpu;
+    figures.faults += faults;
+    figures.system += system;
     figures.peak = std::max(figures.peak, kib);
     return kib >= 0;
 }

@@ -1,5 +1,6 @@
 // Runs a program and writes its peak resident size in KiB, then the processor time it used
-// (user and system, in microseconds), to a file:
+// (user and system, in microseconds), its minor page faults and its system time alone (in
+// microseconds), to a file:
 //
 //   bench_peak_launcher <peak file> <program> [arguments...]
 //
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
     const long long cpuMicros =
         (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
         usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    if (peak == nullptr || std::fprintf(peak, "%ld %lld\n", usage.ru_maxrss, cpuMicros) < 0 ||
+    const long long systemMicros =
+        (long long)usage.ru_stime.tv_sec * 1000000LL + usage.ru_stime.tv_usec;
+    if (peak == nullptr ||
+        std::fprintf(peak, "%ld %lld %ld %lld\n", usage.ru_maxrss, cpuMicros, usage.ru_minflt,
+                     systemMicros) < 0 ||
         std::fclose(peak) != 0)
         return 127;
     return WEXITSTATUS(status);

@@ -3,15 +3,23 @@
 // with little text, where what every run pays once (loading the program and its libraries,
 // starting the engine, its threads) weighs more than the pages.
 //
-// BM_TextLineAgainstMutool/doc:D runs both programs one after the other in every iteration, each
-// in its own process, on doc 0 (a Chinese thesis: cover, abstract and chapter pages of a few
-// lines each, in an embedded CJK font), doc 1 (an English report in a standard font, no font
-// embedded) or doc 2 (a two-column paper, twocolumndocument.h). It reports cpu_ratio (the export's processor time, user and system, over
-// mutool's, summed over the iterations), time_ratio (the same for wall time) and peak_ratio
-// (peak resident sizes), with both peaks. Measured alternately, both see the same load. With
+// BM_TextLineAgainstMutool/doc:D/pages:P runs both programs one after the other in every
+// iteration, each in its own process, on doc 0 (a Chinese thesis: cover, abstract and chapter
+// pages of a few lines each, in an embedded CJK font), doc 1 (an English report in a standard
+// font, no font embedded) or doc 2 (a two-column paper, twocolumndocument.h), the whole document
+// (P 0) or its first page alone (P 1). It reports cpu_ratio (the export's processor time, user
+// and system, over mutool's, summed over the iterations), time_ratio (the same for wall time),
+// sys_ratio (system time alone), fault_ratio (minor page faults) and peak_ratio (peak resident
+// sizes), with both peaks. Measured alternately, both see the same load. With
 // TEXTLINE_BENCH_BEFORE naming another tessel_textline (an earlier build), that program runs as
-// a third child in each iteration: before_cpu_ratio and before_time_ratio are its figures
-// against the same mutool runs.
+// a third child in each iteration: before_cpu_ratio, before_time_ratio, before_sys_ratio,
+// before_fault_ratio and before_peak_ratio are its figures against the same mutool runs.
+// Figures of one run (the engine without libcrypto; before: the build that still loaded it),
+// doc 0 / 1 / 2:
+//   whole document: cpu 0.89 / 0.79 / 0.51 (before 0.92 / 0.92 / 0.62), faults 0.98 / 0.87 /
+//   0.72 (before 1.01 / 1.10 / 0.81), peak 0.92 / 0.80 / 0.90 (before 0.98 / 0.97 / 1.06);
+//   first page: cpu 0.92 / 0.98 / 0.91 (before 0.92 / 1.03 / 1.01), faults 0.98 / 0.83 / 1.02
+//   (before 1.00 / 1.06 / 1.22), peak 0.92 / 0.77 / 0.82 (before 0.98 / 0.94 / 1.00).
 // `shortdocument_bench --write-document D file.pdf` writes a document for a run by hand.
 #include "benchtemp.h"
 #include "childpeak.h"
@@ -91,16 +99,30 @@ using bench::TimedChild;
 
 void BM_TextLineAgainstMutool(benchmark::State& state) {
     const std::string& pdf = DocumentPath(int(state.range(0)));
+    const bool firstPage = state.range(1) != 0;
+    // The tool's page range is from and to page; mutool's a page list after the file.
+    std::vector<std::string> exportTail{pdf, ""};
+    if (firstPage)
+        exportTail.insert(exportTail.end(), {"1", "1"});
+    std::vector<std::string> mutool{MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", "", pdf};
+    if (firstPage)
+        mutool.push_back("1");
     const std::string out = bench::TempPath("shortdocument-bench-out-");
     const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
     if (before != nullptr && before[0] == '\0')
         before = nullptr;
     ChildFigures exportRun, mutoolRun, earlierRun;
+    exportTail[1] = out + ".xml";
+    mutool[6] = out + ".stext";
+    auto exportCommand = [&](const char* program) {
+        std::vector<std::string> command{program};
+        command.insert(command.end(), exportTail.begin(), exportTail.end());
+        return command;
+    };
     for (auto _ : state) {
-        if (!TimedChild({TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, out, exportRun) ||
-            !TimedChild({MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", out + ".stext", pdf},
-                        out, mutoolRun) ||
-            (before != nullptr && !TimedChild({before, pdf, out + ".xml"}, out, earlierRun))) {
+        if (!TimedChild(exportCommand(TESSEL_TEXTLINE_PROGRAM), out, exportRun) ||
+            !TimedChild(mutool, out, mutoolRun) ||
+            (before != nullptr && !TimedChild(exportCommand(before), out, earlierRun))) {
             state.SkipWithError("child run failed");
             break;
         }
@@ -109,22 +131,27 @@ void BM_TextLineAgainstMutool(benchmark::State& state) {
     std::remove((out + ".stext").c_str());
     state.counters["cpu_ratio"] = Ratio(exportRun.cpu, mutoolRun.cpu);
     state.counters["time_ratio"] = Ratio(exportRun.seconds, mutoolRun.seconds);
+    state.counters["sys_ratio"] = Ratio(exportRun.system, mutoolRun.system);
+    state.counters["fault_ratio"] = Ratio(double(exportRun.faults), double(mutoolRun.faults));
     state.counters["peak_ratio"] = Ratio(double(exportRun.peak), double(mutoolRun.peak));
     state.counters["peak_MiB"] = double(exportRun.peak) / 1024.0;
     state.counters["mutool_peak_MiB"] = double(mutoolRun.peak) / 1024.0;
     if (before != nullptr) {
         state.counters["before_cpu_ratio"] = Ratio(earlierRun.cpu, mutoolRun.cpu);
         state.counters["before_time_ratio"] = Ratio(earlierRun.seconds, mutoolRun.seconds);
+        state.counters["before_sys_ratio"] = Ratio(earlierRun.system, mutoolRun.system);
+        state.counters["before_fault_ratio"] =
+            Ratio(double(earlierRun.faults), double(mutoolRun.faults));
+        state.counters["before_peak_ratio"] =
+            Ratio(double(earlierRun.peak), double(mutoolRun.peak));
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_TextLineAgainstMutool)
-    ->ArgName("doc")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"doc", "pages"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

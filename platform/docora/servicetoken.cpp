@@ -1,7 +1,8 @@
 #include "servicetoken.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <mupdf/fitz.h>
+
+#include <cstring>
 
 namespace docora {
 namespace {
@@ -24,6 +25,38 @@ std::string base64url(const unsigned char* data, size_t size)
     return out;
 }
 
+// HMAC-SHA-256 over MuPDF's own SHA-256: the engine needs nothing else of a crypto library,
+// and loading one (libcrypto) cost every process that loads the engine some 2.5 million
+// instructions of relocation and 1.7 MB resident before its first call.
+void hmacSha256(const std::string& key, const std::string& data, unsigned char mac[32])
+{
+    constexpr size_t kBlock = 64;
+    unsigned char block[kBlock] = {};
+    if (key.size() > kBlock) {
+        fz_sha256 k;
+        fz_sha256_init(&k);
+        fz_sha256_update(&k, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+        fz_sha256_final(&k, block);
+    } else {
+        std::memcpy(block, key.data(), key.size());
+    }
+    unsigned char pad[kBlock];
+    for (size_t i = 0; i < kBlock; ++i)
+        pad[i] = block[i] ^ 0x36;
+    unsigned char inner[32];
+    fz_sha256 h;
+    fz_sha256_init(&h);
+    fz_sha256_update(&h, pad, kBlock);
+    fz_sha256_update(&h, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    fz_sha256_final(&h, inner);
+    for (size_t i = 0; i < kBlock; ++i)
+        pad[i] = block[i] ^ 0x5c;
+    fz_sha256_init(&h);
+    fz_sha256_update(&h, pad, kBlock);
+    fz_sha256_update(&h, inner, sizeof inner);
+    fz_sha256_final(&h, mac);
+}
+
 } // namespace
 
 std::string serviceToken(const std::string& identity, long long timeMs)
@@ -36,12 +69,9 @@ std::string serviceToken(const std::string& identity, long long timeMs)
     std::string key = identity.substr(bar1 + 1, bar2 - bar1 - 1);
     std::string time = std::to_string(timeMs);
     std::string data = identity + "|" + time;
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int macSize = 0;
-    if (!HMAC(EVP_sha256(), key.data(), int(key.size()),
-              reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &macSize))
-        return {};
-    return appId + "." + time + "." + base64url(mac, macSize);
+    unsigned char mac[32];
+    hmacSha256(key, data, mac);
+    return appId + "." + time + "." + base64url(mac, sizeof mac);
 }
 
 } // namespace docora

@@ -276,6 +276,15 @@ TEST(DocoraMisc, ServiceTokenIsDeterministicAndBounded)
     EXPECT_EQ(std::string(a, size_t(na)), std::string(b, size_t(nb)));
     EXPECT_NE(std::string(a, size_t(na)), std::string(c, size_t(nc)));
     EXPECT_EQ(std::string(a, 17), "pqhvaw_xpgqlz_yn.");
+    // HMAC-SHA-256 of "<identity>|<time>" under the key between the bars, base64url unpadded.
+    EXPECT_EQ(std::string(a, size_t(na)),
+              "pqhvaw_xpgqlz_yn.1700000000000.gtYyGsnXwSQqLVNN0LIsvtSnIcaU_yyQHeDZhcih78s");
+    // A key longer than SHA-256's block is hashed first.
+    const std::string longKey = "app|" + std::string(40, 'K') +
+                                "0123456789012345678901234567890123456789|org";
+    const int nl = docora_339(longKey.c_str(), 5, c, 500);
+    EXPECT_EQ(std::string(c, size_t(nl > 0 ? nl : 0)),
+              "app.5.Xe2R3wxidKE1gwpl6hF5SKwA3DMu-6ZywF8Hf01cfdQ");
     EXPECT_EQ(docora_339("no bars", 1, a, 500), 0);
     EXPECT_EQ(docora_339(identity, 1, a, 10), 0);
 }
