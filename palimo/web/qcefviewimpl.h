@@ -24,9 +24,10 @@ public:
     // The browser window that holds this view as a tab, or null.
     QWidget* tabHost() const { return m_tabHost; }
 
-    // The shell's test for documents the program opens (by file suffix); a "file:///" address
-    // that passes it is opened by the program instead of the view. Unset: no such address is
-    // taken over.
+    // The shell's test for documents the program opens (by file suffix), given a "file:///"
+    // address. A page that asks for such an address, in the view or in a new window (a file
+    // dropped onto the page comes as either), stays where it is: the path goes out through
+    // openDragInFileInWeb. Unset: no such address is taken over.
     static void setSupportedFileTest(std::function<bool(const QString&)> test);
 
     // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
@@ -75,6 +76,9 @@ protected:
 
 private:
     void installDevToolsKey();
+    // A local file the page asked to show (the view's own navigation, or a new window): true
+    // when the program takes it over instead.
+    bool takeOverLocalFile(const QString& url, bool newWindow);
 
     QPointer<QWidget> m_tabHost;
     bool m_openNewAsSignal;
