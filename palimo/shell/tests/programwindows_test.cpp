@@ -1146,12 +1146,14 @@ QStringList windowNames(Reader& reader) {
     return names;
 }
 
-// A page of the program a file is dropped onto: how a user brings it to the front, and the end
-// of its address once it is there.
+// A page of the program a file is dropped onto: how a user brings it to the front, the end of
+// its address once it is there, and whether a file that is no document is refused over it with a
+// box (built-in pages).
 struct DropTarget {
     const char* name;
     std::function<bool(Reader&)> bringToFront;
     const char* ending;
+    bool refusesOtherFiles = true;
 };
 
 const DropTarget kDropTargets[] = {
@@ -1172,7 +1174,7 @@ const DropTarget kDropTargets[] = {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
                 pressIn(r, named("settingsCenter"), "actions", QStringLiteral("用户反馈"));
      },
-     "/feedback"},
+     "/feedback", false},
 };
 
 // The page of target in front, and the place to drop onto in its middle; an empty point when
@@ -1232,6 +1234,8 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
         EXPECT_EQ(windowNames(reader), windows) << "another window came with the document";
 
         // A file that is no document: the box says so, and after 确定 nothing else shows.
+        if (!target.refusesOtherFiles)
+            continue;
         at = pageInFront(reader, target);
         ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
         windows = windowNames(reader);
