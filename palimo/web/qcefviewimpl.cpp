@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMetaMethod>
 #include <QDebug>
 #include <QTimer>
 #include <QUrl>
@@ -24,6 +25,11 @@ namespace {
 std::function<bool(const QString&)>& supportedFileTest() {
     static std::function<bool(const QString&)> test;
     return test;
+}
+
+std::function<void(const QString&)>& documentOpener() {
+    static std::function<void(const QString&)> open;
+    return open;
 }
 } // namespace
 
@@ -44,6 +50,15 @@ QCefViewImpl::QCefViewImpl(QWidget* tabHost, QWidget* parent, Qt::WindowFlags f,
 
 void QCefViewImpl::setSupportedFileTest(std::function<bool(const QString&)> test) {
     supportedFileTest() = std::move(test);
+}
+
+void QCefViewImpl::setDocumentOpener(std::function<void(const QString&)> open) {
+    documentOpener() = std::move(open);
+}
+
+void QCefViewImpl::openDocument(const QString& path) {
+    if (documentOpener())
+        documentOpener()(path);
 }
 
 // F3 anywhere in the view; the page's own widget has the keyboard focus, not this one.
@@ -78,8 +93,13 @@ bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
         // The local path as the system names it ("/home/…" keeps its leading slash).
         const QString path = QUrl(url).toLocalFile();
         QTimer::singleShot(0, this, [self, path] {
-            if (self)
+            if (!self)
+                return;
+            // The view's owner opens it where it takes dropped documents; else the program does.
+            if (self->isSignalConnected(QMetaMethod::fromSignal(&QCefViewImpl::openDragInFileInWeb)))
                 emit self->openDragInFileInWeb(path);
+            else
+                openDocument(path);
         });
         return true;
     }

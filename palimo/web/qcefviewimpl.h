@@ -29,6 +29,11 @@ public:
     // dropped onto the page comes as either), stays where it is: the path goes out through
     // openDragInFileInWeb. Unset: no such address is taken over.
     static void setSupportedFileTest(std::function<bool(const QString&)> test);
+    // The program's road for such a document when nothing takes it from the view (nothing
+    // receives openDragInFileInWeb, or a host passing it on finds nothing receiving its own):
+    // every page opens a dropped document, once. Unset: the document is not opened.
+    static void setDocumentOpener(std::function<void(const QString&)> open);
+    static void openDocument(const QString& path);
 
     // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
     // the general rule. A view reading the local book server hears only that server.

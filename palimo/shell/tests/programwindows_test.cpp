@@ -1169,6 +1169,13 @@ const DropTarget kDropTargets[] = {
                 pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_recent"));
      },
      "#/recent/"},
+    // A page whose owner takes no dropped documents itself.
+    {"the settings page",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
+                pressIn(r, named("settingsCenter"), "actions", QStringLiteral("偏好设置"));
+     },
+     "#/setting"},
     {"a browser tab",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
