@@ -1,6 +1,8 @@
 // The program's navigation, new-window and bridge-origin rules of its web view.
 #include "web/qcefviewimpl.h"
 
+#include "fakeview.h"
+
 #include <dialoganswers.h>
 
 #include <QCoreApplication>
@@ -88,6 +90,37 @@ TEST(QCefViewImpl, DroppedDocumentIsOpenedByTheProgram) {
         if (c.told)
             EXPECT_TRUE(said.contains(QStringLiteral("无法识别的文件类型"))) << said.join('|').toStdString();
     }
+    QCefViewImpl::setSupportedFileTest(nullptr);
+}
+
+// A dropped document opens once, on every page: where the view's owner (or the page host's)
+// takes dropped documents it gets them, anywhere else the program's road opens them.
+TEST(QCefViewImpl, ADroppedDocumentOpensOnceWhoeverHoldsThePage) {
+    QCefViewImpl::setSupportedFileTest([](const QString& url) { return url.endsWith(".pdf"); });
+    QStringList road;
+    QCefViewImpl::setDocumentOpener([&](const QString& path) { road << path; });
+    FakeViews fakes;
+    for (const bool hosted : {false, true}) {
+        for (const bool ownerTakes : {false, true}) {
+            SCOPED_TRACE(std::string(hosted ? "a page host's view" : "a bare view") +
+                         (ownerTakes ? ", its owner takes drops" : ", nobody takes drops"));
+            road.clear();
+            QStringList owner;
+            Probe bare(false, true);
+            ShowUrlForm form;
+            QCefViewImpl* view = hosted ? static_cast<QCefViewImpl*>(FakeViews::of(form)) : &bare;
+            const auto take = [&](const QString& path) { owner << path; };
+            if (ownerTakes && hosted)
+                QObject::connect(&form, &ShowUrlForm::openDragInFileInWeb, take);
+            else if (ownerTakes)
+                QObject::connect(view, &QCefViewImpl::openDragInFileInWeb, take);
+            EXPECT_TRUE(view->onBeforeNavigate("file:///tmp/docs/a.pdf"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(owner, ownerTakes ? QStringList{"/tmp/docs/a.pdf"} : QStringList());
+            EXPECT_EQ(road, ownerTakes ? QStringList() : QStringList{"/tmp/docs/a.pdf"});
+        }
+    }
+    QCefViewImpl::setDocumentOpener(nullptr);
     QCefViewImpl::setSupportedFileTest(nullptr);
 }
 
