@@ -2,9 +2,11 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/linkpolicy.h"
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
+#include "shell/tabs/openerrors.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
 #include "web/browser/tabwidget.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMetaMethod>
 #include <QDebug>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +25,11 @@ namespace {
 std::function<bool(const QString&)>& supportedFileTest() {
     static std::function<bool(const QString&)> test;
     return test;
+}
+
+std::function<void(const QString&)>& documentOpener() {
+    static std::function<void(const QString&)> open;
+    return open;
 }
 } // namespace
 
@@ -44,6 +52,15 @@ void QCefViewImpl::setSupportedFileTest(std::function<bool(const QString&)> test
     supportedFileTest() = std::move(test);
 }
 
+void QCefViewImpl::setDocumentOpener(std::function<void(const QString&)> open) {
+    documentOpener() = std::move(open);
+}
+
+void QCefViewImpl::openDocument(const QString& path) {
+    if (documentOpener())
+        documentOpener()(path);
+}
+
 // F3 anywhere in the view; the page's own widget has the keyboard focus, not this one.
 void QCefViewImpl::installDevToolsKey() {
     auto* devTools = new QAction(this);
@@ -59,13 +76,40 @@ bool QCefViewImpl::onBeforeNavigate(const QString& url) {
         url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
     if (!m_allowExternalLinks && web && !isLoopbackHost(host))
         return true;
-    if (url.startsWith(QLatin1String("file:///")) && supportedFileTest() &&
-        supportedFileTest()(url)) {
-        const QString path = QUrl::fromPercentEncoding(url.mid(8).toUtf8());
-        emit openDragInFileInWeb(path);
+    if (takeOverLocalFile(url, false))
+        return true;
+    return url == QLatin1String("about:blank");
+}
+
+// A document goes to the program, from the event loop: the opening may ask the user, and the
+// web engine is in the middle of its navigation here. A new window asked for any other local
+// file is what a drop of a file that is no document becomes: the user hears why nothing opens,
+// and no window shows it.
+bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
+    if (!url.startsWith(QLatin1String("file:///")))
+        return false;
+    QPointer<QCefViewImpl> self(this);
+    if (supportedFileTest() && supportedFileTest()(url)) {
+        // The local path as the system names it ("/home/…" keeps its leading slash).
+        const QString path = QUrl(url).toLocalFile();
+        QTimer::singleShot(0, this, [self, path] {
+            if (!self)
+                return;
+            // The view's owner opens it where it takes dropped documents; else the program does.
+            if (self->isSignalConnected(QMetaMethod::fromSignal(&QCefViewImpl::openDragInFileInWeb)))
+                emit self->openDragInFileInWeb(path);
+            else
+                openDocument(path);
+        });
         return true;
     }
-    return url == QLatin1String("about:blank");
+    if (!newWindow)
+        return false;
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            showMessageBox(self->window(), QStringLiteral("提示"), unrecognisedFileMessage());
+    });
+    return true;
 }
 
 QCefView* QCefViewImpl::onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
@@ -107,7 +151,8 @@ void QCefViewImpl::onLeavingLink(const QString& url) {
 bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, WindowOpenDisposition,
                               QRect&, QCefSetting&, bool&) {
     qDebug() << "onNewPopup" << targetUrl;
-    return false;
+    // Before any window is made, whoever would make it (a tab, the desktop, a window of its own).
+    return takeOverLocalFile(targetUrl, true);
 }
 
 // A browser tab asks where to save and hands the download to the browser's panel. The browser

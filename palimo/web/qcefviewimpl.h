@@ -24,10 +24,16 @@ public:
     // The browser window that holds this view as a tab, or null.
     QWidget* tabHost() const { return m_tabHost; }
 
-    // The shell's test for documents the program opens (by file suffix); a "file:///" address
-    // that passes it is opened by the program instead of the view. Unset: no such address is
-    // taken over.
+    // The shell's test for documents the program opens (by file suffix), given a "file:///"
+    // address. A page that asks for such an address, in the view or in a new window (a file
+    // dropped onto the page comes as either), stays where it is: the path goes out through
+    // openDragInFileInWeb. Unset: no such address is taken over.
     static void setSupportedFileTest(std::function<bool(const QString&)> test);
+    // The program's road for such a document when nothing takes it from the view (nothing
+    // receives openDragInFileInWeb, or a host passing it on finds nothing receiving its own):
+    // every page opens a dropped document, once. Unset: the document is not opened.
+    static void setDocumentOpener(std::function<void(const QString&)> open);
+    static void openDocument(const QString& path);
 
     // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
     // the general rule. A view reading the local book server hears only that server.
@@ -75,6 +81,9 @@ protected:
 
 private:
     void installDevToolsKey();
+    // A local file the page asked to show (the view's own navigation, or a new window): true
+    // when the program takes it over instead.
+    bool takeOverLocalFile(const QString& url, bool newWindow);
 
     QPointer<QWidget> m_tabHost;
     bool m_openNewAsSignal;

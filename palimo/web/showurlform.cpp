@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -147,7 +148,13 @@ void ShowUrlForm::createView(bool allowExternalLinks) {
         if (m_view->isVisible() || !m_view->window()->isVisible())
             m_view->setFocus(Qt::MouseFocusReason);
     });
-    connect(m_view, &QCefViewImpl::openDragInFileInWeb, this, &ShowUrlForm::openDragInFileInWeb);
+    // Hosts that take dropped documents receive them; on every other page the program opens them.
+    connect(m_view, &QCefViewImpl::openDragInFileInWeb, this, [this](const QString& path) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&ShowUrlForm::openDragInFileInWeb)))
+            emit openDragInFileInWeb(path);
+        else
+            QCefViewImpl::openDocument(path);
+    });
     connect(m_view, &QCefView::invokeMethod, this, &ShowUrlForm::onInvokeMethod);
     connect(m_view, &QCefView::loadStart, this, &ShowUrlForm::onLoadStart);
     connect(m_view, &QCefView::loadEnd, this, &ShowUrlForm::onLoadEnd);

@@ -42,8 +42,6 @@ namespace {
 constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
 constexpr int kReopenDelayMs = 1000;
-// The engine's code for a file it does not know as a document ("无法识别的文件类型").
-constexpr int kUnrecognisedType = 2;
 
 // Absolute and canonical; the empty text for a path that does not exist.
 QString normalisedPath(const QString& fileName) {
@@ -149,7 +147,7 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     }
     // A folder, or anything else that is there but is no file, is no document to open.
     if (!info.isFile()) {
-        showMessageBox(this, QStringLiteral("提示"), engineOpenErrorMessage(kUnrecognisedType));
+        showMessageBox(this, QStringLiteral("提示"), unrecognisedFileMessage());
         return 0;
     }
     if (!info.isReadable()) {

@@ -6,11 +6,12 @@
 
 namespace {
 constexpr int kUnknownCode = 12;
+constexpr int kUnrecognisedType = 2;
 
 const QMap<int, QString>& engineErrors() {
     static const QMap<int, QString> table{
         {1, QStringLiteral("不能读取文件")},
-        {2, QStringLiteral("无法识别的文件类型")},
+        {kUnrecognisedType, QStringLiteral("无法识别的文件类型")},
         {4, QStringLiteral("页码范围错误！")},
         {5, QStringLiteral("不能分配足够的内存！")},
         {6, QStringLiteral("解压数据出错")},
@@ -80,6 +81,10 @@ QString engineOpenErrorMessage(int code) {
     if (code != kUnknownCode && table.contains(code))
         return table.value(code);
     return table.value(kUnknownCode).arg(code);
+}
+
+QString unrecognisedFileMessage() {
+    return engineOpenErrorMessage(kUnrecognisedType);
 }
 
 QString downloadErrorText(int errorNumber) {

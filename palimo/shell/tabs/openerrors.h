@@ -13,6 +13,9 @@ void buildOpenErrorTable();
 // Empty for the codes that stay silent (28 and 30).
 QString engineOpenErrorMessage(int code);
 
+// The message for a file the program does not know as a document (the engine's code 2).
+QString unrecognisedFileMessage();
+
 // The text for a failed download's "ERRORNO" (QNetworkReply::NetworkError numbers); "未知错误"
 // for numbers outside the table.
 QString downloadErrorText(int errorNumber);

@@ -18,6 +18,8 @@
 #include <pdffixture.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -1112,6 +1114,191 @@ TEST_P(ProgramWindows, EverySettingsMenuEntryDoesItsWork) {
         EXPECT_TRUE(done) << problem.toStdString() << "; shown: " << shownNames(reader);
         if (row.after)
             row.after(reader);
+    }
+    ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
+}
+
+namespace {
+
+// The largest shown page of the program (the one in front), or an empty object.
+QJsonObject frontPage(Reader& reader) {
+    QJsonObject front;
+    for (const QJsonValue& value : reader.state().value("pages").toArray()) {
+        const QRect place = rectOf(value.toObject());
+        if (place.width() * place.height() > rectOf(front).width() * rectOf(front).height())
+            front = value.toObject();
+    }
+    return front;
+}
+
+// Drags file from a file manager's window onto at and lets go there, as a user drags from a
+// file manager: the press in the window starts the drag, the pointer moves in steps and rests
+// over the page before the button is let go. False when the drag never started or never ended.
+bool dropFromFileManager(const QString& file, const QPoint& at) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint from(screen.left() + 30, screen.bottom() - 30);
+    QProcess source;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    source.setProcessEnvironment(environment);
+    source.start(QStringLiteral(PALIMO_DRAG_SOURCE),
+                 {QString::number(from.x() - 30), QString::number(from.y() - 30), file});
+    QByteArray said;
+    if (!waitFor([&] {
+            source.waitForReadyRead(100);
+            said += source.readAllStandardOutput();
+            return said.contains("ready") || source.state() == QProcess::NotRunning;
+        }) ||
+        !said.contains("ready"))
+        return false;
+    QStringList words = screenpointer::moveWords(from)
+                        << QStringLiteral("mousedown") << QStringLiteral("1")
+                        << QStringLiteral("sleep") << QStringLiteral("0.3");
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint point = from + (at - from) * step / 8;
+        words << QStringLiteral("mousemove") << QString::number(point.x())
+              << QString::number(point.y()) << QStringLiteral("sleep") << QStringLiteral("0.1");
+    }
+    words << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    const bool dragged = screenpointer::xdotool(words);
+    const bool ended = source.waitForFinished(testsupport::kEventDeadlineMs);
+    if (!ended)
+        source.kill();
+    return dragged && ended;
+}
+
+// The shown windows' classes and titles, for telling that no new one came.
+QStringList windowNames(Reader& reader) {
+    QStringList names;
+    for (const QJsonValue& value : windowsOf(reader.state()))
+        names << value.toObject().value("class").toString() + QLatin1Char('"') +
+                     value.toObject().value("title").toString() + QLatin1Char('"');
+    names.sort();
+    return names;
+}
+
+// A page of the program a file is dropped onto: how a user brings it to the front, the end of
+// its address once it is there, and whether a file that is no document is refused over it with a
+// box (built-in pages).
+struct DropTarget {
+    const char* name;
+    std::function<bool(Reader&)> bringToFront;
+    const char* ending;
+    bool refusesOtherFiles = true;
+};
+
+const DropTarget kDropTargets[] = {
+    {"the start page",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
+                pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_start"));
+     },
+     "index.html"},
+    {"the recent page",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
+                pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_recent"));
+     },
+     "#/recent/"},
+    // A page whose owner takes no dropped documents itself.
+    {"the settings page",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
+                pressIn(r, named("settingsCenter"), "actions", QStringLiteral("偏好设置"));
+     },
+     "#/setting"},
+    {"a browser tab",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
+                pressIn(r, named("settingsCenter"), "actions", QStringLiteral("用户反馈"));
+     },
+     "/feedback", false},
+};
+
+// The page of target in front, and the place to drop onto in its middle; an empty point when
+// it never comes.
+QPoint pageInFront(Reader& reader, const DropTarget& target) {
+    QJsonObject page;
+    const auto shown = [&] {
+        page = frontPage(reader);
+        return page.value("url").toString().endsWith(QLatin1String(target.ending));
+    };
+    for (int attempt = 0; attempt < 3 && !shown(); ++attempt)
+        if (target.bringToFront(reader))
+            waitFor(shown, testsupport::kEventDeadlineMs / 4);
+    if (!shown())
+        return QPoint();
+    // The page stands still (laid out) before the drop is aimed at it.
+    QJsonObject before;
+    waitFor([&] {
+        before = page;
+        page = frontPage(reader);
+        return rectOf(page) == rectOf(before);
+    });
+    return centre(page);
+}
+
+} // namespace
+
+// A file dragged from a file manager onto a page of the program (the start page, the recent
+// page, a browser tab): a document opens in a tab of its own and no other window shows; a file
+// that is no document is refused in a box that says so, and no window shows it either.
+TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
+    Reader reader(GetParam());
+    ASSERT_TRUE(startedOnItsDocument(reader));
+    const QString notes = reader.root.path() + QStringLiteral("/notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Plain notes, no document.\n");
+    }
+    int dropped = 0;
+    for (const DropTarget& target : kDropTargets) {
+        SCOPED_TRACE(target.name);
+        // A new document each time: one already open would only come to the front.
+        const QString name = QStringLiteral("拖入的文献%1").arg(++dropped);
+        const QString document = reader.root.path() + QLatin1Char('/') + name + ".pdf";
+        writeBandedDocument(document);
+        QPoint at = pageInFront(reader, target);
+        ASSERT_FALSE(at.isNull()) << "the page never came to the front; shown: "
+                                  << frontPage(reader).value("url").toString().toStdString();
+        QStringList windows = windowNames(reader);
+        ASSERT_TRUE(dropFromFileManager(document, at));
+        EXPECT_TRUE(waitFor([&] {
+            const QJsonObject state = reader.state();
+            return currentTab(state) == name && windowprobe::viewPage(state) >= 1;
+        })) << "the document did not open in a tab; tab in front: \""
+            << currentTab(reader.state()).toStdString() << "\"; shown: " << shownNames(reader);
+        EXPECT_EQ(windowNames(reader), windows) << "another window came with the document";
+
+        // A file that is no document: the box says so, and after 确定 nothing else shows.
+        if (!target.refusesOtherFiles)
+            continue;
+        at = pageInFront(reader, target);
+        ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
+        windows = windowNames(reader);
+        ASSERT_TRUE(dropFromFileManager(notes, at));
+        const WindowMatch box = [](const QJsonObject& w) {
+            return w.value("class").toString() == QLatin1String("OwnMessageBox");
+        };
+        const QJsonObject shownBox = waitForWindow(reader, box);
+        ASSERT_FALSE(shownBox.isEmpty()) << "no box for a file that is no document; shown: "
+                                         << shownNames(reader);
+        QStringList texts;
+        for (const QJsonValue& text : shownBox.value("texts").toArray())
+            texts << text.toObject().value("text").toString();
+        EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("无法识别的文件类型")))
+            << texts.join('\n').toStdString();
+        ASSERT_TRUE(closeUntilGone(reader, box, [&] {
+            const QJsonArray buttons = shownWindow(reader, box).value("buttons").toArray();
+            if (!buttons.isEmpty())
+                click(buttons.last().toObject());
+        }));
+        EXPECT_EQ(windowNames(reader), windows) << "a window came with the file";
+        EXPECT_TRUE(frontPage(reader).value("url").toString().endsWith(
+            QLatin1String(target.ending)))
+            << "the page did not stay: " << frontPage(reader).value("url").toString().toStdString();
     }
     ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }

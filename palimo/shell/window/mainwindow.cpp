@@ -28,6 +28,7 @@
 #include "readingaids/translation/translate.h"
 #include "tools/word/qword.h"
 #include "web/browser/browserwindow.h"
+#include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
 #include <QApplication>
@@ -70,6 +71,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
                     QStringLiteral(".vri"), QStringLiteral(".zq"),  QStringLiteral(".wem"),
                     QStringLiteral(".ykt"), QStringLiteral(".ofd")};
+    // Every web view asks this window whether a file dropped onto its page is a document, and
+    // hands it here to open in a tab where the page's owner takes no dropped documents itself. A
+    // window closed earlier in the process (tests make several) answers and opens no more.
+    QCefViewImpl::setSupportedFileTest([window = QPointer<MainWindow>(this)](const QString& url) {
+        return window && window->isSupportedFile(url);
+    });
+    QCefViewImpl::setDocumentOpener([window = QPointer<MainWindow>(this)](const QString& path) {
+        if (window)
+            window->openFile(path);
+    });
     connect(this, &MainWindow::openLocalFileOnSearch, this,
             [this](const QString& path, const QString& position) {
                 const int result = openFile(path, position, false, 0, QString(), QString(), false,

@@ -1,6 +1,12 @@
 // The program's navigation, new-window and bridge-origin rules of its web view.
 #include "web/qcefviewimpl.h"
 
+#include "fakeview.h"
+
+#include <dialoganswers.h>
+
+#include <QCoreApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -12,6 +18,7 @@ struct Probe : QCefViewImpl {
         : QCefViewImpl(nullptr, nullptr, Qt::WindowFlags(), openNewAsSignal, allowExternalLinks) {}
     using QCefViewImpl::isBridgeOriginAllowed;
     using QCefViewImpl::onNewBrowser;
+    using QCefViewImpl::onNewPopup;
 };
 
 TEST(QCefViewImpl, NavigationRules) {
@@ -35,15 +42,86 @@ TEST(QCefViewImpl, NavigationRules) {
         EXPECT_EQ(c.view->onBeforeNavigate(c.url), c.refused) << c.url;
 }
 
+// A file dropped onto a page comes to the view as its own navigation or as a new window: a
+// document goes to the program by its local path, and nothing else opens; any other file asked
+// for in a new window is refused with a word to the user.
 TEST(QCefViewImpl, DroppedDocumentIsOpenedByTheProgram) {
     QCefViewImpl::setSupportedFileTest([](const QString& url) { return url.endsWith(".pdf"); });
     Probe view(false, true);
     QSignalSpy opened(&view, &QCefViewImpl::openDragInFileInWeb);
-    EXPECT_TRUE(view.onBeforeNavigate("file:///C:/docs/a%20b.pdf"));
-    EXPECT_FALSE(view.onBeforeNavigate("file:///C:/docs/a.txt"));
+    QRect rect;
+    QCefSetting setting;
+    QString frame;
+    bool noScript = false;
+    const auto newWindow = [&](const QString& url) {
+        return view.onNewPopup(0, url, frame, QCefView::WindowOpenDisposition::ForegroundTab,
+                               rect, setting, noScript);
+    };
+    const struct {
+        const char* url;
+        bool asNewWindow;
+        bool refused;
+        const char* opened; // the path the program is given, or nothing
+        bool told;          // the user hears that the file is no document
+    } cases[] = {
+        {"file:///tmp/docs/a%20b.pdf", false, true, "/tmp/docs/a b.pdf", false},
+        {"file:///tmp/docs/第三篇.pdf", true, true, "/tmp/docs/第三篇.pdf", false},
+        {"file:///tmp/docs/a.txt", false, false, nullptr, false},
+        {"file:///tmp/docs/a.txt", true, true, nullptr, true},
+        {"https://x.example/a.pdf", true, false, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        ScopedDialogAnswers answers;
+        QStringList said;
+        answers.push([&](const ModalRequest& r) {
+            for (QLabel* label : r.dialog->findChildren<QLabel*>())
+                said << label->text();
+            return QVariant();
+        });
+        EXPECT_EQ(c.asNewWindow ? newWindow(c.url) : view.onBeforeNavigate(c.url), c.refused);
+        // After the hook: the program opens the document from the event loop.
+        QCoreApplication::processEvents();
+        ASSERT_EQ(opened.count(), c.opened ? 1 : 0);
+        if (c.opened)
+            EXPECT_EQ(opened[0][0].toString(), QString::fromUtf8(c.opened));
+        ASSERT_EQ(answers.requests().size(), c.told ? 1 : 0);
+        if (c.told)
+            EXPECT_TRUE(said.contains(QStringLiteral("无法识别的文件类型"))) << said.join('|').toStdString();
+    }
     QCefViewImpl::setSupportedFileTest(nullptr);
-    ASSERT_EQ(opened.count(), 1);
-    EXPECT_EQ(opened[0][0].toString(), "C:/docs/a b.pdf");
+}
+
+// A dropped document opens once, on every page: where the view's owner (or the page host's)
+// takes dropped documents it gets them, anywhere else the program's road opens them.
+TEST(QCefViewImpl, ADroppedDocumentOpensOnceWhoeverHoldsThePage) {
+    QCefViewImpl::setSupportedFileTest([](const QString& url) { return url.endsWith(".pdf"); });
+    QStringList road;
+    QCefViewImpl::setDocumentOpener([&](const QString& path) { road << path; });
+    FakeViews fakes;
+    for (const bool hosted : {false, true}) {
+        for (const bool ownerTakes : {false, true}) {
+            SCOPED_TRACE(std::string(hosted ? "a page host's view" : "a bare view") +
+                         (ownerTakes ? ", its owner takes drops" : ", nobody takes drops"));
+            road.clear();
+            QStringList owner;
+            Probe bare(false, true);
+            ShowUrlForm form;
+            QCefViewImpl* view = hosted ? static_cast<QCefViewImpl*>(FakeViews::of(form)) : &bare;
+            const auto take = [&](const QString& path) { owner << path; };
+            if (ownerTakes && hosted)
+                QObject::connect(&form, &ShowUrlForm::openDragInFileInWeb, take);
+            else if (ownerTakes)
+                QObject::connect(view, &QCefViewImpl::openDragInFileInWeb, take);
+            EXPECT_TRUE(view->onBeforeNavigate("file:///tmp/docs/a.pdf"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(owner, ownerTakes ? QStringList{"/tmp/docs/a.pdf"} : QStringList());
+            EXPECT_EQ(road, ownerTakes ? QStringList() : QStringList{"/tmp/docs/a.pdf"});
+        }
+    }
+    QCefViewImpl::setDocumentOpener(nullptr);
+    QCefViewImpl::setSupportedFileTest(nullptr);
 }
 
 TEST(QCefViewImpl, BridgeHearsBuiltInPagesAndTheEpubReadersLocalPages) {
