@@ -112,6 +112,9 @@ private:
     // The sign-out request shared by the pop-up and the account command; true on code 200.
     enum class LogoutOutcome { Succeeded, Refused, Failed };
     LogoutOutcome sendLogout();
+    static LogoutOutcome logoutOutcome(bool failed, const QByteArray& body);
+    // The same request without waiting: signs out and hides as its outcome says once it ends.
+    void sendLogoutLater();
     void markSignedOut();
     void answer(const QString& callbackName, const QJsonObject& object);
 

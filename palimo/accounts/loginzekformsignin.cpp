@@ -1,5 +1,6 @@
 // LoginZekForm: the maker's account sign-in, sign-out from the pop-up and by command, and the
-// account cancellation. Requests go to the application service and wait synchronously.
+// account cancellation. Requests go to the application service; they wait synchronously, except
+// the sign-out by command, whose outcome follows from the event loop.
 #include "accounts/loginzekform.h"
 
 #include "foundation/data/sqlitehelp.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 constexpr int kAccountTimeoutMs = 10000;
 constexpr char kVersion[] = "9.7.0.26013";
@@ -26,25 +29,43 @@ struct Outcome {
     QJsonObject error;
 };
 
-// One POST to the application service with the service token; waits for its end.
-Outcome postToService(const QString& key, const QByteArray& body) {
-    HttpRequest request;
-    request.setHeaderPreset(7);
-    request.addHeader(QStringLiteral("cloudAuth"), g_strCloudAuth);
-    request.setBody(body);
-    Outcome outcome;
-    QObject::connect(&request, &HttpRequest::on_response,
-                     [&outcome](RequestPersonInfo, QByteArray reply) {
+// One POST to the application service with the service token. With `wait` the outcome reaches
+// `done` before the call returns (a nested event loop runs meanwhile); without it, from the event
+// loop once the reply ends, and nothing if `context` goes first. A key without an address fails
+// at once.
+void postToService(const QString& key, const QByteArray& body, bool wait, QObject* context,
+                   const std::function<void(const Outcome&)>& done) {
+    const QString url = g_serviceUrlMap.value(key);
+    if (url.isEmpty()) {
+        done(Outcome());
+        return;
+    }
+    auto* request = new HttpRequest(context);
+    request->setHeaderPreset(7);
+    request->addHeader(QStringLiteral("cloudAuth"), g_strCloudAuth);
+    request->setBody(body);
+    QObject::connect(request, &HttpRequest::on_response,
+                     [request, done](RequestPersonInfo, QByteArray reply) {
+                         Outcome outcome;
                          outcome.failed = false;
                          outcome.body = reply;
+                         request->deleteLater();
+                         done(outcome);
                      });
-    QObject::connect(&request, &HttpRequest::on_response_error,
-                     [&outcome](RequestPersonInfo, QJsonObject error) { outcome.error = error; });
-    const QString url = g_serviceUrlMap.value(key);
-    if (url.isEmpty())
-        return outcome;
-    request.requestToServer(RequestPersonInfo(), url, HttpRequest::Post, kAccountTimeoutMs, true,
-                            false);
+    QObject::connect(request, &HttpRequest::on_response_error,
+                     [request, done](RequestPersonInfo, QJsonObject error) {
+                         Outcome outcome;
+                         outcome.error = error;
+                         request->deleteLater();
+                         done(outcome);
+                     });
+    request->requestToServer(RequestPersonInfo(), url, HttpRequest::Post, kAccountTimeoutMs, wait,
+                             false);
+}
+
+Outcome postToService(const QString& key, const QByteArray& body) {
+    Outcome outcome;
+    postToService(key, body, true, nullptr, [&outcome](const Outcome& end) { outcome = end; });
     return outcome;
 }
 
@@ -147,12 +168,27 @@ void LoginZekForm::retryOrReportLoginFailure(const QString& failure) {
         emit window->uidValid(false);
 }
 
-LoginZekForm::LogoutOutcome LoginZekForm::sendLogout() {
-    const Outcome outcome = postToService(QStringLiteral("logout"), zekTokenBody());
-    if (outcome.failed)
+LoginZekForm::LogoutOutcome LoginZekForm::logoutOutcome(bool failed, const QByteArray& body) {
+    if (failed)
         return LogoutOutcome::Failed;
-    const QJsonObject reply = QJsonDocument::fromJson(outcome.body).object();
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
     return reply.value("code").toInt() == 200 ? LogoutOutcome::Succeeded : LogoutOutcome::Refused;
+}
+
+LoginZekForm::LogoutOutcome LoginZekForm::sendLogout() {
+    const Outcome end = postToService(QStringLiteral("logout"), zekTokenBody());
+    return logoutOutcome(end.failed, end.body);
+}
+
+void LoginZekForm::sendLogoutLater() {
+    postToService(QStringLiteral("logout"), zekTokenBody(), false, this,
+                  [this](const Outcome& end) {
+                      const LogoutOutcome outcome = logoutOutcome(end.failed, end.body);
+                      if (outcome == LogoutOutcome::Succeeded)
+                          markSignedOut();
+                      if (outcome != LogoutOutcome::Refused)
+                          hide();
+                  });
 }
 
 void LoginZekForm::markSignedOut() {
@@ -198,11 +234,9 @@ void LoginZekForm::handleAccountCommand(const QString& json) {
             form->show();
         }
     } else if (op == QLatin1String("logout")) {
-        const LogoutOutcome outcome = sendLogout();
-        if (outcome == LogoutOutcome::Succeeded)
-            markSignedOut();
-        if (outcome != LogoutOutcome::Refused)
-            hide();
+        // Answered from the event loop: the command comes from a menu pick whose notice must
+        // show, and the window answer, while the service takes its time.
+        sendLogoutLater();
     } else if (op == QLatin1String("show")) {
         const QString state = command.value("state").toString().toUpper();
         if (state == QLatin1String("NOT_LOGIN"))

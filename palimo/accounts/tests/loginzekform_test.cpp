@@ -215,10 +215,17 @@ TEST_F(LoginFormTest, SignOutAndCancellation) {
     EXPECT_EQ(QJsonDocument::fromJson(requestsTo("/vozod/user/logout").last().body).object(),
               QJsonObject({{"zektoken", "zt"}}));
 
-    // "requestLoginZek" with the op in capitals signs out too; "show" follows validity.
+    // "requestLoginZek" with the op in capitals signs out too, without holding the caller while
+    // the service answers (the same command follows 清除缓存's notice, which must show
+    // meanwhile); "show" follows validity.
     storeUser(9);
+    FakeReply slow = FakeReply::json(R"({"code":200})");
+    slow.delayMs = 1000;
+    services.route("POST", "/vozod/user/logout", slow);
     send(popup, "requestLoginZek", {R"({"op":"LOGOUT"})"});
-    EXPECT_EQ(g_loginInfo.isValid, 0);
+    EXPECT_EQ(g_loginInfo.isValid, 1) << "the command waited for the service's answer";
+    EXPECT_TRUE(testsupport::waitFor([] { return g_loginInfo.isValid == 0; }));
+    EXPECT_EQ(userRow(9).mid(1, 2), (QVariantList{0, 0}));
     popup->handleAccountCommand(R"({"op":"show","state":"VIP_LOGINED"})");
     EXPECT_EQ(popup->page, int(LoginZekForm::NotLogin));
 
