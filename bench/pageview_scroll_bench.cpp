@@ -55,7 +55,7 @@
 // Run with --benchmark_repetitions=5 for medians. The process sets its allocator as the reader
 // does. Before timing, a check stops the program unless the view's pictures have the engine's
 // size and the page is painted from them.
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pageview/shared/pageviewhost.h"

@@ -5,7 +5,7 @@
 #include "accounts/operatorhwcloud.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/process/appenvironment.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>

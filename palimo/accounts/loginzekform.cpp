@@ -7,9 +7,9 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/serviceurlmap.h"
-#include "foundation/widgets/escapecloser.h"
-#include "foundation/widgets/stylewidget.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/escapecloser.h"
+#include "foundation/widgets/frame/stylewidget.h"
+#include "foundation/widgets/notices/toast.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 

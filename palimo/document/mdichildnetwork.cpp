@@ -6,7 +6,7 @@
 #include "document/networkthread.h"
 #include "foundation/dialogs/ownmessageboxlayout.h"
 #include "foundation/dialogs/shareddialogs.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/view/pagerender.h"
 
 #include <QPointer>

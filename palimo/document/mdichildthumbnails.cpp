@@ -6,7 +6,7 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
 

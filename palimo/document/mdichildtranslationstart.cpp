@@ -11,7 +11,7 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/services/webpageurls.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/info/xmlutils.h"

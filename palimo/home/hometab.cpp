@@ -4,7 +4,7 @@
 
 #include "home/recentform.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 #include "home/favorites/favoriteform.h"
 #include "home/folders/myfolders.h"
 #include "shell/window/mainwindow.h"

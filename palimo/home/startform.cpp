@@ -3,7 +3,7 @@
 #include "foundation/data/publicdatabase.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/process/appenvironment.h"
-#include "foundation/widgets/shownmovie.h"
+#include "foundation/widgets/notices/shownmovie.h"
 #include "foundation/widgets/themehelper.h"
 #include "search/local/localdocumentsearch.h"
 #include "search/local/localsearchthread.h"

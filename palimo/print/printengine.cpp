@@ -3,7 +3,7 @@
 #include "annotations/model/noteobject.h"
 #include "annotations/model/noteunits.h"
 #include "annotations/xml/notexml.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "print/printpagerange.h"
 
 #include <docora.h>

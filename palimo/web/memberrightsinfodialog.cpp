@@ -1,7 +1,7 @@
 #include "web/memberrightsinfodialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "web/bridgehost.h"
 #include "web/showurlform.h"
 #include "web/webresources.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/services/webpageurls.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/notices/toast.h"
+#include "foundation/widgets/frame/translucency.h"
 #include "web/pagescript.h"
 #include "web/qcefviewimpl.h"
 #include "web/webresources.h"

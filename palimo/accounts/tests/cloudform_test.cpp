@@ -3,7 +3,7 @@
 // OAuth and account hosts; the page view records what the form sends.
 #include "accounts/operatorhwcloud.h"
 #include "cloudformfixture.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "web/showurlform.h"
 
 #include <QCoreApplication>

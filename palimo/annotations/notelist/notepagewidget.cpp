@@ -1,6 +1,6 @@
 #include "annotations/notelist/notepagewidget.h"
 
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "annotations/objects/linkobject.h"
 #include "annotations/widgets/notedisplaytext.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QDateTime>
 #include <QFileIconProvider>

@@ -11,7 +11,7 @@
 #include "foundation/network/networkcalls.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/servicehosts.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/view/pagerender.h"
 #include "web/showurlform.h"
 

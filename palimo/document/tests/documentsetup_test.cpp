@@ -18,8 +18,8 @@
 #include "foundation/files/engineopen.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/services/translationtables.h"
-#include "foundation/widgets/stylemdiarea.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
+#include "foundation/widgets/notices/toast.h"
 #include "tools/wordcount/wordcountdialog.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "documenttestfiles.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "search/ocr/ocrcontroller.h"
 #include "search/ocr/ocrworker.h"
 #include "search/ocr/savefullocrfiledialog.h"

@@ -12,7 +12,7 @@
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
 #include "search/pictures/piclistwidget.h"
 #include "pageview/view/pagerender.h"

@@ -1,6 +1,6 @@
 #include "foundation/dialogs/buttondialog.h"
 
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>

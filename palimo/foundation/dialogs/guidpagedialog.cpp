@@ -2,7 +2,7 @@
 
 #include "foundation/dialogs/guidpageframe.h"
 #include "foundation/widgets/autoresizetextedit.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QDebug>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/accounttables.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QAction>

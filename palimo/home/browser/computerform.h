@@ -3,7 +3,7 @@
 // line ("此设备" for the pseudo-path "root") above the scrolling FileList. It starts at the
 // default folder with empty histories; the buttons are never disabled, a click at an end of a
 // history does nothing. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 class FileList;
 class QLineEdit;

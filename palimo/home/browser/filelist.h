@@ -8,7 +8,7 @@
 // the only drive. A document row asks the main window to open it (MainWindow::openRequested with
 // an empty reading position); a folder row enters the folder. Rows are children of the list and
 // are deleted by the event loop once a new folder is shown. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // FileListItem: one row of the local file browser: a 20 x 20 icon and the entry's name, elided
 // to the row's width, 40 pixels high. A left-button press and release at exactly the same point
 // is a click; any movement in between cancels it. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QIcon>
 #include <QPoint>

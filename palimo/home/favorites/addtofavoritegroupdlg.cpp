@@ -1,6 +1,6 @@
 #include "home/favorites/addtofavoritegroupdlg.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 #include "home/favorites/favoritegroupitem.h"
 #include "shell/window/mainwindow.h"
 

@@ -6,7 +6,7 @@
 // main window. Everything comes fresh from the main window's favourites store.
 //
 // Ownership: the home tab owns it; its lists, rows and bars are its children. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 class FavoriteGroupList;
 class FavoriteItem;

@@ -1,6 +1,6 @@
 #include "home/favorites/favoritegroupitem.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // FavoriteGroupItem rows with their counts, the current group checked, and the group menu
 // ("编辑", "删除") behind each editable row's "...". Rows are rebuilt on every reload; their
 // clicks go to the owning form. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QPointer>
 #include <QVector>

@@ -1,7 +1,7 @@
 #include "home/favorites/favoriteitem.h"
 
 #include "foundation/widgets/elidedlabel.h"
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 #include "shell/window/mainwindow.h"
 
 #include <QCheckBox>

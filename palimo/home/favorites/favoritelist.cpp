@@ -1,6 +1,6 @@
 #include "home/favorites/favoritelist.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 #include "home/favorites/favoriteitem.h"
 #include "shell/window/mainwindow.h"
 

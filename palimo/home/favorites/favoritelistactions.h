@@ -1,7 +1,7 @@
 #pragma once
 // FavoriteListActions: the action bar under the favourites list, "移动到" and "移除", shown
 // while documents are checked; its buttons call the favourites page. GUI thread only.
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 class FavoriteForm;
 class QPushButton;

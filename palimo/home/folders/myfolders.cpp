@@ -7,7 +7,7 @@
 #include "foundation/process/appenvironment.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"
 

@@ -4,7 +4,7 @@
 // that it is done.
 #include "dialoganswers.h"
 #include "fakeservices.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "document/mdichild.h"
 #include "home/hometab.h"
 #include "home/startform.h"

@@ -1,7 +1,7 @@
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 
-#include "foundation/widgets/stylewidget.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/stylewidget.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QBitmap>
 #include <QHBoxLayout>

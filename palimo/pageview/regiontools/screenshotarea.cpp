@@ -3,8 +3,8 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/screenhelpers.h"
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/screenhelpers.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -14,7 +14,7 @@
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionids.h"
 
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include <dialoganswers.h>
 #include <docora.h>

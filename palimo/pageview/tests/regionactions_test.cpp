@@ -3,7 +3,7 @@
 #include "singleviewfixture.h"
 #include "viewtestsupport.h"
 
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "pageview/regiontools/operatorgrouptoolbar.h"
 #include "pageview/regiontools/popupplacement.h"
 #include "pageview/regiontools/screenshotarea.h"

@@ -18,7 +18,7 @@
 #include "pageview/view/slidermovescrollbar.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 
 #include <docora.h>
 

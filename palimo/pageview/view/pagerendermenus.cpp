@@ -6,7 +6,7 @@
 #include "pageview/shared/toolmode.h"
 
 #include "foundation/widgets/fileicon.h"
-#include "foundation/widgets/popupclickthrough.h"
+#include "foundation/widgets/frame/popupclickthrough.h"
 #include "foundation/widgets/themehelper.h"
 
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/decoratedtitlebar.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "search/ocr/imageocrdialog.h"
 
 #include <docora.h>

@@ -4,7 +4,7 @@
 #include "pageview/layout/pageunits.h"
 #include "pageview/shared/toolmode.h"
 
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include "api/selectparagraph.h"
 

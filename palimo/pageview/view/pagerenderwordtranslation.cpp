@@ -6,7 +6,7 @@
 #include "pageview/regiontools/popupplacement.h"
 
 #include "foundation/files/textmeasures.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "readingaids/popup/pinabletranslateform.h"
 
 #include <QGuiApplication>

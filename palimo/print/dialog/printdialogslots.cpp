@@ -6,7 +6,7 @@
 #include "ui_printdialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 
 #include <QButtonGroup>
 #include <QLoggingCategory>

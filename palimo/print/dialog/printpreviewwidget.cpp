@@ -1,6 +1,6 @@
 #include "print/dialog/printpreviewwidget.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -1,6 +1,6 @@
 #include "readingaids/info/auxchildwidget.h"
 
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QEvent>
 #include <QPainter>

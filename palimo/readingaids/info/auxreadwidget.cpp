@@ -2,7 +2,7 @@
 // online record, the copy text, the two pages, and the header and resizing.
 #include "readingaids/info/auxreadwidget.h"
 
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "readingaids/info/auxchildwidget.h"
 #include "readingaids/info/auxeventlistener.h"
 #include "readingaids/info/auxreadwidgetform.h"

@@ -4,7 +4,7 @@
 #include "foundation/network/networkcalls.h"
 #include "foundation/process/processstate.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "readingaids/services/readingaidsservices.h"
 #include "readingaids/translation/translate.h"
 

@@ -5,7 +5,7 @@
 #include "analysedmainwindow.h"
 #include "document/mdichild.h"
 #include "document/pageleftarea.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/render/documentrelease.h"
 #include "panelfixture.h"
 #include "readingaids/background/backgroundtask.h"

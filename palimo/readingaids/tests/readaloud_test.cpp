@@ -7,7 +7,7 @@
 #include "document/mdichild.h"
 #include "fakeservices.h"
 #include "foundation/process/processstate.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/selection/regionselection.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/background/backgroundtask.h"

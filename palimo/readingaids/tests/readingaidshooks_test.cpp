@@ -5,7 +5,7 @@
 // last, the real runnel's results arriving in the window.
 #include "analysedmainwindow.h"
 #include "document/mdichild.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/background/backgroundtask.h"

@@ -1,7 +1,7 @@
 #include "ribbon/actions/actionstaterules.h"
 
 #include "foundation/dialogs/popupinstances.h"
-#include "foundation/widgets/statustexts.h"
+#include "foundation/widgets/notices/statustexts.h"
 #include "pageview/view/pagerender.h"
 #include "qcefcontext.h"
 #include "ribbon/actions/mainactions.h"

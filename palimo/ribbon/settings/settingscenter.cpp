@@ -2,7 +2,7 @@
 
 #include "foundation/network/networkcalls.h"
 #include "foundation/services/servicehosts.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "ribbon/actions/mainactions.h"
 #include "web/bridgehost.h"
 

@@ -1,6 +1,6 @@
 #include "search/ocr/ocrcontroller.h"
 
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "search/ocr/ocrworker.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include <QCloseEvent>
 #include <QDebug>

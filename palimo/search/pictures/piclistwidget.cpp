@@ -1,7 +1,7 @@
 #include "search/pictures/piclistwidget.h"
 
 #include "docora.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/info/xmlutils.h"

@@ -16,7 +16,7 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "web/epub/epubhelper.h"

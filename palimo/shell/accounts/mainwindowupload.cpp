@@ -6,7 +6,7 @@
 #include "document/mdichild.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/network/networkcalls.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/window/mdichildproxy.h"

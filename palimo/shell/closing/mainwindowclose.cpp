@@ -13,7 +13,7 @@
 #include "foundation/process/programloop.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/servicehosts.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "print/printengine.h"
 #include "readingaids/translation/translatethreadpool.h"

@@ -4,7 +4,7 @@
 #include "document/mdichild.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/pagerange.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"

@@ -2,7 +2,7 @@
 // views' questions about the dialog, and the dialog following full screen.
 #include "shell/window/mainwindow.h"
 
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"

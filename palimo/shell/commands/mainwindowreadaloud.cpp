@@ -3,8 +3,8 @@
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
-#include "foundation/widgets/stylemdiarea.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/readaloud/mediaplayerdialog.h"
 #include "readingaids/services/readingaidsservices.h"

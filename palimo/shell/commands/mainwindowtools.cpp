@@ -1,10 +1,10 @@
 // MainWindow: the document tools (merging, splitting, extracting pages) and showing a file's place in the file manager.
 #include "document/mdichild.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
 
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/files/pagerange.h"
 #include "tools/extract/extractpagedialog.h"

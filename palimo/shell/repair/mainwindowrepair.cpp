@@ -6,7 +6,7 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/process/processstate.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"

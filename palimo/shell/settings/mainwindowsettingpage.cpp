@@ -3,7 +3,7 @@
 
 #include "document/mdichild.h"
 #include "foundation/process/appenvironment.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainwindowribbon.h"

@@ -4,7 +4,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "ribbon/actions/actionstaterules.h"
 #include "ribbon/bar/mainwindowribbon.h"
 #include "saribbonbar.h"

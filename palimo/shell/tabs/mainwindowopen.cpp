@@ -14,7 +14,7 @@
 #include "foundation/network/networkcalls.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/dialogs/shareddialogs.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"

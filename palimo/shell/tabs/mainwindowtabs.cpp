@@ -9,8 +9,8 @@
 #include "foundation/widgets/themehelper.h"
 
 #include "document/mdichild.h"
-#include "foundation/widgets/fullscreenbutton.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/fullscreenbutton.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/actionstaterules.h"

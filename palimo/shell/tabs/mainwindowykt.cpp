@@ -13,7 +13,7 @@
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/files/safepaths.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "markup.h"
 #include "readingaids/info/xmlutils.h"
 #include "shell/tabs/openerrors.h"

@@ -6,7 +6,7 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "foundation/dialogs/ownmessagebox.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "shell/start/readerengine.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"

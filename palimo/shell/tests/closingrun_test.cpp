@@ -8,7 +8,7 @@
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/process/processstate.h"
 #include "foundation/process/programloop.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "saribbonbar.h"
 #include "saribbontoolbutton.h"

@@ -9,7 +9,7 @@
 #include "eventwait.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 

@@ -5,7 +5,7 @@
 #include "document/walker/dochelperthread.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/process/processstate.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/widgets/startpolish.h"
 #include "foundation/widgets/themehelper.h"
 #include "home/hometab.h"

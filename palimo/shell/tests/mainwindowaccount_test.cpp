@@ -8,7 +8,7 @@
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
 #include "foundation/tests/servicesettings.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "web/bridgehost.h"
 #include "shell/window/mainwindow.h"
 #include "shell/start/readerengine.h"

@@ -4,7 +4,7 @@
 #include "documentwindowfixture.h"
 
 #include "foundation/process/processstate.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "saribbonbar.h"
 #include "web/showurlform.h"
 #include "web/tests/fakeview.h"

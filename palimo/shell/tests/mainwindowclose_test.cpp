@@ -6,7 +6,7 @@
 
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/services/accounttables.h"
 #include "foundation/services/servicehosts.h"
 #include "ribbon/window/mdichildproxy.h"

@@ -13,7 +13,7 @@
 #include "annotations/notelist/notelistwidget.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "ribbon/settings/themeswitch.h"
 #include "print/dialog/printdialog.h"
 #include "search/ocr/filesaveasdlg.h"

@@ -15,7 +15,7 @@
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/serviceurlmap.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "document/ai/aiassistant.h"
 #include "ribbon/bar/mainribbon.h"

@@ -4,8 +4,8 @@
 #include "documentwindowfixture.h"
 #include "shownmainwindow.h"
 
-#include "foundation/widgets/statustexts.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/notices/statustexts.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "contrast.h"
 #include "foundation/widgets/themehelper.h"
 #include "ribbon/settings/themeswitch.h"

@@ -9,7 +9,7 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
 #include "shell/start/readerengine.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/shared/toolmode.h"
 #include "saribbonbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"

@@ -1,7 +1,7 @@
 // The main window's three index spaces (page stack, title-bar positions, document sub-windows)
 // through opens, switches, moves and closes, with plain labels standing in for documents and
 // pages.
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "readingaids/popup/pinabletranslateform.h"
 #include "shell/window/mainwindow.h"

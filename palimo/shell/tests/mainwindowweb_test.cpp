@@ -5,7 +5,7 @@
 #include "document/mdichild.h"
 #include "documentwindowfixture.h"
 #include "foundation/dialogs/popupinstances.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"
 #include "ribbon/actions/mainactions.h"

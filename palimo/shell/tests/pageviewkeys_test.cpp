@@ -3,7 +3,7 @@
 // title bar's places to the right and to the left, round through home.
 #include "documentwindowfixture.h"
 
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "ribbonpress.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"

@@ -5,7 +5,7 @@
 
 #include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/shared/toolmode.h"
 #include "eventwait.h"
 #include "programrun.h"
@@ -17,7 +17,7 @@
 #include "urlcatcher.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "ribbon/bar/mainribbon.h"
 #include "ribbon/bar/mainwindowribbon.h"

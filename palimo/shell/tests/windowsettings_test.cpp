@@ -1,6 +1,6 @@
 // The main window's preferences in the settings store, the documents prepared for reopening, and
 // full screen with its bar.
-#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/frame/fullscreenbutton.h"
 #include "foundation/data/publicdatabase.h"
 #include "document/leftareastate.h"
 #include "shell/window/mainwindow.h"

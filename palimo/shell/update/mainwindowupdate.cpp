@@ -8,7 +8,7 @@
 #include "foundation/files/safepaths.h"
 #include "foundation/process/processstate.h"
 #include "foundation/process/signalemitter.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "ribbon/bar/mainwindowribbon.h"
 #include "ribbon/settings/settingscenter.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"

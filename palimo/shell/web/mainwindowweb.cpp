@@ -5,7 +5,7 @@
 #include "docora.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/widgets/themehelper.h"
 #include "qcefcontext.h"
 #include "ribbon/bar/mainwindowribbon.h"

@@ -12,7 +12,7 @@
 #include "foundation/data/dbmana.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/services/accounttables.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "print/printengine.h"
 #include "foundation/dialogs/dialogseam.h"

@@ -6,7 +6,7 @@
 
 #include "document/mdichild.h"
 #include "foundation/dialogs/shareddialogs.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/window/mdichildproxy.h"
 #include "web/browser/browserwindow.h"

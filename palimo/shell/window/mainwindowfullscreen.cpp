@@ -3,13 +3,13 @@
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
-#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/frame/fullscreenbutton.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainwindowribbon.h"
 #include "ribbon/window/mdichildproxy.h"
 #include "saribbonbar.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
 #include <QAction>

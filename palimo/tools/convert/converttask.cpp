@@ -2,7 +2,7 @@
 
 #include "docora.h"
 #include "foundation/files/engineopen.h"
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 #include "tools/convert/fileoutputworker.h"
 
 #include <QDebug>

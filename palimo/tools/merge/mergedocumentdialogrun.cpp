@@ -2,7 +2,7 @@
 #include "tools/merge/mergedocumentdialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 #include "tools/merge/mergedocsthread.h"
 #include "tools/merge/mergedoctablewidget.h"

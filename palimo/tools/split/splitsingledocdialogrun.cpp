@@ -4,7 +4,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/fileoperations.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "tools/shared/progresswindow.h"
 #include "tools/shared/savepages.h"
 #include "tools/split/myprogressdialog.h"

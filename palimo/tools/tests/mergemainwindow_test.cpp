@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <foundation/widgets/stylemdiarea.h>
+#include <foundation/widgets/frame/stylemdiarea.h>
 
 using namespace toolstest;
 

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <foundation/widgets/stylemdiarea.h>
+#include <foundation/widgets/frame/stylemdiarea.h>
 
 using namespace toolstest;
 

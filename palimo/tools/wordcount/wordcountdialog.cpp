@@ -1,6 +1,6 @@
 #include "tools/wordcount/wordcountdialog.h"
 
-#include "foundation/widgets/movementframe.h"
+#include "foundation/widgets/frame/movementframe.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "web/home/mydownloadform.h"
 
 #include "foundation/process/appenvironment.h"
-#include "foundation/widgets/shownmovie.h"
+#include "foundation/widgets/notices/shownmovie.h"
 #include "foundation/widgets/themehelper.h"
 #include "shell/window/mainwindow.h"
 #include "web/showurlform.h"

@@ -8,7 +8,7 @@
 #include "epubfixture.h"
 #include "eventwait.h"
 #include "fakeservices.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/startform.h"
 #include "pageview/render/documentrelease.h"
 #include "realbrowser.h"

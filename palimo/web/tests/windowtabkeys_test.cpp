@@ -6,7 +6,7 @@
 #include "document/mdichild.h"
 #include "epubfixture.h"
 #include "fakeservices.h"
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "home/hometab.h"
 #include "home/startform.h"
 #include "pageview/render/documentrelease.h"

@@ -1,4 +1,4 @@
-#include "foundation/widgets/decoratedtitlebar.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 
 #include "foundation/widgets/themehelper.h"
 #include "themedtest.h"

@@ -1,4 +1,4 @@
-#include "foundation/widgets/screenhelpers.h"
+#include "foundation/widgets/frame/screenhelpers.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "foundation/widgets/autoresizetextedit.h"
 #include "foundation/dialogs/buttondialog.h"
 #include "foundation/widgets/elidedlabel.h"
-#include "foundation/widgets/movementframe.h"
+#include "foundation/widgets/frame/movementframe.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "foundation/widgets/stylemdiarea.h"
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include "eventspin.h"
 #include "foundation/widgets/themehelper.h"

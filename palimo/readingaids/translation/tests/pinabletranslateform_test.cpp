@@ -5,7 +5,7 @@
 #include "contrast.h"
 #include "document/mdichild.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/render/documentrelease.h"
 #include "pageview/view/pagerender.h"
 #include "pdffixture.h"

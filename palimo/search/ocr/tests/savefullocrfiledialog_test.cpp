@@ -1,7 +1,7 @@
 #include "search/ocr/savefullocrfiledialog.h"
 
 #include "dialoganswers.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include <QCloseEvent>
 #include <QDir>

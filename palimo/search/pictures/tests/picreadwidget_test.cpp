@@ -10,7 +10,7 @@
 #include "fakeocr.h"
 #include "fakeservices.h"
 #include "foundation/widgets/themehelper.h"
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 #include "search/ocr/imageocrdialog.h"
 #include "tools/word/qword.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/widgets/fullscreenbutton.h"
+#include "foundation/widgets/frame/fullscreenbutton.h"
 
 #include <QDebug>
 #include <QFrame>

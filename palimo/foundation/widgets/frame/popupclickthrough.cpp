@@ -1,4 +1,4 @@
-#include "foundation/widgets/popupclickthrough.h"
+#include "foundation/widgets/frame/popupclickthrough.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/escapecloser.h"
+#include "foundation/widgets/notices/escapecloser.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/stylemdiarea.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/movementframe.h"
+#include "foundation/widgets/frame/movementframe.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "foundation/widgets/toast.h"
+#include "foundation/widgets/notices/toast.h"
 
-#include "foundation/widgets/escapecloser.h"
+#include "foundation/widgets/notices/escapecloser.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "foundation/widgets/stylewidget.h"
+#include "foundation/widgets/frame/stylewidget.h"
 
-#include "foundation/widgets/translucency.h"
+#include "foundation/widgets/frame/translucency.h"
 
 #include <QPainter>
 #include <QStyleOption>

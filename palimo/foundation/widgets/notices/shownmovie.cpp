@@ -1,4 +1,4 @@
-#include "foundation/widgets/shownmovie.h"
+#include "foundation/widgets/notices/shownmovie.h"
 
 #include <QEvent>
 #include <QLabel>
