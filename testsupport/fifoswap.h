@@ -2,6 +2,10 @@
 // A file swapped for a FIFO after its path was checked: a hook for the open ahead of the window
 // (setEngineOpenAheadHook) that runs between the check and the engine's open. Reading a FIFO
 // nothing writes to waits without end.
+#include "foundation/files/engineopen.h"
+
+#include "eventwait.h"
+
 #include <QFile>
 #include <QString>
 
@@ -33,6 +37,22 @@ inline void releaseFifoReader(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0)
         ::close(fd);
+}
+
+// Runs start (which opens path ahead of the window) with the file swapped for a FIFO after its
+// check, and waits for the ahead opens to end. True when they ended: false means the engine was
+// left reading the FIFO (which is then let go, so the test fails instead of hanging). The swap
+// count tells whether the hook ran.
+template <typename Start>
+bool settleWithFifoSwapped(const QString& path, Start&& start) {
+    fifoSwaps() = 0;
+    setEngineOpenAheadHook(&swapForFifo);
+    start();
+    const bool settled = settleEngineOpensAhead(kEventDeadlineMs);
+    setEngineOpenAheadHook(nullptr);
+    if (!settled)
+        releaseFifoReader(path);
+    return settled;
 }
 
 } // namespace testsupport

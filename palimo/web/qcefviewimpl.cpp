@@ -13,9 +13,13 @@
 #include "web/downloads/downloadmanagerwidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QDebug>
 #include <QTimer>
 #include <QUrl>
@@ -31,6 +35,51 @@ std::function<void(const QString&)>& documentOpener() {
     static std::function<void(const QString&)> open;
     return open;
 }
+
+// The files last dragged onto one of the program's widgets that takes drops (seen as the drag
+// enters: Qt hands the drop itself only to the widget that took the entry). The web engine turns
+// a file dropped on a page into a request for a new window, which is also what a link with a
+// target asks for: only a file just dragged in is told apart as "not a document"; a link to a
+// local file keeps the question every link that leaves the program gets.
+class DropWatch : public QObject {
+public:
+    static DropWatch* instance() {
+        static QPointer<DropWatch> watch;
+        if (!watch && qApp) {
+            watch = new DropWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+        return watch;
+    }
+    bool justDropped(const QString& url) const {
+        const QString path = QUrl(url).toLocalFile();
+        if (!m_clock.isValid() || m_clock.elapsed() > kDropMs)
+            return false;
+        for (const QUrl& dropped : m_urls)
+            if (dropped.isLocalFile() && dropped.toLocalFile() == path)
+                return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop) {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            if (data && data->hasUrls()) {
+                m_urls = data->urls();
+                m_clock.start();
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    // Far above the engine's turn from the drop to its request, on any machine.
+    static constexpr qint64 kDropMs = 30000;
+    QList<QUrl> m_urls;
+    QElapsedTimer m_clock;
+};
 } // namespace
 
 QCefViewImpl::QCefViewImpl(QWidget* tabHost, const QString& url, const QCefSetting* setting,
@@ -38,6 +87,7 @@ QCefViewImpl::QCefViewImpl(QWidget* tabHost, const QString& url, const QCefSetti
                            bool allowExternalLinks)
     : QCefView(url, setting, parent, f), m_tabHost(tabHost), m_openNewAsSignal(openNewAsSignal),
       m_allowExternalLinks(allowExternalLinks) {
+    DropWatch::instance();
     installDevToolsKey();
 }
 
@@ -45,6 +95,7 @@ QCefViewImpl::QCefViewImpl(QWidget* tabHost, QWidget* parent, Qt::WindowFlags f,
                            bool openNewAsSignal, bool allowExternalLinks)
     : QCefView(parent, f), m_tabHost(tabHost), m_openNewAsSignal(openNewAsSignal),
       m_allowExternalLinks(allowExternalLinks) {
+    DropWatch::instance();
     installDevToolsKey();
 }
 
@@ -83,8 +134,8 @@ bool QCefViewImpl::onBeforeNavigate(const QString& url) {
 
 // A document goes to the program, from the event loop: the opening may ask the user, and the
 // web engine is in the middle of its navigation here. A new window asked for any other local
-// file is what a drop of a file that is no document becomes: the user hears why nothing opens,
-// and no window shows it.
+// file just dropped is what a drop of a file that is no document becomes: the user hears why
+// nothing opens, and no window shows it.
 bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
     if (!url.startsWith(QLatin1String("file:///")))
         return false;
@@ -103,7 +154,7 @@ bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
         });
         return true;
     }
-    if (!newWindow)
+    if (!newWindow || !DropWatch::instance() || !DropWatch::instance()->justDropped(url))
         return false;
     QTimer::singleShot(0, this, [self] {
         if (self)

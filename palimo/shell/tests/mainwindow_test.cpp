@@ -290,14 +290,11 @@ TEST(MainWindow, AStartDocumentSwappedForAFifoAfterItsCheckHoldsNothing) {
             r.dialog->reject();
             return QVariant();
         });
-        testsupport::fifoSwaps() = 0;
-        setEngineOpenAheadHook(&testsupport::swapForFifo);
-        auto window = std::make_unique<MainWindow>();
-        window->openFileWhenReady(path);
-        const bool settled = settleEngineOpensAhead(testsupport::kEventDeadlineMs);
-        setEngineOpenAheadHook(nullptr);
-        if (!settled)
-            testsupport::releaseFifoReader(path);
+        std::unique_ptr<MainWindow> window;
+        const bool settled = testsupport::settleWithFifoSwapped(path, [&] {
+            window = std::make_unique<MainWindow>();
+            window->openFileWhenReady(path);
+        });
         EXPECT_EQ(testsupport::fifoSwaps(), 1);
         ASSERT_TRUE(settled) << "the engine opened the FIFO";
         if (c.fileBack)

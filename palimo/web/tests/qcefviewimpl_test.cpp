@@ -5,8 +5,11 @@
 
 #include <dialoganswers.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -63,16 +66,29 @@ TEST(QCefViewImpl, DroppedDocumentIsOpenedByTheProgram) {
         bool refused;
         const char* opened; // the path the program is given, or nothing
         bool told;          // the user hears that the file is no document
+        bool dropped = true; // the file was dropped on the view just before
     } cases[] = {
         {"file:///tmp/docs/a%20b.pdf", false, true, "/tmp/docs/a b.pdf", false},
         {"file:///tmp/docs/第三篇.pdf", true, true, "/tmp/docs/第三篇.pdf", false},
         {"file:///tmp/docs/a.txt", false, false, nullptr, false},
         {"file:///tmp/docs/a.txt", true, true, nullptr, true},
+        // A link to a local file with a target is left to the links' rule.
+        {"file:///tmp/docs/b.txt", true, false, nullptr, false, false},
         {"https://x.example/a.pdf", true, false, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         opened.clear();
+        if (c.dropped) {
+            QMimeData data;
+            data.setUrls({QUrl(QString::fromUtf8(c.url))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            // Where the engine takes drops: its page widget, which accepts them.
+            QWidget page(&view);
+            page.setAcceptDrops(true);
+            QApplication::sendEvent(&page, &enter);
+        }
         ScopedDialogAnswers answers;
         QStringList said;
         answers.push([&](const ModalRequest& r) {

@@ -89,13 +89,8 @@ TEST(EngineOpenAhead, OnlyARegularFileIsOpenedAhead) {
 TEST(EngineOpenAhead, AFileSwappedForAFifoAfterTheCheckIsNotWhatTheEngineReads) {
     QTemporaryDir dir;
     const QString path = makePdf(dir, "swapped.pdf", 3);
-    testsupport::fifoSwaps() = 0;
-    setEngineOpenAheadHook(&testsupport::swapForFifo);
-    openEngineDocumentAhead(path);
-    const bool settled = settleEngineOpensAhead(testsupport::kEventDeadlineMs);
-    setEngineOpenAheadHook(nullptr);
-    if (!settled)
-        testsupport::releaseFifoReader(path);
+    const bool settled =
+        testsupport::settleWithFifoSwapped(path, [&] { openEngineDocumentAhead(path); });
     EXPECT_EQ(testsupport::fifoSwaps(), 1);
     ASSERT_TRUE(settled) << "the engine opened the FIFO";
     const EngineOpen opened = takeEngineDocumentOpenedAhead(path);
