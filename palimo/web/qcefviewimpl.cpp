@@ -64,9 +64,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop) {
+            // From another program the drop itself may read no addresses any more (the X11
+            // transfer is over): what the entry carried stands.
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            if (data && data->hasUrls()) {
-                m_urls = data->urls();
+            const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+            if (!urls.isEmpty()) {
+                m_urls = urls;
                 m_clock.start();
             }
         }
