@@ -434,18 +434,17 @@ ArticleCase letterSpacedTitle(const std::string& name, bool rule) {
 }
 
 // A title on two centred lines, broken after a colon, the second ending in footnote marks
-// raised over it.
-ArticleCase titleBrokenAfterColon() {
+// `marks` raised over it, the line centred on its words.
+ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
     const std::string first = "Reading Aids for Long Documents:";
     const std::string second = "A Study of Readers";
     const auto top = [=](PdfFixture& pdf) {
         centred(pdf, 130, 14, first);
         centred(pdf, 148, 14, second);
-        pdf.text((kPageWidth + helveticaWidth(second, 14)) / 2 + 1, 143, 8, "*,**");
+        pdf.text((kPageWidth + helveticaWidth(second, 14)) / 2 + 1, 143, 8, marks);
     };
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase("a title on two lines broken after a colon, with footnote marks",
-                     first + " " + second + "*,**", {top, 180, 12, 2, head, 9});
+    return titleCase(name, first + " " + second + marks, {top, 180, 12, 2, head, 9});
 }
 
 // A journal's masthead over the title: its name, larger than the title, and under it its
@@ -497,6 +496,89 @@ ArticleCase reportWithCover() {
             {title}};
 }
 
+// A journal's band across the top of the first page: its logo, its name, volume and ISSN at
+// the left and two blocks of small lines beside them, seventeen items in all, so that the title
+// starts among the page's first twenty items and runs on past them; under it a narrow left
+// column holding the title over five lines, left-aligned, and the authors, and the body in the
+// right column. The abstract has no head.
+ArticleCase titleInNarrowColumn() {
+    const std::vector<std::string> lines = {"Reading Aids for Long", "Documents Set in Narrow",
+                                            "Columns and a Study of", "Their Readers over Five",
+                                            "Printed Lines"};
+    const std::vector<std::string> middle = {"Contents lists available online",
+                                             "Journal homepage:",
+                                             "www.example.org/eq",
+                                             "Editor: A. Editor",
+                                             "Examples Press",
+                                             "Sampletown, Exampleland",
+                                             "Open access"};
+    const std::vector<std::string> right = {
+        "Received 1 May 2020", "Revised 2 June 2020", "Accepted 9 June 2020", "Online 1 July 2020",
+        "Section: Reading",    "Article no. 101",     "Pages 101-118"};
+    std::string title;
+    for (const std::string& line : lines)
+        title += (title.empty() ? "" : " ") + line;
+    return {"a title over five lines in a narrow left column under a journal's band of many items",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                pdf.image(kLeft, 34, 40, 40);
+                pdf.text(100, 52, 12, "Examples Quarterly");
+                pdf.text(100, 66, 8, "Volume 12, Issue 3");
+                pdf.text(100, 78, 8, "ISSN 1234-5678");
+                for (size_t i = 0; i < middle.size(); ++i) {
+                    pdf.text(250, 40 + 9 * i, 7, middle[i]);
+                    pdf.text(440, 40 + 9 * i, 7, right[i]);
+                }
+                double y = 130;
+                for (const std::string& line : lines) {
+                    pdf.text(kLeft, y, 16, line);
+                    y += 20;
+                }
+                pdf.text(kLeft, y + 10, 10, "Jane Doe, John Roe");
+                pdf.text(kLeft, y + 24, 8, "Examples Laboratory, Sampletown");
+                for (int i = 0; i < 40; ++i)
+                    pdf.text(280, 130 + 14 * i, 9,
+                             "Body text in the right column, line " + std::to_string(i) + ".");
+                for (int page = 2; page <= 3; ++page)
+                    laterPage(pdf, "Examples Quarterly 12 (2020) " + std::to_string(page + 100));
+            },
+            {title}};
+}
+
+// A conference's band across the top of the first page between two rules: the title in it, and
+// under the title the conference's name and year.
+ArticleCase titleInConferenceBand() {
+    const std::string title = "On Reading Aids for Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.line(0, 40, kPageWidth, 40);
+        centred(pdf, 72, 18, title);
+        centred(pdf, 92, 9, "Examples Conference on Reading 2020, Sampletown");
+        pdf.line(0, 102, kPageWidth, 102);
+    };
+    const auto head = [](int page) {
+        return "Examples Conference 2020, page " + std::to_string(page);
+    };
+    return titleCase("a title in a conference's ruled band, over the conference's name and year",
+                     title, {top, 140, 12, 3, head, 9});
+}
+
+// A journal's masthead: its name at the top, larger than the title, a citation line under it
+// that starts with the name and carries the volume and year, an ISSN line; the title further
+// down. The running heads name the authors only.
+ArticleCase titleUnderCitationMasthead() {
+    const std::string title = "On Reading Aids for Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 50, 24, "Examples Quarterly");
+        pdf.text(kLeft, 66, 8, "Examples Quarterly 12 (2020) 101-118");
+        pdf.text(kLeft, 77, 8, "ISSN 1234-5678");
+        centred(pdf, 150, 18, title);
+    };
+    const auto head = [](int) { return std::string("J. Doe and J. Roe"); };
+    return titleCase("a masthead of the journal's name over a citation line of the name, volume "
+                     "and year and an ISSN line, larger than the title",
+                     title, {top, 180, 12, 3, head, 9});
+}
+
 } // namespace
 
 const std::vector<ArticleCase>& listEndings() {
@@ -532,6 +614,7 @@ const std::vector<ArticleCase>& titlesUnderMastheads() {
         mastheadInRunningHeads(),
         mastheadOverRule(),
         titleInBodySize(),
+        titleUnderCitationMasthead(),
     };
     return cases;
 }
@@ -542,9 +625,15 @@ const std::vector<ArticleCase>& titleShapes() {
         letterSpacedTitle("a title in letter-spaced small capitals over a rule, repeated in the "
                           "running heads",
                           true),
-        titleBrokenAfterColon(),
+        titleBrokenAfterColon("a title on two lines broken after a colon, with footnote marks",
+                              "*,**"),
         mastheadOfNameAndIssue(),
         reportWithCover(),
+        titleInNarrowColumn(),
+        titleBrokenAfterColon("a title on two lines broken after a colon, with footnote numbers "
+                              "hanging out of its centred line",
+                              "1,2"),
+        titleInConferenceBand(),
     };
     return cases;
 }

@@ -118,8 +118,20 @@ bool namesVolumeAndNumber(std::u16string_view text) {
     return volume && number;
 }
 
+// The text starts with the words of `name` (two letters or more in all) and carries the
+// journal's volume or year: a citation line of the journal's name ("Examples Quarterly 12
+// (2020) 101-118").
+bool citesName(std::u16string_view text, std::u16string_view name) {
+    const std::vector<std::u16string> nameWords = comparableWords(name);
+    const std::vector<std::u16string> words = comparableWords(text);
+    if (nameWords.empty() || words.size() <= nameWords.size() || !carriesIssueMark(text))
+        return false;
+    return std::equal(nameWords.begin(), nameWords.end(), words.begin());
+}
+
 // The line right under page.items[index] (closer than the line's height), set smaller, names
-// the journal's volume and number: a masthead of the journal's name over its issue.
+// the journal's volume and number, or cites the line's words with the volume or year: a
+// masthead of the journal's name over its issue.
 bool headsIssueLine(const LayoutPage& page, size_t index) {
     const LayoutItem& name = page.items[index];
     const double height = name.rect.yMax - name.rect.yMin;
@@ -129,7 +141,7 @@ bool headsIssueLine(const LayoutPage& page, size_t index) {
         const double gap = other.rect.yMin - name.rect.yMax;
         const bool under = other.rect.xMin < name.rect.xMax && name.rect.xMin < other.rect.xMax;
         if (under && gap >= -1.0 && gap <= height && largestSize(other) < largestSize(name) &&
-            namesVolumeAndNumber(other.text))
+            (namesVolumeAndNumber(other.text) || citesName(other.text, name.text)))
             return true;
     }
     return false;
@@ -221,9 +233,9 @@ bool Mastheads::repeatsInHeaders(const LayoutPage& page, size_t index, bool need
 }
 
 // The line, with the lines stacked with it, heads a block that a journal's rule at most
-// `reach` below closes: the lines between are set smaller, and the block carries the journal's
-// volume or year, or the line's words stand in another page's header band (the journal's name).
-// A title over a rule is none.
+// `reach` below closes: the lines between are set smaller, and the line carries the journal's
+// volume or year, or (a title standing under the rule) the lines between do or the line's words
+// stand in another page's header band (the journal's name). A title over a rule is none.
 bool Mastheads::headsRuledBlock(const LayoutPage& page, size_t index, double reach) const {
     const std::vector<size_t> stack = stackedItems(page, index);
     const ExtractRect& bottom = page.items[stack.back()].rect;
@@ -232,6 +244,7 @@ bool Mastheads::headsRuledBlock(const LayoutPage& page, size_t index, double rea
         return false;
     const float size = largestSize(page.items[index]);
     bool issue = false;
+    bool issueUnder = false;
     for (size_t k = 0; k < page.items.size(); ++k) {
         const LayoutItem& other = page.items[k];
         if (!other.isText() || !other.hasRect)
@@ -242,12 +255,13 @@ bool Mastheads::headsRuledBlock(const LayoutPage& page, size_t index, double rea
                    other.rect.yMax <= rule->rect.yMin + 1.0) {
             if (largestSize(other) >= size)
                 return false;
-            issue = issue || carriesIssueMark(other.text);
+            issueUnder = issueUnder || carriesIssueMark(other.text);
         }
     }
-    // Words a running head repeats name the journal only over a title: a running head repeats
-    // the title too.
-    return issue || (repeatsInHeaders(page, index, false) && titleUnder(page, *rule));
+    // A journal's name stands over a title: a running head repeats the title too, and a
+    // conference's band sets its name and year under the title.
+    return issue ||
+           ((issueUnder || repeatsInHeaders(page, index, false)) && titleUnder(page, *rule));
 }
 
 bool Mastheads::contains(const LayoutPage& page, size_t index) const {

@@ -69,9 +69,16 @@ void readLineFont(const LayoutItem& item, TitleLine& line) {
 constexpr double kMarkWidthShare = 0.5;
 
 // The footnote marks that end a line: stars, daggers, section and paragraph signs, and the
-// commas between them; 0 when none (a comma alone is none), or when the line is marks alone.
+// commas between them, or digits among them set right after the last word's letters
+// ("Readers1,2"); 0 when none (a comma alone is none), or when the line is marks alone.
 size_t trailingMarks(std::u16string_view text) {
     static constexpr std::u16string_view kMarks = u"*,\u2217\u2020\u2021\u00a7\u00b6\u2016";
+    static constexpr std::u16string_view kNumbered =
+        u"0123456789*,\u2217\u2020\u2021\u00a7\u00b6\u2016";
+    const size_t glued = text.find_last_not_of(kNumbered);
+    if (glued != std::u16string_view::npos && isLatinLetter(text[glued]) &&
+        text.find_first_of(u"0123456789", glued) != std::u16string_view::npos)
+        return text.size() - glued - 1;
     const size_t last = text.find_last_not_of(kMarks);
     if (last == std::u16string_view::npos || isBlankUnit(text[last]) ||
         text.find_last_not_of(u',') == last)
@@ -245,10 +252,12 @@ void orderTitleLines(TitleRun& title) {
 
 namespace {
 
-// Reads the title's lines of pages [fromPage, toPage] into run, up to the limit.
+// Reads the title's lines of pages [fromPage, toPage] into run, up to the limit. With runOn, a
+// title being read when the limit comes goes on past it while its lines continue it: the limit
+// then only bounds where a title starts.
 void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& mastheads,
-                  int32_t fromPage, int32_t toPage, TextPosition limit, TextPosition after,
-                  int32_t mode, TitleRun& run) {
+                  int32_t fromPage, int32_t toPage, TextPosition limit, bool runOn,
+                  TextPosition after, int32_t mode, TitleRun& run) {
     for (const LayoutPage& page : pages) {
         if (page.pageNum < fromPage || page.pageNum > toPage)
             continue;
@@ -256,7 +265,8 @@ void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& masthea
             const LayoutItem& item = page.items[index];
             if (!item.isText())
                 continue;
-            if (page.pageNum == limit.pageNum && item.id >= limit.id)
+            const bool past = page.pageNum == limit.pageNum && item.id >= limit.id;
+            if (past && !(runOn && run.collecting))
                 break;
             if (mode == 2 && page.pageNum == after.pageNum && item.id <= after.id)
                 continue;
@@ -271,6 +281,9 @@ void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& masthea
             readLineFont(item, line);
             repairLatinWordSpaces(item.words, line.text);
             joinSpacedLetters(item.words, line.text);
+            // Past the limit a larger line ends the title rather than starting another.
+            if (past && line.size > run.size)
+                break;
             takeTitleLine(run, line, page.oriWidth);
         }
     }
@@ -280,18 +293,21 @@ void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& masthea
 
 int32_t extractPeriodicalTitle(const std::vector<LayoutPage>& pages, TextItem& title,
                                TextPosition limit, TextPosition& after, int32_t mode) {
-    if (limit.isZero())
+    // Without the abstract's head the title starts among the first page's first lines; a long
+    // title under a band of many lines runs on past them.
+    const bool runOn = limit.isZero();
+    if (runOn)
         limit = {1, 20};
     int32_t startPage = limit.pageNum;
     if (mode == 2 && limit.pageNum == after.pageNum + 1)
         startPage = after.pageNum;
     TitleRun run;
     const Mastheads mastheads(pages);
-    collectTitle(pages, mastheads, startPage, limit.pageNum, limit, after, mode, run);
+    collectTitle(pages, mastheads, startPage, limit.pageNum, limit, runOn, after, mode, run);
     // Nothing but running heads above the abstract's head: the pages before it are a cover,
     // whose largest text is the title.
     if (run.text.empty() && mode == 1 && startPage > 1)
-        collectTitle(pages, mastheads, 1, startPage - 1, limit, after, mode, run);
+        collectTitle(pages, mastheads, 1, startPage - 1, limit, runOn, after, mode, run);
     orderTitleLines(run);
     title.text.assign(run.text); // a text of 1024 units or more stays empty
     title.rects = run.rects;
