@@ -1,6 +1,7 @@
 #include "model/rawpageloader.h"
 
 #include "docora.h"
+#include "layout/largestareas.h"
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
 #include "model/pdfpath.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,14 +84,42 @@ CPDFWord* LoadWord(const DocoraWordRec& rec, FontNameCache& fonts) {
     return word;
 }
 
-CPDFImage* LoadImage(const DocoraImageRec& rec) {
+// Icons, bullets and rules drawn as pictures take no part in the layout.
+bool IsLaidOut(const DocoraImageRec& rec) {
     const double w = ToLayoutUnits(rec.x2 - rec.x1);
     const double h = ToLayoutUnits(rec.y2 - rec.y1);
-    if (w < 50.0 && h < 50.0)
-        return nullptr; // icons, bullets and rules drawn as pictures
+    return w >= 50.0 || h >= 50.0;
+}
+
+CPDFImage* LoadImage(const DocoraImageRec& rec) {
     return new CPDFImage(rec.id, ToLayoutUnits(rec.x1), ToLayoutUnits(rec.y1),
                          ToLayoutUnits(rec.x2), ToLayoutUnits(rec.y2), rec.pixelWidth,
                          rec.pixelHeight, rec.index);
+}
+
+// A page hands the layout at most this many pictures: a scan drawn in strips of a few rows each
+// stays whole, while a page that draws one picture thousands of times over (no real document's)
+// cost the layout minutes and gigabytes.
+constexpr size_t kMostImages = 4096;
+
+// The image records of rec the layout takes, in their order on the page: at most kMostImages,
+// the largest (see LargestAreas).
+std::vector<const DocoraImageRec*> LaidOutImages(const DocoraPageRec& rec) {
+    std::vector<const DocoraImageRec*> kept;
+    DocoraImageRec** const images = rec.images;
+    for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
+        if (const DocoraImageRec* r = ArrayEntry(images, i))
+            if (IsLaidOut(*r))
+                kept.push_back(r);
+    const std::vector<bool> largest = LargestAreas(kept.size(), kMostImages, [&](size_t i) {
+        return (double(kept[i]->x2) - double(kept[i]->x1)) *
+               (double(kept[i]->y2) - double(kept[i]->y1));
+    });
+    std::vector<const DocoraImageRec*> laidOut;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (largest[i])
+            laidOut.push_back(kept[i]);
+    return laidOut;
 }
 
 // A drawn rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin
@@ -165,11 +195,8 @@ CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
         if (const DocoraWordRec* w = ArrayEntry(words, i))
             if (CPDFWord* word = LoadWord(*w, fonts))
                 page->m_words.push_back(word);
-    DocoraImageRec** const images = rec.images;
-    for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
-        if (const DocoraImageRec* r = ArrayEntry(images, i))
-            if (CPDFImage* image = LoadImage(*r))
-                page->m_rawImages.push_back(image);
+    for (const DocoraImageRec* r : LaidOutImages(rec))
+        page->m_rawImages.push_back(LoadImage(*r));
     DocoraPathRec** const paths = rec.paths;
     for (int32_t i = 0; paths != nullptr && i < rec.pathCount; ++i)
         if (const DocoraPathRec* p = ArrayEntry(paths, i))
