@@ -1,6 +1,6 @@
 // LargestAreas: which items are kept when a page may keep at most so many of them (its
 // pictures): the largest, and of equal areas the earlier ones, so that the kept keep their order
-// and a picture that covers the page is always among them. Linear in the number of items.
+// and a picture that covers the page is always among them. Takes room for the kept only.
 #pragma once
 
 #include <algorithm>
@@ -16,22 +16,32 @@ template <typename Area> std::vector<bool> LargestAreas(size_t n, size_t most, A
     std::vector<bool> kept(n, most > 0);
     if (n <= most || most == 0)
         return kept;
-    std::vector<double> areas(n);
-    for (size_t i = 0; i < n; ++i) {
+    const auto number = [&](size_t i) {
         const double a = area(i);
-        areas[i] = std::isnan(a) ? -std::numeric_limits<double>::infinity() : a;
-    }
-    std::vector<double> sorted = areas;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(most - 1), sorted.end(),
-                     std::greater<double>());
-    const double least = sorted[most - 1]; // the smallest area kept
-    size_t equalLeft = most - size_t(std::count_if(areas.begin(), areas.end(),
-                                                   [&](double a) { return a > least; }));
+        return std::isnan(a) ? -std::numeric_limits<double>::infinity() : a;
+    };
+    // The `most` largest areas as a heap whose top is the smallest of them.
+    std::vector<double> largest;
+    largest.reserve(most);
     for (size_t i = 0; i < n; ++i) {
-        if (areas[i] > least)
-            continue;
-        kept[i] = areas[i] == least && equalLeft > 0;
-        if (kept[i])
+        const double a = number(i);
+        if (largest.size() < most) {
+            largest.push_back(a);
+            std::push_heap(largest.begin(), largest.end(), std::greater<double>());
+        } else if (a > largest.front()) {
+            std::pop_heap(largest.begin(), largest.end(), std::greater<double>());
+            largest.back() = a;
+            std::push_heap(largest.begin(), largest.end(), std::greater<double>());
+        }
+    }
+    const double least = largest.front(); // the smallest area kept
+    size_t equalLeft = most;
+    for (size_t i = 0; i < n; ++i)
+        equalLeft -= number(i) > least;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = number(i);
+        kept[i] = a > least || (a == least && equalLeft > 0);
+        if (a == least && kept[i])
             --equalLeft;
     }
     return kept;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,26 +101,27 @@ CPDFImage* LoadImage(const DocoraImageRec& rec) {
 // A page hands the layout at most this many pictures: a scan drawn in strips of a few rows each
 // stays whole, while a page that draws one picture thousands of times over (no real document's)
 // cost the layout minutes and gigabytes.
-constexpr size_t kMostImages = 4096;
+constexpr size_t kMostImages = 1024;
 
 // The image records of rec the layout takes, in their order on the page: at most kMostImages,
 // the largest (see LargestAreas).
 std::vector<const DocoraImageRec*> LaidOutImages(const DocoraPageRec& rec) {
-    std::vector<const DocoraImageRec*> kept;
-    DocoraImageRec** const images = rec.images;
-    for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
-        if (const DocoraImageRec* r = ArrayEntry(images, i))
-            if (IsLaidOut(*r))
-                kept.push_back(r);
-    const std::vector<bool> largest = LargestAreas(kept.size(), kMostImages, [&](size_t i) {
-        return (double(kept[i]->x2) - double(kept[i]->x1)) *
-               (double(kept[i]->y2) - double(kept[i]->y1));
+    const size_t count = rec.images != nullptr ? size_t(std::max(rec.imageCount, 0)) : 0;
+    const auto laidOut = [&](size_t i) {
+        const DocoraImageRec* r = ArrayEntry(rec.images, int(i));
+        return r != nullptr && IsLaidOut(*r) ? r : nullptr;
+    };
+    const std::vector<bool> largest = LargestAreas(count, kMostImages, [&](size_t i) {
+        const DocoraImageRec* r = laidOut(i);
+        return r == nullptr ? -std::numeric_limits<double>::infinity()
+                            : (double(r->x2) - double(r->x1)) * (double(r->y2) - double(r->y1));
     });
-    std::vector<const DocoraImageRec*> laidOut;
-    for (size_t i = 0; i < kept.size(); ++i)
+    std::vector<const DocoraImageRec*> kept;
+    for (size_t i = 0; i < count; ++i)
         if (largest[i])
-            laidOut.push_back(kept[i]);
-    return laidOut;
+            if (const DocoraImageRec* r = laidOut(i))
+                kept.push_back(r);
+    return kept;
 }
 
 // A drawn rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin
