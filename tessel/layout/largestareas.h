@@ -1,6 +1,7 @@
 // LargestAreas: which items are kept when a page may keep at most so many of them (its
 // pictures): the largest, and of equal areas the earlier ones, so that the kept keep their order
-// and a picture that covers the page is always among them. Takes room for the kept only.
+// and a picture that covers the page is always among them. Besides a mark for every item it
+// holds the areas of the kept alone.
 #pragma once
 
 #include <algorithm>
