@@ -289,6 +289,15 @@ void PdfFixture::imageFile(double x, double y, double w, double h, const std::st
                  " cm /" + name + " Do Q\n";
 }
 
+void PdfFixture::imageAgain(double x, double y, double w, double h)
+{
+    Page& p = d->page();
+    if (p.images.empty())
+        throw std::logic_error("PdfFixture: no picture on the page to draw again");
+    p.content += "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(p.h - y - h) +
+                 " cm /" + p.images.back().name + " Do Q\n";
+}
+
 void PdfFixture::outline(const std::string& title, int page, double y, int level)
 {
     d->outline.push_back(OutlineItem{title, page, y, level});

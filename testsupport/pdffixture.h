@@ -8,6 +8,7 @@
 //   f.line(72, 110, 300, 110); f.rect(72, 120, 100, 50);
 //   f.image(72, 200, 100, 80);              // a generated 64 x 48 picture
 //   f.imageFile(0, 0, 595, 842, "scan.png"); // a picture read from a file
+//   f.imageAgain(200, 300, 50, 40);         // the page's last picture placed once more
 //   f.outline("Chapter 1", 1, 100);         // level 0 entry pointing at page 1, y = 100
 //   f.link(72, 90, 60, 14, 2);              // to page 2
 //   f.attach("data.txt", "bytes");
@@ -56,6 +57,10 @@ public:
     // A picture read from an image file (PNG, JPEG, ...) drawn into the box, for scanned pages
     // that carry real text.
     void imageFile(double x, double y, double w, double h, const std::string& path);
+    // The page's last picture drawn again into the box: the same image object placed once more,
+    // as a page that draws one picture many times does. Throws std::logic_error when the page
+    // has no picture yet.
+    void imageAgain(double x, double y, double w, double h);
     // Outline entry; level 1 entries nest under the last level 0 entry.
     void outline(const std::string& title, int page, double y = 0, int level = 0);
     // Links; rgb 0xRRGGBB is written as the link's /C colour, -1 writes none.

@@ -266,6 +266,12 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
         model.chars.reserve(chars);
         model.lines.reserve(lines);
     }
+    // A page may draw a picture tens of thousands of times: its places are counted first, so
+    // that the list is not moved again and again as it grows.
+    size_t images = 0;
+    for (const fz_stext_block* b = stext->first_block; b; b = b->next)
+        images += b->type == FZ_STEXT_BLOCK_IMAGE;
+    model.images.reserve(images);
     fz_context* ctx = mu();
     FontIndex fonts;
     for (const fz_stext_block* b = stext->first_block; b; b = b->next) {

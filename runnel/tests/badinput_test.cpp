@@ -2,6 +2,7 @@
 // together into one folder, whose temporary files once shared a name.
 #include "runnelrun.h"
 
+#include "api/tesselexports.h"
 #include "folderlock.h"
 #include "pdfedit.h"
 #include "pdffixture.h"
@@ -208,6 +209,39 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");
         EXPECT_EQ(pngSize(dir.path(name + "/1_0")), std::make_pair(c.savedWidth, c.savedHeight));
     }
+}
+
+// A page that draws one picture 3,000 times over, each place large enough to be laid out: mode 2
+// lists every place and saves the picture once, and the text lines it reads of the page (the
+// export of page 1 it asks tessel for) hold at most 128 pictures. The reading order weighs every
+// pair of a page's parts against the others: 50,000 such places once took it minutes and
+// gigabytes.
+TEST(RunnelBadInput, APagePlacingOnePictureThousandsOfTimesKeepsItsLayoutSmall) {
+    constexpr int kPlaces = 3000;
+    Folder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 60, 10.5, "Tiles of one picture");
+    pdf.image(10, 80, 60, 60, 2, 2);
+    for (int i = 1; i < kPlaces; ++i)
+        pdf.imageAgain(10 + 2.1 * (i % 250), 80 + 3.8 * (i / 250), 60, 60);
+    const QString document = dir.path("tiles.pdf");
+    pdf.save(document.toStdString());
+
+    const RunResult r =
+        runLimited(document, dir.path("tiles.xml"), "2", size_t(1) << 30, kRunSecondsLimit);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    CMarkup result = load(dir.path("tiles.xml"));
+    EXPECT_EQ(childTags(result, "root/page"), std::vector<std::string>(kPlaces, "pic"));
+    EXPECT_EQ(QDir(dir.path("tiles")).entryList(QDir::Files), QStringList{"1_0"});
+
+    const QString lines = dir.path("lines.xml");
+    ASSERT_EQ(ZPDF2TextLineLocal(document.toUtf8().constData(), lines.toUtf8().constData(), 0, 1,
+                                 nullptr, 0),
+              0);
+    const int pictures = int(readFile(lines).count("<image "));
+    EXPECT_GT(pictures, 0);
+    EXPECT_LE(pictures, 128);
 }
 
 // Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,

@@ -1,15 +1,25 @@
 #include "layout/imagemerge.h"
 
 #include "layout/boundedsort.h"
+#include "layout/largestareas.h"
 #include "model/pdfimage.h"
 #include "model/textutil.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
-using ImageSet = std::unordered_set<const CPDFImage*>;
+// Marks by position in a list: true for an image that goes.
+using Marks = std::vector<bool>;
+
+// A page keeps at most this many merged pictures, the largest: the reading order weighs every
+// pair of a page's parts against the others, so a page that draws one picture thousands of
+// times over (no page of a real document comes near) took minutes and gigabytes.
+constexpr size_t kMostImages = 128;
 
 bool Within(double a, double b, double tol) { return Mirelo_DoubleCompare(a, b, tol); }
 
@@ -18,37 +28,101 @@ bool LiesInside(const CPDFRect& inner, const CPDFRect& outer) {
            inner.y2 <= outer.y2;
 }
 
-std::vector<CPDFImage*> Unmarked(const std::vector<CPDFImage*>& list, const ImageSet& marked) {
+std::vector<CPDFImage*> Unmarked(const std::vector<CPDFImage*>& list, const Marks& marked) {
     std::vector<CPDFImage*> kept;
-    for (CPDFImage* image : list)
-        if (marked.count(image) == 0)
-            kept.push_back(image);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!marked[i])
+            kept.push_back(list[i]);
     return kept;
 }
 
-// The same picture drawn twice (within 4.0 on every edge): later copies are marked.
-ImageSet MarkRepeats(const std::vector<CPDFImage*>& list) {
-    ImageSet repeats;
+// The repeat tolerance of CPDFRect's equality: two rectangles that are equal lie in the same or
+// neighbouring cells of a grid this wide on each of their four coordinates, and any two in one
+// cell are equal.
+constexpr double kRepeatCell = 4.0;
+
+using RepeatCell = std::array<int64_t, 4>;
+
+struct RepeatCellHash {
+    size_t operator()(const RepeatCell& c) const {
+        uint64_t h = 0;
+        for (int64_t v : c)
+            h = (h ^ uint64_t(v)) * 0x100000001B3ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+// The cell of a rectangle; false when a coordinate is no finite number (such a rectangle equals
+// no other). Coordinates far off the page share the outermost cells.
+bool CellOf(const CPDFRect& r, RepeatCell& cell) {
+    constexpr double kOutermost = 4503599627370496.0; // 2^52
+    const double v[4] = {r.x1, r.y1, r.x2, r.y2};
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isfinite(v[k]))
+            return false;
+        cell[size_t(k)] =
+            int64_t(std::clamp(std::floor(v[k] / kRepeatCell), -kOutermost, kOutermost));
+    }
+    return true;
+}
+
+// The same picture drawn twice (within 4.0 on every edge): later copies are marked. Only the
+// neighbouring cells are looked at, so a picture drawn thousands of times over a page costs
+// no comparison of every pair.
+Marks MarkRepeats(const std::vector<CPDFImage*>& list) {
+    Marks repeats(list.size(), false);
+    std::unordered_map<RepeatCell, std::vector<size_t>, RepeatCellHash> cells;
+    std::vector<RepeatCell> cellOf(list.size());
+    std::vector<bool> placed(list.size(), false);
     for (size_t i = 0; i < list.size(); ++i) {
-        if (repeats.count(list[i]) != 0)
+        placed[i] = CellOf(list[i]->rect, cellOf[i]);
+        if (placed[i])
+            cells[cellOf[i]].push_back(i);
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (repeats[i] || !placed[i])
             continue;
-        for (size_t j = i + 1; j < list.size(); ++j)
-            if (list[j]->rect == list[i]->rect)
-                repeats.insert(list[j]);
+        RepeatCell near;
+        for (int n = 0; n < 81; ++n) { // the cell and its neighbours on four coordinates
+            for (int k = 0, step = n; k < 4; ++k, step /= 3)
+                near[size_t(k)] = cellOf[i][size_t(k)] + step % 3 - 1;
+            const auto found = cells.find(near);
+            if (found == cells.end())
+                continue;
+            for (size_t j : found->second)
+                if (j > i && list[j]->rect == list[i]->rect)
+                    repeats[j] = true;
+        }
     }
     return repeats;
 }
 
 // Images lying inside another unmarked image (edges included) are marked; of two equal
-// rectangles the earlier one stays.
-ImageSet MarkContained(const std::vector<CPDFImage*>& list) {
-    ImageSet contained;
-    for (const CPDFImage* outer : list) {
-        if (contained.count(outer) != 0)
+// rectangles the earlier one stays. A rectangle the right way round lies inside another only
+// when its left edge does, so only those are looked at, by their left edges; the rest are few.
+Marks MarkContained(const std::vector<CPDFImage*>& list) {
+    Marks contained(list.size(), false);
+    std::vector<size_t> byLeft, others;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const CPDFRect& r = list[i]->rect;
+        (r.x1 <= r.x2 ? byLeft : others).push_back(i);
+    }
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](size_t a, size_t b) { return list[a]->rect.x1 < list[b]->rect.x1; });
+    const auto markInside = [&](size_t outer, size_t inner) {
+        if (inner != outer && LiesInside(list[inner]->rect, list[outer]->rect))
+            contained[inner] = true;
+    };
+    for (size_t outer = 0; outer < list.size(); ++outer) {
+        if (contained[outer])
             continue;
-        for (const CPDFImage* inner : list)
-            if (inner != outer && LiesInside(inner->rect, outer->rect))
-                contained.insert(inner);
+        const CPDFRect& o = list[outer]->rect;
+        auto k = std::lower_bound(byLeft.begin(), byLeft.end(), o.x1,
+                                  [&](size_t i, double x) { return list[i]->rect.x1 < x; });
+        for (; k != byLeft.end() && list[*k]->rect.x1 <= o.x2; ++k)
+            markInside(outer, *k);
+        for (size_t inner : others)
+            markInside(outer, inner);
     }
     return contained;
 }
@@ -121,12 +195,21 @@ void MergeImages(const std::vector<CPDFImage*>& rawImages, std::vector<CPDFImage
     std::vector<CPDFImage*> bands = JoinHorizontally(columns);
     for (CPDFImage* image : columns)
         delete image;
-    const ImageSet nested = MarkContained(bands);
-    for (CPDFImage* image : bands) {
-        if (nested.count(image) != 0)
-            delete image;
+    const Marks nested = MarkContained(bands);
+    std::vector<CPDFImage*> kept;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        if (nested[i])
+            delete bands[i];
         else
-            images.push_back(image);
+            kept.push_back(bands[i]);
+    }
+    const std::vector<bool> largest =
+        LargestAreas(kept.size(), kMostImages, [&](size_t i) { return kept[i]->rect.GetArea(); });
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (largest[i])
+            images.push_back(kept[i]);
+        else
+            delete kept[i];
     }
 }
 

@@ -1,7 +1,8 @@
 // Image merging: turns the image regions the engine reported (the page's raw image list) into
 // the page's image list. Repeats and nested images are dropped, strips stacked under each other
-// with the same edges and images side by side on one band are joined. The raw images stay where
-// they are; the image list owns new copies. Never throws except std::bad_alloc.
+// with the same edges and images side by side on one band are joined; at most 128 images stay,
+// the largest. The raw images stay where they are; the image list owns new copies. Never throws
+// except std::bad_alloc.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "model/rawpageloader.h"
 
 #include "docora.h"
+#include "layout/largestareas.h"
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
 #include "model/pdfpath.h"
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,14 +85,43 @@ CPDFWord* LoadWord(const DocoraWordRec& rec, FontNameCache& fonts) {
     return word;
 }
 
-CPDFImage* LoadImage(const DocoraImageRec& rec) {
+// Icons, bullets and rules drawn as pictures take no part in the layout.
+bool IsLaidOut(const DocoraImageRec& rec) {
     const double w = ToLayoutUnits(rec.x2 - rec.x1);
     const double h = ToLayoutUnits(rec.y2 - rec.y1);
-    if (w < 50.0 && h < 50.0)
-        return nullptr; // icons, bullets and rules drawn as pictures
+    return w >= 50.0 || h >= 50.0;
+}
+
+CPDFImage* LoadImage(const DocoraImageRec& rec) {
     return new CPDFImage(rec.id, ToLayoutUnits(rec.x1), ToLayoutUnits(rec.y1),
                          ToLayoutUnits(rec.x2), ToLayoutUnits(rec.y2), rec.pixelWidth,
                          rec.pixelHeight, rec.index);
+}
+
+// A page hands the layout at most this many pictures: a scan drawn in strips of a few rows each
+// stays whole, while a page that draws one picture thousands of times over (no real document's)
+// cost the layout minutes and gigabytes.
+constexpr size_t kMostImages = 1024;
+
+// The image records of rec the layout takes, in their order on the page: at most kMostImages,
+// the largest (see LargestAreas).
+std::vector<const DocoraImageRec*> LaidOutImages(const DocoraPageRec& rec) {
+    const size_t count = rec.images != nullptr ? size_t(std::max(rec.imageCount, 0)) : 0;
+    const auto laidOut = [&](size_t i) {
+        const DocoraImageRec* r = ArrayEntry(rec.images, int(i));
+        return r != nullptr && IsLaidOut(*r) ? r : nullptr;
+    };
+    const std::vector<bool> largest = LargestAreas(count, kMostImages, [&](size_t i) {
+        const DocoraImageRec* r = laidOut(i);
+        return r == nullptr ? -std::numeric_limits<double>::infinity()
+                            : (double(r->x2) - double(r->x1)) * (double(r->y2) - double(r->y1));
+    });
+    std::vector<const DocoraImageRec*> kept;
+    for (size_t i = 0; i < count; ++i)
+        if (largest[i])
+            if (const DocoraImageRec* r = laidOut(i))
+                kept.push_back(r);
+    return kept;
 }
 
 // A drawn rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin
@@ -165,11 +197,8 @@ CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
         if (const DocoraWordRec* w = ArrayEntry(words, i))
             if (CPDFWord* word = LoadWord(*w, fonts))
                 page->m_words.push_back(word);
-    DocoraImageRec** const images = rec.images;
-    for (int32_t i = 0; images != nullptr && i < rec.imageCount; ++i)
-        if (const DocoraImageRec* r = ArrayEntry(images, i))
-            if (CPDFImage* image = LoadImage(*r))
-                page->m_rawImages.push_back(image);
+    for (const DocoraImageRec* r : LaidOutImages(rec))
+        page->m_rawImages.push_back(LoadImage(*r));
     DocoraPathRec** const paths = rec.paths;
     for (int32_t i = 0; paths != nullptr && i < rec.pathCount; ++i)
         if (const DocoraPathRec* p = ArrayEntry(paths, i))

@@ -2,7 +2,9 @@
 //
 // The pages hold copies of every word, image and path, so the caller may close the document as
 // soon as loading returns. Records are checked before they are read: a null record skips its
-// page, and a word with a negative glyph count or without edges or text is skipped.
+// page, and a word with a negative glyph count or without edges or text is skipped. Pictures
+// under 50 points on both sides are left out, and of the rest a page takes at most 1024, the
+// largest.
 #pragma once
 
 #include <memory>

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using layouttest::ExpectRects;
@@ -73,6 +76,12 @@ TEST(PrepareData, ImageMergeCases) {
          {{0, 0, 100, 50}, {60, 0, 160, 50}},
          "overlap of 40"},
         {{{0, 0, 100, 50}, {30, 0, 90, 50}}, {{0, 0, 100, 50}}, "inside the first"},
+        {{{0, 0, 100, 100}, {3, 0, 103, 100}, {6, 0, 106, 100}},
+         {{0, 0, 100, 100}, {6, 0, 106, 100}},
+         "a repeat of a repeat, 6.0 off the first"},
+        {{{0, 0, 1e308, 100}, {0, 0, 1e308, 100}, {0, 0, INFINITY, 100}, {0, 0, INFINITY, 100}},
+         {{0, 0, INFINITY, 100}},
+         "far off the page"},
         {{}, {}, "no images"},
     };
     for (const auto& c : cases) {
@@ -89,6 +98,29 @@ TEST(PrepareData, ImageMergeCases) {
         for (CPDFImage* image : merged)
             delete image;
     }
+}
+
+// A page that draws one picture hundreds of times keeps 128 merged pictures, the largest, and
+// of equal ones the earliest: the reading order weighs every pair of a page's parts.
+TEST(PrepareData, AtMost128MergedImagesStay) {
+    std::vector<CPDFImage*> raw;
+    for (int i = 0; i < 200; ++i) { // apart enough that none joins another
+        const double x = 85.0 * (i % 7), y = 85.0 * (i / 7), side = i == 150 ? 70 : 60;
+        raw.push_back(new CPDFImage(i, x, y, x + side, y + side, 1, 1, i));
+    }
+    std::vector<CPDFImage*> merged;
+    MergeImages(raw, merged);
+    ASSERT_EQ(merged.size(), 128u);
+    std::vector<int32_t> indexes;
+    for (const CPDFImage* image : merged)
+        indexes.push_back(image->imageIndex);
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes.back(), 150);
+    EXPECT_EQ(indexes[126], 126);
+    for (CPDFImage* image : raw)
+        delete image;
+    for (CPDFImage* image : merged)
+        delete image;
 }
 
 TEST(PrepareData, MergedImagesAreNumberedFromZero) {

@@ -172,6 +172,35 @@ TEST_F(RawPages, SmallImagesAreDropped) {
     EXPECT_TRUE(page.m_images.empty()); // merging comes with the first page step
 }
 
+// A page that draws one picture hundreds of times hands the layout 1024 of its places, the
+// largest and of equal ones the earliest, in their order on the page: a picture over the whole
+// page drawn last is among them (the page still reads as a scan), and places too small to be
+// laid out take no room.
+TEST_F(RawPages, APageOfThousandsOfPicturesHandsOnItsLargest) {
+    fakeengine::Page spec;
+    for (int32_t i = 0; i < 1500; ++i) {
+        const int32_t x = 100 * (i % 50), y = 100 * (i / 50);
+        // The odd ones a point lower; each with a place too small to be laid out.
+        spec.images.push_back({i, 2, 2, x, y, x + 6000, y + 6000 - 100 * (i % 2), i});
+        spec.images.push_back({-1, 2, 2, x, y, x + 400, y + 400, i});
+    }
+    spec.images.push_back({99999, 2, 2, 0, 0, 59500, 84200, 1500});
+    const CPDFPage& page = OnlyPage(spec);
+    ASSERT_EQ(page.m_rawImages.size(), 1024u);
+    EXPECT_EQ(page.m_rawImages.back()->id, 99999);
+    int evens = 0, lastOdd = -1, previous = -1;
+    for (size_t i = 0; i + 1 < page.m_rawImages.size(); ++i) {
+        const int id = page.m_rawImages[i]->id;
+        EXPECT_GT(id, previous);
+        previous = id;
+        evens += id % 2 == 0;
+        if (id % 2 == 1)
+            lastOdd = id;
+    }
+    EXPECT_EQ(evens, 750);
+    EXPECT_EQ(lastOdd, 2 * (1023 - 750) - 1); // the earliest of the lower ones
+}
+
 // The operators and points of the one loaded path, as "M x,y" / "L x,y" items.
 std::vector<std::string> Segments(const CPDFPath& path) {
     std::vector<std::string> out;

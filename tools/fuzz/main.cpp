@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,28 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder)
     return names;
 }
 
+// The picture objects of a PDF as its bytes show them: its names /Image (not /ImageMask,
+// /ImageB ...). A damaged copy shows no fewer than the engine reads.
+size_t pictureObjects(const std::string& pdf)
+{
+    size_t count = 0;
+    for (size_t at = pdf.find("/Image"); at != std::string::npos; at = pdf.find("/Image", at + 1)) {
+        const char next = at + 6 < pdf.size() ? pdf[at + 6] : ' ';
+        count += !std::isalnum(static_cast<unsigned char>(next));
+    }
+    return count;
+}
+
+// Files in folder.
+size_t filesIn(const std::string& folder)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        count += entry.is_regular_file(error);
+    return count;
+}
+
 // Runs one input (in a worker process) and returns what went wrong, one line each.
 std::vector<std::string> runInput(const std::string& folder, const Options& o)
 {
@@ -159,6 +182,18 @@ std::vector<std::string> runInput(const std::string& folder, const Options& o)
             for (const std::string& name : temporaryFilesIn(folder))
                 if (std::find(before.begin(), before.end(), name) == before.end())
                     found.push_back(std::string("runnel mode ") + mode + ": left " + name);
+        // Mode 2 saves a picture once however often it is drawn: once for each way it is
+        // turned at most.
+        if (normal && std::string(mode) == "2") {
+            std::ifstream in(input, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+            const size_t pictures = pictureObjects(bytes);
+            const size_t files = filesIn(folder + "/result2");
+            if (files > 4 * pictures)
+                found.push_back("runnel mode 2: " + std::to_string(files) + " picture files of " +
+                                std::to_string(pictures) + " pictures");
+        }
     }
     return found;
 }

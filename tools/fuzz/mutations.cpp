@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
@@ -257,7 +258,8 @@ std::pair<size_t, size_t> numberAfter(const std::string& pdf, const std::string&
 
 // A picture claims a size its few bytes cannot back: 65536 x 65536 pixels once took gigabytes,
 // and so did a strip of 65536 x 3508 (one side an A4 scan's at 300 dpi) within the budget that
-// refuses the former.
+// refuses the former, and an Indexed picture at the bound of what is saved (16384 x 16384),
+// which the engine's library decodes whole.
 std::string hugeImage(std::string& pdf, Random& random)
 {
     const std::vector<size_t> images = occurrences(pdf, "/Subtype/Image");
@@ -270,7 +272,11 @@ std::string hugeImage(std::string& pdf, Random& random)
         return flip(pdf, random);
     const char* sizes[] = {"65536", "16385", "46341", "100000", "30000", "3508"};
     constexpr unsigned kSizes = sizeof sizes / sizeof sizes[0];
-    const std::string width = sizes[random.below(kSizes)], height = sizes[random.below(kSizes)];
+    const char* const bound[][2] = {{"16384", "16384"}, {"16385", "16384"}, {"16384", "8193"}};
+    const bool atBound = random.chance(40); // at the bound and just past it
+    const size_t pair = random.below(sizeof bound / sizeof bound[0]);
+    const std::string width = atBound ? bound[pair][0] : sizes[random.below(kSizes)];
+    const std::string height = atBound ? bound[pair][1] : sizes[random.below(kSizes)];
     // The later number first, so the earlier one's offset stays.
     auto w = numberAfter(pdf, "/Width", dictStart, dictEnd);
     auto h = numberAfter(pdf, "/Height", dictStart, dictEnd);
@@ -284,14 +290,15 @@ std::string hugeImage(std::string& pdf, Random& random)
     return "image " + width + " x " + height;
 }
 
-// A page's content opens graphics states (or marked-content sequences) very deep, closed again
-// or left open: a million levels of q once cost every pass over the page 600 MB.
-std::string deepContent(std::string& pdf, Random& random)
+// A stream of plain page content: where its /Length's digits and its data start.
+struct PlainStream {
+    size_t length, lengthDigits, data;
+};
+
+// The streams of the file that hold plain page content (no filter, type or subtype).
+std::vector<PlainStream> plainContentStreams(const std::string& pdf)
 {
-    struct Stream {
-        size_t length, lengthDigits, data;
-    };
-    std::vector<Stream> plain;
+    std::vector<PlainStream> plain;
     for (size_t at : occurrences(pdf, ">>\nstream\n")) {
         const size_t dictStart = pdf.rfind("<<", at);
         if (dictStart == std::string::npos)
@@ -305,9 +312,26 @@ std::string deepContent(std::string& pdf, Random& random)
             continue;
         plain.push_back({length.first, length.second, at + 10});
     }
+    return plain;
+}
+
+// Inserts text at the start of the data of plain content stream s, whose data is oldLength
+// bytes, and sets its /Length to match.
+void prependContent(std::string& pdf, const PlainStream& s, size_t oldLength,
+                    const std::string& text, Random& random)
+{
+    replace(pdf, s.data, 0, text, random);
+    replace(pdf, s.length, s.lengthDigits, std::to_string(oldLength + text.size()), random);
+}
+
+// A page's content opens graphics states (or marked-content sequences) very deep, closed again
+// or left open: a million levels of q once cost every pass over the page 600 MB.
+std::string deepContent(std::string& pdf, Random& random)
+{
+    const std::vector<PlainStream> plain = plainContentStreams(pdf);
     if (plain.empty())
         return hugeNumber(pdf, random);
-    const Stream s = plain[random.below(plain.size())];
+    const PlainStream s = plain[random.below(plain.size())];
     const size_t oldLength = std::stoull(pdf.substr(s.length, s.lengthDigits));
     if (s.data + oldLength > pdf.size())
         return flip(pdf, random);
@@ -322,11 +346,44 @@ std::string deepContent(std::string& pdf, Random& random)
     }
     // From the back, so each change leaves the earlier offsets as they are.
     replace(pdf, s.data + oldLength, 0, close, random);
-    replace(pdf, s.data, 0, open, random);
-    replace(pdf, s.length, s.lengthDigits, std::to_string(oldLength + open.size() + close.size()),
-            random);
+    prependContent(pdf, s, oldLength + close.size(), open, random);
     return std::string("content nesting ") + (states ? "q " : "BDC ") + std::to_string(depth) +
            (closed ? "" : " open");
+}
+
+// One picture drawn hundreds to tens of thousands of times over a page, in squares too small
+// for the layout or large enough for it: a place of a picture in plain page content ("/Im1 Do")
+// is drawn again and again, a little further on each time. Such a page once made mode 2 save a
+// file for every place, and the layout weigh every pair of places.
+std::string placedManyTimes(std::string& pdf, Random& random)
+{
+    std::vector<std::pair<PlainStream, size_t>> places; // a stream and the offset of a " Do"
+    for (const PlainStream& s : plainContentStreams(pdf)) {
+        const size_t oldLength = std::stoull(pdf.substr(s.length, s.lengthDigits));
+        if (s.data + oldLength > pdf.size())
+            continue;
+        for (size_t at : occurrences(pdf.substr(s.data, oldLength), " Do"))
+            places.push_back({s, s.data + at});
+    }
+    if (places.empty())
+        return hugeImage(pdf, random);
+    const auto& [s, doAt] = places[random.below(places.size())];
+    const size_t nameAt = pdf.rfind('/', doAt);
+    if (nameAt == std::string::npos || nameAt < s.data || doAt - nameAt > 64)
+        return flip(pdf, random);
+    const std::string name = pdf.substr(nameAt, doAt - nameAt);
+    const size_t counts[] = {300, 3000, 30000};
+    const size_t count = counts[random.below(3)];
+    const int side = random.chance(50) ? 2 : 60;
+    std::string drawn;
+    char place[128];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(place, sizeof place, "q %d 0 0 %d %.1f %.1f cm %s Do Q\n", side, side,
+                      10 + 2.1 * double(i % 250), 20 + 3.8 * double(i / 250 % 200), name.c_str());
+        drawn += place;
+    }
+    prependContent(pdf, s, std::stoull(pdf.substr(s.length, s.lengthDigits)), drawn, random);
+    return name + " placed " + std::to_string(count) + " times at " + std::to_string(side);
 }
 
 // Damage on the way to named destinations: a name tree node whose kids lead back to the tree's
@@ -398,7 +455,7 @@ std::string mutate(std::string& pdf, Random& random)
     static const Mutation kinds[] = {flip,       flip,       truncate, damageXref,
                                      hugeNumber, hugeNumber, hugeNumber, nesting,
                                      splice,     lyingCountWithOutline, hugeImage, deepContent,
-                                     nameTree};
+                                     nameTree,   placedManyTimes};
     const size_t count = 1 + random.below(3);
     std::string names;
     for (size_t i = 0; i < count; ++i) {

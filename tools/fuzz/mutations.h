@@ -1,7 +1,7 @@
 // Ways to damage a PDF: byte flips, truncation, a damaged cross-reference table, huge or
 // negative numbers in the fields that size things (/Count, /Length, /W, image sizes ...),
-// deep nesting and broken page trees, name trees that loop or are left open, and spliced copies
-// of the file's own bytes.
+// deep nesting and broken page trees, name trees that loop or are left open, one picture drawn
+// thousands of times, and spliced copies of the file's own bytes.
 #pragma once
 
 #include "random.h"
