@@ -11,7 +11,10 @@
 //     written out, then written to one PNG file each: the processor time of each whole process.
 //   Counters, medians over the rounds: reader_cpu_ms, mutool_cpu_ms and cpu_ratio (the rounds'
 //   own ratios), mutool_png_cpu_ms and png_cpu_ratio (against the run that writes PNG files);
-//   zoom, dpi (the scale both drew at).
+//   zoom, dpi (the scale both drew at). The reader's turns split by its threads: main_cpu_ms
+//   (the GUI thread), x_cpu_ms (Qt's X event reader), others_cpu_ms (the render workers and
+//   every other thread still running at the end), and reader_faults, the minor page faults of
+//   the reader's process over the turns.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 #include "childpeak.h"
@@ -23,6 +26,7 @@
 #include "windowprobe.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -70,6 +74,39 @@ double treeCpuMs(qint64 pid) {
             ticks += fields.value(field - 3).toLongLong();
     }
     return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Processor time of the reader's own threads, in ticks, and its minor page faults.
+struct ThreadSplit {
+    long long main = 0, x = 0, others = 0, faults = 0;
+};
+
+ThreadSplit threadSplit(qint64 pid) {
+    ThreadSplit split;
+    const QString folder = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(folder + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QByteArray name = line.mid(open + 1, close - open - 1);
+        // After the command's closing bracket: minflt is field 10, utime 14 and stime 15.
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        const long long ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+        if (task.toLongLong() == pid)
+            split.main += ticks;
+        else if (name == "QXcbEventQueue")
+            split.x += ticks;
+        else
+            split.others += ticks;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        split.faults = line.mid(line.lastIndexOf(')') + 2).split(' ').value(7).toLongLong();
+    }
+    return split;
 }
 
 // Waits until the tree of pid used at most kQuietMs of processor time in each of kQuietSeconds
@@ -132,7 +169,8 @@ int displayDpi(const QString& display) {
 }
 
 // One reader run: the processor time of its 50 turns; zoom receives its zoom.
-bool readerTurns(const QString& display, double& cpuMs, int& zoom, QString& error) {
+bool readerTurns(const QString& display, double& cpuMs, ThreadSplit& split, int& zoom,
+                 QString& error) {
     QTemporaryDir root;
     ProgramRun::storeTheme(root.path(), false);
     const QString probe = root.filePath(QStringLiteral("probe"));
@@ -153,6 +191,7 @@ bool readerTurns(const QString& display, double& cpuMs, int& zoom, QString& erro
     }
     zoom = view.zoom;
     const double before = treeCpuMs(pid);
+    const ThreadSplit splitBefore = threadSplit(pid);
     QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
     for (int k = 0; k < kTurns; ++k)
         keys << QStringLiteral("ctrl+Right");
@@ -169,6 +208,12 @@ bool readerTurns(const QString& display, double& cpuMs, int& zoom, QString& erro
         return false;
     }
     cpuMs = treeCpuMs(pid) - before;
+    const ThreadSplit splitAfter = threadSplit(pid);
+    const long long msPerTick = 1000 / sysconf(_SC_CLK_TCK);
+    split.main = (splitAfter.main - splitBefore.main) * msPerTick;
+    split.x = (splitAfter.x - splitBefore.x) * msPerTick;
+    split.others = (splitAfter.others - splitBefore.others) * msPerTick;
+    split.faults = splitAfter.faults - splitBefore.faults;
     if (!run.signalAndWait(SIGTERM, 30000)) {
         error = QStringLiteral("the reader did not end on SIGTERM");
         return false;
@@ -206,12 +251,16 @@ void PagingPaired(benchmark::State& state) {
         return;
     }
     std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
+    std::vector<double> mainCpu, xCpu, othersCpu, faults;
     int zoom = 100;
     bool readerFirst = true;
     for (auto _ : state) {
         double reader = 0, mutool = 0, mutoolPng = 0;
+        ThreadSplit split;
         QString error;
-        const auto runReader = [&] { return readerTurns(display.display(), reader, zoom, error); };
+        const auto runReader = [&] {
+            return readerTurns(display.display(), reader, split, zoom, error);
+        };
         const auto runMutool = [&] { return mutoolPages(zoom, dpi, mutool, mutoolPng, error); };
         // The reader's zoom is known after its first run: the first round runs it first.
         if (readerCpu.empty())
@@ -221,6 +270,10 @@ void PagingPaired(benchmark::State& state) {
             break;
         }
         readerCpu.push_back(reader);
+        mainCpu.push_back(double(split.main));
+        xCpu.push_back(double(split.x));
+        othersCpu.push_back(double(split.others));
+        faults.push_back(double(split.faults));
         mutoolCpu.push_back(mutool);
         ratio.push_back(reader / mutool);
         mutoolPngCpu.push_back(mutoolPng);
@@ -231,6 +284,10 @@ void PagingPaired(benchmark::State& state) {
     state.counters["cpu_ratio"] = bench::Median(ratio);
     state.counters["mutool_png_cpu_ms"] = bench::Median(mutoolPngCpu);
     state.counters["png_cpu_ratio"] = bench::Median(pngRatio);
+    state.counters["main_cpu_ms"] = bench::Median(mainCpu);
+    state.counters["x_cpu_ms"] = bench::Median(xCpu);
+    state.counters["others_cpu_ms"] = bench::Median(othersCpu);
+    state.counters["reader_faults"] = bench::Median(faults);
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
 }

@@ -42,6 +42,10 @@ Buffer mapBuffer(size_t bytes)
     if (data == MAP_FAILED)
         return Buffer();
     madvise(data, size, MADV_NOHUGEPAGE); // a hint: failure is harmless
+    // Kept out of child processes: a fork (the program starting a helper) marks every page the
+    // parent may write as shared, so the next render into a spare took a write fault on each of
+    // its pages, as many as a fresh buffer's. A child only runs another program, never a picture.
+    madvise(data, size, MADV_DONTFORK);
     // Its pages made present in one call, not one fault at a time as the fill first touches
     // them: a fault costs several microseconds on a virtual machine, where a 3.5 MB picture's
     // fill took 12 ms on a fresh mapping and 6 ms on one made present first.

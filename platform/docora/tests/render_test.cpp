@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -155,7 +156,9 @@ TEST(DocoraRender, APageDrawnAgainAfterARepairShowsTheRepairedPage)
 // A page view holds about eight pictures (on screen, behind, rendered ahead, on their way) and
 // frees them together when it closes: the next view's pictures must come in those buffers
 // rather than in fresh memory, which the system faults in page by page at about the cost of a
-// render. Fresh memory shows as page faults of the rendering thread.
+// render. Fresh memory shows as page faults of the rendering thread. So does memory a child
+// process shared: after a fork every page the parent writes again faults once, so the buffers
+// are reused as cheaply after the program has started a helper.
 TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
 {
     void* doc = openPdf(samplePdf());
@@ -176,15 +179,29 @@ TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
         getrusage(RUSAGE_THREAD, &use);
         return use.ru_minflt;
     };
-    for (unsigned char* p : renderAll())
-        docora_365(0, p);
-    const long before = faults();
-    const std::vector<unsigned char*> again = renderAll();
-    const long faulted = faults() - before;
-    for (unsigned char* p : again)
-        docora_365(0, p);
+    auto reusedFaults = [&](bool childBetween) {
+        for (unsigned char* p : renderAll())
+            docora_365(0, p);
+        if (childBetween) {
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(0);
+            waitpid(child, nullptr, 0);
+        }
+        const long before = faults();
+        const std::vector<unsigned char*> again = renderAll();
+        const long faulted = faults() - before;
+        for (unsigned char* p : again)
+            docora_365(0, p);
+        return faulted;
+    };
+    const long faulted = reusedFaults(false);
+    const long faultedAfterChild = reusedFaults(true);
     // One fresh picture alone would fault in all of its pages.
-    EXPECT_LT(faulted, long(pictureBytes / 4096)) << "pages faulted in for reused pictures";
+    const long onePicture = long(pictureBytes / 4096);
+    EXPECT_LT(faulted, onePicture) << "pages faulted in for reused pictures";
+    EXPECT_LT(faultedAfterChild, onePicture)
+        << "pages faulted in for pictures reused after a child process started";
     docora_7(doc);
 }
 
