@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -63,6 +64,11 @@ inline long SpawnedPeakKiB(std::vector<std::string> args, const std::string& pea
     return kib;
 }
 
+// a / b, 0 when b is not positive.
+inline double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
 #ifdef BENCH_PEAK_LAUNCHER
 // The peak resident size in KiB of command (program path, then its arguments) run to its end,
 // or -1 when it cannot start or exits with a status other than 0. peakFile is scratch;
@@ -100,12 +106,47 @@ inline bool TimedChild(const std::vector<std::string>& command, const std::strin
     figures.peak = std::max(figures.peak, kib);
     return kib >= 0;
 }
-#endif
 
-// a / b, 0 when b is not positive.
-inline double Ratio(double a, double b) {
-    return b > 0 ? a / b : 0;
+// The text-line tool of an earlier build that TEXTLINE_BENCH_BEFORE names, or nullptr.
+inline const char* EarlierTextLineProgram() {
+    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
+    return before != nullptr && before[0] != '\0' ? before : nullptr;
 }
+
+// Runs ours and its anchor once per iteration as children (scratch as in TimedChild), ours first
+// or, with alternate, first every other time; earlier (when not empty) runs third. Reports ours
+// over the anchor as cpu_ratio, time_ratio, sys_ratio, fault_ratio and peak_ratio, both peaks
+// (peak_MiB, <anchorName>_peak_MiB), and the earlier program's ratios prefixed before_.
+inline void PairedChildRuns(benchmark::State& state, const std::vector<std::string>& ours,
+                            const std::vector<std::string>& anchor, const std::string& anchorName,
+                            const std::vector<std::string>& earlier, const std::string& scratch,
+                            bool alternate) {
+    ChildFigures ourRun, anchorRun, earlierRun;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        const auto runOurs = [&] { return TimedChild(ours, scratch, ourRun); };
+        const auto runAnchor = [&] { return TimedChild(anchor, scratch, anchorRun); };
+        const bool ok = oursFirst ? runOurs() && runAnchor() : runAnchor() && runOurs();
+        oursFirst = !alternate || !oursFirst;
+        if (!ok || (!earlier.empty() && !TimedChild(earlier, scratch, earlierRun))) {
+            state.SkipWithError("child run failed");
+            break;
+        }
+    }
+    const auto report = [&](const std::string& prefix, const ChildFigures& run) {
+        state.counters[prefix + "cpu_ratio"] = Ratio(run.cpu, anchorRun.cpu);
+        state.counters[prefix + "time_ratio"] = Ratio(run.seconds, anchorRun.seconds);
+        state.counters[prefix + "sys_ratio"] = Ratio(run.system, anchorRun.system);
+        state.counters[prefix + "fault_ratio"] = Ratio(double(run.faults), double(anchorRun.faults));
+        state.counters[prefix + "peak_ratio"] = Ratio(double(run.peak), double(anchorRun.peak));
+    };
+    report("", ourRun);
+    state.counters["peak_MiB"] = double(ourRun.peak) / 1024.0;
+    state.counters[anchorName + "_peak_MiB"] = double(anchorRun.peak) / 1024.0;
+    if (!earlier.empty())
+        report("before_", earlierRun);
+}
+#endif
 
 template <class Child>
 void MeasureChildPeak(benchmark::State& state, int pages, const Child& child, const char* failure) {

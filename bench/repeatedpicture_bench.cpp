@@ -7,9 +7,10 @@
 // side 2 is too small for the layout and leaves the places to the engine, side 60 is laid out.
 // Each iteration runs both programs in their own processes, taking turns at going first. It
 // reports cpu_ratio (the export's processor time, user and system, over mutool's, summed over the
-// iterations), time_ratio (wall time) and peak_ratio (peak resident sizes), with both peaks. With
-// TEXTLINE_BENCH_BEFORE naming another tessel_textline (an earlier build), that program runs as
-// a third child: before_cpu_ratio, before_time_ratio and before_peak_ratio.
+// iterations), time_ratio (wall time), sys_ratio (system time), fault_ratio (minor page faults)
+// and peak_ratio (peak resident sizes), with both peaks. With TEXTLINE_BENCH_BEFORE naming another
+// tessel_textline (an earlier build), that program runs as a third child: the same ratios
+// prefixed before_.
 // Figures of one run (8 cores shared with other builds), cpu / time / peak ratio:
 //   50,000 places, side 60: 1.12 / 1.12 / 1.20 (12.3 against 10.2 MiB); the build before did
 //   not end within minutes. Side 2: 1.03 / 1.01 / 1.20: what is left over MuPDF is the engine's
@@ -51,46 +52,20 @@ const std::string& DocumentPath(int places, int side) {
     return it->second;
 }
 
-using bench::ChildFigures;
-using bench::Ratio;
-using bench::TimedChild;
 
 void BM_RepeatedPictureAgainstMutool(benchmark::State& state) {
     const std::string& pdf = DocumentPath(int(state.range(0)), int(state.range(1)));
     const std::string out = bench::TempPath("repeatedpicture-bench-out-");
     const std::vector<std::string> mutool{MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o",
                                           out + ".stext", pdf};
-    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
-    if (before != nullptr && before[0] == '\0')
-        before = nullptr;
-    ChildFigures exportRun, mutoolRun, earlierRun;
-    bool exportFirst = true;
-    for (auto _ : state) {
-        const auto exported = [&] {
-            return TimedChild({TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, out, exportRun);
-        };
-        const auto extracted = [&] { return TimedChild(mutool, out, mutoolRun); };
-        const bool ok = exportFirst ? exported() && extracted() : extracted() && exported();
-        exportFirst = !exportFirst;
-        if (!ok ||
-            (before != nullptr && !TimedChild({before, pdf, out + ".xml"}, out, earlierRun))) {
-            state.SkipWithError("child run failed");
-            break;
-        }
-    }
+    const char* before = bench::EarlierTextLineProgram();
+    const std::vector<std::string> earlier =
+        before != nullptr ? std::vector<std::string>{before, pdf, out + ".xml"}
+                          : std::vector<std::string>();
+    bench::PairedChildRuns(state, {TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, mutool, "mutool",
+                           earlier, out, true);
     std::remove((out + ".xml").c_str());
     std::remove((out + ".stext").c_str());
-    state.counters["cpu_ratio"] = Ratio(exportRun.cpu, mutoolRun.cpu);
-    state.counters["time_ratio"] = Ratio(exportRun.seconds, mutoolRun.seconds);
-    state.counters["peak_ratio"] = Ratio(double(exportRun.peak), double(mutoolRun.peak));
-    state.counters["peak_MiB"] = double(exportRun.peak) / 1024.0;
-    state.counters["mutool_peak_MiB"] = double(mutoolRun.peak) / 1024.0;
-    if (before != nullptr) {
-        state.counters["before_cpu_ratio"] = Ratio(earlierRun.cpu, mutoolRun.cpu);
-        state.counters["before_time_ratio"] = Ratio(earlierRun.seconds, mutoolRun.seconds);
-        state.counters["before_peak_ratio"] =
-            Ratio(double(earlierRun.peak), double(mutoolRun.peak));
-    }
 }
 
 } // namespace

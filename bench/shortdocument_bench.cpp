@@ -93,9 +93,6 @@ const std::string& DocumentPath(int doc) {
     return it->second;
 }
 
-using bench::ChildFigures;
-using bench::Ratio;
-using bench::TimedChild;
 
 void BM_TextLineAgainstMutool(benchmark::State& state) {
     const std::string& pdf = DocumentPath(int(state.range(0)));
@@ -108,10 +105,7 @@ void BM_TextLineAgainstMutool(benchmark::State& state) {
     if (firstPage)
         mutool.push_back("1");
     const std::string out = bench::TempPath("shortdocument-bench-out-");
-    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
-    if (before != nullptr && before[0] == '\0')
-        before = nullptr;
-    ChildFigures exportRun, mutoolRun, earlierRun;
+    const char* before = bench::EarlierTextLineProgram();
     exportTail[1] = out + ".xml";
     mutool[6] = out + ".stext";
     auto exportCommand = [&](const char* program) {
@@ -119,32 +113,11 @@ void BM_TextLineAgainstMutool(benchmark::State& state) {
         command.insert(command.end(), exportTail.begin(), exportTail.end());
         return command;
     };
-    for (auto _ : state) {
-        if (!TimedChild(exportCommand(TESSEL_TEXTLINE_PROGRAM), out, exportRun) ||
-            !TimedChild(mutool, out, mutoolRun) ||
-            (before != nullptr && !TimedChild(exportCommand(before), out, earlierRun))) {
-            state.SkipWithError("child run failed");
-            break;
-        }
-    }
+    bench::PairedChildRuns(state, exportCommand(TESSEL_TEXTLINE_PROGRAM), mutool, "mutool",
+                           before != nullptr ? exportCommand(before) : std::vector<std::string>(),
+                           out, false);
     std::remove((out + ".xml").c_str());
     std::remove((out + ".stext").c_str());
-    state.counters["cpu_ratio"] = Ratio(exportRun.cpu, mutoolRun.cpu);
-    state.counters["time_ratio"] = Ratio(exportRun.seconds, mutoolRun.seconds);
-    state.counters["sys_ratio"] = Ratio(exportRun.system, mutoolRun.system);
-    state.counters["fault_ratio"] = Ratio(double(exportRun.faults), double(mutoolRun.faults));
-    state.counters["peak_ratio"] = Ratio(double(exportRun.peak), double(mutoolRun.peak));
-    state.counters["peak_MiB"] = double(exportRun.peak) / 1024.0;
-    state.counters["mutool_peak_MiB"] = double(mutoolRun.peak) / 1024.0;
-    if (before != nullptr) {
-        state.counters["before_cpu_ratio"] = Ratio(earlierRun.cpu, mutoolRun.cpu);
-        state.counters["before_time_ratio"] = Ratio(earlierRun.seconds, mutoolRun.seconds);
-        state.counters["before_sys_ratio"] = Ratio(earlierRun.system, mutoolRun.system);
-        state.counters["before_fault_ratio"] =
-            Ratio(double(earlierRun.faults), double(mutoolRun.faults));
-        state.counters["before_peak_ratio"] =
-            Ratio(double(earlierRun.peak), double(mutoolRun.peak));
-    }
 }
 
 } // namespace

@@ -209,6 +209,22 @@ std::string streamObject(const std::string& body) {
     return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
 }
 
+std::string indexedPicturePdf(int width, int height) {
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
+                     "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+            std::to_string(height) +
+            " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
+            " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
 namespace {
 
 constexpr int kNames = 256;

@@ -41,6 +41,11 @@ std::string pdfOfObjects(const std::vector<std::string>& objects);
 // A stream object holding body.
 std::string streamObject(const std::string& body);
 
+// A page of text over one uncompressed Indexed picture claiming width x height pixels, of which
+// its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
+// at a time.
+std::string indexedPicturePdf(int width, int height);
+
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {
     None,           // a sound name tree

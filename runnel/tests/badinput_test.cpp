@@ -146,24 +146,6 @@ std::pair<quint32, quint32> pngSize(const QString& path) {
     return {at(16), at(20)};
 }
 
-// A page of text over one uncompressed Indexed picture claiming width x height pixels, of which
-// its data holds a few: the engine decodes such a picture whole before it halves it.
-std::string indexedPicturePage(int width, int height) {
-    return testsupport::pdfOfObjects({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
-        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
-        testsupport::streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
-                                  "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-            std::to_string(height) +
-            " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8 /Length 8"
-            " >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    });
-}
-
 // A page whose picture of a few hundred bytes claims millions of pixels: one claiming 65536 x
 // 3508 once cost mode 2 over a gigabyte and a minute, and so did an Indexed one of 16384 x 16384.
 // Beyond 64 megapixels a picture is saved at a half (a quarter ...) of each side; within them at
@@ -189,7 +171,7 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         const QString name =
             QStringLiteral("%1x%2%3").arg(c.width).arg(c.height).arg(c.indexed ? "i" : "");
         SCOPED_TRACE(name.toStdString());
-        std::string claiming = indexedPicturePage(c.width, c.height);
+        std::string claiming = testsupport::indexedPicturePdf(c.width, c.height);
         if (!c.indexed) {
             claiming = testsupport::replaceKeepingXref(plain, "/Width 40",
                                                        "/Width " + std::to_string(c.width));

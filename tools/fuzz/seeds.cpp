@@ -55,24 +55,6 @@ void scanned(PdfFixture& f)
     }
 }
 
-// A page of text over an uncompressed Indexed picture claiming 16384 x 16384 pixels, the bound of
-// what is saved at its own size, of which its data holds eight: the engine's library decodes
-// such a picture whole (a gigabyte) unless it is read a strip at a time.
-std::string indexedPicture()
-{
-    return testsupport::pdfOfObjects({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
-        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
-        testsupport::streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
-                                  "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
-        "<< /Type /XObject /Subtype /Image /Width 16384 /Height 16384 /ColorSpace [/Indexed"
-        " /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8 /Length 8 >>\nstream\n"
-        "\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    });
-}
 
 } // namespace
 
@@ -120,7 +102,8 @@ std::vector<Seed> makeSeeds(const std::string& folder)
             seeds.push_back({std::string(n.name) + "-xrefstream",
                              testsupport::withXrefStream(seeds.back().bytes)});
     }
-    seeds.push_back({"indexed-picture", indexedPicture()});
+    // The bound of what is saved at its own size.
+    seeds.push_back({"indexed-picture", testsupport::indexedPicturePdf(16384, 16384)});
     return seeds;
 }
 
