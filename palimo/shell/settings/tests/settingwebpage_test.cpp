@@ -81,6 +81,13 @@ TEST(SettingWebPage, ReadsAndWritesThePreferences) {
         EXPECT_FALSE(dialog->pageSingle());
         EXPECT_FALSE(dialog->pageContinue());
         EXPECT_FALSE(QSettings().value("LAYOUT/PAGE_SINGLE", true).toBool());
+        // The page keeps "双页" as the value to go back to once the program's answer is in; on a
+        // busy machine that answer can come after the refusal below, which is answered at once.
+        EXPECT_TRUE(waitForPage([&] {
+            probe("return Object.keys(window).some(function (k) {"
+                  " return k.indexOf('zekReply') === 0; }) ? 'waiting' : 'answered';");
+            return title() == "answered";
+        })) << title().toStdString();
 
         // Without its preferences the host answers nothing but "1": the control goes back.
         probe("var s = document.querySelector('.setting-body select');"
