@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QX11Info>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -876,8 +877,13 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
     // A row whose window does not open, or opens where the reader does not know it, leaves the
     // rows after it nothing to aim at: the theme's sweep ends there. A window that opens but
     // does not paint is reported and closed, and the sweep goes on.
+    QElapsedTimer sweep;
+    sweep.start();
     for (const WindowRow& row : kRows) {
         SCOPED_TRACE(row.name);
+        // Where the sweep stands, said as it goes: a sweep stopped at the test's time limit
+        // reports nothing else.
+        std::fprintf(stderr, "sweep: %s at %lld ms\n", row.name, sweep.elapsed());
         ASSERT_TRUE(row.open(reader))
             << "its route could not be taken; shown: " << shownNames(reader);
         QJsonObject window = waitForWindow(reader, row.match);

@@ -9,8 +9,18 @@
 
 namespace screenpointer {
 
+// Runs xdotool with arguments to its end; false when it fails or has not ended within two
+// minutes (it is ended then): a wait without end would hold the test past its limit with nothing
+// said of where.
 inline bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 inline QPoint centre(const QJsonObject& place) {
