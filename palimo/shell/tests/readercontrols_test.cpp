@@ -562,7 +562,10 @@ TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
                 ASSERT_TRUE(testsupport::pressRibbonButton(*window, step));
                 const int page = view->currentPage();
                 ASSERT_NE(page, before) << step->text().toStdString() << " did nothing";
-                EXPECT_TRUE(inView(page)) << step->text().toStdString() << " to " << page;
+                // Waited for, not read at once: once, under load, the page was not yet in view as
+                // the press returned.
+                EXPECT_TRUE(testsupport::waitFor([&] { return inView(page); }))
+                    << step->text().toStdString() << " to " << page;
                 for (PageNumberBox* box : window->findChildren<PageNumberBox*>())
                     EXPECT_EQ(box->lineEdit()->text(), QString("%1/%2").arg(page).arg(c.pages));
             }
