@@ -15,8 +15,12 @@
 //   (the GUI thread), x_cpu_ms (Qt's X event reader), others_cpu_ms (the render workers and
 //   every other thread still running at the end), and reader_faults, the minor page faults of
 //   the reader's process over the turns.
+//   keys_cpu_ms and keys_ratio: before its turns, on page 1, the reader is given 50 Ctrl+Left
+//   keys the same way, which turn nothing (the view stays on page 1 and draws no page): what
+//   the keys alone cost, with the repaint and the action refresh every press brings.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
+// `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
 #include "childpeak.h"
 #include "maximisingdisplay.h"
 #include "median.h"
@@ -168,9 +172,23 @@ int displayDpi(const QString& display) {
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// One reader run: the processor time of its 50 turns; zoom receives its zoom.
-bool readerTurns(const QString& display, double& cpuMs, ThreadSplit& split, int& zoom,
-                 QString& error) {
+// Sends key kTurns times to the display, kKeyGapMs apart; false when xdotool fails.
+bool pressKeys(const QString& display, const QString& key) {
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
+    for (int k = 0; k < kTurns; ++k)
+        keys << key;
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), keys);
+    return xdotool.waitForFinished(kDeadlineMs) && xdotool.exitCode() == 0;
+}
+
+// One reader run: the processor time of its 50 turns, and before them of 50 keys that turn
+// nothing; zoom receives its zoom.
+bool readerTurns(const QString& display, double& cpuMs, double& keysCpuMs, ThreadSplit& split,
+                 int& zoom, QString& error) {
     QTemporaryDir root;
     ProgramRun::storeTheme(root.path(), false);
     const QString probe = root.filePath(QStringLiteral("probe"));
@@ -190,17 +208,16 @@ bool readerTurns(const QString& display, double& cpuMs, ThreadSplit& split, int&
         return false;
     }
     zoom = view.zoom;
+    const double beforeKeys = treeCpuMs(pid);
+    if (!pressKeys(display, QStringLiteral("ctrl+Left")) || !waitForPage(probe, 1, view) ||
+        !waitQuiet(pid)) {
+        error = QStringLiteral("the reader did not stay on page 1 (on %1)").arg(view.page);
+        return false;
+    }
+    keysCpuMs = treeCpuMs(pid) - beforeKeys;
     const double before = treeCpuMs(pid);
     const ThreadSplit splitBefore = threadSplit(pid);
-    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
-    for (int k = 0; k < kTurns; ++k)
-        keys << QStringLiteral("ctrl+Right");
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"), keys);
-    if (!xdotool.waitForFinished(kDeadlineMs) || xdotool.exitCode() != 0 ||
+    if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
         !waitForPage(probe, 1 + kTurns, view) || !waitQuiet(pid)) {
         error = QStringLiteral("the reader did not turn to page %1 (on %2)")
                     .arg(1 + kTurns)
@@ -251,15 +268,15 @@ void PagingPaired(benchmark::State& state) {
         return;
     }
     std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
-    std::vector<double> mainCpu, xCpu, othersCpu, faults;
+    std::vector<double> mainCpu, xCpu, othersCpu, faults, keysCpu, keysRatio;
     int zoom = 100;
     bool readerFirst = true;
     for (auto _ : state) {
-        double reader = 0, mutool = 0, mutoolPng = 0;
+        double reader = 0, keys = 0, mutool = 0, mutoolPng = 0;
         ThreadSplit split;
         QString error;
         const auto runReader = [&] {
-            return readerTurns(display.display(), reader, split, zoom, error);
+            return readerTurns(display.display(), reader, keys, split, zoom, error);
         };
         const auto runMutool = [&] { return mutoolPages(zoom, dpi, mutool, mutoolPng, error); };
         // The reader's zoom is known after its first run: the first round runs it first.
@@ -274,10 +291,12 @@ void PagingPaired(benchmark::State& state) {
         xCpu.push_back(double(split.x));
         othersCpu.push_back(double(split.others));
         faults.push_back(double(split.faults));
+        keysCpu.push_back(keys);
         mutoolCpu.push_back(mutool);
         ratio.push_back(reader / mutool);
         mutoolPngCpu.push_back(mutoolPng);
         pngRatio.push_back(reader / mutoolPng);
+        keysRatio.push_back(keys / mutool);
     }
     state.counters["reader_cpu_ms"] = bench::Median(readerCpu);
     state.counters["mutool_cpu_ms"] = bench::Median(mutoolCpu);
@@ -288,6 +307,8 @@ void PagingPaired(benchmark::State& state) {
     state.counters["x_cpu_ms"] = bench::Median(xCpu);
     state.counters["others_cpu_ms"] = bench::Median(othersCpu);
     state.counters["reader_faults"] = bench::Median(faults);
+    state.counters["keys_cpu_ms"] = bench::Median(keysCpu);
+    state.counters["keys_ratio"] = bench::Median(keysRatio);
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
 }
@@ -298,6 +319,10 @@ BENCHMARK(PagingPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--write-document") == 0) {
+        QFile::remove(QString::fromLocal8Bit(argv[2]));
+        return QFile::copy(documentPath(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     documentPath(); // written before any measure
     benchmark::RunSpecifiedBenchmarks();
