@@ -488,9 +488,9 @@ TEST_F(PrintDialogTest, OpensCentredOverItsWindowWithoutAWindowManager) {
         plain.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
         const QPoint expected = placeOnX(plain.winId());
-        const QRect centred(QPoint(100 + (1000 - dialog->width()) / 2,
-                                   80 + (800 - dialog->height()) / 2),
-                            dialog->size());
+        const QRect centred(
+            QPoint(100 + (1000 - dialog->width()) / 2, 80 + (800 - dialog->height()) / 2),
+            dialog->size());
         ASSERT_TRUE(centred.adjusted(-20, -50, 20, 50).contains(QRect(expected, dialog->size())))
             << "Qt's own place is not over the window: (" << expected.x() << ", " << expected.y()
             << ")";
