@@ -230,6 +230,13 @@ void PrintDialog::stopPreview() {
         m_previewThread.join();
 }
 
+// Its owner gives it no place, so it takes Qt's own for a dialog: centred over the window it
+// prints from, asked of the desktop as it is shown. Left to the window manager it stood at the
+// screen's top left where none placed it (or one that puts a new window where it overlaps least).
+void PrintDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+}
+
 // Dragging the dialog by any free spot (it may have no system frame).
 void PrintDialog::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {

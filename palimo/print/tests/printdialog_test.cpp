@@ -16,7 +16,9 @@
 #include "ui_printdialog.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -444,4 +446,61 @@ TEST_F(PrintDialogTest, ClosingWhileSheetsAreComposedWaitsForThem) {
     EXPECT_TRUE(dialog->isHidden());
     PrintEngine::clearJobs(false); // as the main window does for a rejected dialog
     dialog.reset();
+}
+
+// Where the X server has window's top left (not where Qt thinks it is).
+QPoint placeOnX(WId window) {
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!xwininfo.waitForFinished(testsupport::kEventDeadlineMs))
+        return QPoint(-1, -1);
+    const QString answer = QString::fromLatin1(xwininfo.readAllStandardOutput());
+    const auto absolute = [&answer](const char* axis) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(
+                QStringLiteral("Absolute upper-left %1:\\s*(-?\\d+)").arg(QLatin1String(axis)))
+                .match(answer);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    return QPoint(absolute("X"), absolute("Y"));
+}
+
+// The dialog opens centred over the window it prints from, where Qt puts a dialog of its size,
+// on a desktop whose window manager does not place it there: none at all here (left to be
+// placed, it stood at the screen's top left), as under a manager that puts a new window where it
+// overlaps least. In both themes: the dark one is frameless. Runs on X (print_dialog_x11).
+TEST_F(PrintDialogTest, OpensCentredOverItsWindowWithoutAWindowManager) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server without a window manager (the print_dialog_x11 test)";
+    QWidget window;
+    window.setGeometry(100, 80, 1000, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int appearance : {1, 2}) {
+        ThemeHelper::resetForTest();
+        ThemeHelper::setAppearance(appearance);
+        ThemeHelper::setStyleSheet();
+        auto dialog = std::make_unique<PrintDialog>(&window, m_pdf, 1, QString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QDialog plain(&window);
+        plain.resize(dialog->size());
+        plain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        const QPoint expected = placeOnX(plain.winId());
+        const QRect centred(
+            QPoint(100 + (1000 - dialog->width()) / 2, 80 + (800 - dialog->height()) / 2),
+            dialog->size());
+        ASSERT_TRUE(centred.adjusted(-20, -50, 20, 50).contains(QRect(expected, dialog->size())))
+            << "Qt's own place is not over the window: (" << expected.x() << ", " << expected.y()
+            << ")";
+        const QPoint shown = placeOnX(dialog->winId());
+        EXPECT_LE((shown - expected).manhattanLength(), 2)
+            << appearance << ": at (" << shown.x() << ", " << shown.y() << "), not at ("
+            << expected.x() << ", " << expected.y() << ")";
+        plain.hide();
+        dialog->hide();
+        PrintEngine::clearJobs(false);
+    }
+    ThemeHelper::resetForTest();
 }

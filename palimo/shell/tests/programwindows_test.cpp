@@ -31,13 +31,21 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QX11Info>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
@@ -164,7 +172,78 @@ public:
     int outputMark = 0;  // where the program's output stood before the step under test
     bool noticeJudged = false; // the step's notice was judged, its verdict:
     QString noticeVerdict;
+    QString closeNote; // what went wrong as the row's window was closed
 };
+
+// How long one request to the X server is waited for: far above a busy machine's need. xcb's
+// own reply calls wait without end, and a server that holds every request (a grab never let go)
+// would hold the sweep past its time limit with nothing said of where.
+constexpr int kServerAnswerMs = testsupport::kEventDeadlineMs / 4;
+
+const QString kServerSilent =
+    QStringLiteral("the X server gave no answer within %1 s").arg(kServerAnswerMs / 1000);
+
+// The reply to request sequence on connection, polled for until kServerAnswerMs pass; null when
+// it never came (a late one is dropped) or came as an error. answered says which.
+template <typename Reply>
+Reply* replyWithin(xcb_connection_t* connection, unsigned int sequence, bool* answered = nullptr) {
+    xcb_flush(connection);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            std::free(error);
+            if (answered)
+                *answered = true;
+            return static_cast<Reply*>(reply);
+        }
+        if (clock.elapsed() > kServerAnswerMs) {
+            xcb_discard_reply(connection, sequence);
+            if (answered)
+                *answered = false;
+            return nullptr;
+        }
+        QThread::msleep(2);
+    }
+}
+
+// Empty while a window manager runs on the display (placing, stacking and activating the
+// program's windows are its work, which the sweep judges); else what is wrong. The manager
+// names a window of its own on the root, and that window names itself: one that ended took its
+// window with it.
+QString windowManagerProblem() {
+    xcb_connection_t* connection = QX11Info::connection();
+    if (!connection)
+        return QStringLiteral("no connection to the X server");
+    static const char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    bool answered = false;
+    auto* atom = replyWithin<xcb_intern_atom_reply_t>(
+        connection, xcb_intern_atom(connection, 0, std::strlen(kCheck), kCheck).sequence,
+        &answered);
+    if (!atom)
+        return kServerSilent;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    xcb_window_t named = QX11Info::appRootWindow();
+    for (int hop = 0; hop < 2; ++hop) {
+        auto* property = replyWithin<xcb_get_property_reply_t>(
+            connection,
+            xcb_get_property(connection, 0, named, check, XCB_ATOM_WINDOW, 0, 1).sequence,
+            &answered);
+        if (!answered)
+            return kServerSilent + QStringLiteral(" on the window manager");
+        xcb_window_t next = XCB_NONE;
+        if (property && xcb_get_property_value_length(property) == sizeof(xcb_window_t))
+            std::memcpy(&next, xcb_get_property_value(property), sizeof next);
+        std::free(property);
+        if (next == XCB_NONE || (hop == 1 && next != named))
+            return QStringLiteral("no window manager runs on the display");
+        named = next;
+    }
+    return QString();
+}
 
 // The windows the probe reports, newest last.
 QJsonArray windowsOf(const QJsonObject& state) {
@@ -216,6 +295,9 @@ std::string shownNames(Reader& reader) {
     for (const QJsonValue& value : windowsOf(reader.state()))
         names << value.toObject().value("class").toString() + QLatin1Char('"') +
                      value.toObject().value("title").toString() + QLatin1Char('"');
+    const QString manager = windowManagerProblem();
+    if (!manager.isEmpty())
+        names << manager;
     if (reader.run->process().state() == QProcess::NotRunning)
         names << QStringLiteral("none: the program ended (%1)\n%2")
                      .arg(reader.run->process().exitStatus() == QProcess::CrashExit
@@ -264,15 +346,17 @@ bool isActive(const QJsonObject& window) {
 // Activates the window matching with a click inside it near its top left (where the pages
 // the sweep loads show nothing to press) and, once the desktop has made it the active one,
 // closes it with the window manager's Alt+F4 (which would otherwise close the window under it).
+// Tried once: the sweep's close step tries again while the window stays (tries within tries
+// held a window that never became active for a quarter of an hour).
 void closeFromFrame(Reader& reader, const WindowMatch& match) {
-    closeUntilGone(reader, match, [&] {
-        const QJsonObject window = shownWindow(reader, match);
-        if (window.isEmpty())
-            return;
-        screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
-        if (waitFor([&] { return isActive(window); }, testsupport::kEventDeadlineMs / 8))
-            key(QStringLiteral("alt+F4"));
-    });
+    const QJsonObject window = shownWindow(reader, match);
+    if (window.isEmpty())
+        return;
+    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
+    if (waitFor([&] { return isActive(window); }, testsupport::kEventDeadlineMs / 8))
+        key(QStringLiteral("alt+F4"));
+    else
+        reader.closeNote = QStringLiteral("it never became the active window after a click in it");
 }
 
 // The main window's button with that text once it is enabled and stands still (a ribbon tab
@@ -420,10 +504,69 @@ QString placeProblem(const QJsonObject& window) {
         .arg(real.y());
 }
 
-// The whole screen as it shows now.
-QImage screenShot() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
+// The pixels the X server holds for the native window itself (what a screen sharer or a
+// compositing desktop takes of it), read from the window and not from the screen: Qt's
+// grabWindow reads the root window's area for a window of the root's depth. Only the part on
+// the screen (the server gives no other); at is set to where that part's top left stands. Null
+// when the server gives none, and why then says why. (xwd is no judge here: it reads a Qt window
+// standing over another window of the same program as black while the server holds its painted
+// pixels.)
+QImage ownPixels(WId native, QPoint* at, QString* why = nullptr) {
+    QString unused;
+    QString& problem = why ? *why : unused;
+    xcb_connection_t* connection = QX11Info::connection();
+    problem = QStringLiteral("no connection to the X server");
+    if (!connection)
+        return {};
+    problem = kServerSilent + QStringLiteral(" on window %1").arg(native);
+    const auto window = xcb_window_t(native);
+    auto* geometry = replyWithin<xcb_get_geometry_reply_t>(
+        connection, xcb_get_geometry(connection, window).sequence);
+    if (!geometry)
+        return {};
+    const xcb_window_t root = geometry->root;
+    const int depth = geometry->depth;
+    QRect area(0, 0, geometry->width, geometry->height);
+    std::free(geometry);
+    auto* place = replyWithin<xcb_translate_coordinates_reply_t>(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0).sequence);
+    if (!place)
+        return {};
+    const QPoint origin(place->dst_x, place->dst_y);
+    std::free(place);
+    const QSize screen = QGuiApplication::primaryScreen()->size() *
+                         QGuiApplication::primaryScreen()->devicePixelRatio();
+    area &= QRect(-origin, screen);
+    problem = QStringLiteral("window %1 is off the screen or of depth %2").arg(native).arg(depth);
+    if (area.isEmpty() || (depth != 24 && depth != 32))
+        return {};
+    problem = kServerSilent + QStringLiteral(" with the pixels of window %1").arg(native);
+    auto* reply = replyWithin<xcb_get_image_reply_t>(
+        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()),
+                                  int16_t(area.y()), uint16_t(area.width()),
+                                  uint16_t(area.height()), ~0u)
+                        .sequence);
+    if (!reply)
+        return {};
+    QImage image;
+    // Depths 24 and 32 come as 32 bits a pixel, rows unpadded beyond that.
+    const int bytes = area.width() * area.height() * 4;
+    if (xcb_get_image_data_length(reply) >= bytes)
+        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    problem = image.isNull() ? QStringLiteral("a short picture of window %1").arg(native)
+                             : QString();
+    *at = origin + area.topLeft();
+    return image;
+}
+
+// The whole screen as it shows now (the root window's pixels); null when the X server gave none
+// in time, and why then says why.
+QImage screenShot(QString* why = nullptr) {
+    QPoint at;
+    return ownPixels(QX11Info::appRootWindow(), &at, why);
 }
 
 // What is wrong with window in shot, an image of it whose top left stands at origin on the
@@ -474,60 +617,14 @@ QString shotProblem(const QImage& shot, const QPoint& origin, const QJsonObject&
     return QString();
 }
 
-// The pixels the X server holds for the native window itself (what a screen sharer or a
-// compositing desktop takes of it), read from the window and not from the screen: Qt's
-// grabWindow reads the root window's area for a window of the root's depth. Only the part on
-// the screen (the server gives no other); at is set to where that part's top left stands. Null
-// when the server gives none. (xwd is no judge here: it reads a Qt window standing over another
-// window of the same program as black while the server holds its painted pixels.)
-QImage ownPixels(WId native, QPoint* at) {
-    xcb_connection_t* connection = QX11Info::connection();
-    if (!connection)
-        return {};
-    const auto window = xcb_window_t(native);
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry)
-        return {};
-    const xcb_window_t root = geometry->root;
-    const int depth = geometry->depth;
-    QRect area(0, 0, geometry->width, geometry->height);
-    std::free(geometry);
-    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-    if (!place)
-        return {};
-    const QPoint origin(place->dst_x, place->dst_y);
-    std::free(place);
-    const QSize screen = QGuiApplication::primaryScreen()->size() *
-                         QGuiApplication::primaryScreen()->devicePixelRatio();
-    area &= QRect(-origin, screen);
-    if (area.isEmpty() || (depth != 24 && depth != 32))
-        return {};
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()),
-                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
-        nullptr);
-    if (!reply)
-        return {};
-    QImage image;
-    // Depths 24 and 32 come as 32 bits a pixel, rows unpadded beyond that.
-    const int bytes = area.width() * area.height() * 4;
-    if (xcb_get_image_data_length(reply) >= bytes)
-        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
-                       QImage::Format_RGB32)
-                    .copy();
-    std::free(reply);
-    *at = origin + area.topLeft();
-    return image;
-}
-
 // What is wrong with window as the screen shows it, and as its own window's pixels show them
 // (a window over a modal dialog can paint the one and not the other); empty when both show its
 // content. A notice inside another window has no window of its own.
 QString paintProblem(const QJsonObject& window) {
-    const QImage screen = screenShot();
+    QString why;
+    const QImage screen = screenShot(&why);
+    if (screen.isNull())
+        return why;
     const QRect area = rectOf(window) & screen.rect();
     if (area.width() < 4 || area.height() < 4)
         return QStringLiteral("not on the screen");
@@ -536,9 +633,9 @@ QString paintProblem(const QJsonObject& window) {
     if (!onScreen.isEmpty() || !native)
         return onScreen;
     QPoint ownAt;
-    const QImage own = ownPixels(native, &ownAt);
+    const QImage own = ownPixels(native, &ownAt, &why);
     if (own.width() < 4 || own.height() < 4)
-        return QStringLiteral("its own grab is empty");
+        return QStringLiteral("its own grab is empty: ") + why;
     const QString inOwn = shotProblem(own, ownAt, window);
     return inOwn.isEmpty() ? QString() : QStringLiteral("in its own grab: ") + inOwn;
 }
@@ -632,7 +729,11 @@ QString besideDuplexProblem(Reader&, const QJsonObject& window) {
     const QRect box = rectOf(entryOf(window, "buttons", QStringLiteral("双面打印")));
     if (box.isEmpty())
         return QStringLiteral("no 双面打印");
-    const QImage strip = screenShot().copy(box.right() + 2, box.top(), 14, box.height());
+    QString why;
+    const QImage screen = screenShot(&why);
+    if (screen.isNull())
+        return why;
+    const QImage strip = screen.copy(box.right() + 2, box.top(), 14, box.height());
     const QColor ground = testsupport::commonColour(strip);
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
@@ -644,7 +745,10 @@ QString besideDuplexProblem(Reader&, const QJsonObject& window) {
 
 // Empty when the window's ground is the theme's: dark in the dark theme, light in the light.
 QString themeProblem(Reader& reader, const QJsonObject& window) {
-    const QImage screen = screenShot();
+    QString why;
+    const QImage screen = screenShot(&why);
+    if (screen.isNull())
+        return why;
     const QColor ground = testsupport::commonColour(screen.copy(rectOf(window) & screen.rect()));
     if (reader.dark ? ground.lightnessF() < 0.35 : ground.lightnessF() > 0.65)
         return QString();
@@ -846,6 +950,72 @@ const WindowRow kRows[] = {
      titled(QStringLiteral("编辑分组"), "EditFavoriteGroupDlg"), escape, true},
 };
 
+// A window as a failure names it: its class, title and native id.
+std::string windowLabel(const QJsonObject& window) {
+    return QStringLiteral("%1 \"%2\" (window %3)")
+        .arg(window.value("class").toString(), window.value("title").toString(),
+             window.value("native").toString())
+        .toStdString();
+}
+
+// Says on stderr what the sweep waits for while one of its steps lasts long, and ends the test
+// program saying so when one step outlasts every wait in it: a step that cannot end (a call
+// that never returns) would otherwise run into the test's time limit with nothing said of where.
+class SweepWatch {
+public:
+    static constexpr int kSayEverySeconds = 60;
+    static constexpr int kGiveUpSeconds = 420;
+
+    SweepWatch() : m_thread([this] { watch(); }) {}
+    ~SweepWatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    SweepWatch(const SweepWatch&) = delete;
+    SweepWatch& operator=(const SweepWatch&) = delete;
+
+    void step(const std::string& what) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_what = what;
+        m_since = Clock::now();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void watch() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto said = Clock::now();
+        while (!m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_done; })) {
+            const auto now = Clock::now();
+            const long long lasted =
+                std::chrono::duration_cast<std::chrono::seconds>(now - m_since).count();
+            if (m_what.empty() || lasted < kSayEverySeconds ||
+                now - said < std::chrono::seconds(kSayEverySeconds))
+                continue;
+            said = now;
+            std::fprintf(stderr, "sweep: still %s after %lld s\n", m_what.c_str(), lasted);
+            if (lasted >= kGiveUpSeconds) {
+                std::fprintf(stderr, "sweep: gave up: %s did not end within %d s\n",
+                             m_what.c_str(), kGiveUpSeconds);
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    std::string m_what;
+    Clock::time_point m_since = Clock::now();
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 } // namespace
 
 class ProgramWindows : public ::testing::TestWithParam<int> {
@@ -854,6 +1024,10 @@ protected:
         if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
             GTEST_SKIP()
                 << "needs an X server with a window manager (the shell_windows_on_screen test)";
+        // Without one the windows stand where they were made and none becomes active: every
+        // row would wait out its deadlines before failing.
+        const QString manager = windowManagerProblem();
+        ASSERT_TRUE(manager.isEmpty()) << manager.toStdString();
     }
 
     // Starts the reader as a user does, its document on the command line, and waits for the
@@ -879,19 +1053,29 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
     // does not paint is reported and closed, and the sweep goes on.
     QElapsedTimer sweep;
     sweep.start();
+    SweepWatch watch;
     for (const WindowRow& row : kRows) {
         SCOPED_TRACE(row.name);
         // Where the sweep stands, said as it goes: a sweep stopped at the test's time limit
         // reports nothing else.
         std::fprintf(stderr, "sweep: %s at %lld ms\n", row.name, sweep.elapsed());
+        const std::string at = std::string("at \"") + row.name + "\": ";
+        // Checked before each row: a manager that went (or never came) fails the sweep here,
+        // not row after row at the end of every wait.
+        const QString manager = windowManagerProblem();
+        ASSERT_TRUE(manager.isEmpty()) << manager.toStdString();
+        watch.step(at + "taking its route");
         ASSERT_TRUE(row.open(reader))
             << "its route could not be taken; shown: " << shownNames(reader);
+        watch.step(at + "waiting for its window to open");
         QJsonObject window = waitForWindow(reader, row.match);
         ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
         QString problem;
         // Checked on the window as it is now; one that went by itself (a tip hides after a
         // while) is opened again.
-        const auto check = [&](const std::function<QString(const QJsonObject&)>& problemOf) {
+        const auto check = [&](const char* what,
+                               const std::function<QString(const QJsonObject&)>& problemOf) {
+            watch.step(at + "checking " + what + " of " + windowLabel(window));
             return waitFor([&] {
                 window = shownWindow(reader, row.match);
                 if (window.isEmpty()) {
@@ -903,23 +1087,36 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
                 return problem.isEmpty();
             });
         };
-        ASSERT_TRUE(check(placeProblem))
-            << problem.toStdString() << "; shown: " << shownNames(reader);
-        EXPECT_TRUE(check(paintProblem)) << problem.toStdString();
+        ASSERT_TRUE(check("the place", placeProblem))
+            << windowLabel(window) << ": " << problem.toStdString()
+            << "; shown: " << shownNames(reader);
+        EXPECT_TRUE(check("the paint", paintProblem))
+            << windowLabel(window) << ": " << problem.toStdString();
         const auto onTop = [&](const QJsonObject& w) {
             return stackingProblem(reader, w, row.owner);
         };
-        EXPECT_TRUE(check(onTop)) << problem.toStdString() << "; shown: " << shownNames(reader);
+        EXPECT_TRUE(check("the stacking", onTop))
+            << windowLabel(window) << ": " << problem.toStdString()
+            << "; shown: " << shownNames(reader);
         if (row.centred)
-            EXPECT_TRUE(check([&](const QJsonObject& w) { return offCentre(reader, w); }))
-                << problem.toStdString();
+            EXPECT_TRUE(check("the centring",
+                              [&](const QJsonObject& w) { return offCentre(reader, w); }))
+                << windowLabel(window) << ": " << problem.toStdString();
         if (row.look)
-            EXPECT_TRUE(check([&](const QJsonObject& w) { return row.look(reader, w); }))
-                << problem.toStdString();
-        if (row.close)
+            EXPECT_TRUE(check("the look",
+                              [&](const QJsonObject& w) { return row.look(reader, w); }))
+                << windowLabel(window) << ": " << problem.toStdString();
+        if (row.close) {
+            watch.step(at + "closing " + windowLabel(window));
+            reader.closeNote.clear();
             ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
-                << "it did not close; shown: " << shownNames(reader);
+                << windowLabel(window) << " did not close"
+                << (reader.closeNote.isEmpty() ? std::string()
+                                               : ": " + reader.closeNote.toStdString())
+                << "; shown: " << shownNames(reader);
+        }
     }
+    watch.step(std::string());
     ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }
 
@@ -996,9 +1193,12 @@ QString noticeProblem(Reader& reader, const QString& text) {
     if (notice.isEmpty())
         return QStringLiteral("no notice \"%1\" drawn (drawn: \"%2\")")
             .arg(text, drawn.join(QStringLiteral("\", \"")));
-    const QImage atOnce = screenShot();
+    QString why;
+    const QImage atOnce = screenShot(&why);
     reader.noticeJudged = true;
     QString& problem = reader.noticeVerdict;
+    if (atOnce.isNull())
+        return problem = why;
     const QRect area = rectOf(notice) & atOnce.rect();
     if (area.width() < 4 || area.height() < 4)
         return problem = QStringLiteral("it was drawn off the screen");
@@ -1010,7 +1210,9 @@ QString noticeProblem(Reader& reader, const QString& text) {
     if (!problem.isEmpty())
         return problem;
     const bool went = waitFor([&] {
-        const QImage now = screenShot();
+        const QImage now = screenShot(&why);
+        if (now.isNull())
+            return !(problem = why).isEmpty();
         const QJsonObject still = reader.state().value("notice").toObject();
         if (still.value("text") != notice.value("text") || rectOf(still) != rectOf(notice))
             return true;

@@ -126,28 +126,30 @@ struct QtDialogPlace : QDialog {
     }
 };
 
-// A frameless dialog left for the window manager to place may be put elsewhere without Qt
-// being told (openbox does): its pop-ups and a drag by its own title bar then start from the
-// wrong place. Asking for a place as it is shown makes the manager keep it there. The filter
+// A dialog the window manager draws no frame for (frameless, or asking for no title bar as the
+// light print dialog does) left for the manager to place may be put elsewhere without Qt being
+// told (openbox does): its pop-ups and a drag by its own title bar then start from the wrong
+// place. Asking for a place as it is shown makes the manager keep it there. The filter
 // sees the show before the dialog itself chooses where to stand, so it chooses first, as Qt
 // would: centred on its parent, or on the window in use for one without a parent (添加到分组
 // and the parentless notices stood at the screen's corner, where the dialog was made).
 //
 // Even so the desktop's first report may name the manager's frame before the frame stands
-// there, and Qt takes the window for standing at the frame's first place (in two starts out of
-// six): until the user first works in the dialog, a move reported by the desktop away from the
-// place asked for is answered by asking for that place again.
+// there, and Qt takes the window for standing at the frame's first place, the screen's top left
+// (in two starts out of six; the light print dialog in two of four on a busy machine): until the
+// user first works in the dialog, a move reported by the desktop away from the place asked for
+// is answered by asking for that place again.
 class PlaceFramelessDialogs : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
-            if (QDialog* dialog = framelessDialog(watched))
+            if (QDialog* dialog = undecoratedDialog(watched))
                 place(dialog);
             break;
         case QEvent::Move:
-            if (QDialog* dialog = framelessDialog(watched); dialog && event->spontaneous())
+            if (QDialog* dialog = undecoratedDialog(watched); dialog && event->spontaneous())
                 keepPlace(dialog, static_cast<QMoveEvent*>(event)->pos());
             break;
         case QEvent::MouseButtonPress:
@@ -155,11 +157,11 @@ public:
             // Only such a dialog holds the place (the main window sees every key the user types).
             if (!watched->isWidgetType())
                 break;
-            if (QDialog* dialog = framelessDialog(static_cast<QWidget*>(watched)->window()))
+            if (QDialog* dialog = undecoratedDialog(static_cast<QWidget*>(watched)->window()))
                 dialog->setProperty(kAskedPlace, QVariant());
             break;
         case QEvent::Hide:
-            if (QDialog* dialog = framelessDialog(watched))
+            if (QDialog* dialog = undecoratedDialog(watched))
                 dialog->setProperty(kAskedPlace, QVariant());
             break;
         default:
@@ -171,11 +173,14 @@ public:
 private:
     static constexpr char kAskedPlace[] = "palimoAskedPlace";
 
-    static QDialog* framelessDialog(QObject* watched) {
+    static QDialog* undecoratedDialog(QObject* watched) {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        return dialog && dialog->isWindow() && (dialog->windowFlags() & Qt::FramelessWindowHint)
-                   ? dialog
-                   : nullptr;
+        if (!dialog || !dialog->isWindow())
+            return nullptr;
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        const bool untitled = (flags & Qt::CustomizeWindowHint) && !(flags & Qt::WindowTitleHint);
+        const bool undecorated = (flags & Qt::FramelessWindowHint) || untitled;
+        return undecorated ? dialog : nullptr;
     }
 
     static void place(QDialog* dialog) {

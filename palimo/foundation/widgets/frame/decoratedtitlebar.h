@@ -45,7 +45,7 @@ private:
 // frameless, is left alone. Light theme with restore true: undoes an earlier attach.
 void attachCustomTitleBarForDialog(QWidget& dialog, bool restore);
 
-// Frameless dialogs stand where Qt places them (centred on their parent, or on the window in
-// use when they have none) on every desktop, so that their pop-ups and drags start from where
-// they really are. Once, after the application object exists.
+// Frameless dialogs, and those asking for no title bar, stand where Qt places them (centred on
+// their parent, or on the window in use when they have none) on every desktop, so that their
+// pop-ups and drags start from where they really are. Once, after the application object exists.
 void placeFramelessDialogsWhereQtPlacesThem();
