@@ -1,7 +1,9 @@
 // A file manager's drag for the on-screen tests: a small window at x, y that, when the left
 // button is pressed in it, drags the address of the file as a file manager does (a URI list,
 // copy offered first) and ends once the drag has ended. It prints "ready" once it is on the
-// screen and "ended <action>" (Qt::DropAction, 0 when nobody took the drop) at the end.
+// screen, "over <action>" each time the window under the pointer answers the drag with another
+// action (0: it would not take a drop there), and "ended <action>" (Qt::DropAction, 0 when
+// nobody took the drop) at the end.
 //   shell_dragsource X Y FILE
 #include <QApplication>
 #include <QDrag>
@@ -42,6 +44,10 @@ protected:
         data->setUrls({QUrl::fromLocalFile(m_file)});
         QDrag drag(this);
         drag.setMimeData(data);
+        QObject::connect(&drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            std::printf("over %d\n", int(action));
+            std::fflush(stdout);
+        });
         const Qt::DropAction action =
             drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("ended %d\n", int(action));

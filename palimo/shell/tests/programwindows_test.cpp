@@ -1341,8 +1341,12 @@ QJsonObject frontPage(Reader& reader) {
 
 // Drags file from a file manager's window onto at and lets go there, as a user drags from a
 // file manager: the press in the window starts the drag, the pointer moves in steps and rests
-// over the page before the button is let go. False when the drag never started or never ended.
-bool dropFromFileManager(const QString& file, const QPoint& at) {
+// over the page until the page answers that it takes the drop (the pointer's copy mark), then the
+// button is let go. A page answers a drag's moves in its own time: let go before its answer, on
+// a busy machine, the drop was left (the source still had the page's first "no") and no
+// refusal box came. False when the drag never started, the page never took it, or it never
+// ended; saidOut receives what the source said.
+bool dropFromFileManager(const QString& file, const QPoint& at, QByteArray* saidOut = nullptr) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint from(screen.left() + 30, screen.bottom() - 30);
     QProcess source;
@@ -1352,9 +1356,14 @@ bool dropFromFileManager(const QString& file, const QPoint& at) {
     source.start(QStringLiteral(PALIMO_DRAG_SOURCE),
                  {QString::number(from.x() - 30), QString::number(from.y() - 30), file});
     QByteArray said;
+    const auto readSaid = [&] {
+        source.waitForReadyRead(100);
+        said += source.readAllStandardOutput();
+        if (saidOut)
+            *saidOut = said;
+    };
     if (!waitFor([&] {
-            source.waitForReadyRead(100);
-            said += source.readAllStandardOutput();
+            readSaid();
             return said.contains("ready") || source.state() == QProcess::NotRunning;
         }) ||
         !said.contains("ready"))
@@ -1367,13 +1376,27 @@ bool dropFromFileManager(const QString& file, const QPoint& at) {
         words << QStringLiteral("mousemove") << QString::number(point.x())
               << QString::number(point.y()) << QStringLiteral("sleep") << QStringLiteral("0.1");
     }
-    words << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup")
-          << QStringLiteral("1");
-    const bool dragged = screenpointer::xdotool(words);
+    bool dragged = screenpointer::xdotool(words);
+    // The last answer the source had takes the drop, and still does after a rest: the answer
+    // to a move made on the way could come before the page's own.
+    const auto taken = [&] {
+        readSaid();
+        const int last = said.lastIndexOf("over ");
+        return last >= 0 && said.mid(last + 5, 1) != "0";
+    };
+    const bool took = dragged && waitFor([&] {
+        if (!taken())
+            return false;
+        QThread::msleep(500);
+        return taken();
+    });
+    // Let go in any case, so that the source ends.
+    dragged = screenpointer::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && dragged;
     const bool ended = source.waitForFinished(testsupport::kEventDeadlineMs);
     if (!ended)
         source.kill();
-    return dragged && ended;
+    readSaid();
+    return dragged && took && ended;
 }
 
 // The shown windows' classes and titles, for telling that no new one came.
@@ -1472,7 +1495,9 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
         ASSERT_FALSE(at.isNull()) << "the page never came to the front; shown: "
                                   << frontPage(reader).value("url").toString().toStdString();
         QStringList windows = windowNames(reader);
-        ASSERT_TRUE(dropFromFileManager(document, at));
+        QByteArray said;
+        ASSERT_TRUE(dropFromFileManager(document, at, &said))
+            << "the page did not take the drag; the source said: " << said.toStdString();
         EXPECT_TRUE(waitFor([&] {
             const QJsonObject state = reader.state();
             return currentTab(state) == name && windowprobe::viewPage(state) >= 1;
@@ -1486,13 +1511,15 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
         at = pageInFront(reader, target);
         ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
         windows = windowNames(reader);
-        ASSERT_TRUE(dropFromFileManager(notes, at));
+        ASSERT_TRUE(dropFromFileManager(notes, at, &said))
+            << "the page did not take the drag; the source said: " << said.toStdString();
         const WindowMatch box = [](const QJsonObject& w) {
             return w.value("class").toString() == QLatin1String("OwnMessageBox");
         };
         const QJsonObject shownBox = waitForWindow(reader, box);
         ASSERT_FALSE(shownBox.isEmpty()) << "no box for a file that is no document; shown: "
-                                         << shownNames(reader);
+                                         << shownNames(reader)
+                                         << "; the source said: " << said.toStdString();
         QStringList texts;
         for (const QJsonValue& text : shownBox.value("texts").toArray())
             texts << text.toObject().value("text").toString();
