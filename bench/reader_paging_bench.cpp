@@ -18,6 +18,9 @@
 //   keys_cpu_ms and keys_ratio: before its turns, on page 1, the reader is given 50 Ctrl+Left
 //   keys the same way, which turn nothing (the view stays on page 1 and draws no page): what
 //   the keys alone cost, with the repaint and the action refresh every press brings.
+// Figures at low load (7 rounds, 8 processors): cpu_ratio 2.71 (reader 370 ms, mutool 133 ms);
+//   keys_ratio 1.13: the keys alone cost more than mutool's whole drawing, and the render workers
+//   (others_cpu_ms 140, 1.05) draw the pages at mutool's cost; the GUI thread 160 ms, X 50 ms.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
