@@ -5,6 +5,14 @@
 # run before the command starts (the command would judge a desktop without one); one that ends
 # during the run is named afterwards with what it said.
 set -u
+# The state letter of process $1 (Z once it has ended and is not yet waited for); empty when it
+# is gone. Read from /proc, as a fresh system may have no ps.
+state_of() {
+  local line
+  line=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  line=${line##*) }
+  echo "${line%% *}"
+}
 said=$(mktemp -t window-manager.XXXXXX)
 openbox >"$said" 2>&1 &
 manager=$!
@@ -15,7 +23,7 @@ while [ "$SECONDS" -lt "$deadline" ]; do
     ready=1
     break
   fi
-  state=$(ps -o stat= -p "$manager" 2>/dev/null)
+  state=$(state_of "$manager")
   [ -n "$state" ] && [ "${state#Z}" = "$state" ] || break
   sleep 0.05
 done
@@ -30,7 +38,7 @@ fi
 "$@"
 code=$?
 # An ended manager stays until waited for, so its state is asked and not kill -0.
-state=$(ps -o stat= -p "$manager" 2>/dev/null)
+state=$(state_of "$manager")
 if [ -n "$state" ] && [ "${state#Z}" = "$state" ]; then
   kill "$manager" 2>/dev/null
   wait "$manager" 2>/dev/null
