@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +35,19 @@ std::string SaveTempPdf(Pdf& pdf, const char* prefix) {
     pdf.save(file);
     RemoveAtExit(file);
     return file;
+}
+
+// For a run by hand, `PROGRAM --write-document ARG... FILE` with args arguments before FILE:
+// copies the document that document(those arguments) names to FILE. -1 when the program was not
+// called so, else its exit code.
+template <typename Document>
+int WriteDocumentIfAsked(int argc, char** argv, int args, Document document) {
+    if (argc != args + 3 || std::strcmp(argv[1], "--write-document") != 0)
+        return -1;
+    std::error_code failed;
+    std::filesystem::copy_file(document(argv + 2), argv[argc - 1],
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    return failed ? 1 : 0;
 }
 
 } // namespace bench

@@ -24,6 +24,7 @@
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
+#include "benchtemp.h"
 #include "childpeak.h"
 #include "maximisingdisplay.h"
 #include "median.h"
@@ -322,10 +323,10 @@ BENCHMARK(PagingPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--write-document") == 0) {
-        QFile::remove(QString::fromLocal8Bit(argv[2]));
-        return QFile::copy(documentPath(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    }
+    const int written = bench::WriteDocumentIfAsked(
+        argc, argv, 0, [](char**) { return documentPath().toStdString(); });
+    if (written >= 0)
+        return written;
     benchmark::Initialize(&argc, argv);
     documentPath(); // written before any measure
     benchmark::RunSpecifiedBenchmarks();

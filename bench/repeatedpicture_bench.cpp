@@ -25,8 +25,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -78,11 +76,11 @@ BENCHMARK(BM_RepeatedPictureAgainstMutool)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--write-document") == 0) {
-        std::filesystem::copy_file(DocumentPath(std::atoi(argv[2]), std::atoi(argv[3])), argv[4],
-                                   std::filesystem::copy_options::overwrite_existing);
-        return 0;
-    }
+    const int written = bench::WriteDocumentIfAsked(argc, argv, 2, [](char** a) {
+        return DocumentPath(std::atoi(a[0]), std::atoi(a[1]));
+    });
+    if (written >= 0)
+        return written;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -32,8 +32,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,11 +128,10 @@ BENCHMARK(BM_TextLineAgainstMutool)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
-        std::filesystem::copy_file(DocumentPath(std::atoi(argv[2])), argv[3],
-                                   std::filesystem::copy_options::overwrite_existing);
-        return 0;
-    }
+    const int written = bench::WriteDocumentIfAsked(
+        argc, argv, 1, [](char** a) { return DocumentPath(std::atoi(a[0])); });
+    if (written >= 0)
+        return written;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
