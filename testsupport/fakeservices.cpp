@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // A reply of status with body and its Content-Type: the canned replies differ only in the type.
@@ -71,6 +73,12 @@ QByteArray FakeRequest::header(const QByteArray& name) const {
             return pair.second;
     }
     return QByteArray();
+}
+
+bool FakeRequest::hasHeader(const QByteArray& name) const {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& pair) {
+        return pair.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 FakeReply FakeReply::json(const QByteArray& body, int status) {

@@ -33,6 +33,8 @@ struct FakeRequest {
 
     // The first header of that name (compared ignoring case); empty when absent.
     QByteArray header(const QByteArray& name) const;
+    // Whether a header of that name arrived, also with an empty value.
+    bool hasHeader(const QByteArray& name) const;
 };
 
 struct FakeReply {

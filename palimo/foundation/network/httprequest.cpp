@@ -25,6 +25,11 @@ struct HttpRequest::Exchange {
     QVector<QMetaObject::Connection> connections;
 };
 
+void setRawHeaderKeepingEmpty(QNetworkRequest& request, const QByteArray& name,
+                              const QByteArray& value) {
+    request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+}
+
 HttpRequest::HttpRequest(QObject* parent) : QObject(parent) {
     static const int registered = qRegisterMetaType<RequestPersonInfo>("RequestPersonInfo");
     Q_UNUSED(registered)
@@ -69,7 +74,7 @@ QNetworkRequest HttpRequest::buildRequest(const QString& url) const {
             header.first == QLatin1String("content-type"))
             request.setHeader(QNetworkRequest::ContentTypeHeader, header.second);
         else
-            request.setRawHeader(header.first.toLatin1(), header.second.toLatin1());
+            setRawHeaderKeepingEmpty(request, header.first.toLatin1(), header.second.toLatin1());
     }
     return request;
 }

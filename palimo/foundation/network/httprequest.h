@@ -34,6 +34,12 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
+// Sets a raw header that goes out even when its value is empty. Qt takes a null value as "remove
+// the header", and a string that was never set (a service token not made yet) converts to a
+// null one: the header would then be missing where the service expects it empty.
+void setRawHeaderKeepingEmpty(QNetworkRequest& request, const QByteArray& name,
+                              const QByteArray& value);
+
 class HttpRequest : public QObject {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/servicehosts.h"
 #include "foundation/services/translationtables.h"
@@ -26,6 +27,11 @@ QString tableUrl(const QVector<ServiceAddress>& table, int version) {
     return version >= 1 && version <= table.size() ? table.at(version - 1).url() : QString();
 }
 
+// The service token, empty before the first one is made: the header goes out either way.
+void setTranslationAuthHeader(QNetworkRequest& request) {
+    setRawHeaderKeepingEmpty(request, kTranslationAuthHeader, g_strCloudAuth.toUtf8());
+}
+
 int pauseMs(int seconds, int msPerSecond) {
     return int(qBound<qint64>(0, qint64(seconds) * msPerSecond, INT_MAX));
 }
@@ -41,7 +47,7 @@ void Translate::addServiceHeaders(QNetworkRequest& request, bool withAuth) const
         request.setRawHeader(kGuidHeader, m_guid.toUtf8());
     }
     if (withAuth)
-        request.setRawHeader(kTranslationAuthHeader, g_strCloudAuth.toUtf8());
+        setTranslationAuthHeader(request);
 }
 
 void Translate::takeReply(QNetworkReply* reply) {
@@ -67,11 +73,11 @@ bool Translate::sendQueryRequest() {
                                  .arg(jsonStringLiteral(source),
                                       jsonStringLiteral(g_loginInfo.zektoken),
                                       jsonStringLiteral(m_guid));
-        request.setRawHeader(kTranslationAuthHeader, g_strCloudAuth.toUtf8());
+        setTranslationAuthHeader(request);
         takeReply(m_network.post(request, body.toUtf8()));
         return true;
     }
-    request.setRawHeader(kTranslationAuthHeader, g_strCloudAuth.toUtf8());
+    setTranslationAuthHeader(request);
     if (m_version == 3) {
         request.setRawHeader(kLoginTokenHeader, g_loginInfo.zektoken.toUtf8());
         request.setRawHeader(kGuidHeader, m_guid.toUtf8());
@@ -101,7 +107,7 @@ bool Translate::uploadFile() {
         request.setRawHeader(kLoginTokenHeader, g_loginInfo.zektoken.toUtf8());
         request.setRawHeader(kGuidHeader, m_guid.toUtf8());
     }
-    request.setRawHeader(kTranslationAuthHeader, g_strCloudAuth.toUtf8());
+    setTranslationAuthHeader(request);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/octet-stream"));
     // Streamed from the file, never read whole.

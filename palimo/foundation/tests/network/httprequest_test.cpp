@@ -126,6 +126,7 @@ TEST_F(HttpRequestTest, HeadersGoOutInOrder) {
     request.addHeader("content-type", "application/x-test");
     request.addHeader("X-One", "1");
     request.addHeader("X-Two", "2");
+    request.addHeader("X-Empty", QString()); // a value never set still goes out, empty
     request.setBody("payload");
     request.requestToServer(RequestPersonInfo(), url("/h"), HttpRequest::Post, kEventDeadlineMs);
     ASSERT_EQ(m_server.requests().size(), 1);
@@ -137,7 +138,8 @@ TEST_F(HttpRequestTest, HeadersGoOutInOrder) {
         if (header.first == "Accept" || header.first.startsWith("X-"))
             ours << header.first;
     }
-    EXPECT_EQ(ours, QList<QByteArray>({"Accept", "X-One", "X-Two"}));
+    EXPECT_EQ(ours, QList<QByteArray>({"Accept", "X-One", "X-Two", "X-Empty"}));
+    EXPECT_EQ(sent.header("X-Empty"), "");
 }
 
 TEST_F(HttpRequestTest, HeaderPresetsReplaceOrKeep) {

@@ -48,12 +48,17 @@ TEST_F(NetworkCallsTest, UsageEventCarriesTheTokenAndAJsonBody) {
 
 TEST_F(NetworkCallsTest, ReadEventNamesTheSuffix) {
     m_server.route("POST", "/vozod/embeddingpoint/collect", FakeReply::json("{}"));
+    g_strCloudAuth = QString(); // before the first token, as at start: never set
     EXPECT_TRUE(postDocumentReadEvent("/data/A.PDF"));
     EXPECT_FALSE(postDocumentReadEvent("/data/README"));
     ASSERT_EQ(m_server.requests().size(), 1);
-    const QJsonObject body = QJsonDocument::fromJson(m_server.requests().first().body).object();
+    const FakeRequest sent = m_server.requests().first();
+    const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
     EXPECT_EQ(body["pointtype"].toString(), "read");
     EXPECT_EQ(body["filetype"].toString(), "pdf");
+    // The token header goes out all the same, empty.
+    EXPECT_TRUE(sent.hasHeader("CloudAuth"));
+    EXPECT_EQ(sent.header("CloudAuth"), "");
 }
 
 TEST_F(NetworkCallsTest, UsageEventFailures) {

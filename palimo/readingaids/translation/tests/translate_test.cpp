@@ -219,6 +219,26 @@ TEST_F(TranslateJobTest, AFileWithoutSuffixQueriesWithABareDotAndIsUploaded) {
     EXPECT_EQ(requestsTo("/vozod/translate/fileupload").first().body, "bytes of a paper");
 }
 
+// Before the first service token the state query and the upload still carry the header, empty.
+TEST_F(TranslateJobTest, BeforeTheFirstTokenTheAuthHeaderGoesOutEmpty) {
+    g_strCloudAuth = QString(); // as at start: never set
+    services.route("GET", "/vozod/translate/ztransstate",
+                   FakeReply::json(R"({"data": {"srcfileexist": false}})"));
+    auto job = makeJob(3);
+    services.route("POST", "/vozod/translate/fileupload", [&](const FakeRequest&) {
+        QTimer::singleShot(0, job.get(), &Translate::terminateTranslate);
+        return FakeReply::json(R"({"statusCode": 10, "waitingTimeS": 0})");
+    });
+    job->startTranslate();
+    for (const char* path : {"/vozod/translate/ztransstate", "/vozod/translate/fileupload"}) {
+        SCOPED_TRACE(path);
+        const QList<FakeRequest> sent = requestsTo(path);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_TRUE(sent.first().hasHeader("cloudAuth"));
+        EXPECT_EQ(sent.first().header("cloudAuth"), "");
+    }
+}
+
 TEST_F(TranslateJobTest, TerminationDuringAStalledRequestReturnsPromptly) {
     services.route("POST", "/vozod/translate/filestate", FakeReply::stall());
     auto job = makeJob(2, QString(), 200000); // the timeout far beyond the deadline below
