@@ -213,6 +213,11 @@ void MdiChild::readerMessage(int page, int scale, int rotate, int dpi, int slice
 }
 
 int MdiChild::onRenderProgress(int page, int zoomAndFlags, int part, int viewSelector) {
+    // The split view asks for its first page while it is being built, before it is known here,
+    // and counts that page as on its way. The main view must not answer for it: refused there,
+    // the page was rendered for nobody and the new pane stayed blank until the wait expired.
+    if (viewSelector == 1 && !splitView())
+        return 1;
     return viewFor(viewSelector)->onRenderProgress(page, zoomAndFlags, part);
 }
 

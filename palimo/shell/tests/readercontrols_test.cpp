@@ -3,9 +3,11 @@
 // theme switch and the list of command slots that no part provides yet.
 #include "documentwindowfixture.h"
 
+#include "contrast.h"
 #include "dialoganswers.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/notices/toast.h"
+#include "pageview/render/pagerequester.h"
 #include "pageview/shared/toolmode.h"
 #include "eventwait.h"
 #include "programrun.h"
@@ -15,6 +17,7 @@
 #include "ribbon/settings/themeswitch.h"
 #include "saribbonbar.h"
 #include "urlcatcher.h"
+#include "shell/start/readerengine.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "foundation/widgets/frame/stylemdiarea.h"
@@ -31,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiSubWindow>
@@ -45,6 +49,7 @@
 #include <QUrl>
 #include <eventwait.h>
 #include <csignal>
+#include <docora.h>
 #include <functional>
 
 namespace {
@@ -616,4 +621,79 @@ TEST_F(ReaderControls, OpeningTheFindPanelLeavesNoOldPixelsInThePageView) {
                 differing += shown.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
     }
+}
+
+// 左右分屏 pressed on the ribbon the first time in a document read on a later page, in both
+// themes: the new pane paints its first page (page 1), drawn from the first render the pane
+// asked for. The engine asks whether a page is still wanted through the document's window,
+// and the pane asks for its page while it is being built: the main view answered for it and
+// refused a page it does not show, the pane counted the page as on its way and stayed blank
+// until that wait expired and it asked a second time.
+TEST_F(ReaderControls, TheFirstSplitViewPaintsItsFirstPageFromItsFirstRequest) {
+    const QString trace = dir.filePath("split-trace.txt");
+    // The engine's pictures and questions reach the windows as in the program, until the
+    // window is gone; its entry calls are written to the trace meanwhile.
+    struct EngineAsInTheProgram {
+        std::unique_ptr<MainWindow>& window;
+        EngineAsInTheProgram(std::unique_ptr<MainWindow>& w, const QString& trace) : window(w) {
+            qputenv("DOCORA_TRACE", trace.toUtf8());
+            docora_342(&onEngineEvent);
+            docora_366(&onEngineViewEvent);
+        }
+        ~EngineAsInTheProgram() {
+            window.reset();
+            docora_342(nullptr);
+            docora_366(nullptr);
+            qunsetenv("DOCORA_TRACE");
+        }
+    } engine(window, trace);
+    // Renders of page 1 for the second view (index 1) since offset, prefetches aside.
+    const auto secondViewRenders = [&trace](qint64 offset) {
+        QFile file(trace);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        file.seek(offset);
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            // 363 doc pageAndFlag 0 zoom dpi mode view -> result
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() < 8 || f.at(0) != "363" || f.at(6) != "1" || f.at(7) != "1")
+                continue;
+            const int pageAndFlag = f.at(2).toInt();
+            if ((pageAndFlag & 0xFFFF) == 1 && !PageRequester::isPrefetch(pageAndFlag))
+                ++count;
+        }
+        return count;
+    };
+    // The page's line of text inside page (1-based) of view, inside the page's edges.
+    const auto textShown = [](PageRender* view, int page) {
+        const QRect rect = view->getPageRect(page - 1)
+                               .translated(-view->getScrollOffset())
+                               .adjusted(4, 4, -4, -4) &
+                           view->viewport()->rect();
+        return !rect.isEmpty() &&
+               testsupport::inkPixels(view->viewport()->grab().toImage(), rect, 3.0) >= 40;
+    };
+    const int appearance = ThemeHelper::appearance();
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme);
+        window->findChild<ThemeSwitch*>()->switchTheme(theme);
+        PageRender* view = open(makePdf(QString("split-%1.pdf").arg(theme), 6));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().lastPageAct));
+        ASSERT_TRUE(testsupport::waitFor([&] { return textShown(view, 6); }));
+        MdiChild* child = window->activeMdiChild();
+        ASSERT_EQ(child->getPageRender(1), nullptr);
+        const qint64 from = QFileInfo(trace).size();
+
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().splitHorizonAct));
+        PageRender* split = child->getPageRender(1);
+        ASSERT_NE(split, nullptr);
+        ASSERT_TRUE(split->isVisible());
+        EXPECT_EQ(split->currentPage(), 1);
+        EXPECT_TRUE(testsupport::waitFor([&] { return textShown(split, 1); }))
+            << "the new pane stays blank";
+        EXPECT_EQ(secondViewRenders(from), 1);
+    }
+    window->findChild<ThemeSwitch*>()->switchTheme(appearance == 0 ? 1 : appearance);
 }
