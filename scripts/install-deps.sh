@@ -21,6 +21,8 @@ PACKAGES=(
   libpugixml-dev libzip-dev zipcmp zipmerge ziptool libssl-dev libinih-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the slow file system the tests show a document through (FUSE)
+  fuse3 libfuse3-dev
   # the window sweep reads a window's own pixels from the X server
   libxcb1-dev
   # the word processor the picture reader sends to (LibreOffice Writer over UNO)

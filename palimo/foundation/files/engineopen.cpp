@@ -1,17 +1,14 @@
 #include "foundation/files/engineopen.h"
+#include "foundation/files/fileidentity.h"
 
 #include <docora.h>
-
-#include <QFile>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -40,23 +37,6 @@ std::map<QString, std::shared_ptr<AheadOpen>>& openedAhead() {
 }
 
 std::atomic<EngineOpenAheadHook> g_aheadHook{nullptr};
-
-// A FIFO or a device would hold the open (and whoever waits for it) until something writes;
-// only a regular file the user can read is opened ahead. The path is opened once, without
-// waiting, and asked what it is; the engine then reads that descriptor, so a file put in the
-// path's place after the check never reaches it. -1 when path is no such file.
-int openRegularFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
 
 // Entry 274 with a new context; from fd when it is a descriptor, else by path.
 EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
@@ -95,6 +75,8 @@ void closeEngineOpen(const EngineOpen& opened) {
 void openEngineDocumentAhead(const QString& path) {
     if (path.isEmpty() || openedAhead().count(path))
         return;
+    // Only a regular file the user can read is opened ahead, and the engine then reads that
+    // descriptor: a file put in the path's place after the check never reaches it.
     const int fd = openRegularFile(path);
     if (fd < 0)
         return;

@@ -11,30 +11,57 @@
 #include <QMutexLocker>
 #include <QUuid>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 constexpr qint64 kReadChunk = 1 << 20;
 
-bool digestWholeFile(QFile& file, QCryptographicHash& hash) {
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(kReadChunk);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+// Up to size bytes at offset; false when a read fails (a short result is the file's end).
+bool readAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
+    bytes.resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             return false;
-        hash.addData(chunk);
+        if (n == 0)
+            break;
+        done += n;
     }
+    bytes.resize(int(done));
     return true;
 }
 
-void digestSamples(QFile& file, QCryptographicHash& hash, qint64 sampleBytes) {
-    hash.addData(file.read(sampleBytes));
+bool digestWholeFile(int fd, QCryptographicHash& hash) {
+    QByteArray chunk;
+    for (qint64 offset = 0;; offset += chunk.size()) {
+        if (!readAt(fd, offset, kReadChunk, chunk))
+            return false;
+        if (chunk.isEmpty())
+            return true;
+        hash.addData(chunk);
+    }
+}
+
+bool digestSamples(int fd, QCryptographicHash& hash, qint64 sampleBytes) {
+    struct stat info {};
+    QByteArray bytes;
+    if (::fstat(fd, &info) != 0 || !readAt(fd, 0, sampleBytes, bytes))
+        return false;
+    hash.addData(bytes);
     // A file shorter than the sample has already been read whole; the tail then adds nothing.
-    const qint64 tailStart = file.size() - sampleBytes;
-    if (tailStart >= 0)
-        file.seek(tailStart);
-    hash.addData(file.read(sampleBytes));
+    const qint64 tailStart = qint64(info.st_size) - sampleBytes;
+    if (tailStart >= 0) {
+        if (!readAt(fd, tailStart, sampleBytes, bytes))
+            return false;
+        hash.addData(bytes);
+    }
+    return true;
 }
 
 struct DigestCache {
@@ -49,19 +76,36 @@ DigestCache& digestCache() {
 }
 } // namespace
 
-bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (sampleBytes == -1) {
-        if (!digestWholeFile(file, hash))
-            return false;
-    } else {
-        digestSamples(file, hash, qMax(sampleBytes, 0));
+int openRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool calcFdMd5(int fd, QString& digest, int sampleBytes) {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const bool read = sampleBytes == -1 ? digestWholeFile(fd, hash)
+                                        : digestSamples(fd, hash, qMax(sampleBytes, 0));
+    if (!read)
+        return false;
     digest = QString::fromLatin1(hash.result().toHex());
     return true;
+}
+
+bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return false;
+    const bool done = calcFdMd5(fd, digest, sampleBytes);
+    ::close(fd);
+    return done;
 }
 
 QString getFileMd5(const QString& path) {

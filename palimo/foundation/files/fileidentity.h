@@ -7,10 +7,20 @@
 
 #include <QString>
 
+// Opens path for reading without waiting for a writer and keeps the descriptor only when it is
+// a regular file: a FIFO or a device put in a document's place would hold a blocking open, or
+// the reads after it, until something writes. The descriptor (blocking, close-on-exec) is the
+// caller's; -1 when path is no readable regular file.
+int openRegularFile(const QString& path);
+
+// calcFileMd5 over the file open on fd, read by position (its offset is left alone); false,
+// digest untouched, when a read fails.
+bool calcFdMd5(int fd, QString& digest, int sampleBytes);
+
 // MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n
 // bytes followed by the last n bytes (a file shorter than n is digested once, whole; a file
 // between n and 2n bytes has its overlap digested twice). False, digest untouched, when the file
-// cannot be opened for reading.
+// cannot be opened for reading or is no regular file (openRegularFile).
 bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
 
 // Whole-file digest; the empty text when the file cannot be opened. The last (path, digest) pair

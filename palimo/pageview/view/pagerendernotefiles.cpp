@@ -8,6 +8,7 @@
 #include "annotations/model/notetypes.h"
 #include "annotations/xml/notexml.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -87,9 +89,13 @@ QStringList PageRender::findLegacyNoteFiles() const {
         if (QFileInfo(path).isFile() && !found.contains(path))
             found << path;
     };
-    QFile document(m_filePath);
-    if (document.open(QIODevice::ReadOnly)) {
-        const QByteArray head = document.read(kLegacyDigestBytes);
+    // Opened without waiting: a FIFO put in the document's place must not hold the view.
+    const int document = openRegularFile(m_filePath);
+    if (document >= 0) {
+        QByteArray head(kLegacyDigestBytes, '\0');
+        const ssize_t read = ::pread(document, head.data(), size_t(head.size()), 0);
+        ::close(document);
+        head.resize(read > 0 ? int(read) : 0);
         unsigned char digest[16] = {};
         docora_93(digest, head.constData(), head.size());
         const QString name =

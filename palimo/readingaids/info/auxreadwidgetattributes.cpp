@@ -46,8 +46,8 @@ void AuxReadWidget::loadFileAttributes() {
     const QString folder = info.absolutePath();
     ui->label_filePath->setText(folder);
     ui->label_filePath->installEventFilter(new LabelClickFilter(folder, ui->label_filePath));
-    QFile file(documentPath);
-    ui->label_fileByte->setText(fileSizeText(file.open(QIODevice::ReadOnly) ? file.size() : 0));
+    // The size from the file's entry: opening it could wait on a FIFO put in its place.
+    ui->label_fileByte->setText(fileSizeText(info.isFile() ? info.size() : 0));
     ui->label_fileType->setText(info.suffix().toUpper() + QStringLiteral(" 文件"));
     const QDateTime modified = info.lastModified();
     QDateTime created = info.birthTime();

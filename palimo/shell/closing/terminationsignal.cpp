@@ -11,8 +11,16 @@
 
 namespace {
 int g_signalFds[2] = {-1, -1};
+// The last resort: when the close has not ended the program this long after the first signal
+// (something holds the GUI thread, so the call never runs), the alarm's default action does.
+constexpr unsigned kLastResortSeconds = 20;
+volatile sig_atomic_t g_alarmSet = 0;
 
 void onSignal(int) {
+    if (!g_alarmSet) {
+        g_alarmSet = 1;
+        ::alarm(kLastResortSeconds);
+    }
     const char byte = 1;
     // Async-signal-safe; a full pipe means a wake-up is already pending.
     [[maybe_unused]] ssize_t n = ::write(g_signalFds[0], &byte, 1);
@@ -40,6 +48,10 @@ bool handleTerminationSignals(std::function<void()> callback) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     bool ok = true;
+    struct sigaction lastResort = {};
+    lastResort.sa_handler = SIG_DFL;
+    sigemptyset(&lastResort.sa_mask);
+    ok = ::sigaction(SIGALRM, &lastResort, nullptr) == 0;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ok = ::sigaction(sig, &action, nullptr) == 0 && ok;
     return ok;

@@ -3,6 +3,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/process/appenvironment.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <savetarget.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +36,16 @@ bool saveCopy(const QString& source, const QString& notes, const QString& target
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
         return true;
-    QFile in(source);
+    // The document read without waiting: a FIFO put in its place is no document to copy.
+    const int sourceFd = openRegularFile(source);
+    QFile in;
     savetarget::Save copy;
-    if (!in.open(QIODevice::ReadOnly) || !copy.open(QFile::encodeName(target).toStdString()))
+    if (sourceFd < 0 || !in.open(sourceFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+        !copy.open(QFile::encodeName(target).toStdString())) {
+        if (sourceFd >= 0 && !in.isOpen())
+            ::close(sourceFd);
         return false;
+    }
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() || !copy.write(chunk.constData(), size_t(chunk.size())))

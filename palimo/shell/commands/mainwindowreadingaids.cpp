@@ -16,6 +16,10 @@
 
 namespace {
 constexpr int kAnalysisDelayMs = 2000;
+// How long the close waits for the analysis worker: a running analysis is killed at once when
+// it is told to stop, so only a worker held in a system call takes longer, and the program
+// must end all the same.
+constexpr unsigned long kWorkerStopLimitMs = 5000;
 
 using ResultSlot = void (MdiChild::*)(QString, QString, QString);
 } // namespace
@@ -63,7 +67,9 @@ void MainWindow::stopBackgroundAnalysis() {
     if (!worker)
         return;
     m_backgroundTask->stop();
-    worker->wait();
+    // A worker that does not end in time is left behind; it deletes itself if it ever does.
+    if (!worker->wait(kWorkerStopLimitMs))
+        qWarning("palimo: the background analysis did not stop in time; closing without it");
 }
 
 void MainWindow::stopTranslations() {

@@ -12,7 +12,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <eventwait.h>
 #include <gtest/gtest.h>
@@ -47,6 +51,15 @@ QString writePdf(const QString& path) {
     pdf.text(40, 100, 12, "paper");
     pdf.save(path.toStdString());
     return path;
+}
+
+// Puts the file at from in path's place with one rename(2) of a fresh link to it, so that path
+// is always there: one name of it or the other's.
+bool putInPlace(const QByteArray& from, const QByteArray& path) {
+    const QByteArray link = path + ".link";
+    ::unlink(link.constData());
+    return ::link(from.constData(), link.constData()) == 0 &&
+           ::rename(link.constData(), path.constData()) == 0;
 }
 
 } // namespace
@@ -157,4 +170,57 @@ TEST(ProgramStart, AStartAsRootWithoutTheSandboxSwitchComesUp) {
     ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process().exitCode(), 0) << run.output().toStdString();
+}
+
+// The document's path is swapped between a PDF and a FIFO nothing writes to while the program
+// starts and until its window shows the document or a message; then the FIFO is left at the
+// path. Whatever the start found there, it reads nothing by the path again (that open would wait
+// for a writer): the window answers, and SIGTERM ends the program through its close, code 0.
+TEST(ProgramStart, AStartWhosePathIsSwappedForAFifoEndsOnSigterm) {
+    constexpr int kStarts = 8;
+    std::mt19937 random(20261217);
+    for (int n = 0; n < kStarts; ++n) {
+        SCOPED_TRACE("start " + std::to_string(n + 1));
+        QTemporaryDir root;
+        const QByteArray pdf = QFile::encodeName(writePdf(root.path() + QStringLiteral("/real.pdf")));
+        const QByteArray fifo = QFile::encodeName(root.path() + QStringLiteral("/fifo"));
+        const QString path = root.path() + QStringLiteral("/x swap.pdf");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        ASSERT_TRUE(putInPlace(pdf, name));
+        std::atomic<bool> stop{false};
+        const unsigned seed = random();
+        std::thread swapper([&, seed] {
+            std::mt19937 pause(seed);
+            std::uniform_int_distribution<int> micros(0, 1500);
+            while (!stop.load()) {
+                putInPlace(pdf, name);
+                ::usleep(useconds_t(micros(pause)));
+                putInPlace(fifo, name);
+                ::usleep(useconds_t(micros(pause)));
+            }
+        });
+        const QString socket = root.path() + QStringLiteral("/probe");
+        ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
+        const bool started = run.start({path});
+        QJsonObject state;
+        const bool settled = started && testsupport::waitFor([&] {
+            state = windowprobe::read(socket);
+            return state.value(QStringLiteral("view")).isObject() ||
+                   !state.value(QStringLiteral("dialogs")).toArray().isEmpty();
+        });
+        stop = true;
+        swapper.join(); // the FIFO stays at the path
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(settled) << "the window never showed the document or a message: "
+                             << run.output().toStdString();
+        struct stat atPath {};
+        ASSERT_EQ(::stat(name.constData(), &atPath), 0);
+        EXPECT_TRUE(S_ISFIFO(atPath.st_mode));
+        // The window answers with the FIFO at the path, and then takes the signal.
+        EXPECT_FALSE(windowprobe::read(socket).isEmpty()) << "the window does not answer";
+        ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit) << run.output().toStdString();
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
 }

@@ -210,8 +210,8 @@ public:
     // Background analysis (mainwindowreadingaids.cpp). The one task of the process, created by
     // the initialisation step; null before it.
     BackGroundTask* backgroundTask() const { return m_backgroundTask; }
-    // Stops the analysis worker (a running runnel is killed) and waits for it without a time
-    // limit; the closing sequence runs it before it stops the other workers. Safe to repeat.
+    // Stops the analysis worker (a running runnel is killed) and waits for it, a few seconds at
+    // most; the closing sequence runs it before it stops the other workers. Safe to repeat.
     void stopBackgroundAnalysis();
     // Stops every translation job and waits for them (program close).
     void stopTranslations();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray patternBytes(int size) {
@@ -53,11 +54,18 @@ TEST(FileDigest, SampledDigestCoversHeadAndTail) {
     }
 }
 
-TEST(FileDigest, MissingFileFailsAndLeavesDigest) {
-    QString digest = "unchanged";
-    EXPECT_FALSE(calcFileMd5("/nonexistent/file.pdf", digest, -1));
-    EXPECT_EQ(digest, "unchanged");
-    EXPECT_TRUE(getFileMd5("/nonexistent/file.pdf").isEmpty());
+TEST(FileDigest, MissingFileOrFifoFailsAndLeavesDigest) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A FIFO nothing writes to is refused at once instead of holding the open.
+    for (const QString& path : {QStringLiteral("/nonexistent/file.pdf"), fifo}) {
+        QString digest = "unchanged";
+        EXPECT_FALSE(calcFileMd5(path, digest, -1));
+        EXPECT_FALSE(calcFileMd5(path, digest, 8192));
+        EXPECT_EQ(digest, "unchanged");
+        EXPECT_TRUE(getFileMd5(path).isEmpty());
+    }
 }
 
 TEST(FileDigest, RepeatedPathIsAnsweredFromTheCache) {
