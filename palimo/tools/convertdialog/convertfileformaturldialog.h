@@ -71,8 +71,11 @@ public slots:
 signals:
     void requestOpenFile(QString strFilePath);
 
+public slots:
+    // Escape and every other way out take the one closing path (closeEvent).
+    void reject() override;
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
