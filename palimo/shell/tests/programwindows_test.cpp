@@ -1543,20 +1543,24 @@ protected:
 
 namespace {
 
-// A dialog of the reader that holds the keys for a page or a form of its own, and the route
-// that opens it from where the row before left the reader.
+// A dialog of the reader that holds the keys for a page or a form of its own, the route that
+// opens it from where the row before left the reader, and whether it is closed with Escape (no
+// manager hands it the keys: it takes them itself) or by its own title bar's button.
 struct UnmanagedRow {
     const char* name;
     std::function<bool(Reader&)> open;
     WindowMatch match;
+    bool byEscape = false;
 };
 
 const UnmanagedRow kUnmanagedRows[] = {
-    {"合并文档",
+    {"合并文档 closed with Escape",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("页面")) &&
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
+     ofClass("MergeDocumentDialog"), true},
+    {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog")},
     {"格式转换's web pop-up",
      [](Reader& r) {
@@ -1569,7 +1573,8 @@ const UnmanagedRow kUnmanagedRows[] = {
 
 } // namespace
 
-// Each such dialog can be closed all the same: by the close button of its own title bar.
+// Each such dialog can be closed all the same: by the close button of its own title bar, or
+// by Escape as it opens.
 TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
     Reader reader(GetParam());
     ASSERT_TRUE(startedOnItsDocument(reader));
@@ -1579,6 +1584,12 @@ TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
             << "its route could not be taken; shown: " << shownNames(reader);
         const QJsonObject window = waitForWindow(reader, row.match);
         ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
+        if (row.byEscape) {
+            ASSERT_TRUE(closeUntilGone(reader, row.match, [] { key(QStringLiteral("Escape")); }))
+                << windowLabel(window) << " did not close with Escape; shown: "
+                << shownNames(reader);
+            continue;
+        }
         ASSERT_FALSE(entryOf(window, "buttons", QStringLiteral("closeBtn")).isEmpty())
             << windowLabel(window) << " has no close button of its own";
         ASSERT_TRUE(closeUntilGone(reader, row.match,
