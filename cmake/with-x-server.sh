@@ -2,8 +2,9 @@
 # Runs a command on an X server of its own (Xvfb), as xvfb-run does, but on a display the server
 # reserves itself: xvfb-run -a picks a number whose lock file it finds missing, and two runs that
 # look at once can pick the same one (the second server fails, and its command meets the first's
-# desktop). Xvfb -displayfd takes the first free display under its own lock and names it once it
-# takes connections.
+# desktop). Xvfb -displayfd takes the first display whose socket no other server holds (the
+# socket's bind is the reservation, made by the server itself) and names it once it takes
+# connections.
 #
 #   with-x-server.sh WIDTHxHEIGHTxDEPTH command [argument ...]
 #

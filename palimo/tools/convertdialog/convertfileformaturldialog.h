@@ -67,13 +67,11 @@ public slots:
     void onAllDownloadTasksFinished();
     void onUpLoadTaskFinished(UploadTask* task, bool success, QString errorString);
     void onUpLoadTaskProgress(UploadTask* task, int percent);
+    // Escape and every other way out take the one closing path (closeEvent).
+    void reject() override;
 
 signals:
     void requestOpenFile(QString strFilePath);
-
-public slots:
-    // Escape and every other way out take the one closing path (closeEvent).
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -290,7 +290,8 @@ void attachCustomTitleBarForDialog(QWidget& dialog, bool restore) {
 }
 
 void attachOwnTitleBar(QWidget& dialog) {
-    attachBar(dialog, ThemeHelper::isDarkTheme() ? QStringLiteral("dark") : QStringLiteral("light"));
+    attachBar(dialog,
+              ThemeHelper::isDarkTheme() ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 void placeFramelessDialogsWhereQtPlacesThem() {
