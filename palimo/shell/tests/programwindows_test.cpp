@@ -6,8 +6,9 @@
 // be one flat colour nor stand on black, and its labels' text must stand out from their ground;
 // the reader must know where it stands, dialogs centred over the main window, and the desktop
 // must stack it over the window it belongs to. The title bar's settings menu is worked the same
-// way, entry by entry; a notice must change the screen at its place for as long as it is up. Runs
-// only on X (the shell_windows_on_screen tests, one per theme).
+// way, entry by entry; a notice must change the screen at its place for as long as it is up. Where
+// no window manager runs, the dialogs that hold the keys still close by their own title bars. Runs
+// only on X (the shell_windows_on_screen and shell_windows_unmanaged tests, one per theme).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
@@ -172,7 +173,6 @@ public:
     int outputMark = 0;  // where the program's output stood before the step under test
     bool noticeJudged = false; // the step's notice was judged, its verdict:
     QString noticeVerdict;
-    QString closeNote; // what went wrong as the row's window was closed
 };
 
 // How long one request to the X server is waited for: far above a busy machine's need. xcb's
@@ -343,20 +343,13 @@ bool isActive(const QJsonObject& window) {
                window.value("native").toString();
 }
 
-// Activates the window matching with a click inside it near its top left (where the pages
-// the sweep loads show nothing to press) and, once the desktop has made it the active one,
-// closes it with the window manager's Alt+F4 (which would otherwise close the window under it).
-// Tried once: the sweep's close step tries again while the window stays (tries within tries
-// held a window that never became active for a quarter of an hour).
-void closeFromFrame(Reader& reader, const WindowMatch& match) {
-    const QJsonObject window = shownWindow(reader, match);
-    if (window.isEmpty())
-        return;
-    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
-    if (waitFor([&] { return isActive(window); }, testsupport::kEventDeadlineMs / 8))
-        key(QStringLiteral("alt+F4"));
-    else
-        reader.closeNote = QStringLiteral("it never became the active window after a click in it");
+// Clicks the close button of the window's own title bar (the program's, where no window
+// manager draws a frame).
+void closeFromOwnTitleBar(Reader& reader, const WindowMatch& match) {
+    const QJsonObject button =
+        entryOf(shownWindow(reader, match), "buttons", QStringLiteral("closeBtn"));
+    if (!button.isEmpty())
+        click(button);
 }
 
 // The main window's button with that text once it is enabled and stands still (a ribbon tab
@@ -878,11 +871,15 @@ const WindowRow kRows[] = {
                      testsupport::kEventDeadlineMs / 8);
          });
      }},
-    {"合并文档",
+    // It takes the keys as it opens: Escape, given to whichever window has them, closes it.
+    {"合并文档 closed with Escape",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("页面")) &&
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
+     ofClass("MergeDocumentDialog"), escape, true, inactiveProblem},
+    {"合并文档",
+     [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog"), keepOpen, true},
     {"合并文档's ⓘ tool tip",
      [](Reader& r) {
@@ -928,16 +925,13 @@ const WindowRow kRows[] = {
                 pressMainButton(r, QStringLiteral("PDF转Word"));
      },
      ofClass("ConvertFileFormatUrlDialog"), keepOpen, true},
+    // Both close with Escape: their pages leave the key to them.
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     // Closed from its frame (the page in it takes the keys).
-     ofClass("MemberRightsInfoDialog"),
-     [](Reader& r) { closeFromFrame(r, ofClass("MemberRightsInfoDialog")); }, false, nullptr,
+     ofClass("MemberRightsInfoDialog"), escape, false, inactiveProblem,
      ofClass("ConvertFileFormatUrlDialog")},
     {"格式转换 once its pop-up closed", [](Reader&) { return true; },
-     ofClass("ConvertFileFormatUrlDialog"),
-     [](Reader& r) { closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog")); }, false,
-     inactiveProblem},
+     ofClass("ConvertFileFormatUrlDialog"), escape, false, inactiveProblem},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -1108,12 +1102,8 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
                 << windowLabel(window) << ": " << problem.toStdString();
         if (row.close) {
             watch.step(at + "closing " + windowLabel(window));
-            reader.closeNote.clear();
             ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
-                << windowLabel(window) << " did not close"
-                << (reader.closeNote.isEmpty() ? std::string()
-                                               : ": " + reader.closeNote.toStdString())
-                << "; shown: " << shownNames(reader);
+                << windowLabel(window) << " did not close; shown: " << shownNames(reader);
         }
     }
     watch.step(std::string());
@@ -1538,8 +1528,85 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
     ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }
 
+// The same reader on an X server where no window manager runs: no frame is drawn around its
+// windows, none offers a close button.
+class UnmanagedWindows : public ProgramWindows {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server without a window manager (the "
+                            "shell_windows_unmanaged test)";
+        ASSERT_FALSE(windowManagerProblem().isEmpty())
+            << "a window manager runs on the display and would draw the frames";
+    }
+};
+
+namespace {
+
+// A dialog of the reader that holds the keys for a page or a form of its own, the route that
+// opens it from where the row before left the reader, and whether it is closed with Escape (no
+// manager hands it the keys: it takes them itself) or by its own title bar's button.
+struct UnmanagedRow {
+    const char* name;
+    std::function<bool(Reader&)> open;
+    WindowMatch match;
+    bool byEscape = false;
+};
+
+const UnmanagedRow kUnmanagedRows[] = {
+    {"合并文档 closed with Escape",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("页面")) &&
+                pressMainButton(r, QStringLiteral("合并文档"));
+     },
+     ofClass("MergeDocumentDialog"), true},
+    {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
+     ofClass("MergeDocumentDialog")},
+    {"格式转换's web pop-up",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("转换")) &&
+                pressMainButton(r, QStringLiteral("PDF转Word"));
+     },
+     ofClass("MemberRightsInfoDialog")},
+    {"格式转换", [](Reader&) { return true; }, ofClass("ConvertFileFormatUrlDialog")},
+};
+
+} // namespace
+
+// Each such dialog can be closed all the same: by the close button of its own title bar, or
+// by Escape as it opens.
+TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
+    Reader reader(GetParam());
+    ASSERT_TRUE(startedOnItsDocument(reader));
+    for (const UnmanagedRow& row : kUnmanagedRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.open(reader))
+            << "its route could not be taken; shown: " << shownNames(reader);
+        const QJsonObject window = waitForWindow(reader, row.match);
+        ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
+        if (row.byEscape) {
+            ASSERT_TRUE(closeUntilGone(reader, row.match, [] { key(QStringLiteral("Escape")); }))
+                << windowLabel(window) << " did not close with Escape; shown: "
+                << shownNames(reader);
+            continue;
+        }
+        ASSERT_FALSE(entryOf(window, "buttons", QStringLiteral("closeBtn")).isEmpty())
+            << windowLabel(window) << " has no close button of its own";
+        ASSERT_TRUE(closeUntilGone(reader, row.match,
+                                   [&] { closeFromOwnTitleBar(reader, row.match); }))
+            << windowLabel(window) << " did not close; shown: " << shownNames(reader);
+    }
+    ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
+}
+
+namespace {
+
 // The theme as a user's stored setting holds it.
-INSTANTIATE_TEST_SUITE_P(Themes, ProgramWindows, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "Dark" : "Light");
-                         });
+std::string themeName(const ::testing::TestParamInfo<int>& info) {
+    return info.param == 2 ? "Dark" : "Light";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramWindows, ::testing::Values(1, 2), themeName);
+INSTANTIATE_TEST_SUITE_P(Themes, UnmanagedWindows, ::testing::Values(1, 2), themeName);
