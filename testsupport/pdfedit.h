@@ -46,6 +46,18 @@ std::string streamObject(const std::string& body);
 // at a time.
 std::string indexedPicturePdf(int width, int height);
 
+// How a JPEG 2000 picture carries its size: a bare codestream (its SIZ marker), or a jp2 file
+// (its header's 'ihdr' box, and the SIZ of the codestream inside).
+enum class JpxForm { Codestream, Jp2 };
+
+// A page of text ("A page of text above two pictures") over a JPEG 2000 picture (/JPXDecode)
+// whose header claims width x height pixels of `components` 8-bit components (1 or 3) and whose
+// one tile holds no data, and a generated 2 x 2 RGB picture beside it. The picture's
+// dictionary claims dictWidth x dictHeight (0: what the header claims). Before a picture is
+// decoded, only its header tells how large it is.
+std::string jpxPicturePdf(int width, int height, int components, JpxForm form,
+                          int dictWidth = 0, int dictHeight = 0);
+
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {
     None,           // a sound name tree

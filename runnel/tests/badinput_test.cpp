@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <list>
 #include <utility>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,48 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     }
 }
 
+// A JPEG 2000 picture that cannot be decoded: one whose header claims 16384 x 16384 pixels (in
+// its dictionary, or only in its codestream or jp2 header) was decoded whole before it was
+// refused, gigabytes for nothing, and one whose data fails to decode took its page's text with
+// it, while the run said it had succeeded. Each mode keeps the page's text, mode 2 lists both
+// pictures and saves the other one, within a gigabyte.
+TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
+    using testsupport::JpxForm;
+    const struct {
+        const char* name;
+        int side, components;
+        JpxForm form;
+        int dictSide;
+    } cases[] = {{"grey", 16384, 1, JpxForm::Codestream, 0},
+                 {"rgb-small-dictionary", 16384, 3, JpxForm::Codestream, 64},
+                 {"jp2-small-dictionary", 16384, 3, JpxForm::Jp2, 64},
+                 {"small-failing", 64, 1, JpxForm::Codestream, 0}};
+    Folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = dir.path(QString(c.name) + ".pdf");
+        {
+            const std::string pdf = testsupport::jpxPicturePdf(c.side, c.side, c.components,
+                                                               c.form, c.dictSide, c.dictSide);
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pdf.data(), qint64(pdf.size()));
+        }
+        const QString pictures = dir.path(QString(c.name) + "-2.xml");
+        const RunResult listed = runLimited(document, pictures, "2", size_t(1) << 30, kRunSecondsLimit);
+        ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+        const QByteArray list = readFile(pictures);
+        EXPECT_EQ(list.count("<pic "), 2) << list.constData();
+        EXPECT_EQ(list.count("saveReturn=\"1\""), 1) << list.constData();
+        EXPECT_EQ(QDir(dir.path(QString(c.name) + "-2")).entryList(QDir::Files), QStringList{"1_1"});
+
+        const QString text = dir.path(QString(c.name) + "-1.xml");
+        const RunResult read = runLimited(document, text, "1", size_t(1) << 30, kRunSecondsLimit);
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        EXPECT_NE(readFile(text).indexOf("A page of text above two pictures"), -1);
+    }
+}
+
 // A page that draws one picture 3,000 times over, each place large enough to be laid out: mode 2
 // lists every place and saves the picture once, and the text lines it reads of the page (the
 // export of page 1 it asks tessel for) hold at most 128 pictures. The reading order weighs every
@@ -298,6 +342,63 @@ private:
     int m_fd = -1;
     bool m_held = false;
 };
+
+// A run's lock file goes when its last run ends: runs into many folders once left a file each in
+// the lock folder, 1,983 after one session. Holds of one folder's lock taken and let go by many
+// threads at once still exclude each other: whenever one holds it alone (and cleans up), no other
+// holds it, though the file is removed and made again all the while.
+TEST(RunnelBadInput, LockFilesGoWithTheirLastRun) {
+    const auto lockOf = [](const QString& folder) {
+        const int fd = open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string path = runnel::folderLockPath(fd);
+        close(fd);
+        return QString::fromStdString(path);
+    };
+    std::list<Folder> folders;
+    for (int i = 0; i < 3; ++i) {
+        const Folder& dir = folders.emplace_back();
+        englishPages(dir.path("doc.pdf"), 1);
+        for (const QString mode : {"1", "2", "3"})
+            ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r" + mode + ".xml"), mode).status, 0);
+        const QString lock = lockOf(dir.path(""));
+        ASSERT_FALSE(lock.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(lock)) << lock.toStdString();
+    }
+
+    Folder shared;
+    const int folderFd = open(shared.path("").toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    std::atomic<int> holding{0}, alone{0}, alones{0}, failed{0}, overlaps{0};
+    std::vector<std::thread> runs;
+    for (int t = 0; t < 8; ++t)
+        runs.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                runnel::FolderLockHold hold(folderFd, [&] {
+                    if (alone.fetch_add(1) > 0 || holding.load() > 0)
+                        ++overlaps;
+                    ++alones;
+                    std::this_thread::yield();
+                    if (holding.load() > 0)
+                        ++overlaps;
+                    --alone;
+                });
+                if (!hold.held()) {
+                    ++failed;
+                    continue;
+                }
+                ++holding;
+                std::this_thread::yield();
+                --holding;
+            }
+        });
+    for (std::thread& t : runs)
+        t.join();
+    close(folderFd);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_GT(alones.load(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lockOf(shared.path(""))));
+}
 
 // Another user who can open the result folder locks it, exclusively or shared: no run waits for
 // that, every mode finishes and leaves no temporary file, and what a killed run left there goes

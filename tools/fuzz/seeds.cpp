@@ -104,6 +104,13 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     }
     // The bound of what is saved at its own size.
     seeds.push_back({"indexed-picture", testsupport::indexedPicturePdf(16384, 16384)});
+    // JPEG 2000 pictures claiming 16384 pixels a side, in the dictionary and the codestream, or
+    // only in a jp2 file's header under a dictionary claiming 64: the engine's library decodes
+    // such a picture whole as the page loads.
+    seeds.push_back({"jpx-picture", testsupport::jpxPicturePdf(16384, 16384, 3,
+                                                               testsupport::JpxForm::Codestream)});
+    seeds.push_back({"jp2-picture", testsupport::jpxPicturePdf(16384, 16384, 3,
+                                                               testsupport::JpxForm::Jp2, 64, 64)});
     return seeds;
 }
 
