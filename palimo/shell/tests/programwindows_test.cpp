@@ -1450,14 +1450,14 @@ private:
     QByteArray m_said;
 };
 
-// The shown windows' classes and titles, for telling that no new one came.
-QStringList windowNames(Reader& reader) {
+// The shown windows' classes and titles in a fixed order, for telling that no new one came.
+std::string windowNames(Reader& reader) {
     QStringList names;
     for (const QJsonValue& value : windowsOf(reader.state()))
         names << value.toObject().value("class").toString() + QLatin1Char('"') +
                      value.toObject().value("title").toString() + QLatin1Char('"');
     names.sort();
-    return names;
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
 QJsonObject tabNamed(const QJsonObject& state, const QString& text) {
@@ -1658,7 +1658,7 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
     };
     // Each of names opens in a tab, the last one in front on its first page, and no window
     // comes with them.
-    const auto expectOpened = [&](const QStringList& names, const QStringList& windows) {
+    const auto expectOpened = [&](const QStringList& names, const std::string& windows) {
         EXPECT_TRUE(waitFor([&] {
             const QJsonObject state = reader.state();
             for (const QString& name : names)
@@ -1679,7 +1679,7 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
                                   << QJsonDocument(reader.state().value("tabs").toArray())
                                          .toJson(QJsonDocument::Compact)
                                          .toStdString();
-        QStringList windows = windowNames(reader);
+        std::string windows = windowNames(reader);
         {
             FileManager files(pathsOf(names));
             ASSERT_TRUE(files.dropOn(at))
