@@ -42,9 +42,9 @@ std::function<void(const QList<QUrl>&, QWidget*)>& dropOpener() {
 
 // The files last dragged onto one of the program's widgets that takes drops (seen as the drag
 // enters: Qt hands the drop itself only to the widget that took the entry). The web engine turns
-// a file dropped on a page into a request for a new window, which is also what a link with a
-// target asks for: only a file just dragged in is told apart as "not a document"; a link to a
-// local file keeps the question every link that leaves the program gets.
+// a file dropped on a page into a request for the first file alone (a new window, which is also
+// what a link with a target asks for, or in a book a link that leaves): only a file just dragged
+// in is told apart as part of a drop; a link to a local file keeps the rules of links.
 class DropWatch : public QObject {
 public:
     static DropWatch* instance() {
