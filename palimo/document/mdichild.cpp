@@ -67,6 +67,9 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_renderSplitter->addWidget(m_pageRender);
     m_renderSplitter->setStretchFactor(0, 1);
     m_mainSplitter->insertWidget(1, m_renderSplitter);
+    // A change of the window's width (full screen and back too) goes to the pages: the left
+    // area keeps the width it was given.
+    m_mainSplitter->setStretchFactor(1, 1);
     m_mainSplitter->handle(1)->installEventFilter(this);
     ++m_pendingLayouts;
     QTimer::singleShot(100, this, &MdiChild::initialLayout);
@@ -340,18 +343,18 @@ void MdiChild::createSplitView() {
 void MdiChild::setFullscreen(bool on) {
     // Leaving full screen brings back strip and area unless the user had put them away behind
     // the floating button: showing them then would give the window both the strip and the button.
+    // The area comes back only when it was there before: one never opened stays away.
+    if (on && !m_isFullScreen)
+        m_leftAreaHiddenBeforeFullScreen = m_leftArea->isHidden();
+    const bool areaWasHidden = m_isFullScreen ? m_leftAreaHiddenBeforeFullScreen
+                                              : m_leftArea->isHidden();
     const bool showSide = !on && !g_leftSideHidden;
-    m_leftArea->setVisible(showSide);
+    m_leftArea->setVisible(showSide && !areaWasHidden);
     m_leftSideWidget->setVisible(showSide);
-    const QRect splitter = m_mainSplitter->geometry();
-    const int stripWidth = m_leftSideWidget->width();
-    if (!m_leftSideWidget->isHidden()) {
-        m_leftSideWidget->setGeometry(0, 0, stripWidth, splitter.height());
-        m_mainSplitter->setGeometry(stripWidth, 0, splitter.width() - stripWidth,
-                                    splitter.height());
-    } else {
-        m_mainSplitter->setGeometry(splitter.adjusted(-stripWidth, 0, 0, 0));
-    }
+    // The window's own layout places strip and splitter as they now show, from the window's
+    // width: placed from the splitter's last geometry, a stale one left the splitter short until
+    // the layout's next pass, and the splitter widened the area with it.
+    layout()->activate();
     if (on)
         m_pageRender->setFullscreen();
     m_isFullScreen = on;

@@ -1,6 +1,7 @@
 // The reader's controls as a user works them in the real main window: links inside documents,
-// the settings button, shortcut keys, the full-screen bar, second instances, gesture locks, the
-// theme switch and the list of command slots that no part provides yet.
+// the settings button, shortcut keys, the full-screen bar, the left area around full screen,
+// second instances, gesture locks, the theme switch and the list of command slots that no part
+// provides yet.
 #include "documentwindowfixture.h"
 
 #include "dialoganswers.h"
@@ -25,6 +26,9 @@
 #include "ribbon/bar/zoombox.h"
 #include "saribbonwidgets.h"
 #include <QComboBox>
+#include <QSplitter>
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -382,6 +386,56 @@ TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool)
             return view->toolMode() == ToolMode::SelectText;
         })) << round;
     }
+}
+
+// Full screen gives back the document window's left area as it was: never opened it stays
+// away, open it comes back on the same page at the same width, closed with its × it stays
+// closed. Full screen entered by F11 or the ribbon's button, left by Escape.
+TEST_F(ReaderControls, LeavingFullScreenGivesBackTheLeftAreaAsItWas) {
+    PageRender* view = open(makePdf("side.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(testsupport::waitFor([child] { return child->layoutSettled(); }));
+    PageLeftArea* area = child->leftArea();
+    QSplitter* splitter = child->mainSplitter();
+    const auto isOpen = [area, splitter] {
+        return area->isVisible() && splitter->sizes().value(0) > 0;
+    };
+    // A document without outline or notes starts with the area away.
+    ASSERT_FALSE(isOpen());
+    const auto roundTrip = [&](bool byKey) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        if (byKey)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_F11));
+        else
+            ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullScreenAct));
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->isFullScreenI(); }));
+        EXPECT_TRUE(area->isHidden());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_Escape));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return !window->isFullScreenI() && child->leftSideWidget()->isVisible();
+        }));
+        QApplication::processEvents();
+    };
+
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "never opened";
+    EXPECT_TRUE(area->isHidden()) << "never opened";
+
+    QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Notes), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor(isOpen));
+    const int width = splitter->sizes().value(0);
+    roundTrip(false);
+    EXPECT_TRUE(testsupport::waitFor(isOpen)) << "opened";
+    EXPECT_EQ(area->currentIndex(), PageLeftArea::Notes);
+    EXPECT_EQ(splitter->sizes().value(0), width);
+
+    auto* close = area->widget(PageLeftArea::Notes)->findChild<QPushButton*>("pbt_nl_close");
+    ASSERT_TRUE(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_FALSE(isOpen());
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "closed with its ×";
 }
 
 // A value typed into either zoom box (主页, 视图) and confirmed with Enter zooms the view
