@@ -67,9 +67,6 @@ MdiChild::MdiChild(QWidget* mainWindow, QWidget* parent, const QString& path, vo
     m_renderSplitter->addWidget(m_pageRender);
     m_renderSplitter->setStretchFactor(0, 1);
     m_mainSplitter->insertWidget(1, m_renderSplitter);
-    // A change of the window's width (full screen and back too) goes to the pages: the left
-    // area keeps the width it was given.
-    m_mainSplitter->setStretchFactor(1, 1);
     m_mainSplitter->handle(1)->installEventFilter(this);
     ++m_pendingLayouts;
     QTimer::singleShot(100, this, &MdiChild::initialLayout);
@@ -129,6 +126,9 @@ void MdiChild::initialLayout() {
     if (!area.isEmpty()) {
         const int total = isMaximized() ? m_mainSplitter->width() : area.width();
         sizes = {width, total - width};
+        // The area has its width now: a change of the window's width (full screen and back
+        // too) goes to the pages.
+        m_mainSplitter->setStretchFactor(1, 1);
     }
     // A fold that came first (a panel's close button, the strip, the handle) stands: the
     // default split must not reopen the area under the user.

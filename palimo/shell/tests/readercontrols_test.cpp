@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
+#include <QUuid>
 #include <eventwait.h>
 #include <csignal>
 #include <functional>
@@ -596,7 +597,13 @@ TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
         SCOPED_TRACE(++index);
         window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
         window->preferences().doublePageStartLeft = c.startLeft;
-        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages));
+        // Notes are kept per document content: another test's notes on a document of the same
+        // pages would open the notes panel and narrow the view.
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages,
+                                        [&](testsupport::PdfFixture& f, int) {
+                                            f.text(40, 380, 8, unique);
+                                        }));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().realSizeAct));
