@@ -12,14 +12,15 @@ PicChildWidget::PicChildWidget(const QPixmap& thumbnail, int page, QWidget* pare
     m_image->setGeometry(0, 0, 180, 120);
     m_image->setPixmap(thumbnail);
     m_image->setAlignment(Qt::AlignCenter);
-    // The label takes the room the row leaves it, whatever its picture's size.
-    m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The label takes the height the row leaves it, whatever its picture's; its width follows
+    // the fitted picture, so that the selection's border stays round the picture.
+    m_image->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_image->installEventFilter(this);
     m_text = new QLabel(QStringLiteral("第%1页").arg(page), this);
     m_text->setObjectName(QStringLiteral("textLabel"));
     m_text->setStyleSheet(QStringLiteral("background-color: transparent;"));
     m_text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_image);
+    layout->addWidget(m_image, 0, Qt::AlignHCenter);
     layout->addWidget(m_text, 0, Qt::AlignHCenter);
 }
 
