@@ -1,6 +1,7 @@
 // The reader's controls as a user works them in the real main window: links inside documents,
-// the settings button, shortcut keys, the full-screen bar, second instances, gesture locks, the
-// theme switch and the list of command slots that no part provides yet.
+// the settings button, shortcut keys, the full-screen bar, the left area around full screen,
+// second instances, gesture locks, the theme switch and the list of command slots that no part
+// provides yet.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -28,6 +29,9 @@
 #include "ribbon/bar/zoombox.h"
 #include "saribbonwidgets.h"
 #include <QComboBox>
+#include <QSplitter>
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -47,6 +51,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
+#include <QUuid>
 #include <eventwait.h>
 #include <csignal>
 #include <docora.h>
@@ -389,6 +394,56 @@ TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool)
     }
 }
 
+// Full screen gives back the document window's left area as it was: never opened it stays
+// away, open it comes back on the same page at the same width, closed with its × it stays
+// closed. Full screen entered by F11 or the ribbon's button, left by Escape.
+TEST_F(ReaderControls, LeavingFullScreenGivesBackTheLeftAreaAsItWas) {
+    PageRender* view = open(makePdf("side.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(testsupport::waitFor([child] { return child->layoutSettled(); }));
+    PageLeftArea* area = child->leftArea();
+    QSplitter* splitter = child->mainSplitter();
+    const auto isOpen = [area, splitter] {
+        return area->isVisible() && splitter->sizes().value(0) > 0;
+    };
+    // A document without outline or notes starts with the area away.
+    ASSERT_FALSE(isOpen());
+    const auto roundTrip = [&](bool byKey) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        if (byKey)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_F11));
+        else
+            ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullScreenAct));
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->isFullScreenI(); }));
+        EXPECT_TRUE(area->isHidden());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_Escape));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return !window->isFullScreenI() && child->leftSideWidget()->isVisible();
+        }));
+        QApplication::processEvents();
+    };
+
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "never opened";
+    EXPECT_TRUE(area->isHidden()) << "never opened";
+
+    QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Notes), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor(isOpen));
+    const int width = splitter->sizes().value(0);
+    roundTrip(false);
+    EXPECT_TRUE(testsupport::waitFor(isOpen)) << "opened";
+    EXPECT_EQ(area->currentIndex(), PageLeftArea::Notes);
+    EXPECT_EQ(splitter->sizes().value(0), width);
+
+    auto* close = area->widget(PageLeftArea::Notes)->findChild<QPushButton*>("pbt_nl_close");
+    ASSERT_TRUE(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_FALSE(isOpen());
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "closed with its ×";
+}
+
 // A value typed into either zoom box (主页, 视图) and confirmed with Enter zooms the view
 // when it lies in 25..300, with or without "%"; another is refused. The list never grows.
 TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
@@ -547,7 +602,13 @@ TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
         SCOPED_TRACE(++index);
         window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
         window->preferences().doublePageStartLeft = c.startLeft;
-        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages));
+        // Notes are kept per document content: another test's notes on a document of the same
+        // pages would open the notes panel and narrow the view.
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages,
+                                        [&](testsupport::PdfFixture& f, int) {
+                                            f.text(40, 380, 8, unique);
+                                        }));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().realSizeAct));
