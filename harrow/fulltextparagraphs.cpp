@@ -404,8 +404,8 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
 
 // A title or heading, set larger than the body, is a paragraph of its own: a line in another
 // size or font after it (an author row, the body) starts the next one, and so does a line set
-// larger than the body after lines of another size, wherever the lines stand. A line is set
-// larger by its first word (setLarger). With `larger`, the line is set larger.
+// larger than the body after lines of another size, wherever the lines stand. `larger`: the
+// line is set larger (setLarger).
 bool Builder::changesType(const Item& type, bool larger) const {
     const double size = type.fontSize;
     if (size <= 0 || prevSize <= 0 || bodySize <= 0)
