@@ -579,6 +579,39 @@ ArticleCase titleUnderCitationMasthead() {
                      title, {top, 180, 12, 3, head, 9});
 }
 
+// A magazine's article: the citation running head, a centred band of the section's name in
+// capitals at the title's size, an "edited by" line and the editor's name over a rule across
+// the page, then the real title on two bold lines that carry the journal's name, in a size
+// under 1.3 times the body's. The later pages' running heads name the section at the left and
+// cite the journal at the right.
+ArticleCase titleUnderSectionBand() {
+    const std::string first = "The Examples Quarterly Guide";
+    const std::string second = "to Reading Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 40, 9, "Examples Quarterly 12 (2020) 101-118");
+        centred(pdf, 100, 12, "READING AIDS");
+        centred(pdf, 114, 9, "edited by");
+        centred(pdf, 127, 10, "Jane Editor");
+        pdf.line(kLeft, 134, kRight, 134);
+        // Helvetica-Bold runs about 8 % wider than Helvetica.
+        pdf.boldText((kPageWidth - helveticaWidth(first, 12) * 1.08) / 2, 160, 12, first);
+        pdf.boldText((kPageWidth - helveticaWidth(second, 12) * 1.08) / 2, 176, 12, second);
+    };
+    return {"a section's band of its name, an edited-by line and a name over a rule, the title "
+            "under it in the band's size carrying the journal's name",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                top(pdf);
+                frontMatter(pdf, 200, 11);
+                for (int page = 2; page <= 3; ++page) {
+                    laterPage(pdf, "Reading Aids");
+                    pdf.text(380, 40, 9,
+                             "Examples Quarterly 12 (2020) " + std::to_string(100 + page));
+                }
+            },
+            {first + " " + second}};
+}
+
 } // namespace
 
 const std::vector<ArticleCase>& listEndings() {
@@ -634,6 +667,7 @@ const std::vector<ArticleCase>& titleShapes() {
                               "hanging out of its centred line",
                               "1,2"),
         titleInConferenceBand(),
+        titleUnderSectionBand(),
     };
     return cases;
 }
