@@ -209,6 +209,14 @@ void PdfFixture::text(double x, double y, double size, const std::string& utf8)
     p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + " ET\n";
 }
 
+void PdfFixture::turnedText(double x, double y, double size, const std::string& ascii)
+{
+    if (!isAscii(ascii))
+        throw std::invalid_argument("PdfFixture::turnedText: ASCII text only");
+    Page& p = d->page();
+    p.content += "BT 0 1 -1 0 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FL", size, ascii) + " ET\n";
+}
+
 double PdfFixture::latinWidth(double size, const std::string& ascii)
 {
     if (!isAscii(ascii))
