@@ -34,6 +34,7 @@
 #include "search/pictures/picreadwidget.h"
 #include "shell/settings/settingdialog.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "tools/merge/mergedocumentdialog.h"
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
@@ -572,6 +573,13 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         expectTabMenuReadable(name);
         expectDocumentInfoReadable(document, name);
         expectExtractDialogReadable(document, name);
+        {
+            // 合并文档 with no file in its list yet: the hint where the list will stand.
+            MergeDocumentDialog merge(window.get());
+            merge.show();
+            expectReadable({textOf("合并文档's empty list", merge.findChild<QLabel*>("label_empty_text"))},
+                           name);
+        }
         {
             // The orange OK button of the program's message boxes, white text on the brand colour.
             QPushButton ok(QStringLiteral("确定"), window.get());
