@@ -46,6 +46,13 @@ std::string streamObject(const std::string& body);
 // at a time.
 std::string indexedPicturePdf(int width, int height);
 
+// A page of four lines of text over a small plot, a form object of two rules and two curves,
+// each stroked eleven times a hair apart, placed `placements` times in rows 1.3 points apart
+// down the page (from the 561st row on, over them again), each place `scale` times the plot's
+// own 20 x 15 points and 14 points apart across (at 60 each reaches far past the page): over
+// 20 points, each place's rules are ruling lines of their own.
+std::string repeatedFormPdf(int placements, double scale = 1.0);
+
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {
     None,           // a sound name tree

@@ -226,6 +226,33 @@ TEST(RunnelBadInput, APagePlacingOnePictureThousandsOfTimesKeepsItsLayoutSmall) 
     EXPECT_LE(pictures, 128);
 }
 
+// A plot drawn as a form of a few rules and curves, placed thousands of times on a page of text:
+// the reading order once weighed every pair of the thousands of rules those places make, for a
+// minute and hundreds of megabytes, and ended by an uncaught failed allocation under a memory
+// limit. Every mode now ends 0 within a quarter of a gigabyte, and the page keeps its text.
+TEST(RunnelBadInput, AFigurePlacedThousandsOfTimesKeepsThePageItsText) {
+    Folder dir;
+    for (const double scale : {1.5, 60.0}) {
+        SCOPED_TRACE(scale);
+        const QString document = dir.path(QStringLiteral("plots-%1.pdf").arg(scale));
+        {
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string bytes = testsupport::repeatedFormPdf(3000, scale);
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result = dir.path(QStringLiteral("plots-%1-%2.xml").arg(scale).arg(mode));
+            const RunResult r =
+                runLimited(document, result, mode, size_t(256) << 20, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            if (mode != "2")
+                EXPECT_TRUE(readFile(result).contains("whose text stays"));
+        }
+    }
+}
+
 // Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,
 // with files of the temporary file's plain name already there for the seconds they may start in,
 // held by their writers: every run reads its own text lines, the files already there stay as they

@@ -104,6 +104,11 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     }
     // The bound of what is saved at its own size.
     seeds.push_back({"indexed-picture", testsupport::indexedPicturePdf(16384, 16384)});
+    // A plot drawn as a form of rules and curves, placed hundreds of times over a page of text
+    // and, at 60 times its size, far past the page; a placing mutation places it thousands of
+    // times more.
+    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5)});
+    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60)});
     return seeds;
 }
 
