@@ -107,8 +107,8 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     // A plot drawn as a form of rules and curves, placed hundreds of times over a page of text
     // and, at 60 times its size, far past the page; a placing mutation places it thousands of
     // times more.
-    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5)});
-    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60)});
+    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5), true});
+    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60), true});
     return seeds;
 }
 
