@@ -226,6 +226,20 @@ std::string indexedPicturePdf(int width, int height) {
     });
 }
 
+std::string inlinePicturePdf(int width, int height) {
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >>"
+        " >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj ET q 200 0 0 "
+                     "150 72 392 cm BI /W " + std::to_string(width) + " /H " +
+                     std::to_string(height) +
+                     " /CS /G /BPC 8 /F /AHx ID 0102030405060708> EI Q"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
 std::string repeatedFormPdf(int placements, double scale) {
     char step[160];
     std::string plot;
