@@ -1,5 +1,6 @@
 #include "pdfedit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -312,6 +313,54 @@ std::string indexedPicturePdf(int width, int height) {
             std::to_string(height) +
             " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
             " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+std::string inlinePicturePdf(int width, int height) {
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >>"
+        " >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj ET q 200 0 0 "
+                     "150 72 392 cm BI /W " + std::to_string(width) + " /H " +
+                     std::to_string(height) +
+                     " /CS /G /BPC 8 /F /AHx ID 0102030405060708> EI Q"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+std::string repeatedFormPdf(int placements, double scale) {
+    char step[160];
+    std::string plot;
+    for (int k = 0; k < 11; ++k) {
+        const double d = 0.01 * k;
+        std::snprintf(step, sizeof step,
+                      "0.2 w 0 %.2f m 20 %.2f l S %.2f 0 m %.2f 15 l S "
+                      "0 %.2f m 5 10 10 2 20 12 c S 0 %.2f m 7 0 14 14 20 3 c S\n",
+                      d, d, d, d, d, 5 + d);
+        plot += step;
+    }
+    std::string content = "BT /F1 10.5 Tf 72 800 Td (A plot placed many times) Tj 0 -14 Td "
+                          "(over a page of a few lines) Tj 0 -14 Td (whose text stays) Tj "
+                          "0 -14 Td (whatever the plot costs) Tj ET\n";
+    // Apart across, so that no two places' rules join into one line, and 1.3 points down.
+    const double across = 20 * scale + 14;
+    const int perRow = std::max(1, int(560 / across));
+    for (int i = 0; i < placements; ++i) {
+        std::snprintf(step, sizeof step, "q %g 0 0 %g %.2f %.2f cm /Fm1 Do Q\n", scale, scale,
+                      20.0 + across * (i % perRow), 760.0 - 1.3 * ((i / perRow) % 560));
+        content += step;
+    }
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Fm1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject(content),
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 20 15] /Length " +
+            std::to_string(plot.size()) + " >>\nstream\n" + plot + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     });
 }

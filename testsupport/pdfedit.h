@@ -45,6 +45,17 @@ std::string streamObject(const std::string& body);
 // its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
 // at a time.
 std::string indexedPicturePdf(int width, int height);
+// The same page over a grey picture written inline in the page's content, claiming width x
+// height pixels, of which its data (hexadecimal) holds eight: MuPDF decodes an inline picture
+// whole as it reads the page, every time it reads it.
+std::string inlinePicturePdf(int width, int height);
+
+// A page of four lines of text over a small plot, a form object of two rules and two curves,
+// each stroked eleven times a hair apart, placed `placements` times in rows 1.3 points apart
+// down the page (from the 561st row on, over them again), each place `scale` times the plot's
+// own 20 x 15 points and 14 points apart across (at 60 each reaches far past the page): over
+// 20 points, each place's rules are ruling lines of their own.
+std::string repeatedFormPdf(int placements, double scale = 1.0);
 
 // How a JPEG 2000 picture carries its size: a bare codestream (its SIZ marker), or a jp2 file
 // (its header's 'ihdr' box, and the SIZ of the codestream inside).

@@ -2,6 +2,7 @@
 
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/pagebounds.h"
 #include "layout/textarea.h"
 #include "model/pdfbase.h"
 #include "model/textutil.h"
@@ -295,6 +296,10 @@ bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDF
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     BoundedSort(bases, CompareTopLeft);
+    if (bases.size() > kMostPairedElements) {
+        out.insert(out.end(), bases.begin(), bases.end());
+        return;
+    }
     std::vector<CPDFBase*> byId = bases;
     BoundedSort(byId, [](const CPDFBase* a, const CPDFBase* b) { return a->id < b->id; });
     Graph g = BuildGraph(bases, byId);

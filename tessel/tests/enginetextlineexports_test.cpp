@@ -450,6 +450,27 @@ TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
     }
 }
 
+// A plot of a few rules and curves placed as a form thousands of times over a page of text: the
+// reading order weighed every pair of the rules those places make (minutes, gigabytes, and an
+// uncaught failed allocation under a memory limit). The page is exported within the limits.
+TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const struct {
+        int placements;
+        double scale;
+    } cases[] = {{6000, 1.5}, {3000, 60.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placements);
+        const std::string pdf = dir / ("plots-" + std::to_string(c.placements) + ".pdf");
+        {
+            std::ofstream out(pdf, std::ios::binary);
+            out << testsupport::repeatedFormPdf(c.placements, c.scale);
+        }
+        EXPECT_EXIT(ExportUnderLimits(dir.path(), pdf, 1), testing::ExitedWithCode(0), "");
+    }
+}
+
 // Counts of engine entries in the engine's call record ("<entry> <arguments> -> <result>").
 std::map<std::string, int> EntryCounts(const std::string& trace) {
     std::map<std::string, int> counts;

@@ -16,6 +16,10 @@ namespace fuzz {
 struct Seed {
     std::string name;
     std::string bytes;
+    // Added after campaigns were run: drawn by a random source of its own, so that the inputs
+    // the seeds before it make stay as they were (the suite's short run among them). Such seeds
+    // come last.
+    bool later = false;
 };
 
 // Builds the seeds, using folder for the files the builder writes. Always the same bytes.
