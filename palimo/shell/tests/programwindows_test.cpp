@@ -1443,9 +1443,14 @@ private:
 // The shown windows' classes and titles in a fixed order, for telling that no new one came.
 std::string windowNames(Reader& reader) {
     QStringList names;
-    for (const QJsonValue& value : windowsOf(reader.state()))
+    for (const QJsonValue& value : windowsOf(reader.state())) {
+        // The dark theme's splash belongs to the start and goes on its own timer, which a busy
+        // machine may run only after a drop test has taken its list of windows.
+        if (value.toObject().value("class").toString() == QLatin1String("QSplashScreen"))
+            continue;
         names << value.toObject().value("class").toString() + QLatin1Char('"') +
                      value.toObject().value("title").toString() + QLatin1Char('"');
+    }
     names.sort();
     return names.join(QStringLiteral(", ")).toStdString();
 }
