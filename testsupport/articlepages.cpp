@@ -505,6 +505,20 @@ ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& ma
     return titleCase(name, first + " " + second + marks, {top, 180, 12, 2, head, 9});
 }
 
+// A title on three lines of one size, the last in its font's oblique.
+ArticleCase titleEndingInOblique() {
+    const std::string lines[] = {"Reading Aids for Long Documents", "in the Digital Library,",
+                                 "Reading Rooms and Their Readers"};
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 130, 14, lines[0]);
+        pdf.text(kLeft, 148, 14, lines[1]);
+        pdf.obliqueText(kLeft, 166, 14, lines[2]);
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase("a title whose last line is in its font's oblique",
+                     lines[0] + " " + lines[1] + " " + lines[2], {top, 200, 12, 2, head, 9});
+}
+
 // A journal's masthead over the title: its name, larger than the title, and under it its
 // volume and number; the running heads name the authors only.
 ArticleCase mastheadOfNameAndIssue() {
@@ -762,6 +776,7 @@ const std::vector<ArticleCase>& titleShapes() {
                               "1,2"),
         titleInConferenceBand(),
         titleUnderSectionBand(),
+        titleEndingInOblique(),
     };
     return cases;
 }
