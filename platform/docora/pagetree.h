@@ -17,7 +17,9 @@ namespace docora {
 // nodes end the walk instead of repeating it, and the walk stops once claimed pages are found.
 // A node that cannot be loaded ends the walk with what was reached before it.
 // A sound tree is not walked: a claim no larger than the file's object table that the root's
-// kids add up to (each inner kid by its /Count) is taken as it stands.
+// kids add up to (each inner kid by its /Count) is taken as it stands, and so is one whose
+// root's kids lie in an object stream not read yet (reading it would cost as much as MuPDF's
+// whole open); the object bound still holds a lying claim to the file's size.
 // Other formats count their pages from their content: claimed is returned unchanged. Never
 // throws a MuPDF error (std::bad_alloc only).
 int checkedPageCount(fz_document* doc, int claimed);
