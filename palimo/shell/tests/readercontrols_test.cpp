@@ -50,6 +50,7 @@
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <eventwait.h>
@@ -201,6 +202,54 @@ TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled)
     view->firstPage();
     ASSERT_FALSE(actions().firstPageAct->isEnabled());
     EXPECT_TRUE(actions().lastPageAct->isEnabled());
+}
+
+// Ctrl+Left on the first page and Ctrl+Right on the last, pressed into the page view after a
+// click into it, change nothing: no page, no refresh of the actions. A real step still brings
+// the page box and the actions' states along.
+TEST_F(ReaderControls, APageKeyWithNowhereToGoChangesNothingAndARealStepUpdatesTheActions) {
+    PageRender* view = open(makePdf("nowhere.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == view || view->isAncestorOf(focus)));
+    // Refreshes asked for on the GUI thread while a key is handled (the render workers announce
+    // the pages they finish on their own threads).
+    int refreshes = 0;
+    QObject::connect(view, &PageRender::updateActionsSignal, view, [&] {
+        if (QThread::currentThread() == view->thread())
+            ++refreshes;
+    }, Qt::DirectConnection);
+    const auto press = [&](Qt::Key key) {
+        refreshes = 0;
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+        return refreshes;
+    };
+    const auto boxesShow = [&](int page) {
+        for (PageNumberBox* box : window->findChildren<PageNumberBox*>())
+            if (box->lineEdit()->text() != QString("%1/3").arg(page))
+                return false;
+        return true;
+    };
+    const struct {
+        Qt::Key key;
+        int page;    // after the press
+        bool moves;
+    } steps[] = {{Qt::Key_Left, 1, false}, {Qt::Key_Right, 2, true}, {Qt::Key_Right, 3, true},
+                 {Qt::Key_Right, 3, false}, {Qt::Key_Left, 2, true}, {Qt::Key_Left, 1, true},
+                 {Qt::Key_Left, 1, false}};
+    int index = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(++index);
+        const int refreshed = press(step.key);
+        EXPECT_EQ(view->currentPage(), step.page);
+        EXPECT_EQ(refreshed > 0, step.moves);
+        EXPECT_TRUE(boxesShow(step.page));
+        EXPECT_EQ(actions().prevPageAct->isEnabled(), step.page > 1);
+        EXPECT_EQ(actions().firstPageAct->isEnabled(), step.page > 1);
+        EXPECT_EQ(actions().nextPageAct->isEnabled(), step.page < 3);
+        EXPECT_EQ(actions().lastPageAct->isEnabled(), step.page < 3);
+    }
 }
 
 TEST_F(ReaderControls, FullScreenBarStepsThroughPageParts) {
