@@ -152,8 +152,8 @@ std::pair<quint32, quint32> pngSize(const QString& path) {
 // 3508 once cost mode 2 over a gigabyte and a minute, and so did an Indexed one of 16384 x 16384.
 // Beyond 64 megapixels a picture is saved at a half (a quarter ...) of each side; within them at
 // its own size; beyond 256 megapixels it is listed and refused (saveReturn 0, no file). Each run
-// stays within a gigabyte, but for an inline picture, which MuPDF holds decoded whole with the
-// page (as its own tools do: a gigabyte at 32768 x 32769).
+// stays within a gigabyte, an inline picture's too: MuPDF decoded one whole on every reading of
+// its page only to find where its data ends (a gigabyte at 32768 x 32769, three times a run).
 TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     enum class Kind { Plain, Indexed, Inline };
     const struct {
@@ -192,10 +192,8 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         out.write(claiming.data(), qint64(claiming.size()));
         out.close();
 
-        const RunResult r =
-            runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                       c.kind == Kind::Inline ? size_t(3) << 30 : size_t(1) << 30,
-                       kRunSecondsLimit);
+        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
+                                       size_t(1) << 30, kRunSecondsLimit);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         CMarkup result = load(dir.path(name + ".xml"));
         EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
