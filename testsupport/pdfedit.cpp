@@ -403,16 +403,22 @@ std::string outlineItem(int index, int name, bool dictionary) {
     return item + " /Dest " + destName(name, dictionary) + " >>";
 }
 
+std::string leafNames(int index) {
+    std::string names;
+    for (int n = index * kLeafNames; n < (index + 1) * kLeafNames; ++n)
+        names += destName(n, false) + " " + ref(kFirstValue + n) + " ";
+    return names;
+}
+
 std::string leaf(int index, NameDamage damage) {
     const int first = index * kLeafNames, last = first + kLeafNames - 1;
     const bool lastLeaf = index == kNames / kLeafNames - 1;
-    std::string names;
-    for (int n = first; n <= last; ++n)
-        names += destName(n, false) + " " + ref(kFirstValue + n) + " ";
+    if (damage == NameDamage::LimitsLie && lastLeaf)
+        return "<< /Limits [(e000) (e999)] /Names " + ref(kFirstValue + kNames) + " >>";
     const std::string kids = damage == NameDamage::KidsLoop && lastLeaf ? "/Kids [4 0 R] " : "";
     const std::string end = damage == NameDamage::LeafOpen && lastLeaf ? "" : "] >>";
     return "<< " + kids + "/Limits [" + destName(first, false) + " " + destName(last, false) +
-           "] /Names [" + names + end;
+           "] /Names [" + leafNames(index) + end;
 }
 
 std::string namesRoot(NameDamage damage) {
@@ -464,6 +470,8 @@ std::string namedDestinationsPdf(NameDamage damage, int links, size_t padding) {
                           (damage == NameDamage::ValueOpen && n == kNames - 1);
         objects.push_back("[5 0 R /XYZ 0 " + std::to_string(3 * n) + " 0" + (open ? "" : "]"));
     }
+    if (damage == NameDamage::LimitsLie)
+        objects.push_back("[" + leafNames(kNames / kLeafNames - 1));
     std::string drawing;
     drawing.reserve(padding + 64);
     for (int i = 0; drawing.size() < padding; ++i)

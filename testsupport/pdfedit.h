@@ -94,6 +94,8 @@ enum class NameDamage {
     KidsLoop,       // the last leaf lists the tree's root, which covers every name, as a kid
     RootOpen,       // the tree's root object left open: its /Kids array runs to the file's end
     LeafOpen,       // the last leaf's /Names array left open
+    LimitsLie,      // the last leaf's /Limits give names no link names, its /Names array an
+                    // object of its own left open: only a search past the limits finds it
     ValueOpen,      // the destination array of the last name left open
     ValuesOpen,     // the destination arrays of the last leaf's 64 names left open
     DictionaryOpen, // the /Dests dictionary's last entry an array left open
