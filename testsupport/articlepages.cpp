@@ -491,18 +491,30 @@ ArticleCase letterSpacedTitle(const std::string& name, bool rule) {
     return titleCase(name, title, {top, 190, 12, 3, head, 9});
 }
 
-// A title on two centred lines, broken after a colon, the second ending in footnote marks
-// `marks` raised over it, the line centred on its words.
-ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
-    const std::string first = "Reading Aids for Long Documents:";
-    const std::string second = "A Study of Readers";
+// A title on centred lines 18 apart in 14 points, the last ending in footnote marks `marks`
+// raised over it, the line centred on its words; with `apart` the marks stand a blank after the
+// last word, as a note attached after a space is set.
+ArticleCase centredTitleWithMarks(const std::string& name, const std::vector<std::string>& lines,
+                                  const std::string& marks, bool apart) {
+    std::string title;
+    for (const std::string& line : lines)
+        title += (title.empty() ? "" : " ") + line;
+    const double last = 130 + 18 * double(lines.size() - 1);
     const auto top = [=](PdfFixture& pdf) {
-        centred(pdf, 130, 14, first);
-        centred(pdf, 148, 14, second);
-        pdf.text((kPageWidth + helveticaWidth(second, 14)) / 2 + 1, 143, 8, marks);
+        for (size_t i = 0; i < lines.size(); ++i)
+            centred(pdf, 130 + 18 * double(i), 14, lines[i]);
+        const double gap = apart ? helveticaWidth(" ", 14) : 1;
+        pdf.text((kPageWidth + helveticaWidth(lines.back(), 14)) / 2 + gap, last - 5, 8, marks);
     };
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase(name, first + " " + second + marks, {top, 180, 12, 2, head, 9});
+    return titleCase(name, title + (apart ? " " : "") + marks,
+                     {top, last + 32, 12, 2, head, 9});
+}
+
+// A title on two centred lines broken after a colon, the second ending in footnote marks.
+ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
+    return centredTitleWithMarks(name, {"Reading Aids for Long Documents:", "A Study of Readers"},
+                                 marks, false);
 }
 
 // A title on three lines of one size, the last in its font's oblique.
@@ -777,6 +789,11 @@ const std::vector<ArticleCase>& titleShapes() {
         titleInConferenceBand(),
         titleUnderSectionBand(),
         titleEndingInOblique(),
+        centredTitleWithMarks("a centred title on three lines whose last ends in footnote marks "
+                              "set a blank after its last word",
+                              {"Reading Aids for Long Documents", "in the Digital Library and",
+                               "Their Readers"},
+                              "*,**", true),
     };
     return cases;
 }

@@ -82,10 +82,16 @@ size_t trailingMarks(std::u16string_view text) {
         text.find_first_of(u"0123456789", glued) != std::u16string_view::npos)
         return text.size() - glued - 1;
     const size_t last = text.find_last_not_of(kMarks);
-    if (last == std::u16string_view::npos || isBlankUnit(text[last]) ||
-        text.find_last_not_of(u',') == last)
+    if (last == std::u16string_view::npos || text.find_last_not_of(u',') == last)
         return 0;
-    return text.size() - last - 1;
+    // A note attached after a blank ("Readers *") moves the edge by the blank too.
+    size_t word = last;
+    while (isBlankUnit(text[word])) {
+        if (word == 0)
+            return 0;
+        --word;
+    }
+    return text.size() - word - 1;
 }
 
 // The font's name without a subset's tag ("ABCDEF+Times-Bold").
