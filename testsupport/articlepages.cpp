@@ -517,18 +517,27 @@ ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& ma
                                  marks, false);
 }
 
-// A title on three lines of one size, the last in its font's oblique.
-ArticleCase titleEndingInOblique() {
-    const std::string lines[] = {"Reading Aids for Long Documents", "in the Digital Library,",
-                                 "Reading Rooms and Their Readers"};
+// Courier's advance width, 0.6 of the size for every letter.
+double courierWidth(const std::string& text, double size) {
+    return 0.6 * size * double(text.size());
+}
+
+// A title on three lines of 14 points a leading apart, the first two in Helvetica and the last
+// drawn by `face` (whose advance widths `width` gives), all at the left margin or all centred.
+ArticleCase titleEndingInFace(const std::string& name, const std::vector<std::string>& lines,
+                              bool centredLines,
+                              void (PdfFixture::*face)(double, double, double, const std::string&),
+                              double (*width)(const std::string&, double)) {
     const auto top = [=](PdfFixture& pdf) {
-        pdf.text(kLeft, 130, 14, lines[0]);
-        pdf.text(kLeft, 148, 14, lines[1]);
-        pdf.obliqueText(kLeft, 166, 14, lines[2]);
+        for (int i = 0; i < 2; ++i)
+            pdf.text(centredLines ? (kPageWidth - helveticaWidth(lines[i], 14)) / 2 : kLeft,
+                     130 + 18 * i, 14, lines[i]);
+        (pdf.*face)(centredLines ? (kPageWidth - width(lines[2], 14)) / 2 : kLeft, 166, 14,
+                    lines[2]);
     };
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase("a title whose last line is in its font's oblique",
-                     lines[0] + " " + lines[1] + " " + lines[2], {top, 200, 12, 2, head, 9});
+    return titleCase(name, lines[0] + " " + lines[1] + " " + lines[2],
+                     {top, 200, 12, 2, head, 9});
 }
 
 // A journal's masthead over the title: its name, larger than the title, and under it its
@@ -788,12 +797,24 @@ const std::vector<ArticleCase>& titleShapes() {
                               "1,2"),
         titleInConferenceBand(),
         titleUnderSectionBand(),
-        titleEndingInOblique(),
+        titleEndingInFace("a title whose last line is in its font's oblique",
+                          {"Reading Aids for Long Documents", "in the Digital Library,",
+                           "Reading Rooms and Their Readers"},
+                          false, &PdfFixture::obliqueText, helveticaWidth),
         centredTitleWithMarks("a centred title on three lines whose last ends in footnote marks "
                               "set a blank after its last word",
                               {"Reading Aids for Long Documents", "in the Digital Library and",
                                "Their Readers"},
                               "*,**", true),
+        titleEndingInFace("a centred title whose last line is a name in its logo's lettering",
+                          {"Reading Aids for Long Documents", "in the Digital Library of",
+                           "EXAMPLEWARE"},
+                          true, &PdfFixture::logoText, courierWidth),
+        titleEndingInFace("a title at the left margin whose last line is a name in its logo's "
+                          "lettering",
+                          {"Reading Aids for Long Documents", "in the Digital Library of",
+                           "EXAMPLEWARE"},
+                          false, &PdfFixture::logoText, courierWidth),
     };
     return cases;
 }

@@ -125,13 +125,40 @@ bool isObliqueOf(std::string_view oblique, std::string_view upright) {
     return false;
 }
 
+// A line in another font may still be the title's, as a name set in its logo's lettering is:
+// under a title of two lines or more it stands in their line box, a leading under the last like
+// theirs (within this share of the type's size: the faces' boxes differ a little) and on their
+// centre line, or at their left edge.
+constexpr double kLeadingSlack = 0.2;
+
+bool continuesLineBox(const TitleRun& title, const TitleLine& line) {
+    const size_t n = title.rects.size();
+    if (n < 2)
+        return false;
+    const ExtractRect& top = title.rects.front();
+    const ExtractRect& last = title.rects[n - 1];
+    const ExtractRect& before = title.rects[n - 2];
+    if (line.rect.pageNum != last.pageNum || before.pageNum != last.pageNum)
+        return false;
+    const auto middle = [](const ExtractRect& r) { return (r.yMin + r.yMax) / 2; };
+    const double leading = middle(last) - middle(before);
+    if (leading <= 0.0 ||
+        std::fabs(middle(line.rect) - middle(last) - leading) > kLeadingSlack * line.size)
+        return false;
+    if (title.centred)
+        return std::fabs(line.rect.xMin + line.rect.xMax - top.xMin - top.xMax) <= 10.0;
+    return std::fabs(line.rect.xMin - top.xMin) < 3.0;
+}
+
 // False when the line does not continue the title; otherwise the line is appended. A line in
-// another font begins the next block, but the title's own oblique goes on with it.
+// another font begins the next block, but the title's own oblique goes on with it, and so
+// does a line that keeps to the title's line box.
 bool continueTitle(TitleRun& title, const TitleLine& line) {
     const char16_t first = line.text.empty() ? 0 : line.text[0];
     if (title.script != 0 && title.script == line.script && title.font != line.font &&
         !isObliqueOf(line.font, title.font) &&
-        (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')))
+        (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')) &&
+        !continuesLineBox(title, line))
         return false;
     const ExtractRect& top = title.rects.front();
     if (std::fabs(line.rect.xMin - top.xMin) < 3.0)
