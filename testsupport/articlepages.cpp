@@ -26,6 +26,11 @@ double helveticaWidth(const std::string& text, double size) {
     return width * size / 1000;
 }
 
+// Helvetica-Bold runs about 8 % wider than Helvetica.
+double helveticaBoldWidth(const std::string& text, double size) {
+    return helveticaWidth(text, size) * 1.08;
+}
+
 // A line of `size` centred on the page.
 void centred(PdfFixture& pdf, double baseline, double size, const std::string& text) {
     pdf.text((kPageWidth - helveticaWidth(text, size)) / 2, baseline, size, text);
@@ -452,8 +457,7 @@ ArticleCase titleInBodySize() {
     };
     const auto top = [=](PdfFixture& pdf) {
         pdf.text(kLeft, 40, 10, head(1));
-        // Helvetica-Bold runs about 8 % wider than Helvetica.
-        pdf.boldText((kPageWidth - helveticaWidth(title, 10) * 1.08) / 2, 100, 10, title);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(title, 10)) / 2, 100, 10, title);
     };
     return titleCase("a title in the body's size under a running head of the same size", title,
                      {top, 118, 9, 3, head, 10});
@@ -515,6 +519,24 @@ ArticleCase centredTitleWithMarks(const std::string& name, const std::vector<std
 ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
     return centredTitleWithMarks(name, {"Reading Aids for Long Documents:", "A Study of Readers"},
                                  marks, false);
+}
+
+// A proceedings paper's first page: the proceedings' block at the right margin in small bold
+// lines, under it the paper's number `number` in bold larger than the title, then the title
+// centred in bold capitals.
+ArticleCase titleUnderPaperNumber(const std::string& name, const std::string& number) {
+    const std::string title = "ON READING AIDS FOR LONG DOCUMENTS";
+    const auto top = [=](PdfFixture& pdf) {
+        const char* block[] = {"Proceedings of the Examples Conference 2020",
+                               "International Congress on Reading", "EXC2020",
+                               "June 1-5, 2020, Sampletown"};
+        for (int i = 0; i < 4; ++i)
+            pdf.boldText(kRight - helveticaBoldWidth(block[i], 9), 40 + 12 * i, 9, block[i]);
+        pdf.boldText(kRight - helveticaBoldWidth(number, 14.5), 100, 14.5, number);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(title, 12)) / 2, 150, 12, title);
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase(name, title, {top, 180, 10, 2, head, 9});
 }
 
 // Courier's advance width, 0.6 of the size for every letter.
@@ -686,9 +708,8 @@ ArticleCase titleUnderSectionBand() {
         centred(pdf, 114, 9, "edited by");
         centred(pdf, 127, 10, "Jane Editor");
         pdf.line(kLeft, 134, kRight, 134);
-        // Helvetica-Bold runs about 8 % wider than Helvetica.
-        pdf.boldText((kPageWidth - helveticaWidth(first, 12) * 1.08) / 2, 160, 12, first);
-        pdf.boldText((kPageWidth - helveticaWidth(second, 12) * 1.08) / 2, 176, 12, second);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(first, 12)) / 2, 160, 12, first);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(second, 12)) / 2, 176, 12, second);
     };
     return {"a section's band of its name, an edited-by line and a name over a rule, the title "
             "under it in the band's size carrying the journal's name",
@@ -815,6 +836,14 @@ const std::vector<ArticleCase>& titleShapes() {
                           {"Reading Aids for Long Documents", "in the Digital Library of",
                            "EXAMPLEWARE"},
                           false, &PdfFixture::logoText, courierWidth),
+        titleUnderPaperNumber("a proceedings paper's number as a code above the title, larger "
+                              "than it",
+                              "EXC2020-1234"),
+        titleUnderPaperNumber("a proceedings paper's number after its label above the title, "
+                              "larger than it",
+                              "Paper No. 123"),
+        titleUnderPaperNumber("a bare proceedings paper's number above the title, larger than it",
+                              "1234"),
     };
     return cases;
 }

@@ -2,9 +2,9 @@
 //
 // The title is the run of lines in the largest font before the abstract head: a larger line
 // restarts it, and a line of the title's size continues it unless its font, position or first
-// character says it belongs to the next block; running heads and a journal's masthead
-// (mastheads.h) are passed over. The authors are read word by word from the lines
-// below the title in the font of the first of them.
+// character says it belongs to the next block; running heads, a journal's masthead
+// (mastheads.h) and a proceedings paper's number are passed over. The authors are read word by
+// word from the lines below the title in the font of the first of them.
 #include "extract/frontwords.h"
 #include "extract/layoutpages.h"
 #include "extract/mastheads.h"
@@ -212,6 +212,35 @@ void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
     title.collecting = goesOn;
 }
 
+// A proceedings paper's number, which its header may set larger than the title: a code of
+// capitals, digits and hyphens with three digits or more ("EXC2020-1234", "1234"; a title's
+// "COVID-19" is none), or any number after "Paper" and a label ("Paper 12", "Paper No. 123",
+// "Paper #123").
+bool isPaperNumber(std::u16string_view text) {
+    const auto skip = [&text](std::u16string_view word) {
+        if (text.substr(0, word.size()) != word)
+            return false;
+        text.remove_prefix(word.size());
+        while (!text.empty() && isBlankUnit(text.front()))
+            text.remove_prefix(1);
+        return true;
+    };
+    const bool labelled = skip(u"Paper") || skip(u"PAPER");
+    if (labelled)
+        for (std::u16string_view label :
+             {u"Number", u"No.", u"No", u"NO.", u"NO", u"ID:", u"ID", u"#"})
+            if (skip(label))
+                break;
+    size_t digits = 0;
+    for (char16_t c : text) {
+        if (isAsciiDigit(c))
+            ++digits;
+        else if (!(c >= u'A' && c <= u'Z') && c != u'-')
+            return false;
+    }
+    return digits >= (labelled ? 1u : 3u);
+}
+
 // A gap between the letters of a letter-spaced line this much wider than their usual gap, and
 // wider by at least the share of the type's size, is a word break.
 constexpr double kWordGapRatio = 1.5;
@@ -352,6 +381,8 @@ void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& masthea
             // Past the limit a larger line ends the title rather than starting another.
             if (past && line.size > run.size)
                 break;
+            if (line.size > run.size && isPaperNumber(line.text))
+                continue;
             takeTitleLine(run, line, page.oriWidth);
         }
     }

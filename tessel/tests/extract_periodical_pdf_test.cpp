@@ -193,7 +193,7 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
 // breaks, one broken after a colon keeps both lines, a long one in a narrow column all its
 // lines, one whose last line is in its font's oblique or a name in its logo's lettering that
 // line too, a centred one whose footnote marks stand apart its last line, and one in a
-// conference's band is no masthead.
+// conference's band is no masthead; a proceedings paper's number above the title is none.
 TEST(PeriodicalPdf, TitleUnderARunningHeadOrMasthead) {
     for (const auto* table : {&testsupport::titlesUnderMastheads(), &testsupport::titleShapes()})
         for (const testsupport::ArticleCase& c : *table) {

@@ -148,6 +148,8 @@ TEST_F(PeriodicalFront, EnglishTitleLinesJoinWhereWordsMeet) {
         {{"T H E", "E N D"}, "THE END"},
         // A short word found inside a longer one before it gets no blank there.
         {{"Deep Learning in", "Medicine"}, "Deep Learning in Medicine"},
+        // A short code opening a title is no proceedings paper's number.
+        {{"COVID-19", "and Its Readers"}, "COVID-19 and Its Readers"},
     };
     for (const Case& c : cases) {
         TextLineXml x;
