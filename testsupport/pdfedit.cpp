@@ -317,6 +317,24 @@ std::string indexedPicturePdf(int width, int height) {
     });
 }
 
+std::string wholeGreyPicturePdf(int side) {
+    std::string data(size_t(side) * size_t(side), '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
+                     "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+            std::to_string(side) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
 std::string inlinePicturePdf(int width, int height) {
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
