@@ -36,14 +36,15 @@ std::string timeStamp() {
 }
 
 // Full-text paragraphs of a text-line XML file into a new output file. -1 when the input does
-// not load or the output cannot be saved (no output then), else 0.
+// not load, memory runs out or the output cannot be saved (no output then), else 0.
 int paragraphsOfFile(const std::string& textLinesPath, const char* outXmlPath, int normalise) {
     CMarkup textLines;
     if (outXmlPath == nullptr || !textLines.Load(textLinesPath))
         return -1;
     CMarkup output;
-    ExtractPDFTextByCMarkup(&textLines, &output, normalise);
-    return output.Save(outXmlPath) ? 0 : -1;
+    return ExtractPDFTextByCMarkup(&textLines, &output, normalise) == 0 && output.Save(outXmlPath)
+               ? 0
+               : -1;
 }
 
 } // namespace
