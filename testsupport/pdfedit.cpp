@@ -301,7 +301,10 @@ std::string jpxPicturePdf(int width, int height, int components, JpxForm form, i
     });
 }
 
-std::string indexedPicturePdf(int width, int height) {
+namespace {
+
+// A page of text over one picture XObject, the image dictionary and stream given.
+std::string pictureUnderTextPdf(const std::string& picture) {
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -309,12 +312,30 @@ std::string indexedPicturePdf(int width, int height) {
         " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
         streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
                      "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-            std::to_string(height) +
-            " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
-            " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        picture,
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     });
+}
+
+} // namespace
+
+std::string indexedPicturePdf(int width, int height) {
+    return pictureUnderTextPdf(
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+        std::to_string(height) +
+        " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
+        " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream");
+}
+
+std::string wholeGreyPicturePdf(int side) {
+    std::string data(size_t(side) * size_t(side), '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    return pictureUnderTextPdf("<< /Type /XObject /Subtype /Image /Width " +
+                               std::to_string(side) + " /Height " + std::to_string(side) +
+                               " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                               std::to_string(data.size()) + " >>\nstream\n" + data +
+                               "\nendstream");
 }
 
 std::string inlinePicturePdf(int width, int height) {

@@ -45,6 +45,9 @@ std::string streamObject(const std::string& body);
 // its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
 // at a time.
 std::string indexedPicturePdf(int width, int height);
+// The same page over an uncompressed grey picture of side x side pixels whose data is all
+// there (side * side bytes): the engine holds that much in one piece as it reads the page.
+std::string wholeGreyPicturePdf(int side);
 // The same page over a grey picture written inline in the page's content, claiming width x
 // height pixels, of which its data (hexadecimal) holds eight: MuPDF decodes an inline picture
 // whole as it reads the page, every time it reads it.

@@ -234,6 +234,37 @@ TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
     }
 }
 
+// The engine running out of memory on a page (here as it reads a picture of 1.44 MB, with every
+// engine allocation of a megabyte or more failing) went on without the picture: each mode ended
+// 0 with a result that passed for the document's. Such a run ends 1 and says why; the same page
+// with a small picture, under the same failing allocations, is read as usual.
+TEST(RunnelBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheRun) {
+    Folder dir;
+    const QStringList failingAllocations{QStringLiteral("DOCORA_FAIL_ALLOCATIONS_FROM=1048576")};
+    for (const int side : {64, 1200}) {
+        SCOPED_TRACE(side);
+        const QString document = dir.path(QStringLiteral("picture-%1.pdf").arg(side));
+        {
+            const std::string pdf = testsupport::wholeGreyPicturePdf(side);
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pdf.data(), qint64(pdf.size()));
+        }
+        const bool starved = side * side >= (1 << 20);
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result =
+                dir.path(QStringLiteral("picture-%1-%2.xml").arg(side).arg(mode));
+            const RunResult r = runLimited(document, result, mode, size_t(1) << 30,
+                                           kRunSecondsLimit, failingAllocations);
+            EXPECT_EQ(r.status, starved ? 1 : 0) << r.err.toStdString();
+            EXPECT_EQ(r.err.contains("runnel: out of memory"), starved) << r.err.toStdString();
+            if (mode == "1" && !starved)
+                EXPECT_NE(readFile(result).indexOf("A page of text above a picture"), -1);
+        }
+    }
+}
+
 // A page that draws one picture 3,000 times over, each place large enough to be laid out: mode 2
 // lists every place and saves the picture once, and the text lines it reads of the page (the
 // export of page 1 it asks tessel for) hold at most 128 pictures. The reading order weighs every
