@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace docora {
 
@@ -19,13 +20,57 @@ inline int32_t recordUnits(double units)
     return int32_t(std::lround(std::clamp(units, double(INT32_MIN), double(INT32_MAX))));
 }
 
-struct CollectedPath {
-    std::vector<int> kinds;
-    std::vector<int> coords;
+// The paths of a page, packed: every path's segment kinds and coordinates in two lists shared
+// by all paths, where a list of each path's own cost more than the path (a rule's two points
+// took some 130 bytes), and grown in pieces, so that a page of a million paths is never copied
+// into a larger list.
+class CollectedPaths {
+public:
+    // Coordinates a segment of each kind carries: two for each point.
+    static size_t coordsOf(int kind) { return kind == 2 ? 8 : kind == 3 ? 6 : 2; }
+
+    size_t size() const { return m_ends.size(); }
+
+    // A segment of the path being added, with its coordsOf(kind) coordinates.
+    void add(int kind, const int32_t* coords)
+    {
+        m_kinds.push_back(int8_t(kind));
+        m_coords.insert(m_coords.end(), coords, coords + coordsOf(kind));
+    }
+    // Ends the path being added; one without segments is not kept.
+    void endPath()
+    {
+        if (m_kinds.size() > (m_ends.empty() ? 0 : m_ends.back()))
+            m_ends.push_back(m_kinds.size());
+    }
+
+    // f(kinds, kindsEnd, coords, coordsEnd) for every path in order: iterators over its segment
+    // kinds and its coordinates.
+    template <class F> void forEach(F f) const
+    {
+        auto kind = m_kinds.begin();
+        auto coord = m_coords.begin();
+        size_t from = 0;
+        for (const size_t end : m_ends) {
+            const auto kindsEnd = kind + std::ptrdiff_t(end - from);
+            auto coordsEnd = coord;
+            for (auto k = kind; k != kindsEnd; ++k)
+                coordsEnd += std::ptrdiff_t(coordsOf(*k));
+            f(kind, kindsEnd, coord, coordsEnd);
+            kind = kindsEnd;
+            coord = coordsEnd;
+            from = end;
+        }
+    }
+
+private:
+    std::deque<int8_t> m_kinds;
+    std::deque<int32_t> m_coords;
+    std::deque<size_t> m_ends; // one past each path's last segment
 };
 
 struct PathSink {
-    std::vector<CollectedPath> paths;
+    CollectedPaths paths;
     // Applied after each path's own transform: the run's page space to page units' origin.
     fz_matrix toPage = fz_identity;
     bool translate = false; // whether toPage is anything but the identity
