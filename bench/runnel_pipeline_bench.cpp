@@ -34,12 +34,11 @@
 #include "docora.h"
 #include "modes.h"
 #include "quietstdout.h"
+#include "runnelcommand.h"
 #include "runcontext.h"
 #include "twocolumnpaper.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QByteArray>
 
 #include <algorithm>
 #include <chrono>
@@ -240,10 +239,6 @@ void BM_Mode3ExtractionStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pages);
 }
 
-std::string Base64(const std::string& text) {
-    return QByteArray::fromStdString(text).toBase64().toStdString();
-}
-
 // The command of one child run: runnel (or the program at `other`) in the mode, or (mode 0)
 // the text-line tool writing the document's text lines beside the result (removed after it).
 std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result,
@@ -252,7 +247,7 @@ std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const st
         return {TESSEL_TEXTLINE_PROGRAM, pdf, result + ".lines.xml"};
     const std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
     const std::string runnel = other != nullptr ? other : RUNNEL_PROGRAM;
-    return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
+    return bench::RunnelCommand(runnel, pdf, result, mode, toUnicode);
 }
 
 // The two-column paper of that many pages (twocolumnpaper.h).
@@ -293,9 +288,7 @@ void BM_RunnelPaperAgainstLayout(benchmark::State& state) {
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
                       bool paper) {
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
-    const char* before = std::getenv("RUNNEL_BENCH_BEFORE");
-    if (before != nullptr && before[0] == '\0')
-        before = nullptr;
+    const char* before = bench::EarlierRunnelProgram();
     ChildFigures layout, run, earlier;
     for (auto _ : state) {
         const bool laidOut = TimedChild(ChildCommand(0, pdf, result), result, layout);
