@@ -1,6 +1,8 @@
 // Collects the vector paths a page fills or strokes (for 334): each path as segment kinds and
 // coordinates in page units (y down): 0 move (1 point), 1 line (1), 2 rectangle as its four
 // corners in drawing order (4), 3 curve (3). A closed subpath ends with a line back to its start.
+// A path without a line or a rectangle (moves and curves alone) is not kept: the layout the
+// records are read for takes nothing from it, and a page may stroke a curve a million times.
 #pragma once
 
 #include <mupdf/fitz.h>
@@ -36,12 +38,19 @@ public:
     {
         m_kinds.push_back(int8_t(kind));
         m_coords.insert(m_coords.end(), coords, coords + coordsOf(kind));
+        m_lines = m_lines || kind == 1 || kind == 2;
     }
-    // Ends the path being added; one without segments is not kept.
+    // Ends the path being added: kept when a line or a rectangle is among its segments.
     void endPath()
     {
-        if (m_kinds.size() > (m_ends.empty() ? 0 : m_ends.back()))
+        if (m_lines) {
             m_ends.push_back(m_kinds.size());
+            m_keptCoords = m_coords.size();
+        } else {
+            m_kinds.resize(m_ends.empty() ? 0 : m_ends.back());
+            m_coords.resize(m_keptCoords);
+        }
+        m_lines = false;
     }
 
     // f(kinds, kindsEnd, coords, coordsEnd) for every path in order: iterators over its segment
@@ -67,6 +76,8 @@ private:
     std::deque<int8_t> m_kinds;
     std::deque<int32_t> m_coords;
     std::deque<size_t> m_ends; // one past each path's last segment
+    size_t m_keptCoords = 0;   // the coordinates of the paths kept
+    bool m_lines = false;      // whether the path being added has a line or a rectangle
 };
 
 struct PathSink {
