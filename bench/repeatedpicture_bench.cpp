@@ -22,14 +22,14 @@
 // each place S times the plot's own size (testsupport::repeatedFormPdf): at 2 small, at 60 far
 // past the page, its rules ruling lines of their own. Figures of one run (8 cores shared with
 // other builds, load about 45), cpu / time / peak ratio:
-//   3,000 places, scale 2: 1.50 / 1.72 / 1.40 (29.0 against 20.7 MiB); scale 60: 0.91 / 0.95 /
-//   1.39. 30,000 places, scale 2: 1.00 / 1.00 / 1.70 (223 against 132 MiB); scale 60: 0.91 /
-//   0.91 / 1.70. The build before: 1.92 / 1.90 / 1.93, 1.31 / 1.33 / 1.92, 1.35 / 1.38 / 2.50
-//   (329 MiB), 1.29 / 1.29 / 2.50. What is left over mutool's peak is the engine's record of
-//   every path the page strokes, and the layout's copy of those that leave it a line.
+//   3,000 places, scale 2: 1.39 / 1.41 / 1.14 (23.7 against 20.7 MiB); scale 60: 0.92 / 0.92 /
+//   1.13. 30,000 places, scale 2: 0.98 / 0.98 / 1.28 (168 against 132 MiB); scale 60: 0.88 /
+//   0.88 / 1.28. The build before: 1.72 / 1.74 / 1.93, 1.34 / 1.34 / 1.92, 1.37 / 1.37 / 2.50
+//   (329 MiB), 1.36 / 1.38 / 2.50. What is left over mutool's peak is the engine's record of
+//   the paths that have a line, and the layout's copy of them.
 // BM_RepeatedFormRunnelAgainstMutool/places:30000/scale:2 runs runnel in mode 1 in the text-line
-// tool's place (RUNNEL_BENCH_BEFORE names an earlier runnel): 2.03 / 1.66 / 1.74 (228 MiB), the
-// build before 2.74 / 2.86 / 2.54. It reads the page twice, once for the document's class and
+// tool's place (RUNNEL_BENCH_BEFORE names an earlier runnel): 1.93 / 1.95 / 1.32 (173 MiB), the
+// build before 2.66 / 2.68 / 2.54. It reads the page twice, once for the document's class and
 // once for its text lines.
 // `repeatedpicture_bench --write-document N S file.pdf` writes a document for a run by hand (a
 // negative S: the plot placed N times at -S times its size).
