@@ -21,22 +21,33 @@
 // and two curves, each stroked eleven times) placed N times over a page of four lines of text,
 // each place S times the plot's own size (testsupport::repeatedFormPdf): at 2 small, at 60 far
 // past the page, its rules ruling lines of their own. Figures of one run (8 cores shared with
-// other builds, load about 30), cpu / time / peak ratio:
-//   3,000 places, scale 2: 1.65 / 1.53 / 1.93 (40.0 against 20.7 MiB); scale 60: 1.29 / 1.36 /
-//   1.92. 30,000 places, scale 2: 1.29 / 0.71 / 2.50 (329 against 132 MiB); scale 60: 1.33 /
-//   1.58 / 2.50: within twice mutool's processor time, not yet within twice its peak.
+// other builds, load about 45), cpu / time / peak ratio:
+//   3,000 places, scale 2: 1.39 / 1.41 / 1.14 (23.7 against 20.7 MiB); scale 60: 0.92 / 0.92 /
+//   1.13. 30,000 places, scale 2: 0.98 / 0.98 / 1.28 (168 against 132 MiB); scale 60: 0.88 /
+//   0.88 / 1.28. The build before: 1.72 / 1.74 / 1.93, 1.34 / 1.34 / 1.92, 1.37 / 1.37 / 2.50
+//   (329 MiB), 1.36 / 1.38 / 2.50. What is left over mutool's peak is the engine's record of
+//   the paths that have a line, and the layout's copy of them.
+// BM_RepeatedFormRunnelAgainstMutool/places:30000/scale:2 runs runnel in mode 1 in the text-line
+// tool's place (RUNNEL_BENCH_BEFORE names an earlier runnel): 1.93 / 1.95 / 1.32 (173 MiB), the
+// build before 2.66 / 2.68 / 2.54. It reads the page twice, once for the document's class and
+// once for its text lines.
 // `repeatedpicture_bench --write-document N S file.pdf` writes a document for a run by hand (a
 // negative S: the plot placed N times at -S times its size).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
 #include "pdffixture.h"
+#ifdef RUNNEL_PROGRAM
+#include "runnelcommand.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -74,17 +85,28 @@ const std::string& DocumentPath(int places, int side) {
     return it->second;
 }
 
-// The text-line tool and mutool (and an earlier tool) on one document, taking turns.
-void AgainstMutool(benchmark::State& state, const std::string& pdf) {
+// Ours (the text-line tool by default) and mutool (and the earlier program, when given) on one
+// document, taking turns; ours and the earlier program are commands given the document and the
+// file to write.
+using Command = std::function<std::vector<std::string>(const char* program, const std::string& pdf,
+                                                       const std::string& out)>;
+
+std::vector<std::string> TextLineCommand(const char* program, const std::string& pdf,
+                                         const std::string& out) {
+    return {program, pdf, out};
+}
+
+void AgainstMutool(benchmark::State& state, const std::string& pdf,
+                   const char* ours = TESSEL_TEXTLINE_PROGRAM,
+                   const char* before = bench::EarlierTextLineProgram(),
+                   const Command& command = TextLineCommand) {
     const std::string out = bench::TempPath("repeatedpicture-bench-out-");
     const std::vector<std::string> mutool{MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o",
                                           out + ".stext", pdf};
-    const char* before = bench::EarlierTextLineProgram();
     const std::vector<std::string> earlier =
-        before != nullptr ? std::vector<std::string>{before, pdf, out + ".xml"}
-                          : std::vector<std::string>();
-    bench::PairedChildRuns(state, {TESSEL_TEXTLINE_PROGRAM, pdf, out + ".xml"}, mutool, "mutool",
-                           earlier, out, true);
+        before != nullptr ? command(before, pdf, out + ".xml") : std::vector<std::string>();
+    bench::PairedChildRuns(state, command(ours, pdf, out + ".xml"), mutool, "mutool", earlier, out,
+                           true);
     std::remove((out + ".xml").c_str());
     std::remove((out + ".stext").c_str());
 }
@@ -97,6 +119,20 @@ void BM_RepeatedPictureAgainstMutool(benchmark::State& state) {
 void BM_RepeatedFormAgainstMutool(benchmark::State& state) {
     AgainstMutool(state, DocumentPath(int(state.range(0)), -int(state.range(1))));
 }
+
+#ifdef RUNNEL_PROGRAM
+// runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
+void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
+    const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
+    std::filesystem::create_directories(toUnicode);
+    AgainstMutool(state, DocumentPath(int(state.range(0)), -int(state.range(1))), RUNNEL_PROGRAM,
+                  bench::EarlierRunnelProgram(),
+                  [&](const char* program, const std::string& pdf, const std::string& out) {
+                      return bench::RunnelCommand(program, pdf, out, 1, toUnicode);
+                  });
+    std::filesystem::remove_all(toUnicode);
+}
+#endif
 
 } // namespace
 
@@ -113,6 +149,15 @@ BENCHMARK(BM_RepeatedFormAgainstMutool)
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+#ifdef RUNNEL_PROGRAM
+BENCHMARK(BM_RepeatedFormRunnelAgainstMutool)
+    ->ArgNames({"places", "scale"})
+    ->Args({30000, 2})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
 
 int main(int argc, char** argv) {
     const int written = bench::WriteDocumentIfAsked(argc, argv, 2, [](char** a) {

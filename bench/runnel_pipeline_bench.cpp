@@ -42,13 +42,12 @@
 #include "modes.h"
 #include "pdfedit.h"
 #include "quietstdout.h"
+#include "runnelcommand.h"
 #include "runcontext.h"
 #include "twocolumnpaper.h"
 
 #include <benchmark/benchmark.h>
 #include <mupdf/fitz.h>
-
-#include <QByteArray>
 
 #include <algorithm>
 #include <chrono>
@@ -251,10 +250,6 @@ void BM_Mode3ExtractionStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pages);
 }
 
-std::string Base64(const std::string& text) {
-    return QByteArray::fromStdString(text).toBase64().toStdString();
-}
-
 // The command of one child run: runnel (or the program at `other`) in the mode, or (mode 0)
 // the text-line tool writing the document's text lines beside the result (removed after it).
 std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const std::string& result,
@@ -263,7 +258,7 @@ std::vector<std::string> ChildCommand(int mode, const std::string& pdf, const st
         return {TESSEL_TEXTLINE_PROGRAM, pdf, result + ".lines.xml"};
     const std::string toUnicode = TempPath("runnel-pipeline-bench-tounicode-");
     const std::string runnel = other != nullptr ? other : RUNNEL_PROGRAM;
-    return {runnel, Base64(pdf), Base64(result), std::to_string(mode), toUnicode};
+    return bench::RunnelCommand(runnel, pdf, result, mode, toUnicode);
 }
 
 // The two-column paper of that many pages (twocolumnpaper.h).
@@ -403,9 +398,7 @@ void BM_InlinePictureAgainstLayout(benchmark::State& state) {
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
                       const ResultCheck& check) {
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
-    const char* before = std::getenv("RUNNEL_BENCH_BEFORE");
-    if (before != nullptr && before[0] == '\0')
-        before = nullptr;
+    const char* before = bench::EarlierRunnelProgram();
     ChildFigures layout, run, earlier;
     for (auto _ : state) {
         const bool laidOut = TimedChild(ChildCommand(0, pdf, result), result, layout);

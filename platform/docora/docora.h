@@ -636,7 +636,8 @@ DOCORA_API int docora_362(int key, const int* codes, int count, const docora_u16
                           int textLength, const docora_u16* outPath);
 
 // ---- layout analysis ----
-// 334: raw page content (words, paths, images); NULL on failure. Free with 335.
+// 334: raw page content (words, paths, images); NULL on failure. Free with 335. A path of
+// moves and curves alone (no line, no rectangle) is not recorded.
 DOCORA_API DocoraPageRec* docora_334(void* doc, int page);
 // 335: free a page record and everything it points to (NULL ok).
 DOCORA_API void docora_335(DocoraPageRec* rec);

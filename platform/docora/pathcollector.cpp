@@ -10,17 +10,19 @@ namespace {
 
 struct Walk {
     fz_matrix ctm;
-    CollectedPath* path;
+    CollectedPaths* paths;
     fz_point start{};
 
     void add(int kind, std::initializer_list<fz_point> points)
     {
-        path->kinds.push_back(kind);
+        int32_t coords[8];
+        int32_t* c = coords;
         for (fz_point p : points) {
             p = fz_transform_point(p, ctm);
-            path->coords.push_back(recordUnits(p.x * 100.0));
-            path->coords.push_back(recordUnits(p.y * 100.0));
+            *c++ = recordUnits(p.x * 100.0);
+            *c++ = recordUnits(p.y * 100.0);
         }
+        paths->add(kind, coords);
     }
 };
 
@@ -63,11 +65,9 @@ void collect(fz_context* ctx, fz_device* dev, const fz_path* path, fz_matrix ctm
 {
     PathSink* sink = reinterpret_cast<PathTapDevice*>(dev)->sink;
     if (!runWithinMuPdf([&] {
-            CollectedPath out;
-            Walk walk{sink->translate ? fz_concat(ctm, sink->toPage) : ctm, &out};
+            Walk walk{sink->translate ? fz_concat(ctm, sink->toPage) : ctm, &sink->paths};
             fz_walk_path(ctx, path, &kWalker, &walk);
-            if (!out.kinds.empty())
-                sink->paths.push_back(std::move(out));
+            sink->paths.endPath();
         }))
         sink->failed = true;
 }

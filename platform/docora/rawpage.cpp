@@ -136,17 +136,17 @@ void fillWord(DocoraWordRec* w, Block& block, const TextModel& model, int id, co
     w->text = reinterpret_cast<docora_u16*>(text);
 }
 
-void fillPath(DocoraPathRec* p, Block& block, const CollectedPath& path, int id)
+template <class Kinds, class Coords>
+void fillPath(DocoraPathRec* p, Block& block, int id, Kinds kinds, Kinds kindsEnd, Coords coords,
+              Coords coordsEnd)
 {
     p->id = id;
     p->type = 0;
-    p->segmentCount = int32_t(path.kinds.size());
-    int32_t* kinds = block.take<int32_t>(path.kinds.size());
-    int32_t* coords = block.take<int32_t>(path.coords.size());
-    std::copy(path.kinds.begin(), path.kinds.end(), kinds);
-    std::copy(path.coords.begin(), path.coords.end(), coords);
-    p->kinds = kinds;
-    p->coords = coords;
+    p->segmentCount = int32_t(kindsEnd - kinds);
+    p->kinds = block.take<int32_t>(size_t(kindsEnd - kinds));
+    p->coords = block.take<int32_t>(size_t(coordsEnd - coords));
+    std::copy(kinds, kindsEnd, p->kinds);
+    std::copy(coords, coordsEnd, p->coords);
 }
 
 void fillImage(DocoraImageRec* r, const PageImage& image, int index)
@@ -178,7 +178,7 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
                 model = TextModel();
         }
     } release{model};
-    std::vector<CollectedPath> paths;
+    CollectedPaths paths;
     loadTextModel(doc, page, model, &paths, kLargestSide);
     const std::vector<WordRange> ranges = wordRanges(model);
 
@@ -189,9 +189,10 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
     for (const WordRange& r : ranges)
         bytes += Block::size(sizeof(DocoraWordRec)) + Block::size((r.units + 1) * sizeof(int32_t)) +
                  Block::size((r.units + 1) * sizeof(char16_t));
-    for (const CollectedPath& p : paths)
-        bytes += Block::size(sizeof(DocoraPathRec)) + Block::size(p.kinds.size() * sizeof(int32_t)) +
-                 Block::size(p.coords.size() * sizeof(int32_t));
+    paths.forEach([&](auto kinds, auto kindsEnd, auto coords, auto coordsEnd) {
+        bytes += Block::size(sizeof(DocoraPathRec)) + Block::size(size_t(kindsEnd - kinds) * sizeof(int32_t)) +
+                 Block::size(size_t(coordsEnd - coords) * sizeof(int32_t));
+    });
     bytes += model.images.size() * Block::size(sizeof(DocoraImageRec));
 
     Block block(bytes);
@@ -213,11 +214,12 @@ DocoraPageRec* buildRawPage(Document& doc, int page)
         words[i] = w;
     }
     rec->wordCount = int32_t(ranges.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
+    size_t pathCount = 0;
+    paths.forEach([&](auto kinds, auto kindsEnd, auto coords, auto coordsEnd) {
         auto* p = block.take<DocoraPathRec>();
-        fillPath(p, block, paths[i], int(i));
-        pathRecs[i] = p;
-    }
+        fillPath(p, block, int(pathCount), kinds, kindsEnd, coords, coordsEnd);
+        pathRecs[pathCount++] = p;
+    });
     rec->pathCount = int32_t(paths.size());
     for (size_t i = 0; i < model.images.size(); ++i) {
         auto* r = block.take<DocoraImageRec>();

@@ -164,7 +164,7 @@ fz_rect contentBounds(const fz_stext_page* stext, fz_matrix m)
 // structured text (the model's characters and lines stay empty). largestSide (points, 0 for no
 // limit): a PDF page with a longer side is read as the part of it, that long, which holds its
 // text, in the part's own coordinates.
-void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+void loadModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
                bool imagesOnly, float largestSide = 0)
 {
     const fz_rect bounds = doc.bounds(page);
@@ -288,13 +288,13 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
 
 } // namespace
 
-void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+void loadTextModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
                    float largestSide)
 {
     loadModel(doc, page, model, paths, false, largestSide);
 }
 
-TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths)
+TextModel loadTextModel(Document& doc, int page, CollectedPaths* paths)
 {
     TextModel model;
     loadModel(doc, page, model, paths, false);

@@ -51,13 +51,13 @@ struct TextModel {
 
 // Loads the page's text model; with paths, the paths the page fills or strokes are collected in
 // the same run of its content. Throws on failure.
-TextModel loadTextModel(Document& doc, int page, std::vector<CollectedPath>* paths = nullptr);
+TextModel loadTextModel(Document& doc, int page, CollectedPaths* paths = nullptr);
 // The same into model, whose contents it replaces; its arrays keep their capacity, so a caller
 // reading page after page into one model does not take fresh memory for every page. With
 // largestSide (points), a side of the page longer than that is clamped to it: the page is read
 // through a window of that size placed over its text, and the model's coordinates are the
 // window's.
-void loadTextModel(Document& doc, int page, TextModel& model, std::vector<CollectedPath>* paths,
+void loadTextModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
                    float largestSide = 0);
 
 // The page's images alone, as loadTextModel lists them, without reading its text (no

@@ -125,30 +125,13 @@ std::vector<const DocoraImageRec*> LaidOutImages(const DocoraPageRec& rec) {
     return kept;
 }
 
-// A drawn rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin
-// vertical bar becomes one vertical segment, anything else is dropped.
-void AddBar(CPDFPath& path, const PathPoint p[4]) {
-    const double dx = std::fabs(p[0].x - p[2].x);
-    const double dy = std::fabs(p[0].y - p[2].y);
-    if (dy < 3.0 && dx > 10.0) {
-        for (int k = 0; k < 4; ++k) {
-            path.AddMoveTo(p[k].x, p[k].y);
-            path.AddLineTo(p[(k + 1) % 4].x, p[(k + 1) % 4].y);
-        }
-    } else if (dx < 5.0) {
-        path.AddMoveTo(p[1].x, p[1].y);
-        path.AddLineTo(p[2].x, p[2].y);
-    }
-}
-
-CPDFPath* LoadPath(const DocoraPathRec& rec) {
-    if (rec.type == 1)
-        return new CPDFPath(rec.id, true);
-    auto* path = new CPDFPath(rec.id, false);
+// The operators of a path record as the layout takes them, handed to add(op, point) in order.
+// A curve takes no part in ruling lines and is read past, an unknown kind reads nothing. A drawn
+// rectangle (segment kind 2): a thin horizontal bar keeps its whole outline, a thin vertical bar
+// becomes one vertical segment, anything else is dropped.
+template <class Add> void ForEachOp(const DocoraPathRec& rec, Add add) {
     const int32_t* const kinds = rec.kinds;
     const int32_t* const coords = rec.coords;
-    if (kinds == nullptr || coords == nullptr)
-        return path;
     size_t k = 0;
     const auto point = [&]() {
         const PathPoint p{ToLayoutUnits(coords[k]), ToLayoutUnits(coords[k + 1])};
@@ -157,30 +140,63 @@ CPDFPath* LoadPath(const DocoraPathRec& rec) {
     };
     for (int32_t s = 0; s < rec.segmentCount; ++s) {
         switch (kinds[s]) {
-        case 0: {
-            const PathPoint p = point();
-            path->AddMoveTo(p.x, p.y);
+        case 0:
+            add(kPathMoveTo, point());
             break;
-        }
-        case 1: {
-            const PathPoint p = point();
-            path->AddLineTo(p.x, p.y);
+        case 1:
+            add(kPathLineTo, point());
             break;
-        }
         case 2: {
-            PathPoint corners[4];
-            for (PathPoint& c : corners)
+            PathPoint p[4];
+            for (PathPoint& c : p)
                 c = point();
-            AddBar(*path, corners);
+            const double dx = std::fabs(p[0].x - p[2].x);
+            const double dy = std::fabs(p[0].y - p[2].y);
+            if (dy < 3.0 && dx > 10.0) {
+                for (int c = 0; c < 4; ++c) {
+                    add(kPathMoveTo, p[c]);
+                    add(kPathLineTo, p[(c + 1) % 4]);
+                }
+            } else if (dx < 5.0) {
+                add(kPathMoveTo, p[1]);
+                add(kPathLineTo, p[2]);
+            }
             break;
         }
-        case 3: // curves take no part in ruling lines
+        case 3:
             k += 6;
             break;
         default:
             break;
         }
     }
+}
+
+// The path of a record, or null for an outline that gives the layout no line-to: moves, curves
+// and rectangles that are no bars give neither ruling lines nor table rules, and a page may draw
+// a curve a million times over.
+CPDFPath* LoadPath(const DocoraPathRec& rec) {
+    if (rec.type == 1)
+        return new CPDFPath(rec.id, true);
+    if (rec.kinds == nullptr || rec.coords == nullptr)
+        return nullptr;
+    size_t ops = 0;
+    bool lines = false;
+    ForEachOp(rec, [&](PathOp op, const PathPoint&) {
+        ++ops;
+        lines = lines || op == kPathLineTo;
+    });
+    if (!lines)
+        return nullptr;
+    auto* path = new CPDFPath(rec.id, false);
+    path->ops.reserve(ops);
+    path->points.reserve(ops);
+    ForEachOp(rec, [&](PathOp op, const PathPoint& p) {
+        if (op == kPathMoveTo)
+            path->AddMoveTo(p.x, p.y);
+        else
+            path->AddLineTo(p.x, p.y);
+    });
     return path;
 }
 
@@ -203,7 +219,8 @@ CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
     DocoraPathRec** const paths = rec.paths;
     for (int32_t i = 0; paths != nullptr && i < rec.pathCount; ++i)
         if (const DocoraPathRec* p = ArrayEntry(paths, i))
-            page->m_paths.push_back(LoadPath(*p));
+            if (CPDFPath* path = LoadPath(*p))
+                page->m_paths.push_back(path);
     return page;
 }
 

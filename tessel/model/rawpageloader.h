@@ -4,7 +4,9 @@
 // soon as loading returns. Records are checked before they are read: a null record skips its
 // page (but a page the engine ran out of memory on throws std::bad_alloc), and a word with a
 // negative glyph count or without edges or text is skipped. Pictures under 50 points on both
-// sides are left out, and of the rest a page takes at most 1024, the largest.
+// sides are left out, and of the rest a page takes at most 1024, the largest. A path that leaves
+// the layout no line (moves, curves and rectangles that are no thin bars alone) is left out too:
+// it gives neither ruling lines nor table rules.
 #pragma once
 
 #include <memory>

@@ -224,20 +224,28 @@ TEST_F(RawPages, PathSegmentsAndBars) {
          {"M 100,50", "L 300,50", "M 300,50", "L 300,52", "M 300,52", "L 100,52", "M 100,52",
           "L 100,50"}},
         {{2}, {10000, 5000, 10200, 5000, 10200, 40000, 10000, 40000}, {"M 102,50", "L 102,400"}},
-        {{2}, {10000, 5000, 30000, 5000, 30000, 10000, 10000, 10000}, {}},
         // Curves are read past, unknown kinds read nothing.
         {{0, 3, 9, 1}, {100, 200, 1, 1, 2, 2, 3, 3, 500, 600}, {"M 1,2", "L 5,6"}},
+        // A path that leaves no line (a rectangle that is no bar, a curve, moves alone) gives
+        // the layout nothing and is left out.
+        {{2}, {10000, 5000, 30000, 5000, 30000, 10000, 10000, 10000}, {}},
+        {{0, 3}, {100, 200, 1, 1, 2, 2, 3, 3}, {}},
+        {{0, 0}, {100, 200, 300, 400}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.kinds));
         fakeengine::Page spec;
         spec.paths = {{8, 0, c.kinds, c.coords}, {9, 1, {0}, {1, 1}}};
         const CPDFPage& page = OnlyPage(spec);
-        ASSERT_EQ(page.m_paths.size(), 2u);
-        EXPECT_EQ(page.m_paths[0]->id, 8);
-        EXPECT_FALSE(page.m_paths[0]->rectOnly);
-        EXPECT_EQ(Segments(*page.m_paths[0]), c.segments);
-        EXPECT_TRUE(page.m_paths[1]->rectOnly); // type 1: a bare rectangle record
-        EXPECT_TRUE(page.m_paths[1]->ops.empty());
+        const bool kept = !c.segments.empty();
+        ASSERT_EQ(page.m_paths.size(), kept ? 2u : 1u);
+        if (kept) {
+            EXPECT_EQ(page.m_paths[0]->id, 8);
+            EXPECT_FALSE(page.m_paths[0]->rectOnly);
+            EXPECT_EQ(Segments(*page.m_paths[0]), c.segments);
+        }
+        EXPECT_TRUE(page.m_paths.back()->rectOnly); // type 1: a bare rectangle record
+        EXPECT_TRUE(page.m_paths.back()->ops.empty());
     }
 }
 

@@ -1,12 +1,14 @@
 // Raw page records for layout analysis (334, 335).
 #include "testdocs.h"
 
+#include "pdfedit.h"
 #include "pdffixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,27 @@ TEST(DocoraRawPageImages, ImageEntriesListTheImagesOfTheRawPage)
                   (std::vector<int>{image->x1, image->y1, image->x2, image->y2}));
         EXPECT_EQ(info[5], image->pixelWidth);
         EXPECT_EQ(info[6], image->pixelHeight);
+    }
+    docora_335(rec);
+    docora_7(doc);
+}
+
+// A plot of two rules and two curves, each stroked eleven times, placed twice: the rules are
+// recorded, the curves alone are not (the layout takes no part of them, and a page may stroke one
+// a million times).
+TEST(DocoraRawPagePaths, CurvesAloneAreNotRecorded)
+{
+    const std::string path = tempPath("raw-plots.pdf");
+    std::ofstream(path, std::ios::binary) << testsupport::repeatedFormPdf(2);
+    void* doc = docora_4(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    DocoraPageRec* rec = docora_334(doc, 1);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(int(rec->pathCount), 2 * 2 * 11);
+    for (int i = 0; i < rec->pathCount; ++i) {
+        const DocoraPathRec* p = rec->paths[i];
+        ASSERT_EQ(int(p->segmentCount), 2) << i;
+        EXPECT_EQ(std::vector<int>(p->kinds, p->kinds + 2), (std::vector<int>{0, 1})) << i;
     }
     docora_335(rec);
     docora_7(doc);
