@@ -8,6 +8,7 @@
 #include "document/walker/dochelperthread.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
@@ -15,15 +16,24 @@
 
 
 void MdiChild::setFilePath(const QString& path) {
-    m_fileMd5 = getFileMd5(path);
-    const TranslationVersions found = detectTranslationVersions(g_translateRootDir, m_fileMd5);
-    m_hasTranslation = !m_fileMd5.isEmpty() && (found.plainExists || found.enhancedExists);
-    m_translationAvailable = m_hasTranslation;
-    emit m_pageRender->updateActionsSignal(m_pageRender);
     m_isCloudDocument = m_pageRender->fileKind();
-    m_fileId = m_isCloudDocument != 0 ? m_pageRender->getFileID() : getFileID(path);
+    // A drive document's id is the drive's; a local one's comes with its digest.
+    if (m_isCloudDocument != 0)
+        m_fileId = m_pageRender->getFileID();
     m_notelistWidget->setDocumentPath(path);
     m_filePath = path;
+    // Digest and id come with the document's digests, which an open reads after the first page.
+    whenDocumentDigest(this, path, [this, path](const DocumentDigest& digest) {
+        if (path != m_filePath)
+            return;
+        m_fileMd5 = digest.whole;
+        const TranslationVersions found = detectTranslationVersions(g_translateRootDir, m_fileMd5);
+        m_hasTranslation = !m_fileMd5.isEmpty() && (found.plainExists || found.enhancedExists);
+        m_translationAvailable = m_hasTranslation;
+        emit m_pageRender->updateActionsSignal(m_pageRender);
+        if (m_isCloudDocument == 0)
+            m_fileId = getFileID(path, m_fileMd5);
+    });
     if (m_docHelperThread)
         return;
     m_docHelperThread = new DocHelperThread(m_filePath, this);

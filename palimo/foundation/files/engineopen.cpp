@@ -57,8 +57,12 @@ EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
 
 } // namespace
 
-EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
-    return openThroughEngine(path, -1, flags);
+EngineOpen openEngineDocument(const QString& path, uint32_t flags, bool keepDescriptor) {
+    // Anything but a regular file goes to the engine by its path: it refuses it with its code.
+    const int fd = keepDescriptor ? openRegularFile(path) : -1;
+    EngineOpen opened = openThroughEngine(path, fd, flags);
+    opened.fd = fd;
+    return opened;
 }
 
 void setEngineOpenAheadHook(EngineOpenAheadHook hook) {
@@ -70,15 +74,12 @@ void closeEngineOpen(const EngineOpen& opened) {
         docora_7(opened.document);
     if (opened.context)
         docora_8(opened.context);
+    if (opened.fd >= 0)
+        ::close(opened.fd);
 }
 
 void openEngineDocumentAhead(const QString& path) {
     if (path.isEmpty() || openedAhead().count(path))
-        return;
-    // Only a regular file the user can read is opened ahead, and the engine then reads that
-    // descriptor: a file put in the path's place after the check never reaches it.
-    const int fd = openRegularFile(path);
-    if (fd < 0)
         return;
     auto ahead = std::make_shared<AheadOpen>();
     openedAhead().emplace(path, ahead);
@@ -86,11 +87,17 @@ void openEngineDocumentAhead(const QString& path) {
         std::lock_guard<std::mutex> lock(g_runningMutex);
         ++g_running;
     }
-    std::thread([path, ahead, fd] {
-        if (const EngineOpenAheadHook hook = g_aheadHook)
-            hook(path);
-        const EngineOpen opened = openThroughEngine(path, fd, kEngineOpenFlags);
-        ::close(fd);
+    std::thread([path, ahead] {
+        // Only a regular file the user can read is opened ahead, and the engine then reads that
+        // descriptor: a file put in the path's place after the check never reaches it.
+        const int fd = openRegularFile(path);
+        EngineOpen opened;
+        if (fd >= 0) {
+            if (const EngineOpenAheadHook hook = g_aheadHook)
+                hook(path);
+            opened = openThroughEngine(path, fd, kEngineOpenFlags);
+            opened.fd = fd;
+        }
         std::unique_lock<std::mutex> lock(ahead->mutex);
         if (ahead->dropped) {
             lock.unlock();

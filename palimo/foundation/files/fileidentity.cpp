@@ -1,4 +1,5 @@
 #include "foundation/files/fileidentity.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/process/common.h"
 
 #include <QCryptographicHash>
@@ -109,6 +110,9 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
 }
 
 QString getFileMd5(const QString& path) {
+    DocumentDigest taken;
+    if (knownDocumentDigest(path, &taken, true))
+        return taken.whole;
     DigestCache& cache = digestCache();
     {
         QMutexLocker locker(&cache.lock);
@@ -125,12 +129,18 @@ QString getFileMd5(const QString& path) {
 }
 
 QString getFileID(const QString& path) {
+    // Nothing to digest for what is no regular file; getFileID below says so.
+    const QFileInfo info(path);
+    return getFileID(path, info.exists() && info.isFile() ? getFileMd5(path) : QString());
+}
+
+QString getFileID(const QString& path, const QString& fileMd5) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         qCInfo(commonLogCategory).noquote() << path + " not exists or not a file!";
         return QString();
     }
-    const QByteArray text = (path + getFileMd5(path)).toUtf8();
+    const QByteArray text = (path + fileMd5).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
 }
 
