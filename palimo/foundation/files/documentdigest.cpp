@@ -90,21 +90,17 @@ bool readDigest(int fd, DocumentDigest* digest, Identity* identity) {
     QCryptographicHash whole(QCryptographicHash::Md5);
     QByteArray first;
     QByteArray last; // the last kDocumentSampleBytes read so far
-    QByteArray chunk(int(kReadChunk), '\0');
+    QByteArray piece;
     for (qint64 offset = 0;;) {
-        const ssize_t n = ::pread(fd, chunk.data(), size_t(chunk.size()), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        if (!readFdAt(fd, offset, kReadChunk, piece))
             return false;
-        if (n == 0)
+        if (piece.isEmpty())
             break;
-        const QByteArray piece = QByteArray::fromRawData(chunk.constData(), int(n));
         whole.addData(piece);
         if (first.size() < kDocumentSampleBytes)
             first += piece.left(kDocumentSampleBytes - first.size());
         last = (last + piece).right(kDocumentSampleBytes);
-        offset += n;
+        offset += piece.size();
     }
     QCryptographicHash sample(QCryptographicHash::Md5);
     sample.addData(first);

@@ -20,28 +20,10 @@
 namespace {
 constexpr qint64 kReadChunk = 1 << 20;
 
-// Up to size bytes at offset; false when a read fails (a short result is the file's end).
-bool readAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
-    bytes.resize(int(size));
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.resize(int(done));
-    return true;
-}
-
 bool digestWholeFile(int fd, QCryptographicHash& hash) {
     QByteArray chunk;
     for (qint64 offset = 0;; offset += chunk.size()) {
-        if (!readAt(fd, offset, kReadChunk, chunk))
+        if (!readFdAt(fd, offset, kReadChunk, chunk))
             return false;
         if (chunk.isEmpty())
             return true;
@@ -52,13 +34,13 @@ bool digestWholeFile(int fd, QCryptographicHash& hash) {
 bool digestSamples(int fd, QCryptographicHash& hash, qint64 sampleBytes) {
     struct stat info {};
     QByteArray bytes;
-    if (::fstat(fd, &info) != 0 || !readAt(fd, 0, sampleBytes, bytes))
+    if (::fstat(fd, &info) != 0 || !readFdAt(fd, 0, sampleBytes, bytes))
         return false;
     hash.addData(bytes);
     // A file shorter than the sample has already been read whole; the tail then adds nothing.
     const qint64 tailStart = qint64(info.st_size) - sampleBytes;
     if (tailStart >= 0) {
-        if (!readAt(fd, tailStart, sampleBytes, bytes))
+        if (!readFdAt(fd, tailStart, sampleBytes, bytes))
             return false;
         hash.addData(bytes);
     }
@@ -76,6 +58,23 @@ DigestCache& digestCache() {
     return cache;
 }
 } // namespace
+
+bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
+    bytes.resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.resize(int(done));
+    return true;
+}
 
 int openRegularFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -5,6 +5,7 @@
 // Failures give false or the empty text; nothing throws.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Opens path for reading without waiting for a writer and keeps the descriptor only when it is
@@ -16,6 +17,9 @@ int openRegularFile(const QString& path);
 // calcFileMd5 over the file open on fd, read by position (its offset is left alone); false,
 // digest untouched, when a read fails.
 bool calcFdMd5(int fd, QString& digest, int sampleBytes);
+// Up to size bytes of fd at offset into bytes; false when a read fails (a short result is the
+// file's end).
+bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes);
 
 // MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n
 // bytes followed by the last n bytes (a file shorter than n is digested once, whole; a file
