@@ -15,6 +15,7 @@
 // cannot mount. The reader is the built one, or READER_PROGRAM when set.
 #include "median.h"
 #include "programrun.h"
+#include "twocolumndocument.h"
 #include "windowprobe.h"
 
 #include <pdffixture.h>
@@ -54,16 +55,7 @@ int delayFromEnvironment(const char* name, int fallback) {
 
 void writeDocument(const QString& path) {
     testsupport::PdfFixture pdf;
-    for (int p = 1; p <= kPages; ++p) {
-        pdf.addPage(595, 842);
-        pdf.text(150, 60, 16, "Section " + std::to_string(p) + ": a slow share's page");
-        for (int line = 0; line < 45; ++line) {
-            const double y = 100 + 15 * line;
-            const std::string n = std::to_string(line + 1);
-            pdf.text(56, y, 9, "Left column line " + n + " with words of running text.");
-            pdf.text(310, y, 9, "Right column line " + n + " carries on the argument.");
-        }
-    }
+    bench::AddTwoColumnPages(pdf, kPages);
     std::mt19937 random(161);
     std::string bulk(kBulkBytes, '\0');
     for (char& byte : bulk)
