@@ -17,7 +17,10 @@
 //   the reader's process over the turns.
 //   keys_cpu_ms and keys_ratio: before its turns, on page 1, the reader is given 50 Ctrl+Left
 //   keys the same way, which turn nothing (the view stays on page 1 and draws no page): what
-//   the keys alone cost, with the repaint and the action refresh every press brings.
+//   a step that changes nothing costs. pageup_cpu_ms: 50 Page Up keys there too (the same Qt
+//   and X path, a scroll that has nowhere to go), the two sets of keys going first in turn from
+//   round to round; keys_over_pageup (the rounds' own ratios) sets the step that changes
+//   nothing against them, and turn_over_pageup the 50 turns.
 // Figures at low load (7 rounds, 8 processors): cpu_ratio 2.71 (reader 370 ms, mutool 133 ms);
 //   keys_ratio 1.13: the keys alone cost more than mutool's whole drawing, and the render workers
 //   (others_cpu_ms 140, 1.05) draw the pages at mutool's cost; the GUI thread 160 ms, X 50 ms.
@@ -189,10 +192,11 @@ bool pressKeys(const QString& display, const QString& key) {
     return xdotool.waitForFinished(kDeadlineMs) && xdotool.exitCode() == 0;
 }
 
-// One reader run: the processor time of its 50 turns, and before them of 50 keys that turn
-// nothing; zoom receives its zoom.
-bool readerTurns(const QString& display, double& cpuMs, double& keysCpuMs, ThreadSplit& split,
-                 int& zoom, QString& error) {
+// One reader run: the processor time of its 50 turns, and before them of 50 Ctrl+Left and of
+// 50 Page Up keys that turn nothing (the Page Up keys first when pageUpFirst); zoom receives
+// its zoom.
+bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double& keysCpuMs,
+                 double& pageUpCpuMs, ThreadSplit& split, int& zoom, QString& error) {
     QTemporaryDir root;
     ProgramRun::storeTheme(root.path(), false);
     const QString probe = root.filePath(QStringLiteral("probe"));
@@ -212,13 +216,19 @@ bool readerTurns(const QString& display, double& cpuMs, double& keysCpuMs, Threa
         return false;
     }
     zoom = view.zoom;
-    const double beforeKeys = treeCpuMs(pid);
-    if (!pressKeys(display, QStringLiteral("ctrl+Left")) || !waitForPage(probe, 1, view) ||
-        !waitQuiet(pid)) {
-        error = QStringLiteral("the reader did not stay on page 1 (on %1)").arg(view.page);
+    const auto keysOnPageOne = [&](const QString& key, double& keyCpuMs) {
+        const double beforeKeys = treeCpuMs(pid);
+        if (!pressKeys(display, key) || !waitForPage(probe, 1, view) || !waitQuiet(pid)) {
+            error = QStringLiteral("the reader did not stay on page 1 (on %1)").arg(view.page);
+            return false;
+        }
+        keyCpuMs = treeCpuMs(pid) - beforeKeys;
+        return true;
+    };
+    const auto ctrlLeft = [&] { return keysOnPageOne(QStringLiteral("ctrl+Left"), keysCpuMs); };
+    const auto pageUp = [&] { return keysOnPageOne(QStringLiteral("Prior"), pageUpCpuMs); };
+    if (!(pageUpFirst ? pageUp() && ctrlLeft() : ctrlLeft() && pageUp()))
         return false;
-    }
-    keysCpuMs = treeCpuMs(pid) - beforeKeys;
     const double before = treeCpuMs(pid);
     const ThreadSplit splitBefore = threadSplit(pid);
     if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
@@ -273,14 +283,18 @@ void PagingPaired(benchmark::State& state) {
     }
     std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
     std::vector<double> mainCpu, xCpu, othersCpu, faults, keysCpu, keysRatio;
+    std::vector<double> pageUpCpu, keysOverPageUp, turnOverPageUp;
     int zoom = 100;
     bool readerFirst = true;
+    bool pageUpFirst = false;
     for (auto _ : state) {
-        double reader = 0, keys = 0, mutool = 0, mutoolPng = 0;
+        double reader = 0, keys = 0, pageUp = 0, mutool = 0, mutoolPng = 0;
         ThreadSplit split;
         QString error;
+        pageUpFirst = !pageUpFirst;
         const auto runReader = [&] {
-            return readerTurns(display.display(), reader, keys, split, zoom, error);
+            return readerTurns(display.display(), pageUpFirst, reader, keys, pageUp, split, zoom,
+                               error);
         };
         const auto runMutool = [&] { return mutoolPages(zoom, dpi, mutool, mutoolPng, error); };
         // The reader's zoom is known after its first run: the first round runs it first.
@@ -301,6 +315,9 @@ void PagingPaired(benchmark::State& state) {
         mutoolPngCpu.push_back(mutoolPng);
         pngRatio.push_back(reader / mutoolPng);
         keysRatio.push_back(keys / mutool);
+        pageUpCpu.push_back(pageUp);
+        keysOverPageUp.push_back(pageUp > 0 ? keys / pageUp : 0);
+        turnOverPageUp.push_back(pageUp > 0 ? reader / pageUp : 0);
     }
     state.counters["reader_cpu_ms"] = bench::Median(readerCpu);
     state.counters["mutool_cpu_ms"] = bench::Median(mutoolCpu);
@@ -313,6 +330,9 @@ void PagingPaired(benchmark::State& state) {
     state.counters["reader_faults"] = bench::Median(faults);
     state.counters["keys_cpu_ms"] = bench::Median(keysCpu);
     state.counters["keys_ratio"] = bench::Median(keysRatio);
+    state.counters["pageup_cpu_ms"] = bench::Median(pageUpCpu);
+    state.counters["keys_over_pageup"] = bench::Median(keysOverPageUp);
+    state.counters["turn_over_pageup"] = bench::Median(turnOverPageUp);
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
 }

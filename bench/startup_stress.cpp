@@ -2,7 +2,7 @@
 // and counts the starts that did not come whole: the first page painted, and the ribbon serving
 // the document (the page box and zoom box saying the view's page and zoom, the status bar naming
 // it, 下一页 enabled). Runs on an X server with a window manager, as a user's desktop:
-//   xvfb-run -a -s "-screen 0 1600x900x24" cmake/with-window-manager.sh \
+//   cmake/with-x-server.sh 1600x900x24 cmake/with-window-manager.sh \
 //       build/bin/startup_stress [STARTS] [light|dark|both]
 // Half the starts are a new user's (a fresh home), half a returning user's (the home of the
 // start before). The theme is the one stored in the home's settings, as a user's choice: light,

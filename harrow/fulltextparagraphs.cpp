@@ -80,8 +80,11 @@ struct Item {
     bool hasRect = false;
     ItemRect rect;
     std::u16string text;
-    double fontSize = 0;
+    double fontSize = 0; // the first word's
     std::string fontName;
+    bool startsWithWord = false; // the first word starts with a letter or ideograph
+    // The size most of the line's characters are set in.
+    double mainSize = 0;
 };
 
 Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
@@ -107,11 +110,26 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     if (!xml.FindChildElem("words"))
         return it;
     xml.IntoElem();
-    if (xml.FindChildElem("word")) {
+    std::map<double, size_t> characters; // per size
+    size_t most = 0;
+    for (bool first = true; xml.FindChildElem("word"); first = false) {
+        const std::u16string word = Utf8ToUtf16(xml.GetChildAttrib("text"));
+        const size_t length = word.size();
+        if (first)
+            it.startsWithWord = !word.empty() && (isLatin(word[0]) || isCjk(word[0]));
         xml.IntoElem();
         if (xml.FindChildElem("fontInfo")) {
-            it.fontSize = toNumber(xml.GetChildAttrib("size"));
-            it.fontName = xml.GetChildAttrib("name");
+            const double size = toNumber(xml.GetChildAttrib("size"));
+            if (first) {
+                it.fontSize = size;
+                it.fontName = xml.GetChildAttrib("name");
+            }
+            // The first size to reach the most characters: the first word's on a tie.
+            const size_t count = characters[size] += length;
+            if (count > most) {
+                most = count;
+                it.mainSize = size;
+            }
         }
         xml.OutOfElem();
     }
@@ -294,6 +312,7 @@ struct Builder {
     double bodySize = 0; // the document's body font size
     double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
+    bool prevLarger = false; // it is set larger than the body (setLarger)
     double lineGap = 0;
     std::u16string text;
     ItemRect rect;
@@ -324,9 +343,9 @@ struct Builder {
     }
 
     void takeLine();
-    void takeText(std::u16string line, const ItemRect& r, double leftEdge, double size,
-                  const std::string& font);
-    bool changesType(double size, const std::string& font) const;
+    void takeText(std::u16string line, const ItemRect& r, double leftEdge, const Item& type);
+    bool changesType(const Item& type, bool larger) const;
+    bool setLarger(const Item& type) const;
     bool applyRules(const std::u16string& line, const ItemRect& r);
 };
 
@@ -385,24 +404,36 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
 
 // A title or heading, set larger than the body, is a paragraph of its own: a line in another
 // size or font after it (an author row, the body) starts the next one, and so does a line set
-// larger than the body after lines of another size, wherever the lines stand.
-bool Builder::changesType(double size, const std::string& font) const {
+// larger than the body after lines of another size, wherever the lines stand. `larger`: the
+// line is set larger (setLarger).
+bool Builder::changesType(const Item& type, bool larger) const {
+    const double size = type.fontSize;
     if (size <= 0 || prevSize <= 0 || bodySize <= 0)
         return false;
-    constexpr double kSameSize = 0.5;
-    const bool titleBefore = prevSize > bodySize + kSameSize;
-    const bool titleNow = size > bodySize + kSameSize;
-    if (!titleBefore && !titleNow)
+    if (!prevLarger && !larger)
         return false;
-    return std::fabs(size - prevSize) > kSameSize || (titleBefore && font != prevFont);
+    constexpr double kSameSize = 0.5;
+    return std::fabs(size - prevSize) > kSameSize || (prevLarger && type.fontName != prevFont);
 }
 
-void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, double size,
-                       const std::string& font) {
+// The line's first word is set larger than the body, and, when it is a word of letters, so are
+// most of the line's characters: a name or address in another font at a line's start, which the
+// text layer may measure larger than the body (a typewriter font), makes no heading of a line
+// in the body's size, and cuts no sentence. A number or mark at a heading's or item's start
+// still tells its size.
+bool Builder::setLarger(const Item& type) const {
+    constexpr double kSameSize = 0.5;
+    return type.fontSize > bodySize + kSameSize &&
+           (!type.startsWithWord || type.mainSize > bodySize + kSameSize);
+}
+
+void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, const Item& type) {
     cleanLineSpaces(line);
-    const bool newType = changesType(size, font);
-    prevSize = size;
-    prevFont = font;
+    const bool larger = setLarger(type);
+    const bool newType = changesType(type, larger);
+    prevSize = type.fontSize;
+    prevFont = type.fontName;
+    prevLarger = larger;
     if (text.empty() && state == 0) {
         open(line, r);
         state = 1;
@@ -460,7 +491,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
         if (!it.isText)
             b.takeLine();
         else
-            b.takeText(it.text, r, leftEdge, it.fontSize, it.fontName);
+            b.takeText(it.text, r, leftEdge, it);
     }
     in.OutOfElem();
     return ok;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -147,9 +146,8 @@ ResultFolderHold::ResultFolderHold(const std::string& resultPath) {
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return;
-    m_fd = openFolderLock(folderFd);
     // Alone in the folder: whatever carries this program's temporary names is a killed run's.
-    if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    m_hold = std::make_unique<FolderLockHold>(folderFd, [&] {
         const std::string resultName = result.filename().string();
         // One pass over the folder: the layout step's files, and the result's writer's
         // temporary files (<result file name>.XXXXXX).
@@ -166,16 +164,10 @@ ResultFolderHold::ResultFolderHold(const std::string& resultPath) {
         removeLeftovers(
             openat(folderFd, pictures.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
             isPartialPicture);
-    }
-    // Waits at most for another run's clean-up: only the user's runs can hold the lock.
-    while (m_fd >= 0 && flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
+    });
     close(folderFd);
 }
 
-ResultFolderHold::~ResultFolderHold() {
-    if (m_fd >= 0)
-        close(m_fd); // releases the lock
-}
+ResultFolderHold::~ResultFolderHold() = default;
 
 } // namespace runnel

@@ -1,9 +1,12 @@
 // The run's temporary text-line XML file, which tessel fills and the run removes.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace runnel {
+
+class FolderLockHold;
 
 // Creates the temporary file exclusively (owner-only, empty) beside the result and returns its
 // UTF-8 path: <absolute folder of the result>/<seconds since 1970 x 1000>_temp.xml when that
@@ -35,7 +38,7 @@ public:
     ResultFolderHold& operator=(const ResultFolderHold&) = delete;
 
 private:
-    int m_fd = -1;
+    std::unique_ptr<FolderLockHold> m_hold;
 };
 
 } // namespace runnel

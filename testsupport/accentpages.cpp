@@ -9,7 +9,11 @@
 namespace testsupport {
 namespace {
 
-enum class Font { Times = 1, Helvetica = 2 };
+// MathMapped and MathNamed draw the same embedded Type 1 font, whose glyphs A to D are named
+// u1D434 to u1D437 (mathematical italic capitals, as TeX's math fonts name them): MathMapped
+// with a ToUnicode map that gives A through a bfchar, B and C through a bfrange and leaves D
+// to its name, MathNamed with none, its encoding naming the glyphs.
+enum class Font { Times = 1, Helvetica = 2, MathMapped = 3, MathNamed = 4 };
 enum class Order { MarkFirst, LetterFirst };
 
 // Codes of the marks and of the dotless i in /F1's encoding (its /Differences); the ASCII
@@ -40,6 +44,8 @@ constexpr const char* kMarkNames =
 // use; the fonts' /Widths say the same, so the engine places the glyphs where these say.
 int widthOf(Font font, int code)
 {
+    if (font == Font::MathMapped || font == Font::MathNamed)
+        return 600;
     static const int timesUpper[26] = {722, 667, 667, 722, 611, 556, 722, 722, 333,
                                        389, 722, 611, 889, 722, 722, 556, 722, 667,
                                        556, 611, 722, 722, 944, 722, 722, 611};
@@ -165,6 +171,69 @@ std::string fontObject(Font font)
            kMarkNames + "] >> /FirstChar 0 /LastChar 126 /Widths [" + widths + "] >>";
 }
 
+// Type 1 encryption (eexec and charstrings): each byte mixed into the running key.
+std::string type1Encrypted(const std::string& plain, unsigned key)
+{
+    std::string out;
+    for (const char p : plain) {
+        const unsigned c = (static_cast<unsigned char>(p) ^ (key >> 8)) & 0xFF;
+        key = ((c + key) * 52845u + 22719u) & 0xFFFF;
+        out += char(c);
+    }
+    return out;
+}
+
+constexpr const char* kMathGlyphs[] = {"u1D434", "u1D435", "u1D436", "u1D437"};
+
+// The math fonts' program: a Type 1 font (its private part in hexadecimal) whose glyphs, named
+// by kMathGlyphs, are 600 units wide and draw nothing.
+std::string mathFontProgram()
+{
+    // "0 600 hsbw endchar" after the four bytes every charstring starts with.
+    const std::string glyph = type1Encrypted(std::string(4, '\0') + "\x8b\xf8\xec\x0d\x0e", 4330);
+    std::string charStrings;
+    for (const char* name : {".notdef", kMathGlyphs[0], kMathGlyphs[1], kMathGlyphs[2], kMathGlyphs[3]})
+        charStrings += std::string("/") + name + " " + std::to_string(glyph.size()) + " RD " + glyph + " ND\n";
+    const std::string privatePart =
+        std::string(4, '\0') +
+        "dup /Private 8 dict dup begin\n"
+        "/RD {string currentfile exch readstring pop} executeonly def\n"
+        "/ND {noaccess def} executeonly def\n"
+        "/NP {noaccess put} executeonly def\n"
+        "/MinFeature {16 16} ND\n/password 5839 def\n/BlueValues [] ND\n"
+        "2 index /CharStrings 5 dict dup begin\n" +
+        charStrings +
+        "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n"
+        "mark currentfile closefile\n";
+    const std::string encrypted = type1Encrypted(privatePart, 55665);
+    std::string hex;
+    for (size_t i = 0; i < encrypted.size(); ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(encrypted[i]));
+        hex += digits;
+        if (i % 32 == 31)
+            hex += '\n';
+    }
+    std::string zeros; // the trailer of 512 zeros a Type 1 font ends with
+    for (int i = 0; i < 8; ++i)
+        zeros += std::string(64, '0') + "\n";
+    return "%!FontType1-1.0: PalimoMath 001.000\n"
+           "11 dict begin\n/FontName /PalimoMath def\n/PaintType 0 def\n/FontType 1 def\n"
+           "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 600 700} readonly def\n"
+           "/Encoding StandardEncoding def\ncurrentdict end\ncurrentfile eexec\n" +
+           hex + "\n" + zeros + "cleartomark\n";
+}
+
+// The ToUnicode map of Font::MathMapped.
+constexpr const char* kMathToUnicode =
+    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+    "/CMapName /PalimoMath-UCS def /CMapType 2 def\n"
+    "1 begincodespacerange <00> <FF> endcodespacerange\n"
+    "1 beginbfchar\n<41> <D835DC34>\nendbfchar\n"
+    "1 beginbfrange\n<42> <43> <D835DC35>\nendbfrange\n"
+    "endcmap CMapName currentdict /CMap defineresource pop end end";
+
 constexpr double kLeft = 40;
 constexpr double kBaseline = 50;
 
@@ -235,6 +304,15 @@ std::vector<AccentShape> makeShapes()
              .accented(Dieresis, 'u', before, 0, 0, Font::Helvetica)
              .text("ller", Font::Helvetica)
              .content()},
+        // Letters beyond U+FFFF travel as surrogate pairs: read whole, never cut to 16 bits.
+        {"a math italic letter through a ToUnicode bfchar", "Let \U0001D434 be",
+         line().text("Let ").text("A", Font::MathMapped).text(" be").content()},
+        {"math italic letters through a ToUnicode bfrange", "\U0001D435 and \U0001D436",
+         line().text("B", Font::MathMapped).text(" and ").text("C", Font::MathMapped).content()},
+        {"a math italic letter the ToUnicode map leaves to its glyph's name", "then \U0001D437",
+         line().text("then ").text("D", Font::MathMapped).content()},
+        {"math italic letters named by their glyphs, no ToUnicode map", "Let \U0001D434\U0001D435 be",
+         line().text("Let ").text("AB", Font::MathNamed).text(" be").content()},
         {"a title in capitals", "TEMPLATES FÓR FÒÜR ÀUTHORS",
          line(17)
              .text("TEMPLATES F")
@@ -272,15 +350,31 @@ std::string accentShapesPdf()
 
 std::string accentShapesPdf(const std::vector<AccentShape>& shapes)
 {
-    // 1 catalog, 2 page tree, 3 and 4 the fonts, then each page and its content.
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        fontObject(Font::Times), fontObject(Font::Helvetica)};
+    // 1 catalog, 2 page tree, 3 to 6 the fonts, 7 the math fonts' descriptor, 8 their font
+    // program, 9 the ToUnicode map, then each page and its content.
+    std::string mathFont = "<< /Type /Font /Subtype /Type1 /BaseFont /PalimoMath /FirstChar 65"
+                           " /LastChar 68 /Widths [600 600 600 600] /FontDescriptor 7 0 R"
+                           " /Encoding << /Type /Encoding /Differences [65";
+    for (const char* name : kMathGlyphs)
+        mathFont += std::string(" /") + name;
+    mathFont += "] >>";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "",
+        fontObject(Font::Times),
+        fontObject(Font::Helvetica),
+        mathFont + " /ToUnicode 9 0 R >>",
+        mathFont + " >>",
+        "<< /Type /FontDescriptor /FontName /PalimoMath /Flags 4 /FontBBox [0 -217 600 683]"
+        " /ItalicAngle 0 /Ascent 683 /Descent -217 /CapHeight 662 /StemV 80 /FontFile 8 0 R >>",
+        streamObject(mathFontProgram()),
+        streamObject(kMathToUnicode)};
     std::string kids;
     for (const AccentShape& shape : shapes) {
         const size_t page = objects.size() + 1;
         kids += std::to_string(page) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 100] /Resources"
-                          " << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
+                          " << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R >> >> /Contents " +
                           std::to_string(page + 1) + " 0 R >>");
         objects.push_back(streamObject(shape.content));
     }

@@ -1,10 +1,13 @@
-// Lines with accents set as TeX sets them, for the text layer's tests and the analysis
-// program's: the accent is a glyph of its own (a spacing acute, grave, diaeresis, caron, ...)
-// placed over the letter, or under it for a cedilla or an ogonek, in the content stream before
-// the letter (TeX's \accent) or after it, raised for a capital. Each shape is one page with one
-// line in Times-Roman (unembedded, with its widths given; one shape's letters in Helvetica), the
-// line's text as the text layer should read it, and the content stream drawing it. Nothing here
-// throws but std::bad_alloc and accentShape's std::out_of_range.
+// Lines with accents (and math letters) set as TeX sets them, for the text layer's tests and the
+// analysis program's: the accent is a glyph of its own (a spacing acute, grave, diaeresis,
+// caron, ...) placed over the letter, or under it for a cedilla or an ogonek, in the content
+// stream before the letter (TeX's \accent) or after it, raised for a capital. Each shape is one
+// page with one line in Times-Roman (unembedded, with its widths given; one shape's letters in
+// Helvetica), the line's text as the text layer should read it, and the content stream drawing
+// it. Beside them, lines with TeX's math italic letters (U+1D434 ...) from an embedded Type 1
+// font whose glyphs are named by them, their characters given by a ToUnicode map's bfchar or
+// bfrange or by the glyph names alone. Nothing here throws but std::bad_alloc and accentShape's
+// std::out_of_range.
 #pragma once
 
 #include <string>

@@ -282,6 +282,64 @@ ArticleCase footerUnderLastEntry() {
              "[3] C. Carver, \"Third,\" J. Ex., 2018.", last[0] + " " + last[1]}};
 }
 
+// A one-column list of three one-line entries from baseline 120, and what `after` draws from
+// the baseline after it: no entry's text, in another shape than the entries'.
+ArticleCase listFollowedBy(const std::string& name,
+                           const std::function<void(PdfFixture&, double)>& after) {
+    const std::vector<std::string> texts = {entryText(1), entryText(2), entryText(3)};
+    return {name,
+            [=](PdfFixture& pdf) {
+                listPage(pdf, 100);
+                double y = 120;
+                for (const std::string& text : texts)
+                    y = drawEntry(pdf, y, {text});
+                after(pdf, y);
+            },
+            texts};
+}
+
+// A biography after the list: the author's photo and, beside it and on under it, the lines of
+// a paragraph about the author after a blank line's room.
+void biographies(PdfFixture& pdf, double y) {
+    const char* const lines[] = {
+        "Jane Doe received the B.S. degree in computer science from the University of",
+        "Examples in 2010 and the Ph.D. degree in 2016. She is a research scientist with",
+        "the Reading Laboratory, where she works on the layout of long documents and on",
+        "the aids that help their readers. Her interests include reading order, tables",
+        "and the citations of scientific papers."};
+    pdf.image(kLeft, y + 10, 60, 75);
+    for (int i = 0; i < 5; ++i)
+        pdf.text(kLeft + 70, y + 18 + 10 * i, 8, lines[i]);
+}
+
+// The list's last entry over three lines, the second falling short of the first, from
+// baseline y; the baseline after it.
+double raggedLastEntry(PdfFixture& pdf, double y) {
+    pdf.text(kLeft, y, 8, "[3] C. Carver and D. Dunlop, \"A long title that runs over the width of the "
+                          "list's column in a line,\"");
+    pdf.text(kLeft + kHangingIndent, y + 10, 8, "Journal of Examples, vol. 3,");
+    pdf.text(kLeft + kHangingIndent, y + 20, 8, "pp. 1-9, 2018.");
+    return y + 30;
+}
+
+const std::string kRaggedLastEntry =
+    "[3] C. Carver and D. Dunlop, \"A long title that runs over the width of the list's column "
+    "in a line,\" Journal of Examples, vol. 3, pp. 1-9, 2018.";
+
+// A list whose last entry, over three lines, ends at baseline `foot`, its second line falling
+// short of its first, and what `after` draws after it.
+ArticleCase raggedListEndingAt(const std::string& name, double foot,
+                               const std::function<void(PdfFixture&, double)>& after) {
+    return {name,
+            [=](PdfFixture& pdf) {
+                listPage(pdf, foot - 60);
+                double y = drawEntry(pdf, foot - 40, {entryText(1)});
+                y = drawEntry(pdf, y, {entryText(2)});
+                after(pdf, raggedLastEntry(pdf, y));
+            },
+            {entryText(1), entryText(2), kRaggedLastEntry}};
+}
+
 // --- list heads ---
 
 // A page of body text ending at baseline 160, the head `head` (none when empty) in `headSize`,
@@ -447,6 +505,20 @@ ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& ma
     return titleCase(name, first + " " + second + marks, {top, 180, 12, 2, head, 9});
 }
 
+// A title on three lines of one size, the last in its font's oblique.
+ArticleCase titleEndingInOblique() {
+    const std::string lines[] = {"Reading Aids for Long Documents", "in the Digital Library,",
+                                 "Reading Rooms and Their Readers"};
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 130, 14, lines[0]);
+        pdf.text(kLeft, 148, 14, lines[1]);
+        pdf.obliqueText(kLeft, 166, 14, lines[2]);
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase("a title whose last line is in its font's oblique",
+                     lines[0] + " " + lines[1] + " " + lines[2], {top, 200, 12, 2, head, 9});
+}
+
 // A journal's masthead over the title: its name, larger than the title, and under it its
 // volume and number; the running heads name the authors only.
 ArticleCase mastheadOfNameAndIssue() {
@@ -579,6 +651,39 @@ ArticleCase titleUnderCitationMasthead() {
                      title, {top, 180, 12, 3, head, 9});
 }
 
+// A magazine's article: the citation running head, a centred band of the section's name in
+// capitals at the title's size, an "edited by" line and the editor's name over a rule across
+// the page, then the real title on two bold lines that carry the journal's name, in a size
+// under 1.3 times the body's. The later pages' running heads name the section at the left and
+// cite the journal at the right.
+ArticleCase titleUnderSectionBand() {
+    const std::string first = "The Examples Quarterly Guide";
+    const std::string second = "to Reading Long Documents";
+    const auto top = [=](PdfFixture& pdf) {
+        pdf.text(kLeft, 40, 9, "Examples Quarterly 12 (2020) 101-118");
+        centred(pdf, 100, 12, "READING AIDS");
+        centred(pdf, 114, 9, "edited by");
+        centred(pdf, 127, 10, "Jane Editor");
+        pdf.line(kLeft, 134, kRight, 134);
+        // Helvetica-Bold runs about 8 % wider than Helvetica.
+        pdf.boldText((kPageWidth - helveticaWidth(first, 12) * 1.08) / 2, 160, 12, first);
+        pdf.boldText((kPageWidth - helveticaWidth(second, 12) * 1.08) / 2, 176, 12, second);
+    };
+    return {"a section's band of its name, an edited-by line and a name over a rule, the title "
+            "under it in the band's size carrying the journal's name",
+            [=](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                top(pdf);
+                frontMatter(pdf, 200, 11);
+                for (int page = 2; page <= 3; ++page) {
+                    laterPage(pdf, "Reading Aids");
+                    pdf.text(380, 40, 9,
+                             "Examples Quarterly 12 (2020) " + std::to_string(100 + page));
+                }
+            },
+            {first + " " + second}};
+}
+
 } // namespace
 
 const std::vector<ArticleCase>& listEndings() {
@@ -595,6 +700,42 @@ const std::vector<ArticleCase>& listEndings() {
         webAddressInEntry("a wiki address broken after an underscore in an entry the next "
                           "number follows",
                           2, "https://en.wikipedia.org/wiki/Gutenberg_", "Bible"),
+        listFollowedBy("an author's biography beside a photo after the list", biographies),
+        listFollowedBy("a plot's axis label turned upright on the next page",
+                       [](PdfFixture& pdf, double) {
+                           pdf.addPage(kPageWidth, kPageHeight);
+                           pdf.turnedText(kLeft + 6, 200, 8, "Amplitude in dB");
+                           pdf.image(kLeft + 20, 80, 300, 150);
+                           pdf.text(kLeft, 260, 10, "The body of the paper's appendix goes on.");
+                       }),
+        listFollowedBy("line numbers in the margin of the next page",
+                       [](PdfFixture& pdf, double) {
+                           pdf.addPage(kPageWidth, kPageHeight);
+                           // Small numbers far out in the margin, half a line off the lines'
+                           // baselines, so that the layout keeps them items of their own.
+                           for (int i = 1; i <= 5; ++i) {
+                               pdf.text(kLeft - 40, 86 + 12 * i, 6, std::to_string(i));
+                               pdf.text(kLeft, 80 + 12 * i, 10,
+                                        "A line of the appendix, " + std::to_string(i) + ".");
+                           }
+                       }),
+        listFollowedBy("a footnote under a rule at the foot of the page",
+                       [](PdfFixture& pdf, double) {
+                           pdf.line(kLeft, 700, kLeft + 150, 700, 0.5);
+                           pdf.text(kLeft, 712, 8,
+                                    "1 This work was supported by the Foundation for Examples.");
+                       }),
+        listFollowedBy("the page footer's number and date",
+                       [](PdfFixture& pdf, double) {
+                           pdf.text(kLeft, 765, 8, "Page 7 of 7    Published 12 March 2020");
+                       }),
+        raggedListEndingAt("the last entry's last line above a signature block", 200,
+                           [](PdfFixture& pdf, double y) {
+                               pdf.text(400, y + 30, 9, "Signed: Jane Doe");
+                               pdf.text(400, y + 42, 9, "Editor, Journal of Examples");
+                           }),
+        raggedListEndingAt("the last entry's last line at the foot of the page", 740,
+                           [](PdfFixture&, double) {}),
     };
     return cases;
 }
@@ -634,6 +775,8 @@ const std::vector<ArticleCase>& titleShapes() {
                               "hanging out of its centred line",
                               "1,2"),
         titleInConferenceBand(),
+        titleUnderSectionBand(),
+        titleEndingInOblique(),
     };
     return cases;
 }

@@ -34,7 +34,8 @@ const std::vector<ArticleCase>& titlesUnderMastheads();
 // Titles set or placed in ways the title's lines must be read whole from: letter-spaced small
 // capitals, two lines broken after a colon, a masthead of the journal's name and issue above
 // it, a report's cover before the abstract's page, a narrow column under a journal's band, a
-// conference's band; expected: the title.
+// conference's band, a magazine section's band over a title in its size, a title whose last line
+// is in its font's oblique; expected: the title.
 const std::vector<ArticleCase>& titleShapes();
 
 } // namespace testsupport

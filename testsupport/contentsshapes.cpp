@@ -21,6 +21,23 @@ void contentsPage(PdfFixture& pdf, const ContentsShape& shape) {
     pdf.addPage(kWidth, kHeight);
     pdf.text(270, 80, 16, shape.head);
     double y = 130;
+    if (shape.twoColumns) {
+        // Left column 60-277, right column from 292: a gutter of 15 points after the page number.
+        const size_t half = (shape.rows.size() + 1) / 2;
+        for (size_t i = 0; i < half; ++i) {
+            const ContentsShape::Row& left = shape.rows[i];
+            pdf.text(60 + 12 * left.level, y, 12, left.title + " " + kLeaders);
+            pdf.text(270, y + shape.numberDrop, 12, left.page);
+            if (half + i < shape.rows.size()) {
+                const ContentsShape::Row& right = shape.rows[half + i];
+                pdf.text(292 + 12 * right.level, y, 12, right.title + " " + kLeaders);
+                pdf.text(520, y + shape.numberDrop, 12, right.page);
+            }
+            y += 28;
+        }
+        pdf.text(290, 810, 9, "I");
+        return;
+    }
     for (const ContentsShape::Row& row : shape.rows) {
         pdf.text(72 + 24 * row.level, y, 12, row.title + " " + kLeaders);
         pdf.text(520, y, 12, row.page);
@@ -173,6 +190,48 @@ const std::vector<ContentsShape>& contentsRowShapes() {
          {{"第一章 简介", "1"}, {"第二章 方法", "3"}, {"第三章 实验", "5"}},
          {{1, "第一章 简介"}, {3, "第二章 方法"}, {5, "第三章 实验"}},
          {{"第一章简介", 3}, {"第二章方法", 5}, {"第三章实验", 7}}},
+    };
+    return shapes;
+}
+
+const std::vector<ContentsShape>& contentsColumnShapes() {
+    const auto shape = [](std::string name, double numberDrop) {
+        ContentsShape s{std::move(name),
+                        "目录",
+                        {{"第一章 简介", "1"},
+                         {"第二章 相关", "2"},
+                         {"第三章 方法", "3"},
+                         {"第四章 数据", "4"},
+                         {"第五章 实验", "5"},
+                         {"第六章 分析", "6"},
+                         {"第七章 讨论", "7"},
+                         {"第八章 结论", "8"},
+                         {"参考文献", "9"}},
+                        {{1, "第一章 简介"},
+                         {2, "第二章 相关"},
+                         {3, "第三章 方法"},
+                         {4, "第四章 数据"},
+                         {5, "第五章 实验"},
+                         {6, "第六章 分析"},
+                         {7, "第七章 讨论"},
+                         {8, "第八章 结论"},
+                         {9, "参考文献"}},
+                        {{"第一章简介", 3},
+                         {"第二章相关", 4},
+                         {"第三章方法", 5},
+                         {"第四章数据", 6},
+                         {"第五章实验", 7},
+                         {"第六章分析", 8},
+                         {"第七章讨论", 9},
+                         {"第八章结论", 10},
+                         {"参考文献", 11}}};
+        s.twoColumns = true;
+        s.numberDrop = numberDrop;
+        return s;
+    };
+    static const std::vector<ContentsShape> shapes = {
+        shape("two columns with a narrow gutter", 0),
+        shape("two columns, each page number 2 points below its title", 2),
     };
     return shapes;
 }

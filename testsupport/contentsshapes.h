@@ -34,6 +34,10 @@ struct ContentsShape {
     };
     std::vector<Heading> headings;
     std::vector<std::pair<std::string, int>> catalog;
+    // Rows set in two columns, drawn across the page row by row, with a gutter narrower than
+    // the line builder's widest word gap; each page number numberDrop points below its title.
+    bool twoColumns = false;
+    double numberDrop = 0;
 };
 
 // The shapes of one rule each: contents rows and body headings labelled in other forms (Arabic
@@ -48,6 +52,10 @@ const std::vector<ContentsShape>& contentsHeadShapes();
 // parentheses the rows leave out, and contents heads worded "Table of Contents" or carrying the
 // page's number beside them.
 const std::vector<ContentsShape>& contentsRowShapes();
+
+// Contents in two columns with a narrow gutter, the page numbers on their titles' baselines or
+// a little below them.
+const std::vector<ContentsShape>& contentsColumnShapes();
 
 // The document of a shape.
 void drawContentsShape(PdfFixture& pdf, const ContentsShape& shape);

@@ -204,12 +204,44 @@ ParagraphShape webAddressAfterUnderscore() {
              "https://en.wikipedia.org/wiki/Gutenberg_Bible (accessed 2020)."}};
 }
 
+// A paragraph of justified lines, one of which starts with a name and another ends with an
+// address set in another font, which the text layer measures a little larger than the body (as
+// a typewriter font is): the paragraph holds every line.
+ParagraphShape otherFontAtLineEnds() {
+    const std::string name = "readingaids.sty";
+    const std::string address = "reading.example.org";
+    const std::vector<std::string> lines = {
+        "The paragraphs of a column join their lines while the name of a package set in",
+        "another font starts the next line of the sentence, which goes on and on in",
+        "the body's type until it comes to the address of the project's site in the",
+        "font of the name at the end of its line, and then the paragraph ends."};
+    return {
+        "a paragraph whose lines start or end with a word in another font",
+        [=](PdfFixture& pdf) {
+            pdf.addPage(595, 842);
+            const double left = 72;
+            const double width = 451;
+            const double gap = 3;
+            pdf.justifiedText(left, 300, 10, width, lines[0]);
+            // Helvetica-Bold runs about 8 % wider than Helvetica.
+            const double nameWidth = pdf.latinWidth(10.8, name) * 1.08;
+            pdf.boldText(left, 312, 10.8, name);
+            pdf.justifiedText(left + nameWidth + gap, 312, 10, width - nameWidth - gap, lines[1]);
+            const double addressWidth = pdf.latinWidth(10.8, address) * 1.08;
+            pdf.justifiedText(left, 324, 10, width - addressWidth - gap, lines[2]);
+            pdf.boldText(left + width - addressWidth, 324, 10.8, address);
+            pdf.text(left, 336, 10, lines[3]);
+        },
+        {lines[0] + " " + name + " " + lines[1] + " " + lines[2] + " " + address + " " + lines[3]}};
+}
+
 } // namespace
 
 const std::vector<ParagraphShape>& paragraphShapes() {
-    static const std::vector<ParagraphShape> shapes{transactionsPage(), shortNotes(), slides(),
-                                                    relationSigns(), authorRowUnderTitle(),
-                                                    webAddressAfterUnderscore()};
+    static const std::vector<ParagraphShape> shapes{
+        transactionsPage(),   shortNotes(),          slides(),
+        relationSigns(),      authorRowUnderTitle(), webAddressAfterUnderscore(),
+        otherFontAtLineEnds()};
     return shapes;
 }
 

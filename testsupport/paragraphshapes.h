@@ -2,7 +2,8 @@
 // PdfFixture for the tests of harrow's paragraph file and of the analysis program's mode 1: a
 // two-column transactions page whose justified lines open their paragraphs with a small indent,
 // short documents whose few lines stand at the top of their pages, text with relation signs
-// between blanks, a title over a row of authors, and a web address broken at a line's end.
+// between blanks, a title over a row of authors, a web address broken at a line's end, and
+// lines that start or end with a word in another font measured larger than the body.
 //
 // Each shape carries the paragraph texts the document must give, in order, page after page.
 // Nothing here throws but what PdfFixture throws.

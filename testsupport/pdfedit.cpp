@@ -1,6 +1,8 @@
 #include "pdfedit.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -209,6 +211,96 @@ std::string streamObject(const std::string& body) {
     return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
 }
 
+namespace {
+
+void putBigEndian(std::string& out, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A marker and its segment (the length counts itself).
+void putSegment(std::string& out, unsigned marker, const std::string& body) {
+    putBigEndian(out, marker, 2);
+    putBigEndian(out, body.size() + 2, 2);
+    out += body;
+}
+
+// One image tile of width x height, 8-bit unsigned components, five reversible wavelet levels,
+// and one tile part without data.
+std::string jpxCodestream(int width, int height, int components) {
+    std::string siz;
+    putBigEndian(siz, 0, 2); // Rsiz
+    for (const uint64_t v : {uint64_t(width), uint64_t(height), uint64_t(0), uint64_t(0),
+                             uint64_t(width), uint64_t(height), uint64_t(0), uint64_t(0)})
+        putBigEndian(siz, v, 4);
+    putBigEndian(siz, uint64_t(components), 2);
+    for (int c = 0; c < components; ++c)
+        siz += std::string("\x07\x01\x01", 3); // 8 bits unsigned, no subsampling
+    const std::string cod("\x00\x00\x00\x01\x00\x05\x04\x04\x00\x01", 10);
+    const std::string qcd = "\x40" + std::string(16, '\x48'); // no quantisation, 16 subbands
+    std::string out("\xFF\x4F", 2); // SOC
+    putSegment(out, 0xFF51, siz);
+    putSegment(out, 0xFF52, cod);
+    putSegment(out, 0xFF5C, qcd);
+    std::string sot;
+    putBigEndian(sot, 0, 2);  // tile 0
+    putBigEndian(sot, 14, 4); // the tile part: SOT's 12 bytes and SOD
+    sot += std::string("\x00\x01", 2);
+    putSegment(out, 0xFF90, sot);
+    out += std::string("\xFF\x93\xFF\xD9", 4); // SOD, EOC
+    return out;
+}
+
+void putBox(std::string& out, const char* type, const std::string& body) {
+    putBigEndian(out, body.size() + 8, 4);
+    out += type;
+    out += body;
+}
+
+} // namespace
+
+std::string jpxPicturePdf(int width, int height, int components, JpxForm form, int dictWidth,
+                          int dictHeight) {
+    std::string data = jpxCodestream(width, height, components);
+    if (form == JpxForm::Jp2) {
+        std::string file, header, ihdr;
+        putBox(file, "jP  ", std::string("\x0D\x0A\x87\x0A", 4));
+        putBox(file, "ftyp", std::string("jp2 \0\0\0\0jp2 ", 12));
+        putBigEndian(ihdr, uint64_t(height), 4);
+        putBigEndian(ihdr, uint64_t(width), 4);
+        putBigEndian(ihdr, uint64_t(components), 2);
+        ihdr += std::string("\x07\x07\x00\x00", 4); // 8 bits, wavelet, colour space known
+        putBox(header, "ihdr", ihdr);
+        std::string colour("\x01\x00\x00", 3); // enumerated colour space
+        putBigEndian(colour, components == 1 ? 17 : 16, 4); // greyscale or sRGB
+        putBox(header, "colr", colour);
+        putBox(file, "jp2h", header);
+        putBox(file, "jp2c", data);
+        data = file;
+    }
+    const std::string picture = "<< /Type /XObject /Subtype /Image /Width " +
+                                std::to_string(dictWidth ? dictWidth : width) + " /Height " +
+                                std::to_string(dictHeight ? dictHeight : height) +
+                                " /BitsPerComponent 8 /ColorSpace " +
+                                (components == 1 ? "/DeviceGray" : "/DeviceRGB") +
+                                " /Filter /JPXDecode /Length " + std::to_string(data.size()) +
+                                " >>\nstream\n" + data + "\nendstream";
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
+        " /Im2 7 0 R >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above two pictures) Tj ET"
+                     " q 200 0 0 150 72 392 cm /Im1 Do Q q 120 0 0 90 320 560 cm /Im2 Do Q"),
+        picture,
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB"
+        " /BitsPerComponent 8 /Length 12 >>\nstream\n" +
+            std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) +
+            "\nendstream",
+    });
+}
+
 std::string indexedPicturePdf(int width, int height) {
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -221,6 +313,54 @@ std::string indexedPicturePdf(int width, int height) {
             std::to_string(height) +
             " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
             " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+std::string inlinePicturePdf(int width, int height) {
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >>"
+        " >> /Contents 4 0 R >>",
+        streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj ET q 200 0 0 "
+                     "150 72 392 cm BI /W " + std::to_string(width) + " /H " +
+                     std::to_string(height) +
+                     " /CS /G /BPC 8 /F /AHx ID 0102030405060708> EI Q"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+std::string repeatedFormPdf(int placements, double scale) {
+    char step[160];
+    std::string plot;
+    for (int k = 0; k < 11; ++k) {
+        const double d = 0.01 * k;
+        std::snprintf(step, sizeof step,
+                      "0.2 w 0 %.2f m 20 %.2f l S %.2f 0 m %.2f 15 l S "
+                      "0 %.2f m 5 10 10 2 20 12 c S 0 %.2f m 7 0 14 14 20 3 c S\n",
+                      d, d, d, d, d, 5 + d);
+        plot += step;
+    }
+    std::string content = "BT /F1 10.5 Tf 72 800 Td (A plot placed many times) Tj 0 -14 Td "
+                          "(over a page of a few lines) Tj 0 -14 Td (whose text stays) Tj "
+                          "0 -14 Td (whatever the plot costs) Tj ET\n";
+    // Apart across, so that no two places' rules join into one line, and 1.3 points down.
+    const double across = 20 * scale + 14;
+    const int perRow = std::max(1, int(560 / across));
+    for (int i = 0; i < placements; ++i) {
+        std::snprintf(step, sizeof step, "q %g 0 0 %g %.2f %.2f cm /Fm1 Do Q\n", scale, scale,
+                      20.0 + across * (i % perRow), 760.0 - 1.3 * ((i / perRow) % 560));
+        content += step;
+    }
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Fm1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject(content),
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 20 15] /Length " +
+            std::to_string(plot.size()) + " >>\nstream\n" + plot + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     });
 }

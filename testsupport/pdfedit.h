@@ -45,6 +45,29 @@ std::string streamObject(const std::string& body);
 // its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
 // at a time.
 std::string indexedPicturePdf(int width, int height);
+// The same page over a grey picture written inline in the page's content, claiming width x
+// height pixels, of which its data (hexadecimal) holds eight: MuPDF decodes an inline picture
+// whole as it reads the page, every time it reads it.
+std::string inlinePicturePdf(int width, int height);
+
+// A page of four lines of text over a small plot, a form object of two rules and two curves,
+// each stroked eleven times a hair apart, placed `placements` times in rows 1.3 points apart
+// down the page (from the 561st row on, over them again), each place `scale` times the plot's
+// own 20 x 15 points and 14 points apart across (at 60 each reaches far past the page): over
+// 20 points, each place's rules are ruling lines of their own.
+std::string repeatedFormPdf(int placements, double scale = 1.0);
+
+// How a JPEG 2000 picture carries its size: a bare codestream (its SIZ marker), or a jp2 file
+// (its header's 'ihdr' box, and the SIZ of the codestream inside).
+enum class JpxForm { Codestream, Jp2 };
+
+// A page of text ("A page of text above two pictures") over a JPEG 2000 picture (/JPXDecode)
+// whose header claims width x height pixels of `components` 8-bit components (1 or 3) and whose
+// one tile holds no data, and a generated 2 x 2 RGB picture beside it. The picture's
+// dictionary claims dictWidth x dictHeight (0: what the header claims). Before a picture is
+// decoded, only its header tells how large it is.
+std::string jpxPicturePdf(int width, int height, int components, JpxForm form,
+                          int dictWidth = 0, int dictHeight = 0);
 
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {

@@ -115,6 +115,7 @@ struct PdfFixture::Impl {
     std::vector<int> garbledGlyphs; // in the order of first use
     bool garbledToUnicode = true;
     bool bold = false; // boldText was used: the pages carry Helvetica-Bold
+    bool oblique = false; // obliqueText was used: the pages carry Helvetica-Oblique
 
     Page& page()
     {
@@ -190,6 +191,15 @@ void PdfFixture::boldText(double x, double y, double size, const std::string& as
     p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FB", size, ascii) + " ET\n";
 }
 
+void PdfFixture::obliqueText(double x, double y, double size, const std::string& ascii)
+{
+    if (!isAscii(ascii))
+        throw std::invalid_argument("PdfFixture::obliqueText: ASCII text only");
+    Page& p = d->page();
+    d->oblique = true;
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FO", size, ascii) + " ET\n";
+}
+
 void PdfFixture::text(double x, double y, double size, const std::string& utf8)
 {
     Page& p = d->page();
@@ -207,6 +217,14 @@ void PdfFixture::text(double x, double y, double size, const std::string& utf8)
         shown += "> Tj";
     }
     p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + shown + " ET\n";
+}
+
+void PdfFixture::turnedText(double x, double y, double size, const std::string& ascii)
+{
+    if (!isAscii(ascii))
+        throw std::invalid_argument("PdfFixture::turnedText: ASCII text only");
+    Page& p = d->page();
+    p.content += "BT 0 1 -1 0 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FL", size, ascii) + " ET\n";
 }
 
 double PdfFixture::latinWidth(double size, const std::string& ascii)
@@ -417,6 +435,12 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
         latinBold = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
         fz_drop_font(ctx, font);
     }
+    pdf_obj* latinOblique = nullptr;
+    if (oblique) {
+        fz_font* font = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica-Oblique"); });
+        latinOblique = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
+        fz_drop_font(ctx, font);
+    }
     pdf_obj* chinese = cjk ? call(ctx, [&] { return pdf_add_cid_font(ctx, doc, cjk); }) : nullptr;
     pdf_obj* garbled = garbledGlyphs.empty() ? nullptr : addGarbledFont(doc, chinese);
     for (const Page& p : pages) {
@@ -426,6 +450,8 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
             pdf_dict_puts(ctx, fonts, "FL", latin);
             if (latinBold)
                 pdf_dict_puts(ctx, fonts, "FB", latinBold);
+            if (latinOblique)
+                pdf_dict_puts(ctx, fonts, "FO", latinOblique);
             if (chinese)
                 pdf_dict_puts(ctx, fonts, "FC", chinese);
             if (garbled)

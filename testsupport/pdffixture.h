@@ -36,6 +36,11 @@ public:
     void text(double x, double y, double size, const std::string& utf8);
     // ASCII text in Helvetica-Bold (anything else throws std::invalid_argument).
     void boldText(double x, double y, double size, const std::string& ascii);
+    // ASCII text in Helvetica-Oblique (anything else throws std::invalid_argument).
+    void obliqueText(double x, double y, double size, const std::string& ascii);
+    // ASCII text in Helvetica turned a quarter to the left, reading upwards from its baseline's
+    // start at (x, y), as a plot labels its vertical axis.
+    void turnedText(double x, double y, double size, const std::string& ascii);
     // The advance width of ASCII text in text()'s Helvetica of `size`.
     double latinWidth(double size, const std::string& ascii);
     // ASCII text in Helvetica whose blanks are widened (the word-spacing operator) so that it

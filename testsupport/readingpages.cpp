@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -168,6 +169,62 @@ ReadingPage authorsAcrossTwoColumns()
             }};
 }
 
+// A contents page: rows of entries, chapters and their sections indented, each with leader
+// dots to the page numbers at the right, the rows close enough for the numbers to stack; the
+// rows are read down the page and the numbers after them, a sub-row among the rows.
+ReadingPage contentsWithPageNumbers()
+{
+    return {"a contents page, its page numbers at the right beside rows close together",
+            {"T", "C", "PG"}, [](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                centred(pdf, 140, 16, "T Contents");
+                const struct {
+                    double x;
+                    const char* text;
+                    const char* page;
+                } rows[] = {{71, "C Abstract", "PG I"},
+                            {71, "C 1 Introduction", "PG 1"},
+                            {89, "C 1.1 Reading order", "PG 1"},
+                            {116, "C 1.1.1 Columns", "PG 1"},
+                            {89, "C 1.2 Open questions", "PG 2"},
+                            {71, "C 2 Method", "PG 3"},
+                            {71, "C 3 Results", "PG 5"},
+                            {71, "C References", "PG 7"}};
+                double y = 208;
+                for (const auto& row : rows) {
+                    std::string line = row.text;
+                    line += " ";
+                    while (pdf.latinWidth(11, line + " .") < 490 - row.x)
+                        line += " .";
+                    pdf.text(row.x, y, 11, line);
+                    pdf.text(518, y, 11, row.page);
+                    y += row.x == 71 && y > 290 ? 24 : 16;
+                }
+            }};
+}
+
+// The first page of a two-column paper whose title, author and the abstract's head stand at the
+// top of the left column, over the abstract, beside a figure at the top of the right column: a
+// panel's name level with the title and its labels stacked close under it, the last beside the
+// column's first lines, the caption, then the right column's text.
+ReadingPage titleBesideFigure()
+{
+    return {"a title block at the top of the left column beside a figure in the right column",
+            {"T", "A", "L", "F", "R"}, [](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                pdf.text(50, 90, 16, "T Reading Order");
+                pdf.text(50, 110, 11, "A Jane Doe");
+                pdf.text(50, 136, 10, "L Abstract");
+                column(pdf, "L", 50, 235, 150, 50);
+                pdf.image(400, 60, 110, 40);
+                pdf.text(310, 90, 16, "F Panel");
+                for (int k = 0; k < 6; ++k)
+                    pdf.text(310, 104 + 10 * k, 8, "F label " + std::to_string(k));
+                pdf.text(310, 190, 9, "F Figure 1. Labels of the figure.");
+                column(pdf, "R", 310, 235, 214, 45);
+            }};
+}
+
 } // namespace
 
 const std::vector<ReadingPage>& readingPages()
@@ -184,6 +241,8 @@ const std::vector<ReadingPage>& readingPages()
         thesisWithMarginNotes("margin notes at the left of a thesis page", 25),
         thesisWithMarginNotes("margin notes at the right of a thesis page", 515),
         authorsAcrossTwoColumns(),
+        contentsWithPageNumbers(),
+        titleBesideFigure(),
     };
     return pages;
 }

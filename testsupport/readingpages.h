@@ -1,7 +1,9 @@
 // Page shapes whose reading order the layout must keep, drawn with PdfFixture for the layout's
 // tests and the analysis program's: two columns of several widths whose right column starts
 // higher than the left one, centred titles over a short head at the left margin, a
-// thesis-like page with notes in a side margin, and a row of authors over two columns.
+// thesis-like page with notes in a side margin, a row of authors over two columns, and shapes
+// that stay in column order beside it: a contents page's page numbers, a title block beside a
+// figure's labels.
 //
 // Every line of a page begins with the name of the part of the page it belongs to ("L", "R1",
 // "N", ...), a word no other text on the page uses, so a test reads the order of the parts

@@ -126,6 +126,9 @@ void MdiChild::initialLayout() {
     if (!area.isEmpty()) {
         const int total = isMaximized() ? m_mainSplitter->width() : area.width();
         sizes = {width, total - width};
+        // The area has its width now: a change of the window's width (full screen and back
+        // too) goes to the pages.
+        m_mainSplitter->setStretchFactor(1, 1);
     }
     // A fold that came first (a panel's close button, the strip, the handle) stands: the
     // default split must not reopen the area under the user.
@@ -345,18 +348,18 @@ void MdiChild::createSplitView() {
 void MdiChild::setFullscreen(bool on) {
     // Leaving full screen brings back strip and area unless the user had put them away behind
     // the floating button: showing them then would give the window both the strip and the button.
+    // The area comes back only when it was there before: one never opened stays away.
+    if (on && !m_isFullScreen)
+        m_leftAreaHiddenBeforeFullScreen = m_leftArea->isHidden();
+    const bool areaWasHidden = m_isFullScreen ? m_leftAreaHiddenBeforeFullScreen
+                                              : m_leftArea->isHidden();
     const bool showSide = !on && !g_leftSideHidden;
-    m_leftArea->setVisible(showSide);
+    m_leftArea->setVisible(showSide && !areaWasHidden);
     m_leftSideWidget->setVisible(showSide);
-    const QRect splitter = m_mainSplitter->geometry();
-    const int stripWidth = m_leftSideWidget->width();
-    if (!m_leftSideWidget->isHidden()) {
-        m_leftSideWidget->setGeometry(0, 0, stripWidth, splitter.height());
-        m_mainSplitter->setGeometry(stripWidth, 0, splitter.width() - stripWidth,
-                                    splitter.height());
-    } else {
-        m_mainSplitter->setGeometry(splitter.adjusted(-stripWidth, 0, 0, 0));
-    }
+    // The window's own layout places strip and splitter as they now show, from the window's
+    // width: placed from the splitter's last geometry, a stale one left the splitter short until
+    // the layout's next pass, and the splitter widened the area with it.
+    layout()->activate();
     if (on)
         m_pageRender->setFullscreen();
     m_isFullScreen = on;

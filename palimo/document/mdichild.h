@@ -540,6 +540,8 @@ private:
     QString withViewState(QJsonObject reply) const;
 
     bool m_isFullScreen = false;
+    // Whether the left area was hidden when full screen began: leaving gives it back so.
+    bool m_leftAreaHiddenBeforeFullScreen = false;
     bool m_isClosing = false;
     bool m_isActive = true;
     bool m_viewsClosed = false;

@@ -1,6 +1,7 @@
 #include "web/memberrightsinfodialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/frame/screenhelpers.h"
 #include "web/bridgehost.h"
 #include "web/showurlform.h"
@@ -34,6 +35,9 @@ MemberRightsInfoDialog::MemberRightsInfoDialog(QWidget* parent) : QDialog(parent
                 emit transmitInvokeMethod(browserId, frameId, method, arguments);
             });
     setLayout(layout);
+    // Its own title bar in both themes: closed by a button of its own where no window manager
+    // draws a frame.
+    attachOwnTitleBar(*this);
 }
 
 void MemberRightsInfoDialog::setUrl(const QString& url) {
@@ -43,8 +47,8 @@ void MemberRightsInfoDialog::setUrl(const QString& url) {
 }
 
 void MemberRightsInfoDialog::setWindowFlagsForUse() {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A window of its own again (a new parent makes it a child), under its own title bar.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 }
 
 void MemberRightsInfoDialog::attachToParent(QWidget* parent) {
@@ -72,7 +76,16 @@ void MemberRightsInfoDialog::runModalSoon() {
 
 void MemberRightsInfoDialog::responseSetShowUrlWH(int width, int height) {
     m_form->setMinimumSize(width, height);
-    const QSize size(width > 0 ? width + 10 : width, height > 0 ? height + 10 : height);
+    // The page's room and what stands around it (the title bar, the border), 10 pixels to spare
+    // on each side the page sized. A hidden dialog's layouts hear of no size change until it
+    // shows: each one from the page up is told here.
+    for (QWidget* w = m_form; w != this && w->parentWidget(); w = w->parentWidget()) {
+        w->updateGeometry();
+        if (QLayout* holder = w->parentWidget()->layout())
+            holder->invalidate();
+    }
+    const QSize size =
+        layout()->totalMinimumSize() + QSize(width > 0 ? 10 : 0, height > 0 ? 10 : 0);
     resize(size);
     QWidget* anchor = parentWidget() ? parentWidget() : programMainWindow();
     if (!anchor)
@@ -96,6 +109,10 @@ void MemberRightsInfoDialog::onWebLoadEnd() {
     // The file is a function expression; the page host is one level below this dialog.
     m_form->runJavaScript(QLatin1Char('(') + QString::fromUtf8(file.readAll()) +
                           QStringLiteral(")(1);"));
+}
+
+void MemberRightsInfoDialog::reject() {
+    close();
 }
 
 void MemberRightsInfoDialog::closeEvent(QCloseEvent* event) {

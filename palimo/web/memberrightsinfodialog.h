@@ -5,8 +5,9 @@
 //
 // Users: disconnect the dialog's outgoing connections, set the title, setUrl, attachToParent,
 // responseSetShowUrlWH, connect requestClose / transmitInvokeMethod, then runModal (or
-// runModalSoon from inside a page's bridge call). Closing only
-// hides the dialog and re-parents it to the main window for the next use. GUI thread only.
+// runModalSoon from inside a page's bridge call). Closing (its own title bar's button, Escape
+// that the page leaves) only hides the dialog and re-parents it to the main window for the next
+// use. GUI thread only.
 #pragma once
 
 #include <QDialog>
@@ -40,6 +41,8 @@ signals:
 public slots:
     void responseSetShowUrlWH(int width, int height);
     void onWebLoadEnd();
+    // Escape and every other way out take the one closing path (closeEvent).
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,11 +2,9 @@
 
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/linkpolicy.h"
-#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/services/servicehosts.h"
-#include "shell/tabs/openerrors.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
 #include "web/browser/tabwidget.h"
@@ -24,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <qcefdownloaditem.h>
+#include <utility>
 
 namespace {
 std::function<bool(const QString&)>& supportedFileTest() {
@@ -36,11 +35,16 @@ std::function<void(const QString&)>& documentOpener() {
     return open;
 }
 
+std::function<void(const QList<QUrl>&, QWidget*)>& dropOpener() {
+    static std::function<void(const QList<QUrl>&, QWidget*)> open;
+    return open;
+}
+
 // The files last dragged onto one of the program's widgets that takes drops (seen as the drag
 // enters: Qt hands the drop itself only to the widget that took the entry). The web engine turns
-// a file dropped on a page into a request for a new window, which is also what a link with a
-// target asks for: only a file just dragged in is told apart as "not a document"; a link to a
-// local file keeps the question every link that leaves the program gets.
+// a file dropped on a page into a request for the first file alone (a new window, which is also
+// what a link with a target asks for, or in a book a link that leaves): only a file just dragged
+// in is told apart as part of a drop; a link to a local file keeps the rules of links.
 class DropWatch : public QObject {
 public:
     static DropWatch* instance() {
@@ -51,14 +55,18 @@ public:
         }
         return watch;
     }
-    bool justDropped(const QString& url) const {
+    // Every file of the drop url was just part of, once: the engine asks for the first file of
+    // a drop alone. Empty when url was not just dropped.
+    QList<QUrl> takeDrop(const QString& url) {
         const QString path = QUrl(url).toLocalFile();
         if (!m_clock.isValid() || m_clock.elapsed() > kDropMs)
-            return false;
+            return {};
         for (const QUrl& dropped : m_urls)
-            if (dropped.isLocalFile() && dropped.toLocalFile() == path)
-                return true;
-        return false;
+            if (dropped.isLocalFile() && dropped.toLocalFile() == path) {
+                m_clock.invalidate();
+                return std::exchange(m_urls, {});
+            }
+        return {};
     }
 
 protected:
@@ -110,6 +118,10 @@ void QCefViewImpl::setDocumentOpener(std::function<void(const QString&)> open) {
     documentOpener() = std::move(open);
 }
 
+void QCefViewImpl::setDropOpener(std::function<void(const QList<QUrl>&, QWidget*)> open) {
+    dropOpener() = std::move(open);
+}
+
 void QCefViewImpl::openDocument(const QString& path) {
     if (documentOpener())
         documentOpener()(path);
@@ -130,18 +142,37 @@ bool QCefViewImpl::onBeforeNavigate(const QString& url) {
         url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
     if (!m_allowExternalLinks && web && !isLoopbackHost(host))
         return true;
-    if (takeOverLocalFile(url, false))
+    if (takeOverLocalFile(url))
         return true;
     return url == QLatin1String("about:blank");
 }
 
+// A file just dropped onto the page, which the engine turns into a navigation, a new window or
+// (in a book) a link that leaves: the whole drop goes to the program, from the event loop (the
+// opening may ask the user, and the engine is in the middle of its navigation here). Every
+// document of it opens and the user hears of any other file; nothing shows the files in a page
+// or hands them to the desktop.
+bool QCefViewImpl::takeDrop(const QString& url) {
+    if (!dropOpener() || !url.startsWith(QLatin1String("file:///")) || !DropWatch::instance())
+        return false;
+    const QList<QUrl> urls = DropWatch::instance()->takeDrop(url);
+    if (urls.isEmpty())
+        return false;
+    QPointer<QCefViewImpl> self(this);
+    QTimer::singleShot(0, this, [self, urls] {
+        if (self && dropOpener())
+            dropOpener()(urls, self->window());
+    });
+    return true;
+}
+
 // A document goes to the program, from the event loop: the opening may ask the user, and the
-// web engine is in the middle of its navigation here. A new window asked for any other local
-// file just dropped is what a drop of a file that is no document becomes: the user hears why
-// nothing opens, and no window shows it.
-bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
+// web engine is in the middle of its navigation here.
+bool QCefViewImpl::takeOverLocalFile(const QString& url) {
     if (!url.startsWith(QLatin1String("file:///")))
         return false;
+    if (takeDrop(url))
+        return true;
     QPointer<QCefViewImpl> self(this);
     if (supportedFileTest() && supportedFileTest()(url)) {
         // The local path as the system names it ("/home/…" keeps its leading slash).
@@ -157,13 +188,7 @@ bool QCefViewImpl::takeOverLocalFile(const QString& url, bool newWindow) {
         });
         return true;
     }
-    if (!newWindow || !DropWatch::instance() || !DropWatch::instance()->justDropped(url))
-        return false;
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            showMessageBox(self->window(), QStringLiteral("提示"), unrecognisedFileMessage());
-    });
-    return true;
+    return false;
 }
 
 QCefView* QCefViewImpl::onNewBrowser(qint64 sourceFrameId, const QString& url, const QString& name,
@@ -199,6 +224,8 @@ void QCefViewImpl::onExternalSchemeLink(const QString& url) {
 }
 
 void QCefViewImpl::onLeavingLink(const QString& url) {
+    if (takeDrop(url))
+        return;
     linkpolicy::askAndOpenLink(url, this, {}, linkpolicy::Source::Book);
 }
 
@@ -206,7 +233,7 @@ bool QCefViewImpl::onNewPopup(qint64, const QString& targetUrl, QString&, Window
                               QRect&, QCefSetting&, bool&) {
     qDebug() << "onNewPopup" << targetUrl;
     // Before any window is made, whoever would make it (a tab, the desktop, a window of its own).
-    return takeOverLocalFile(targetUrl, true);
+    return takeOverLocalFile(targetUrl);
 }
 
 // A browser tab asks where to save and hands the download to the browser's panel. The browser

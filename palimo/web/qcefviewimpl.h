@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <qcefview.h>
 
@@ -25,15 +27,20 @@ public:
     QWidget* tabHost() const { return m_tabHost; }
 
     // The shell's test for documents the program opens (by file suffix), given a "file:///"
-    // address. A page that asks for such an address, in the view or in a new window (a file
-    // dropped onto the page comes as either), stays where it is: the path goes out through
-    // openDragInFileInWeb. Unset: no such address is taken over.
+    // address. A page that asks for such an address, in the view or in a new window, stays
+    // where it is: the path goes out through openDragInFileInWeb. Unset: no such address is
+    // taken over.
     static void setSupportedFileTest(std::function<bool(const QString&)> test);
     // The program's road for such a document when nothing takes it from the view (nothing
     // receives openDragInFileInWeb, or a host passing it on finds nothing receiving its own):
-    // every page opens a dropped document, once. Unset: the document is not opened.
+    // every page opens such a document, once. Unset: the document is not opened.
     static void setDocumentOpener(std::function<void(const QString&)> open);
     static void openDocument(const QString& path);
+    // The program's road for the files of a drop onto a page (in a book too), given the drop's
+    // addresses and the window the page stands in: the engine asks for the first file alone,
+    // as the page's own navigation, a new window or a link that leaves. Unset: a dropped file
+    // is taken as a page's request for it.
+    static void setDropOpener(std::function<void(const QList<QUrl>&, QWidget*)> open);
 
     // Limits the bridge to pages of exactly this origin ("http://127.0.0.1:9510"); empty keeps
     // the general rule. A view reading the local book server hears only that server.
@@ -76,14 +83,17 @@ protected:
     // (linkpolicy, through the dialog seam).
     void onExternalSchemeLink(const QString& url) override;
     // A link clicked in a view kept at home (a book's) that leads elsewhere: opened by the
-    // desktop only after the user agrees, whatever its scheme (linkpolicy::askAndOpenLink).
+    // desktop only after the user agrees, whatever its scheme (linkpolicy::askAndOpenLink). A
+    // file just dropped onto the book is no link: it goes to the drop opener.
     void onLeavingLink(const QString& url) override;
 
 private:
     void installDevToolsKey();
     // A local file the page asked to show (the view's own navigation, or a new window): true
     // when the program takes it over instead.
-    bool takeOverLocalFile(const QString& url, bool newWindow);
+    bool takeOverLocalFile(const QString& url);
+    // True when url is a file just dropped onto the view: the drop opener takes the drop.
+    bool takeDrop(const QString& url);
 
     QPointer<QWidget> m_tabHost;
     bool m_openNewAsSignal;

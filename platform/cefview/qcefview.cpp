@@ -6,6 +6,8 @@
 #include "qcefdownloaditem.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -219,6 +221,11 @@ void QCefView::handleBridgeCall(const QString& method, const QVariantList& argum
         return;
     }
     emit invokeMethod(m_browserId, 0, method, arguments);
+}
+
+void QCefView::handleEscapeLeft() {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
 }
 
 bool QCefView::isBridgeOriginAllowed(const QUrl& url) const {

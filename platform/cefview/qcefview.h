@@ -21,6 +21,10 @@
 // CallBridge.invokeMethod and nothing else of it. Calls made while the page is still connecting
 // its bridge are delivered in order once it is ready.
 //
+// Keys: a key the page leaves alone goes to the view as a key press, and on to the widgets
+// around it (a dialog takes Escape as its close); Qt WebEngine keeps Escape, so the bridge's own
+// half tells when the page left it (neither prevented nor stopped), for pages of any origin.
+//
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer). A navigation that ends
 // without replacing the page (the address turned out to be a download, the load was stopped)
@@ -182,6 +186,8 @@ private:
     void releaseBrowser();
     void handleBridgeCall(const QString& method, const QVariantList& arguments,
                           const QUrl& sender);
+    // The page left an Escape the user pressed in it (see Keys above).
+    void handleEscapeLeft();
     void handleNewWindow(const QString& url, WindowOpenDisposition disposition);
     void handleExternalScheme(const QString& url);
     void handleLeavingLink(const QString& url);

@@ -16,6 +16,9 @@
 namespace docora {
 namespace {
 
+// Page sizes found by MuPDF's lookup before the whole page tree is walked for them.
+constexpr size_t kPagesLookedUp = 8;
+
 // Maps a MuPDF open failure to the engine's error codes. Opening a PDF is reading (or
 // repairing) its cross-reference table, so any other failure of a PDF counts as that.
 int openErrorCode(const MuError& e, FileKind kind)
@@ -89,7 +92,7 @@ std::shared_ptr<Document> Document::open(const std::string& path, int fd)
             !muCall([&](fz_context* c) { return fz_authenticate_password(c, d, ""); }))
             throw OpenFailure(13, "password needed");
         const int claimed = muCall([&](fz_context* c) { return fz_count_pages(c, d); });
-        doc->m_pageCount = checkedPageCount(d, claimed, &doc->m_pageObjects);
+        doc->m_pageCount = checkedPageCount(d, claimed);
     } catch (const MuError& e) {
         throw OpenFailure(openErrorCode(e, kind), e.what());
     }
@@ -115,15 +118,26 @@ PagePtr Document::loadPage(const Access& access, int page)
     return PagePtr(muCall([&](fz_context* c) { return fz_load_page(c, access.fz(), page - 1); }));
 }
 
+const std::vector<int>& Document::pageObjects(const Access& access)
+{
+    if (!m_pageObjectsKnown) {
+        m_pageObjects = regularPageObjects(access.fz(), m_pageCount);
+        m_pageObjectsKnown = true;
+    }
+    return m_pageObjects;
+}
+
 fz_rect Document::bounds(int page)
 {
     if (!validPage(page))
         throw std::out_of_range("page out of range");
+    size_t asked = 0;
     {
         std::lock_guard<std::mutex> lock(m_boundsMutex);
         auto known = m_bounds.find(page);
         if (known != m_bounds.end())
             return known->second;
+        asked = m_bounds.size();
     }
     Access access(*this);
     // A PDF page's box comes from its dictionary; loading the page would also read its
@@ -132,13 +146,17 @@ fz_rect Document::bounds(int page)
     pdf_document* pdf = muCall([&](fz_context* c) { return pdf_specifics(c, d); });
     fz_rect b;
     if (pdf) {
+        // MuPDF's lookup reads only the nodes on the page's way, but scans every kid before it:
+        // the first few pages are found so, a view asking for every page's size walks the tree.
+        static const std::vector<int> lookUp;
+        const std::vector<int>& objects = asked < kPagesLookedUp ? lookUp : pageObjects(access);
         b = muCall([&](fz_context* c) {
             fz_rect box;
             fz_matrix ctm;
-            if (m_pageObjects.empty()) {
+            if (objects.empty()) {
                 pdf_page_obj_transform(c, pdf_lookup_page_obj(c, pdf, page - 1), &box, &ctm);
             } else {
-                pdf_obj* obj = pdf_load_object(c, pdf, m_pageObjects[size_t(page - 1)]);
+                pdf_obj* obj = pdf_load_object(c, pdf, objects[size_t(page - 1)]);
                 fz_try(c)
                     pdf_page_obj_transform(c, obj, &box, &ctm);
                 fz_always(c)
@@ -310,7 +328,7 @@ DocoraCatalogNode* Document::outline()
     if (!m_outlineLoaded) {
         // Destinations resolve through the pages the tree reaches, never a table sized by the
         // page count the file claims.
-        if (m_pageObjects.empty())
+        if (pageObjects(access).empty())
             m_outline = buildCatalog(access.fz(), reachablePageObjects(access.fz(), m_pageCount),
                                      m_linkGuard);
         else

@@ -112,8 +112,11 @@ private:
     // Filled under m_mutex as well, and emptied when the document closes.
     std::mutex m_boundsMutex;
     std::unordered_map<int, fz_rect> m_bounds;
-    // Object numbers of the pages of a PDF with a regular page tree, in page order (else empty).
+    // Object numbers of the pages of a PDF with a regular page tree, in page order (else empty),
+    // found by walking the whole tree: only once a page's size or the outline needs them.
     std::vector<int> m_pageObjects;
+    bool m_pageObjectsKnown = false;
+    const std::vector<int>& pageObjects(const Access& access);
     DocoraCatalogNode* m_outline = nullptr;
     bool m_outlineLoaded = false;
     std::shared_ptr<const GlyphMaps> m_glyphMaps;

@@ -1,10 +1,12 @@
 #include "glyphmaps.h"
 
 #include "forwarddevice.h"
+#include "widenames.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -50,34 +52,69 @@ bool readMap(const std::filesystem::path& file, GlyphMaps& maps)
     return true;
 }
 
-struct GlyphMapDevice {
+struct CharacterDevice {
     ForwardDevice base;
-    std::shared_ptr<const GlyphMaps>* maps; // owned; the device memory is MuPDF's
+    std::shared_ptr<const GlyphMaps>* maps; // owned, may hold null; the device memory is MuPDF's
+    WideNames* wide;                        // owned
 };
 
-GlyphMapDevice* self(fz_device* dev) { return reinterpret_cast<GlyphMapDevice*>(dev); }
+CharacterDevice* self(fz_device* dev) { return reinterpret_cast<CharacterDevice*>(dev); }
 
-// The text with mapped glyphs' characters replaced, or a new reference to text itself when none
-// of its glyphs is mapped. The caller drops the result.
-fz_text* mappedText(fz_context* ctx, const GlyphMaps& maps, const fz_text* text)
+// The character an item of a span gives: a repair map's for a mapped glyph (glyphs, null when
+// the span's font has none), else the engine's, taken whole from the glyph's name where the
+// engine cut it to 16 bits. mapped tells whether a repair map gave it.
+int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs, WideNames& wide,
+                const fz_text_span* span, const fz_text_item& item, bool& mapped)
+{
+    mapped = false;
+    if (item.gid < 0)
+        return item.ucs;
+    if (glyphs) {
+        auto it = glyphs->find(item.gid);
+        if (it != glyphs->end()) {
+            mapped = true;
+            return int(it->second);
+        }
+    }
+    return wide.mend(ctx, span->font, item.gid, item.ucs);
+}
+
+const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps* maps,
+                                               const fz_text_span* span)
+{
+    if (!maps)
+        return nullptr;
+    auto font = maps->fonts.find(fontKey(ctx, span->font));
+    return font == maps->fonts.end() ? nullptr : &font->second;
+}
+
+// The text with its characters mended (characterOf), or a new reference to text itself when
+// none changes. The caller drops the result.
+fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, const fz_text* text)
 {
     bool any = false;
-    for (const fz_text_span* span = text->head; span && !any; span = span->next) {
-        auto font = maps.fonts.find(fontKey(ctx, span->font));
-        if (font == maps.fonts.end())
-            continue;
-        for (int i = 0; i < span->len && !any; ++i)
-            any = font->second.count(span->items[i].gid) != 0;
+    bool failed = false;
+    try {
+        for (const fz_text_span* span = text->head; span && !any; span = span->next) {
+            const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
+            for (int i = 0; i < span->len && !any; ++i) {
+                bool mapped = false;
+                const fz_text_item& item = span->items[i];
+                any = characterOf(ctx, glyphs, wide, span, item, mapped) != item.ucs || mapped;
+            }
+        }
+    } catch (...) {
+        failed = true;
     }
+    if (failed)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot read the characters of a text");
     if (!any)
         return fz_keep_text(ctx, text);
 
     fz_text* out = fz_new_text(ctx);
     fz_try(ctx) {
         for (const fz_text_span* span = text->head; span; span = span->next) {
-            auto font = maps.fonts.find(fontKey(ctx, span->font));
-            const std::unordered_map<int, char32_t>* glyphs =
-                font == maps.fonts.end() ? nullptr : &font->second;
+            const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
             bool skipExtra = false;
             for (int i = 0; i < span->len; ++i) {
                 const fz_text_item& item = span->items[i];
@@ -85,15 +122,8 @@ fz_text* mappedText(fz_context* ctx, const GlyphMaps& maps, const fz_text* text)
                 // ligature); a mapped glyph replaces all of them.
                 if (item.gid < 0 && skipExtra)
                     continue;
-                int unicode = item.ucs;
-                skipExtra = false;
-                if (glyphs && item.gid >= 0) {
-                    auto it = glyphs->find(item.gid);
-                    if (it != glyphs->end()) {
-                        unicode = int(it->second);
-                        skipExtra = true;
-                    }
-                }
+                // Every glyph's answer is known from the first pass, so nothing here throws.
+                const int unicode = characterOf(ctx, glyphs, wide, span, item, skipExtra);
                 fz_matrix trm = span->trm;
                 trm.e = item.x;
                 trm.f = item.y;
@@ -112,7 +142,7 @@ fz_text* mappedText(fz_context* ctx, const GlyphMaps& maps, const fz_text* text)
 
 template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
 {
-    fz_text* mapped = mappedText(ctx, **self(dev)->maps, text);
+    fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
     fz_try(ctx) forward(mapped);
     fz_always(ctx) fz_drop_text(ctx, mapped);
     fz_catch(ctx) fz_rethrow(ctx);
@@ -156,6 +186,8 @@ void dropDevice(fz_context*, fz_device* dev)
 {
     delete self(dev)->maps;
     self(dev)->maps = nullptr;
+    delete self(dev)->wide;
+    self(dev)->wide = nullptr;
 }
 
 } // namespace
@@ -195,11 +227,25 @@ std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder)
     return maps;
 }
 
-fz_device* newGlyphMapDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
+fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
 {
-    auto* dev = fz_new_derived_device(ctx, GlyphMapDevice);
+    // Allocated before the device, so that no C++ exception leaves through MuPDF's frames.
+    auto* keptMaps = new (std::nothrow) std::shared_ptr<const GlyphMaps>(std::move(maps));
+    auto* wide = new (std::nothrow) WideNames;
+    CharacterDevice* dev = nullptr;
+    fz_try(ctx) {
+        if (!keptMaps || !wide)
+            fz_throw(ctx, FZ_ERROR_MEMORY, "cannot make the text's character device");
+        dev = fz_new_derived_device(ctx, CharacterDevice);
+    }
+    fz_catch(ctx) {
+        delete keptMaps;
+        delete wide;
+        fz_rethrow(ctx);
+    }
     forwardTo(&dev->base, target);
-    dev->maps = new std::shared_ptr<const GlyphMaps>(std::move(maps));
+    dev->maps = keptMaps;
+    dev->wide = wide;
     dev->base.super.drop_device = dropDevice;
 
     dev->base.super.fill_text = fillText;

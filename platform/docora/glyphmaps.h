@@ -1,6 +1,7 @@
 // Garbled-text repair maps: per font (by a stable key) the characters its glyphs really stand
-// for, read from the "*.tounicode" files of a document's repair folder, and the text filter that
-// puts them in front of MuPDF's text device so every text output of the document gives them.
+// for, read from the "*.tounicode" files of a document's repair folder, and the text filter in
+// front of MuPDF's text device that puts them, and the characters beyond U+FFFF the engine cut
+// to 16 bits (widenames.h), into every text output of the document.
 #pragma once
 
 #include "muptr.h"
@@ -24,9 +25,10 @@ int fontKey(fz_context* ctx, fz_font* font);
 // Null when the folder holds no usable map.
 std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder);
 
-// A device that hands everything to target, with the characters of mapped glyphs replaced.
+// A device that hands everything to target, with the characters of mapped glyphs replaced
+// (maps may be null) and those the engine cut to 16 bits taken whole from their glyphs' names.
 // The caller closes and drops it before closing target.
-fz_device* newGlyphMapDevice(fz_context* ctx, fz_device* target,
-                             std::shared_ptr<const GlyphMaps> maps);
+fz_device* newCharacterDevice(fz_context* ctx, fz_device* target,
+                              std::shared_ptr<const GlyphMaps> maps);
 
 } // namespace docora

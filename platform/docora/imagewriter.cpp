@@ -1,6 +1,7 @@
 #include "imagewriter.h"
 
 #include "muptr.h"
+#include "pictureguard.h"
 #include "savetarget.h"
 
 #include <fcntl.h>
@@ -374,6 +375,8 @@ void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, Out
 
 bool withinDecodeBudget(const fz_image* image)
 {
+    if (isLeftOutPicture(image))
+        return false;
     if (image->w <= 0 || image->h <= 0 || uint64_t(image->w) * uint64_t(image->h) > kMaxDecodedPixels)
         return false;
     const int halvings = halvingsFor(image);
@@ -382,6 +385,8 @@ bool withinDecodeBudget(const fz_image* image)
 
 void writeImageFile(fz_image* image, const std::string& path, int rotation)
 {
+    if (isLeftOutPicture(image))
+        throw std::runtime_error("picture left out of its page");
     if (!withinDecodeBudget(image))
         throw std::runtime_error("picture too large to decode: " + std::to_string(image->w) + " x " +
                                  std::to_string(image->h));

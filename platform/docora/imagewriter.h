@@ -24,7 +24,7 @@ constexpr uint64_t kMaxHeldPixels = uint64_t(64) << 20;
 // Whether the image's claimed size is within kMaxDecodedPixels (and not empty), and can be
 // decoded within kMaxHeldPixels: a kind the engine decodes whole before halving it (JPEG 2000,
 // PNG ..., one blended with its mask) only within kMaxHeldPixels itself; an Indexed one is
-// decoded here a strip at a time.
+// decoded here a strip at a time. A picture left out of its page (pictureguard.h) never is.
 bool withinDecodeBudget(const fz_image* image);
 
 // rotation (0, 90, 180 or 270, clockwise) turns the written picture so that it stands as it is

@@ -68,7 +68,7 @@ void LinkGuard::beforePage(pdf_document* pdf, int page)
         // A repair during a pass drops what the pass settled; MuPDF repairs once at most.
         for (int pass = 0; pass < 2; ++pass) {
             const int repaired = repairFlag(pdf);
-            settleNamesOnce(pdf);
+            followRepair(pdf);
             if (m_pages.count(page) == 0) {
                 ObjPtr pageObj(muCall([&](fz_context* c) {
                     return pdf_keep_obj(c, pdf_lookup_page_obj(c, pdf, page - 1));
@@ -95,7 +95,6 @@ void LinkGuard::beforePage(pdf_document* pdf, int page)
 
 ObjPtr LinkGuard::destination(pdf_document* pdf, pdf_obj* dest, NameLookup lookup, int maxHops)
 {
-    settleNamesOnce(pdf);
     try {
         return findDestination(pdf, dest, lookup, maxHops);
     } catch (const PastTheBound&) {
@@ -187,8 +186,9 @@ void LinkGuard::followRepair(pdf_document* pdf)
     m_treeNodes.clear();
 }
 
-// The catalog's /Dests dictionary and /Names entry, and the name tree. The dictionary's values
-// and the tree's wait for the links that name them.
+// The catalog's /Dests dictionary and /Names entry, and the name tree, before the first lookup
+// of a name: a page or an outline without named destinations never reads them. The dictionary's
+// values and the tree's wait for the links that name them.
 void LinkGuard::settleNamesOnce(pdf_document* pdf)
 {
     followRepair(pdf);
@@ -274,6 +274,11 @@ ObjPtr LinkGuard::findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup l
     for (int hop = 0; hop < maxHops && d; ++hop) {
         settle(pdf, d.get());
         pdf_obj* current = d.get();
+        const bool named = muCall([&](fz_context* c) {
+            return pdf_is_name(c, current) || pdf_is_string(c, current);
+        });
+        if (named) // the names are settled the first time one is looked up
+            settleNamesOnce(pdf);
         struct Step {
             bool done;
             pdf_obj* next; // kept
@@ -283,7 +288,7 @@ ObjPtr LinkGuard::findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup l
                 return Step{true, nullptr};
             if (pdf_is_dict(c, current))
                 return Step{false, pdf_keep_obj(c, pdf_dict_get(c, current, PDF_NAME(D)))};
-            if (pdf_is_name(c, current) || pdf_is_string(c, current))
+            if (named)
                 return Step{false, pdf_keep_obj(c, lookup(c, pdf, current))};
             return Step{false, nullptr};
         });

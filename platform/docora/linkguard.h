@@ -41,9 +41,9 @@ public:
     enum class PastBounds { LeaveOut, Keep };
     explicit LinkGuard(PastBounds pastBounds = PastBounds::LeaveOut) : m_pastBounds(pastBounds) {}
 
-    // Before MuPDF loads page number `page` (1-based): the names once per document, then the
-    // page's link annotations, their actions, the destinations they name and the pages those
-    // lie on, once per page. What cannot be checked is left to MuPDF.
+    // Before MuPDF loads page number `page` (1-based): the page's link annotations, their
+    // actions, the destinations they name (the names once per document, when a link first names
+    // one) and the pages those lie on, once per page. What cannot be checked is left to MuPDF.
     void beforePage(pdf_document* pdf, int page);
 
     // The explicit destination (an array) dest leads to, every object on the way settled: a

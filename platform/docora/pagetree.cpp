@@ -4,6 +4,7 @@
 
 #include <mupdf/pdf.h>
 
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -167,43 +168,111 @@ private:
 
 } // namespace
 
-int checkedPageCount(fz_document* doc, int claimed, std::vector<int>* pageObjects)
+namespace {
+
+// The tree's root node, kept; throws MuError.
+pdf_obj* keptRoot(pdf_document* pdf)
 {
-    if (pageObjects)
-        pageObjects->clear();
+    return muCall([&](fz_context* c) {
+        return pdf_keep_obj(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages"));
+    });
+}
+
+// Whether reading obj would load an object stream not read yet: all of its objects are then
+// parsed, as costly as MuPDF's whole open of some files.
+bool inUnreadObjectStream(fz_context* c, pdf_document* pdf, pdf_obj* obj)
+{
+    if (!pdf_is_indirect(c, obj))
+        return false;
+    const int num = pdf_to_num(c, obj);
+    if (num <= 0 || num >= pdf_xref_len(c, pdf))
+        return false;
+    const pdf_xref_entry* entry = pdf_get_xref_entry(c, pdf, num);
+    return entry && entry->type == 'o' && !entry->obj;
+}
+
+// A claim that needs no walk: no more pages than objects in the file (a lying /Count in the
+// millions fails here), and the root's kids add up to it, each inner node by its own /Count
+// (a claim one page too many fails here). Kids in an object stream not read yet are left
+// unread, as MuPDF's count leaves them: the claim then stands on the object bound alone.
+bool plausibleClaim(pdf_document* pdf, pdf_obj* root, int claimed)
+{
+    try {
+        return muCall([&](fz_context* c) {
+            if (claimed > pdf_xref_len(c, pdf))
+                return false;
+            const int rootNumber = pdf_is_indirect(c, root) ? pdf_to_num(c, root) : -1;
+            pdf_obj* kids = pdf_dict_get(c, root, PDF_NAME(Kids));
+            const int n = pdf_array_len(c, kids);
+            long long pages = 0;
+            for (int i = 0; i < n && pages <= claimed; ++i) {
+                pdf_obj* kid = pdf_array_get(c, kids, i);
+                if (pdf_is_indirect(c, kid) && pdf_to_num(c, kid) == rootNumber)
+                    return false; // the root holds itself
+                if (inUnreadObjectStream(c, pdf, kid))
+                    return true;
+                if (!isInnerNode(c, kid)) {
+                    ++pages;
+                    continue;
+                }
+                const int below = pdf_to_int(c, pdf_dict_get(c, kid, PDF_NAME(Count)));
+                if (below <= 0)
+                    return false;
+                pages += below;
+            }
+            return pages == claimed;
+        });
+    } catch (const MuError& e) {
+        if (e.code == FZ_ERROR_MEMORY)
+            throw std::bad_alloc();
+        return false;
+    }
+}
+
+} // namespace
+
+int checkedPageCount(fz_document* doc, int claimed)
+{
     pdf_document* pdf = pdf_specifics(mu(), doc);
     if (!pdf || claimed <= 0)
         return claimed;
     try {
-        Held root(muCall([&](fz_context* c) {
-            return pdf_keep_obj(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages"));
-        }));
+        Held root(keptRoot(pdf));
+        if (plausibleClaim(pdf, root.get(), claimed))
+            return claimed;
         PageTreeWalk walk;
-        const int pages = walk.count(root.get(), claimed);
-        if (pageObjects)
-            *pageObjects = walk.takePageObjects();
-        return pages;
+        return walk.count(root.get(), claimed);
     } catch (const MuError&) {
         // The page tree cannot be read at all; MuPDF's page lookup fails the same way.
         return 0;
     }
 }
 
-std::vector<int> reachablePageObjects(fz_document* doc, int limit)
+// What take makes of the walk of up to limit pages; empty when the tree cannot be read.
+template <class Take>
+std::vector<int> walked(fz_document* doc, int limit, Take take)
 {
     pdf_document* pdf = pdf_specifics(mu(), doc);
     if (!pdf || limit <= 0)
         return {};
     try {
-        Held root(muCall([&](fz_context* c) {
-            return pdf_keep_obj(c, pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages"));
-        }));
+        Held root(keptRoot(pdf));
         PageTreeWalk walk;
         walk.count(root.get(), limit);
-        return walk.takeReached();
+        return take(walk);
     } catch (const MuError&) {
         return {};
     }
+}
+
+std::vector<int> regularPageObjects(fz_document* doc, int count)
+{
+    return walked(doc, count, [](PageTreeWalk& walk) { return walk.takePageObjects(); });
+}
+
+std::vector<int> reachablePageObjects(fz_document* doc, int limit)
+{
+    return walked(doc, limit, [](PageTreeWalk& walk) { return walk.takeReached(); });
 }
 
 } // namespace docora

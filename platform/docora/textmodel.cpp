@@ -192,13 +192,13 @@ void loadModel(Document& doc, int page, TextModel& model, std::vector<CollectedP
                         FZ_STEXT_PRESERVE_IMAGES;
         stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, box); }));
         DevicePtr text(muCall([&](fz_context* c) { return fz_new_stext_device(c, stext.get(), &options); }));
-        // The repair maps sit in front of the text device, so the characters of mapped glyphs
-        // are replaced before MuPDF builds its lines.
+        // The character filter sits in front of the text device, so the characters of mapped
+        // glyphs and of glyphs the engine cut to 16 bits are mended before MuPDF builds its lines.
         DevicePtr filter;
-        if (maps)
-            filter.reset(muCall([&](fz_context* c) { return newGlyphMapDevice(c, text.get(), maps); }));
         if (imagesOnly)
             filter.reset(muCall([&](fz_context* c) { return newTextDropDevice(c, text.get()); }));
+        else
+            filter.reset(muCall([&](fz_context* c) { return newCharacterDevice(c, text.get(), maps); }));
         fz_device* into = filter ? filter.get() : text.get();
         // The paths come from the same run, so the page's content is interpreted once. They are
         // given relative to the corner of the page's bounds, which on the usual page (bounds

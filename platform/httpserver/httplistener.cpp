@@ -14,9 +14,16 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -89,21 +96,114 @@ qint64 nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Another user on the machine may connect to the loopback port too; where the system can tell
-// who is at the other end, only the user running the server is served.
-bool peerMayConnect(const QTcpSocket& socket) {
 #ifdef Q_OS_UNIX
-    const auto owner = loopbackPeerOwner(socket.peerAddress(), socket.peerPort(),
-                                         socket.localAddress(), socket.localPort());
-    if (owner && *owner != ::getuid()) {
-        qCDebug(listenerLog) << "HttpListener: refused a connection of user" << *owner;
+bool endpointOf(int (*name)(int, sockaddr*, socklen_t*), qintptr fd, QHostAddress& address,
+                quint16& port) {
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (name(int(fd), reinterpret_cast<sockaddr*>(&storage), &size) != 0)
         return false;
-    }
-#else
-    Q_UNUSED(socket)
-#endif
+    address = QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+    port = storage.ss_family == AF_INET6
+               ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
+               : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
     return true;
 }
+#endif
+
+// Another user on the machine may connect to the loopback port too; where the system can tell
+// who is at the other end, only the user running the server is served. For each accepted
+// socket, whether it may be served.
+std::vector<bool> peersMayConnect(const std::vector<qintptr>& fds) {
+    std::vector<bool> may(fds.size(), true);
+#ifdef Q_OS_UNIX
+    std::vector<LoopbackConnection> connections(fds.size());
+    for (size_t i = 0; i < fds.size(); ++i) {
+        LoopbackConnection& c = connections[i];
+        if (!endpointOf(::getpeername, fds[i], c.peer, c.peerPort) ||
+            !endpointOf(::getsockname, fds[i], c.us, c.usPort))
+            c = LoopbackConnection(); // no address: no owner found, served as before
+    }
+    const std::vector<std::optional<uint>> owners = loopbackPeerOwners(connections);
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (owners[i] && *owners[i] != ::getuid()) {
+            qCDebug(listenerLog) << "HttpListener: refused a connection of user" << *owners[i];
+            may[i] = false;
+        }
+    }
+#endif
+    return may;
+}
+
+} // namespace
+
+// Who is at the other end of each connection is found out before the connection counts among
+// those waiting for a worker: another user's connections, counted, made the listener close the
+// user's own connections waiting for their next request. The kernel's tables are read on a
+// thread of the listener's own, once for all the connections that came meanwhile, so a burst
+// costs a reading or two, and neither the listener's thread nor a worker waits for it. Another
+// user's connections are closed at once; the others are handed to admit.
+class OwnerCheck {
+public:
+    explicit OwnerCheck(std::function<void(qintptr)> admit)
+        : m_admit(std::move(admit)), m_thread([this] { run(); }) {}
+    ~OwnerCheck() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        for (const qintptr fd : m_pending)
+            closeSocket(fd);
+    }
+    void add(qintptr fd) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pending.push_back(fd);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    static void closeSocket(qintptr fd) {
+#ifdef Q_OS_UNIX
+        ::close(int(fd));
+#else
+        QTcpSocket socket;
+        if (socket.setSocketDescriptor(fd))
+            socket.abort();
+#endif
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+            if (m_stop)
+                return;
+            std::vector<qintptr> batch;
+            batch.swap(m_pending);
+            lock.unlock();
+            const std::vector<bool> may = peersMayConnect(batch);
+            for (size_t i = 0; i < batch.size(); ++i) {
+                if (may[i])
+                    m_admit(batch[i]);
+                else
+                    closeSocket(batch[i]);
+            }
+            lock.lock();
+        }
+    }
+
+    std::function<void(qintptr)> m_admit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<qintptr> m_pending;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is made
+};
+
+namespace {
 
 // One connection, served on a pool thread until the peer or the listener ends it.
 class Connection : public QRunnable {
@@ -129,10 +229,6 @@ private:
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(m_fd))
             return;
-        if (!peerMayConnect(socket)) {
-            socket.abort();
-            return;
-        }
         QByteArray buffer;
         for (;;) {
             HttpRequest request(m_maxSize, socket.localPort());
@@ -229,10 +325,12 @@ bool HttpListener::listen() {
         m_connections->maxThreads = m_pool->maxThreadCount();
     }
     *m_stopping = false;
+    m_check = std::make_unique<OwnerCheck>([this](qintptr fd) { admit(fd); });
     const QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(host);
     if (!QTcpServer::listen(address, static_cast<quint16>(port))) {
         qCWarning(listenerLog, "HttpListener: Cannot bind on port %i: %s", port,
                   qPrintable(errorString()));
+        m_check.reset();
         return false;
     }
     return true;
@@ -241,10 +339,16 @@ bool HttpListener::listen() {
 void HttpListener::close() {
     QTcpServer::close();
     *m_stopping = true;
+    m_check.reset(); // connections not yet checked are closed
     m_pool->waitForDone();
 }
 
 void HttpListener::incomingConnection(qintptr socketDescriptor) {
+    if (m_check)
+        m_check->add(socketDescriptor);
+}
+
+void HttpListener::admit(qintptr socketDescriptor) {
     auto entry = std::make_shared<ConnectionEntry>();
     {
         QMutexLocker lock(&m_connections->mutex);

@@ -12,6 +12,7 @@ class QThreadPool;
 namespace httpserver {
 
 class HttpRequestHandler;
+class OwnerCheck;
 struct ConnectionTable;
 
 class HttpListener : public QTcpServer {
@@ -33,12 +34,18 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    // A connection whose peer may be served: counted, and queued for a worker (owner check's
+    // thread).
+    void admit(qintptr socketDescriptor);
+
     QSettings* m_settings;
     HttpRequestHandler* m_handler;
     std::unique_ptr<QThreadPool> m_pool;
     std::shared_ptr<std::atomic<bool>> m_stopping;
     // The connections accepted and not yet ended, shared with them.
     std::shared_ptr<ConnectionTable> m_connections;
+    // Finds out whose each new connection is before it counts (the thread of its own).
+    std::unique_ptr<OwnerCheck> m_check;
     int m_readTimeout = 10000;
     int m_maxRequestSize = 16000;
 };

@@ -20,7 +20,8 @@
 // trickle in; a body may pause up to readTimeout between its parts. When every worker is taken,
 // a new connection closes the one that has waited longest for its request, so idle and slow
 // peers cannot keep new ones out. On Linux a loopback connection from a socket owned by another
-// user than the server's is closed at once (the owner is read from /proc/net/tcp and tcp6;
+// user than the server's is closed at once, before it counts among the connections waiting for a
+// worker (the owner is read from /proc/net/tcp and tcp6 on a thread of the listener's own;
 // where no line is found the connection is served).
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <cstring>
 
 namespace httpserver {
@@ -71,24 +73,47 @@ std::optional<uint> socketOwnerIn(const QByteArray& table, bool wide, const QHos
     return std::nullopt;
 }
 
-std::optional<uint> loopbackPeerOwner(const QHostAddress& peer, quint16 peerPort,
-                                      const QHostAddress& us, quint16 usPort) {
+namespace {
+std::atomic<PeerOwnerLookup> g_lookup{nullptr};
+} // namespace
+
+void setPeerOwnerLookup(PeerOwnerLookup lookup) { g_lookup = lookup; }
+
+std::vector<std::optional<uint>> loopbackPeerOwners(const std::vector<LoopbackConnection>& connections) {
+    std::vector<std::optional<uint>> owners(connections.size());
+    if (const PeerOwnerLookup lookup = g_lookup) {
+        for (size_t i = 0; i < connections.size(); ++i)
+            owners[i] = lookup(connections[i].peer, connections[i].peerPort);
+        return owners;
+    }
 #ifdef Q_OS_LINUX
-    if (!plain(peer).isLoopback())
-        return std::nullopt;
     // An IPv4 peer's socket may be in either table: an IPv6 socket that connected to a mapped
     // address is listed in tcp6.
-    for (const bool wide : {false, true}) {
-        QFile file(wide ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
-        if (!file.open(QIODevice::ReadOnly))
+    QByteArray tables[2];
+    bool read[2] = {false, false};
+    for (size_t i = 0; i < connections.size(); ++i) {
+        const LoopbackConnection& c = connections[i];
+        if (!plain(c.peer).isLoopback())
             continue;
-        if (const auto uid = socketOwnerIn(file.readAll(), wide, peer, peerPort, us, usPort))
-            return uid;
+        for (const bool wide : {false, true}) {
+            if (!read[wide]) {
+                QFile file(wide ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+                if (file.open(QIODevice::ReadOnly))
+                    tables[wide] = file.readAll();
+                read[wide] = true;
+            }
+            owners[i] = socketOwnerIn(tables[wide], wide, c.peer, c.peerPort, c.us, c.usPort);
+            if (owners[i])
+                break;
+        }
     }
-#else
-    Q_UNUSED(peer) Q_UNUSED(peerPort) Q_UNUSED(us) Q_UNUSED(usPort)
 #endif
-    return std::nullopt;
+    return owners;
+}
+
+std::optional<uint> loopbackPeerOwner(const QHostAddress& peer, quint16 peerPort,
+                                      const QHostAddress& us, quint16 usPort) {
+    return loopbackPeerOwners({{peer, peerPort, us, usPort}}).front();
 }
 
 } // namespace httpserver

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 
 #include <optional>
+#include <vector>
 
 namespace httpserver {
 
@@ -24,5 +25,20 @@ std::optional<uint> socketOwnerIn(const QByteArray& table, bool wide, const QHos
 // a peer that is not a loopback address, or no matching line, e.g. the peer already closed).
 std::optional<uint> loopbackPeerOwner(const QHostAddress& peer, quint16 peerPort,
                                       const QHostAddress& us, quint16 usPort);
+
+// loopbackPeerOwner for several connections, each a pair of (peer, peer port, own end, own port),
+// with the kernel's tables read once for all of them: a burst of connections costs one reading.
+struct LoopbackConnection {
+    QHostAddress peer;
+    quint16 peerPort = 0;
+    QHostAddress us;
+    quint16 usPort = 0;
+};
+std::vector<std::optional<uint>> loopbackPeerOwners(const std::vector<LoopbackConnection>& connections);
+
+// Tests stand in for the kernel's tables: while a lookup is set, it alone answers whose each peer
+// is (peer address and port). nullptr reads the tables again.
+using PeerOwnerLookup = std::optional<uint> (*)(const QHostAddress& peer, quint16 peerPort);
+void setPeerOwnerLookup(PeerOwnerLookup lookup);
 
 } // namespace httpserver

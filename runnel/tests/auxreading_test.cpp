@@ -96,12 +96,14 @@ std::vector<std::pair<std::string, int>> catalogOf(CMarkup doc) {
 // The catalog of the theses whose contents rows are labelled otherwise than their headings, whose
 // headings carry the school's name in front, whose contents list themselves, whose rows stand a
 // page before their headings or leave out the headings' glosses, or whose contents heads are
-// worded or numbered otherwise, as the analysis program saves it.
+// worded or numbered otherwise, or whose contents stand in two columns, as the analysis program
+// saves it.
 TEST(RunnelAuxReading, CatalogsOfContentsShapes) {
     Folder dir;
     for (const auto* shapes :
          {&testsupport::contentsLabelShapes(), &testsupport::contentsSchoolNameShapes(),
-          &testsupport::contentsHeadShapes(), &testsupport::contentsRowShapes()})
+          &testsupport::contentsHeadShapes(), &testsupport::contentsRowShapes(),
+          &testsupport::contentsColumnShapes()})
         for (const testsupport::ContentsShape& shape : *shapes) {
             SCOPED_TRACE(shape.name);
             testsupport::PdfFixture pdf;

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <list>
 #include <utility>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -149,17 +151,22 @@ std::pair<quint32, quint32> pngSize(const QString& path) {
 // A page whose picture of a few hundred bytes claims millions of pixels: one claiming 65536 x
 // 3508 once cost mode 2 over a gigabyte and a minute, and so did an Indexed one of 16384 x 16384.
 // Beyond 64 megapixels a picture is saved at a half (a quarter ...) of each side; within them at
-// its own size. Each run stays within a gigabyte.
+// its own size; beyond 256 megapixels it is listed and refused (saveReturn 0, no file). Each run
+// stays within a gigabyte, but for an inline picture, which MuPDF holds decoded whole with the
+// page (as its own tools do: a gigabyte at 32768 x 32769).
 TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
+    enum class Kind { Plain, Indexed, Inline };
     const struct {
         int width, height;
-        quint32 savedWidth, savedHeight;
-        bool indexed = false;
+        quint32 savedWidth, savedHeight; // 0 x 0: refused
+        Kind kind = Kind::Plain;
     } cases[] = {{65536, 3508, 32768, 1754},
                  {8192, 8193, 4096, 4097},
                  {8192, 8192, 8192, 8192},
-                 {16384, 16384, 8192, 8192, true},
-                 {16384, 7, 16384, 7, true}};
+                 {16384, 16384, 8192, 8192, Kind::Indexed},
+                 {16384, 7, 16384, 7, Kind::Indexed},
+                 {16000, 16000, 8000, 8000, Kind::Inline},
+                 {32768, 32769, 0, 0, Kind::Inline}};
     Folder dir;
     testsupport::PdfFixture pdf;
     pdf.addPage(595, 842);
@@ -168,11 +175,13 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     pdf.save(dir.path("plain.pdf").toStdString());
     const std::string plain = readFile(dir.path("plain.pdf")).toStdString();
     for (const auto& c : cases) {
-        const QString name =
-            QStringLiteral("%1x%2%3").arg(c.width).arg(c.height).arg(c.indexed ? "i" : "");
+        const QString name = QStringLiteral("%1x%2%3").arg(c.width).arg(c.height).arg(
+            c.kind == Kind::Indexed ? "i" : c.kind == Kind::Inline ? "bi" : "");
         SCOPED_TRACE(name.toStdString());
-        std::string claiming = testsupport::indexedPicturePdf(c.width, c.height);
-        if (!c.indexed) {
+        std::string claiming = c.kind == Kind::Inline
+                                   ? testsupport::inlinePicturePdf(c.width, c.height)
+                                   : testsupport::indexedPicturePdf(c.width, c.height);
+        if (c.kind == Kind::Plain) {
             claiming = testsupport::replaceKeepingXref(plain, "/Width 40",
                                                        "/Width " + std::to_string(c.width));
             claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
@@ -183,13 +192,58 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         out.write(claiming.data(), qint64(claiming.size()));
         out.close();
 
-        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                                       size_t(1) << 30, kRunSecondsLimit);
+        const RunResult r =
+            runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
+                       c.kind == Kind::Inline ? size_t(3) << 30 : size_t(1) << 30,
+                       kRunSecondsLimit);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         CMarkup result = load(dir.path(name + ".xml"));
         EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
-        EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), "1");
+        EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), c.savedWidth ? "1" : "0");
         EXPECT_EQ(pngSize(dir.path(name + "/1_0")), std::make_pair(c.savedWidth, c.savedHeight));
+        EXPECT_EQ(QFile::exists(dir.path(name + "/1_0")), c.savedWidth != 0);
+    }
+}
+
+// A JPEG 2000 picture that cannot be decoded: one whose header claims 16384 x 16384 pixels (in
+// its dictionary, or only in its codestream or jp2 header) was decoded whole before it was
+// refused, gigabytes for nothing, and one whose data fails to decode took its page's text with
+// it, while the run said it had succeeded. Each mode keeps the page's text, mode 2 lists both
+// pictures and saves the other one, within a gigabyte.
+TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
+    using testsupport::JpxForm;
+    const struct {
+        const char* name;
+        int side, components;
+        JpxForm form;
+        int dictSide;
+    } cases[] = {{"grey", 16384, 1, JpxForm::Codestream, 0},
+                 {"rgb-small-dictionary", 16384, 3, JpxForm::Codestream, 64},
+                 {"jp2-small-dictionary", 16384, 3, JpxForm::Jp2, 64},
+                 {"small-failing", 64, 1, JpxForm::Codestream, 0}};
+    Folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = dir.path(QString(c.name) + ".pdf");
+        {
+            const std::string pdf = testsupport::jpxPicturePdf(c.side, c.side, c.components,
+                                                               c.form, c.dictSide, c.dictSide);
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pdf.data(), qint64(pdf.size()));
+        }
+        const QString pictures = dir.path(QString(c.name) + "-2.xml");
+        const RunResult listed = runLimited(document, pictures, "2", size_t(1) << 30, kRunSecondsLimit);
+        ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+        const QByteArray list = readFile(pictures);
+        EXPECT_EQ(list.count("<pic "), 2) << list.constData();
+        EXPECT_EQ(list.count("saveReturn=\"1\""), 1) << list.constData();
+        EXPECT_EQ(QDir(dir.path(QString(c.name) + "-2")).entryList(QDir::Files), QStringList{"1_1"});
+
+        const QString text = dir.path(QString(c.name) + "-1.xml");
+        const RunResult read = runLimited(document, text, "1", size_t(1) << 30, kRunSecondsLimit);
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        EXPECT_NE(readFile(text).indexOf("A page of text above two pictures"), -1);
     }
 }
 
@@ -224,6 +278,33 @@ TEST(RunnelBadInput, APagePlacingOnePictureThousandsOfTimesKeepsItsLayoutSmall) 
     const int pictures = int(readFile(lines).count("<image "));
     EXPECT_GT(pictures, 0);
     EXPECT_LE(pictures, 128);
+}
+
+// A plot drawn as a form of a few rules and curves, placed thousands of times on a page of text:
+// the reading order once weighed every pair of the thousands of rules those places make, for a
+// minute and hundreds of megabytes, and ended by an uncaught failed allocation under a memory
+// limit. Every mode now ends 0 within a quarter of a gigabyte, and the page keeps its text.
+TEST(RunnelBadInput, AFigurePlacedThousandsOfTimesKeepsThePageItsText) {
+    Folder dir;
+    for (const double scale : {1.5, 60.0}) {
+        SCOPED_TRACE(scale);
+        const QString document = dir.path(QStringLiteral("plots-%1.pdf").arg(scale));
+        {
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string bytes = testsupport::repeatedFormPdf(3000, scale);
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result = dir.path(QStringLiteral("plots-%1-%2.xml").arg(scale).arg(mode));
+            const RunResult r =
+                runLimited(document, result, mode, size_t(256) << 20, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            if (mode != "2")
+                EXPECT_TRUE(readFile(result).contains("whose text stays"));
+        }
+    }
 }
 
 // Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,
@@ -298,6 +379,63 @@ private:
     int m_fd = -1;
     bool m_held = false;
 };
+
+// A run's lock file goes when its last run ends: runs into many folders once left a file each in
+// the lock folder, 1,983 after one session. Holds of one folder's lock taken and let go by many
+// threads at once still exclude each other: whenever one holds it alone (and cleans up), no other
+// holds it, though the file is removed and made again all the while.
+TEST(RunnelBadInput, LockFilesGoWithTheirLastRun) {
+    const auto lockOf = [](const QString& folder) {
+        const int fd = open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string path = runnel::folderLockPath(fd);
+        close(fd);
+        return QString::fromStdString(path);
+    };
+    std::list<Folder> folders;
+    for (int i = 0; i < 3; ++i) {
+        const Folder& dir = folders.emplace_back();
+        englishPages(dir.path("doc.pdf"), 1);
+        for (const QString mode : {"1", "2", "3"})
+            ASSERT_EQ(run(dir.path("doc.pdf"), dir.path("r" + mode + ".xml"), mode).status, 0);
+        const QString lock = lockOf(dir.path(""));
+        ASSERT_FALSE(lock.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(lock)) << lock.toStdString();
+    }
+
+    Folder shared;
+    const int folderFd = open(shared.path("").toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    std::atomic<int> holding{0}, alone{0}, alones{0}, failed{0}, overlaps{0};
+    std::vector<std::thread> runs;
+    for (int t = 0; t < 8; ++t)
+        runs.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                runnel::FolderLockHold hold(folderFd, [&] {
+                    if (alone.fetch_add(1) > 0 || holding.load() > 0)
+                        ++overlaps;
+                    ++alones;
+                    std::this_thread::yield();
+                    if (holding.load() > 0)
+                        ++overlaps;
+                    --alone;
+                });
+                if (!hold.held()) {
+                    ++failed;
+                    continue;
+                }
+                ++holding;
+                std::this_thread::yield();
+                --holding;
+            }
+        });
+    for (std::thread& t : runs)
+        t.join();
+    close(folderFd);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_GT(alones.load(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lockOf(shared.path(""))));
+}
 
 // Another user who can open the result folder locks it, exclusively or shared: no run waits for
 // that, every mode finishes and leaves no temporary file, and what a killed run left there goes

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <vector>
 
 class CPDFPage;
@@ -67,20 +68,25 @@ bool IsImagePage(const CPDFPage& page);
 inline bool IsScannedCount(size_t imagePages, size_t pages) { return 2 * imagePages > pages; }
 
 // The road every page-result export takes on a caller's document: the formula switch, the page
-// range, -2 for a scanned range, else write(pages) (the writer's own 0 or -1).
+// range, -2 for a scanned range, else write(pages) (the writer's own 0 or -1); -1 when memory
+// runs out on the way.
 template <class Write>
 int ExportDocumentPages(void* doc, int startPage, int endPage, int formulaFlag, Write write) {
     ApplyFormulaFlag(formulaFlag);
-    PageList list;
-    ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
-    if (ZIsScanned(list.pages))
-        return -2;
-    return write(list.pages);
+    try {
+        PageList list;
+        ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
+        if (ZIsScanned(list.pages))
+            return -2;
+        return write(list.pages);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 // The road of the exports that take a path: the formula switch, the document opened (with its
 // character maps when toUnicodeDir is not null), exportPages(doc), the document closed; -1 when
-// it does not open.
+// it does not open or memory runs out on the way (the document is closed all the same).
 template <class Export>
 int ExportPath(const char* pdfPath, const char16_t* toUnicodeDir, int formulaFlag,
                Export exportPages) {
@@ -88,7 +94,12 @@ int ExportPath(const char* pdfPath, const char16_t* toUnicodeDir, int formulaFla
     void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
     if (doc == nullptr)
         return -1;
-    const int code = exportPages(doc);
+    int code = -1;
+    try {
+        code = exportPages(doc);
+    } catch (const std::bad_alloc&) {
+        code = -1;
+    }
     docora_7(doc);
     return code;
 }

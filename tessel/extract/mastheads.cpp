@@ -173,13 +173,17 @@ float bodySize(const LayoutPage& page) {
     return most == counts.end() ? 0.0f : most->first;
 }
 
-// A line under the rule is set as a title is, larger than the page's body by far: what a
-// journal's masthead stands over. A title over its rule has only its authors and body under it.
-bool titleUnder(const LayoutPage& page, const LayoutItem& rule) {
+// A line under the rule is set as a title is, larger than the page's body by far or, larger
+// than the body, as large as the line over the rule (`size`; a section's band over a title in
+// its own size): what a journal's masthead or a magazine's band stands over. A title over its
+// rule has only its authors and body under it.
+bool titleUnder(const LayoutPage& page, const LayoutItem& rule, float size) {
     const float body = bodySize(page);
     return std::any_of(page.items.begin(), page.items.end(), [&](const LayoutItem& item) {
-        return item.isText() && item.hasRect && item.rect.yMin >= rule.rect.yMax - 1.0 &&
-               largestSize(item) >= kTitleOverBody * body;
+        if (!item.isText() || !item.hasRect || item.rect.yMin < rule.rect.yMax - 1.0)
+            return false;
+        const float largest = largestSize(item);
+        return largest >= kTitleOverBody * body || (largest > body && largest >= size - 0.1f);
     });
 }
 
@@ -258,10 +262,10 @@ bool Mastheads::headsRuledBlock(const LayoutPage& page, size_t index, double rea
             issueUnder = issueUnder || carriesIssueMark(other.text);
         }
     }
-    // A journal's name stands over a title: a running head repeats the title too, and a
-    // conference's band sets its name and year under the title.
+    // A journal's name or a magazine's section stands over a title: a running head repeats the
+    // title too, and a conference's band sets its name and year under the title.
     return issue ||
-           ((issueUnder || repeatsInHeaders(page, index, false)) && titleUnder(page, *rule));
+           ((issueUnder || repeatsInHeaders(page, index, false)) && titleUnder(page, *rule, size));
 }
 
 bool Mastheads::contains(const LayoutPage& page, size_t index) const {

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace EXTRACT_NS {
 
@@ -86,10 +88,43 @@ size_t trailingMarks(std::u16string_view text) {
     return text.size() - last - 1;
 }
 
-// False when the line does not continue the title; otherwise the line is appended.
+// The font's name without a subset's tag ("ABCDEF+Times-Bold").
+std::string_view withoutSubset(std::string_view name) {
+    return name.size() > 7 && name[6] == '+' ? name.substr(7) : name;
+}
+
+// oblique names upright's own oblique or italic: "Helvetica-Oblique" of "Helvetica",
+// "Times-BoldItalic" of "Times-Bold", "Times-Italic" of "Times-Roman".
+bool isObliqueOf(std::string_view oblique, std::string_view upright) {
+    oblique = withoutSubset(oblique);
+    upright = withoutSubset(upright);
+    for (std::string_view mark : {"Oblique", "Italic", "Ital"}) {
+        const size_t at = oblique.find(mark);
+        if (at == std::string_view::npos)
+            continue;
+        const std::string rest =
+            std::string(oblique.substr(0, at)) + std::string(oblique.substr(at + mark.size()));
+        if (rest == upright)
+            return true;
+        if (!rest.empty() && (rest.back() == '-' || rest.back() == ',') &&
+            std::string_view(rest).substr(0, rest.size() - 1) == upright)
+            return true;
+        for (std::string_view plain : {"Roman", "Regular", "Book"})
+            if (upright.size() > plain.size() &&
+                upright.substr(upright.size() - plain.size()) == plain &&
+                upright.substr(0, upright.size() - plain.size()) == rest)
+                return true;
+        return false;
+    }
+    return false;
+}
+
+// False when the line does not continue the title; otherwise the line is appended. A line in
+// another font begins the next block, but the title's own oblique goes on with it.
 bool continueTitle(TitleRun& title, const TitleLine& line) {
     const char16_t first = line.text.empty() ? 0 : line.text[0];
     if (title.script != 0 && title.script == line.script && title.font != line.font &&
+        !isObliqueOf(line.font, title.font) &&
         (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')))
         return false;
     const ExtractRect& top = title.rects.front();

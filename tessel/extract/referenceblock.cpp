@@ -29,6 +29,11 @@ constexpr double kCentreSlackShare = 0.05;
 constexpr double kCentreSlackMin = 4.0;
 // A centred note stands clear of both edges of its column by this share of its width.
 constexpr double kCentreClearShare = 0.1;
+// An entry's next line stands under its last with less room between them than this share of
+// the last line's height.
+constexpr double kLineGapShare = 1.0;
+// An entry's lines after its first start at its indent, give or take this much.
+constexpr double kIndentSlack = 2.0;
 
 void stripLeadingBlanks(std::u16string& text) {
     text.erase(0, text.find_first_not_of(u" \u3000"));
@@ -148,19 +153,94 @@ bool isBackMatterHeading(std::u16string_view text) {
 }
 
 // The size of the first word of the text item the document is positioned on, which stays the
-// current element; 0 when it has no word or the word no fontInfo.
-float lineFontSize(CMarkup& layout) {
+// current element, or with `largest` of its largest word; 0 when it has no word or the words no
+// fontInfo.
+float lineFontSize(CMarkup& layout, bool largest = false) {
     float size = 0.0f;
     layout.ResetChildPos();
     if (!layout.IntoElem())
         return size;
     if (layout.FindElem("words") && layout.IntoElem()) {
-        if (layout.FindElem("word") && layout.FindChildElem("fontInfo"))
-            size = floatChildAttrib(layout, "size");
+        while (layout.FindElem("word")) {
+            if (layout.FindChildElem("fontInfo"))
+                size = std::max(size, floatChildAttrib(layout, "size"));
+            if (!largest)
+                break;
+        }
         layout.OutOfElem();
     }
     layout.OutOfElem();
     return size;
+}
+
+// Whether a word of the text item the document is positioned on (which stays the current
+// element) is turned: its glyphs, two or more, all start at one left edge, as a line drawn
+// upright does.
+bool hasTurnedWord(CMarkup& layout) {
+    bool turned = false;
+    layout.ResetChildPos();
+    if (!layout.IntoElem())
+        return turned;
+    if (layout.FindElem("words") && layout.IntoElem()) {
+        while (!turned && layout.FindElem("word")) {
+            layout.IntoElem();
+            if (layout.FindElem("chars") && layout.IntoElem()) {
+                std::vector<double> lefts;
+                while (layout.FindElem("char"))
+                    lefts.push_back(floatAttrib(layout, "left"));
+                layout.OutOfElem();
+                // One edge more than the word has glyphs: the last is its right edge.
+                turned = lefts.size() >= 3 && std::all_of(lefts.begin(), lefts.end() - 1,
+                                                          [&](double x) { return x == lefts[0]; });
+            }
+            layout.OutOfElem();
+        }
+        layout.OutOfElem();
+    }
+    layout.OutOfElem();
+    return turned;
+}
+
+// The line stands beside the list's lines, clear of all of them: left of their left edge or
+// right of their right edge.
+bool standsBesideList(const std::vector<TextItem>& entries, const TextItem& open,
+                      const ExtractRect& line) {
+    bool any = false;
+    double left = 0.0;
+    double right = 0.0;
+    const auto widen = [&](const TextItem& entry) {
+        for (const ExtractRect& r : entry.rects) {
+            left = any ? std::min(left, r.xMin) : r.xMin;
+            right = any ? std::max(right, r.xMax) : r.xMax;
+            any = true;
+        }
+    };
+    widen(open);
+    for (const TextItem& entry : entries)
+        widen(entry);
+    return any && (line.xMax < left - kIndentSlack || line.xMin > right + kIndentSlack);
+}
+
+// A line in no entry's shape: turned upright (a plot's axis label), or in smaller type than
+// the list's and beside its lines (line numbers in the margin).
+bool isForeignLine(CMarkup& layout, float listFontSize, const std::vector<TextItem>& entries,
+                   const TextItem& open, const ExtractRect& line) {
+    if (!(listFontSize > 0.0f))
+        return false;
+    const float largest = lineFontSize(layout, true);
+    const bool smaller = largest > 0.0f && largest < listFontSize - kHeadingSizeStep;
+    return (smaller && standsBesideList(entries, open, line)) || hasTurnedWord(layout);
+}
+
+// The line stands lower on its page than the entry's lines there, with more room between them
+// than the lowest one's height.
+bool standsApartBelow(const ExtractRect& line, const TextItem& entry) {
+    const ExtractRect* lowest = nullptr;
+    for (const ExtractRect& r : entry.rects)
+        if (r.pageNum == line.pageNum && (lowest == nullptr || r.yMax > lowest->yMax))
+            lowest = &r;
+    return lowest != nullptr &&
+           line.yMin - lowest->yMax > kLineGapShare * (lowest->yMax - lowest->yMin);
 }
 
 // The number of a line that begins with a bracketed number ([1], 【1】, ［１］); -1 for any other
@@ -244,6 +324,18 @@ bool nextNumberFollows(const ReferenceWalk& walk, const TextItem& entry, TextPos
     return false;
 }
 
+// The line stands right under the entry's last line, at the indent of the entry's lines after
+// its first, which stands further left: the entry's next line although its last fell short.
+bool goesOnAtIndent(const TextItem& entry, const ExtractRect& line) {
+    if (entry.rects.size() < 2)
+        return false;
+    const ExtractRect& first = entry.rects.front();
+    const ExtractRect& last = entry.rects.back();
+    return line.pageNum == last.pageNum && line.yMin > last.yMin &&
+           !standsApartBelow(line, entry) && last.xMin - first.xMin > kIndentSlack &&
+           std::abs(line.xMin - last.xMin) <= kIndentSlack;
+}
+
 // The state the heading met comes back: the entry it closed is open again.
 void reopenAtHeading(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk& walk) {
     if (walk.state != kReferenceListEnded)
@@ -265,12 +357,16 @@ void takeListLine(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk&
         if (line.opens) {
             startEntry(open, text, rect);
             state = kReferenceOpen;
+        } else if (line.foreign) {
+            state = kNoReferenceOpen;
         } else if (state == kReferenceEndedShort && !entries.empty() &&
                    ((entries.back().rects.back().pageNum == rect.pageNum &&
                      entries.back().rects.back().yMin >= rect.yMin) ||
-                    joinsInsideLink(entries.back().text.view(), text))) {
-            // The short line was the foot of a column, or broke a web address: the entry goes on
-            // at the next column's head, or with the address's rest.
+                    joinsInsideLink(entries.back().text.view(), text) ||
+                    goesOnAtIndent(entries.back(), rect))) {
+            // The short line was the foot of a column, broke a web address, or only fell short
+            // of the one before: the entry goes on at the next column's head, with the
+            // address's rest, or right under it at its indent.
             open = entries.back();
             entries.pop_back();
             continueEntry(open, text, rect, walk.hyphens);
@@ -284,6 +380,10 @@ void takeListLine(std::vector<TextItem>& entries, TextItem& open, ReferenceWalk&
     if (line.opens) { // the next number, also at the head of a column or page
         entries.push_back(open);
         startEntry(open, text, rect);
+    } else if (line.foreign || standsApartBelow(rect, open)) {
+        // What follows the list, or stands between its lines (a footnote), is no entry's.
+        if (!nextNumberFollows(walk, open, rect.position()))
+            closeEntry(entries, open, state);
     } else if (last.pageNum != rect.pageNum) {
         if (rect.xMin - last.xMin > kPageIndentLimit)
             closeEntry(entries, open, state);
@@ -515,6 +615,8 @@ void collectReferenceLine(CMarkup& layout, std::vector<TextItem>& entries, TextI
     stripLeadingBlanks(current.text);
     current.rect = childRect(layout, line);
     current.opens = opensReferenceEntry(current.text);
+    current.foreign =
+        !current.opens && isForeignLine(layout, listFontSize, entries, open, current.rect);
     // An appendix head or the next article's title is no part of the last entry. A larger line
     // in the page's header or footer band is a running head or footer (a review mark and the
     // page number): no heading, and no part of the list either.

@@ -62,6 +62,9 @@ struct ListLine {
     std::u16string text; // without its leading blanks
     ExtractRect rect;
     bool opens = false; // opensReferenceEntry
+    // Set in no entry's shape: turned upright (a plot's axis label), or in smaller type than the
+    // list's beside its lines (line numbers in the margin).
+    bool foreign = false;
 };
 
 // A line after the heading that opens an entry, and the entry's number.
@@ -95,7 +98,10 @@ int entryNumber(std::u16string_view text);
 // is left there). Closed entries go to `entries`. Lines join as joinLines joins them. A number
 // opens its entry wherever it stands, and an entry runs until the next number (where
 // walk.numbers tells it); the last one ends at a line shorter than the one before, unless that
-// line broke a web address. A line centred under the list is none of its entries. With the
+// line broke a web address or the next line stands right under it at the entry's indent. A line
+// in no entry's shape (ListLine::foreign), or one standing more than a line's height below the
+// entry's last line in its column (a biography, a footnote, the page's footer), is no part of an
+// entry: the last entry ends before it, any other passes it over. A line centred under the list is none of its entries. With the
 // list's font size known (above 0), a line set more than one unit larger that opens no entry is
 // a heading and ends the list once it has begun, unless it stands in the header or footer band
 // of its page (pageHeight above 0): such a line is a running head or footer and is passed over.

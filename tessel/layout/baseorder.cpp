@@ -2,6 +2,7 @@
 
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/pagebounds.h"
 #include "layout/textarea.h"
 #include "model/pdfbase.h"
 #include "model/textutil.h"
@@ -44,25 +45,75 @@ enum class BandOrder { kNone, kAFirst, kBFirst };
 constexpr double kRowEntryHeight = 80.0;
 // ... and narrower than this share of the column beside it, whose lines run its whole width.
 constexpr double kRowEntryWidthShare = 0.7;
+// A column of running text is this wide at least; a figure's labels, a table's cells, an
+// equation's lines are narrower.
+constexpr double kRunningColumnWidth = 150.0;
 
 // An entry of a row is short and narrow beside a column a of running text.
 bool IsEntryShape(const CPDFRect& r, const CPDFRect& ra) {
     return r.GetHeight() <= kRowEntryHeight && r.GetWidth() < kRowEntryWidthShare * ra.GetWidth();
 }
 
+// The spans [x1, x2] of r and of s share a strip of a point or more.
+bool SharesXRange(const CPDFRect& r, const CPDFRect& s) {
+    return std::min(r.x2, s.x2) - std::max(r.x1, s.x1) >= 1.0;
+}
+
+// The pieces of a row's entry stand this close under each other at most (a name over its
+// affiliation).
+constexpr double kStackGap = 6.0;
+
+// b's entry stands at the head of its column: between the entry's top (the pieces stacked over
+// b) and the last base above it that reaches over both a's and b's columns (a title across the
+// gutter), nothing stands over b's x range alone. A cell of a table, a label in a figure, a head
+// further down a column has its column's own lines above it.
+bool HeadsItsColumn(const CPDFRect& ra, const CPDFRect& rb, const std::vector<CPDFBase*>& all) {
+    double top = rb.y1;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const CPDFBase* other : all) {
+            const CPDFRect& r = other->rect;
+            if (r.y1 < top && r.y2 <= top + 2.0 && r.y2 >= top - kStackGap &&
+                SharesXRange(r, rb) && !SharesXRange(r, ra) && IsEntryShape(r, ra)) {
+                top = r.y1;
+                grew = true;
+            }
+        }
+    }
+    double ceiling = -std::numeric_limits<double>::infinity();
+    for (const CPDFBase* other : all) {
+        const CPDFRect& r = other->rect;
+        if (r.y2 <= top + 1.0 && SharesXRange(r, ra) && SharesXRange(r, rb))
+            ceiling = std::max(ceiling, r.y2);
+    }
+    for (const CPDFBase* other : all) {
+        const CPDFRect& r = other->rect;
+        if (r.y2 <= top + 1.0 && r.y1 >= ceiling - 1.0 && SharesXRange(r, rb) &&
+            !SharesXRange(r, ra))
+            return false;
+    }
+    return true;
+}
+
 // b, to the right of a and starting above it, is (the top of) an entry of a row across the
 // columns whose last lines reach down beside a's first: b and the entry's pieces stacked under
 // it (a name over its affiliation) are short and narrow, and b's top is level with that of
-// another short base that stands above a in a's column (the row's entry on a's side). Such a row
-// is read before the columns under it, as a title across the gutter is.
-bool IsRowEntryAbove(const CPDFRect& ra, const CPDFRect& rb, const std::vector<CPDFBase*>& all) {
-    if (!(rb.y1 < ra.y1) || !(rb.x1 >= ra.x2) || !IsEntryShape(rb, ra))
+// another short base that stands above a in a's column (the row's entry on a's side), a being
+// a column of running text. b's entry heads its column, nothing but text stands beside it, and
+// that column's running text, as wide as a's lines, goes on under it beside a. Such a row is
+// read before the columns under it, as a title across the gutter is. A row of a table, a
+// contents page's page numbers, a listing's line numbers stand under lines of their own column
+// or have no running text under them; a figure's labels have its picture beside them.
+bool IsRowEntryAbove(const CPDFRect& ra, const CPDFBase* b, const std::vector<CPDFBase*>& all) {
+    const CPDFRect& rb = b->rect;
+    if (b->type != kPDFTypeText || !(rb.y1 < ra.y1) || !(rb.x1 >= ra.x2) ||
+        !IsEntryShape(rb, ra) || ra.GetWidth() < kRunningColumnWidth)
         return false;
     bool levelOnASide = false;
     for (const CPDFBase* other : all) {
         const CPDFRect& r = other->rect;
         if (std::fabs(r.y1 - rb.y1) <= 2.0 && r.GetHeight() <= kRowEntryHeight &&
-            r.y2 <= ra.y1 + 1.0 && std::min(r.x2, ra.x2) - std::max(r.x1, ra.x1) >= 1.0) {
+            r.y2 <= ra.y1 + 1.0 && SharesXRange(r, ra)) {
             levelOnASide = true;
             break;
         }
@@ -70,9 +121,8 @@ bool IsRowEntryAbove(const CPDFRect& ra, const CPDFRect& rb, const std::vector<C
     if (!levelOnASide)
         return false;
     // The entry's bottom: the pieces stacked under b, each starting within a line's gap.
-    constexpr double kStackGap = 6.0;
     double bottom = rb.y2;
-    for (bool grew = true; grew && bottom < ra.y1 + 4.0;) {
+    for (bool grew = true; grew;) {
         grew = false;
         for (const CPDFBase* other : all) {
             const CPDFRect& r = other->rect;
@@ -83,7 +133,20 @@ bool IsRowEntryAbove(const CPDFRect& ra, const CPDFRect& rb, const std::vector<C
             }
         }
     }
-    return bottom >= ra.y1 + 4.0;
+    if (bottom < ra.y1 + 4.0 || !HeadsItsColumn(ra, rb, all))
+        return false;
+    // A picture or rule beside the entry makes it a figure's labels.
+    for (const CPDFBase* other : all) {
+        const CPDFRect& r = other->rect;
+        if (other->type != kPDFTypeText && r.x1 >= ra.x2 && r.y1 < bottom && r.y2 > rb.y1)
+            return false;
+    }
+    return std::any_of(all.begin(), all.end(), [&](const CPDFBase* other) {
+        const CPDFRect& r = other->rect;
+        return other->type == kPDFTypeText && r.y1 >= bottom - 2.0 && r.y1 < ra.y2 &&
+               SharesXRange(r, rb) && r.x1 >= ra.x2 &&
+               r.GetWidth() >= kRowEntryWidthShare * ra.GetWidth();
+    });
 }
 
 // IsLeftOfInBand, and the one case it leaves out: a centred line b across the columns (see
@@ -150,7 +213,7 @@ BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
         return BandOrder::kNone;
     if (aBelow && !columnBesideB)
         return BandOrder::kBFirst;
-    if (IsRowEntryAbove(ra, rb, all))
+    if (IsRowEntryAbove(ra, b, all))
         return BandOrder::kBFirst;
     return BandOrder::kAFirst;
 }
@@ -233,6 +296,10 @@ bool IsLeftOfInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDF
 
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     BoundedSort(bases, CompareTopLeft);
+    if (bases.size() > kMostPairedElements) {
+        out.insert(out.end(), bases.begin(), bases.end());
+        return;
+    }
     std::vector<CPDFBase*> byId = bases;
     BoundedSort(byId, [](const CPDFBase* a, const CPDFBase* b) { return a->id < b->id; });
     Graph g = BuildGraph(bases, byId);

@@ -1,6 +1,7 @@
 #include "layout/columnblocks.h"
 
 #include "layout/geometry.h"
+#include "layout/pagebounds.h"
 #include "layout/textarea.h"
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
@@ -107,6 +108,8 @@ void DestroyBlocks(std::vector<CPDFBlock*>& blocks) {
 void DropBlanksInsideColumns(const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& gaps) {
     if (gaps.empty())
         return;
+    if (bases.size() > kMostPairedElements)
+        return;
     const TextArea area = FindTextArea(bases);
     if (area.gutters.empty())
         return;
@@ -141,7 +144,8 @@ void JoinSideBySide(const std::vector<CPDFBase*>& elements, std::vector<CPDFBloc
         auto* block = new CPDFBlock(nextId++);
         block->AddElement(elements[i]);
         // Every join grows the block, so the scan starts again from the first element.
-        while (JoinNextSideBySide(*block, elements, taken, finished, tables, images)) {
+        while (elements.size() <= kMostPairedElements &&
+               JoinNextSideBySide(*block, elements, taken, finished, tables, images)) {
         }
         finished.push_back(block);
     }
@@ -151,6 +155,8 @@ void JoinSideBySide(const std::vector<CPDFBase*>& elements, std::vector<CPDFBloc
 
 void JoinOverlapping(std::vector<CPDFBlock*>& columns, const std::vector<CPDFTable*>& tables,
                      const std::vector<CPDFImage*>& images) {
+    if (columns.size() > kMostPairedElements)
+        return;
     std::vector<bool> taken(columns.size(), false);
     std::vector<CPDFBlock*> finished;
     int32_t nextId = 0;

@@ -16,12 +16,14 @@ class CPDFLine;
 class CPDFTable;
 
 // First pass: replaces columns (destroying what it held) with blocks of the elements that sit
-// side by side on one short row (a heading in pieces, a formula beside its number).
+// side by side on one short row (a heading in pieces, a formula beside its number). Over
+// kMostPairedElements elements (layout/pagebounds.h) each element is a block of its own.
 void JoinSideBySide(const std::vector<CPDFBase*>& elements, std::vector<CPDFBlock*>& columns,
                     const std::vector<CPDFTable*>& tables, const std::vector<CPDFImage*>& images);
 
 // Second pass: replaces columns with blocks of the first-pass blocks whose rectangles meet (one
-// forward scan per block); the first-pass blocks are destroyed.
+// forward scan per block); the first-pass blocks are destroyed. Over kMostPairedElements blocks
+// the list stays as it is.
 void JoinOverlapping(std::vector<CPDFBlock*>& columns, const std::vector<CPDFTable*>& tables,
                      const std::vector<CPDFImage*>& images);
 
@@ -36,7 +38,7 @@ void MakeGapLines(int pageNumber, const CPDFRect& bound, double pageBottom,
 // and below all stand within one column each (a blank before a head in one column that meets a
 // blank between paragraphs in the other) parts no band of the page; a column goes on below it.
 // A gap with a base across a gutter above or below it (a title, an abstract or figure across
-// the page, a rule) stays.
+// the page, a rule) stays. Over kMostPairedElements bases every gap stays.
 void DropBlanksInsideColumns(const std::vector<CPDFBase*>& bases, std::vector<CPDFLine*>& gaps);
 
 // v + 0.5 truncated toward zero, saturated to the int range.

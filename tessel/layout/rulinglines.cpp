@@ -2,6 +2,7 @@
 
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/largestareas.h"
 #include "model/pdfblock.h"
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
@@ -14,6 +15,11 @@
 #include <memory>
 
 namespace {
+
+// A page keeps at most this many ruling lines, the longest: each is an element of the reading
+// order, which weighs pairs of elements, and a figure of a few rules placed thousands of times
+// (no real page comes near) made thousands of them.
+constexpr size_t kMostRulingLines = 512;
 
 bool IsNearAnyTable(const CPDFPath& path, const std::vector<CPDFTable*>& tables) {
     for (const PathPoint& p : path.points)
@@ -129,4 +135,16 @@ void MakeRulingLines(const std::vector<CPDFPath*>& linePaths, std::vector<CPDFLi
         rulingLines.push_back(line.release());
         i = next;
     }
+    const std::vector<bool> longest = LargestAreas(
+        rulingLines.size(), kMostRulingLines, [&](size_t k) { return rulingLines[k]->rect.GetWidth(); });
+    size_t kept = 0;
+    for (size_t k = 0; k < rulingLines.size(); ++k) {
+        if (!longest[k]) {
+            delete rulingLines[k];
+            continue;
+        }
+        rulingLines[k]->id = int32_t(kept);
+        rulingLines[kept++] = rulingLines[k];
+    }
+    rulingLines.resize(kept);
 }

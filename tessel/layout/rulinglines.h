@@ -18,7 +18,8 @@ void FilterLinePaths(CPDFPage& page);
 
 // Replaces rulingLines (destroying what it held) with the horizontal runs of the paths, joined
 // where a piece starts less than 13.0 after the previous one ends on the same height. The lines
-// are numbered from 0 in top-to-bottom, left-to-right order and carry horiz = false.
+// are numbered from 0 in top-to-bottom, left-to-right order and carry horiz = false. Of more
+// than 512 lines the 512 longest are kept (of equal lengths the earlier).
 void MakeRulingLines(const std::vector<CPDFPath*>& linePaths, std::vector<CPDFLine*>& rulingLines);
 
 // a before b: by y1 when the tops are 1.0 or more apart, else by x1 (sort with BoundedSort).

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -72,6 +74,68 @@ bool ContinuesRow(const std::vector<CPDFWord*>& row, const CPDFWord* word) {
     return true;
 }
 
+bool IsLeaderChar(char16_t c) {
+    return c == u'.' || c == u'\u2026' || c == u'\u00B7' || c == u'\uFF0E' || c == u'\u22EF' ||
+           c == u'\u30FB';
+}
+
+// Where the run of dot leaders that ends text starts (three dots or more, or an ellipsis), or
+// npos when it ends in none.
+size_t LeadersStart(const std::u16string& text) {
+    size_t start = text.size();
+    bool ellipsis = false;
+    while (start > 0 && IsLeaderChar(text[start - 1])) {
+        --start;
+        ellipsis = ellipsis || text[start] == u'\u2026' || text[start] == u'\u22EF';
+    }
+    const size_t n = text.size() - start;
+    return n >= 3 || (n > 0 && ellipsis) ? start : std::u16string::npos;
+}
+
+bool EndsInLeaders(const CPDFWord* word) {
+    return LeadersStart(word->m_text) != std::u16string::npos;
+}
+
+// A contents row's page number: a few Arabic digits or Roman letters.
+bool IsPageNumber(std::u16string_view text) {
+    if (text.empty() || text.size() > 5)
+        return false;
+    const bool digits =
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const bool roman = std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return std::u16string_view(u"ivxlcdmIVXLCDM").find(c) != std::u16string_view::npos;
+    });
+    return digits || roman;
+}
+
+// row[k] is a contents row's page number: after the row's leaders, in a word of its own or
+// joined to them.
+bool EndsContentsRow(const std::vector<CPDFWord*>& row, size_t k, size_t first) {
+    const std::u16string& text = row[k]->m_text;
+    if (IsPageNumber(text))
+        return k > first && EndsInLeaders(row[k - 1]);
+    size_t digits = text.size();
+    while (digits > 0 && text[digits - 1] >= u'0' && text[digits - 1] <= u'9')
+        --digits;
+    return digits < text.size() && text.size() - digits <= 5 &&
+           LeadersStart(text.substr(0, digits)) != std::u16string::npos;
+}
+
+// row[k] goes on the line whose words so far are row[first, k). A contents row's page number
+// stays after its leaders though set a little below the title's baseline, and ends the row: in
+// contents set in two columns and drawn across the page, the next column's row starts past a
+// gutter (wider than a space, however stretched) that may be narrower than the widest gap
+// inside a line.
+bool JoinsLine(const std::vector<CPDFWord*>& row, size_t k, size_t first) {
+    const CPDFWord* a = row[k - 1];
+    const CPDFWord* b = row[k];
+    if (IsPageNumber(b->m_text) && EndsInLeaders(a))
+        return true;
+    if (EndsContentsRow(row, k - 1, first) && b->rect.x1 - a->rect.x2 > a->font.size)
+        return false;
+    return CanAppendWord(a, b);
+}
+
 // Pass 1: rows of words on one baseline, each sorted left to right and cut into lines.
 void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>& textLines) {
     int32_t nextId = 0;
@@ -88,7 +152,7 @@ void BuildLines(const std::vector<CPDFWord*>& lineWords, std::vector<CPDFText*>&
         while (k < row.size()) {
             auto line = std::make_unique<CPDFText>(nextId++);
             const size_t first = k;
-            for (++k; k < row.size() && CanAppendWord(row[k - 1], row[k]);)
+            for (++k; k < row.size() && JoinsLine(row, k, first);)
                 ++k;
             line->m_words.assign(row.begin() + static_cast<std::ptrdiff_t>(first),
                                  row.begin() + static_cast<std::ptrdiff_t>(k));

@@ -291,3 +291,10 @@ TEST(DissertationCatalogPdf, ContentsHeadIsNoEntry) {
 TEST(DissertationCatalogPdf, RowsAPageBeforeTheirHeadingsGlossesAndHeads) {
     expectShapes(testsupport::contentsRowShapes());
 }
+
+// A contents set in two columns drawn across the page row by row, with a gutter narrower than a
+// wide word gap, gives every row of both columns, also where each page number stands a little
+// below its title.
+TEST(DissertationCatalogPdf, ContentsInTwoColumns) {
+    expectShapes(testsupport::contentsColumnShapes());
+}

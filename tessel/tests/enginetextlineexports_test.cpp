@@ -400,6 +400,77 @@ TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
     }
 }
 
+// The text-line XML of one page under a memory and time limit, in a child process; exits 0 when
+// the page holds exactly the text lines and as many pictures as expected.
+[[noreturn]] void ExportPageUnderLimits(const std::string& folder, const std::string& pdfPath,
+                                        const std::vector<std::string>& lines, size_t pictures) {
+    testsupport::limitThisProcess(size_t(1) << 30, 120);
+    const std::string xmlPath = folder + "/out.xml";
+    CMarkup xml;
+    bool ok = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0) == 0 &&
+              xml.Load(xmlPath);
+    const std::vector<std::string> found = Attributes(xml, "Pages/Page/text", "text");
+    const size_t images = Attributes(xml, "Pages/Page/image/rect", "xMin").size();
+    ok = ok && found == lines && images == pictures;
+    if (!ok)
+        std::fprintf(stderr, "%zu lines (%s ...), %zu pictures\n", found.size(),
+                     found.empty() ? "" : found[0].c_str(), images);
+    std::filesystem::remove_all(folder);
+    std::exit(ok ? 0 : 1);
+}
+
+// A JPEG 2000 picture that cannot be decoded (one whose header claims 16384 x 16384 pixels, in
+// its dictionary or only in its codestream or jp2 header, once decoded whole before it was
+// refused; one whose data fails) once took its page's text with it. The page keeps its line and
+// its other picture, and the left-out picture's place.
+TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using testsupport::JpxForm;
+    const struct {
+        const char* name;
+        int side, components;
+        JpxForm form;
+        int dictSide;
+    } cases[] = {{"grey", 16384, 1, JpxForm::Codestream, 0},
+                 {"rgb under a small dictionary", 16384, 3, JpxForm::Codestream, 64},
+                 {"jp2 under a small dictionary", 16384, 3, JpxForm::Jp2, 64},
+                 {"small, data failing", 64, 1, JpxForm::Codestream, 0}};
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdfPath = dir / "jpx.pdf";
+        {
+            std::ofstream out(pdfPath, std::ios::binary | std::ios::trunc);
+            out << testsupport::jpxPicturePdf(c.side, c.side, c.components, c.form, c.dictSide,
+                                              c.dictSide);
+        }
+        EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdfPath,
+                                          {"A page of text above two pictures"}, 2),
+                    testing::ExitedWithCode(0), "");
+    }
+}
+
+// A plot of a few rules and curves placed as a form thousands of times over a page of text: the
+// reading order weighed every pair of the rules those places make (minutes, gigabytes, and an
+// uncaught failed allocation under a memory limit). The page is exported within the limits.
+TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const struct {
+        int placements;
+        double scale;
+    } cases[] = {{6000, 1.5}, {3000, 60.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placements);
+        const std::string pdf = dir / ("plots-" + std::to_string(c.placements) + ".pdf");
+        {
+            std::ofstream out(pdf, std::ios::binary);
+            out << testsupport::repeatedFormPdf(c.placements, c.scale);
+        }
+        EXPECT_EXIT(ExportUnderLimits(dir.path(), pdf, 1), testing::ExitedWithCode(0), "");
+    }
+}
+
 // Counts of engine entries in the engine's call record ("<entry> <arguments> -> <result>").
 std::map<std::string, int> EntryCounts(const std::string& trace) {
     std::map<std::string, int> counts;

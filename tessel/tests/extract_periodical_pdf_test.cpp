@@ -191,7 +191,8 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
 // A first page whose largest line at the top is a running head or a journal's masthead: the
 // title is the largest line below it. A title in letter-spaced small capitals keeps its word
 // breaks, one broken after a colon keeps both lines, a long one in a narrow column all its
-// lines, and one in a conference's band is no masthead.
+// lines, one whose last line is in its font's oblique that line too, and one in a conference's
+// band is no masthead.
 TEST(PeriodicalPdf, TitleUnderARunningHeadOrMasthead) {
     for (const auto* table : {&testsupport::titlesUnderMastheads(), &testsupport::titleShapes()})
         for (const testsupport::ArticleCase& c : *table) {

@@ -417,7 +417,7 @@ TEST(ReferenceEntries, TheListEndsAtAHeading) {
         TextLineXml x = articleWithList("References");
         x.text("[1] A. Author, \"First,\" 2020.", {72, 220, 520, 230}, 9);
         x.text("[2] B. Author, \"Second,\" 2019.", {72, 232, 520, 242}, 9);
-        x.text(c.line, {72, 260, 160, 272}, c.size);
+        x.text(c.line, {72, 244, 160, 256}, c.size);
         // After the heading: a formula and a bracketed line of the appendix.
         x.text("[0, 1] = f(x)", {200, 280, 400, 292}, 9);
         x.text("[3] C. Author, \"Proof of the bound,\" 2018.", {72, 300, 520, 310}, 9);
@@ -548,7 +548,7 @@ TEST(ReferenceEntries, PageFurnitureIsPassedOverAndTheListKept) {
     x.page(2).text("Journal of Examples 13", {72, 52, 300, 64}, 9);
     x.text("B. Author et al.", {420, 55, 523, 69}, 9);
     x.text("On and On,\" J. Ex., 2019.", {72, 100, 520, 110}, 9);
-    x.text("[3] D. Author, \"Third,\" 2018, a line that runs to the", {72, 112, 520, 122}, 9);
+    x.text("[3] D. Author, \"Third,\" 2018, a line that runs to the", {72, 768, 520, 778}, 9);
     x.text("column's foot and past it.", {72, 780, 300, 790}, 9); // in the band, once
     x.text("14", {290, 800, 300, 810}, 9);
     x.text(kFooter, {72, 790, 520, 800}, 9);

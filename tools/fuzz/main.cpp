@@ -206,13 +206,25 @@ struct Running {
 
 class Campaign {
 public:
-    Campaign(const Options& o, std::vector<Seed> seeds) : m_o(o), m_seeds(std::move(seeds)) {}
+    Campaign(const Options& o, std::vector<Seed> seeds) : m_o(o), m_seeds(std::move(seeds))
+    {
+        m_first = size_t(std::find_if(m_seeds.begin(), m_seeds.end(),
+                                      [](const Seed& s) { return s.later; }) -
+                         m_seeds.begin());
+    }
 
     // Makes input `index`, writes it into its folder and starts its worker.
     void start(uint64_t index)
     {
         Random random = inputRandom(m_o.seed, index);
-        const Seed& seed = m_seeds[random.below(m_seeds.size())];
+        size_t pick = random.below(m_first);
+        // A later seed takes an input's place as often as any other seed would, chosen apart
+        // from the input's own source, which makes the same mutations as before.
+        Random later = inputRandom(m_o.seed ^ 0x1a7e5eedull, index);
+        const size_t drawn = later.below(m_seeds.size());
+        if (drawn >= m_first)
+            pick = drawn;
+        const Seed& seed = m_seeds[pick];
         std::string bytes = seed.bytes;
         std::string mutations = seed.name + ": ";
         try {
@@ -277,6 +289,7 @@ public:
 private:
     const Options& m_o;
     std::vector<Seed> m_seeds;
+    size_t m_first = 0; // the seeds before the later ones
     std::map<pid_t, Running> m_running;
     std::ofstream m_findings;
     uint64_t m_done = 0;

@@ -351,10 +351,11 @@ std::string deepContent(std::string& pdf, Random& random)
            (closed ? "" : " open");
 }
 
-// One picture drawn hundreds to tens of thousands of times over a page, in squares too small
-// for the layout or large enough for it: a place of a picture in plain page content ("/Im1 Do")
-// is drawn again and again, a little further on each time. Such a page once made mode 2 save a
-// file for every place, and the layout weigh every pair of places.
+// One picture or form drawn hundreds to tens of thousands of times over a page, in squares too
+// small for the layout or large enough for it: a place of an object in plain page content ("/Im1
+// Do", "/Fm1 Do") is drawn again and again, a little further on each time. Such a page once made
+// mode 2 save a file for every place, and the layout weigh every pair of places (of a picture,
+// or of the rules a form of a plot draws).
 std::string placedManyTimes(std::string& pdf, Random& random)
 {
     std::vector<std::pair<PlainStream, size_t>> places; // a stream and the offset of a " Do"

@@ -104,6 +104,20 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     }
     // The bound of what is saved at its own size.
     seeds.push_back({"indexed-picture", testsupport::indexedPicturePdf(16384, 16384)});
+    // JPEG 2000 pictures claiming 16384 pixels a side, in the dictionary and the codestream, or
+    // only in a jp2 file's header under a dictionary claiming 64: the engine's library decodes
+    // such a picture whole as the page loads.
+    seeds.push_back({"jpx-picture",
+                     testsupport::jpxPicturePdf(16384, 16384, 3, testsupport::JpxForm::Codestream),
+                     true});
+    seeds.push_back({"jp2-picture",
+                     testsupport::jpxPicturePdf(16384, 16384, 3, testsupport::JpxForm::Jp2, 64, 64),
+                     true});
+    // A plot drawn as a form of rules and curves, placed hundreds of times over a page of text
+    // and, at 60 times its size, far past the page; a placing mutation places it thousands of
+    // times more.
+    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5), true});
+    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60), true});
     return seeds;
 }
 

@@ -3,8 +3,9 @@
 // image-only pages), each written in the layouts the reader meets: deflated streams, plain streams, linearised, and with a cross-reference stream in place
 // of the classic table; and a page of links whose destinations are named (pdfedit.h), in a
 // name tree or a /Dests dictionary, sound (plain and with a cross-reference stream) and with
-// the tree's kids leading back, a leaf or the destinations left open; and a page over an
-// uncompressed Indexed picture claiming 16384 pixels a side (pdfedit.h).
+// the tree's kids leading back, a leaf or the destinations left open; a page over an
+// uncompressed Indexed picture claiming 16384 pixels a side, and pages over JPEG 2000 pictures
+// claiming as much (pdfedit.h).
 #pragma once
 
 #include <string>
@@ -15,6 +16,10 @@ namespace fuzz {
 struct Seed {
     std::string name;
     std::string bytes;
+    // Added after campaigns were run: drawn by a random source of its own, so that the inputs
+    // the seeds before it make stay as they were (the suite's short run among them). Such seeds
+    // come last.
+    bool later = false;
 };
 
 // Builds the seeds, using folder for the files the builder writes. Always the same bytes.

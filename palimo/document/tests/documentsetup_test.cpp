@@ -216,8 +216,9 @@ TEST_F(DocumentSetUpTest, TheRibbonsSplitCommandsShowReorientAndHideTheSecondVie
     EXPECT_EQ(child()->getPageRender(1)->cloudNoteState(), 3);
 }
 
-// Full screen from the ribbon and Escape back: strip and area return, except when the user had
-// put the strip away behind the floating button, which then stays the only way back.
+// Full screen from the ribbon and Escape back: strip and area return as they were, except when
+// the user had put the strip away behind the floating button, which then stays the only way
+// back.
 TEST_F(DocumentSetUpTest, LeavingFullScreenKeepsAStripTheUserPutAway) {
     ASSERT_TRUE(open(makePdf("full.pdf", 2)));
     MdiChild* w = child();
@@ -226,6 +227,7 @@ TEST_F(DocumentSetUpTest, LeavingFullScreenKeepsAStripTheUserPutAway) {
         if (hidden)
             QTest::mouseClick(w->leftSideWidget()->hideButton(), Qt::LeftButton);
         ASSERT_EQ(g_leftSideHidden, hidden);
+        const bool areaHidden = w->leftArea()->isHidden();
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullScreenAct));
         ASSERT_TRUE(testsupport::waitFor([&] { return window->isFullScreen(); }));
         EXPECT_TRUE(w->leftSideWidget()->isHidden());
@@ -234,7 +236,7 @@ TEST_F(DocumentSetUpTest, LeavingFullScreenKeepsAStripTheUserPutAway) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(testsupport::waitFor([&] { return !window->isFullScreen(); }));
         EXPECT_EQ(w->leftSideWidget()->isHidden(), hidden);
-        EXPECT_EQ(w->leftArea()->isHidden(), hidden);
+        EXPECT_EQ(w->leftArea()->isHidden(), areaHidden);
         EXPECT_EQ(w->floatingButton()->isHidden(), !hidden);
     }
     QTest::mouseClick(w->floatingButton(), Qt::LeftButton);

@@ -36,7 +36,9 @@ int PageRender::spreadStart(int page) const
 // A step goes to the next or previous spread: two pages, except past a page that stands alone
 // (without START_LEFT page 1 does), where two would skip page 2 or fall before page 1. With no
 // spread left that way, it goes to the last (first) page of the spread shown, which the steps'
-// enabled state promises while the current page is not that page.
+// enabled state promises while the current page is not that page. A step with nowhere to go
+// (a key pressed on the first or last page) changes nothing, so it neither refreshes the
+// actions nor repaints.
 void PageRender::nextPage()
 {
     const int count = m_state.pageCount;
@@ -45,14 +47,16 @@ void PageRender::nextPage()
         ++page;
     if (page > count && m_state.currentPage < count)
         page = count;
-    gotoPage(page, 0, 0, 0, false);
+    if (page <= count)
+        gotoPage(page, 0, 0, 0, false);
 }
 
 void PageRender::prevPage()
 {
     const int start = spreadStart(m_state.currentPage);
-    gotoPage(start > 1 ? spreadStart(start - 1) : (m_state.currentPage > 1 ? 1 : 0), 0, 0, 0,
-             false);
+    const int page = start > 1 ? spreadStart(start - 1) : (m_state.currentPage > 1 ? 1 : 0);
+    if (page >= 1)
+        gotoPage(page, 0, 0, 0, false);
 }
 
 void PageRender::scrollPagePart(int direction, int count)

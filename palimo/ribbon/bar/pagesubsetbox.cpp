@@ -18,6 +18,7 @@ PageSubsetBox::PageSubsetBox(QWidget* parent)
     m_combo->setEditable(true);
     m_combo->setWindowTitle(QStringLiteral("Edit Page"));
     m_combo->setCompleter(nullptr);
+    m_combo->setInsertPolicy(QComboBox::NoInsert); // a typed range is no new subset
     m_combo->setObjectName(QStringLiteral("SARibbonComboBox_editPage"));
     auto* view = new QListView(m_combo);
     view->setObjectName(QStringLiteral("SARibbonComboBox_editPage_view"));

@@ -1,10 +1,11 @@
 #pragma once
-// One row of the picture list: the thumbnail ("imageLabel", 180 × 120) above its page label
-// ("textLabel", "第%1页"). No behaviour of its own. GUI thread only.
+// One row of the picture list: the thumbnail ("imageLabel") above its page label ("textLabel",
+// "第%1页"), in the row's 180 × 120. The thumbnail is fitted whole into the room the label gets
+// beside the page label. No behaviour of its own. GUI thread only.
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
-class QPixmap;
 
 class PicChildWidget : public QWidget {
     Q_OBJECT
@@ -14,7 +15,13 @@ public:
     QLabel* imageLabel() const { return m_image; }
     QLabel* textLabel() const { return m_text; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitThumbnail();
+
+    QPixmap m_thumbnail;
     QLabel* m_image = nullptr;
     QLabel* m_text = nullptr;
 };

@@ -219,6 +219,13 @@ void MainWindow::onEditPageRangeEdited()
     PageSubsetBox* subset = m_ribbon->ribbon().pageSubsetBox();
     QComboBox* box = subset->comboBox();
     const QString text = box->currentText();
+    // A subset's name is that subset: chosen from the list it has acted already, typed it is
+    // chosen now.
+    if (const int index = box->findText(text); index >= 0) {
+        if (index != box->currentIndex())
+            box->setCurrentIndex(index);
+        return;
+    }
     window->setPageSubsetText(text);
     PageRender* main = window->getPageRender(0);
     const int status = getValidPageFormatTyp_withPageRange(text, 1, main ? main->pageCount() : 0);
@@ -232,15 +239,11 @@ void MainWindow::onEditPageRangeEdited()
         emit window->ownSetEditPageSelectChange(6, text);
         subset->setSelectedCount(getPageCountOfPageRange(text));
     }
-    const int index = box->findData(text);
-    if (index >= 0) {
-        box->setCurrentIndex(index);
-    } else {
-        const QSignalBlocker block(box);
-        const QString shown = box->currentText();
-        box->setCurrentIndex(-1);
-        box->setEditText(shown);
-    }
+    // A range is no subset: the box chooses no item and keeps what it shows.
+    const QSignalBlocker block(box);
+    const QString shown = box->currentText();
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
 }
 
 void MainWindow::onUpdateEditPage(int kind, QString range)

@@ -35,8 +35,13 @@ void MainWindow::mergeDocument() {
         if (m_mergeDialog == dialog)
             m_mergeDialog = nullptr;
     });
-    attachCustomTitleBarForDialog(*dialog, false);
+    // Its own title bar in both themes: closed by a button of its own where no window manager
+    // draws a frame. It takes the keys as it opens, as the already open one does when asked
+    // again: Escape then closes it.
+    attachOwnTitleBar(*dialog);
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 // The document the tools work on: the active one, or, asked from the home tab (whose start page

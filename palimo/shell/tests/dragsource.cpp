@@ -1,29 +1,36 @@
 // A file manager's drag for the on-screen tests: a small window at x, y that, when the left
-// button is pressed in it, drags the address of the file as a file manager does (a URI list,
-// copy offered first) and ends once the drag has ended. It prints "ready" once it is on the
-// screen, "over <action>" each time the window under the pointer answers the drag with another
-// action (0: it would not take a drop there), and "ended <action>" (Qt::DropAction, 0 when
-// nobody took the drop) at the end.
-//   shell_dragsource X Y FILE
+// button is pressed in it, drags the addresses of the files as a file manager does (a URI list;
+// copy offered first, or move with --move, as a file manager's drag within one disk) and ends
+// once its standard input closes: like a file manager's window it stays, serving the files'
+// addresses to a program that reads them only after the drop. A drop taken as a move removes the
+// files, as the file manager then does. It prints "ready" once it is on the screen, "over
+// <action>" each time the window under the pointer answers the drag with another action (0: it
+// would not take a drop there), and "ended <action>" (Qt::DropAction, 0 when nobody took the
+// drop) once the button is let go.
+//   shell_dragsource [--move] X Y FILE...
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 class Source : public QWidget {
 public:
-    explicit Source(const QString& file)
+    Source(const QStringList& files, bool move)
         // Above every window and placed exactly where asked, as no window manager places it.
         : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                                Qt::WindowStaysOnTopHint),
-          m_file(file) {}
+          m_files(files), m_move(move) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -41,22 +48,30 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(m_file)});
-        QDrag drag(this);
-        drag.setMimeData(data);
-        QObject::connect(&drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+        QList<QUrl> urls;
+        for (const QString& file : m_files)
+            urls << QUrl::fromLocalFile(file);
+        data->setUrls(urls);
+        // On the heap: once let go, the drag goes on serving its data to the page that took the
+        // drop, and Qt's X11 side deletes it when that is over.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
             std::printf("over %d\n", int(action));
             std::fflush(stdout);
         });
-        const Qt::DropAction action =
-            drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                                                m_move ? Qt::MoveAction : Qt::CopyAction);
+        if (action == Qt::MoveAction)
+            for (const QString& file : m_files)
+                QFile::remove(file);
         std::printf("ended %d\n", int(action));
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
 private:
-    QString m_file;
+    QStringList m_files;
+    bool m_move;
     bool m_announced = false;
 };
 
@@ -64,13 +79,24 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: shell_dragsource X Y FILE\n");
+    QStringList arguments = app.arguments().mid(1);
+    const bool move = !arguments.isEmpty() && arguments.first() == QLatin1String("--move");
+    if (move)
+        arguments.removeFirst();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: shell_dragsource [--move] X Y FILE...\n");
         return 2;
     }
-    Source source(QString::fromLocal8Bit(argv[3]));
-    source.setGeometry(QString::fromLatin1(argv[1]).toInt(), QString::fromLatin1(argv[2]).toInt(),
-                       60, 60);
+    Source source(arguments.mid(2), move);
+    source.setGeometry(arguments.at(0).toInt(), arguments.at(1).toInt(), 60, 60);
     source.show();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
     return app.exec();
 }

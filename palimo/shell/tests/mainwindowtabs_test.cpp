@@ -185,6 +185,64 @@ TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixC
     EXPECT_EQ(opened[2][0].toString(), "/papers/c.epub");
 }
 
+// Files dragged onto the window are taken as a copy whatever the source proposes (a source told
+// "move" removes its file); a drag without files, or whose source offers no copy, is refused. A
+// dropped file that is no document is answered with a box, after the drop.
+TEST_F(MainWindowTabs, DroppedFilesAreTakenAsACopyAndOthersAreAnswered) {
+    const struct {
+        const char* name;
+        Qt::DropActions offered;
+        Qt::DropAction proposed;
+        bool files;
+        bool taken;
+    } cases[] = {
+        {"copy", Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction, true, true},
+        {"move proposed", Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, true,
+         true},
+        {"link proposed", Qt::CopyAction | Qt::LinkAction, Qt::LinkAction, true, true},
+        {"move alone", Qt::MoveAction, Qt::MoveAction, true, false},
+        {"no files", Qt::CopyAction, Qt::CopyAction, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogAnswers answers;
+        QStringList said;
+        answers.push([&](const ModalRequest& r) {
+            for (QLabel* label : r.dialog->findChildren<QLabel*>())
+                said << label->text();
+            return QVariant();
+        });
+        QSignalSpy opened(&window, &MainWindow::openRequested);
+        QMimeData data;
+        if (c.files)
+            data.setUrls({QUrl::fromLocalFile("/papers/notes.txt")});
+        else
+            data.setText("notes");
+        QDragEnterEvent enter(QPoint(10, 10), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(c.proposed);
+        QApplication::sendEvent(&window, &enter);
+        QDragMoveEvent move(QPoint(12, 12), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(c.proposed);
+        QApplication::sendEvent(&window, &move);
+        QDropEvent drop(QPointF(12, 12), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(c.proposed);
+        QApplication::sendEvent(&window, &drop);
+        for (QDropEvent* event : {static_cast<QDropEvent*>(&enter),
+                                  static_cast<QDropEvent*>(&move), &drop}) {
+            EXPECT_EQ(event->isAccepted(), c.taken);
+            if (c.taken)
+                EXPECT_EQ(event->dropAction(), Qt::CopyAction);
+        }
+        // The box comes from the event loop, not inside the drop.
+        EXPECT_TRUE(answers.requests().isEmpty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(answers.requests().size(), c.taken ? 1 : 0);
+        if (c.taken)
+            EXPECT_TRUE(said.contains(QStringLiteral("无法识别的文件类型"))) << said.join('|').toStdString();
+        EXPECT_EQ(opened.count(), 0);
+    }
+}
+
 TEST_F(MainWindowTabs, TabMenuClosesOneTabOrAllTheOthersThroughTheCloseRoad) {
     open("a");
     open("b");

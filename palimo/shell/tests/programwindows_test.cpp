@@ -6,13 +6,15 @@
 // be one flat colour nor stand on black, and its labels' text must stand out from their ground;
 // the reader must know where it stands, dialogs centred over the main window, and the desktop
 // must stack it over the window it belongs to. The title bar's settings menu is worked the same
-// way, entry by entry; a notice must change the screen at its place for as long as it is up. Runs
-// only on X (the shell_windows_on_screen tests, one per theme).
+// way, entry by entry; a notice must change the screen at its place for as long as it is up. Where
+// no window manager runs, the dialogs that hold the keys still close by their own title bars. Runs
+// only on X (the shell_windows_on_screen and shell_windows_unmanaged tests, one per theme).
 #include "programrun.h"
 #include "screenpointer.h"
 #include "windowprobe.h"
 
 #include <contrast.h>
+#include <epubfixture.h>
 #include <eventwait.h>
 #include <fakeservices.h>
 #include <pdffixture.h>
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QX11Info>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -119,11 +122,25 @@ public:
         settings.sync();
         storeFavourite();
         socket = root.path() + QStringLiteral("/probe");
+        // The desktop's opener stands in: it only notes what it was given.
+        desktopOpened = root.path() + QStringLiteral("/desktop-opened");
+        const QString opener = root.path() + QStringLiteral("/bin/xdg-open");
+        QDir().mkpath(root.path() + QStringLiteral("/bin"));
+        {
+            QFile script(opener);
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n")
+                             .arg(desktopOpened)
+                             .toUtf8());
+        }
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         // Without the test runs' QT_QUICK_BACKEND: the reader picks its views' renderer itself,
         // as it does when a user starts it.
         run = std::make_unique<ProgramRun>(
             root.path(), QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                      QStringLiteral("PALIMO_UI_PROBE=") + socket,
+                                     QStringLiteral("PATH=") + root.path() +
+                                         QStringLiteral("/bin:") + qEnvironmentVariable("PATH"),
                                      QStringLiteral("QT_QUICK_BACKEND")});
     }
 
@@ -167,12 +184,12 @@ public:
     FakeServices services;
     QString document;
     QString socket;
+    QString desktopOpened; // written once the desktop's opener is asked to open anything
     std::unique_ptr<ProgramRun> run;
     QImage screenBefore; // the screen before the step under test, to see what it changed
     int outputMark = 0;  // where the program's output stood before the step under test
     bool noticeJudged = false; // the step's notice was judged, its verdict:
     QString noticeVerdict;
-    QString closeNote; // what went wrong as the row's window was closed
 };
 
 // How long one request to the X server is waited for: far above a busy machine's need. xcb's
@@ -343,20 +360,13 @@ bool isActive(const QJsonObject& window) {
                window.value("native").toString();
 }
 
-// Activates the window matching with a click inside it near its top left (where the pages
-// the sweep loads show nothing to press) and, once the desktop has made it the active one,
-// closes it with the window manager's Alt+F4 (which would otherwise close the window under it).
-// Tried once: the sweep's close step tries again while the window stays (tries within tries
-// held a window that never became active for a quarter of an hour).
-void closeFromFrame(Reader& reader, const WindowMatch& match) {
-    const QJsonObject window = shownWindow(reader, match);
-    if (window.isEmpty())
-        return;
-    screenpointer::clickAt(rectOf(window).topLeft() + QPoint(8, 8));
-    if (waitFor([&] { return isActive(window); }, testsupport::kEventDeadlineMs / 8))
-        key(QStringLiteral("alt+F4"));
-    else
-        reader.closeNote = QStringLiteral("it never became the active window after a click in it");
+// Clicks the close button of the window's own title bar (the program's, where no window
+// manager draws a frame).
+void closeFromOwnTitleBar(Reader& reader, const WindowMatch& match) {
+    const QJsonObject button =
+        entryOf(shownWindow(reader, match), "buttons", QStringLiteral("closeBtn"));
+    if (!button.isEmpty())
+        click(button);
 }
 
 // The main window's button with that text once it is enabled and stands still (a ribbon tab
@@ -878,11 +888,15 @@ const WindowRow kRows[] = {
                      testsupport::kEventDeadlineMs / 8);
          });
      }},
-    {"合并文档",
+    // It takes the keys as it opens: Escape, given to whichever window has them, closes it.
+    {"合并文档 closed with Escape",
      [](Reader& r) {
          return openRibbonTab(r, QStringLiteral("页面")) &&
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
+     ofClass("MergeDocumentDialog"), escape, true, inactiveProblem},
+    {"合并文档",
+     [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog"), keepOpen, true},
     {"合并文档's ⓘ tool tip",
      [](Reader& r) {
@@ -928,16 +942,13 @@ const WindowRow kRows[] = {
                 pressMainButton(r, QStringLiteral("PDF转Word"));
      },
      ofClass("ConvertFileFormatUrlDialog"), keepOpen, true},
+    // Both close with Escape: their pages leave the key to them.
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     // Closed from its frame (the page in it takes the keys).
-     ofClass("MemberRightsInfoDialog"),
-     [](Reader& r) { closeFromFrame(r, ofClass("MemberRightsInfoDialog")); }, false, nullptr,
+     ofClass("MemberRightsInfoDialog"), escape, false, inactiveProblem,
      ofClass("ConvertFileFormatUrlDialog")},
     {"格式转换 once its pop-up closed", [](Reader&) { return true; },
-     ofClass("ConvertFileFormatUrlDialog"),
-     [](Reader& r) { closeFromFrame(r, ofClass("ConvertFileFormatUrlDialog")); }, false,
-     inactiveProblem},
+     ofClass("ConvertFileFormatUrlDialog"), escape, false, inactiveProblem},
     {"收藏's 添加到分组",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -1108,12 +1119,8 @@ TEST_P(ProgramWindows, EveryWindowPaintsItsContentWithoutACompositingManager) {
                 << windowLabel(window) << ": " << problem.toStdString();
         if (row.close) {
             watch.step(at + "closing " + windowLabel(window));
-            reader.closeNote.clear();
             ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
-                << windowLabel(window) << " did not close"
-                << (reader.closeNote.isEmpty() ? std::string()
-                                               : ": " + reader.closeNote.toStdString())
-                << "; shown: " << shownNames(reader);
+                << windowLabel(window) << " did not close; shown: " << shownNames(reader);
         }
     }
     watch.step(std::string());
@@ -1339,121 +1346,264 @@ QJsonObject frontPage(Reader& reader) {
     return front;
 }
 
-// Drags file from a file manager's window onto at and lets go there, as a user drags from a
-// file manager: the press in the window starts the drag, the pointer moves in steps and rests
-// over the page until the page answers that it takes the drop (the pointer's copy mark), then the
-// button is let go. A page answers a drag's moves in its own time: let go before its answer, on
-// a busy machine, the drop was left (the source still had the page's first "no") and no
-// refusal box came. False when the drag never started, the page never took it, or it never
-// ended; saidOut receives what the source said.
-bool dropFromFileManager(const QString& file, const QPoint& at, QByteArray* saidOut = nullptr) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint from(screen.left() + 30, screen.bottom() - 30);
-    QProcess source;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    source.setProcessEnvironment(environment);
-    source.start(QStringLiteral(PALIMO_DRAG_SOURCE),
-                 {QString::number(from.x() - 30), QString::number(from.y() - 30), file});
-    QByteArray said;
-    const auto readSaid = [&] {
-        source.waitForReadyRead(100);
-        said += source.readAllStandardOutput();
-        if (saidOut)
-            *saidOut = said;
-    };
-    if (!waitFor([&] {
-            readSaid();
-            return said.contains("ready") || source.state() == QProcess::NotRunning;
-        }) ||
-        !said.contains("ready"))
-        return false;
-    QStringList words = screenpointer::moveWords(from)
-                        << QStringLiteral("mousedown") << QStringLiteral("1")
-                        << QStringLiteral("sleep") << QStringLiteral("0.3");
-    for (int step = 1; step <= 8; ++step) {
-        const QPoint point = from + (at - from) * step / 8;
-        words << QStringLiteral("mousemove") << QString::number(point.x())
-              << QString::number(point.y()) << QStringLiteral("sleep") << QStringLiteral("0.1");
+// A file manager's window holding files, for dragging them onto the program. It stays open
+// until it goes out of scope, serving the files' addresses as a file manager does: a program
+// reads a drop's data in its own time after the button is let go.
+class FileManager {
+public:
+    // With move, the drag is offered as a move first, and the files are removed when the drop
+    // is taken as one, as a file manager moving within one disk does.
+    explicit FileManager(const QStringList& files, bool move = false) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        m_from = QPoint(screen.left() + 30, screen.bottom() - 30);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_source.setProcessEnvironment(environment);
+        QStringList arguments = {QString::number(m_from.x() - 30),
+                                 QString::number(m_from.y() - 30)};
+        if (move)
+            arguments.prepend(QStringLiteral("--move"));
+        m_source.start(QStringLiteral(PALIMO_DRAG_SOURCE), arguments + files);
     }
-    bool dragged = screenpointer::xdotool(words);
-    // The last answer the source had takes the drop, and still does after a rest: the answer
-    // to a move made on the way could come before the page's own.
-    const auto taken = [&] {
-        readSaid();
-        const int last = said.lastIndexOf("over ");
-        return last >= 0 && said.mid(last + 5, 1) != "0";
-    };
-    const bool took = dragged && waitFor([&] {
-        if (!taken())
-            return false;
-        QThread::msleep(500);
-        return taken();
-    });
-    // Let go in any case, so that the source ends.
-    dragged = screenpointer::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && dragged;
-    const bool ended = source.waitForFinished(testsupport::kEventDeadlineMs);
-    if (!ended)
-        source.kill();
-    readSaid();
-    return dragged && took && ended;
-}
+    ~FileManager() {
+        m_source.closeWriteChannel();
+        if (!m_source.waitForFinished(testsupport::kEventDeadlineMs))
+            m_source.kill();
+    }
 
-// The shown windows' classes and titles, for telling that no new one came.
-QStringList windowNames(Reader& reader) {
+    // Drags the files onto at and lets go there, as a user drags from a file manager: the press
+    // in the window starts the drag, the pointer moves in steps and rests over the page until
+    // the page answers that it takes the drop (the pointer's copy mark), then the button is let
+    // go. A page answers a drag's moves in its own time: let go before its answer, on a busy
+    // machine, the drop was left (the source still had the page's first "no") and no refusal
+    // box came. False when the drag never started, the page never took it, or it never ended.
+    bool dropOn(const QPoint& at) {
+        if (!waitFor([&] {
+                readSaid();
+                return m_said.contains("ready") || m_source.state() == QProcess::NotRunning;
+            }) ||
+            !m_said.contains("ready"))
+            return false;
+        QStringList words = screenpointer::moveWords(m_from)
+                            << QStringLiteral("mousedown") << QStringLiteral("1")
+                            << QStringLiteral("sleep") << QStringLiteral("0.3");
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint point = m_from + (at - m_from) * step / 8;
+            words << QStringLiteral("mousemove") << QString::number(point.x())
+                  << QString::number(point.y()) << QStringLiteral("sleep")
+                  << QStringLiteral("0.1");
+        }
+        bool dragged = screenpointer::xdotool(words);
+        // The last answer the source had takes the drop, and still does after a rest: the
+        // answer to a move made on the way could come before the page's own.
+        const auto taken = [&] {
+            readSaid();
+            const int last = m_said.lastIndexOf("over ");
+            return last >= 0 && m_said.mid(last + 5, 1) != "0";
+        };
+        const bool took = dragged && waitFor([&] {
+            if (!taken())
+                return false;
+            QThread::msleep(500);
+            return taken();
+        });
+        // Let go in any case, so that the drag ends.
+        dragged =
+            screenpointer::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && dragged;
+        const bool ended = waitFor([&] {
+            readSaid();
+            return m_said.contains("ended ") || m_source.state() == QProcess::NotRunning;
+        });
+        return dragged && took && ended && m_said.contains("ended ");
+    }
+
+    // What the source said so far.
+    QByteArray said() {
+        readSaid();
+        return m_said;
+    }
+    // The action the drag ended with ("1": a copy), or empty.
+    QByteArray endedWith() {
+        const QByteArray all = said();
+        const int at = all.lastIndexOf("ended ");
+        return at < 0 ? QByteArray() : all.mid(at + 6).trimmed();
+    }
+
+private:
+    void readSaid() {
+        m_source.waitForReadyRead(100);
+        m_said += m_source.readAllStandardOutput();
+    }
+
+    QProcess m_source;
+    QPoint m_from;
+    QByteArray m_said;
+};
+
+// The shown windows' classes and titles in a fixed order, for telling that no new one came.
+std::string windowNames(Reader& reader) {
     QStringList names;
-    for (const QJsonValue& value : windowsOf(reader.state()))
+    for (const QJsonValue& value : windowsOf(reader.state())) {
+        // The dark theme's splash belongs to the start and goes on its own timer, which a busy
+        // machine may run only after a drop test has taken its list of windows.
+        if (value.toObject().value("class").toString() == QLatin1String("QSplashScreen"))
+            continue;
         names << value.toObject().value("class").toString() + QLatin1Char('"') +
                      value.toObject().value("title").toString() + QLatin1Char('"');
+    }
     names.sort();
-    return names;
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
-// A page of the program a file is dropped onto: how a user brings it to the front, the end of
-// its address once it is there, and whether a file that is no document is refused over it with a
-// box (built-in pages).
+QJsonObject tabNamed(const QJsonObject& state, const QString& text) {
+    for (const QJsonValue& tab : state.value("tabs").toArray())
+        if (tab.toObject().value("text").toString() == text)
+            return tab.toObject();
+    return {};
+}
+
+// Clicks the title bar's tab with that text. A tab past the part of the bar shown is first
+// brought in with the bar's arrows, as a user does: the bar starts after the home button and the
+// page buttons shown, and ends at its arrows.
+bool pressTab(Reader& reader, const QString& text) {
+    for (int arrowClicks = 0; arrowClicks < 30; ++arrowClicks) {
+        const QJsonObject tab = tabNamed(reader.state(), text);
+        const QJsonObject window = shownWindow(reader, ofClass("MainWindow"));
+        if (tab.isEmpty() || window.isEmpty())
+            return false;
+        int left = rectOf(window).left();
+        for (const char* name : {"btnHome", "btnweb", "btnsetting", "btnpersoncenter"}) {
+            const QJsonObject button = entryOf(window, "buttons", QLatin1String(name));
+            if (!button.isEmpty())
+                left = std::max(left, rectOf(button).right() + 1);
+        }
+        const QJsonObject back = entryOf(window, "buttons", QStringLiteral("ScrollLeftButton"));
+        const QJsonObject on = entryOf(window, "buttons", QStringLiteral("ScrollRightButton"));
+        const int right = back.isEmpty() ? rectOf(window).right() : rectOf(back).left() - 1;
+        const QRect place = rectOf(tab);
+        const QJsonObject arrow =
+            place.left() < left ? back : place.right() > right ? on : QJsonObject();
+        if (arrow.isEmpty())
+            return click(tab);
+        if (!click(arrow))
+            return false;
+        waitFor([&] { return rectOf(tabNamed(reader.state(), text)) != place; },
+                testsupport::kEventDeadlineMs / 8);
+    }
+    return false;
+}
+
+// Where a drop lands on the page in front whose address ends with ending, or an empty point.
+std::function<QPoint(Reader&)> webPage(const char* ending) {
+    return [ending](Reader& r) {
+        const QJsonObject page = frontPage(r);
+        return page.value("url").toString().endsWith(QLatin1String(ending)) ? centre(page)
+                                                                            : QPoint();
+    };
+}
+
+// A page of the program a file is dropped onto: how a user brings it to the front, where a
+// drop lands on it once it is there (an empty point while it is not), and what it is to do with
+// drops besides opening a dropped document in a tab of its own.
 struct DropTarget {
     const char* name;
     std::function<bool(Reader&)> bringToFront;
-    const char* ending;
+    std::function<QPoint(Reader&)> place;
+    // A file that is no document is refused with a box (the program's own pages).
     bool refusesOtherFiles = true;
+    // The documents of one drag, each to open in a tab.
+    int documents = 1;
+    // A drag the source offers as a move is taken as a copy: the source keeps its file.
+    bool takesMoveAsCopy = false;
 };
 
+const char kBook[] = "拖入的书";
+
 const DropTarget kDropTargets[] = {
+    {"a document's page view", [](Reader& r) { return pressTab(r, QStringLiteral("bands")); },
+     [](Reader& r) {
+         const QJsonObject state = r.state();
+         return currentTab(state) == QLatin1String("bands") ? centre(state.value("view").toObject())
+                                                            : QPoint();
+     },
+     true, 1, true},
     {"the start page",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
                 pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_start"));
      },
-     "index.html"},
+     webPage("index.html"), true, 2},
     {"the recent page",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
                 pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_recent"));
      },
-     "#/recent/"},
+     webPage("#/recent/")},
     // A page whose owner takes no dropped documents itself.
     {"the settings page",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
                 pressIn(r, named("settingsCenter"), "actions", QStringLiteral("偏好设置"));
      },
-     "#/setting"},
+     webPage("#/setting")},
     {"a browser tab",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
                 pressIn(r, named("settingsCenter"), "actions", QStringLiteral("用户反馈"));
      },
-     "/feedback", false},
+     webPage("/feedback"), false},
+    {"收藏",
+     [](Reader& r) {
+         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
+                pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("my_favorite"));
+     },
+     // The middle of the page, from its heading to the window's lower right corner.
+     [](Reader& r) {
+         const QJsonObject window = shownWindow(r, ofClass("MainWindow"));
+         const QJsonObject heading = entryOf(window, "texts", QStringLiteral("收藏"));
+         if (heading.value("name").toString() != QLatin1String("recent_label"))
+             return QPoint();
+         return QRect(rectOf(heading).topLeft(), rectOf(window).bottomRight()).center();
+     },
+     true, 1, true},
+    // A book's reading page, which keeps every link inside the book; the book is opened by a
+    // drop onto a document's page view the first time.
+    {"a book's page",
+     [](Reader& r) {
+         if (!tabNamed(r.state(), QString::fromUtf8(kBook)).isEmpty())
+             return pressTab(r, QString::fromUtf8(kBook));
+         const QString book = r.root.path() + QLatin1Char('/') + kBook + ".epub";
+         QPoint at;
+         return (QFile::exists(book) || epubfixture::writeEpub3(book.toStdString())) &&
+                pressTab(r, QStringLiteral("bands")) && waitFor([&] {
+                    const QJsonObject state = r.state();
+                    at = centre(state.value("view").toObject());
+                    return currentTab(state) == QLatin1String("bands");
+                }) &&
+                FileManager({book}).dropOn(at) && waitFor([&] {
+                    return !tabNamed(r.state(), QString::fromUtf8(kBook)).isEmpty();
+                });
+     },
+     // Behind a document in front, the pages of the windows behind it stand shown too.
+     [](Reader& r) {
+         const QJsonObject state = r.state();
+         if (currentTab(state) != QString::fromUtf8(kBook))
+             return QPoint();
+         for (const QJsonValue& page : state.value("pages").toArray())
+             if (page.toObject().value("url").toString().endsWith(
+                     QLatin1String("/epub/epubReader_cef.html")))
+                 return centre(page.toObject());
+         return QPoint();
+     }},
 };
 
 // The page of target in front, and the place to drop onto in its middle; an empty point when
 // it never comes.
 QPoint pageInFront(Reader& reader, const DropTarget& target) {
-    QJsonObject page;
+    QPoint at;
     const auto shown = [&] {
-        page = frontPage(reader);
-        return page.value("url").toString().endsWith(QLatin1String(target.ending));
+        at = target.place(reader);
+        return !at.isNull();
     };
     for (int attempt = 0; attempt < 3 && !shown(); ++attempt)
         if (target.bringToFront(reader))
@@ -1461,20 +1611,21 @@ QPoint pageInFront(Reader& reader, const DropTarget& target) {
     if (!shown())
         return QPoint();
     // The page stands still (laid out) before the drop is aimed at it.
-    QJsonObject before;
+    QPoint before;
     waitFor([&] {
-        before = page;
-        page = frontPage(reader);
-        return rectOf(page) == rectOf(before);
+        before = at;
+        return shown() && at == before;
     });
-    return centre(page);
+    return at;
 }
 
 } // namespace
 
 // A file dragged from a file manager onto a page of the program (the start page, the recent
-// page, a browser tab): a document opens in a tab of its own and no other window shows; a file
-// that is no document is refused in a box that says so, and no window shows it either.
+// page, a browser tab, a document's page view, 收藏, a book): every document of the drag opens
+// in a tab of its own and no other window shows, nothing goes to the desktop's opener; a file
+// that is no document is refused in a box that says so, and no window shows it either. A drag
+// offered as a move is taken as a copy, so that the file manager keeps the file.
 TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
     Reader reader(GetParam());
     ASSERT_TRUE(startedOnItsDocument(reader));
@@ -1485,61 +1636,185 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
         file.write("Plain notes, no document.\n");
     }
     int dropped = 0;
-    for (const DropTarget& target : kDropTargets) {
-        SCOPED_TRACE(target.name);
-        // A new document each time: one already open would only come to the front.
-        const QString name = QStringLiteral("拖入的文献%1").arg(++dropped);
-        const QString document = reader.root.path() + QLatin1Char('/') + name + ".pdf";
-        writeBandedDocument(document);
-        QPoint at = pageInFront(reader, target);
-        ASSERT_FALSE(at.isNull()) << "the page never came to the front; shown: "
-                                  << frontPage(reader).value("url").toString().toStdString();
-        QStringList windows = windowNames(reader);
-        QByteArray said;
-        ASSERT_TRUE(dropFromFileManager(document, at, &said))
-            << "the page did not take the drag; the source said: " << said.toStdString();
+    // The next new documents: one already open would only come to the front.
+    const auto newDocuments = [&](int count) {
+        QStringList names;
+        for (int n = 0; n < count; ++n) {
+            names << QStringLiteral("拖入的文献%1").arg(++dropped);
+            writeBandedDocument(reader.root.path() + QLatin1Char('/') + names.last() + ".pdf");
+        }
+        return names;
+    };
+    const auto pathsOf = [&](const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << reader.root.path() + QLatin1Char('/') + name + ".pdf";
+        return paths;
+    };
+    // Each of names opens in a tab, the last one in front on its first page, and no window
+    // comes with them.
+    const auto expectOpened = [&](const QStringList& names, const std::string& windows) {
         EXPECT_TRUE(waitFor([&] {
             const QJsonObject state = reader.state();
-            return currentTab(state) == name && windowprobe::viewPage(state) >= 1;
-        })) << "the document did not open in a tab; tab in front: \""
+            for (const QString& name : names)
+                if (tabNamed(state, name).isEmpty())
+                    return false;
+            return currentTab(state) == names.last() && windowprobe::viewPage(state) >= 1;
+        })) << "the documents did not open in tabs; tab in front: \""
             << currentTab(reader.state()).toStdString() << "\"; shown: " << shownNames(reader);
         EXPECT_EQ(windowNames(reader), windows) << "another window came with the document";
+    };
+    for (const DropTarget& target : kDropTargets) {
+        SCOPED_TRACE(target.name);
+        QStringList names = newDocuments(target.documents);
+        QPoint at = pageInFront(reader, target);
+        ASSERT_FALSE(at.isNull()) << "the page never came to the front; shown: "
+                                  << frontPage(reader).value("url").toString().toStdString()
+                                  << "; tabs: "
+                                  << QJsonDocument(reader.state().value("tabs").toArray())
+                                         .toJson(QJsonDocument::Compact)
+                                         .toStdString();
+        std::string windows = windowNames(reader);
+        {
+            FileManager files(pathsOf(names));
+            ASSERT_TRUE(files.dropOn(at))
+                << "the page did not take the drag; the source said: " << files.said().toStdString();
+            expectOpened(names, windows);
+        }
 
         // A file that is no document: the box says so, and after 确定 nothing else shows.
-        if (!target.refusesOtherFiles)
+        if (target.refusesOtherFiles) {
+            at = pageInFront(reader, target);
+            ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
+            windows = windowNames(reader);
+            FileManager files({notes});
+            ASSERT_TRUE(files.dropOn(at))
+                << "the page did not take the drag; the source said: " << files.said().toStdString();
+            const WindowMatch box = [](const QJsonObject& w) {
+                return w.value("class").toString() == QLatin1String("OwnMessageBox");
+            };
+            const QJsonObject shownBox = waitForWindow(reader, box);
+            ASSERT_FALSE(shownBox.isEmpty()) << "no box for a file that is no document; shown: "
+                                             << shownNames(reader)
+                                             << "; the source said: "
+                                             << files.said().toStdString();
+            QStringList texts;
+            for (const QJsonValue& text : shownBox.value("texts").toArray())
+                texts << text.toObject().value("text").toString();
+            EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("无法识别的文件类型")))
+                << texts.join('\n').toStdString();
+            ASSERT_TRUE(closeUntilGone(reader, box, [&] {
+                const QJsonArray buttons = shownWindow(reader, box).value("buttons").toArray();
+                if (!buttons.isEmpty())
+                    click(buttons.last().toObject());
+            }));
+            EXPECT_EQ(windowNames(reader), windows) << "a window came with the file";
+            EXPECT_FALSE(target.place(reader).isNull())
+                << "the page did not stay: "
+                << frontPage(reader).value("url").toString().toStdString()
+                << "; tab in front: " << currentTab(reader.state()).toStdString();
+            EXPECT_TRUE(QFile::exists(notes));
+        }
+
+        // A drag offered as a move: the page answers with a copy, the file stays where it was
+        // and opens.
+        if (target.takesMoveAsCopy) {
+            names = newDocuments(1);
+            at = pageInFront(reader, target);
+            ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
+            windows = windowNames(reader);
+            FileManager files(pathsOf(names), true);
+            ASSERT_TRUE(files.dropOn(at))
+                << "the page did not take the drag; the source said: " << files.said().toStdString();
+            EXPECT_EQ(files.endedWith(), "1") << "the source said: " << files.said().toStdString();
+            expectOpened(names, windows);
+            EXPECT_TRUE(QFile::exists(pathsOf(names).first())) << "the dragged file is gone";
+        }
+    }
+    EXPECT_FALSE(QFile::exists(reader.desktopOpened))
+        << "the desktop was asked to open a dropped file";
+    ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
+}
+
+// The same reader on an X server where no window manager runs: no frame is drawn around its
+// windows, none offers a close button.
+class UnmanagedWindows : public ProgramWindows {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server without a window manager (the "
+                            "shell_windows_unmanaged test)";
+        ASSERT_FALSE(windowManagerProblem().isEmpty())
+            << "a window manager runs on the display and would draw the frames";
+    }
+};
+
+namespace {
+
+// A dialog of the reader that holds the keys for a page or a form of its own, the route that
+// opens it from where the row before left the reader, and whether it is closed with Escape (no
+// manager hands it the keys: it takes them itself) or by its own title bar's button.
+struct UnmanagedRow {
+    const char* name;
+    std::function<bool(Reader&)> open;
+    WindowMatch match;
+    bool byEscape = false;
+};
+
+const UnmanagedRow kUnmanagedRows[] = {
+    {"合并文档 closed with Escape",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("页面")) &&
+                pressMainButton(r, QStringLiteral("合并文档"));
+     },
+     ofClass("MergeDocumentDialog"), true},
+    {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
+     ofClass("MergeDocumentDialog")},
+    {"格式转换's web pop-up",
+     [](Reader& r) {
+         return openRibbonTab(r, QStringLiteral("转换")) &&
+                pressMainButton(r, QStringLiteral("PDF转Word"));
+     },
+     ofClass("MemberRightsInfoDialog")},
+    {"格式转换", [](Reader&) { return true; }, ofClass("ConvertFileFormatUrlDialog")},
+};
+
+} // namespace
+
+// Each such dialog can be closed all the same: by the close button of its own title bar, or
+// by Escape as it opens.
+TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
+    Reader reader(GetParam());
+    ASSERT_TRUE(startedOnItsDocument(reader));
+    for (const UnmanagedRow& row : kUnmanagedRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.open(reader))
+            << "its route could not be taken; shown: " << shownNames(reader);
+        const QJsonObject window = waitForWindow(reader, row.match);
+        ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
+        if (row.byEscape) {
+            ASSERT_TRUE(closeUntilGone(reader, row.match, [] { key(QStringLiteral("Escape")); }))
+                << windowLabel(window) << " did not close with Escape; shown: "
+                << shownNames(reader);
             continue;
-        at = pageInFront(reader, target);
-        ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
-        windows = windowNames(reader);
-        ASSERT_TRUE(dropFromFileManager(notes, at, &said))
-            << "the page did not take the drag; the source said: " << said.toStdString();
-        const WindowMatch box = [](const QJsonObject& w) {
-            return w.value("class").toString() == QLatin1String("OwnMessageBox");
-        };
-        const QJsonObject shownBox = waitForWindow(reader, box);
-        ASSERT_FALSE(shownBox.isEmpty()) << "no box for a file that is no document; shown: "
-                                         << shownNames(reader)
-                                         << "; the source said: " << said.toStdString();
-        QStringList texts;
-        for (const QJsonValue& text : shownBox.value("texts").toArray())
-            texts << text.toObject().value("text").toString();
-        EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("无法识别的文件类型")))
-            << texts.join('\n').toStdString();
-        ASSERT_TRUE(closeUntilGone(reader, box, [&] {
-            const QJsonArray buttons = shownWindow(reader, box).value("buttons").toArray();
-            if (!buttons.isEmpty())
-                click(buttons.last().toObject());
-        }));
-        EXPECT_EQ(windowNames(reader), windows) << "a window came with the file";
-        EXPECT_TRUE(frontPage(reader).value("url").toString().endsWith(
-            QLatin1String(target.ending)))
-            << "the page did not stay: " << frontPage(reader).value("url").toString().toStdString();
+        }
+        ASSERT_FALSE(entryOf(window, "buttons", QStringLiteral("closeBtn")).isEmpty())
+            << windowLabel(window) << " has no close button of its own";
+        ASSERT_TRUE(closeUntilGone(reader, row.match,
+                                   [&] { closeFromOwnTitleBar(reader, row.match); }))
+            << windowLabel(window) << " did not close; shown: " << shownNames(reader);
     }
     ASSERT_TRUE(reader.run->signalAndWait(SIGTERM)) << reader.run->output().toStdString();
 }
 
+namespace {
+
 // The theme as a user's stored setting holds it.
-INSTANTIATE_TEST_SUITE_P(Themes, ProgramWindows, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "Dark" : "Light");
-                         });
+std::string themeName(const ::testing::TestParamInfo<int>& info) {
+    return info.param == 2 ? "Dark" : "Light";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProgramWindows, ::testing::Values(1, 2), themeName);
+INSTANTIATE_TEST_SUITE_P(Themes, UnmanagedWindows, ::testing::Values(1, 2), themeName);

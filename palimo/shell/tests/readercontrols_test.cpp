@@ -1,6 +1,7 @@
 // The reader's controls as a user works them in the real main window: links inside documents,
-// the settings button, shortcut keys, the full-screen bar, second instances, gesture locks, the
-// theme switch and the list of command slots that no part provides yet.
+// the settings button, shortcut keys, the full-screen bar, the left area around full screen,
+// second instances, gesture locks, the theme switch and the list of command slots that no part
+// provides yet.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -28,6 +29,9 @@
 #include "ribbon/bar/zoombox.h"
 #include "saribbonwidgets.h"
 #include <QComboBox>
+#include <QSplitter>
+#include "document/mdichildleftsidewidget.h"
+#include "document/pageleftarea.h"
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -46,7 +50,9 @@
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QUrl>
+#include <QUuid>
 #include <eventwait.h>
 #include <csignal>
 #include <docora.h>
@@ -196,6 +202,54 @@ TEST_F(ReaderControls, ShortcutKeysWorkFromThePageViewWhileTheirActionIsEnabled)
     view->firstPage();
     ASSERT_FALSE(actions().firstPageAct->isEnabled());
     EXPECT_TRUE(actions().lastPageAct->isEnabled());
+}
+
+// Ctrl+Left on the first page and Ctrl+Right on the last, pressed into the page view after a
+// click into it, change nothing: no page, no refresh of the actions. A real step still brings
+// the page box and the actions' states along.
+TEST_F(ReaderControls, APageKeyWithNowhereToGoChangesNothingAndARealStepUpdatesTheActions) {
+    PageRender* view = open(makePdf("nowhere.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == view || view->isAncestorOf(focus)));
+    // Refreshes asked for on the GUI thread while a key is handled (the render workers announce
+    // the pages they finish on their own threads).
+    int refreshes = 0;
+    QObject::connect(view, &PageRender::updateActionsSignal, view, [&] {
+        if (QThread::currentThread() == view->thread())
+            ++refreshes;
+    }, Qt::DirectConnection);
+    const auto press = [&](Qt::Key key) {
+        refreshes = 0;
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+        return refreshes;
+    };
+    const auto boxesShow = [&](int page) {
+        for (PageNumberBox* box : window->findChildren<PageNumberBox*>())
+            if (box->lineEdit()->text() != QString("%1/3").arg(page))
+                return false;
+        return true;
+    };
+    const struct {
+        Qt::Key key;
+        int page;    // after the press
+        bool moves;
+    } steps[] = {{Qt::Key_Left, 1, false}, {Qt::Key_Right, 2, true}, {Qt::Key_Right, 3, true},
+                 {Qt::Key_Right, 3, false}, {Qt::Key_Left, 2, true}, {Qt::Key_Left, 1, true},
+                 {Qt::Key_Left, 1, false}};
+    int index = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(++index);
+        const int refreshed = press(step.key);
+        EXPECT_EQ(view->currentPage(), step.page);
+        EXPECT_EQ(refreshed > 0, step.moves);
+        EXPECT_TRUE(boxesShow(step.page));
+        EXPECT_EQ(actions().prevPageAct->isEnabled(), step.page > 1);
+        EXPECT_EQ(actions().firstPageAct->isEnabled(), step.page > 1);
+        EXPECT_EQ(actions().nextPageAct->isEnabled(), step.page < 3);
+        EXPECT_EQ(actions().lastPageAct->isEnabled(), step.page < 3);
+    }
 }
 
 TEST_F(ReaderControls, FullScreenBarStepsThroughPageParts) {
@@ -389,6 +443,56 @@ TEST_F(ReaderControls, EscapeLeavesFullScreenAndOutsideItReturnsToTheSelectTool)
     }
 }
 
+// Full screen gives back the document window's left area as it was: never opened it stays
+// away, open it comes back on the same page at the same width, closed with its × it stays
+// closed. Full screen entered by F11 or the ribbon's button, left by Escape.
+TEST_F(ReaderControls, LeavingFullScreenGivesBackTheLeftAreaAsItWas) {
+    PageRender* view = open(makePdf("side.pdf", 3));
+    ASSERT_NE(view, nullptr);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(testsupport::waitFor([child] { return child->layoutSettled(); }));
+    PageLeftArea* area = child->leftArea();
+    QSplitter* splitter = child->mainSplitter();
+    const auto isOpen = [area, splitter] {
+        return area->isVisible() && splitter->sizes().value(0) > 0;
+    };
+    // A document without outline or notes starts with the area away.
+    ASSERT_FALSE(isOpen());
+    const auto roundTrip = [&](bool byKey) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        if (byKey)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_F11));
+        else
+            ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().fullScreenAct));
+        ASSERT_TRUE(testsupport::waitFor([&] { return window->isFullScreenI(); }));
+        EXPECT_TRUE(area->isHidden());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_Escape));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return !window->isFullScreenI() && child->leftSideWidget()->isVisible();
+        }));
+        QApplication::processEvents();
+    };
+
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "never opened";
+    EXPECT_TRUE(area->isHidden()) << "never opened";
+
+    QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Notes), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor(isOpen));
+    const int width = splitter->sizes().value(0);
+    roundTrip(false);
+    EXPECT_TRUE(testsupport::waitFor(isOpen)) << "opened";
+    EXPECT_EQ(area->currentIndex(), PageLeftArea::Notes);
+    EXPECT_EQ(splitter->sizes().value(0), width);
+
+    auto* close = area->widget(PageLeftArea::Notes)->findChild<QPushButton*>("pbt_nl_close");
+    ASSERT_TRUE(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_FALSE(isOpen());
+    roundTrip(true);
+    EXPECT_FALSE(isOpen()) << "closed with its ×";
+}
+
 // A value typed into either zoom box (主页, 视图) and confirmed with Enter zooms the view
 // when it lies in 25..300, with or without "%"; another is refused. The list never grows.
 TEST_F(ReaderControls, TypedZoomValuesZoomOrAreRefusedWithoutAddingItems) {
@@ -547,7 +651,13 @@ TEST_F(ReaderControls, EveryEnabledPageStepOfTheTwoPageLayoutsActs) {
         SCOPED_TRACE(++index);
         window->findChild<ThemeSwitch*>()->switchTheme(c.theme);
         window->preferences().doublePageStartLeft = c.startLeft;
-        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages));
+        // Notes are kept per document content: another test's notes on a document of the same
+        // pages would open the notes panel and narrow the view.
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        PageRender* view = open(makePdf(QString("steps-%1.pdf").arg(index), c.pages,
+                                        [&](testsupport::PdfFixture& f, int) {
+                                            f.text(40, 380, 8, unique);
+                                        }));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().*c.layout));
         ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().realSizeAct));

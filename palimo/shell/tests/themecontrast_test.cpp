@@ -2,8 +2,9 @@
 // appearance choice, then back to the document): the texts of the find panel, the note list,
 // Qt's file dialog, the print dialog, the picture reader, the home tab, the ribbon's 服务 tab
 // and the tab menu stand at least 4.5:1 against their grounds, their pictures are drawn, and
-// the start page (a web page) follows the switch without being loaded again. 文档信息's 题录
-// captions and the title bar's 更新 are read as any text. The close buttons' × (the word
+// the start page (a web page) follows the switch without being loaded again. 文档信息's
+// captions and headers, 提取页面's range example and placeholder and the title bar's 更新 are
+// read as any text. The close buttons' × (the word
 // pop-up's, the print dialog's), the unchecked boxes' frames and radio buttons' rings stand out
 // as a text would, the 最近 page's search placeholder too, a disabled control (the print
 // dialog's 确定 without a printer, its page-range field) is greyed.
@@ -20,6 +21,7 @@
 #include "home/recentform.h"
 #include "home/startform.h"
 #include "document/mdichildleftsidewidget.h"
+#include "foundation/files/pagerange.h"
 #include "readingaids/info/auxreadwidget.h"
 #include "print/printerseam.h"
 #include "print/tests/printfixture.h"
@@ -32,6 +34,7 @@
 #include "search/pictures/picreadwidget.h"
 #include "shell/settings/settingdialog.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
+#include "tools/merge/mergedocumentdialog.h"
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
@@ -47,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
@@ -84,6 +88,13 @@ Surface textOf(const QString& name, QAbstractButton* button) {
 Surface textOf(const QString& name, QLabel* label) {
     const QString text = label->text();
     return {name, label, [label, text](bool on) { label->setText(on ? text : QString()); }};
+}
+// A text box's placeholder, the box left empty.
+Surface placeholderOf(const QString& name, QLineEdit* edit) {
+    const QString placeholder = edit->placeholderText();
+    return {name, edit, [edit, placeholder](bool on) {
+                edit->setPlaceholderText(on ? placeholder : QString());
+            }};
 }
 // A combo box's shown entry, or its placeholder when it has none, against the lightest and the
 // darkest of the box's gradient alike.
@@ -462,16 +473,72 @@ protected:
             << name;
         expectPageReadable(page, {"#services .none"}, name);
     }
-    // 文档信息, opened from the document's left strip: its 题录 captions are read as any text.
+    // 文档信息, opened from the document's left strip: the captions of its 题录 and 属性 pages
+    // and the page headers, each as the page it stands on shows, are read as any text.
     void expectDocumentInfoReadable(MdiChild* document, const char* theme) {
         QAbstractButton* tab = document->leftSideWidget()->tabButton(4);
         ASSERT_TRUE(tab);
         if (!tab->isChecked())
             tab->click();
-        auto* caption = document->auxReadWidget()->findChild<QLabel*>("label_title");
-        ASSERT_TRUE(caption);
-        ASSERT_TRUE(testsupport::waitFor([caption] { return caption->isVisible(); })) << theme;
-        expectReadable({textOf("文档信息's 标题 caption", caption)}, theme);
+        QWidget* panel = document->auxReadWidget();
+        auto* title = panel->findChild<QLabel*>("label_title");
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(testsupport::waitFor([title] { return title->isVisible(); })) << theme;
+        auto* scroll = panel->findChild<QScrollArea*>("scrollArea");
+        ASSERT_TRUE(scroll);
+        for (const char* page : {"pbt_attr_header", "pbt_info_header"}) {
+            auto* header = panel->findChild<QPushButton*>(page);
+            ASSERT_TRUE(header) << page;
+            QTest::mouseClick(header, Qt::LeftButton);
+            for (const char* name : {"pbt_info_header", "pbt_attr_header"}) {
+                auto* other = panel->findChild<QPushButton*>(name);
+                scroll->ensureWidgetVisible(other);
+                expectReadable({textOf(QStringLiteral("文档信息's header %1").arg(name), other)},
+                               theme);
+            }
+            int captions = 0;
+            for (QLabel* caption : panel->findChildren<QLabel*>()) {
+                if (caption->property("layer").toString() != QLatin1String("1") ||
+                    !caption->isVisible())
+                    continue;
+                scroll->ensureWidgetVisible(caption); // read where the user scrolls to it
+                expectReadable({textOf(QStringLiteral("文档信息's %1 caption").arg(caption->text()),
+                                       caption)},
+                               theme);
+                ++captions;
+            }
+            EXPECT_GE(captions, 7) << theme << ": " << page;
+        }
+    }
+    // 提取页面, opened by its ribbon button with pages picked: its range example, and the
+    // page-range field's placeholder both while the field is greyed (the picked pages are
+    // chosen) and once 自定义页面 is chosen and the field emptied.
+    void expectExtractDialogReadable(MdiChild* document, const char* theme) {
+        document->setPageSubset(PageSubsetEven, getPageSubsetName(PageSubsetEven));
+        auto* bar = window->findChild<SARibbonBar*>();
+        const int tab = bar->currentIndex(); // the button's tab is brought up to press it
+        ScopedDialogAnswers answers;
+        answers.push([&](const ModalRequest& r) {
+            r.dialog->show();
+            QDialog* d = r.dialog;
+            auto* range = d->findChild<QLineEdit*>("lineEdit_ownSetPageRange");
+            EXPECT_FALSE(range->isEnabled()) << theme;
+            EXPECT_TRUE(range->text().isEmpty()) << theme;
+            expectReadable({textOf("提取页面's example", d->findChild<QLabel*>("label_exampleForOwnSet")),
+                            placeholderOf("提取页面's greyed range field", range)},
+                           theme);
+            clickIndicator(d->findChild<QRadioButton*>("radioBtn_customSet"));
+            EXPECT_TRUE(range->isEnabled()) << theme;
+            range->clear();
+            expectReadable({placeholderOf("提取页面's range field", range)}, theme);
+            r.dialog->reject();
+            return QVariant();
+        });
+        ASSERT_TRUE(testsupport::pressRibbonButton(*window, actions().extractPageAct));
+        EXPECT_EQ(answers.requests().size(), 1) << theme;
+        document->setPageSubset(PageSubsetNone, QString());
+        bar->setCurrentIndex(tab);
+        QApplication::processEvents();
     }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
@@ -505,6 +572,14 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
         expectServicePanelReadable(theme, name);
         expectTabMenuReadable(name);
         expectDocumentInfoReadable(document, name);
+        expectExtractDialogReadable(document, name);
+        {
+            // 合并文档 with no file in its list yet: the hint where the list will stand.
+            MergeDocumentDialog merge(window.get());
+            merge.show();
+            expectReadable({textOf("合并文档's empty list", merge.findChild<QLabel*>("label_empty_text"))},
+                           name);
+        }
         {
             // The orange OK button of the program's message boxes, white text on the brand colour.
             QPushButton ok(QStringLiteral("确定"), window.get());

@@ -71,8 +71,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QStringList{QStringLiteral(".zek"), QStringLiteral(".pdf"), QStringLiteral(".epub"),
                     QStringLiteral(".vri"), QStringLiteral(".zq"),  QStringLiteral(".wem"),
                     QStringLiteral(".ykt"), QStringLiteral(".ofd")};
-    // Every web view asks this window whether a file dropped onto its page is a document, and
-    // hands it here to open in a tab where the page's owner takes no dropped documents itself. A
+    // Every web view asks this window whether a local file its page asks for is a document, and
+    // hands it here to open in a tab where the page's owner takes no such documents itself; the
+    // files dropped onto a page come here as one drop, as those dropped onto the window. A
     // window closed earlier in the process (tests make several) answers and opens no more.
     QCefViewImpl::setSupportedFileTest([window = QPointer<MainWindow>(this)](const QString& url) {
         return window && window->isSupportedFile(url);
@@ -81,6 +82,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         if (window)
             window->openFile(path);
     });
+    QCefViewImpl::setDropOpener(
+        [window = QPointer<MainWindow>(this)](const QList<QUrl>& urls, QWidget* parent) {
+            if (window)
+                window->openDroppedFiles(urls, parent);
+        });
     connect(this, &MainWindow::openLocalFileOnSearch, this,
             [this](const QString& path, const QString& position) {
                 const int result = openFile(path, position, false, 0, QString(), QString(), false,

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <atomic>
 #include <cstdint>
@@ -114,6 +115,11 @@ public:
     const QList<LastOpenFile>& lastOpenFilesToReopen() const { return m_lastOpenFiles; }
     // ".zek" and the other supported suffixes, compared without regard to case.
     bool isSupportedFile(const QString& path) const;
+    // The files of a drop (onto the window, or onto a page of a web view): every document opens
+    // in a tab, the first at once and the others one after another (among several, one already
+    // open stays where it is); when anything else was dropped, a box over parent says that its
+    // type is not known, from the event loop.
+    void openDroppedFiles(const QList<QUrl>& urls, QWidget* parent);
 
     // Opens path from the event loop once the ready flag is set and the window is shown (at
     // once when both hold, else right after initialised() or the show that completes them);
@@ -736,7 +742,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Files dragged onto the window are taken as a copy, whatever the source proposes: a source
+    // told "move" removes its file once the drop is taken.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;

@@ -1,7 +1,7 @@
 // MainWindow's own widget events as a frameless window: its one-pixel border, keeping the
 // window centre for parentless pop-ups, the browser's downloads panel that follows the window,
-// the layout margins that follow the window state, the full-screen bar's place, and documents
-// dropped on the window.
+// the layout margins that follow the window state, the full-screen bar's place, and files
+// dropped on the window or on a web page.
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
@@ -9,6 +9,7 @@
 #include "foundation/widgets/frame/stylemdiarea.h"
 #include "pageview/view/pagerender.h"
 #include "ribbon/window/mdichildproxy.h"
+#include "shell/tabs/openerrors.h"
 #include "web/browser/browserwindow.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -131,23 +133,56 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
+namespace {
+// Takes a drag of files as a copy; false (and ignored) for one without files or whose source
+// offers no copy.
+bool takeAsCopy(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    takeAsCopy(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    takeAsCopy(event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    QStringList paths;
+    if (takeAsCopy(event))
+        openDroppedFiles(event->mimeData()->urls(), this);
+}
+
+void MainWindow::openDroppedFiles(const QList<QUrl>& urls, QWidget* parent) {
+    QStringList documents;
+    bool others = false;
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        // Among several, one already open is left where it is: it neither comes to the front
-        // over the new ones nor holds up the ones after it.
-        if (!path.isEmpty() && isSupportedFile(path) && (urls.size() == 1 || !findMdiChild(path)))
-            paths.append(path);
+        if (!path.isEmpty() && isSupportedFile(path))
+            documents.append(path);
+        else
+            others = true;
     }
+    if (others) {
+        QPointer<QWidget> over(parent ? parent : this);
+        QTimer::singleShot(0, this, [over] {
+            if (over)
+                showMessageBox(over, QStringLiteral("提示"), unrecognisedFileMessage());
+        });
+    }
+    QStringList paths;
+    // Among several, one already open is left where it is: it neither comes to the front over
+    // the new ones nor holds up the ones after it.
+    for (const QString& path : documents)
+        if (documents.size() == 1 || !findMdiChild(path))
+            paths.append(path);
     if (paths.isEmpty())
         return;
     emit openRequested(paths.first(), lastReadPosition(paths.first()));

@@ -1,5 +1,6 @@
 #include "tools/convertdialog/convertfileformaturldialog.h"
 
+#include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 #include "tools/convert/converttask.h"
 #include "tools/convert/downloadqueue.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QJsonArray>
+#include <QVBoxLayout>
 
 ConvertFileFormatUrlDialog::ConvertFileFormatUrlDialog(QWidget* parent, const QString& typeName,
                                                        const QString& currentFilePath)
@@ -22,7 +24,11 @@ ConvertFileFormatUrlDialog::ConvertFileFormatUrlDialog(QWidget* parent, const QS
     setStyleSheet(ThemeHelper::isDarkTheme() ? QStringLiteral("QDialog { background: #2b2b2b; }")
                                              : QStringLiteral("QDialog { background: #ffffff; }"));
     m_pageHost = new ShowUrlForm(this, false, false);
-    m_pageHost->setGeometry(rect());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pageHost);
+    // Closed by a button of its own where no window manager draws a frame.
+    attachOwnTitleBar(*this);
     connect(m_pageHost, &ShowUrlForm::transmitInvokeMethod, this,
             &ConvertFileFormatUrlDialog::onTransmitInvokeMethod);
 
@@ -150,10 +156,8 @@ void ConvertFileFormatUrlDialog::onUpLoadTaskProgress(UploadTask* task, int perc
     qDebug().noquote() << "Task" << task->filePath() << "progress:" << percent;
 }
 
-void ConvertFileFormatUrlDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (m_pageHost)
-        m_pageHost->setGeometry(rect());
+void ConvertFileFormatUrlDialog::reject() {
+    close();
 }
 
 void ConvertFileFormatUrlDialog::closeEvent(QCloseEvent* event) {
@@ -164,5 +168,8 @@ void ConvertFileFormatUrlDialog::closeEvent(QCloseEvent* event) {
         m_downloadQueue->cancelAll();
     if (m_uploadQueue)
         m_uploadQueue->cancelAll();
-    QDialog::closeEvent(event);
+    // QDialog's own close would call reject(), which closes: its work (hidden, the result, the
+    // finished signal) is done here.
+    QDialog::reject();
+    event->accept();
 }

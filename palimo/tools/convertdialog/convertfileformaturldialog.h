@@ -67,12 +67,13 @@ public slots:
     void onAllDownloadTasksFinished();
     void onUpLoadTaskFinished(UploadTask* task, bool success, QString errorString);
     void onUpLoadTaskProgress(UploadTask* task, int percent);
+    // Escape and every other way out take the one closing path (closeEvent).
+    void reject() override;
 
 signals:
     void requestOpenFile(QString strFilePath);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

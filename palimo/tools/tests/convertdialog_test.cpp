@@ -14,7 +14,9 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QSettings>
+#include <functional>
 
 namespace {
 
@@ -23,6 +25,12 @@ protected:
     void SetUp() override {
         folder = dir.filePath("downloads");
         QDir().mkpath(folder);
+        makeDialog();
+    }
+    // A new dialog in place of the one there.
+    void makeDialog() {
+        sent.reset();
+        delete dialog;
         dialog = new ConvertFileFormatUrlDialog(nullptr, "PDF2TXT", "");
         dialog->addFile("PDF2TXT", folder);
         sent = std::make_unique<QSignalSpy>(dialog->pageHost(), &ShowUrlForm::sigSendMessageToJS);
@@ -238,21 +246,40 @@ TEST_F(ConvertDialog, TransfersGoOnlyToAllowedPlacesAndReportToThePage) {
     EXPECT_EQ(server.requests().size(), 2);
 }
 
+// Every way out (the frame's close, Escape, its own title bar's close button) is the one close.
 TEST_F(ConvertDialog, ClosingAbortsRunningUploadsWithoutRetries) {
-    FakeServices server;
-    server.route("POST", "/stall", FakeReply::stall());
-    dialog->switchConvertType(server.baseUrl() + "/convert.html");
-    const QString input = file("in.pdf");
-    choose({input});
-    call("zekConvertUploadFile", {server.baseUrl() + "/stall", input, "{}", "cbUp"});
-    ASSERT_TRUE(server.waitForRequests(1, testsupport::kEventDeadlineMs));
-    QSignalSpy finished(dialog->uploadQueue(), &UploadQueue::taskFinished);
-    dialog->close();
-    ASSERT_TRUE(testsupport::waitForSignals(finished));
-    EXPECT_EQ(finished.value(0).value(2).toString(), "任务已取消");
-    EXPECT_TRUE(replies("cbUp").isEmpty()); // the page hears nothing after the close
-    QTest::qWait(200);
-    EXPECT_EQ(server.requests().size(), 1);
+    const struct {
+        const char* name;
+        std::function<void(ConvertFileFormatUrlDialog*)> close;
+    } ways[] = {
+        {"close", [](ConvertFileFormatUrlDialog* d) { d->close(); }},
+        {"Escape", [](ConvertFileFormatUrlDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"its own close button",
+         [](ConvertFileFormatUrlDialog* d) {
+             d->findChild<QPushButton*>(QStringLiteral("closeBtn"))->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        makeDialog();
+        FakeServices server;
+        server.route("POST", "/stall", FakeReply::stall());
+        dialog->switchConvertType(server.baseUrl() + "/convert.html");
+        const QString input = file("in.pdf");
+        choose({input});
+        call("zekConvertUploadFile", {server.baseUrl() + "/stall", input, "{}", "cbUp"});
+        ASSERT_TRUE(server.waitForRequests(1, testsupport::kEventDeadlineMs));
+        QSignalSpy finished(dialog->uploadQueue(), &UploadQueue::taskFinished);
+        QSignalSpy done(dialog, &QDialog::finished);
+        way.close(dialog);
+        ASSERT_TRUE(testsupport::waitForSignals(finished));
+        EXPECT_EQ(finished.value(0).value(2).toString(), "任务已取消");
+        EXPECT_TRUE(replies("cbUp").isEmpty()); // the page hears nothing after the close
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(done.count(), 1);
+        QTest::qWait(200);
+        EXPECT_EQ(server.requests().size(), 1);
+    }
 }
 
 namespace {

@@ -345,10 +345,11 @@ TEST_F(DispatcherTest, PopWindowRunsOnceModallyAfterTheCallAndIsRetargetedWhileO
     settle();
     EXPECT_EQ(modalRuns, 1);
     EXPECT_EQ(dialog.url(), "qrc:/second.html");
-    EXPECT_EQ(dialog.size(), QSize(310, 210));
+    dialog.show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.form()->size(), QSize(310, 210)); // the page's room, as it shows
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("提示"));
     EXPECT_EQ(dialog.parentWidget(), &mainWindow);
-    dialog.show();
     dialog.close(); // its user closes it: the host forgets it
     EXPECT_EQ(host.calls, QStringList({"released"}));
     EXPECT_EQ(host.dialog, nullptr);

@@ -3,7 +3,10 @@
 #include "web/memberrightsinfodialog.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,13 +24,24 @@ protected:
     FakeView* view = FakeViews::of(*dialog.form());
 };
 
+// The room the page gets, once the dialog has laid it out as it shows.
+QSize pageRoom(MemberRightsInfoDialog& dialog) {
+    const bool shown = dialog.isVisible();
+    dialog.show();
+    QCoreApplication::sendPostedEvents();
+    const QSize room = dialog.form()->size();
+    if (!shown)
+        dialog.hide();
+    return room;
+}
+
 TEST_F(PopupTest, SizingAddsTheMarginAndCentresOnTheParent) {
     QWidget parent;
     parent.setGeometry(100, 100, 1000, 800);
     dialog.attachToParent(&parent);
     dialog.responseSetShowUrlWH(400, 300);
-    EXPECT_EQ(dialog.size(), QSize(410, 310));
     EXPECT_EQ(dialog.geometry().center(), parent.geometry().center());
+    EXPECT_EQ(pageRoom(dialog), QSize(410, 310));
     EXPECT_EQ(dialog.form()->minimumSize(), QSize(400, 300));
     dialog.responseSetShowUrlWH(0, 0);
     EXPECT_EQ(dialog.form()->minimumSize(), QSize(0, 0));
@@ -62,17 +76,32 @@ TEST_F(PopupTest, PageCallsReachTheDialogAndItsOpener) {
     ASSERT_EQ(passed.count(), 1);
     EXPECT_EQ(passed[0][2].toString(), "ownerOnly");
     dialog.form()->onInvokeMethod(4, 0, "SetParentDlgWH", {200, 100});
-    EXPECT_EQ(dialog.size(), QSize(210, 110));
+    EXPECT_EQ(pageRoom(dialog), QSize(210, 110));
 }
 
+// Its own title bar's close button and Escape close it as the window's frame does: hidden,
+// handed back to the main window, still a window under its own bar.
 TEST_F(PopupTest, ClosingHidesAndHandsTheDialogToTheMainWindow) {
-    QSignalSpy closed(&dialog, &MemberRightsInfoDialog::requestClose);
-    dialog.show();
-    dialog.close();
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(dialog.parentWidget(), &mainWindow);
-    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } ways[] = {
+        {"close", [&] { dialog.close(); }},
+        {"its own close button",
+         [&] { dialog.findChild<QPushButton*>(QStringLiteral("closeBtn"))->click(); }},
+        {"Escape", [&] { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        QSignalSpy closed(&dialog, &MemberRightsInfoDialog::requestClose);
+        dialog.show();
+        way.close();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(dialog.parentWidget(), &mainWindow);
+        EXPECT_TRUE(dialog.isWindow());
+        ASSERT_NE(dialog.findChild<QPushButton*>(QStringLiteral("closeBtn")), nullptr);
+    }
     dialog.setParent(nullptr);
 }
 

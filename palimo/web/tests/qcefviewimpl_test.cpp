@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
@@ -21,6 +22,7 @@ struct Probe : QCefViewImpl {
         : QCefViewImpl(nullptr, nullptr, Qt::WindowFlags(), openNewAsSignal, allowExternalLinks) {}
     using QCefViewImpl::isBridgeOriginAllowed;
     using QCefViewImpl::onNewBrowser;
+    using QCefViewImpl::onLeavingLink;
     using QCefViewImpl::onNewPopup;
 };
 
@@ -45,67 +47,100 @@ TEST(QCefViewImpl, NavigationRules) {
         EXPECT_EQ(c.view->onBeforeNavigate(c.url), c.refused) << c.url;
 }
 
-// A file dropped onto a page comes to the view as its own navigation or as a new window: a
-// document goes to the program by its local path, and nothing else opens; any other file asked
-// for in a new window is refused with a word to the user.
-TEST(QCefViewImpl, DroppedDocumentIsOpenedByTheProgram) {
+// A file dropped onto a page comes to the view for the drop's first file alone, as the page's
+// own navigation, as a new window or, in a book, as a link that leaves: the whole drop goes to
+// the program's drop road once, with the window the page stands in, and nothing else is opened,
+// shown or asked. The same address asked for again is no drop any more: a document goes to the
+// program as any page's, another file keeps the rules of links.
+TEST(QCefViewImpl, ADropGoesWholeToTheProgramWhateverTheEngineMakesOfIt) {
     QCefViewImpl::setSupportedFileTest([](const QString& url) { return url.endsWith(".pdf"); });
-    Probe view(false, true);
-    QSignalSpy opened(&view, &QCefViewImpl::openDragInFileInWeb);
-    QRect rect;
-    QCefSetting setting;
-    QString frame;
-    bool noScript = false;
-    const auto newWindow = [&](const QString& url) {
-        return view.onNewPopup(0, url, frame, QCefView::WindowOpenDisposition::ForegroundTab,
-                               rect, setting, noScript);
-    };
+    QList<QList<QUrl>> drops;
+    QList<QWidget*> over;
+    QCefViewImpl::setDropOpener([&](const QList<QUrl>& urls, QWidget* window) {
+        drops << urls;
+        over << window;
+    });
+    enum class Came { Navigation, NewWindow, LeavingLink };
     const struct {
-        const char* url;
-        bool asNewWindow;
-        bool refused;
-        const char* opened; // the path the program is given, or nothing
-        bool told;          // the user hears that the file is no document
-        bool dropped = true; // the file was dropped on the view just before
+        QStringList urls;
+        Came came;
+        bool documentFirst;
     } cases[] = {
-        {"file:///tmp/docs/a%20b.pdf", false, true, "/tmp/docs/a b.pdf", false},
-        {"file:///tmp/docs/第三篇.pdf", true, true, "/tmp/docs/第三篇.pdf", false},
-        {"file:///tmp/docs/a.txt", false, false, nullptr, false},
-        {"file:///tmp/docs/a.txt", true, true, nullptr, true},
-        // A link to a local file with a target is left to the links' rule.
-        {"file:///tmp/docs/b.txt", true, false, nullptr, false, false},
-        {"https://x.example/a.pdf", true, false, nullptr, false},
+        {{"file:///tmp/docs/a%20b.pdf"}, Came::Navigation, true},
+        {{"file:///tmp/docs/第三篇.pdf", "file:///tmp/docs/b.pdf"}, Came::NewWindow, true},
+        {{"file:///tmp/docs/a.txt"}, Came::Navigation, false},
+        {{"file:///tmp/docs/a.txt", "file:///tmp/docs/c.pdf"}, Came::NewWindow, false},
+        {{"file:///tmp/docs/d.pdf"}, Came::LeavingLink, true},
+        {{"file:///dev/zero"}, Came::LeavingLink, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        opened.clear();
-        if (c.dropped) {
-            QMimeData data;
-            data.setUrls({QUrl(QString::fromUtf8(c.url))});
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
-                                  Qt::NoModifier);
+        SCOPED_TRACE(c.urls.join(' ').toStdString());
+        drops.clear();
+        over.clear();
+        // A book keeps its view at home, on its server.
+        Probe view(false, c.came != Came::LeavingLink);
+        if (c.came == Came::LeavingLink)
+            view.setHomeOrigin("http://127.0.0.1:9510");
+        QSignalSpy opened(&view, &QCefViewImpl::openDragInFileInWeb);
+        QList<QUrl> urls;
+        for (const QString& url : c.urls)
+            urls << QUrl(url);
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        {
             // Where the engine takes drops: its page widget, which accepts them.
             QWidget page(&view);
             page.setAcceptDrops(true);
             QApplication::sendEvent(&page, &enter);
         }
+        const QString first = c.urls.first();
+        const auto ask = [&] {
+            QRect rect;
+            QCefSetting setting;
+            QString frame;
+            bool noScript = false;
+            switch (c.came) {
+            case Came::Navigation:
+                return view.onBeforeNavigate(first);
+            case Came::NewWindow:
+                return view.onNewPopup(0, first, frame,
+                                       QCefView::WindowOpenDisposition::ForegroundTab, rect,
+                                       setting, noScript);
+            case Came::LeavingLink:
+                view.onLeavingLink(first);
+                return true;
+            }
+            return false;
+        };
+        {
+            ScopedDialogAnswers answers;
+            EXPECT_TRUE(ask());
+            // After the hook: the program takes the drop from the event loop.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drops, QList<QList<QUrl>>{urls});
+            EXPECT_EQ(over, QList<QWidget*>{view.window()});
+            EXPECT_EQ(opened.count(), 0);
+            EXPECT_TRUE(answers.requests().isEmpty());
+        }
+        drops.clear();
         ScopedDialogAnswers answers;
-        QStringList said;
-        answers.push([&](const ModalRequest& r) {
-            for (QLabel* label : r.dialog->findChildren<QLabel*>())
-                said << label->text();
-            return QVariant();
-        });
-        EXPECT_EQ(c.asNewWindow ? newWindow(c.url) : view.onBeforeNavigate(c.url), c.refused);
-        // After the hook: the program opens the document from the event loop.
+        answers.push(int(QMessageBox::No));
+        const bool refused = ask();
         QCoreApplication::processEvents();
-        ASSERT_EQ(opened.count(), c.opened ? 1 : 0);
-        if (c.opened)
-            EXPECT_EQ(opened[0][0].toString(), QString::fromUtf8(c.opened));
-        ASSERT_EQ(answers.requests().size(), c.told ? 1 : 0);
-        if (c.told)
-            EXPECT_TRUE(said.contains(QStringLiteral("无法识别的文件类型"))) << said.join('|').toStdString();
+        EXPECT_TRUE(drops.isEmpty());
+        if (c.came == Came::LeavingLink) {
+            // A link out of the book: asked about.
+            ASSERT_EQ(answers.requests().size(), 1);
+            EXPECT_EQ(answers.requests()[0].title, "打开链接");
+        } else {
+            EXPECT_EQ(refused, c.documentFirst);
+            EXPECT_EQ(opened.count(), c.documentFirst ? 1 : 0);
+            EXPECT_TRUE(answers.requests().isEmpty());
+        }
     }
+    QCefViewImpl::setDropOpener(nullptr);
     QCefViewImpl::setSupportedFileTest(nullptr);
 }
 

@@ -10,3 +10,7 @@ void CefBridge::invokeMethod(const QString& method, const QVariantList& argument
                              const QString& sender) {
     m_view->handleBridgeCall(method, arguments, QUrl(sender));
 }
+
+void CefBridge::escapeLeft() {
+    m_view->handleEscapeLeft();
+}

@@ -15,6 +15,8 @@ public:
     explicit CefBridge(QCefView* view);
     Q_INVOKABLE void invokeMethod(const QString& method, const QVariantList& arguments,
                                   const QString& sender);
+    // The user pressed Escape in the page and the page left it alone.
+    Q_INVOKABLE void escapeLeft();
 
 private:
     QCefView* m_view;

@@ -2,7 +2,8 @@
 // the page's scripts: it holds the channel (which the page never sees, so it can neither call
 // the published object's other members nor craft channel messages) and forwards each call with
 // the address of the document that made it. The page's half (cefbridgepage.js) only raises an
-// event. Calls made before the channel is connected wait and go out in order.
+// event. Calls made before the channel is connected wait and go out in order. Escape that the
+// page leaves goes to the program too.
 (function () {
     var name = __BRIDGE_NAME__;
     if (typeof qt === "undefined" || !qt.webChannelTransport)
@@ -23,6 +24,19 @@
         if (!Array.isArray(call) || call.length < 1)
             return;
         forward(String(call[0]), Array.isArray(call[1]) ? call[1] : []);
+    });
+    // Escape that the page leaves alone (it neither prevents its default nor stops it on its
+    // way up) goes to the window the view stands in, as the browser hands back every other key
+    // a page leaves but keeps Escape: a dialog's page then closes its dialog. Read once all the
+    // page's own listeners have run; keys that scripts made up, and Escape ending a composition,
+    // are not left by the user.
+    window.addEventListener("keydown", function (event) {
+        if (event.key !== "Escape" || !event.isTrusted || event.isComposing)
+            return;
+        setTimeout(function () {
+            if (!event.defaultPrevented && remote)
+                remote.escapeLeft();
+        }, 0);
     });
     new QWebChannel(qt.webChannelTransport, function (channel) {
         remote = channel.objects[name];

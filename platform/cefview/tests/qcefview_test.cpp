@@ -9,7 +9,9 @@
 #include "qcefresourcehandler.h"
 #include "qcefview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,9 @@
 #include <QWebEngineProfile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <cerrno>
@@ -49,6 +53,17 @@ const QMap<QString, QByteArray>& testPages() {
          "seen += ':' + Object.keys(CallBridge).join(',');"
          "function onEcho(v) { document.title = seen + ':answered'; }"
          "CallBridge.invokeMethod('echo', 'hi', 3, {k: 'v'}, 'onEcho');"
+         "</script></body></html>"},
+        // Keeps the first Escape the user presses; one a script makes up comes before.
+        {"qrc:/t/escape.html",
+         "<html><head><title>start</title></head><body><input id='i' autofocus><script>"
+         "var kept = false;"
+         "window.addEventListener('keydown', function (e) {"
+         "  if (e.key === 'Escape' && e.isTrusted && !kept) {"
+         "    kept = true; e.preventDefault(); document.title = 'kept'; } });"
+         "window.addEventListener('load', function () {"
+         "  document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));"
+         "  document.title = 'ready'; });"
          "</script></body></html>"},
         {"qrc:/t/green.html",
          "<html><head><style>html, body { background: #00ff00; margin: 0; }</style></head>"
@@ -184,6 +199,33 @@ TEST_F(QCefViewTest, BuiltInPageCallsTheBridgeAndReceivesItsCallback) {
         EXPECT_EQ(args[3].toString(), "onEcho");
         EXPECT_TRUE(view.url().startsWith("qrc:/t/page.html")) << view.url().toStdString();
     }
+}
+
+// Escape pressed in a page goes to the dialog around it, which closes, unless the page keeps it
+// (prevents its default): the browser itself hands back every key a page leaves but Escape. An
+// Escape that a script makes up is not the user's.
+TEST_F(QCefViewTest, EscapeThePageLeavesReachesTheDialogAroundIt) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QCefView(&dialog);
+    layout->addWidget(view);
+    dialog.resize(400, 300);
+    int rejected = 0;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejected; });
+    dialog.show();
+    view->navigateToUrl("qrc:/t/escape.html");
+    ASSERT_TRUE(waitFor([&] { return view->title() == "ready"; })) << view->title().toStdString();
+    view->setFocus();
+    ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return view->title() == "kept"; })) << view->title().toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    // The page leaves the second: the dialog closes, once (the kept one and the made-up one
+    // would have come first).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return rejected > 0; }));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(rejected, 1);
 }
 
 TEST_F(QCefViewTest, PageOfAnotherOriginIsNotHeard) {

@@ -498,16 +498,23 @@ bool asleep(pid_t tid)
 }
 
 // Waits until a worker that has delivered its picture sleeps: past the delivery it only sleeps
-// once it waits for its next job, on the idle list.
+// for long once it waits for its next job, on the idle list. A moment's sleep is not enough: on a
+// busy machine the worker also sleeps on the queue's lock on its way back to that list, and a
+// request made then found only the other worker idle.
 bool waitUntilAsleep(pid_t tid)
 {
     const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
-    while (!asleep(tid)) {
-        if (std::chrono::steady_clock::now() > deadline)
+    auto since = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!asleep(tid))
+            since = now;
+        else if (now - since >= 50ms)
+            return true;
+        if (now > deadline)
             return false;
         std::this_thread::sleep_for(1ms);
     }
-    return true;
 }
 
 // Renders asked for one after another go to the worker idle last, whose thread context and

@@ -6,6 +6,7 @@
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
+#include <QString>
 
 #include <cstdlib>
 #include <cstring>
@@ -93,21 +94,8 @@ std::u16string u16(const std::string& s)
 
 std::string utf8(const std::u16string& text)
 {
-    std::string out;
-    for (char16_t u : text) { // BMP only: enough for the tests' texts
-        char32_t c = u;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    // Qt's conversion: a character beyond U+FFFF, a surrogate pair here, is one 4-byte sequence.
+    return QString::fromStdU16String(text).toStdString();
 }
 
 void* openPdf(const std::string& path)

@@ -9,6 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace httpserver;
@@ -124,6 +129,101 @@ TEST_F(HttpServerTest, SlowPeersOnEveryWorkerDoNotKeepANewRequestOut) {
     EXPECT_TRUE(rawhttp::exchange(m_port, get("/book", "Connection: close\r\n"))
                     .startsWith("HTTP/1.1 200 OK"));
     EXPECT_EQ(slow.received(), 0);
+}
+
+// A blocking connection to 127.0.0.1:port from the loopback address `from`; -1 when it fails.
+int connectFrom(const char* from, quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        rawhttp::detail::receiveWithin(fd, testsupport::kEventDeadlineMs);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Sends request on fd and reads one answer whose body is `body` bytes long; what came, or what
+// came before the server closed the connection.
+QByteArray askOn(int fd, const QByteArray& request, int body) {
+    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    QByteArray answer;
+    char chunk[4096];
+    for (;;) {
+        const int head = answer.indexOf("\r\n\r\n");
+        if (head >= 0 && answer.size() >= head + 4 + body)
+            return answer;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return answer;
+        answer.append(chunk, int(n));
+    }
+}
+
+// Another user's burst of whole requests while every worker holds a connection of the user's
+// waiting for its next request: the burst was counted as connections waiting for a worker before
+// anyone knew whose they were, and the user's own waiting connections were closed to make room
+// for them. Whose each connection is, is known before it counts: the burst is refused, and the
+// user's connections go on.
+TEST_F(HttpServerTest, AnotherUsersBurstClosesNoneOfTheUsersConnections) {
+    m_settings->setValue("maxThreads", 2);
+    m_settings->setValue("readTimeout", 600000);
+    ASSERT_TRUE(m_listener->listen());
+    m_port = m_listener->serverPort();
+    // Connections from 127.0.0.2 stand for another user's.
+    setPeerOwnerLookup([](const QHostAddress& peer, quint16) -> std::optional<uint> {
+        if (peer == QHostAddress(QStringLiteral("127.0.0.2")))
+            return ::getuid() + 1;
+        return ::getuid();
+    });
+    struct Restore {
+        ~Restore() { setPeerOwnerLookup(nullptr); }
+    } restore;
+    auto work = std::async(std::launch::async, [&] {
+        QStringList problems;
+        const QByteArray first = get("/first"), second = get("/second");
+        int users[2];
+        for (int& fd : users) {
+            fd = connectFrom("127.0.0.1", m_port);
+            if (!askOn(fd, first, 11).startsWith("HTTP/1.1 200"))
+                problems << "no first answer";
+        }
+        std::vector<int> burst;
+        for (int i = 0; i < 40; ++i) {
+            const int fd = connectFrom("127.0.0.2", m_port);
+            if (fd < 0) {
+                problems << "no connection from 127.0.0.2";
+                break;
+            }
+            ::send(fd, first.constData(), size_t(first.size()), MSG_NOSIGNAL);
+            burst.push_back(fd);
+        }
+        for (const int fd : burst) {
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, 0); // closed, or reset with the request unread
+            if (n > 0 || (n < 0 && errno != ECONNRESET))
+                problems << "another user's connection answered or left open";
+            ::close(fd);
+        }
+        for (const int fd : users) {
+            const QByteArray answer = askOn(fd, second, 12);
+            if (!answer.startsWith("HTTP/1.1 200"))
+                problems << "the user's connection closed: " + QString::fromLatin1(answer);
+            ::close(fd);
+        }
+        return problems;
+    });
+    while (work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(work.get().join('\n').toStdString(), "");
 }
 
 TEST(PeerOwnerTest, FindsTheOwnerOfThePeersSocket) {

@@ -80,6 +80,15 @@ const Allowed kAllowed[] = {
     {"tessel/api/logger.cpp", "rename",
      "the log's rotation inside the user's private folder, where no other user can put a file "
      "at the target"},
+    {"palimo/shell/start/singleapplication.cpp", "QLockFile",
+     "Windows only, where files cannot be locked as on Linux: the instance guard in the user's "
+     "own runtime folder, which QLockFile makes as a new file"},
+    {"palimo/foundation/files/safepaths.cpp", "mode change on a path",
+     "the private temporary folder narrowed to 0700 after lstat found it a real folder of the "
+     "user's own, which no other user can replace"},
+    {"palimo/shell/accounts/mainwindowcloud.cpp", "mode change on a path",
+     "the cloud drive's folder inside the user's own data folder, where no other user can plant "
+     "a link; the mode is only narrowed to the owner's"},
     {"palimo/foundation/data/", "database at a path",
      "the database layer: the one place the reader opens its databases, each at a path of its "
      "own data folders"},
@@ -429,10 +438,13 @@ const char* const kCalls[] = {
     // Files opened, moved and saved by the program itself.
     "open", "open64", "openat", "creat", "fopen", "fopen64", "freopen", "rename", "copy",
     "copy_file", "link", "save", "resize", "truncate", "truncate64", "resize_file", "renameat",
-    "renameat2",
+    "renameat2", "syscall",
+    // A path's mode changed: through a link planted at the name, another user's file's.
+    "chmod", "lchmod", "fchmodat", "permissions", "setPermissions",
     // Paths handed to something that writes there itself.
     "printToPdf", "setDownloadDirectory", "setDownloadPath", "setPath", "setCacheDirectory", "setStandardOutputFile", "setStandardErrorFile",
-    "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16"};
+    "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16",
+    "save_file", "setFileName"};
 
 // One file's writes that open a path without the door: the names it declares of the types that
 // matter first (with its own header's declarations, for the types of its members), then every
@@ -449,8 +461,11 @@ private:
     size_t qualifiedStart(size_t at) const;
     bool isDeclarationAt(size_t at) const;
     void typeWords();
+    void engineWriters();
     void streamWord(size_t at, bool buffer);
     void settingsWord(size_t at);
+    void lockFileWord(size_t at);
+    void systemCall(size_t at, const std::string& args);
     void streamOpen(size_t at, const std::string& args);
     bool streamWrites(const std::string& mode) const;
     void call(const std::string& name, size_t at);
@@ -475,6 +490,7 @@ private:
     // given its folder (the name alone stays inside that folder).
     std::set<std::string> m_pages;
     std::set<std::string> m_downloads; // a download item writes to the path it is given
+    std::set<std::string> m_svgs;      // an SVG generator writes to the file it is named
     std::set<std::string> m_texts;
     std::set<std::string> m_modes;   // open modes held in names
     std::set<std::string> m_formats; // settings formats held in names
@@ -496,6 +512,7 @@ FileScan::FileScan(const std::string& rel, const std::string& code, const std::s
       m_buffers(namesOfType(declarations, {"QBuffer"})),
       m_pages(namesOfType(declarations, {"QWebEnginePage", "CefPage"})),
       m_downloads(namesOfType(declarations, {"QWebEngineDownloadItem"})),
+      m_svgs(namesOfType(declarations, {"QSvgGenerator"})),
       m_texts(namesOfType(declarations, {"QString"})),
       m_modes(namesOfType(declarations, {"OpenMode", "OpenModeFlag"})),
       m_formats(namesOfType(declarations, {"Format"})), m_filesystems(filesystemNames(code)),
@@ -504,10 +521,12 @@ FileScan::FileScan(const std::string& rel, const std::string& code, const std::s
       m_includesUnistd(code.find("unistd.h") != std::string::npos) {
     addAutoNames(code, {"QFile", "QTemporaryFile", "QDir"}, m_files);
     addAutoNames(code, {"QFile", "QTemporaryFile"}, m_devices);
+    addAutoNames(code, {"QSvgGenerator"}, m_svgs);
 }
 
 std::vector<Finding> FileScan::findings() {
     typeWords();
+    engineWriters();
     for (const char* name : kCalls) {
         const std::string call = name;
         forEachWord(m_code, call, [&](size_t at) { this->call(call, at); });
@@ -582,6 +601,10 @@ void FileScan::typeWords() {
                 add(at, name);
         });
     forEachWord(m_code, "QSettings", [&](size_t at) { settingsWord(at + 9); });
+    forEachWord(m_code, "QLockFile", [&](size_t at) {
+        if (!isDirectiveLine(m_code, at))
+            lockFileWord(at + 9);
+    });
     for (const char* name :
          {"fstream", "wfstream", "basic_fstream", "filebuf", "wfilebuf", "basic_filebuf"}) {
         const bool buffer = std::strstr(name, "filebuf") != nullptr;
@@ -589,6 +612,74 @@ void FileScan::typeWords() {
             if (!isDirectiveLine(m_code, at))
                 streamWord(at + std::strlen(name), buffer);
         });
+    }
+}
+
+// MuPDF's own writers given a path: its savers (fz_save_pixmap_as_png, fz_save_buffer,
+// pdf_save_document ...), an output opened at a path, and the document and page writers made
+// with one (those made with an output, ..._with_output, write into it).
+void FileScan::engineWriters() {
+    for (const char* prefix : {"fz_", "pdf_"}) {
+        const std::string start = prefix;
+        for (size_t at = m_code.find(start); at != std::string::npos;
+             at = m_code.find(start, at + 1)) {
+            if (at > 0 && isWordChar(m_code[at - 1]))
+                continue;
+            const size_t end = wordEnd(m_code, at);
+            const std::string word = m_code.substr(at, end - at);
+            const bool writer = word.compare(0, 7, "fz_new_") == 0 && word.size() > 14 &&
+                                word.compare(word.size() - 7, 7, "_writer") == 0;
+            if (word.compare(0, 8, "fz_save_") != 0 && word.compare(0, 9, "pdf_save_") != 0 &&
+                word != "fz_new_output_with_path" && !writer)
+                continue;
+            const size_t paren = skipSpace(m_code, end);
+            if (paren < m_code.size() && m_code[paren] == '(' && !isDeclarationAt(qualifiedStart(at)))
+                add(at, "engine write to a path");
+        }
+    }
+}
+
+// A QLockFile type ending at at, made with a path: it makes its file there and removes one it
+// takes for stale. Declared without one (a pointer, a member set elsewhere) it is judged where
+// it is made.
+void FileScan::lockFileWord(size_t at) {
+    size_t p = skipSpace(m_code, at);
+    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<QLockFile>(...)
+        p = skipSpace(m_code, p + 1);
+    p = skipSpace(m_code, wordEnd(m_code, p)); // the name made, if any
+    if (p < m_code.size() && (m_code[p] == '(' || m_code[p] == '{') &&
+        !trimmed(argumentsAt(m_code, p)).empty())
+        add(at, "QLockFile");
+}
+
+// syscall(SYS_..., ...): an open judged by its flags as open() is, a call that writes, moves,
+// links or changes the mode of a path found, any other call passes; a number the scan cannot
+// read counts as writing.
+void FileScan::systemCall(size_t at, const std::string& args) {
+    std::vector<std::string> parts = splitArguments(args);
+    if (parts.empty())
+        return;
+    const std::string number = parts[0];
+    std::string name;
+    if (number.compare(0, 4, "SYS_") == 0)
+        name = number.substr(4);
+    else if (number.compare(0, 5, "__NR_") == 0)
+        name = number.substr(5);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), isWordChar)) {
+        add(at, "system call on a path");
+        return;
+    }
+    static const std::set<std::string> onPaths = {
+        "openat2", "rename",  "renameat", "renameat2", "link",     "linkat",   "symlink",
+        "symlinkat", "truncate", "chmod", "fchmodat", "fchmodat2", "chown", "lchown",
+        "fchownat", "mknod", "mknodat"};
+    if (name == "open" || name == "openat" || name == "creat") {
+        std::string rest;
+        for (size_t i = 1; i < parts.size(); ++i)
+            rest += (i > 1 ? ", " : "") + parts[i];
+        posixOpen(name, at, rest, true);
+    } else if (onPaths.count(name)) {
+        add(at, "system call on a path");
     }
 }
 
@@ -712,9 +803,21 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
         else
             fileOpen(at, args, receiver);
     } else if (call == "rename" || call == "copy" || call == "link") {
+        // Of a file or folder named where it is made, or one of QDir's own (QDir::home()).
         if (m_files.count(receiver) ||
-            (chained && hasWord(statementBefore(at), "\\b(QDir|QFile)\\s*[({]")))
+            (chained && hasWord(statementBefore(at),
+                                "\\b(QDir|QFile)\\s*([({]|::\\s*(home|current|root|temp)\\s*\\()")))
             add(at, "QFile::" + call);
+    } else if (call == "save_file") {
+        add(at, "save to a path"); // pugixml's document saved at a path
+    } else if (call == "setFileName") {
+        if (m_svgs.count(receiver))
+            add(at, "SVG output to a file");
+    } else if (call == "setPermissions") {
+        // A file's own (QFile::setPermissions(perms)) is set through its descriptor while it is
+        // open; given a path, it is changed there.
+        if (splitArguments(args).size() == 2)
+            add(at, "mode change on a path");
     } else if (call == "save") {
         // Whatever saves: into a device or stream handed over (&buffer, a stream's name), or the
         // painter's state, nothing is opened; anything else is a path.
@@ -789,6 +892,13 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
             add(at, "QFile::" + call);
     } else if (call == "copy" || call == "copy_file" || call == "resize_file") {
         filesystemCopy(call, at, args, qualifier);
+    } else if (call == "setPermissions") {
+        if ((qualifier == "QFile" || qualifier == "QFileDevice") && splitArguments(args).size() == 2)
+            add(at, "mode change on a path");
+    } else if (call == "permissions") {
+        if (m_filesystems.count(qualifier) || (qualifier.empty() && m_usesFilesystem &&
+                                               splitArguments(args).size() >= 2))
+            add(at, "mode change on a path");
     } else if (!qualifier.empty() && qualifier != "std") {
         return; // a function of a class's own
     } else if (call == "fopen" || call == "fopen64" || call == "freopen") {
@@ -798,6 +908,10 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
             add(at, "database at a path");
     } else if (call == "open" || call == "open64" || call == "openat" || call == "creat") {
         posixOpen(call, at, args, global);
+    } else if (call == "syscall") {
+        systemCall(at, args);
+    } else if (call == "chmod" || call == "lchmod" || call == "fchmodat") {
+        add(at, "mode change on a path");
     } else if (call == "truncate" || call == "truncate64") {
         // Cuts the file a path names, through a link planted there. Unqualified, only in a file
         // that has the call (unistd.h): a function of the program's own may share the name.
@@ -1129,6 +1243,59 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"namespace fs = std::filesystem; void f() { fs::rename(a, b); }", "rename"},
         {"void rename(const QString& to); void f() { m_row->rename(to); }", ""},
         {"m_item->setDownloadFileName(name);", ""},
+        // MuPDF's own writers given a path; those given an output or a buffer write into it.
+        {"fz_output* out = fz_new_output_with_path(ctx, path, 0);", "engine write to a path"},
+        {"pdf_save_document(ctx, doc, path, &options);", "engine write to a path"},
+        {"fz_save_pixmap_as_png(ctx, pix, path);", "engine write to a path"},
+        {"fz_save_buffer(ctx, buffer, path);", "engine write to a path"},
+        {"muCall([&](fz_context* c) { fz_save_buffer(c, buf.get(), p.c_str()); });",
+         "engine write to a path"},
+        {"fz_document_writer* w = fz_new_document_writer(ctx, path, \"pdf\", \"\");",
+         "engine write to a path"},
+        {"fz_output* out = fz_new_output_with_buffer(ctx, buffer); pdf_write_document(ctx, doc, "
+         "out, &options); fz_write_pixmap_as_png(ctx, out, pix);",
+         ""},
+        {"fz_document_writer* w = fz_new_pdf_writer_with_output(ctx, out, \"\");", ""},
+        {"fz_buffer* b = fz_new_buffer_from_pixmap_as_png(ctx, pix, fz_default_color_params);", ""},
+        {"extern \"C\" void fz_save_gproof_document(fz_context* ctx, const char* path);", ""},
+        // pugixml's document saved at a path; read from one it writes nothing.
+        {"pugi::xml_document doc; doc.save_file(path);", "save to a path"},
+        {"d->doc.save_file(path.c_str(), \"  \");", "save to a path"},
+        {"pugi::xml_document doc; doc.load_file(path); auto n = doc.child(\"save_file\");", ""},
+        // An SVG generator named a file writes there; one given a device writes into it.
+        {"QSvgGenerator svg; svg.setFileName(path);", "SVG output to a file"},
+        {"auto* svg = new QSvgGenerator; svg->setFileName(path);", "SVG output to a file"},
+        {"QSvgGenerator svg; svg.setOutputDevice(&buffer); QFile f; f.setFileName(path);", ""},
+        // A lock file made at a path; one declared or named by its type alone is made elsewhere.
+        {"QLockFile lock(path);", "QLockFile"},
+        {"m_lock = std::make_unique<QLockFile>(path);", "QLockFile"},
+        {"auto* lock = new QLockFile(dir + \"/x.lock\");", "QLockFile"},
+        {"#include <QLockFile>\nstd::unique_ptr<QLockFile> m_lock; QLockFile* p = nullptr; "
+         "if (e == QLockFile::LockFailedError) {}",
+         ""},
+        // A rename of one of QDir's own folders.
+        {"QDir::home().rename(a, b);", "QFile::rename"},
+        {"QDir::temp().rename(a, b);", "QFile::rename"},
+        {"QString p = QDir::home().filePath(a); QDir::home().exists(b);", ""},
+        // A raw system call: opens judged by their flags, calls on paths found.
+        {"long fd = syscall(SYS_openat, dir, name, O_WRONLY | O_CREAT, 0600);", "open O_CREAT"},
+        {"long fd = ::syscall(SYS_open, path, O_RDWR);", "open for writing"},
+        {"long r = syscall(SYS_renameat2, dir, a, dir, b, 0);", "system call on a path"},
+        {"long r = syscall(__NR_chmod, path, 0777);", "system call on a path"},
+        {"long r = syscall(number, path, flags);", "system call on a path"},
+        {"long fd = syscall(SYS_openat, dir, name, O_RDONLY | O_CLOEXEC);", ""},
+        {"long self = syscall(SYS_gettid); long n = syscall(SYS_getrandom, b, 16, 0);", ""},
+        // A mode changed on a path follows a link planted there; on a descriptor it cannot.
+        {"#include <sys/stat.h>\nint r = chmod(path, 0600);", "mode change on a path"},
+        {"int r = ::chmod(path, 0600);", "mode change on a path"},
+        {"int r = fchmodat(dir, name, 0600, 0);", "mode change on a path"},
+        {"QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);",
+         "mode change on a path"},
+        {"std::filesystem::permissions(path, std::filesystem::perms::owner_all);",
+         "mode change on a path"},
+        {"int r = ::fchmod(fd, 0600); QFile f; f.open(fd, QIODevice::ReadOnly); "
+         "f.setPermissions(QFile::ReadOwner); auto p = info.permissions();",
+         ""},
         // Where the source lies: any C or C++ source, anywhere but a test program's folder.
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.c"},
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.hpp"},

@@ -121,6 +121,30 @@ TEST_F(TitleBarTest, CloseButtonClosesLikeTheSystemButton) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
+// A dialog that must close by a button of its own gets the bar in either theme, in the theme's
+// colours; its own ground stays, and the bar follows the title it is given later.
+TEST_F(TitleBarTest, OwnTitleBarInBothThemes) {
+    for (int appearance : {1, 2}) {
+        SCOPED_TRACE(appearance);
+        useTheme(appearance);
+        CountingDialog dlg;
+        dlg.setStyleSheet("QDialog { background: #123456; }");
+        fillBox(dlg);
+        attachOwnTitleBar(dlg);
+        EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
+        auto* bar = dlg.findChild<DecoratedTitleBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->property("theme").toString(), appearance == 2 ? "dark" : "light");
+        EXPECT_TRUE(dlg.styleSheet().startsWith("QDialog { background: #123456; }"));
+        dlg.setWindowTitle("提示");
+        EXPECT_EQ(bar->findChildren<QLabel*>().last()->text(), "提示");
+        dlg.show();
+        bar->findChild<QPushButton*>("closeBtn")->click();
+        EXPECT_EQ(dlg.closes, 1);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
 TEST_F(TitleBarTest, RestoreInTheLightThemeUndoesTheAttach) {
     useTheme(2);
     QDialog dlg;

@@ -44,6 +44,9 @@ DecoratedTitleBar::DecoratedTitleBar(const QString& title, const QIcon& icon, bo
         m_icon->setPixmap(icon.pixmap(24, 24));
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);
+    // A window titled after the bar was made (a shared pop-up, retitled for each use).
+    if (parent)
+        connect(parent, &QWidget::windowTitleChanged, m_title, &QLabel::setText);
     m_min = titleButton("minBtn", this);
     m_maxRestore = titleButton("maximizeRestoreBtn", this);
     m_close = titleButton("closeBtn", this);
@@ -203,7 +206,9 @@ private:
     }
 };
 
-void attachDark(QWidget& dialog) {
+const char kBorderRule[] = "QDialog { border: 1px solid grey; }";
+
+void attachBar(QWidget& dialog, const QString& theme) {
     QLayout* oldLayout = dialog.layout();
     if (!oldLayout || (dialog.windowFlags() & Qt::FramelessWindowHint))
         return;
@@ -219,7 +224,7 @@ void attachDark(QWidget& dialog) {
 
     auto* bar = new DecoratedTitleBar(dialog.windowTitle(), dialog.windowIcon(), false, false,
                                       &dialog);
-    bar->setTheme(QStringLiteral("dark"));
+    bar->setTheme(theme);
 
     auto* content = new QWidget;
     content->setObjectName(kContentName);
@@ -246,7 +251,8 @@ void attachDark(QWidget& dialog) {
     } else {
         qDebug() << "dlg 的布局是其他类型:" << oldLayout->metaObject()->className();
     }
-    dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
+    // Added to the dialog's own sheet (a ground of its own stays).
+    dialog.setStyleSheet(dialog.styleSheet() + QLatin1String(kBorderRule));
     if (fixedSize.isValid())
         dialog.setFixedSize(fixedSize);
     else if (!size.isEmpty())
@@ -268,7 +274,7 @@ void restoreLight(QWidget& dialog) {
     if (inner)
         dialog.setLayout(inner);
     wrapper->deleteLater();
-    dialog.setStyleSheet(QString());
+    dialog.setStyleSheet(dialog.styleSheet().remove(QLatin1String(kBorderRule)));
     dialog.setMinimumSize(0, 0);
     dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     dialog.adjustSize();
@@ -278,9 +284,14 @@ void restoreLight(QWidget& dialog) {
 
 void attachCustomTitleBarForDialog(QWidget& dialog, bool restore) {
     if (ThemeHelper::isDarkTheme())
-        attachDark(dialog);
+        attachBar(dialog, QStringLiteral("dark"));
     else if (restore)
         restoreLight(dialog);
+}
+
+void attachOwnTitleBar(QWidget& dialog) {
+    attachBar(dialog,
+              ThemeHelper::isDarkTheme() ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 void placeFramelessDialogsWhereQtPlacesThem() {

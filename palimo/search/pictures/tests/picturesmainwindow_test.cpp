@@ -1,5 +1,6 @@
 // The picture list through the real main window: its page in the document window's left area,
-// the result slots of the background analysis, the row and close connections.
+// the result slots of the background analysis, the row and close connections, the rows' whole
+// pictures in both themes.
 #include "document/mdichild.h"
 #include "document/mdichildleftsidewidget.h"
 #include "document/pageleftarea.h"
@@ -9,9 +10,13 @@
 #include "search/pictures/picreadwidget.h"
 #include "servedmainwindow.h"
 
+#include "foundation/widgets/themehelper.h"
+#include "search/pictures/picchildwidget.h"
+
 #include "eventwait.h"
 #include "picturestestsupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -124,4 +129,68 @@ TEST_F(PicturesMainWindow, ThePanelMadeWhenTheStripShowsItsPageHasTheEarlierResu
     ASSERT_TRUE(testsupport::waitFor([panel] { return !panel->isLoadingShown(); }));
     EXPECT_EQ(panel->findChild<QLabel*>("warn_text")->text(), "当前文件为扫描件，暂不支持一键读图");
     EXPECT_FALSE(panel->findChild<QWidget*>("warnWidget")->isHidden());
+}
+
+namespace {
+// Where along one line of picture (a column or a row of pixels) the fixture's colours lie: the
+// framed picture seen whole reads blue, red, blue from end to end.
+QString coloursAlong(const QImage& image, bool column, int at) {
+    QString seen;
+    const int length = column ? image.height() : image.width();
+    for (int i = 0; i < length; ++i) {
+        const QColor c = column ? image.pixelColor(at, i) : image.pixelColor(i, at);
+        const QChar colour = c.blue() > 150 && c.red() < 100   ? QLatin1Char('b')
+                             : c.red() > 150 && c.blue() < 100 ? QLatin1Char('r')
+                                                               : QChar();
+        if (!colour.isNull() && !seen.endsWith(colour))
+            seen += colour;
+    }
+    return seen;
+}
+} // namespace
+
+// Every row of the list shows its whole picture, fitted into the room its label has above the
+// page caption; the row keeps its size. A picture framed in blue shows its frame all round.
+TEST_F(PicturesMainWindow, EachRowShowsItsWholePictureInBothThemes) {
+    ASSERT_TRUE(window);
+    const QVector<FixturePicture> pics = {{2, 1, QRect(5000, 10000, 10000, 15000), true}};
+    const QString pdf = makePicturePdf(dir.path(), 2, pics);
+    writePageImages(dir.filePath("createImage.xml"), 2, pics, dir.path());
+    ASSERT_EQ(window->openFile(pdf), 1);
+    MdiChild* child = window->activeMdiChild();
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(testsupport::waitFor([child] { return child->layoutSettled(); }));
+    child->onCreateImageFinished(dir.path(), dir.filePath("createImage.xml"), pdf);
+    QTest::mouseClick(child->leftSideWidget()->tabButton(PageLeftArea::Pictures), Qt::LeftButton);
+    PiclistWidget* panel = child->piclistWidget();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(testsupport::waitFor([panel] { return panel->isVisible(); }));
+    QTest::mouseClick(panel->findChild<QPushButton*>("pushButton_nl_start"), Qt::LeftButton);
+    auto* list = panel->findChild<QListWidget*>("listWidget");
+    ASSERT_TRUE(testsupport::waitFor([list] { return list->count() == 1; }));
+    auto* row = qobject_cast<PicChildWidget*>(list->itemWidget(list->item(0)));
+    ASSERT_TRUE(row);
+    for (int theme : {2, 1}) {
+        const char* name = theme == 2 ? "dark" : "light";
+        ThemeHelper::resetForTest();
+        ThemeHelper::setAppearance(theme);
+        ThemeHelper::setStyleSheet();
+        QApplication::processEvents();
+        EXPECT_EQ(list->item(0)->sizeHint(), QSize(180, 120)) << name;
+        EXPECT_EQ(row->textLabel()->text(), "第2页") << name;
+        QLabel* label = row->imageLabel();
+        ASSERT_TRUE(testsupport::waitFor([label] { return label->isVisible(); })) << name;
+        const QImage shot = label->grab().toImage();
+        EXPECT_EQ(coloursAlong(shot, true, shot.width() / 2).toStdString(), "brb")
+            << name << ": top to bottom";
+        EXPECT_EQ(coloursAlong(shot, false, shot.height() / 2).toStdString(), "brb")
+            << name << ": side to side";
+    }
+    // Selected, the row's reddish border takes a pixel each side: the picture still fits in it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(testsupport::waitFor([row] { return !row->imageLabel()->styleSheet().isEmpty(); }));
+    const QImage selected = row->imageLabel()->grab().toImage();
+    EXPECT_TRUE(coloursAlong(selected, true, selected.width() / 2).contains("brb"));
+    EXPECT_TRUE(coloursAlong(selected, false, selected.height() / 2).contains("brb"));
 }

@@ -15,12 +15,19 @@ struct FixturePicture {
     int page = 1;          // 1-based
     int saveReturn = 1;
     QRect box{5000, 10000, 10000, 15000}; // page units (points × 100): left, top, width, height
+    bool framed = false; // a blue frame of a fifteenth of its height round the red
 };
 
-// A PDF of 300 × 400 point pages whose pictures are solid red, and a file per picture.
+// A PDF of 300 × 400 point pages whose pictures are solid red (framed in blue where asked).
 inline QString makePicturePdf(const QString& folder, int pages, const QVector<FixturePicture>& pics) {
     const QString red = folder + "/red.png";
+    const QString framed = folder + "/framed.png";
     QImage image(60, 90, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    for (int y = 6; y < 84; ++y)
+        for (int x = 6; x < 54; ++x)
+            image.setPixelColor(x, y, QColor(255, 0, 0));
+    image.save(framed);
     image.fill(QColor(255, 0, 0));
     image.save(red);
     testsupport::PdfFixture f;
@@ -30,7 +37,7 @@ inline QString makePicturePdf(const QString& folder, int pages, const QVector<Fi
         for (const FixturePicture& p : pics)
             if (p.page == page)
                 f.imageFile(p.box.x() / 100.0, p.box.y() / 100.0, p.box.width() / 100.0,
-                            p.box.height() / 100.0, red.toStdString());
+                            p.box.height() / 100.0, (p.framed ? framed : red).toStdString());
     }
     const QString path = folder + "/pictures.pdf";
     f.save(path.toStdString());
