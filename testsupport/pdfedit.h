@@ -69,6 +69,24 @@ enum class JpxForm { Codestream, Jp2 };
 std::string jpxPicturePdf(int width, int height, int components, JpxForm form,
                           int dictWidth = 0, int dictHeight = 0);
 
+// The JPEG 2000 pictures the hostile-input tables feed every reader of pages: headers claiming
+// 16384 x 16384 (grey; RGB, or a jp2 file, under a dictionary claiming 64) and a small one whose
+// data fails. bytes() is jpxPicturePdf of the case.
+struct UndecodableJpx {
+    const char* name;
+    int side, components;
+    JpxForm form;
+    int dictSide;
+    std::string bytes() const {
+        return jpxPicturePdf(side, side, components, form, dictSide, dictSide);
+    }
+};
+inline constexpr UndecodableJpx kUndecodableJpx[] = {
+    {"grey", 16384, 1, JpxForm::Codestream, 0},
+    {"rgb-small-dictionary", 16384, 3, JpxForm::Codestream, 64},
+    {"jp2-small-dictionary", 16384, 3, JpxForm::Jp2, 64},
+    {"small-failing", 64, 1, JpxForm::Codestream, 0}};
+
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {
     None,           // a sound name tree

@@ -135,6 +135,9 @@ struct PdfFixture::Impl {
             helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
         return helvetica;
     }
+    // ASCII text in one of the Latin faces: font is the face's resource name, used its flag.
+    void latinText(const char* caller, const char* font, bool& used, double x, double y,
+                   double size, const std::string& ascii);
     void write(const std::string& path, const pdf_write_options& opts) const;
     void build(pdf_document* doc, const std::string& path, const pdf_write_options& opts) const;
     pdf_obj* addImage(pdf_document* doc, const Image& image) const;
@@ -182,22 +185,24 @@ std::string showLatin(const char* font, double size, const std::string& ascii)
 
 } // namespace
 
-void PdfFixture::boldText(double x, double y, double size, const std::string& ascii)
+void PdfFixture::Impl::latinText(const char* caller, const char* font, bool& used, double x,
+                                 double y, double size, const std::string& ascii)
 {
     if (!isAscii(ascii))
-        throw std::invalid_argument("PdfFixture::boldText: ASCII text only");
-    Page& p = d->page();
-    d->bold = true;
-    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FB", size, ascii) + " ET\n";
+        throw std::invalid_argument(std::string("PdfFixture::") + caller + ": ASCII text only");
+    Page& p = page();
+    used = true;
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin(font, size, ascii) + " ET\n";
+}
+
+void PdfFixture::boldText(double x, double y, double size, const std::string& ascii)
+{
+    d->latinText("boldText", "FB", d->bold, x, y, size, ascii);
 }
 
 void PdfFixture::obliqueText(double x, double y, double size, const std::string& ascii)
 {
-    if (!isAscii(ascii))
-        throw std::invalid_argument("PdfFixture::obliqueText: ASCII text only");
-    Page& p = d->page();
-    d->oblique = true;
-    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FO", size, ascii) + " ET\n";
+    d->latinText("obliqueText", "FO", d->oblique, x, y, size, ascii);
 }
 
 void PdfFixture::text(double x, double y, double size, const std::string& utf8)

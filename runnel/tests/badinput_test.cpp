@@ -211,23 +211,12 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
 // it, while the run said it had succeeded. Each mode keeps the page's text, mode 2 lists both
 // pictures and saves the other one, within a gigabyte.
 TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
-    using testsupport::JpxForm;
-    const struct {
-        const char* name;
-        int side, components;
-        JpxForm form;
-        int dictSide;
-    } cases[] = {{"grey", 16384, 1, JpxForm::Codestream, 0},
-                 {"rgb-small-dictionary", 16384, 3, JpxForm::Codestream, 64},
-                 {"jp2-small-dictionary", 16384, 3, JpxForm::Jp2, 64},
-                 {"small-failing", 64, 1, JpxForm::Codestream, 0}};
     Folder dir;
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kUndecodableJpx) {
         SCOPED_TRACE(c.name);
         const QString document = dir.path(QString(c.name) + ".pdf");
         {
-            const std::string pdf = testsupport::jpxPicturePdf(c.side, c.side, c.components,
-                                                               c.form, c.dictSide, c.dictSide);
+            const std::string pdf = c.bytes();
             QFile out(document);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(pdf.data(), qint64(pdf.size()));

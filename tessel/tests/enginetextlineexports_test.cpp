@@ -425,24 +425,13 @@ TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
 // its other picture, and the left-out picture's place.
 TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    using testsupport::JpxForm;
-    const struct {
-        const char* name;
-        int side, components;
-        JpxForm form;
-        int dictSide;
-    } cases[] = {{"grey", 16384, 1, JpxForm::Codestream, 0},
-                 {"rgb under a small dictionary", 16384, 3, JpxForm::Codestream, 64},
-                 {"jp2 under a small dictionary", 16384, 3, JpxForm::Jp2, 64},
-                 {"small, data failing", 64, 1, JpxForm::Codestream, 0}};
     TempFolder dir;
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kUndecodableJpx) {
         SCOPED_TRACE(c.name);
         const std::string pdfPath = dir / "jpx.pdf";
         {
             std::ofstream out(pdfPath, std::ios::binary | std::ios::trunc);
-            out << testsupport::jpxPicturePdf(c.side, c.side, c.components, c.form, c.dictSide,
-                                              c.dictSide);
+            out << c.bytes();
         }
         EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdfPath,
                                           {"A page of text above two pictures"}, 2),

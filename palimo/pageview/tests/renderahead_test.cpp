@@ -172,6 +172,12 @@ TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUn
     // The first step down renders the pages ahead of the travel.
     QApplication::setActiveWindow(view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    // The key goes to the focused widget: on a busy machine the window's activation, and with
+    // it the focus, may come a moment after the click.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    }));
     pageDown();
     QApplication::processEvents();
     const int farthest = view->lastVisiblePage() + view->renderAheadPages();

@@ -218,8 +218,11 @@ TEST(ProgramStart, AStartWhosePathIsSwappedForAFifoEndsOnSigterm) {
         struct stat atPath {};
         ASSERT_EQ(::stat(name.constData(), &atPath), 0);
         EXPECT_TRUE(S_ISFIFO(atPath.st_mode));
-        // The window answers with the FIFO at the path, and then takes the signal.
-        EXPECT_FALSE(windowprobe::read(socket).isEmpty()) << "the window does not answer";
+        // The window answers with the FIFO at the path (one that waits on the FIFO never does;
+        // a busy machine may keep one probe waiting past its own two seconds), and then takes
+        // the signal.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !windowprobe::read(socket).isEmpty(); }))
+            << "the window does not answer";
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
         EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit) << run.output().toStdString();
         EXPECT_EQ(run.process().exitCode(), 0);
