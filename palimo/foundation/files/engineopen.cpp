@@ -3,6 +3,10 @@
 
 #include <docora.h>
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,7 +28,9 @@ struct AheadOpen {
     bool finished = false;
     bool dropped = false;
     EngineOpen result;
+    std::vector<std::function<void()>> whenFinished; // run on the GUI thread
 };
+
 
 // How many ahead opens still run, for the wait before the engine stops.
 std::mutex g_runningMutex;
@@ -106,7 +113,11 @@ void openEngineDocumentAhead(const QString& path) {
             ahead->result = opened;
             ahead->finished = true;
             ahead->finishedChanged.notify_all();
+            const auto waiting = std::exchange(ahead->whenFinished, {});
             lock.unlock();
+            for (const std::function<void()>& done : waiting)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), done,
+                                          Qt::QueuedConnection);
         }
         std::lock_guard<std::mutex> running(g_runningMutex);
         --g_running;
@@ -131,6 +142,24 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
     std::unique_lock<std::mutex> lock(ahead->mutex);
     ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
     return ahead->result;
+}
+
+void whenEngineDocumentOpenedAhead(const QString& path, QObject* context,
+                                   std::function<void()> done) {
+    const auto found = openedAhead().find(path);
+    if (found != openedAhead().end()) {
+        const std::shared_ptr<AheadOpen> ahead = found->second;
+        std::lock_guard<std::mutex> lock(ahead->mutex);
+        if (!ahead->finished) {
+            ahead->whenFinished.push_back(
+                [context = QPointer<QObject>(context), done = std::move(done)] {
+                    if (context)
+                        done();
+                });
+            return;
+        }
+    }
+    done();
 }
 
 void dropEngineDocumentsOpenedAhead(const QString& path) {

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QObject;
 
 // The reader's usual open flags (bit 0 always set; the engine reads the rest).
 constexpr uint32_t kEngineOpenFlags = 0x40101;
@@ -39,6 +42,11 @@ void openEngineDocumentAhead(const QString& path);
 // itself), and handed over with both handles and the descriptor (fd); an empty EngineOpen (no
 // context) when none was started for path or path was no regular file.
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
+// Runs done on the GUI thread once the ahead open of path has ended: at once when it has, or
+// when none runs for path; not at all once context is gone. So that the GUI thread takes the
+// open without waiting for a file system that answers slowly.
+void whenEngineDocumentOpenedAhead(const QString& path, QObject* context,
+                                   std::function<void()> done);
 // Gives up the ahead open of path, or of every path when path is empty, that nobody took,
 // without waiting: a finished one is closed at once, a running one closes itself when done.
 void dropEngineDocumentsOpenedAhead(const QString& path = QString());
