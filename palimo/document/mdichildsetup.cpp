@@ -14,6 +14,13 @@
 #include "shell/window/mainwindow.h"
 #include "tools/wordcount/wordcountdialog.h"
 
+#include <utility>
+
+
+namespace {
+// How long a closing window waits for its link walker to stop.
+constexpr unsigned long kDocHelperStopLimitMs = 3000;
+} // namespace
 
 void MdiChild::setFilePath(const QString& path) {
     m_isCloudDocument = m_pageRender->fileKind();
@@ -71,11 +78,20 @@ void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {
 }
 
 void MdiChild::stopDocHelper() {
-    if (m_docHelperThread) {
-        m_docHelperStopped = true;
-        m_docHelperThread->requestInterruption();
-        m_docHelperThread->wait();
-    }
+    if (!m_docHelperThread)
+        return;
+    m_docHelperStopped = true;
+    m_docHelperThread->requestInterruption();
+    // The walker checks between pages, but one page's read of a file system that does not answer
+    // can hold it: a walker still reading then is left behind and deletes itself once it ends.
+    if (m_docHelperThread->wait(kDocHelperStopLimitMs))
+        return;
+    qWarning("palimo: the link walker of %s did not stop in time; closing without it",
+             qUtf8Printable(m_filePath));
+    DocHelperThread* walker = std::exchange(m_docHelperThread, nullptr);
+    walker->disconnect(this);
+    walker->setParent(nullptr);
+    connect(walker, &QThread::finished, walker, &QObject::deleteLater);
 }
 
 bool MdiChild::saveAutoFixState(int state) {
