@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
@@ -241,6 +242,28 @@ bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitF
     if (digest)
         *digest = known;
     return true;
+}
+
+bool documentDigestUnderWay(const QString& path) {
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    const auto found = entries().find(path);
+    return found != entries().end() && (found->second.running || found->second.held >= 0);
+}
+
+bool settleDocumentDigests(int timeoutMs) {
+    bool settled = false;
+    {
+        std::unique_lock<std::mutex> lock(entriesMutex());
+        settled = readEnded().wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
+            for (const auto& [path, entry] : entries())
+                if (entry.running)
+                    return false;
+            return true;
+        });
+    }
+    // The reads that ended hand their digests over through the hub's queue.
+    QCoreApplication::sendPostedEvents(guiHub(), QEvent::MetaCall);
+    return settled;
 }
 
 int documentDigestsTaken() {

@@ -48,6 +48,12 @@ bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitF
 // read now (still off the calling thread). GUI thread.
 void needDocumentDigest(QObject* context, const QString& path,
                         std::function<void(const DocumentDigest&)> done);
+// Whether a descriptor is held for path's digests or they are being read; any thread.
+bool documentDigestUnderWay(const QString& path);
+// Waits, at most timeoutMs, until no document's digests are being read, then runs the callbacks
+// waiting for what was read; true when none is read any more. For the program's exit, which
+// stores what waited for a document's id. GUI thread.
+bool settleDocumentDigests(int timeoutMs);
 // How many times a document's digests were read since the program started (each reads the
 // whole file once); any thread.
 int documentDigestsTaken();

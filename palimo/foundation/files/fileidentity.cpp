@@ -109,10 +109,16 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
 }
 
 QString getFileMd5(const QString& path) {
-    DocumentDigest taken;
-    if (knownDocumentDigest(path, &taken, true))
-        return taken.whole;
     DigestCache& cache = digestCache();
+    DocumentDigest taken;
+    if (knownDocumentDigest(path, &taken, true)) {
+        // Kept as a digest read here is: a document changed under its path (its notes saved
+        // into it) keeps the digest its note file is named by.
+        QMutexLocker locker(&cache.lock);
+        cache.path = path;
+        cache.digest = taken.whole;
+        return taken.whole;
+    }
     {
         QMutexLocker locker(&cache.lock);
         if (!cache.path.isNull() && cache.path == path)

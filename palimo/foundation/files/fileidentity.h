@@ -29,9 +29,9 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
 
 // Whole-file digest; the empty text when the file cannot be opened. A document whose digests
 // were taken (documentdigest.h) is answered from them while the file at path is the one they
-// were taken of, without reading it (a read of them under way is waited for). Otherwise the last (path, digest) pair is cached by exact
-// path text and never expires: a file changed under the same path keeps its old digest until
-// another path is asked for.
+// were taken of, without reading it (a read of them under way is waited for). Either way the
+// last (path, digest) pair is cached by exact path text and never expires: a file changed under
+// the same path keeps its old digest until another path is asked for.
 QString getFileMd5(const QString& path);
 
 // The document id: MD5 of the UTF-8 bytes of (path + getFileMd5(path)), the path text unchanged.

@@ -325,6 +325,10 @@ void PageRender::closeDocument()
     m_renderQueue.drain();
     // The position is stored under the document's id: its digests are read now if they were not.
     startDigest();
+    // Notes changed before the note file was known are written now: naming the file waits for
+    // the digests' read under way, which is the only way to keep them.
+    if (m_viewIndex == 0 && m_notesChangedBeforeLoad && !m_notesLoaded)
+        loadNotes();
     saveReadPosition();
     purgeDocument(m_doc);
     m_host->stopFindSearch();

@@ -792,6 +792,7 @@ private:
     bool m_notesLoaded = false; // loadNotes ran
     bool m_notesTaken = false;  // loadNotes found note XML
     bool m_digestPending = false; // startDigestAfterFirstPage's read not started yet
+    bool m_notesChangedBeforeLoad = false; // a change came before loadNotes knew the note file
     void startDigest();
     // The document's own note XML, read before the first render was queued, for the first
     // loadNotes of that document.

@@ -171,7 +171,7 @@ void PageRender::loadNotes() {
     }
     // Notes made before this load (it waits for the document's digest, which names the note
     // file) had no file to go to: the file is written with them.
-    const bool madeBefore = m_viewIndex == 0 && !m_objects.empty();
+    const bool madeBefore = m_viewIndex == 0 && (m_notesChangedBeforeLoad || !m_objects.empty());
     prepareNotePaths();
     QString candidate = m_noteFilePath;
     if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() &&
@@ -209,7 +209,7 @@ void PageRender::loadNotes() {
     m_notesTaken = true;
     const size_t before = m_objects.size();
     bool whole = true;
-    const int added = takeNotes(xml, resave || madeBefore, &whole);
+    const int added = takeNotes(xml, resave, &whole);
     // What could be read is saved as the note file at once, once the damaged file is safe.
     if (!whole && !source.isEmpty())
         resave = keepDamagedNoteFile(source, !legacyFile, added);
@@ -221,7 +221,7 @@ void PageRender::loadNotes() {
         emit objectAdd(m_objects[i], false);
     }
     emit localObjectsAddFinished();
-    if (resave || link)
+    if (resave || link || madeBefore)
         saveNoteFile(false);
 }
 

@@ -105,9 +105,12 @@ TEST(DocumentDigest, TakenOnceFromTheDescriptorAndServedToEveryAsker) {
     EXPECT_TRUE(getToUnicodeDir(path).endsWith("/tounicode/" + sample));
     EXPECT_EQ(documentDigestsTaken(), before + 1);
 
-    // Another file at the path is another document.
+    // Another file at the path is no longer the document that was read; the path keeps the
+    // digest last given for it, as a digest read by the path does (the open document's note
+    // file stays named by it when its notes are saved into the document).
     writeFile(dir, "open.pdf", "changed");
-    EXPECT_EQ(getFileMd5(path), md5Hex("changed"));
+    EXPECT_FALSE(knownDocumentDigest(path, nullptr));
+    EXPECT_EQ(getFileMd5(path), md5Hex(content));
 }
 
 // The digests are those of the file the descriptor is open on, even when another file has taken
