@@ -297,6 +297,14 @@ TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
     EXPECT_FALSE(windowprobe::read(socket).isEmpty()) << "the window does not answer";
     ASSERT_TRUE(testsupport::waitFor([&] { return bulkRead(false) >= bulkEnd - bulkStart; }));
     EXPECT_EQ(bulkRead(true), 0) << "the window's thread read the file's bulk:\n" << readers();
+    // Nor any other part of it: each read of such a file system holds the window as long. The
+    // engine's reads of the open and the first page are kept, not made again by the window's
+    // calls on the document.
+    QStringList windowReads;
+    for (const testsupport::SlowMount::Read& read : slow.reads())
+        if (read.process == pid && read.thread == pid)
+            windowReads << QStringLiteral("%1+%2").arg(read.offset).arg(read.size);
+    EXPECT_TRUE(windowReads.isEmpty()) << windowReads.join(", ").toStdString();
     // Once: the next ones ask for the digest (the recent list's row, the notes, the analysis).
     QJsonObject state;
     EXPECT_TRUE(testsupport::waitFor([&] {
