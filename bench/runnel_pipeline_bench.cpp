@@ -21,6 +21,13 @@
 // The same for mode 3 on a 20-page dissertation, and (BM_RunnelPaperAgainstLayout) on a
 // generated English two-column paper (twocolumnpaper.h): 30 pages, a periodical article that
 // mode 3 reads from the whole text-line file, and 1000 pages, which it only classifies.
+// BM_InlinePictureAgainstLayout/width:W/height:H does the same for mode 2 on a page of text over
+// an inline picture (BI ... ID ... EI) of a few bytes that claims W x H pixels: 16000 x 16000,
+// saved at 8000 x 8000, and 32768 x 32769, refused as too large; 40 x 30, a picture that costs
+// nothing, gives the figures of the two programs' start alone. Mode 2 saves the picture as a PNG
+// file, which the text-line tool never does; save_floor_cpu_s is MuPDF itself writing a blank
+// picture of the saved size as the same PNG (from gray, made RGB as mode 2 saves it), and
+// floor_cpu_ratio the mode's processor time over the tool's and that floor's together.
 // Measured alternately, both see the same load. With RUNNEL_BENCH_BEFORE naming another runnel
 // (an earlier build), that program runs in mode M as a third child in each iteration:
 // before_time_ratio, before_cpu_ratio and before_peak_ratio are its figures against the same
@@ -33,11 +40,13 @@
 #include "chinesedissertation.h"
 #include "docora.h"
 #include "modes.h"
+#include "pdfedit.h"
 #include "quietstdout.h"
 #include "runcontext.h"
 #include "twocolumnpaper.h"
 
 #include <benchmark/benchmark.h>
+#include <mupdf/fitz.h>
 
 #include <QByteArray>
 
@@ -46,8 +55,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -274,24 +285,123 @@ bool CheckPaperResult(benchmark::State& state, int pages, const std::string& res
     return false;
 }
 
+// Whether a run's result (its path) holds what the run must produce; fails the benchmark when not.
+using ResultCheck = std::function<bool(benchmark::State&, const std::string&)>;
+
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
-                      bool paper);
+                      const ResultCheck& check);
 
 void BM_RunnelAgainstLayout(benchmark::State& state) {
     const int pages = int(state.range(0));
     const int mode = int(state.range(1));
-    RunAgainstLayout(state, pages, mode, SizedDocumentPath(pages), false);
+    RunAgainstLayout(state, pages, mode, SizedDocumentPath(pages),
+                     [&](benchmark::State& s, const std::string& result) {
+                         return CheckResult(s, mode, pages, result);
+                     });
 }
 
 // Mode 3 on the two-column paper, a periodical article whose text lines it reads whole (30
 // pages), and on the same paper run on to 1000 pages, which it only classifies.
 void BM_RunnelPaperAgainstLayout(benchmark::State& state) {
     const int pages = int(state.range(0));
-    RunAgainstLayout(state, pages, 3, PaperPath(pages), true);
+    RunAgainstLayout(state, pages, 3, PaperPath(pages),
+                     [&](benchmark::State& s, const std::string& result) {
+                         return CheckPaperResult(s, pages, result);
+                     });
+}
+
+// The page of text over an inline picture claiming width x height pixels, written once.
+const std::string& InlinePicturePath(int width, int height) {
+    static std::map<std::pair<int, int>, std::string> paths;
+    auto it = paths.find({width, height});
+    if (it == paths.end()) {
+        const std::string path = TempPath("runnel-pipeline-bench-inline-") + "-" +
+                                 std::to_string(width) + "x" + std::to_string(height) + ".pdf";
+        std::ofstream(path, std::ios::binary) << testsupport::inlinePicturePdf(width, height);
+        bench::RemoveAtExit(path);
+        it = paths.emplace(std::make_pair(width, height), path).first;
+    }
+    return it->second;
+}
+
+// The side a picture of that many pixels is saved at: halved until it holds 64 megapixels.
+// 0 x 0 beyond 256 megapixels, where it is refused.
+std::pair<int, int> SavedSize(int width, int height) {
+    constexpr unsigned long long kHeld = 64ull << 20;
+    if (1ull * width * height > 4 * kHeld)
+        return {0, 0};
+    while (1ull * width * height > kHeld) {
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+    }
+    return {width, height};
+}
+
+// MuPDF writing a blank gray picture of that size as the RGB PNG mode 2 saves: the processor
+// seconds of the best of three.
+double PngSaveFloorSeconds(int width, int height) {
+    if (width == 0)
+        return 0;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        fz_pixmap* gray = fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0);
+        fz_clear_pixmap(ctx, gray);
+        fz_pixmap* rgb = fz_convert_pixmap(ctx, gray, fz_device_rgb(ctx), nullptr, nullptr,
+                                           fz_default_color_params, 0);
+        fz_buffer* png = fz_new_buffer_from_pixmap_as_png(ctx, rgb, fz_default_color_params);
+        benchmark::DoNotOptimize(png);
+        fz_drop_buffer(ctx, png);
+        fz_drop_pixmap(ctx, rgb);
+        fz_drop_pixmap(ctx, gray);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        const double seconds = double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec);
+        best = i == 0 ? seconds : std::min(best, seconds);
+    }
+    fz_drop_context(ctx);
+    return best;
+}
+
+// Mode 2's result on the inline picture: the picture listed at its claimed width, saved at
+// SavedSize or refused.
+bool CheckInlinePictureResult(benchmark::State& state, int width, int height,
+                              const std::string& resultXml) {
+    const std::string result = ReadFile(resultXml);
+    const bool saved = SavedSize(width, height).first != 0;
+    const std::string file = resultXml.substr(0, resultXml.size() - 4) + "/1_0";
+    std::error_code ignored;
+    if (result.find("width=\"" + std::to_string(width) + "\"") != std::string::npos &&
+        result.find(saved ? "saveReturn=\"1\"" : "saveReturn=\"0\"") != std::string::npos &&
+        std::filesystem::exists(file, ignored) == saved)
+        return true;
+    std::fprintf(stderr, "CHECK FAILED: mode 2 on the %d x %d inline picture: not %s\n", width,
+                 height, saved ? "listed and saved" : "listed and refused");
+    g_checkFailed = true;
+    state.SkipWithError("the result is not what mode 2 makes of the picture");
+    return false;
+}
+
+void BM_InlinePictureAgainstLayout(benchmark::State& state) {
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const std::pair<int, int> saved = SavedSize(width, height);
+    const double floor = PngSaveFloorSeconds(saved.first, saved.second);
+    RunAgainstLayout(state, 1, 2, InlinePicturePath(width, height),
+                     [&](benchmark::State& s, const std::string& result) {
+                         return CheckInlinePictureResult(s, width, height, result);
+                     });
+    const double layoutCpu = state.counters["layout_cpu_s"];
+    state.counters["save_floor_cpu_s"] = floor;
+    state.counters["floor_cpu_ratio"] = Ratio(state.counters["cpu_s"], layoutCpu + floor);
+    if (state.counters.count("before_cpu_s") != 0)
+        state.counters["before_floor_cpu_ratio"] =
+            Ratio(state.counters["before_cpu_s"], layoutCpu + floor);
 }
 
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
-                      bool paper) {
+                      const ResultCheck& check) {
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
     const char* before = std::getenv("RUNNEL_BENCH_BEFORE");
     if (before != nullptr && before[0] == '\0')
@@ -304,8 +414,7 @@ void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::s
             state.SkipWithError("child run failed");
             break;
         }
-        if (paper ? !CheckPaperResult(state, pages, result)
-                  : !CheckResult(state, mode, pages, result))
+        if (!check(state, result))
             break;
         RemoveResult(result);
         if (before != nullptr) {
@@ -324,11 +433,14 @@ void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::s
     state.counters["peak_MiB"] = double(run.peak) / 1024.0;
     state.counters["layout_peak_MiB"] = double(layout.peak) / 1024.0;
     state.counters["ms_per_page"] = 1000.0 * run.seconds / iterations / pages;
+    state.counters["cpu_s"] = run.cpu / iterations;
+    state.counters["layout_cpu_s"] = layout.cpu / iterations;
     if (before != nullptr) {
         state.counters["before_time_ratio"] = Ratio(earlier.seconds, layout.seconds);
         state.counters["before_cpu_ratio"] = Ratio(earlier.cpu, layout.cpu);
         state.counters["before_peak_ratio"] = Ratio(double(earlier.peak), double(layout.peak));
         state.counters["before_peak_MiB"] = double(earlier.peak) / 1024.0;
+        state.counters["before_cpu_s"] = earlier.cpu / iterations;
     }
 }
 
@@ -344,6 +456,14 @@ BENCHMARK(BM_RunnelAgainstLayout)
     ->ArgNames({"pages", "mode"})
     ->ArgsProduct({{100, 400, 1000}, {1, 2, 3}})
     ->Args({20, 3}) // a thin dissertation
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_InlinePictureAgainstLayout)
+    ->ArgNames({"width", "height"})
+    ->Args({40, 30})
+    ->Args({16000, 16000})
+    ->Args({32768, 32769})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,5 +1,6 @@
 // harrow's exported C interface. Documents passed by pointer stay the caller's: the library
-// neither loads, saves nor frees them. Nothing here throws.
+// neither loads, saves nor frees them. Nothing here throws: running out of memory in an export
+// gives its failure value (-1, false, or null for the feed), its output possibly changed.
 //
 // Narrow paths are in the platform's encoding (UTF-8 on Linux). Result codes: 0 done; -1 the
 // input does not load, holds no pages, or the result file cannot be written (callers take 0 to
@@ -16,7 +17,7 @@ class MarkupSink;
 // Full-text paragraphs of a loaded text-line document, appended to `output`: inside its first
 // top-level `Extract` (added when missing), after that element's existing children, as
 // `FullTextParagraphs` > `Paragraphs`... With `normalise` 1 full-width ASCII forms and
-// ideographic spaces become plain ASCII. Always returns 0.
+// ideographic spaces become plain ASCII. 0, or -1 when memory runs out.
 HARROW_EXPORT int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise);
 // The same for a text-line XML file, written straight to resultPath: `document` (the result so
 // far) with the paragraphs appended as ExtractPDFTextByCMarkup appends them, the file read and

@@ -1,5 +1,6 @@
 #include "harrow.h"
 
+#include "api/exportguard.h"
 #include "fulltextparagraphs.h"
 #include "markup.h"
 #include "markupfile.h"
@@ -42,10 +43,12 @@ bool nextPage(MarkupStream& stream, CMarkup& page) {
 int ExtractPDFTextByCMarkup(CMarkup* textLines, CMarkup* output, int normalise) {
     if (!textLines || !output)
         return 0;
-    enterParagraphContainer(*output);
-    harrow::buildFullTextParagraphs(*textLines, *output, normalise);
-    leaveParagraphContainer(*output);
-    return 0;
+    return GuardedExport(-1, [&] {
+        enterParagraphContainer(*output);
+        harrow::buildFullTextParagraphs(*textLines, *output, normalise);
+        leaveParagraphContainer(*output);
+        return 0;
+    });
 }
 
 namespace {
@@ -106,56 +109,58 @@ int WriteFullTextParagraphsFromTextLineFile(const char* textLinesPath, CMarkup* 
                                             const char* resultPath, int normalise) {
     if (!textLinesPath || !document || !resultPath)
         return -1;
-    FirstPages first;
-    if (!readFirstPages(textLinesPath, first))
-        return -1;
+    return GuardedExport(-1, [&] {
+        FirstPages first;
+        if (!readFirstPages(textLinesPath, first))
+            return -1;
 
-    // The document with its paragraph container still empty, cut where the pages go in.
-    enterParagraphContainer(*document);
-    const std::string empty = document->GetDoc();
-    const std::string mark = "<FullTextParagraphs />";
-    const size_t at = empty.rfind(mark); // the container just added comes last
-    if (at == std::string::npos)
-        return -1;
-    const size_t lineEnd = empty.rfind('\n', at);
-    const size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-    const std::string indent = empty.substr(lineStart, at - lineStart);
-    const std::string head = empty.substr(0, at) + "<FullTextParagraphs>\n";
-    const std::string tail = indent + "</FullTextParagraphs>" + empty.substr(at + mark.size());
-    const int depth = int(indent.size()) + 1;
+        // The document with its paragraph container still empty, cut where the pages go in.
+        enterParagraphContainer(*document);
+        const std::string empty = document->GetDoc();
+        const std::string mark = "<FullTextParagraphs />";
+        const size_t at = empty.rfind(mark); // the container just added comes last
+        if (at == std::string::npos)
+            return -1;
+        const size_t lineEnd = empty.rfind('\n', at);
+        const size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        const std::string indent = empty.substr(lineStart, at - lineStart);
+        const std::string head = empty.substr(0, at) + "<FullTextParagraphs>\n";
+        const std::string tail = indent + "</FullTextParagraphs>" + empty.substr(at + mark.size());
+        const int depth = int(indent.size()) + 1;
 
-    MarkupFile file(resultPath);
-    bool any = false;
-    auto write = [&](const std::string& pageElement) {
-        if (!any)
-            file.append(head);
-        any = true;
-        file.append(pageElement);
-    };
-    // Pages that gave no paragraph wait until one does (their elements are small): should none
-    // do so although the document has text, it is built again keeping every line.
-    std::vector<std::string> held;
-    harrow::ParagraphWriter writer(*document, first.w, first.h0, first.bodyFontSize, normalise,
-                                   first.margins);
-    bool ok = buildFilePages(textLinesPath, *document, depth, writer, [&](std::string element) {
-        held.push_back(std::move(element));
-        if (!writer.wroteParagraph())
-            return;
+        MarkupFile file(resultPath);
+        bool any = false;
+        auto write = [&](const std::string& pageElement) {
+            if (!any)
+                file.append(head);
+            any = true;
+            file.append(pageElement);
+        };
+        // Pages that gave no paragraph wait until one does (their elements are small): should none
+        // do so although the document has text, it is built again keeping every line.
+        std::vector<std::string> held;
+        harrow::ParagraphWriter writer(*document, first.w, first.h0, first.bodyFontSize, normalise,
+                                       first.margins);
+        bool ok = buildFilePages(textLinesPath, *document, depth, writer, [&](std::string element) {
+            held.push_back(std::move(element));
+            if (!writer.wroteParagraph())
+                return;
+            for (const std::string& h : held)
+                write(h);
+            held.clear();
+        });
+        if (ok && !writer.wroteParagraph() && writer.readText()) {
+            held.clear();
+            harrow::ParagraphWriter keepAll(*document, first.w, first.h0, first.bodyFontSize,
+                                            normalise, harrow::Margins::None);
+            ok = buildFilePages(textLinesPath, *document, depth, keepAll, write);
+        }
         for (const std::string& h : held)
             write(h);
-        held.clear();
+        leaveParagraphContainer(*document);
+        if (!ok)
+            return -1;
+        file.append(any ? tail : empty);
+        return file.commit() ? 0 : -1;
     });
-    if (ok && !writer.wroteParagraph() && writer.readText()) {
-        held.clear();
-        harrow::ParagraphWriter keepAll(*document, first.w, first.h0, first.bodyFontSize, normalise,
-                                        harrow::Margins::None);
-        ok = buildFilePages(textLinesPath, *document, depth, keepAll, write);
-    }
-    for (const std::string& h : held)
-        write(h);
-    leaveParagraphContainer(*document);
-    if (!ok)
-        return -1;
-    file.append(any ? tail : empty);
-    return file.commit() ? 0 : -1;
 }

@@ -8,7 +8,8 @@
 // made, a mode-3 document that opens but whose text lines cannot be made, and whenever the
 // result file could not be saved whole: 0 means the result file stands complete (or, by design,
 // that there is none: a scanned or unopenable document in mode 2). A run that runs out of memory
-// anywhere (a failed allocation, whoever caught it) ends 1 and says so on its standard error.
+// anywhere (a failed allocation, whoever caught it: runnel, a library, or the engine, which goes
+// on without what it could not make) ends 1 and says so on its standard error.
 #include "allocatortuning.h"
 #include "commandline.h"
 #include "docora.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         g_outOfMemory = true;
     }
-    if (g_outOfMemory) {
+    if (g_outOfMemory || docora_367(1) > 0) {
         std::fputs("runnel: out of memory\n", stderr);
         return 1;
     }

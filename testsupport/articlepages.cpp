@@ -26,6 +26,11 @@ double helveticaWidth(const std::string& text, double size) {
     return width * size / 1000;
 }
 
+// Helvetica-Bold runs about 8 % wider than Helvetica.
+double helveticaBoldWidth(const std::string& text, double size) {
+    return helveticaWidth(text, size) * 1.08;
+}
+
 // A line of `size` centred on the page.
 void centred(PdfFixture& pdf, double baseline, double size, const std::string& text) {
     pdf.text((kPageWidth - helveticaWidth(text, size)) / 2, baseline, size, text);
@@ -452,8 +457,7 @@ ArticleCase titleInBodySize() {
     };
     const auto top = [=](PdfFixture& pdf) {
         pdf.text(kLeft, 40, 10, head(1));
-        // Helvetica-Bold runs about 8 % wider than Helvetica.
-        pdf.boldText((kPageWidth - helveticaWidth(title, 10) * 1.08) / 2, 100, 10, title);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(title, 10)) / 2, 100, 10, title);
     };
     return titleCase("a title in the body's size under a running head of the same size", title,
                      {top, 118, 9, 3, head, 10});
@@ -491,32 +495,71 @@ ArticleCase letterSpacedTitle(const std::string& name, bool rule) {
     return titleCase(name, title, {top, 190, 12, 3, head, 9});
 }
 
-// A title on two centred lines, broken after a colon, the second ending in footnote marks
-// `marks` raised over it, the line centred on its words.
-ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
-    const std::string first = "Reading Aids for Long Documents:";
-    const std::string second = "A Study of Readers";
+// A title on centred lines 18 apart in 14 points, the last ending in footnote marks `marks`
+// raised over it, the line centred on its words; with `apart` the marks stand a blank after the
+// last word, as a note attached after a space is set.
+ArticleCase centredTitleWithMarks(const std::string& name, const std::vector<std::string>& lines,
+                                  const std::string& marks, bool apart) {
+    std::string title;
+    for (const std::string& line : lines)
+        title += (title.empty() ? "" : " ") + line;
+    const double last = 130 + 18 * double(lines.size() - 1);
     const auto top = [=](PdfFixture& pdf) {
-        centred(pdf, 130, 14, first);
-        centred(pdf, 148, 14, second);
-        pdf.text((kPageWidth + helveticaWidth(second, 14)) / 2 + 1, 143, 8, marks);
+        for (size_t i = 0; i < lines.size(); ++i)
+            centred(pdf, 130 + 18 * double(i), 14, lines[i]);
+        const double gap = apart ? helveticaWidth(" ", 14) : 1;
+        pdf.text((kPageWidth + helveticaWidth(lines.back(), 14)) / 2 + gap, last - 5, 8, marks);
     };
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase(name, first + " " + second + marks, {top, 180, 12, 2, head, 9});
+    return titleCase(name, title + (apart ? " " : "") + marks,
+                     {top, last + 32, 12, 2, head, 9});
 }
 
-// A title on three lines of one size, the last in its font's oblique.
-ArticleCase titleEndingInOblique() {
-    const std::string lines[] = {"Reading Aids for Long Documents", "in the Digital Library,",
-                                 "Reading Rooms and Their Readers"};
+// A title on two centred lines broken after a colon, the second ending in footnote marks.
+ArticleCase titleBrokenAfterColon(const std::string& name, const std::string& marks) {
+    return centredTitleWithMarks(name, {"Reading Aids for Long Documents:", "A Study of Readers"},
+                                 marks, false);
+}
+
+// A proceedings paper's first page: the proceedings' block at the right margin in small bold
+// lines, under it the paper's number `number` in bold larger than the title, then the title
+// centred in bold capitals.
+ArticleCase titleUnderPaperNumber(const std::string& name, const std::string& number) {
+    const std::string title = "ON READING AIDS FOR LONG DOCUMENTS";
     const auto top = [=](PdfFixture& pdf) {
-        pdf.text(kLeft, 130, 14, lines[0]);
-        pdf.text(kLeft, 148, 14, lines[1]);
-        pdf.obliqueText(kLeft, 166, 14, lines[2]);
+        const char* block[] = {"Proceedings of the Examples Conference 2020",
+                               "International Congress on Reading", "EXC2020",
+                               "June 1-5, 2020, Sampletown"};
+        for (int i = 0; i < 4; ++i)
+            pdf.boldText(kRight - helveticaBoldWidth(block[i], 9), 40 + 12 * i, 9, block[i]);
+        pdf.boldText(kRight - helveticaBoldWidth(number, 14.5), 100, 14.5, number);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(title, 12)) / 2, 150, 12, title);
     };
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase("a title whose last line is in its font's oblique",
-                     lines[0] + " " + lines[1] + " " + lines[2], {top, 200, 12, 2, head, 9});
+    return titleCase(name, title, {top, 180, 10, 2, head, 9});
+}
+
+// Courier's advance width, 0.6 of the size for every letter.
+double courierWidth(const std::string& text, double size) {
+    return 0.6 * size * double(text.size());
+}
+
+// A title on three lines of 14 points a leading apart, the first two in Helvetica and the last
+// drawn by `face` (whose advance widths `width` gives), all at the left margin or all centred.
+ArticleCase titleEndingInFace(const std::string& name, const std::vector<std::string>& lines,
+                              bool centredLines,
+                              void (PdfFixture::*face)(double, double, double, const std::string&),
+                              double (*width)(const std::string&, double)) {
+    const auto top = [=](PdfFixture& pdf) {
+        for (int i = 0; i < 2; ++i)
+            pdf.text(centredLines ? (kPageWidth - helveticaWidth(lines[i], 14)) / 2 : kLeft,
+                     130 + 18 * i, 14, lines[i]);
+        (pdf.*face)(centredLines ? (kPageWidth - width(lines[2], 14)) / 2 : kLeft, 166, 14,
+                    lines[2]);
+    };
+    const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
+    return titleCase(name, lines[0] + " " + lines[1] + " " + lines[2],
+                     {top, 200, 12, 2, head, 9});
 }
 
 // A journal's masthead over the title: its name, larger than the title, and under it its
@@ -665,9 +708,8 @@ ArticleCase titleUnderSectionBand() {
         centred(pdf, 114, 9, "edited by");
         centred(pdf, 127, 10, "Jane Editor");
         pdf.line(kLeft, 134, kRight, 134);
-        // Helvetica-Bold runs about 8 % wider than Helvetica.
-        pdf.boldText((kPageWidth - helveticaWidth(first, 12) * 1.08) / 2, 160, 12, first);
-        pdf.boldText((kPageWidth - helveticaWidth(second, 12) * 1.08) / 2, 176, 12, second);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(first, 12)) / 2, 160, 12, first);
+        pdf.boldText((kPageWidth - helveticaBoldWidth(second, 12)) / 2, 176, 12, second);
     };
     return {"a section's band of its name, an edited-by line and a name over a rule, the title "
             "under it in the band's size carrying the journal's name",
@@ -776,7 +818,32 @@ const std::vector<ArticleCase>& titleShapes() {
                               "1,2"),
         titleInConferenceBand(),
         titleUnderSectionBand(),
-        titleEndingInOblique(),
+        titleEndingInFace("a title whose last line is in its font's oblique",
+                          {"Reading Aids for Long Documents", "in the Digital Library,",
+                           "Reading Rooms and Their Readers"},
+                          false, &PdfFixture::obliqueText, helveticaWidth),
+        centredTitleWithMarks("a centred title on three lines whose last ends in footnote marks "
+                              "set a blank after its last word",
+                              {"Reading Aids for Long Documents", "in the Digital Library and",
+                               "Their Readers"},
+                              "*,**", true),
+        titleEndingInFace("a centred title whose last line is a name in its logo's lettering",
+                          {"Reading Aids for Long Documents", "in the Digital Library of",
+                           "EXAMPLEWARE"},
+                          true, &PdfFixture::logoText, courierWidth),
+        titleEndingInFace("a title at the left margin whose last line is a name in its logo's "
+                          "lettering",
+                          {"Reading Aids for Long Documents", "in the Digital Library of",
+                           "EXAMPLEWARE"},
+                          false, &PdfFixture::logoText, courierWidth),
+        titleUnderPaperNumber("a proceedings paper's number as a code above the title, larger "
+                              "than it",
+                              "EXC2020-1234"),
+        titleUnderPaperNumber("a proceedings paper's number after its label above the title, "
+                              "larger than it",
+                              "Paper No. 123"),
+        titleUnderPaperNumber("a bare proceedings paper's number above the title, larger than it",
+                              "1234"),
     };
     return cases;
 }

@@ -301,7 +301,10 @@ std::string jpxPicturePdf(int width, int height, int components, JpxForm form, i
     });
 }
 
-std::string indexedPicturePdf(int width, int height) {
+namespace {
+
+// A page of text over one picture XObject, the image dictionary and stream given.
+std::string pictureUnderTextPdf(const std::string& picture) {
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -309,12 +312,30 @@ std::string indexedPicturePdf(int width, int height) {
         " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
         streamObject("BT /F1 10.5 Tf 72 760 Td (A page of text above a picture) Tj "
                      "ET q 200 0 0 150 72 392 cm /Im1 Do Q"),
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-            std::to_string(height) +
-            " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
-            " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream",
+        picture,
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     });
+}
+
+} // namespace
+
+std::string indexedPicturePdf(int width, int height) {
+    return pictureUnderTextPdf(
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+        std::to_string(height) +
+        " /ColorSpace [/Indexed /DeviceRGB 2 <ff0000 0000ff 00ff00>] /BitsPerComponent 8"
+        " /Length 8 >>\nstream\n\x01\x02\x01\x02\x02\x01\x02\x01\nendstream");
+}
+
+std::string wholeGreyPicturePdf(int side) {
+    std::string data(size_t(side) * size_t(side), '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    return pictureUnderTextPdf("<< /Type /XObject /Subtype /Image /Width " +
+                               std::to_string(side) + " /Height " + std::to_string(side) +
+                               " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                               std::to_string(data.size()) + " >>\nstream\n" + data +
+                               "\nendstream");
 }
 
 std::string inlinePicturePdf(int width, int height) {
@@ -403,16 +424,22 @@ std::string outlineItem(int index, int name, bool dictionary) {
     return item + " /Dest " + destName(name, dictionary) + " >>";
 }
 
+std::string leafNames(int index) {
+    std::string names;
+    for (int n = index * kLeafNames; n < (index + 1) * kLeafNames; ++n)
+        names += destName(n, false) + " " + ref(kFirstValue + n) + " ";
+    return names;
+}
+
 std::string leaf(int index, NameDamage damage) {
     const int first = index * kLeafNames, last = first + kLeafNames - 1;
     const bool lastLeaf = index == kNames / kLeafNames - 1;
-    std::string names;
-    for (int n = first; n <= last; ++n)
-        names += destName(n, false) + " " + ref(kFirstValue + n) + " ";
+    if (damage == NameDamage::LimitsLie && lastLeaf)
+        return "<< /Limits [(e000) (e999)] /Names " + ref(kFirstValue + kNames) + " >>";
     const std::string kids = damage == NameDamage::KidsLoop && lastLeaf ? "/Kids [4 0 R] " : "";
     const std::string end = damage == NameDamage::LeafOpen && lastLeaf ? "" : "] >>";
     return "<< " + kids + "/Limits [" + destName(first, false) + " " + destName(last, false) +
-           "] /Names [" + names + end;
+           "] /Names [" + leafNames(index) + end;
 }
 
 std::string namesRoot(NameDamage damage) {
@@ -464,6 +491,8 @@ std::string namedDestinationsPdf(NameDamage damage, int links, size_t padding) {
                           (damage == NameDamage::ValueOpen && n == kNames - 1);
         objects.push_back("[5 0 R /XYZ 0 " + std::to_string(3 * n) + " 0" + (open ? "" : "]"));
     }
+    if (damage == NameDamage::LimitsLie)
+        objects.push_back("[" + leafNames(kNames / kLeafNames - 1));
     std::string drawing;
     drawing.reserve(padding + 64);
     for (int i = 0; drawing.size() < padding; ++i)

@@ -45,6 +45,9 @@ std::string streamObject(const std::string& body);
 // its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
 // at a time.
 std::string indexedPicturePdf(int width, int height);
+// The same page over an uncompressed grey picture of side x side pixels whose data is all
+// there (side * side bytes): the engine holds that much in one piece as it reads the page.
+std::string wholeGreyPicturePdf(int side);
 // The same page over a grey picture written inline in the page's content, claiming width x
 // height pixels, of which its data (hexadecimal) holds eight: MuPDF decodes an inline picture
 // whole as it reads the page, every time it reads it.
@@ -94,6 +97,8 @@ enum class NameDamage {
     KidsLoop,       // the last leaf lists the tree's root, which covers every name, as a kid
     RootOpen,       // the tree's root object left open: its /Kids array runs to the file's end
     LeafOpen,       // the last leaf's /Names array left open
+    LimitsLie,      // the last leaf's /Limits give names no link names, its /Names array an
+                    // object of its own left open: only a search past the limits finds it
     ValueOpen,      // the destination array of the last name left open
     ValuesOpen,     // the destination arrays of the last leaf's 64 names left open
     DictionaryOpen, // the /Dests dictionary's last entry an array left open

@@ -97,6 +97,12 @@ struct Page {
 };
 struct OutlineItem { std::string title; int page; double y; int level; };
 
+// The Latin faces beside text()'s Helvetica, each written into a document that uses it: its
+// resource name in the pages' content and its base-14 font.
+enum LatinFace { kBold, kOblique, kLogo, kLatinFaces };
+const char* const kFaceResource[kLatinFaces] = {"FB", "FO", "FK"};
+const char* const kFaceFont[kLatinFaces] = {"Helvetica-Bold", "Helvetica-Oblique", "Courier-Bold"};
+
 } // namespace
 
 struct PdfFixture::Impl {
@@ -114,8 +120,7 @@ struct PdfFixture::Impl {
     int imageCount = 0;
     std::vector<int> garbledGlyphs; // in the order of first use
     bool garbledToUnicode = true;
-    bool bold = false; // boldText was used: the pages carry Helvetica-Bold
-    bool oblique = false; // obliqueText was used: the pages carry Helvetica-Oblique
+    bool faceUsed[kLatinFaces] = {}; // the pages carry the face
 
     Page& page()
     {
@@ -135,8 +140,8 @@ struct PdfFixture::Impl {
             helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
         return helvetica;
     }
-    // ASCII text in one of the Latin faces: font is the face's resource name, used its flag.
-    void latinText(const char* caller, const char* font, bool& used, double x, double y,
+    // ASCII text in one of the Latin faces beside Helvetica.
+    void latinText(const char* caller, LatinFace face, double x, double y,
                    double size, const std::string& ascii);
     void write(const std::string& path, const pdf_write_options& opts) const;
     void build(pdf_document* doc, const std::string& path, const pdf_write_options& opts) const;
@@ -185,24 +190,30 @@ std::string showLatin(const char* font, double size, const std::string& ascii)
 
 } // namespace
 
-void PdfFixture::Impl::latinText(const char* caller, const char* font, bool& used, double x,
-                                 double y, double size, const std::string& ascii)
+void PdfFixture::Impl::latinText(const char* caller, LatinFace face, double x, double y,
+                                 double size, const std::string& ascii)
 {
     if (!isAscii(ascii))
         throw std::invalid_argument(std::string("PdfFixture::") + caller + ": ASCII text only");
     Page& p = page();
-    used = true;
-    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin(font, size, ascii) + " ET\n";
+    faceUsed[face] = true;
+    p.content += "BT 1 0 0 1 " + num(x) + " " + num(p.h - y) + " Tm " +
+                 showLatin(kFaceResource[face], size, ascii) + " ET\n";
 }
 
 void PdfFixture::boldText(double x, double y, double size, const std::string& ascii)
 {
-    d->latinText("boldText", "FB", d->bold, x, y, size, ascii);
+    d->latinText("boldText", kBold, x, y, size, ascii);
 }
 
 void PdfFixture::obliqueText(double x, double y, double size, const std::string& ascii)
 {
-    d->latinText("obliqueText", "FO", d->oblique, x, y, size, ascii);
+    d->latinText("obliqueText", kOblique, x, y, size, ascii);
+}
+
+void PdfFixture::logoText(double x, double y, double size, const std::string& ascii)
+{
+    d->latinText("logoText", kLogo, x, y, size, ascii);
 }
 
 void PdfFixture::text(double x, double y, double size, const std::string& utf8)
@@ -434,16 +445,12 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
     fz_font* helvetica = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); });
     pdf_obj* latin = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, helvetica, PDF_SIMPLE_ENCODING_LATIN); });
     fz_drop_font(ctx, helvetica);
-    pdf_obj* latinBold = nullptr;
-    if (bold) {
-        fz_font* font = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica-Bold"); });
-        latinBold = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
-        fz_drop_font(ctx, font);
-    }
-    pdf_obj* latinOblique = nullptr;
-    if (oblique) {
-        fz_font* font = call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica-Oblique"); });
-        latinOblique = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
+    pdf_obj* faces[kLatinFaces] = {};
+    for (int face = 0; face < kLatinFaces; ++face) {
+        if (!faceUsed[face])
+            continue;
+        fz_font* font = call(ctx, [&] { return fz_new_base14_font(ctx, kFaceFont[face]); });
+        faces[face] = call(ctx, [&] { return pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN); });
         fz_drop_font(ctx, font);
     }
     pdf_obj* chinese = cjk ? call(ctx, [&] { return pdf_add_cid_font(ctx, doc, cjk); }) : nullptr;
@@ -453,10 +460,9 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
         call(ctx, [&] {
             pdf_obj* fonts = pdf_dict_put_dict(ctx, res, PDF_NAME(Font), 2);
             pdf_dict_puts(ctx, fonts, "FL", latin);
-            if (latinBold)
-                pdf_dict_puts(ctx, fonts, "FB", latinBold);
-            if (latinOblique)
-                pdf_dict_puts(ctx, fonts, "FO", latinOblique);
+            for (int face = 0; face < kLatinFaces; ++face)
+                if (faces[face])
+                    pdf_dict_puts(ctx, fonts, kFaceResource[face], faces[face]);
             if (chinese)
                 pdf_dict_puts(ctx, fonts, "FC", chinese);
             if (garbled)
@@ -488,7 +494,8 @@ void PdfFixture::Impl::build(pdf_document* doc, const std::string& path,
         });
     }
     pdf_drop_obj(ctx, latin);
-    pdf_drop_obj(ctx, latinBold);
+    for (pdf_obj* face : faces)
+        pdf_drop_obj(ctx, face);
     pdf_drop_obj(ctx, chinese);
     pdf_drop_obj(ctx, garbled);
     addLinks(doc);

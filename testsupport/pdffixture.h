@@ -15,8 +15,9 @@
 //   f.save(path);                           // or save(path, "password") for an encrypted file
 //
 // Text containing anything but ASCII is set in WenQuanYi Zen Hei (embedded, with a ToUnicode
-// map), ASCII text in Helvetica (boldText: Helvetica-Bold). Drawing goes to the page added
-// last. Failures throw std::runtime_error. Not thread-safe; one object per document.
+// map), ASCII text in Helvetica (boldText: Helvetica-Bold, obliqueText: Helvetica-Oblique,
+// logoText: Courier-Bold). Drawing goes to the page added last. Failures throw
+// std::runtime_error. Not thread-safe; one object per document.
 #pragma once
 
 #include <memory>
@@ -38,6 +39,10 @@ public:
     void boldText(double x, double y, double size, const std::string& ascii);
     // ASCII text in Helvetica-Oblique (anything else throws std::invalid_argument).
     void obliqueText(double x, double y, double size, const std::string& ascii);
+    // ASCII text in Courier-Bold, a face unlike the others, as a product's name is set in its
+    // logo's lettering; each letter advances 0.6 of the size (anything else throws
+    // std::invalid_argument).
+    void logoText(double x, double y, double size, const std::string& ascii);
     // ASCII text in Helvetica turned a quarter to the left, reading upwards from its baseline's
     // start at (x, y), as a plot labels its vertical axis.
     void turnedText(double x, double y, double size, const std::string& ascii);

@@ -2,6 +2,7 @@
 // the paragraph builder turns that file into the full-text paragraph XML file.
 #include "harrow.h"
 
+#include "api/exportguard.h"
 #include "api/logger.h"
 #include "api/tesselexports.h"
 #include "markup.h"
@@ -35,14 +36,15 @@ std::string timeStamp() {
 }
 
 // Full-text paragraphs of a text-line XML file into a new output file. -1 when the input does
-// not load or the output cannot be saved (no output then), else 0.
+// not load, memory runs out or the output cannot be saved (no output then), else 0.
 int paragraphsOfFile(const std::string& textLinesPath, const char* outXmlPath, int normalise) {
     CMarkup textLines;
     if (outXmlPath == nullptr || !textLines.Load(textLinesPath))
         return -1;
     CMarkup output;
-    ExtractPDFTextByCMarkup(&textLines, &output, normalise);
-    return output.Save(outXmlPath) ? 0 : -1;
+    return ExtractPDFTextByCMarkup(&textLines, &output, normalise) == 0 && output.Save(outXmlPath)
+               ? 0
+               : -1;
 }
 
 } // namespace
@@ -52,34 +54,40 @@ int ZPDF2XML_FullTextParagraph(const char* pdfPath, const char* outXmlPath) {
     // Arguments first: a temporary file made before them would be left behind.
     if (pdfPath == nullptr || outXmlPath == nullptr)
         return -1;
-    const std::string temp = makeTempXml("temp-");
-    if (temp.empty())
-        return -1;
-    int code = ZPDF2TextLineLocal(pdfPath, temp.c_str(), 0, 0, nullptr, 0);
-    if (code == 0) {
-        code = paragraphsOfFile(temp, outXmlPath, 1);
-        LogDebug("[D] [%s]#%d - time = %.3fs", "ZPDF2XML_FullTextParagraph", __LINE__,
-                 double(std::clock() - start) / CLOCKS_PER_SEC);
-    }
-    std::remove(temp.c_str());
-    return code == 0 ? 0 : -1;
+    return GuardedExport(-1, [&] {
+        const std::string temp = makeTempXml("temp-");
+        if (temp.empty())
+            return -1;
+        int code = ZPDF2TextLineLocal(pdfPath, temp.c_str(), 0, 0, nullptr, 0);
+        if (code == 0) {
+            code = GuardedExport(-1, [&] { return paragraphsOfFile(temp, outXmlPath, 1); });
+            LogDebug("[D] [%s]#%d - time = %.3fs", "ZPDF2XML_FullTextParagraph", __LINE__,
+                     double(std::clock() - start) / CLOCKS_PER_SEC);
+        }
+        std::remove(temp.c_str());
+        return code == 0 ? 0 : -1;
+    });
 }
 
 int ExtractPDFText(const char* pdfPath, const char* outXmlPath, int startPage, int endPage,
                    int normalise) {
     if (pdfPath == nullptr || outXmlPath == nullptr)
         return -1;
-    const std::string temp = makeTempXml(timeStamp() + "-");
-    if (temp.empty())
-        return -1;
-    const int layout = ZPDF2TextLineLocal(pdfPath, temp.c_str(), startPage, endPage, nullptr, 0);
-    if (layout != 0) {
-        // The temporary file stays for a look at what tessel left.
-        LogError("[E] [%s]#%d - ZPDF2TextLineLocal failed, res = %d: %s", "ExtractPDFText",
-                 __LINE__, layout, temp.c_str());
-        return -1;
-    }
-    const int code = paragraphsOfFile(temp, outXmlPath, normalise);
-    std::remove(temp.c_str());
-    return code;
+    return GuardedExport(-1, [&] {
+        const std::string temp = makeTempXml(timeStamp() + "-");
+        if (temp.empty())
+            return -1;
+        const int layout =
+            ZPDF2TextLineLocal(pdfPath, temp.c_str(), startPage, endPage, nullptr, 0);
+        if (layout != 0) {
+            // The temporary file stays for a look at what tessel left.
+            LogError("[E] [%s]#%d - ZPDF2TextLineLocal failed, res = %d: %s", "ExtractPDFText",
+                     __LINE__, layout, temp.c_str());
+            return -1;
+        }
+        const int code =
+            GuardedExport(-1, [&] { return paragraphsOfFile(temp, outXmlPath, normalise); });
+        std::remove(temp.c_str());
+        return code;
+    });
 }

@@ -403,6 +403,10 @@ public slots:
     void onCommonDatasFinished(QString cacheFolder, QString resultPath, QString documentPath);
     void onAuxReadingFinished(QString cacheFolder, QString resultPath, QString documentPath);
     void onCreateImageFinished(QString cacheFolder, QString resultPath, QString documentPath);
+    // An analysis of the document failed (out of memory): the reason goes to the picture list,
+    // whose notice tells it in place of the pictures, and shows once as a notice on the window
+    // while the window is shown.
+    void onAnalysisFailed(QString cacheFolder, QString reason, QString documentPath);
 
 public:
     QString commonDatasPath() const { return m_commonDatasPath; }
@@ -601,6 +605,7 @@ private:
     QString m_commonDatasPath;
     QString m_auxReadingPath;
     QString m_createImagePath;
+    bool m_analysisFailureShown = false; // the window's notice of a failed analysis, once
 
     // AI assistant pane.
     ShowUrlForm* m_aiAssistantView = nullptr;

@@ -9,6 +9,7 @@
 #include "document/attachments/attachlistwidget.h"
 #include "document/attachments/attachments.h"
 #include "document/catalog/catalogwidget.h"
+#include "foundation/widgets/notices/toast.h"
 #include "readingaids/info/auxreadwidget.h"
 #include "readingaids/info/xmlutils.h"
 #include "search/pictures/piclistwidget.h"
@@ -88,4 +89,15 @@ void MdiChild::onCreateImageFinished(QString cacheFolder, QString resultPath,
     toPictureList([cacheFolder, resultPath, documentPath](PiclistWidget* list) {
         list->setDocument(cacheFolder, resultPath, documentPath);
     });
+}
+
+void MdiChild::onAnalysisFailed(QString cacheFolder, QString reason, QString documentPath) {
+    Q_UNUSED(cacheFolder) Q_UNUSED(documentPath)
+    toPictureList([reason](PiclistWidget* list) { list->setAnalysisFailure(reason); });
+    // Each of the three analyses may fail alike: the window says so once, while it is the one
+    // shown (the notice names no document).
+    if (m_analysisFailureShown || m_isClosing || !isVisible())
+        return;
+    m_analysisFailureShown = true;
+    Toast::instance().showTip(2, reason, this);
 }

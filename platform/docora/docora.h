@@ -7,6 +7,9 @@
 // caught inside the entry and turned into the entry's failure result (NULL, 0, a negative count
 // or zero-filled out records, as each prototype says). A malformed document gives a failure,
 // never a crash. Handles that are NULL, already closed or never issued are failures too.
+// Running out of memory is not damage: MuPDF goes on without what it could not make (a picture,
+// a font, a drawing), so a result made meanwhile may lack parts although it looks whole. Entry
+// 367 counts those failures; a caller compares its count before and after an entry.
 //
 // Ownership. Documents (from 274 or 4) are closed by exactly one of 7 or 136. Open contexts
 // (from 6) are released by 8, independently of the document. Pixel buffers from event 15, 360
@@ -25,9 +28,10 @@
 // run on the engine's worker threads (up to "MaxPredrawThread"), which also call the event and
 // view callbacks, never while holding a lock an entry could wait on.
 //
-// Recording. When the environment variable DOCORA_TRACE names a file, every entry call appends
-// one line to it: "<entry> <arguments> -> <result>", records passed in shown as hex bytes. A
-// symbolic link at that path is not followed (nothing is recorded), and a new file is owner-only.
+// Recording. When the environment variable DOCORA_TRACE names a file, every entry call but 367
+// appends one line to it: "<entry> <arguments> -> <result>", records passed in shown as hex
+// bytes. A symbolic link at that path is not followed (nothing is recorded), and a new file is
+// owner-only.
 #pragma once
 
 #include <stddef.h>
@@ -446,6 +450,13 @@ DOCORA_API void docora_366(DocoraViewCallback cb);
 DOCORA_API void docora_21(int bgr);
 // 126: re-apply display settings (the engine keeps no page pictures, so nothing to drop).
 DOCORA_API void docora_126(int zero, int what);
+// 367: how many times the engine's work has run out of memory so far (an allocation failed,
+// whoever caught it): on the calling thread (0), or on every thread of the process (1). An entry
+// during which the calling thread's count grew made its result short of memory: a page record or
+// text made then may lack parts, and is no answer about the page. With the environment variable
+// DOCORA_FAIL_ALLOCATIONS_FROM set to a number of bytes at an engine start (204), each of MuPDF's
+// allocations of at least that size fails (for tests).
+DOCORA_API long docora_367(int wholeProcess);
 
 // ---- opening and closing ----
 // 6: new open context (error slot); release with 8.

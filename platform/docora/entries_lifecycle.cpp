@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "enginelog.h"
 #include "guard.h"
+#include "memoryfailures.h"
 #include "pixelpool.h"
 #include "trace.h"
 
@@ -22,6 +23,7 @@ DOCORA_API void docora_344(const char* logPath, int level)
 DOCORA_API void docora_204(void)
 {
     Trace t(204);
+    readFailingAllocations();
     guardedVoid(204, [] { Engine::start(); });
 }
 

@@ -1,7 +1,8 @@
-// Entries: digest (93) and service token (339).
+// Entries: digest (93), service token (339) and the count of memory failures (367).
 #include "docora.h"
 
 #include "guard.h"
+#include "memoryfailures.h"
 #include "servicetoken.h"
 #include "trace.h"
 
@@ -36,4 +37,9 @@ DOCORA_API int docora_339(const char* identity, long long timeMs, char* buf, int
         std::memcpy(buf, token.data(), token.size());
         return int(token.size());
     }));
+}
+
+DOCORA_API long docora_367(int wholeProcess)
+{
+    return memoryFailures(wholeProcess != 0);
 }

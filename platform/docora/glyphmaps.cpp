@@ -1,6 +1,7 @@
 #include "glyphmaps.h"
 
 #include "forwarddevice.h"
+#include "memoryfailures.h"
 #include "widenames.h"
 
 #include <cstdio>
@@ -93,8 +94,7 @@ const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps*
 fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, const fz_text* text)
 {
     bool any = false;
-    bool failed = false;
-    try {
+    const bool failed = !runWithinMuPdf([&] {
         for (const fz_text_span* span = text->head; span && !any; span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
             for (int i = 0; i < span->len && !any; ++i) {
@@ -103,9 +103,7 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
                 any = characterOf(ctx, glyphs, wide, span, item, mapped) != item.ucs || mapped;
             }
         }
-    } catch (...) {
-        failed = true;
-    }
+    });
     if (failed)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot read the characters of a text");
     if (!any)
@@ -234,8 +232,10 @@ fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_pt
     auto* wide = new (std::nothrow) WideNames;
     CharacterDevice* dev = nullptr;
     fz_try(ctx) {
-        if (!keptMaps || !wide)
+        if (!keptMaps || !wide) {
+            noteOutOfMemory();
             fz_throw(ctx, FZ_ERROR_MEMORY, "cannot make the text's character device");
+        }
         dev = fz_new_derived_device(ctx, CharacterDevice);
     }
     fz_catch(ctx) {

@@ -2,6 +2,7 @@
 #include "savetarget.h"
 
 #include "imagewriter.h"
+#include "memoryfailures.h"
 
 #include <mupdf/pdf.h>
 
@@ -78,12 +79,8 @@ struct CollectDevice {
 
 void collect(fz_context* ctx, fz_device* dev, const fz_text* text)
 {
-    bool failed = false;
-    try {
-        reinterpret_cast<CollectDevice*>(dev)->collector->add(ctx, text);
-    } catch (...) {
-        failed = true;
-    }
+    const bool failed =
+        !runWithinMuPdf([&] { reinterpret_cast<CollectDevice*>(dev)->collector->add(ctx, text); });
     if (failed)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot list the glyphs of a page");
 }

@@ -60,6 +60,44 @@ int repairFlag(pdf_document* pdf)
     return muCall([&](fz_context* c) { return pdf_was_repaired(c, pdf); });
 }
 
+// MuPDF's name lookup compares the name with limits and keys as they stand: pdf_objcmp orders
+// strings by their bytes, and finds a name or a reference unequal to everything, in no order.
+bool plainString(pdf_obj* obj)
+{
+    return !isReference(obj) && pdf_is_string(mu(), obj);
+}
+
+int compared(pdf_obj* a, pdf_obj* b)
+{
+    return muCall([&](fz_context* c) { return pdf_objcmp(c, a, b); });
+}
+
+// Whether the /Names array of a leaf holds name, searched as MuPDF does: in order, then one by one.
+bool leafHolds(pdf_obj* names, pdf_obj* name)
+{
+    const int entries = lengthOf(names) / 2;
+    for (int l = 0, r = entries - 1; l <= r;) {
+        const int m = (l + r) / 2;
+        const int order = compared(name, itemOf(names, 2 * m).get());
+        if (order == 0)
+            return true;
+        if (order < 0)
+            r = m - 1;
+        else
+            l = m + 1;
+    }
+    for (int i = 0; i < entries; ++i)
+        if (compared(name, itemOf(names, 2 * i).get()) == 0)
+            return true;
+    return false;
+}
+
+// The first (end 0) or last (end 1) name a kid's /Limits give.
+ObjPtr limitOf(pdf_obj* kid, int end)
+{
+    return itemOf(resolved(member(kid, PDF_NAME(Limits)).get()).get(), end);
+}
+
 } // namespace
 
 void LinkGuard::beforePage(pdf_document* pdf, int page)
@@ -184,17 +222,18 @@ void LinkGuard::followRepair(pdf_document* pdf)
     m_namesLeftOut = false;
     m_pages.clear();
     m_treeNodes.clear();
+    m_nameNodes.clear();
 }
 
-// The catalog's /Dests dictionary and /Names entry, and the name tree, before the first lookup
-// of a name: a page or an outline without named destinations never reads them. The dictionary's
-// values and the tree's wait for the links that name them.
-void LinkGuard::settleNamesOnce(pdf_document* pdf)
+// The catalog's /Dests dictionary and /Names entry, and the name tree's nodes on the way to name,
+// before MuPDF looks name up: a page or an outline without named destinations never reads them.
+// The tree is settled whole, once, when the way does not end at name. The dictionary's values
+// and the tree's wait for the links that name them.
+void LinkGuard::settleNamesFor(pdf_document* pdf, pdf_obj* name)
 {
     followRepair(pdf);
     if (m_namesSettled)
         return;
-    m_namesSettled = true;
     bool within = !past();
     try {
         ObjPtr root(muCall([&](fz_context* c) {
@@ -204,16 +243,84 @@ void LinkGuard::settleNamesOnce(pdf_document* pdf)
         ObjPtr names = member(root.get(), PDF_NAME(Names));
         settleKeys(pdf, names.get(), {PDF_NAME(Dests)});
         ObjPtr tree = member(names.get(), PDF_NAME(Dests));
-        within = within && (!tree || settleNameTree(pdf, tree.get()));
+        if (!tree || !within) {
+            m_namesSettled = true;
+        } else if (!settleNamePath(pdf, tree.get(), name)) {
+            m_namesSettled = true;
+            within = settleNameTree(pdf, tree.get());
+        }
     } catch (const PastTheBound&) {
+        m_namesSettled = true;
         within = false;
     }
     if (!within)
         leaveOutNames(pdf);
 }
 
+// Settles the way MuPDF's lookup of name takes down the tree at root: each node on it with all
+// its kids' limits, and the keys of the leaf at its end. MuPDF goes down into the kid whose limits
+// hold the name, found in order: sound when every kid's limits are two strings, the first not after
+// the last, after the last of the kid before. True when the leaf holds name; false when MuPDF
+// would search on through the tree (limits out of order, leading nowhere or to a leaf without the
+// name, a node met again, a tree too deep): only the whole tree's settling covers that.
+bool LinkGuard::settleNamePath(pdf_document* pdf, pdf_obj* root, pdf_obj* name)
+{
+    if (!plainString(name))
+        return false;
+    const bool bounded = m_pastBounds == PastBounds::LeaveOut;
+    std::unordered_set<int> onPath;
+    ObjPtr node = kept(root);
+    for (int depth = 0; depth <= kMaxNameDepth || !bounded; ++depth) {
+        const int number = isReference(node.get()) ? numberOf(node.get()) : 0;
+        if (number > 0 && !onPath.insert(number).second)
+            return false;
+        const bool known = number > 0 && m_nameNodes.count(number) > 0;
+        if (!known)
+            settleNameNode(pdf, node.get());
+        ObjPtr kids = resolved(member(node.get(), PDF_NAME(Kids)).get());
+        const int n = lengthOf(kids.get());
+        if (n == 0) {
+            if (number > 0)
+                m_nameNodes.insert(number);
+            return leafHolds(resolved(member(node.get(), PDF_NAME(Names)).get()).get(), name);
+        }
+        if (!known) {
+            if (bounded && size_t(n) > kMaxNameNodes)
+                return false;
+            ObjPtr lastBefore;
+            for (int i = 0; i < n; ++i) {
+                ObjPtr kid = itemOf(kids.get(), i);
+                settleNameLimits(pdf, kid.get());
+                ObjPtr first = limitOf(kid.get(), 0), last = limitOf(kid.get(), 1);
+                if (!plainString(first.get()) || !plainString(last.get()) ||
+                    compared(first.get(), last.get()) > 0 ||
+                    (lastBefore && compared(lastBefore.get(), first.get()) >= 0))
+                    return false;
+                lastBefore = std::move(last);
+            }
+            if (number > 0)
+                m_nameNodes.insert(number);
+        }
+        ObjPtr holder;
+        for (int l = 0, r = n - 1; l <= r && !holder;) {
+            const int m = (l + r) / 2;
+            ObjPtr kid = itemOf(kids.get(), m);
+            if (compared(name, limitOf(kid.get(), 0).get()) < 0)
+                r = m - 1;
+            else if (compared(name, limitOf(kid.get(), 1).get()) > 0)
+                l = m + 1;
+            else
+                holder = std::move(kid);
+        }
+        if (!holder)
+            return false;
+        node = std::move(holder);
+    }
+    return false;
+}
+
 // Settles the nodes of the name tree at root, their limits and keys: every object MuPDF's
-// lookup reads on its way to a name. False when the tree goes beyond the bounds.
+// lookup of a name it does not find at once reads. False when the tree goes beyond the bounds.
 bool LinkGuard::settleNameTree(pdf_document* pdf, pdf_obj* root)
 {
     struct Pending {
@@ -234,13 +341,7 @@ bool LinkGuard::settleNameTree(pdf_document* pdf, pdf_obj* root)
             continue;
         if (bounded && (next.depth > kMaxNameDepth || ++nodes > kMaxNameNodes))
             return false;
-        settle(pdf, node);
-        settleKeys(pdf, node, {PDF_NAME(Kids), PDF_NAME(Names), PDF_NAME(Limits)});
-        settleAll(pdf, member(node, PDF_NAME(Limits)).get());
-        ObjPtr names = resolved(member(node, PDF_NAME(Names)).get());
-        const int entries = lengthOf(names.get());
-        for (int i = 0; i < entries; i += 2)
-            settle(pdf, itemOf(names.get(), i).get()); // the keys
+        settleNameNode(pdf, node);
         ObjPtr kids = resolved(member(node, PDF_NAME(Kids)).get());
         const int n = lengthOf(kids.get());
         if (bounded && nodes + pending.size() + size_t(n) > kMaxNameNodes)
@@ -249,6 +350,25 @@ bool LinkGuard::settleNameTree(pdf_document* pdf, pdf_obj* root)
             pending.push_back({itemOf(kids.get(), i), next.depth + 1});
     }
     return true;
+}
+
+// A name tree node as MuPDF's lookup reads a kid it compares with: the node and its limits.
+void LinkGuard::settleNameLimits(pdf_document* pdf, pdf_obj* node)
+{
+    settle(pdf, node);
+    settleKeys(pdf, node, {PDF_NAME(Limits)});
+    settleAll(pdf, member(node, PDF_NAME(Limits)).get());
+}
+
+// A name tree node as MuPDF's lookup reads one it goes into: its limits, kids and keys.
+void LinkGuard::settleNameNode(pdf_document* pdf, pdf_obj* node)
+{
+    settleNameLimits(pdf, node);
+    settleKeys(pdf, node, {PDF_NAME(Kids), PDF_NAME(Names)});
+    ObjPtr names = resolved(member(node, PDF_NAME(Names)).get());
+    const int entries = lengthOf(names.get());
+    for (int i = 0; i < entries; i += 2)
+        settle(pdf, itemOf(names.get(), i).get()); // the keys
 }
 
 void LinkGuard::leaveOutNames(pdf_document* pdf)
@@ -277,8 +397,8 @@ ObjPtr LinkGuard::findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup l
         const bool named = muCall([&](fz_context* c) {
             return pdf_is_name(c, current) || pdf_is_string(c, current);
         });
-        if (named) // the names are settled the first time one is looked up
-            settleNamesOnce(pdf);
+        if (named) // the names on the way to this one
+            settleNamesFor(pdf, current);
         struct Step {
             bool done;
             pdf_obj* next; // kept

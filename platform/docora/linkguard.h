@@ -15,6 +15,10 @@
 // beyond them is left out the same way. A document about to be written keeps them all: its copy
 // must not lose them, and writing it reads every object once anyway.
 //
+// A name's lookup settles only what MuPDF's search for it reads: the nodes on the way down, each
+// with all its kids, while the kids' limits lie in order. A name the limits do not lead to sends
+// MuPDF through the whole tree, which is then settled first, once.
+//
 // A repair of the file's cross-reference table (MuPDF tries it once per document) drops the
 // objects read before it, the nulls among them, so the guard settles again after one.
 // One guard per document, used under the document's lock. Running out of memory throws
@@ -42,8 +46,8 @@ public:
     explicit LinkGuard(PastBounds pastBounds = PastBounds::LeaveOut) : m_pastBounds(pastBounds) {}
 
     // Before MuPDF loads page number `page` (1-based): the page's link annotations, their
-    // actions, the destinations they name (the names once per document, when a link first names
-    // one) and the pages those lie on, once per page. What cannot be checked is left to MuPDF.
+    // actions, the destinations they name (with the name tree's nodes on the way to each name)
+    // and the pages those lie on, once per page. What cannot be checked is left to MuPDF.
     void beforePage(pdf_document* pdf, int page);
 
     // The explicit destination (an array) dest leads to, every object on the way settled: a
@@ -71,8 +75,11 @@ private:
     void settleKeys(pdf_document* pdf, pdf_obj* dict, std::initializer_list<pdf_obj*> keys);
     void settleAll(pdf_document* pdf, pdf_obj* obj);
     void followRepair(pdf_document* pdf);
-    void settleNamesOnce(pdf_document* pdf);
+    void settleNamesFor(pdf_document* pdf, pdf_obj* name);
+    bool settleNamePath(pdf_document* pdf, pdf_obj* root, pdf_obj* name);
     bool settleNameTree(pdf_document* pdf, pdf_obj* root);
+    void settleNameLimits(pdf_document* pdf, pdf_obj* node);
+    void settleNameNode(pdf_document* pdf, pdf_obj* node);
     void leaveOutNames(pdf_document* pdf);
     ObjPtr findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup lookup, int maxHops);
     void settleLinks(pdf_document* pdf, pdf_obj* pageObj);
@@ -84,10 +91,11 @@ private:
     const PastBounds m_pastBounds;
     int m_failures = 0;             // objects found damaged
     int m_repaired = 0;             // MuPDF's repair flag when the sets below were filled
-    bool m_namesSettled = false;
+    bool m_namesSettled = false;         // the whole name tree
     bool m_namesLeftOut = false;
     std::unordered_set<int> m_pages;     // pages whose links were settled
     std::unordered_set<int> m_treeNodes; // page tree objects settled with all above them
+    std::unordered_set<int> m_nameNodes; // name tree nodes settled with their kids, kids in order
 };
 
 } // namespace docora

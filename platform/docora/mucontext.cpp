@@ -1,6 +1,7 @@
 #include "mucontext.h"
 
 #include "enginelog.h"
+#include "memoryfailures.h"
 
 #include <atomic>
 
@@ -53,14 +54,20 @@ void lockFn(void*, int lock) { g_locks[lock].lock(); }
 void unlockFn(void*, int lock) { g_locks[lock].unlock(); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
-void errorFn(void*, const char* message) { logLine(3, "mupdf error: %s", message); }
+void errorFn(void*, const char* message)
+{
+    // Called as the error is thrown, whoever catches it: MuPDF goes on without what it was
+    // making, so a failed allocation is counted here or nowhere.
+    noteMuError();
+    logLine(3, "mupdf error: %s", message);
+}
 
 fz_context* baseContext()
 {
     // Created once, never dropped: clones of exiting threads may outlive any shut-down.
     static fz_context* base = [] {
         static fz_locks_context locks{nullptr, lockFn, unlockFn};
-        fz_context* ctx = fz_new_context(nullptr, &locks, 256u << 20);
+        fz_context* ctx = fz_new_context(countingAllocator(), &locks, 256u << 20);
         if (!ctx)
             throw std::bad_alloc();
         fz_set_warning_callback(ctx, warningFn, nullptr);
@@ -90,6 +97,8 @@ fz_context* mu()
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
+        fz_set_warning_callback(local.ctx, warningFn, nullptr);
+        fz_set_error_callback(local.ctx, errorFn, nullptr);
     }
     return local.ctx;
 }

@@ -1,6 +1,7 @@
 #include "pathcollector.h"
 
 #include "forwarddevice.h"
+#include "memoryfailures.h"
 
 #include <cmath>
 
@@ -61,15 +62,14 @@ struct PathTapDevice {
 void collect(fz_context* ctx, fz_device* dev, const fz_path* path, fz_matrix ctm)
 {
     PathSink* sink = reinterpret_cast<PathTapDevice*>(dev)->sink;
-    try {
-        CollectedPath out;
-        Walk walk{sink->translate ? fz_concat(ctm, sink->toPage) : ctm, &out};
-        fz_walk_path(ctx, path, &kWalker, &walk);
-        if (!out.kinds.empty())
-            sink->paths.push_back(std::move(out));
-    } catch (...) {
+    if (!runWithinMuPdf([&] {
+            CollectedPath out;
+            Walk walk{sink->translate ? fz_concat(ctm, sink->toPage) : ctm, &out};
+            fz_walk_path(ctx, path, &kWalker, &walk);
+            if (!out.kinds.empty())
+                sink->paths.push_back(std::move(out));
+        }))
         sink->failed = true;
-    }
 }
 
 void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,

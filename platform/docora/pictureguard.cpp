@@ -148,4 +148,66 @@ fz_pixmap* __wrap_fz_load_jpx(fz_context* ctx, const unsigned char* data, size_t
     return __real_fz_load_jpx(ctx, data, size, cs);
 }
 
+// MuPDF decodes an inline picture whole as the content loads it, only to learn where its data
+// ends in the content (the compressed bytes are kept, the pixels dropped, the picture decoded
+// again when it is drawn or saved). Here the same streams are read exactly as that decode reads
+// them, as far and in the same steps, so the content goes on at the same place, but nothing is
+// held: a picture claiming a gigabyte of pixels no longer costs one on every reading of its page.
+void __wrap_pdf_load_compressed_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* dict,
+                                             int length, fz_stream* file, int indexed,
+                                             fz_compressed_image* compressed)
+{
+    fz_image* image = reinterpret_cast<fz_image*>(compressed); // its first member
+    fz_stream* in = nullptr;
+    fz_stream* leech = nullptr;
+    fz_stream* decomp = nullptr;
+    fz_stream* unpacked = nullptr;
+    fz_compressed_buffer* kept = fz_malloc_struct(ctx, fz_compressed_buffer);
+    fz_var(in);
+    fz_var(leech);
+    fz_var(decomp);
+    fz_var(unpacked);
+    fz_try(ctx)
+    {
+        kept->buffer = fz_new_buffer(ctx, 1024);
+        in = pdf_open_inline_stream(ctx, doc, dict, length, file, &kept->params);
+        leech = fz_open_leecher(ctx, in, kept->buffer);
+        int l2factor = 0;
+        decomp = fz_open_image_decomp_stream(ctx, leech, &kept->params, &l2factor);
+        fz_stream* read = decomp;
+        if (image->bpc != 8 || image->use_colorkey)
+            read = unpacked = fz_unpack_stream(ctx, decomp, image->bpc, image->w, image->h,
+                                               image->n, indexed, image->use_colorkey, 0);
+        // The pixels the decode asks for: a row of every component and an alpha where the
+        // picture has no colour space or a colour key, as the decode's pixmap holds.
+        const int alpha = image->colorspace == nullptr || image->use_colorkey ? 1 : 0;
+        const size_t want = size_t(image->w) * size_t(fz_colorspace_n(ctx, image->colorspace) + alpha) *
+                            size_t(image->h);
+        size_t left = want;
+        while (left > 0) { // fz_read's steps, without a place to copy to
+            size_t n = fz_available(ctx, read, left);
+            if (n == 0)
+                break;
+            n = std::min(n, left);
+            read->rp += n;
+            left -= n;
+        }
+        if (left > 0)
+            fz_warn(ctx, "padding truncated image");
+        fz_set_compressed_image_buffer(ctx, compressed, kept);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, unpacked);
+        fz_drop_stream(ctx, decomp);
+        fz_drop_stream(ctx, leech);
+        fz_drop_stream(ctx, in);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_compressed_buffer(ctx, kept);
+        fz_rethrow(ctx);
+    }
+}
+
 } // extern "C"

@@ -10,7 +10,10 @@
 //     the engine's log says which picture was left out and why;
 //   - fz_load_jpx, where every JPEG 2000 decode starts: a codestream whose header (the jp2
 //     'ihdr' box or the SIZ marker) claims more than kMaxHeldPixels is refused before openjpeg
-//     sees it.
+//     sees it;
+//   - pdf_load_compressed_inline_image, as the content reaches an inline picture (BI ... ID ...
+//     EI): its data is read as far as MuPDF's decode would read it, to find where the content
+//     goes on, without the whole picture MuPDF decoded (and dropped) for that.
 #pragma once
 
 #include <mupdf/fitz.h>

@@ -152,8 +152,8 @@ std::pair<quint32, quint32> pngSize(const QString& path) {
 // 3508 once cost mode 2 over a gigabyte and a minute, and so did an Indexed one of 16384 x 16384.
 // Beyond 64 megapixels a picture is saved at a half (a quarter ...) of each side; within them at
 // its own size; beyond 256 megapixels it is listed and refused (saveReturn 0, no file). Each run
-// stays within a gigabyte, but for an inline picture, which MuPDF holds decoded whole with the
-// page (as its own tools do: a gigabyte at 32768 x 32769).
+// stays within a gigabyte, an inline picture's too: MuPDF decoded one whole on every reading of
+// its page only to find where its data ends (a gigabyte at 32768 x 32769, three times a run).
 TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
     enum class Kind { Plain, Indexed, Inline };
     const struct {
@@ -192,10 +192,8 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         out.write(claiming.data(), qint64(claiming.size()));
         out.close();
 
-        const RunResult r =
-            runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                       c.kind == Kind::Inline ? size_t(3) << 30 : size_t(1) << 30,
-                       kRunSecondsLimit);
+        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
+                                       size_t(1) << 30, kRunSecondsLimit);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         CMarkup result = load(dir.path(name + ".xml"));
         EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
@@ -233,6 +231,37 @@ TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
         const RunResult read = runLimited(document, text, "1", size_t(1) << 30, kRunSecondsLimit);
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         EXPECT_NE(readFile(text).indexOf("A page of text above two pictures"), -1);
+    }
+}
+
+// The engine running out of memory on a page (here as it reads a picture of 1.44 MB, with every
+// engine allocation of a megabyte or more failing) went on without the picture: each mode ended
+// 0 with a result that passed for the document's. Such a run ends 1 and says why; the same page
+// with a small picture, under the same failing allocations, is read as usual.
+TEST(RunnelBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheRun) {
+    Folder dir;
+    const QStringList failingAllocations{QStringLiteral("DOCORA_FAIL_ALLOCATIONS_FROM=1048576")};
+    for (const int side : {64, 1200}) {
+        SCOPED_TRACE(side);
+        const QString document = dir.path(QStringLiteral("picture-%1.pdf").arg(side));
+        {
+            const std::string pdf = testsupport::wholeGreyPicturePdf(side);
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pdf.data(), qint64(pdf.size()));
+        }
+        const bool starved = side * side >= (1 << 20);
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result =
+                dir.path(QStringLiteral("picture-%1-%2.xml").arg(side).arg(mode));
+            const RunResult r = runLimited(document, result, mode, size_t(1) << 30,
+                                           kRunSecondsLimit, failingAllocations);
+            EXPECT_EQ(r.status, starved ? 1 : 0) << r.err.toStdString();
+            EXPECT_EQ(r.err.contains("runnel: out of memory"), starved) << r.err.toStdString();
+            if (mode == "1" && !starved)
+                EXPECT_NE(readFile(result).indexOf("A page of text above a picture"), -1);
+        }
     }
 }
 

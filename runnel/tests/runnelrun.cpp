@@ -47,9 +47,12 @@ QStringList palimoArguments(const QString& document, const QString& result, cons
 }
 
 void startRunnel(QProcess& process, const QStringList& arguments, const QString& tracePath,
-                 const QString& tempDir = QString()) {
+                 const QString& tempDir = QString(),
+                 const QStringList& environment = QStringList()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DOCORA_TRACE"));
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     if (!tracePath.isEmpty())
         env.insert(QStringLiteral("DOCORA_TRACE"), tracePath);
     if (!tempDir.isEmpty())
@@ -83,9 +86,10 @@ RunResult run(const QString& document, const QString& result, const QString& mod
 }
 
 RunResult runLimited(const QString& document, const QString& result, const QString& mode,
-                     size_t memoryBytes, unsigned seconds) {
+                     size_t memoryBytes, unsigned seconds, const QStringList& environment) {
     LimitedProcess process(memoryBytes, seconds);
-    startRunnel(process, palimoArguments(document, result, mode), QString());
+    startRunnel(process, palimoArguments(document, result, mode), QString(), QString(),
+                environment);
     return finishRun(process);
 }
 

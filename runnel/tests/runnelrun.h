@@ -43,12 +43,13 @@ RunResult run(const QString& document, const QString& result, const QString& mod
               const QString& toUnicode = QString(), const QString& tracePath = QString());
 
 // run() with the program's address space and wall time limited (resourcelimits.h); a run that
-// breaks a limit comes back with status -1.
+// breaks a limit comes back with status -1. environment adds "NAME=value" entries to the run's.
 // The time limit for runs that once ran away for minutes: as long as the wait for any run, so
 // only a run that would never end breaks it, however busy the machine.
 constexpr unsigned kRunSecondsLimit = testsupport::kEventDeadlineMs / 1000;
 RunResult runLimited(const QString& document, const QString& result, const QString& mode,
-                     size_t memoryBytes, unsigned seconds);
+                     size_t memoryBytes, unsigned seconds,
+                     const QStringList& environment = QStringList());
 
 // Starts runnel as run() does and returns at once; the caller waits for the process. With
 // tempDir, the run's TMPDIR is that folder (as in another shell or session of the user's).

@@ -116,7 +116,7 @@ private:
                     if (m_stop)
                         break;
                 }
-                PageRecord record(m_engine.loadPage(m_doc, p), m_engine.releasePage);
+                PageRecord record = LoadPageRecord(m_engine, m_doc, p);
                 if (record == nullptr)
                     continue;
                 {

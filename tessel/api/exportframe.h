@@ -6,6 +6,7 @@
 // (and, from ForEachRawPage, what its visitor throws).
 #pragma once
 
+#include "api/exportguard.h"
 #include "docora.h"
 #include "model/rawpageloader.h"
 
@@ -65,23 +66,23 @@ void ForEachRawPage(void* doc, int startPage, int endPage,
 // pages are scanned when more than half of them are image pages. An empty list is not scanned.
 bool ZIsScanned(const std::vector<CPDFPage*>& pages);
 bool IsImagePage(const CPDFPage& page);
-inline bool IsScannedCount(size_t imagePages, size_t pages) { return 2 * imagePages > pages; }
+inline bool IsScannedCount(size_t imagePages, size_t pages) {
+    return 2 * imagePages > pages;
+}
 
 // The road every page-result export takes on a caller's document: the formula switch, the page
 // range, -2 for a scanned range, else write(pages) (the writer's own 0 or -1); -1 when memory
-// runs out on the way.
+// runs out on the way, here or in the engine's reading of a page.
 template <class Write>
 int ExportDocumentPages(void* doc, int startPage, int endPage, int formulaFlag, Write write) {
-    ApplyFormulaFlag(formulaFlag);
-    try {
+    return GuardedExport(-1, [&] {
+        ApplyFormulaFlag(formulaFlag);
         PageList list;
         ZGetRawPagesWithHandle(doc, list.pages, startPage, endPage);
         if (ZIsScanned(list.pages))
             return -2;
         return write(list.pages);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+    });
 }
 
 // The road of the exports that take a path: the formula switch, the document opened (with its
@@ -90,16 +91,13 @@ int ExportDocumentPages(void* doc, int startPage, int endPage, int formulaFlag, 
 template <class Export>
 int ExportPath(const char* pdfPath, const char16_t* toUnicodeDir, int formulaFlag,
                Export exportPages) {
-    ApplyFormulaFlag(formulaFlag);
-    void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
-    if (doc == nullptr)
-        return -1;
-    int code = -1;
-    try {
-        code = exportPages(doc);
-    } catch (const std::bad_alloc&) {
-        code = -1;
-    }
-    docora_7(doc);
-    return code;
+    return GuardedExport(-1, [&] {
+        ApplyFormulaFlag(formulaFlag);
+        void* doc = OpenExportDocument(pdfPath, toUnicodeDir);
+        if (doc == nullptr)
+            return -1;
+        const int code = GuardedExport(-1, [&] { return exportPages(doc); });
+        docora_7(doc);
+        return code;
+    });
 }

@@ -6,15 +6,19 @@
 // close the document themselves; those named ...WithHandle / ...WithFileHandle take a document
 // the caller opened through the engine and never close it.
 //
-// Page-result codes: 0 written; -1 the document does not open, or the result file cannot be
-// written (no file is left then); -2 the document is scanned (more than half of the loaded pages
-// carry an image over 0.8 of the page) and nothing was written.
+// Page-result codes: 0 written; -1 the document does not open, memory ran out, or the result
+// file cannot be written (no file is left then); -2 the document is scanned (more than half of
+// the loaded pages carry an image over 0.8 of the page) and nothing was written.
 //
 // Page ranges are 1-based and inclusive; a start outside 1..n becomes 1 and an end outside 1..n
 // becomes n, so 0/0 and -1/-1 mean the whole document.
 //
 // formulaFlag: a non-zero value switches display-formula recognition on for this call and every
 // later call in the process (it is never switched off again).
+//
+// Failures. No export lets an exception out: running out of memory anywhere in an export (its
+// own allocations, or the engine's reading of a page) gives its failure value: -1 for the
+// page-result codes, 3 for the translation test, null for the pointers, -1 for the catalog XML.
 //
 // Engine start: exports that start the engine (entry 204) stop it again (entry 125) on every
 // path; the engine counts references, so a host's own start stays in force.
@@ -100,6 +104,6 @@ TESSEL_API int ZPDF2Catalogs(const char* pdfPath, const char* outXmlPath, int st
 
 // --- selection joiner (api/selectparagraph.h) ---
 
-// A new string the caller releases with makeSelectParagrahRelease.
+// A new string the caller releases with makeSelectParagrahRelease; null when memory runs out.
 TESSEL_API char16_t* makeSelectParagrah(const char16_t* text, const int* lineRects, int lineCount);
 TESSEL_API void makeSelectParagrahRelease(char16_t* text);

@@ -8,40 +8,42 @@
 
 TESSEL_API int ZPDF2TextLineLocal(const char* pdfPath, const char* outXmlPath, int startPage,
                                   int endPage, const char16_t* toUnicodeDir, int formulaFlag) {
-    LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
-    EngineStart engine;
-    // No scanned test: runnel wants the lines of whatever text a scanned document has. The
-    // pages are written as they are laid out, so a long document costs no more memory than a
-    // short one.
-    return ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
-        return StreamTextLineXml(doc, startPage, endPage, outXmlPath);
+    return GuardedExport(-1, [&] {
+        LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
+        EngineStart engine;
+        // No scanned test: runnel wants the lines of whatever text a scanned document has. The
+        // pages are written as they are laid out, so a long document costs no more memory than
+        // a short one.
+        return ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
+            return StreamTextLineXml(doc, startPage, endPage, outXmlPath);
+        });
     });
 }
 
 TESSEL_API int ZPDF2TextLineLocalWithTranslationTest(const char* pdfPath, const char* outXmlPath,
                                                      int startPage, int endPage,
-                                                     const char16_t* toUnicodeDir,
-                                                     int formulaFlag, int maxPages,
-                                                     int* translationCode) {
+                                                     const char16_t* toUnicodeDir, int formulaFlag,
+                                                     int maxPages, int* translationCode) {
     return ZPDF2TextLineLocalWithPages(pdfPath, outXmlPath, startPage, endPage, toUnicodeDir,
                                        formulaFlag, maxPages, translationCode, nullptr);
 }
 
 TESSEL_API int ZPDF2TextLineLocalWithPages(const char* pdfPath, const char* outXmlPath,
-                                           int startPage, int endPage,
-                                           const char16_t* toUnicodeDir, int formulaFlag,
-                                           int maxPages, int* translationCode,
+                                           int startPage, int endPage, const char16_t* toUnicodeDir,
+                                           int formulaFlag, int maxPages, int* translationCode,
                                            MarkupSink* pages) {
-    LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
-    EngineStart engine;
     int code = kTranslationNotOpened;
-    const int result = ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
-        TranslationTally tally;
-        const int written = StreamTextLineXml(doc, startPage, endPage, outXmlPath,
-                                              [&](const CPDFPage* page) { tally.addPage(page); },
-                                              pages);
-        code = tally.result(docora_9(doc), maxPages);
-        return written;
+    const int result = GuardedExport(-1, [&] {
+        LogInfo("[I] [%s]#%d - ZPDF2TextLineLocal start", "ZPDF2TextLineLocal", __LINE__);
+        EngineStart engine;
+        return ExportPath(pdfPath, toUnicodeDir, formulaFlag, [&](void* doc) {
+            TranslationTally tally;
+            const int written = StreamTextLineXml(
+                doc, startPage, endPage, outXmlPath,
+                [&](const CPDFPage* page) { tally.addPage(page); }, pages);
+            code = tally.result(docora_9(doc), maxPages);
+            return written;
+        });
     });
     if (translationCode != nullptr)
         *translationCode = code;
@@ -54,16 +56,14 @@ TESSEL_API int ZPDF2TextLineWithFileHandle(void* doc, CMarkup* xml, int startPag
              startPage, endPage);
     if (xml == nullptr)
         return -1;
-    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
-        return WriteTextLineXml(pages, *xml);
-    });
+    return ExportDocumentPages(doc, startPage, endPage, formulaFlag,
+                               [&](auto& pages) { return WriteTextLineXml(pages, *xml); });
 }
 
 TESSEL_API int ZPDF2TextLineWithFileHandle2(void* doc, const char* outXmlPath, int startPage,
                                             int endPage, int formulaFlag) {
     LogDebug("[D] [%s]#%d - startPage:%d, endPage:%d", "ZPDF2TextLineWithFileHandle2", __LINE__,
              startPage, endPage);
-    return ExportDocumentPages(doc, startPage, endPage, formulaFlag, [&](auto& pages) {
-        return SaveTextLineXml(pages, outXmlPath);
-    });
+    return ExportDocumentPages(doc, startPage, endPage, formulaFlag,
+                               [&](auto& pages) { return SaveTextLineXml(pages, outXmlPath); });
 }

@@ -23,7 +23,8 @@ TESSEL_API int IsTranslationAllowed(const char* pdfPath, int maxPages, int start
     void* doc = pdfPath != nullptr ? docora_4(pdfPath) : nullptr;
     if (doc == nullptr)
         return kTranslationNotOpened;
-    const int code = TestPages(doc, maxPages, startPage, endPage);
+    const int code = GuardedExport(int(kTranslationNotOpened),
+                                   [&] { return TestPages(doc, maxPages, startPage, endPage); });
     docora_7(doc);
     return code;
 }
@@ -31,5 +32,6 @@ TESSEL_API int IsTranslationAllowed(const char* pdfPath, int maxPages, int start
 TESSEL_API int IsTranslationAllowedWithHandle(void* doc, int maxPages) {
     if (doc == nullptr)
         return kTranslationNotOpened;
-    return TestPages(doc, maxPages, 0, 0);
+    return GuardedExport(int(kTranslationNotOpened),
+                         [&] { return TestPages(doc, maxPages, 0, 0); });
 }

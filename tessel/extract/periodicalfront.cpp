@@ -2,9 +2,9 @@
 //
 // The title is the run of lines in the largest font before the abstract head: a larger line
 // restarts it, and a line of the title's size continues it unless its font, position or first
-// character says it belongs to the next block; running heads and a journal's masthead
-// (mastheads.h) are passed over. The authors are read word by word from the lines
-// below the title in the font of the first of them.
+// character says it belongs to the next block; running heads, a journal's masthead
+// (mastheads.h) and a proceedings paper's number are passed over. The authors are read word by
+// word from the lines below the title in the font of the first of them.
 #include "extract/frontwords.h"
 #include "extract/layoutpages.h"
 #include "extract/mastheads.h"
@@ -82,10 +82,16 @@ size_t trailingMarks(std::u16string_view text) {
         text.find_first_of(u"0123456789", glued) != std::u16string_view::npos)
         return text.size() - glued - 1;
     const size_t last = text.find_last_not_of(kMarks);
-    if (last == std::u16string_view::npos || isBlankUnit(text[last]) ||
-        text.find_last_not_of(u',') == last)
+    if (last == std::u16string_view::npos || text.find_last_not_of(u',') == last)
         return 0;
-    return text.size() - last - 1;
+    // A note attached after a blank ("Readers *") moves the edge by the blank too.
+    size_t word = last;
+    while (isBlankUnit(text[word])) {
+        if (word == 0)
+            return 0;
+        --word;
+    }
+    return text.size() - word - 1;
 }
 
 // The font's name without a subset's tag ("ABCDEF+Times-Bold").
@@ -119,13 +125,40 @@ bool isObliqueOf(std::string_view oblique, std::string_view upright) {
     return false;
 }
 
+// A line in another font may still be the title's, as a name set in its logo's lettering is:
+// under a title of two lines or more it stands in their line box, a leading under the last like
+// theirs (within this share of the type's size: the faces' boxes differ a little) and on their
+// centre line, or at their left edge.
+constexpr double kLeadingSlack = 0.2;
+
+bool continuesLineBox(const TitleRun& title, const TitleLine& line) {
+    const size_t n = title.rects.size();
+    if (n < 2)
+        return false;
+    const ExtractRect& top = title.rects.front();
+    const ExtractRect& last = title.rects[n - 1];
+    const ExtractRect& before = title.rects[n - 2];
+    if (line.rect.pageNum != last.pageNum || before.pageNum != last.pageNum)
+        return false;
+    const auto middle = [](const ExtractRect& r) { return (r.yMin + r.yMax) / 2; };
+    const double leading = middle(last) - middle(before);
+    if (leading <= 0.0 ||
+        std::fabs(middle(line.rect) - middle(last) - leading) > kLeadingSlack * line.size)
+        return false;
+    if (title.centred)
+        return std::fabs(line.rect.xMin + line.rect.xMax - top.xMin - top.xMax) <= 10.0;
+    return std::fabs(line.rect.xMin - top.xMin) < 3.0;
+}
+
 // False when the line does not continue the title; otherwise the line is appended. A line in
-// another font begins the next block, but the title's own oblique goes on with it.
+// another font begins the next block, but the title's own oblique goes on with it, and so
+// does a line that keeps to the title's line box.
 bool continueTitle(TitleRun& title, const TitleLine& line) {
     const char16_t first = line.text.empty() ? 0 : line.text[0];
     if (title.script != 0 && title.script == line.script && title.font != line.font &&
         !isObliqueOf(line.font, title.font) &&
-        (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')))
+        (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')) &&
+        !continuesLineBox(title, line))
         return false;
     const ExtractRect& top = title.rects.front();
     if (std::fabs(line.rect.xMin - top.xMin) < 3.0)
@@ -177,6 +210,35 @@ void takeTitleLine(TitleRun& title, const TitleLine& line, float pageWidth) {
         goesOn = !isFamilyName(line.text) && continueTitle(title, line);
     }
     title.collecting = goesOn;
+}
+
+// A proceedings paper's number, which its header may set larger than the title: a code of
+// capitals, digits and hyphens with three digits or more ("EXC2020-1234", "1234"; a title's
+// "COVID-19" is none), or any number after "Paper" and a label ("Paper 12", "Paper No. 123",
+// "Paper #123").
+bool isPaperNumber(std::u16string_view text) {
+    const auto skip = [&text](std::u16string_view word) {
+        if (text.substr(0, word.size()) != word)
+            return false;
+        text.remove_prefix(word.size());
+        while (!text.empty() && isBlankUnit(text.front()))
+            text.remove_prefix(1);
+        return true;
+    };
+    const bool labelled = skip(u"Paper") || skip(u"PAPER");
+    if (labelled)
+        for (std::u16string_view label :
+             {u"Number", u"No.", u"No", u"NO.", u"NO", u"ID:", u"ID", u"#"})
+            if (skip(label))
+                break;
+    size_t digits = 0;
+    for (char16_t c : text) {
+        if (isAsciiDigit(c))
+            ++digits;
+        else if (!(c >= u'A' && c <= u'Z') && c != u'-')
+            return false;
+    }
+    return digits >= (labelled ? 1u : 3u);
 }
 
 // A gap between the letters of a letter-spaced line this much wider than their usual gap, and
@@ -319,6 +381,8 @@ void collectTitle(const std::vector<LayoutPage>& pages, const Mastheads& masthea
             // Past the limit a larger line ends the title rather than starting another.
             if (past && line.size > run.size)
                 break;
+            if (line.size > run.size && isPaperNumber(line.text))
+                continue;
             takeTitleLine(run, line, page.oriWidth);
         }
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,8 +208,16 @@ CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
 }
 
 const EnginePageSource& DocoraPageSource() {
-    static const EnginePageSource source{docora_9, docora_334, docora_335};
+    static const EnginePageSource source{docora_9, docora_334, docora_335, docora_367};
     return source;
+}
+
+PageRecord LoadPageRecord(const EnginePageSource& engine, void* doc, int page) {
+    const long failures = engine.memoryFailures != nullptr ? engine.memoryFailures(0) : 0;
+    PageRecord record(engine.loadPage(doc, page), engine.releasePage);
+    if (engine.memoryFailures != nullptr && engine.memoryFailures(0) != failures)
+        throw std::bad_alloc();
+    return record;
 }
 
 PageRange NormalisedPageRange(int n, int startPage, int endPage) {
@@ -222,7 +231,7 @@ bool ZGetRawPagesWithHandle(void* doc, std::vector<CPDFPage*>& pages, int startP
                             const EnginePageSource& engine) {
     const PageRange range = NormalisedPageRange(engine.pageCount(doc), startPage, endPage);
     for (int p = range.first; p <= range.last; ++p) {
-        const PageRecord record(engine.loadPage(doc, p), engine.releasePage);
+        const PageRecord record = LoadPageRecord(engine, doc, p);
         if (record == nullptr)
             continue;
         std::unique_ptr<CPDFPage> page(PageFromRecord(*record));

@@ -5,11 +5,13 @@
 #include "accentpages.h"
 #include "api/tesselexports.h"
 #include "exportfixture.h"
+#include "extract/extractexports.h"
 #include "extract/layoutpages.h"
 #include "pdfedit.h"
 #include "resourcelimits.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -435,6 +437,56 @@ TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
         }
         EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdfPath,
                                           {"A page of text above two pictures"}, 2),
+                    testing::ExitedWithCode(0), "");
+    }
+}
+
+// The exports of one page, in a child process whose engine fails every allocation of a megabyte
+// or more; exits 0 when each export returned its expected code.
+[[noreturn]] void ExportWithFailingAllocations(const std::string& folder,
+                                               const std::string& pdfPath, int textCode,
+                                               int readingCode) {
+    setenv("DOCORA_FAIL_ALLOCATIONS_FROM", "1048576", 1);
+    const std::string out = folder + "/out.xml";
+    const struct {
+        const char* name;
+        int code, expected;
+    } exports[] = {
+        {"text lines", ZPDF2TextLineLocal(pdfPath.c_str(), out.c_str(), 0, 0, nullptr, 0),
+         textCode},
+        {"sections", ZPDF2Section(pdfPath.c_str(), out.c_str(), 0, 0, 0), textCode},
+        {"plain text", ZPDF2TEXT(pdfPath.c_str(), out.c_str(), 0, 0, 0), textCode},
+        {"reading aids", ZPDF2AuxiliaryReadingXml(pdfPath.c_str(), out.c_str(), 127, 0, 0, 0, 0),
+         readingCode},
+    };
+    bool ok = true;
+    for (const auto& e : exports)
+        if (e.code != e.expected) {
+            std::fprintf(stderr, "%s: %d, not %d\n", e.name, e.code, e.expected);
+            ok = false;
+        }
+    std::filesystem::remove_all(folder);
+    std::exit(ok ? 0 : 1);
+}
+
+// The engine running out of memory as it reads a page's picture went on without the picture,
+// and the exports wrote the page as if whole. They fail; the same page with a small picture, under
+// the same failing allocations, is exported as usual.
+TEST(TextLineExportsBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheExport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const struct {
+        int side;
+        int textCode, readingCode;
+    } cases[] = {{64, 0, 0}, {1200, -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const std::string pdfPath = dir / "picture.pdf";
+        {
+            std::ofstream out(pdfPath, std::ios::binary | std::ios::trunc);
+            out << testsupport::wholeGreyPicturePdf(c.side);
+        }
+        EXPECT_EXIT(ExportWithFailingAllocations(dir.path(), pdfPath, c.textCode, c.readingCode),
                     testing::ExitedWithCode(0), "");
     }
 }

@@ -11,6 +11,7 @@
 
 using namespace EXTRACT_NS;
 using testsupport::TextLineXml;
+using testsupport::TlRect;
 
 namespace {
 
@@ -147,6 +148,8 @@ TEST_F(PeriodicalFront, EnglishTitleLinesJoinWhereWordsMeet) {
         {{"T H E", "E N D"}, "THE END"},
         // A short word found inside a longer one before it gets no blank there.
         {{"Deep Learning in", "Medicine"}, "Deep Learning in Medicine"},
+        // A short code opening a title is no proceedings paper's number.
+        {{"COVID-19", "and Its Readers"}, "COVID-19 and Its Readers"},
     };
     for (const Case& c : cases) {
         TextLineXml x;
@@ -160,6 +163,43 @@ TEST_F(PeriodicalFront, EnglishTitleLinesJoinWhereWordsMeet) {
         const TextItem t = title(x, {1, static_cast<int32_t>(c.lines.size())});
         EXPECT_EQ(u8(t.text.view()), c.expected) << c.lines.front();
         EXPECT_EQ(t.rects.size(), c.lines.size()) << c.lines.front();
+    }
+}
+
+// A line in another face at the title's size, a name in its logo's lettering, goes on with a
+// title of two lines when it keeps to their line box: their leading under the last, and their
+// centre line or left edge. Further down, off the axis or the edge, or under a title of one
+// line, whose leading is unknown, it is the next block.
+TEST_F(PeriodicalFront, LineInAnotherFaceInTheTitlesLineBox) {
+    const TlRect centred[] = {{150, 80, 445.28, 100}, {180, 104, 415.28, 124}};
+    const TlRect left[] = {{72, 80, 400, 100}, {72, 104, 350, 124}};
+    struct Case {
+        const TlRect* lines;
+        size_t count;
+        TlRect logo;
+        bool joined;
+        const char* why;
+    } cases[] = {
+        {centred, 2, {240, 128, 355.28, 148}, true, "centred, a leading below"},
+        {centred, 2, {240, 140, 355.28, 160}, false, "centred, a leading and a half below"},
+        {centred, 2, {200, 128, 355.28, 148}, false, "off the centre line"},
+        {left, 2, {72, 128, 200, 148}, true, "at the left edge, a leading below"},
+        {left, 2, {90, 128, 218, 148}, false, "indented"},
+        {centred, 1, {240, 104, 355.28, 124}, false, "under a title of one line"},
+    };
+    const std::string words[] = {"Reading Aids for Long", "Documents in the Library of"};
+    for (const Case& c : cases) {
+        TextLineXml x;
+        x.page(1);
+        std::string expected;
+        for (size_t i = 0; i < c.count; ++i) {
+            x.text(words[i], c.lines[i], 16, "Helvetica");
+            expected += (i > 0 ? " " : "") + words[i];
+        }
+        x.text("EXAMPLEWARE", c.logo, 16, "Courier-Bold");
+        x.text("Abstract: This paper", {72, 200, 520, 210});
+        const TextItem t = title(x, {1, static_cast<int32_t>(c.count + 1)});
+        EXPECT_EQ(u8(t.text.view()), expected + (c.joined ? " EXAMPLEWARE" : "")) << c.why;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "harrow.h"
 #include "markup.h"
 #include "paragraphshapes.h"
+#include "pdfedit.h"
 #include "pdffixture.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,17 @@ TEST_F(HarrowPathExports, FailuresAreReportedAndWriteNoOutput) {
     EXPECT_EQ(ZPDF2XML_FullTextParagraph(pdf.c_str(), nowhere.c_str()), -1);
     EXPECT_EQ(ExtractPDFText(pdf.c_str(), nowhere.c_str(), 0, 0, 1), -1);
     EXPECT_EQ(ZPDF2XML_FullTextParagraph(pdf.c_str(), nullptr), -1);
+
+    // Nor is a page the engine runs out of memory on (every engine allocation of a megabyte
+    // failing as it reads the page's picture of 1.44 MB), which once went without its picture.
+    const std::string starved = dir / "starved.pdf";
+    std::ofstream(starved, std::ios::binary) << testsupport::wholeGreyPicturePdf(1200);
+    const int files = dir.fileCount();
+    setenv("DOCORA_FAIL_ALLOCATIONS_FROM", "1048576", 1);
+    EXPECT_EQ(ZPDF2XML_FullTextParagraph(starved.c_str(), out.c_str()), -1);
+    unsetenv("DOCORA_FAIL_ALLOCATIONS_FROM");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(dir.fileCount(), files);
 }
 
 // Every paragraph text of the file, in order, each followed by a line feed.

@@ -45,6 +45,9 @@ EngineRouter::~EngineRouter()
     // before the router goes.
     std::lock_guard<std::mutex> lock(s_mutex);
     s_instance = nullptr;
+    // Pictures still waiting for their queued delivery: those calls go with m_context.
+    for (void* data : m_undelivered)
+        freeRenderBuffer(data);
 }
 
 void EngineRouter::add(PageRender* view, void* doc)
@@ -87,20 +90,24 @@ int EngineRouter::onEvent(int code, void* record)
     const CallbackScope scope;
     std::lock_guard<std::mutex> lock(s_mutex);
     EngineRouter* self = s_instance;
-    if (!self)
+    if (!self) {
+        if (code == 15)
+            freeRenderBuffer(static_cast<const DocoraPictureRec*>(record)->data);
         return 0;
+    }
     if (code == 15) {
         const auto* pic = static_cast<const DocoraPictureRec*>(record);
         self->m_delivered.push_back(pic->data);
-        if (!self->find(pic->doc)) {
-            freeRenderBuffer(pic->data);
-            return 0;
-        }
+        self->m_undelivered.push_back(pic->data);
         const DocoraPictureRec r = *pic;
         QMetaObject::invokeMethod(&self->m_context, [self, r] {
             PageRender* target = nullptr;
             {
                 std::lock_guard<std::mutex> lock(s_mutex);
+                auto& queued = self->m_undelivered;
+                const auto it = std::find(queued.begin(), queued.end(), r.data);
+                if (it != queued.end())
+                    queued.erase(it);
                 target = self->find(r.doc);
             }
             if (!target) {

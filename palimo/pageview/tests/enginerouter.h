@@ -2,9 +2,12 @@
 // the event and view callbacks and hands each event to the page view that shows the reporting
 // document: render results (event 15) by a queued call of the view's ten-argument readerMessage,
 // document events 5 to 8 through readerMessageSignal, render-progress questions to
-// onRenderProgress. A result whose view went away before delivery is freed, as is one for a
-// document no view shows. One router at a time; create it on the GUI thread. Its destructor
-// waits for a callback a render thread is running, as that thread still uses the router.
+// onRenderProgress. A view asks for its first page while it is being built, before it is added
+// here, and counts that page as on its way: as the shell does for a window being built, the
+// result waits for the view, which is looked up only when the GUI thread delivers it. A result
+// no view takes then is freed, as is one still undelivered when the router goes. One router at
+// a time; create it on the GUI thread. Its destructor waits for a callback a render thread is
+// running, as that thread still uses the router.
 #pragma once
 
 #include <QObject>
@@ -42,6 +45,7 @@ private:
     QObject m_context; // lives on the GUI thread; queued deliveries run in its thread
     std::vector<Route> m_routes;
     std::vector<void*> m_delivered;
+    std::vector<void*> m_undelivered; // buffers whose queued delivery has not run yet
     // Guards the router in use and its lists; a callback holds it throughout, so the router
     // cannot go while a render thread is inside one.
     static std::mutex s_mutex;

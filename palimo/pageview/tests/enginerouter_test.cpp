@@ -1,4 +1,5 @@
-// The engine router's lifetime against the render threads that call it.
+// The engine router's lifetime against the render threads that call it, and its delivery of a
+// picture to a view still being built.
 #include "enginerouter.h"
 #include "testhost.h"
 #include "viewtestsupport.h"
@@ -10,6 +11,7 @@
 #include <docora.h>
 #include <pdffixture.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,18 @@ private:
     mutable bool m_entered = false;
 };
 
+// A PDF at path of pages of 200 x 300 points, each with a black square.
+QString makePdf(const QString& path, int pages)
+{
+    testsupport::PdfFixture f;
+    for (int i = 0; i < pages; ++i) {
+        f.addPage(200, 300);
+        f.rect(20, 20, 100, 100, true);
+    }
+    f.save(path.toStdString());
+    return path;
+}
+
 } // namespace
 
 // The page view benchmark corrupted the heap now and then: a render thread still inside a
@@ -78,13 +92,7 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    testsupport::PdfFixture f;
-    for (int i = 0; i < 12; ++i) {
-        f.addPage(200, 300);
-        f.rect(20, 20, 100, 100, true);
-    }
-    const QString path = dir.filePath("router.pdf");
-    f.save(path.toStdString());
+    const QString path = makePdf(dir.filePath("router.pdf"), 12);
 
     HoldingHost host;
     QWidget window;
@@ -127,6 +135,68 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
     EXPECT_TRUE(host.left);
     releaser.join();
 
+    view->close();
+    view.reset();
+    joinDocumentCloseThreads();
+}
+
+// A view asks for its first page while it is being built, before it is added to the router, and
+// counts that page as on its way. A picture the engine finished meanwhile went to nobody, and
+// the page stayed blank until that wait expired and the view asked a second time. Here the view
+// is added only once the engine has sent its first picture: the page is drawn from the first
+// request.
+TEST(EngineRouterTest, APictureSentWhileItsViewIsBuiltReachesTheView)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = makePdf(dir.filePath("early.pdf"), 3);
+    // The engine's calls go to a file of this test's own meanwhile; the other test files'
+    // recordings go on afterwards.
+    struct OwnTrace {
+        const bool wasSet = qEnvironmentVariableIsSet("DOCORA_TRACE");
+        const QByteArray before = qgetenv("DOCORA_TRACE");
+        const QString path = viewtest::startTrace(QStringLiteral("enginerouter-trace"));
+        ~OwnTrace()
+        {
+            if (wasSet)
+                qputenv("DOCORA_TRACE", before);
+            else
+                qunsetenv("DOCORA_TRACE");
+        }
+    } ownTrace;
+    const QString& trace = ownTrace.path;
+
+    TestHost host;
+    QWidget window;
+    host.current = &window;
+    EngineRouter router;
+    const EngineOpen opened = openEngineDocument(path);
+    ASSERT_NE(opened.document, nullptr);
+    const qint64 start = viewtest::traceSize(trace);
+    auto view = std::make_unique<PageRender>(&host, nullptr, 0, &window, path, opened.document,
+                                             opened.context, QString());
+    // No turn of the event loop meanwhile, as while the shell builds a window around the view.
+    QElapsedTimer clock;
+    clock.start();
+    while (router.deliveredCount() == 0 && clock.elapsed() < testsupport::kEventDeadlineMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(router.deliveredCount(), 0);
+    router.add(view.get(), opened.document);
+    view->resize(600, 500);
+    view->show();
+    EXPECT_TRUE(viewtest::waitForPicture(view.get(), 1));
+
+    int firstRequests = 0; // renders asked for page 1 as a page without a picture
+    for (const QString& line : viewtest::linesOf(viewtest::traceLines(trace, start), 363)) {
+        // 363 doc pageAndFlag 0 zoom dpi mode view -> result
+        const int pageAndFlag = line.section(' ', 2, 2).toInt();
+        if ((pageAndFlag & 0xFFFF) == 1 && (pageAndFlag & 0xF0000) == PageRequester::First
+            && line.section(' ', 6, 6) == QLatin1String("1"))
+            ++firstRequests;
+    }
+    EXPECT_EQ(firstRequests, 1);
+
+    router.remove(view.get());
     view->close();
     view.reset();
     joinDocumentCloseThreads();

@@ -36,6 +36,8 @@ BackGroundTask::BackGroundTask(QObject* parent) : QObject(parent) {
             &BackGroundTask::SigCreateImageFinished, Qt::QueuedConnection);
     connect(thread, &BackGroundThread::SigCreateAuxReadFinished, this,
             &BackGroundTask::SigCreateAuxReadFinished, Qt::QueuedConnection);
+    connect(thread, &BackGroundThread::SigAnalysisFailed, this, &BackGroundTask::SigAnalysisFailed,
+            Qt::QueuedConnection);
     connect(this, &BackGroundTask::SigClearAllCache, thread, &BackGroundThread::clearAllCache,
             Qt::QueuedConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -38,6 +38,8 @@ signals:
     void SigCommonDatasFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateImageFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateAuxReadFinished(QString dirPath, QString xmlPath, QString fileName);
+    // An analysis of fileName failed for lack of memory; reason is the text to show.
+    void SigAnalysisFailed(QString dirPath, QString reason, QString fileName);
     void SigJoinbackGroundQueue(QString fileName, int operation, int pageCount);
     void SigFixGarbledCodeSuccessed(QString fileName);
     // Emitted by the main window when the user clears the caches.

@@ -27,6 +27,8 @@ QString base64Utf8(const QString& text) {
 
 // The engine's open flags for a page count after a repair: bit 0 plus the text-repair bit.
 constexpr uint32_t kRepairOpenFlags = 0x101;
+// runnel's status for a run that ran out of memory.
+constexpr int kOutOfMemoryStatus = 1;
 } // namespace
 
 BackGroundThread::BackGroundThread() = default;
@@ -193,7 +195,12 @@ bool BackGroundThread::runAnalysis(const QString& document, const QString& resul
     // A stub (common data without paragraphs, empty sections) must not pass for the analysis.
     if (!succeeded && QFile::remove(result))
         qWarning().noquote() << "result of a failed analysis dropped:" << result;
-    return !m_dropRunning.load();
+    if (m_dropRunning.load())
+        return false;
+    if (ended && started && process.exitStatus() == QProcess::NormalExit &&
+        process.exitCode() == kOutOfMemoryStatus)
+        emit SigAnalysisFailed(QFileInfo(result).absolutePath(), outOfMemoryText(), document);
+    return true;
 }
 
 bool BackGroundThread::waitForChild(QProcess& process, int pollMs) {

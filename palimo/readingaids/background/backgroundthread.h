@@ -62,10 +62,17 @@ public:
     // more; nothing while the stop flag is set, and it stops between two entries once it is set.
     void purgeFolder(const QString& folder, int days);
 
+    // What the reader says of a document whose analysis ran out of memory.
+    static QString outOfMemoryText() { return QStringLiteral("内存不足，文档分析失败"); }
+
 signals:
     void SigCommonDatasFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateImageFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateAuxReadFinished(QString dirPath, QString xmlPath, QString fileName);
+    // A run for fileName failed for lack of memory (runnel ended 1): reason is the text to show
+    // (outOfMemoryText). Sent before the run's finished signal, which announces no result; the
+    // queue goes on with the next task.
+    void SigAnalysisFailed(QString dirPath, QString reason, QString fileName);
 
 public slots:
     // Appends {operation, pageCount, fileName} and wakes the loop.
@@ -86,10 +93,10 @@ private:
     QString resultPath(const FileOperationTask& task, const QString& folder,
                        const QString& suffix) const;
     // Runs runnel with the four arguments and waits. A run that did not end by itself with
-    // status 0 (stopped, killed, a full or read-only folder) leaves no result file: what it may
-    // have left is removed, so it never stands as the document's analysis and the next opening
-    // of the document runs again. False when the run was dropped with its document: nobody is
-    // left to tell.
+    // status 0 (stopped, killed, out of memory, a full or read-only folder) leaves no result
+    // file: what it may have left is removed, so it never stands as the document's analysis and
+    // the next opening of the document runs again; one out of memory is told (SigAnalysisFailed).
+    // False when the run was dropped with its document: nobody is left to tell.
     bool runAnalysis(const QString& document, const QString& result, const QString& mode,
                      const QString& repairFolder);
     // Polls the child every pollMs until it ends; kills it and returns false once stop is set

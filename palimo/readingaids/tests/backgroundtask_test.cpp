@@ -74,6 +74,7 @@ protected:
         commonSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCommonDatasFinished);
         auxSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCreateAuxReadFinished);
         imageSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigCreateImageFinished);
+        failureSpy = std::make_unique<QSignalSpy>(task.get(), &BackGroundTask::SigAnalysisFailed);
     }
     void stopTask() {
         if (!task)
@@ -96,7 +97,7 @@ protected:
     QTemporaryDir dir;
     QString common, auxReading, calls, pidFile;
     std::unique_ptr<BackGroundTask> task;
-    std::unique_ptr<QSignalSpy> commonSpy, auxSpy, imageSpy;
+    std::unique_ptr<QSignalSpy> commonSpy, auxSpy, imageSpy, failureSpy;
 };
 
 TEST_F(BackgroundTaskTest, CachedResultsAreAnnouncedWithoutARun) {
@@ -184,17 +185,20 @@ TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakes
 }
 
 // A result stays only from a run that ended with 0: what a failed or killed run wrote (a stub of
-// a full disk) is dropped, announced as missing, and the next request runs again.
+// a full disk) is dropped, announced as missing, and the next request runs again. A run out of
+// memory (status 1) is told as such, before its missing result.
 TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
     const QString path = document("stub.pdf");
     const QString result = common + "/" + md5Of(path) + "_datas.xml";
     const struct {
         const char* end;
         bool kept;
-    } cases[] = {{"exit 255", false},
-                 {"kill -9 $$", false},
-                 {"exit 0", true},
-                 {"sleep 0.3; exit 0", true}}; // outlasts many polls of the wait
+        bool outOfMemory;
+    } cases[] = {{"exit 255", false, false},
+                 {"kill -9 $$", false, false},
+                 {"exit 1", false, true},
+                 {"exit 0", true, false},
+                 {"sleep 0.3; exit 0", true, false}}; // outlasts many polls of the wait
     startTask();
     int runs = 0;
     for (const auto& c : cases) {
@@ -202,11 +206,18 @@ TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
         QFile::remove(result); // each case runs, whatever the one before it kept
         fakeRunnel(0, QStringLiteral("echo '<Extract/>' > \"$(echo $2 | base64 -d)\"\n") + c.end);
         commonSpy->clear();
+        failureSpy->clear();
         task->joinQueue(path, 1, 1);
         ASSERT_TRUE(waitUntil([&] { return commonSpy->size() == 1; }));
         EXPECT_EQ(callLines().size(), ++runs);
         EXPECT_EQ(commonSpy->at(0).at(1).toString(), result);
         EXPECT_EQ(QFileInfo::exists(result), c.kept);
+        ASSERT_EQ(failureSpy->size(), c.outOfMemory ? 1 : 0);
+        if (c.outOfMemory) {
+            EXPECT_EQ(failureSpy->at(0).at(1).toString(),
+                      QStringLiteral("内存不足，文档分析失败"));
+            EXPECT_EQ(failureSpy->at(0).at(2).toString(), path);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // The reading aids in the running main window: the analyses queued after an open, a closed
 // tab's analysis ended for the next tab's, results reaching the window that shows the document
 // (and only it), the page views' readers of the
-// full-text result, the cache clearing command and the worker's stop when the window closes;
-// last, the real runnel's results arriving in the window.
+// full-text result, the cache clearing command and the worker's stop when the window closes, an
+// analysis out of memory; last, the real runnel's results arriving in the window.
 #include "analysedmainwindow.h"
 #include "document/mdichild.h"
 #include "foundation/widgets/frame/stylemdiarea.h"
@@ -12,6 +12,7 @@
 #include "readingaids/background/backgroundthread.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainwindowribbon.h"
+#include "search/pictures/piclistwidget.h"
 #include "shell/titlebarwithtab/draggabletabbar.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
@@ -23,7 +24,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -212,6 +215,43 @@ TEST_F(ReadingAidsHooks, ClosingStopsTheWorkerFirst) {
     ASSERT_FALSE(worker.isNull());
     window->closeWindow();
     EXPECT_TRUE(worker.isNull() || worker->isFinished());
+}
+
+// A document whose analysis runs out of memory (runnel ends 1) fails alone: the next document's
+// results follow, the picture list of the first says why it has no pictures, the second's does
+// not, and the window goes on.
+TEST_F(ReadingAidsHooks, AnAnalysisOutOfMemoryFailsItsDocumentAloneAndSaysSo) {
+    const QString runnel = dir.filePath("starved-runnel");
+    writeFile(runnel,
+              QStringLiteral("#!/bin/sh\n"
+                             "echo \"$3|$(echo $1 | base64 -d)\" >> '%1'\n"
+                             "case \"$(echo $1 | base64 -d)\" in *first.pdf) ;; *) exit 0;; esac\n"
+                             "echo 'runnel: out of memory' >&2\n"
+                             "exit 1\n")
+                  .arg(calls)
+                  .toUtf8());
+    QFile::setPermissions(runnel, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    BackGroundThread::setRunnelProgram(runnel);
+    MdiChild* first = open(makePdf("first.pdf"));
+    MdiChild* second = open(makePdf("second.pdf"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !second->createImagePath().isEmpty(); }));
+    const auto notice = [](MdiChild* child) {
+        PiclistWidget* panel = child->piclistWidget();
+        panel->findChild<QPushButton*>("pushButton_nl_start")->click();
+        QString text;
+        waitUntil([&] {
+            text = panel->findChild<QWidget*>("warnWidget")->isHidden()
+                       ? QString()
+                       : panel->findChild<QLabel*>("warn_text")->text();
+            return !text.isEmpty();
+        });
+        return text;
+    };
+    EXPECT_EQ(notice(first), QStringLiteral("内存不足，文档分析失败"));
+    EXPECT_NE(notice(second), QStringLiteral("内存不足，文档分析失败"));
+    EXPECT_EQ(window->findMdiChild(first->filePath())->widget(), first);
 }
 
 // The real runnel beside the test program analyses the document; the window gets all three

@@ -128,6 +128,12 @@ void PiclistWidget::setFilePath(const QString& path) {
         m_commonDataPath = path;
 }
 
+void PiclistWidget::setAnalysisFailure(const QString& reason) {
+    m_analysisFailure = reason;
+    if (!ui->warnWidget->isHidden())
+        showNotice(reason);
+}
+
 void PiclistWidget::setPageView(PageRender* view) {
     m_pageView = view;
 }
@@ -167,7 +173,7 @@ void PiclistWidget::loadImages() {
                                : QDir(m_cacheFolder).filePath(m_resultPath);
     if (m_cacheFolder.isEmpty() || m_resultPath.isEmpty() || !QFileInfo(result).isFile()) {
         emit loadingGifEnd();
-        showNotice();
+        showNotice(m_analysisFailure);
         return;
     }
     const QSize pageSize = firstPageSize(m_documentPath);
@@ -257,6 +263,10 @@ void PiclistWidget::addItem(const PictureInfo& picture, int index) {
 }
 
 void PiclistWidget::showNoPictureNotice() {
+    if (!m_analysisFailure.isEmpty()) {
+        showNotice(m_analysisFailure);
+        return;
+    }
     QString isScanFile;
     if (!m_commonDataPath.isEmpty())
         isScanFile = readCommonDatas(m_commonDataPath).isScanFile;

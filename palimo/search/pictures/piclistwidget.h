@@ -37,6 +37,9 @@ public:
     void setDocument(const QString& cacheFolder, const QString& resultPath,
                      const QString& documentPath);
     void setFilePath(const QString& path);
+    // The document's analysis failed (reason in Chinese): the notice shown in place of the
+    // pictures says so, now when it is waiting or showing, else once the list is asked for.
+    void setAnalysisFailure(const QString& reason);
     void setPanelVisible(bool visible);
     void setPageView(PageRender* view);
 
@@ -94,6 +97,7 @@ private:
     QString m_resultPath;
     QString m_cacheFolder;
     QString m_commonDataPath;
+    QString m_analysisFailure; // why the document's analysis failed; empty while none did
     PicReadWidget* m_reader = nullptr;
     int m_previousRow = 0;
     int m_readerIndex = 0;

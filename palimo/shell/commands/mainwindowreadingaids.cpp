@@ -41,6 +41,7 @@ void MainWindow::initBackgroundAnalysis() {
     forward(&BackGroundTask::SigCommonDatasFinished, &MdiChild::onCommonDatasFinished);
     forward(&BackGroundTask::SigCreateAuxReadFinished, &MdiChild::onAuxReadingFinished);
     forward(&BackGroundTask::SigCreateImageFinished, &MdiChild::onCreateImageFinished);
+    forward(&BackGroundTask::SigAnalysisFailed, &MdiChild::onAnalysisFailed);
     connect(&m_ribbon->settingsCenter(), &SettingsCenter::clearAnalysisCache, m_backgroundTask,
             &BackGroundTask::SigClearAllCache);
 }

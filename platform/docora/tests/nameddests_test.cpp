@@ -157,6 +157,7 @@ TEST(DocoraNamedDestinations, LinksOutlineAndSearchEndWhateverTheNamesPassThroug
         {"kids leading back", NameDamage::KidsLoop, everyName},
         {"root left open", NameDamage::RootOpen, noName},
         {"leaf left open", NameDamage::LeafOpen, beforeTheLastLeaf},
+        {"limits that lie before a leaf left open", NameDamage::LimitsLie, beforeTheLastLeaf},
         {"destination left open", NameDamage::ValueOpen, allButTheLast},
         // Past the bound of damaged objects read: the names are left out, and the page whose
         // links met them loads without them.
