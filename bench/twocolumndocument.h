@@ -10,9 +10,7 @@
 namespace bench {
 
 // Every page: a title across both columns, then 45 lines in each column and a page number.
-// The file goes to TempPath(prefix) + ".pdf" and is removed when the program ends.
-inline std::string WriteTwoColumnDocument(int pages, const char* prefix) {
-    testsupport::PdfFixture pdf;
+inline void AddTwoColumnPages(testsupport::PdfFixture& pdf, int pages) {
     for (int p = 1; p <= pages; ++p) {
         pdf.addPage(595, 842);
         pdf.text(150, 60, 16, "Section " + std::to_string(p) + ": a two-column benchmark page");
@@ -24,6 +22,12 @@ inline std::string WriteTwoColumnDocument(int pages, const char* prefix) {
         }
         pdf.text(290, 810, 8, std::to_string(p));
     }
+}
+
+// Those pages; the file goes to TempPath(prefix) + ".pdf" and is removed when the program ends.
+inline std::string WriteTwoColumnDocument(int pages, const char* prefix) {
+    testsupport::PdfFixture pdf;
+    AddTwoColumnPages(pdf, pages);
     const std::string file = TempPath(prefix) + ".pdf";
     pdf.save(file);
     RemoveAtExit(file);

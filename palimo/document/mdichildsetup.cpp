@@ -8,22 +8,39 @@
 #include "document/walker/dochelperthread.h"
 #include "foundation/data/sqlitehelp.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
 #include "tools/wordcount/wordcountdialog.h"
 
+#include <utility>
+
+
+namespace {
+// How long a closing window waits for its link walker to stop.
+constexpr unsigned long kDocHelperStopLimitMs = 3000;
+} // namespace
 
 void MdiChild::setFilePath(const QString& path) {
-    m_fileMd5 = getFileMd5(path);
-    const TranslationVersions found = detectTranslationVersions(g_translateRootDir, m_fileMd5);
-    m_hasTranslation = !m_fileMd5.isEmpty() && (found.plainExists || found.enhancedExists);
-    m_translationAvailable = m_hasTranslation;
-    emit m_pageRender->updateActionsSignal(m_pageRender);
     m_isCloudDocument = m_pageRender->fileKind();
-    m_fileId = m_isCloudDocument != 0 ? m_pageRender->getFileID() : getFileID(path);
+    // A drive document's id is the drive's; a local one's comes with its digest.
+    if (m_isCloudDocument != 0)
+        m_fileId = m_pageRender->getFileID();
     m_notelistWidget->setDocumentPath(path);
     m_filePath = path;
+    // Digest and id come with the document's digests, which an open reads after the first page.
+    whenDocumentDigest(this, path, [this, path](const DocumentDigest& digest) {
+        if (path != m_filePath)
+            return;
+        m_fileMd5 = digest.whole;
+        const TranslationVersions found = detectTranslationVersions(g_translateRootDir, m_fileMd5);
+        m_hasTranslation = !m_fileMd5.isEmpty() && (found.plainExists || found.enhancedExists);
+        m_translationAvailable = m_hasTranslation;
+        emit m_pageRender->updateActionsSignal(m_pageRender);
+        if (m_isCloudDocument == 0)
+            m_fileId = getFileID(path, m_fileMd5);
+    });
     if (m_docHelperThread)
         return;
     m_docHelperThread = new DocHelperThread(m_filePath, this);
@@ -61,11 +78,20 @@ void MdiChild::onDocHelperFinished(const WORDCOUNTINFO& info) {
 }
 
 void MdiChild::stopDocHelper() {
-    if (m_docHelperThread) {
-        m_docHelperStopped = true;
-        m_docHelperThread->requestInterruption();
-        m_docHelperThread->wait();
-    }
+    if (!m_docHelperThread)
+        return;
+    m_docHelperStopped = true;
+    m_docHelperThread->requestInterruption();
+    // The walker checks between pages, but one page's read of a file system that does not answer
+    // can hold it: a walker still reading then is left behind and deletes itself once it ends.
+    if (m_docHelperThread->wait(kDocHelperStopLimitMs))
+        return;
+    qWarning("palimo: the link walker of %s did not stop in time; closing without it",
+             qUtf8Printable(m_filePath));
+    DocHelperThread* walker = std::exchange(m_docHelperThread, nullptr);
+    walker->disconnect(this);
+    walker->setParent(nullptr);
+    connect(walker, &QThread::finished, walker, &QObject::deleteLater);
 }
 
 bool MdiChild::saveAutoFixState(int state) {

@@ -10,27 +10,66 @@ namespace docora {
 namespace {
 
 constexpr size_t kPiece = 32 * 1024;
+// Pieces kept: an open and a first page go back and forth between the file's end (its cross
+// references), its start and the page's objects, and the page views' calls come between the
+// open and the render. With one piece each return read it again, which a file system that
+// answers slowly makes a wait of its own.
+constexpr int kPieces = 8;
+
+struct Piece {
+    int64_t start;
+    size_t length; // 0: empty
+    uint64_t used;
+    unsigned char bytes[kPiece];
+};
 
 struct FileState {
     int fd;
-    unsigned char buffer[kPiece];
+    uint64_t clock;
+    Piece pieces[kPieces];
 };
+
+// Points the stream at the kept piece that holds offset; false when none does.
+bool usePiece(FileState* state, fz_stream* stm, int64_t offset)
+{
+    for (Piece& piece : state->pieces) {
+        if (piece.length == 0 || offset < piece.start ||
+            offset >= piece.start + int64_t(piece.length))
+            continue;
+        piece.used = ++state->clock;
+        stm->rp = piece.bytes + (offset - piece.start);
+        stm->wp = piece.bytes + piece.length;
+        stm->pos = piece.start + int64_t(piece.length);
+        return true;
+    }
+    return false;
+}
 
 // Reads at the stream's own position: the descriptor's offset is shared with the caller's.
 int nextPiece(fz_context* ctx, fz_stream* stm, size_t)
 {
     auto* state = static_cast<FileState*>(stm->state);
+    if (usePiece(state, stm, stm->pos))
+        return *stm->rp++;
+    Piece* oldest = &state->pieces[0];
+    for (Piece& piece : state->pieces)
+        if (piece.used < oldest->used)
+            oldest = &piece;
+    oldest->length = 0;
     ssize_t n;
     do
-        n = ::pread(state->fd, state->buffer, kPiece, off_t(stm->pos));
+        n = ::pread(state->fd, oldest->bytes, kPiece, off_t(stm->pos));
     while (n < 0 && errno == EINTR);
     if (n < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
-    stm->rp = state->buffer;
-    stm->wp = state->buffer + n;
-    stm->pos += n;
+    stm->rp = oldest->bytes;
+    stm->wp = oldest->bytes + n;
     if (n == 0)
         return EOF;
+    oldest->start = stm->pos;
+    oldest->length = size_t(n);
+    oldest->used = ++state->clock;
+    stm->pos += n;
     return *stm->rp++;
 }
 
@@ -39,11 +78,6 @@ int nextPiece(fz_context* ctx, fz_stream* stm, size_t)
 void seekTo(fz_context* ctx, fz_stream* stm, int64_t offset, int whence)
 {
     auto* state = static_cast<FileState*>(stm->state);
-    const int64_t pieceStart = stm->pos - (stm->wp - state->buffer);
-    if (whence == SEEK_SET && offset >= pieceStart && offset <= stm->pos) {
-        stm->rp = state->buffer + (offset - pieceStart);
-        return;
-    }
     int64_t at = offset;
     if (whence == SEEK_END) {
         struct stat info {};
@@ -53,9 +87,12 @@ void seekTo(fz_context* ctx, fz_stream* stm, int64_t offset, int whence)
     }
     if (at < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(EINVAL));
+    // A byte a kept piece holds is read from it without a system call.
+    if (usePiece(state, stm, at))
+        return;
     stm->pos = at;
-    stm->rp = state->buffer;
-    stm->wp = state->buffer;
+    stm->rp = state->pieces[0].bytes;
+    stm->wp = state->pieces[0].bytes;
 }
 
 void dropState(fz_context* ctx, void* p)

@@ -1,9 +1,10 @@
 // A file as a MuPDF stream that reads it in large pieces. MuPDF's own file stream reads through
 // stdio 4 KB at a time and asks the system for the position after every seek: a short export of
 // a 9 MB dissertation (its embedded font read and inflated whole) took some 4,900 reads and 2,400
-// seeks, a few per cent of its processor time. This one reads 32 KB at a time, and a seek to
-// a byte the piece in hand holds moves within it without a system call. The bytes read are the
-// same, so a document reads the same.
+// seeks, a few per cent of its processor time. This one reads 32 KB at a time and keeps the last
+// few pieces it read: a seek to a byte one of them holds moves within it without a system call
+// (an open and a first page go back and forth between a few places of the file). The bytes read
+// are the same, so a document reads the same.
 //
 // An open reads its file through one descriptor, opened once: a path checked and then opened
 // again could meanwhile name another file (a FIFO there holds whoever opens it until someone

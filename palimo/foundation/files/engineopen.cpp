@@ -3,6 +3,10 @@
 
 #include <docora.h>
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,7 +28,9 @@ struct AheadOpen {
     bool finished = false;
     bool dropped = false;
     EngineOpen result;
+    std::vector<std::function<void()>> whenFinished; // run on the GUI thread
 };
+
 
 // How many ahead opens still run, for the wait before the engine stops.
 std::mutex g_runningMutex;
@@ -57,8 +64,12 @@ EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
 
 } // namespace
 
-EngineOpen openEngineDocument(const QString& path, uint32_t flags) {
-    return openThroughEngine(path, -1, flags);
+EngineOpen openEngineDocument(const QString& path, uint32_t flags, bool keepDescriptor) {
+    // Anything but a regular file goes to the engine by its path: it refuses it with its code.
+    const int fd = keepDescriptor ? openRegularFile(path) : -1;
+    EngineOpen opened = openThroughEngine(path, fd, flags);
+    opened.fd = fd;
+    return opened;
 }
 
 void setEngineOpenAheadHook(EngineOpenAheadHook hook) {
@@ -70,15 +81,12 @@ void closeEngineOpen(const EngineOpen& opened) {
         docora_7(opened.document);
     if (opened.context)
         docora_8(opened.context);
+    if (opened.fd >= 0)
+        ::close(opened.fd);
 }
 
 void openEngineDocumentAhead(const QString& path) {
     if (path.isEmpty() || openedAhead().count(path))
-        return;
-    // Only a regular file the user can read is opened ahead, and the engine then reads that
-    // descriptor: a file put in the path's place after the check never reaches it.
-    const int fd = openRegularFile(path);
-    if (fd < 0)
         return;
     auto ahead = std::make_shared<AheadOpen>();
     openedAhead().emplace(path, ahead);
@@ -86,11 +94,17 @@ void openEngineDocumentAhead(const QString& path) {
         std::lock_guard<std::mutex> lock(g_runningMutex);
         ++g_running;
     }
-    std::thread([path, ahead, fd] {
-        if (const EngineOpenAheadHook hook = g_aheadHook)
-            hook(path);
-        const EngineOpen opened = openThroughEngine(path, fd, kEngineOpenFlags);
-        ::close(fd);
+    std::thread([path, ahead] {
+        // Only a regular file the user can read is opened ahead, and the engine then reads that
+        // descriptor: a file put in the path's place after the check never reaches it.
+        const int fd = openRegularFile(path);
+        EngineOpen opened;
+        if (fd >= 0) {
+            if (const EngineOpenAheadHook hook = g_aheadHook)
+                hook(path);
+            opened = openThroughEngine(path, fd, kEngineOpenFlags);
+            opened.fd = fd;
+        }
         std::unique_lock<std::mutex> lock(ahead->mutex);
         if (ahead->dropped) {
             lock.unlock();
@@ -99,7 +113,11 @@ void openEngineDocumentAhead(const QString& path) {
             ahead->result = opened;
             ahead->finished = true;
             ahead->finishedChanged.notify_all();
+            const auto waiting = std::exchange(ahead->whenFinished, {});
             lock.unlock();
+            for (const std::function<void()>& done : waiting)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), done,
+                                          Qt::QueuedConnection);
         }
         std::lock_guard<std::mutex> running(g_runningMutex);
         --g_running;
@@ -124,6 +142,24 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
     std::unique_lock<std::mutex> lock(ahead->mutex);
     ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
     return ahead->result;
+}
+
+void whenEngineDocumentOpenedAhead(const QString& path, QObject* context,
+                                   std::function<void()> done) {
+    const auto found = openedAhead().find(path);
+    if (found != openedAhead().end()) {
+        const std::shared_ptr<AheadOpen> ahead = found->second;
+        std::lock_guard<std::mutex> lock(ahead->mutex);
+        if (!ahead->finished) {
+            ahead->whenFinished.push_back(
+                [context = QPointer<QObject>(context), done = std::move(done)] {
+                    if (context)
+                        done();
+                });
+            return;
+        }
+    }
+    done();
 }
 
 void dropEngineDocumentsOpenedAhead(const QString& path) {

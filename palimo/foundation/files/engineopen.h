@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QObject;
 
 // The reader's usual open flags (bit 0 always set; the engine reads the rest).
 constexpr uint32_t kEngineOpenFlags = 0x40101;
@@ -11,28 +14,39 @@ constexpr uint32_t kEngineOpenFlags = 0x40101;
 struct EngineOpen {
     void* document = nullptr; // null when the open failed
     void* context = nullptr;  // always set; its error code and text describe a failed open
+    int fd = -1; // the descriptor the engine read, when the open kept it; the caller's
 };
 
 // Opens path (entry 274) with a new context (entry 6) carried in the option block; the engine
 // opens the path once and refuses anything but a regular file (code 2) without waiting. Both
 // handles belong to the caller: close the document with entry 7 or 136 and release the context
-// with entry 8, also after a failed open once its error has been read. Never throws.
-EngineOpen openEngineDocument(const QString& path, uint32_t flags = kEngineOpenFlags);
-// Closes the document when there is one (entry 7) and releases the context (entry 8).
+// with entry 8, also after a failed open once its error has been read. With keepDescriptor a
+// regular file is opened here and the engine reads that descriptor, which the result keeps
+// (fd), for reading the same file later (its digests). Never throws.
+EngineOpen openEngineDocument(const QString& path, uint32_t flags = kEngineOpenFlags,
+                              bool keepDescriptor = false);
+// Closes the document when there is one (entry 7), releases the context (entry 8) and closes a
+// kept descriptor.
 void closeEngineOpen(const EngineOpen& opened);
 
 // Opening ahead. An open that waits (the command line's document waits for the window to be
 // built) can have the engine's part done meanwhile on a thread of its own; the GUI thread then
 // takes the result instead of opening the file itself. All three are called on the GUI thread.
-// Starts opening path with the usual flags; nothing when path is already being opened ahead, or
-// is not a regular file the user can read (a FIFO would hold the open until someone writes).
-// The file is opened here, once, and the engine reads that descriptor on the open's thread: a
-// file put in the path's place meanwhile never reaches the engine.
+// Starts opening path with the usual flags; nothing when path is already being opened ahead.
+// The file is opened once, on the open's thread (an open of a slow file system waits), and only
+// a regular file the user can read is handed to the engine (a FIFO would hold the open until
+// someone writes): the engine reads that descriptor, so a file put in the path's place meanwhile
+// never reaches it.
 void openEngineDocumentAhead(const QString& path);
 // The ahead open of path, waited for when it is still running (a regular file's open ends by
-// itself), and handed over with both handles; an empty EngineOpen (no context) when none was
-// started for path.
+// itself), and handed over with both handles and the descriptor (fd); an empty EngineOpen (no
+// context) when none was started for path or path was no regular file.
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
+// Runs done on the GUI thread once the ahead open of path has ended: at once when it has, or
+// when none runs for path; not at all once context is gone. So that the GUI thread takes the
+// open without waiting for a file system that answers slowly.
+void whenEngineDocumentOpenedAhead(const QString& path, QObject* context,
+                                   std::function<void()> done);
 // Gives up the ahead open of path, or of every path when path is empty, that nobody took,
 // without waiting: a finished one is closed at once, a running one closes itself when done.
 void dropEngineDocumentsOpenedAhead(const QString& path = QString());

@@ -1,4 +1,5 @@
 #include "foundation/files/fileidentity.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/process/common.h"
 
 #include <QCryptographicHash>
@@ -19,28 +20,10 @@
 namespace {
 constexpr qint64 kReadChunk = 1 << 20;
 
-// Up to size bytes at offset; false when a read fails (a short result is the file's end).
-bool readAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
-    bytes.resize(int(size));
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.resize(int(done));
-    return true;
-}
-
 bool digestWholeFile(int fd, QCryptographicHash& hash) {
     QByteArray chunk;
     for (qint64 offset = 0;; offset += chunk.size()) {
-        if (!readAt(fd, offset, kReadChunk, chunk))
+        if (!readFdAt(fd, offset, kReadChunk, chunk))
             return false;
         if (chunk.isEmpty())
             return true;
@@ -51,13 +34,13 @@ bool digestWholeFile(int fd, QCryptographicHash& hash) {
 bool digestSamples(int fd, QCryptographicHash& hash, qint64 sampleBytes) {
     struct stat info {};
     QByteArray bytes;
-    if (::fstat(fd, &info) != 0 || !readAt(fd, 0, sampleBytes, bytes))
+    if (::fstat(fd, &info) != 0 || !readFdAt(fd, 0, sampleBytes, bytes))
         return false;
     hash.addData(bytes);
     // A file shorter than the sample has already been read whole; the tail then adds nothing.
     const qint64 tailStart = qint64(info.st_size) - sampleBytes;
     if (tailStart >= 0) {
-        if (!readAt(fd, tailStart, sampleBytes, bytes))
+        if (!readFdAt(fd, tailStart, sampleBytes, bytes))
             return false;
         hash.addData(bytes);
     }
@@ -75,6 +58,23 @@ DigestCache& digestCache() {
     return cache;
 }
 } // namespace
+
+bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
+    bytes.resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.resize(int(done));
+    return true;
+}
 
 int openRegularFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -110,6 +110,15 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
 
 QString getFileMd5(const QString& path) {
     DigestCache& cache = digestCache();
+    DocumentDigest taken;
+    if (knownDocumentDigest(path, &taken, true)) {
+        // Kept as a digest read here is: a document changed under its path (its notes saved
+        // into it) keeps the digest its note file is named by.
+        QMutexLocker locker(&cache.lock);
+        cache.path = path;
+        cache.digest = taken.whole;
+        return taken.whole;
+    }
     {
         QMutexLocker locker(&cache.lock);
         if (!cache.path.isNull() && cache.path == path)
@@ -125,12 +134,18 @@ QString getFileMd5(const QString& path) {
 }
 
 QString getFileID(const QString& path) {
+    // Nothing to digest for what is no regular file; getFileID below says so.
+    const QFileInfo info(path);
+    return getFileID(path, info.exists() && info.isFile() ? getFileMd5(path) : QString());
+}
+
+QString getFileID(const QString& path, const QString& fileMd5) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         qCInfo(commonLogCategory).noquote() << path + " not exists or not a file!";
         return QString();
     }
-    const QByteArray text = (path + getFileMd5(path)).toUtf8();
+    const QByteArray text = (path + fileMd5).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
 }
 

@@ -5,6 +5,7 @@
 // Failures give false or the empty text; nothing throws.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Opens path for reading without waiting for a writer and keeps the descriptor only when it is
@@ -16,6 +17,9 @@ int openRegularFile(const QString& path);
 // calcFileMd5 over the file open on fd, read by position (its offset is left alone); false,
 // digest untouched, when a read fails.
 bool calcFdMd5(int fd, QString& digest, int sampleBytes);
+// Up to size bytes of fd at offset into bytes; false when a read fails (a short result is the
+// file's end).
+bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes);
 
 // MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n
 // bytes followed by the last n bytes (a file shorter than n is digested once, whole; a file
@@ -23,14 +27,18 @@ bool calcFdMd5(int fd, QString& digest, int sampleBytes);
 // cannot be opened for reading or is no regular file (openRegularFile).
 bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
 
-// Whole-file digest; the empty text when the file cannot be opened. The last (path, digest) pair
-// is cached by exact path text and never expires: a file changed under the same path keeps its
-// old digest until another path is asked for.
+// Whole-file digest; the empty text when the file cannot be opened. A document whose digests
+// were taken (documentdigest.h) is answered from them while the file at path is the one they
+// were taken of, without reading it (a read of them under way is waited for). Either way the
+// last (path, digest) pair is cached by exact path text and never expires: a file changed under
+// the same path keeps its old digest until another path is asked for.
 QString getFileMd5(const QString& path);
 
 // The document id: MD5 of the UTF-8 bytes of (path + getFileMd5(path)), the path text unchanged.
 // The empty text, with an information line, when path is not an existing regular file.
 QString getFileID(const QString& path);
+// The same id for a whole-file digest already taken, without reading the file.
+QString getFileID(const QString& path, const QString& fileMd5);
 
 // "zek" for "zq" and "wem" (any case); the suffix unchanged otherwise.
 QString normalizeZekSuffix(const QString& suffix);

@@ -1,4 +1,5 @@
 #include "foundation/files/notepaths.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/safepaths.h"
 
@@ -7,7 +8,7 @@
 #include <QStandardPaths>
 
 namespace {
-constexpr int kToUnicodeSampleBytes = 8192;
+constexpr int kToUnicodeSampleBytes = kDocumentSampleBytes;
 
 QString palimoDocumentsFolder(const QString& leaf) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -50,7 +51,10 @@ QString noteFilesFolder() {
 
 QString getToUnicodeDir(const QString& documentPath) {
     QString name;
-    if (!calcFileMd5(documentPath, name, kToUnicodeSampleBytes))
+    DocumentDigest taken;
+    if (knownDocumentDigest(documentPath, &taken) && !taken.sample.isEmpty())
+        name = taken.sample;
+    else if (!calcFileMd5(documentPath, name, kToUnicodeSampleBytes))
         name = baseNameOf(documentPath);
     const QString path = palimoDocumentsFolder("tounicode/" + name);
     QDir().mkpath(path);

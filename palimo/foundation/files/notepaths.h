@@ -22,7 +22,8 @@ QString getNoteXmlPath(const QString& documentPath, bool besideDocument, const Q
 QString noteFilesFolder();
 
 // "Documents/Vosk/palimo/tounicode/<sample digest>", created on every call (it exists on return
-// unless creation failed). The sample digest covers the first and last 8192 bytes, with the same
+// unless creation failed). The sample digest covers the first and last 8192 bytes (taken from the
+// document's digests when they are known, documentdigest.h), with the same
 // base-name fallback as above.
 QString getToUnicodeDir(const QString& documentPath);
 

@@ -14,8 +14,8 @@ void hold();
 // The widgets Qt has not polished yet.
 QWidgetList unpolishedWidgets();
 
-// After hold: asks each widget that is not polished yet to polish itself at the next turn of
-// the event loop, as Qt did when it made it. Nothing otherwise.
+// After hold: polishes each widget that is not polished yet, as Qt would have when it made it,
+// a few at a time over the next turns of the event loop. Nothing otherwise.
 void release();
 
 } // namespace startpolish

@@ -16,6 +16,7 @@
 #include "pageview/shapes/liveshapes.h"
 #include "pageview/undo/undostack.h"
 #include "pageview/view/slidermovescrollbar.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/widgets/frame/screenhelpers.h"
@@ -33,8 +34,14 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 namespace {
+
+// A view still hidden this long after its open paints no first page soon.
+constexpr int kDigestOfHiddenViewMs = 3000;
+// A first page that never paints (its render fails) holds the digests no longer than this.
+constexpr int kDigestWithoutFirstPageMs = 20000;
 
 // Default answers for a view without host.
 PageViewHost& defaultHost()
@@ -139,8 +146,26 @@ PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidg
     connectNoteWidgets();
 }
 
+void PageRender::startDigestAfterFirstPage()
+{
+    m_digestPending = true;
+    // A view that is never shown paints no page: its document's digests are read all the same.
+    QTimer::singleShot(kDigestOfHiddenViewMs, this, [this] {
+        if (!isVisible())
+            startDigest();
+    });
+    QTimer::singleShot(kDigestWithoutFirstPageMs, this, &PageRender::startDigest);
+}
+
+void PageRender::startDigest()
+{
+    if (std::exchange(m_digestPending, false))
+        startDocumentDigest(m_filePath);
+}
+
 PageRender::~PageRender()
 {
+    startDigest();
     // The consumer uses the queue and the cache: it is joined before either goes.
     m_closing = true;
     m_consumer.stop();
@@ -176,8 +201,11 @@ void PageRender::startConsumer()
     hooks.wanted = [this](const RenderResult& r) {
         if (m_closing)
             return false;
-        if (m_firstResultPending.exchange(false))
+        if (m_firstResultPending.exchange(false)) {
+            // The first picture is in: the digests' read no longer competes with it.
+            QMetaObject::invokeMethod(this, &PageRender::startDigest, Qt::QueuedConnection);
             return true;
+        }
         return r.page >= m_sharedWantedFirst && r.page <= m_sharedWantedLast
             && isActiveDocumentWindow();
     };
@@ -295,6 +323,12 @@ void PageRender::closeDocument()
     clearRegionHighlight();
     m_consumer.stop();
     m_renderQueue.drain();
+    // The position is stored under the document's id: its digests are read now if they were not.
+    startDigest();
+    // Notes changed before the note file was known are written now: naming the file waits for
+    // the digests' read under way, which is the only way to keep them.
+    if (m_viewIndex == 0 && m_notesChangedBeforeLoad && !m_notesLoaded)
+        loadNotes();
     saveReadPosition();
     purgeDocument(m_doc);
     m_host->stopFindSearch();
@@ -347,7 +381,15 @@ void PageRender::finishInitialisation()
     startOutlineLoad();
     setWindowModified(false);
     setWindowTitle(QFileInfo(m_canonicalPath).completeBaseName());
-    loadNotes();
+    // The note file is named by the document's digest; the second view of a window takes the
+    // first one's notes.
+    if (m_viewIndex == 1 && m_brotherView)
+        loadNotes();
+    else
+        whenDocumentDigest(this, m_filePath, [this](const DocumentDigest&) {
+            if (!m_closing && !m_notesLoaded)
+                loadNotes();
+        });
     if (m_viewIndex == 1 && m_brotherView && m_brotherView->m_pageShowMode != m_pageShowMode) {
         setPageShowMode(m_brotherView->m_pageShowMode);
     }

@@ -107,6 +107,11 @@ public:
     void readPageSizes(); // the page count and every page's size from the engine
     void finishInitialisation();
     void loadNotes();
+    // Starts the read of the document's digests from the descriptor held for them
+    // (holdDocumentDigest, documentdigest.h) once this view has its first picture (or is hidden
+    // past a while, or gets none for long, or closes): on a slow file system the digests' read
+    // of the whole file must not come before the first page. View 0 only.
+    void startDigestAfterFirstPage();
     void setNoteXmlReader(NoteXmlReader reader) { m_noteReader = std::move(reader); }
     // Outline root (engine-owned) or null while closing or before the outline is ready. The
     // outline is read on a worker thread (startOutlineLoad); a damaged file's outline can take
@@ -786,6 +791,9 @@ private:
     bool m_pageSizesFinal = true;
     bool m_notesLoaded = false; // loadNotes ran
     bool m_notesTaken = false;  // loadNotes found note XML
+    bool m_digestPending = false; // startDigestAfterFirstPage's read not started yet
+    bool m_notesChangedBeforeLoad = false; // a change came before loadNotes knew the note file
+    void startDigest();
     // The document's own note XML, read before the first render was queued, for the first
     // loadNotes of that document.
     QByteArray m_notesAtOpen;

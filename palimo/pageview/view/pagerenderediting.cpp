@@ -6,6 +6,8 @@
 // the object to the caller; the other view's repeat of a change makes no record.
 #include "pageview/view/pagerender.h"
 
+#include "foundation/files/documentdigest.h"
+
 #include "annotations/model/noteobject.h"
 #include "annotations/model/notestore.h"
 #include "annotations/objects/freetextobject.h"
@@ -134,6 +136,13 @@ QString PageRender::saveNoteFile(bool useCloudCopy)
 {
     if (m_viewIndex == 1)
         return QString();
+    if (!m_notesLoaded) {
+        // The note file is named by the document's digest, which the notes' load waits for: it
+        // is read now, and the load writes this change with the notes it finds.
+        m_notesChangedBeforeLoad = true;
+        startDocumentDigest(m_filePath);
+        return QString();
+    }
     const QString path =
         useCloudCopy && !m_cloudNoteFilePath.isEmpty() ? m_cloudNoteFilePath : m_noteFilePath;
     if (!useCloudCopy)

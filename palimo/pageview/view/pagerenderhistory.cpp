@@ -5,7 +5,9 @@
 #include "pageview/layout/pagelayout.h"
 #include "pageview/shared/pageviewhost.h"
 
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
+#include <QCoreApplication>
 
 #include <QPointer>
 #include <QTimer>
@@ -121,5 +123,15 @@ void PageRender::saveReadPosition()
         return;
     }
     const QString path = m_originalPath.isEmpty() ? m_canonicalPath : m_originalPath;
-    m_host->saveLastReadPos(::getFileID(path), json);
+    // The id comes with the document's digests: a view closed before they are in has its
+    // position stored once they are (the program's exit waits for them, with a bound).
+    PageViewHost* host = m_host;
+    const auto save = [host, path, json] { host->saveLastReadPos(::getFileID(path), json); };
+    if (!documentDigestUnderWay(path)) {
+        save();
+        return;
+    }
+    QObject* hostObject = dynamic_cast<QObject*>(host);
+    whenDocumentDigest(hostObject ? hostObject : QCoreApplication::instance(), path,
+                       [save](const DocumentDigest&) { save(); });
 }

@@ -8,6 +8,7 @@
 #include "annotations/model/notetypes.h"
 #include "annotations/xml/notexml.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kLegacyDigestBytes = 4096;
+constexpr int kLegacyDigestBytes = kDocumentHeadBytes;
 
 QString documentsFolder() {
     return QString::fromStdString(getPersonalFolderPath());
@@ -89,13 +90,22 @@ QStringList PageRender::findLegacyNoteFiles() const {
         if (QFileInfo(path).isFile() && !found.contains(path))
             found << path;
     };
-    // Opened without waiting: a FIFO put in the document's place must not hold the view.
-    const int document = openRegularFile(m_filePath);
-    if (document >= 0) {
-        QByteArray head(kLegacyDigestBytes, '\0');
+    // The document's first bytes as its digests took them; else read, opened without waiting:
+    // a FIFO put in the document's place must not hold the view.
+    QByteArray head;
+    bool headRead = false;
+    DocumentDigest taken;
+    if (knownDocumentDigest(m_filePath, &taken)) {
+        head = taken.head;
+        headRead = true;
+    } else if (const int document = openRegularFile(m_filePath); document >= 0) {
+        head.resize(kLegacyDigestBytes);
         const ssize_t read = ::pread(document, head.data(), size_t(head.size()), 0);
         ::close(document);
         head.resize(read > 0 ? int(read) : 0);
+        headRead = true;
+    }
+    if (headRead) {
         unsigned char digest[16] = {};
         docora_93(digest, head.constData(), head.size());
         const QString name =
@@ -159,6 +169,9 @@ void PageRender::loadNotes() {
         viewport()->update();
         return;
     }
+    // Notes made before this load (it waits for the document's digest, which names the note
+    // file) had no file to go to: the file is written with them.
+    const bool madeBefore = m_viewIndex == 0 && (m_notesChangedBeforeLoad || !m_objects.empty());
     prepareNotePaths();
     QString candidate = m_noteFilePath;
     if (m_fileKind == 1 && !m_cloudNoteFilePath.isEmpty() &&
@@ -187,6 +200,8 @@ void PageRender::loadNotes() {
             // Loading is over with nothing to add: the note list must still list the notes
             // made from now on.
             emit localObjectsAddFinished();
+            if (madeBefore)
+                saveNoteFile(false);
             return;
         }
         resave = true;
@@ -206,7 +221,7 @@ void PageRender::loadNotes() {
         emit objectAdd(m_objects[i], false);
     }
     emit localObjectsAddFinished();
-    if (resave || link)
+    if (resave || link || madeBefore)
         saveNoteFile(false);
 }
 

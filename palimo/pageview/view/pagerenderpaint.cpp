@@ -295,6 +295,8 @@ void PageRender::paintPage(QPainter& painter, const PaintRegion& region)
         }
         if (reportFirstPagePainted())
             m_host->firstPagePainted();
+        if (m_digestPending) // the first page is up: the digests' read may begin
+            QTimer::singleShot(0, this, &PageRender::startDigest);
     } else {
         painter.drawImage(target, entry->image); // a nearer zoom stands in meanwhile
     }

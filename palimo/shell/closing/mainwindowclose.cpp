@@ -8,6 +8,7 @@
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/dialogs/popupinstances.h"
 #include "foundation/dialogs/shareddialogs.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/process/programloop.h"
@@ -47,6 +48,9 @@ constexpr int kWebFormCloseLimitMs = 2000;
 // An unattended close (a terminating signal) ends the event loop after this at the latest.
 constexpr int kUnattendedCloseLimitMs = 4000;
 constexpr int kModalRetryMs = 50;
+// How long the exit waits for the digests of documents closed before theirs were read (their
+// reading positions are stored under ids made from them).
+constexpr int kDigestsAtExitLimitMs = 8000;
 
 // The agreement version the server reports ("module" / "protocol" / "version"); 0 when missing.
 int serverAgreementVersion() {
@@ -237,6 +241,9 @@ bool MainWindow::closeAllDocuments() {
         m_closing = false;
         return false;
     }
+    if (!settleDocumentDigests(kDigestsAtExitLimitMs))
+        qWarning("palimo: a document's digest was not read in time; closing without storing "
+                 "what waited for it");
     writeSettings();
     g_mainWindowClosing.store(true);
     return true;

@@ -4,6 +4,7 @@
 #include "shell/window/mainwindow.h"
 
 #include "document/mdichild.h"
+#include "foundation/files/documentdigest.h"
 #include "readingaids/background/backgroundtask.h"
 #include "readingaids/background/backgroundthread.h"
 #include "readingaids/popup/pinabletranslateform.h"
@@ -47,14 +48,19 @@ void MainWindow::initBackgroundAnalysis() {
 
 // A document closed before its analyses are queued gets none; one closed later takes its
 // analyses out of the queue (dropDocumentAnalysis), so that the documents still open get theirs
-// sooner.
+// sooner. The analyses' results are named by the document's digest: they wait for it rather
+// than read the whole file a second time.
 void MainWindow::queueDocumentAnalysis(const QString& path, int pageCount) {
     QTimer::singleShot(kAnalysisDelayMs, this, [this, path, pageCount] {
         if (!m_backgroundTask || !findMdiChild(path))
             return;
-        m_backgroundTask->joinQueue(path, 1, pageCount);
-        m_backgroundTask->joinQueue(path, 3, pageCount);
-        m_backgroundTask->joinQueue(path, 2, pageCount);
+        whenDocumentDigest(this, path, [this, path, pageCount](const DocumentDigest&) {
+            if (!m_backgroundTask || !findMdiChild(path))
+                return;
+            m_backgroundTask->joinQueue(path, 1, pageCount);
+            m_backgroundTask->joinQueue(path, 3, pageCount);
+            m_backgroundTask->joinQueue(path, 2, pageCount);
+        });
     });
 }
 

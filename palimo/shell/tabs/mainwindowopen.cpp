@@ -9,6 +9,7 @@
 
 #include "document/mdichild.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/network/networkcalls.h"
@@ -156,7 +157,11 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     }
     if (!info.suffix().isEmpty())
         QTimer::singleShot(kUsageEventDelayMs, this, [path] { postDocumentReadEvent(path); });
-    const QString documentId = FileKind == 0 ? getFileID(path) : strFileIDForCloud;
+    // A plain document's id comes with its digests, taken after its first page (below); a
+    // package's and a book's are taken now.
+    const bool idLater = FileKind == 0 && !isPackage(path) && !isEpubPath(path);
+    const QString documentId =
+        FileKind != 0 ? strFileIDForCloud : idLater ? QString() : getFileID(path);
 
     QString source = path;
     QString packagePath;
@@ -180,8 +185,14 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
         m_ribbon->bar()->setCurrentIndex(0);
     const QString displayPath = packagePath.isEmpty() ? source : packagePath;
     if (!bOpenTemp)
-        QTimer::singleShot(kRecentRecordDelayMs, this, [this, documentId, displayPath, FileKind] {
-            addOrUpdateRecentFile(documentId, displayPath, FileKind);
+        QTimer::singleShot(kRecentRecordDelayMs, this, [=] {
+            if (!idLater) {
+                addOrUpdateRecentFile(documentId, displayPath, FileKind);
+                return;
+            }
+            whenDocumentDigest(this, path, [this, path](const DocumentDigest& digest) {
+                addOrUpdateRecentFile(getFileID(path, digest.whole), path, 0);
+            });
         });
     return 1;
 }
@@ -200,17 +211,19 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EngineOpen opened = takeEngineDocumentOpenedAhead(path);
     if (!opened.context)
-        opened = openEngineDocument(path);
+        opened = openEngineDocument(path, kEngineOpenFlags, true);
     void* doc = opened.document;
     void* context = opened.context;
     QApplication::restoreOverrideCursor();
     if (!doc) {
         reportOpenFailure(context);
-        docora_8(context);
+        closeEngineOpen(opened);
         return nullptr;
     }
-    const std::u16string repairFolder = getToUnicodeDir(path).toStdU16String();
-    docora_361(doc, "toUnicodeDir", repairFolder.c_str());
+    // The document's digests are read from the descriptor the engine read, once its first page
+    // is up; what needs them waits for them until then.
+    if (opened.fd >= 0)
+        holdDocumentDigest(path, std::exchange(opened.fd, -1));
 
     // The stored position is used only while the user wants to continue where they left off.
     const QString position = m_preferences.rememberReadPosition ? lastOpenPos : QString();
@@ -218,6 +231,14 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
                                            packagePath.isEmpty() ? path : packagePath);
     auto* child = static_cast<MdiChild*>(window->widget());
     PageRender* view = child->getPageRender(0);
+    view->startDigestAfterFirstPage();
+    // The engine's repair folder is named by the document's sample digest.
+    whenDocumentDigest(child, path, [child, path](const DocumentDigest&) {
+        if (void* handle = child->getPageRender(0)->document()) {
+            const std::u16string repairFolder = getToUnicodeDir(path).toStdU16String();
+            docora_361(handle, "toUnicodeDir", repairFolder.c_str());
+        }
+    });
     view->setLastReadJson(position);
     view->setOriginalPath(packagePath);
     // A drive document: its notes start from the drive's copy and its records use the drive's

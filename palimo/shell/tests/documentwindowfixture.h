@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <digestwait.h>
 #include <eventwait.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,9 +86,11 @@ protected:
         return path;
     }
 
-    // Opens path through the opening road and waits until its main view has laid out its pages.
+    // Opens path through the opening road and waits until its main view has laid out its pages
+    // and the document's digests, which name its notes and records, are taken.
     PageRender* open(const QString& path) {
         EXPECT_EQ(window->openFile(path), 1);
+        EXPECT_TRUE(testsupport::waitForDocumentDigest(path));
         MdiChild* child = window->activeMdiChild();
         PageRender* view = child ? child->getPageRender(0) : nullptr;
         // Laid out and settled: a late resize of the window would close what a test opens.

@@ -10,6 +10,9 @@
 #include "annotations/notelist/notewidget.h"
 #include "annotations/objects/linkobject.h"
 #include "annotations/widgets/notesetupsimple.h"
+#include "annotations/xml/notexml.h"
+#include "foundation/files/notepaths.h"
+#include "foundation/widgets/frame/stylemdiarea.h"
 #include "foundation/process/processstate.h"
 #include "urlcatcher.h"
 
@@ -24,6 +27,8 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QUuid>
+#include <cstdlib>
+#include <memory>
 #include <QToolButton>
 #include <eventwait.h>
 
@@ -337,6 +342,56 @@ TEST_F(MainWindowAnnotations, TheNoteListAndTheViewSelectEachOthersAnnotations) 
         list->listWidget()->itemWidget(list->listWidget()->currentItem()));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->id(), QString::fromStdString(first->id));
+}
+
+// An annotation made before the document's digest is in (the digest names the note file, and
+// is read after the first page) is written together with the notes stored for the document by
+// an earlier run: once the digest comes while the window stays open, and when the window is
+// closed at once, before it came.
+TEST_F(MainWindowAnnotations, AnAnnotationMadeBeforeTheDigestIsKeptWithTheStoredNotes) {
+    for (const bool closeAtOnce : {false, true}) {
+        SCOPED_TRACE(closeAtOnce ? "closed at once" : "left open");
+        const std::string unique = QUuid::createUuid().toString().toStdString();
+        const QString path = makePdf(closeAtOnce ? "closed.pdf" : "kept.pdf", 2,
+                                     [&](testsupport::PdfFixture& f, int) {
+                                         f.text(40, 380, 8, unique);
+                                     });
+        const QString noteFile = getNoteXmlPath(path, false, QString());
+        {
+            std::unique_ptr<NoteObject> stored(createNoteObject(XOB_RECTANGLE));
+            stored->page = 2;
+            stored->id = "stored-1";
+            stored->rects = {QRect(4000, 8000, 6000, 4000)};
+            int length = 0;
+            char* xml = writeNotesXml({stored.get()}, &length);
+            ASSERT_NE(xml, nullptr);
+            QFile file(noteFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(xml, length);
+            std::free(xml);
+        }
+        // Opened as a user opens it: nothing here asks for the digest.
+        ASSERT_EQ(window->openFile(path), 1);
+        PageRender* view = window->activeMdiChild()->getPageRender(0);
+        ASSERT_TRUE(view->noteFilePath().isEmpty()) << "the digest was in before the note";
+        NoteObject* made = createNoteObject(XOB_RECTANGLE);
+        made->page = 1;
+        made->id = "made-1";
+        made->rects = {QRect(4000, 8000, 6000, 4000)};
+        view->addObject(made, true, true);
+        if (closeAtOnce)
+            window->mdiArea()->subWindowList().at(0)->close();
+        const auto both = [&] {
+            QFile file(noteFile);
+            const QByteArray xml = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return xml.contains("stored-1") && xml.contains("made-1");
+        };
+        EXPECT_TRUE(closeAtOnce ? both() : testsupport::waitFor(both))
+            << noteFile.toStdString();
+        if (!closeAtOnce)
+            EXPECT_EQ(view->objects().size(), 2u);
+        window->mdiArea()->closeAllSubWindows();
+    }
 }
 
 // The selection's menu opens after a drag of the text tool; a click on a ribbon button beside

@@ -51,6 +51,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <digestwait.h>
 #include <eventwait.h>
 #include <cstdlib>
 #include <docora.h>
@@ -126,15 +127,20 @@ TEST_F(MainWindowOpen, PdfBecomesNamedTabWithOptionBlockRepairFolderRecordAndUsa
     EXPECT_EQ(viewOf(0)->canonicalPath(), path);
     EXPECT_EQ(viewOf(0)->pageCount(), 2);
 
-    // The block: size 728, flags 0x40101, the open context, then zeros. The document's link
-    // walker, a thread of its own, may have opened it too by now, with flags of its own.
+    // The block: size 728, flags 0x40101, the open context, the descriptor the engine reads
+    // (kept for the document's digests), then zeros. The document's link walker, a thread of its
+    // own, may have opened it too by now, with flags of its own.
     const QStringList opens = traceLines("274").filter("{d802000001010400");
     ASSERT_EQ(opens.size(), 1) << traceLines("274").join('\n').toStdString();
     const QString block = opens[0].section('{', 1).section('}', 0, 0);
     ASSERT_EQ(block.size(), 728 * 2);
     EXPECT_TRUE(block.startsWith("d802000001010400"));
     EXPECT_NE(block.mid(16, 16), QString(16, '0'));
-    EXPECT_EQ(block.mid(32), QString(712 * 2, '0'));
+    EXPECT_EQ(block.mid(32, 8), "01000000");
+    EXPECT_NE(block.mid(40, 8), "ffffffff");
+    EXPECT_EQ(block.mid(48), QString(704 * 2, '0'));
+    // The repair folder is named by the document's sample digest, taken after the open.
+    ASSERT_TRUE(testsupport::waitForDocumentDigest(path));
     const QStringList options = traceLines("361");
     ASSERT_EQ(options.size(), 1);
     EXPECT_TRUE(options[0].contains("\"toUnicodeDir\" \"" + getToUnicodeDir(path) + "\""))
@@ -522,6 +528,9 @@ TEST_F(MainWindowOpen, TheOpenDocumentsAreListedInTabOrderWithTheActiveOneMarked
     const QStringList paths{makePdf("first.pdf"), makePdf("second.pdf")};
     ASSERT_EQ(window->openFile(paths.at(0)), 1);
     ASSERT_EQ(window->openFile(paths.at(1), R"({"page":2,"scale_mode":2,"layout_mode":1})"), 1);
+    // Each note file is named by its document's digest.
+    for (const QString& path : paths)
+        ASSERT_TRUE(testsupport::waitForDocumentDigest(path));
     const auto listed = [this] {
         QString text;
         EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "getOpenedFileList",

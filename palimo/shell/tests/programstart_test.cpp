@@ -5,6 +5,7 @@
 #include "windowprobe.h"
 
 #include <pdffixture.h>
+#include <slowfs.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -226,4 +227,94 @@ TEST(ProgramStart, AStartWhosePathIsSwappedForAFifoEndsOnSigterm) {
         EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit) << run.output().toStdString();
         EXPECT_EQ(run.process().exitCode(), 0);
     }
+}
+
+// A document on a file system that answers slowly (each open and each read waits, as a share's
+// can): its whole-file digest, which names its notes and caches, is read once, after the first
+// page, by a thread other than the window's; the window's own thread reads none of the file's
+// bulk and answers meanwhile.
+TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
+    QTemporaryDir root;
+    const QString source = root.path() + QStringLiteral("/share");
+    const QString mount = root.path() + QStringLiteral("/mnt");
+    ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(mount));
+    // The bulk of the file is an attachment no page needs: only a digest reads it.
+    testsupport::PdfFixture pdf;
+    pdf.addPage(300, 300);
+    pdf.text(40, 100, 12, "paper");
+    std::mt19937 random(161);
+    std::string bulk(1536 * 1024, '\0');
+    for (char& byte : bulk)
+        byte = char(random());
+    pdf.attach("data.bin", bulk);
+    pdf.save((source + QStringLiteral("/slow paper.pdf")).toStdString());
+    const qint64 size = QFileInfo(source + QStringLiteral("/slow paper.pdf")).size();
+    const qint64 bulkStart = 64 * 1024;
+    const qint64 bulkEnd = size - 64 * 1024;
+    ASSERT_GT(bulkEnd - bulkStart, 1024 * 1024);
+    testsupport::SlowMount slow(source, mount, root.path() + QStringLiteral("/reads.log"), 150, 200);
+    if (!slow.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+
+    const QString socket = root.path() + QStringLiteral("/probe");
+    ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    ASSERT_TRUE(run.start({mount + QStringLiteral("/slow paper.pdf")}));
+    const qint64 pid = run.process().processId();
+    // Bytes of the bulk the program's threads read: all of them, and by the window's thread.
+    const auto bulkRead = [&](bool windowThreadOnly) {
+        qint64 bytes = 0;
+        for (const testsupport::SlowMount::Read& read : slow.reads()) {
+            if (read.process != pid || (windowThreadOnly && read.thread != pid))
+                continue;
+            bytes += qMax<qint64>(0, qMin(read.offset + read.size, bulkEnd) -
+                                         qMax(read.offset, bulkStart));
+        }
+        return bytes;
+    };
+    // Who read how much of the bulk, by thread name, for a failure's message.
+    const auto readers = [&] {
+        QMap<qint64, qint64> byThread;
+        for (const testsupport::SlowMount::Read& read : slow.reads())
+            if (read.process == pid)
+                byThread[read.thread] += qMax<qint64>(
+                    0, qMin(read.offset + read.size, bulkEnd) - qMax(read.offset, bulkStart));
+        QString text;
+        for (auto it = byThread.cbegin(); it != byThread.cend(); ++it) {
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(it.key()));
+            comm.open(QIODevice::ReadOnly);
+            text += QStringLiteral("%1 (%2): %3 bytes\n")
+                        .arg(it.key())
+                        .arg(QString::fromUtf8(comm.readAll().trimmed()))
+                        .arg(it.value());
+        }
+        return text.toStdString();
+    };
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+        << run.output().toStdString();
+    // While the digest reads the bulk, the window answers.
+    ASSERT_TRUE(testsupport::waitFor([&] { return bulkRead(false) > 0; }))
+        << "the bulk is never read";
+    EXPECT_FALSE(windowprobe::read(socket).isEmpty()) << "the window does not answer";
+    ASSERT_TRUE(testsupport::waitFor([&] { return bulkRead(false) >= bulkEnd - bulkStart; }));
+    EXPECT_EQ(bulkRead(true), 0) << "the window's thread read the file's bulk:\n" << readers();
+    // Nor any other part of it: each read of such a file system holds the window as long. The
+    // engine's reads of the open and the first page are kept, not made again by the window's
+    // calls on the document.
+    QStringList windowReads;
+    for (const testsupport::SlowMount::Read& read : slow.reads())
+        if (read.process == pid && read.thread == pid)
+            windowReads << QStringLiteral("%1+%2").arg(read.offset).arg(read.size);
+    EXPECT_TRUE(windowReads.isEmpty()) << windowReads.join(", ").toStdString();
+    // Once: the next ones ask for the digest (the recent list's row, the notes, the analysis).
+    QJsonObject state;
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(socket);
+        return state.value(QStringLiteral("view")).isObject();
+    }));
+    EXPECT_EQ(bulkRead(false), bulkEnd - bulkStart) << "the bulk was read more than once:\n"
+                                                    << readers();
+    ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    EXPECT_EQ(run.process().exitCode(), 0);
+    EXPECT_EQ(bulkRead(false), bulkEnd - bulkStart) << "the bulk was read more than once:\n"
+                                                    << readers();
 }

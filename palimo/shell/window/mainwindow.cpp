@@ -215,6 +215,8 @@ void MainWindow::openFileWhenReady(const QString& path) {
     // others open after it, one by one, as before. An open that went another way (the document
     // was open already, or refused) leaves it untaken, and it is closed again.
     const QString ahead = m_ready || m_waitingOpens > 0 ? QString() : openAheadOfWindow(path);
+    if (!ahead.isEmpty())
+        m_openingAhead = ahead;
     ++m_waitingOpens;
     const auto open = [this, path, ahead] {
         --m_waitingOpens;
@@ -267,6 +269,15 @@ void MainWindow::focusFrontDocument() {
 void MainWindow::runWaitingOpens() {
     if (!m_ready || !isVisible())
         return;
+    // The engine still opens the first document (a file system that answers slowly): the opens
+    // wait for it on the event loop, so that the window answers meanwhile.
+    if (!m_openingAhead.isEmpty()) {
+        whenEngineDocumentOpenedAhead(m_openingAhead, this, [this] {
+            m_openingAhead.clear();
+            runWaitingOpens();
+        });
+        return;
+    }
     const QList<std::function<void()>> opens = std::exchange(m_opensAwaitingWindow, {});
     for (const std::function<void()>& open : opens)
         open();

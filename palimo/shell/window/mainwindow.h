@@ -335,7 +335,8 @@ public slots:
     // home tab (built behind the document) and the user's copy of the translation pages'
     // resources. With a document waiting it runs once that document's first page is painted,
     // or after a while when no page ever is (the open failed, or a book has no such page).
-    void laterStartSteps();
+    // inTurns: one step a turn of the event loop, so that the window answers between them.
+    void laterStartSteps(bool inTurns = false);
 
     // The service token (mainwindowaccount.cpp): learns the service's clock once, then computes
     // the token and renews it every three minutes; retries a failed clock request unless
@@ -921,6 +922,7 @@ private:
     bool m_ready = false;
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
+    QString m_openingAhead; // the first of them, opened by the engine meanwhile
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;

@@ -51,6 +51,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <deque>
+#include <functional>
+#include <memory>
+
 namespace {
 // A start with a document waiting takes its later steps after this long at the latest.
 constexpr int kLaterStepsWithoutPageMs = 3000;
@@ -169,16 +173,39 @@ void MainWindow::onInit() {
         m_centralWidget->layout()->setContentsMargins(5, 5, 5, 5);
 }
 
-void MainWindow::laterStartSteps() {
-    startpolish::release();
-    // Watching the network starts its bearer plugins, some milliseconds that no first page
-    // needs.
-    initNetworkWatch();
-    createSearchDialog();
-    buildHome();
-    // The user's copy of the translation pages' shared resources follows the shipped one.
-    Translate::initTranslate();
-    emit laterStepsTaken();
+namespace {
+// Runs the first of steps now and the others one a turn of the event loop, while context lives.
+void runInTurns(QObject* context, const std::shared_ptr<std::deque<std::function<void()>>>& steps) {
+    const std::function<void()> step = std::move(steps->front());
+    steps->pop_front();
+    step();
+    if (!steps->empty())
+        QTimer::singleShot(0, context, [context, steps] { runInTurns(context, steps); });
+}
+} // namespace
+
+void MainWindow::laterStartSteps(bool inTurns) {
+    auto steps = std::make_shared<std::deque<std::function<void()>>>(
+        std::deque<std::function<void()>>{
+            [] { startpolish::release(); },
+            // Watching the network starts its bearer plugins, some milliseconds that no first
+            // page needs.
+            [this] { initNetworkWatch(); },
+            [this] { createSearchDialog(); },
+            [this] { buildHome(); },
+            // The user's copy of the translation pages' shared resources follows the shipped
+            // one.
+            [] { Translate::initTranslate(); },
+            [this] { emit laterStepsTaken(); },
+        });
+    if (!inTurns) {
+        for (const std::function<void()>& step : *steps)
+            step();
+        return;
+    }
+    // After the first page the user may already be reading: none of them holds the window for
+    // long, but together they did.
+    runInTurns(this, steps);
 }
 
 void MainWindow::firstPagePainted() {
@@ -186,7 +213,7 @@ void MainWindow::firstPagePainted() {
         return;
     m_laterStepsPending = false;
     // Called from a paint: the steps wait for the event loop.
-    QTimer::singleShot(0, this, &MainWindow::laterStartSteps);
+    QTimer::singleShot(0, this, [this] { laterStartSteps(true); });
 }
 
 void MainWindow::initMdiArea() {

@@ -4,12 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QTemporaryDir>
 #include <docora.h>
 #include <eventwait.h>
 #include <fifoswap.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 TEST(EngineOpenAhead, TheFirstTakeOfThePathGetsTheOpen) {
     QTemporaryDir dir;
@@ -95,5 +100,49 @@ TEST(EngineOpenAhead, AFileSwappedForAFifoAfterTheCheckIsNotWhatTheEngineReads) 
     ASSERT_TRUE(settled) << "the engine opened the FIFO";
     const EngineOpen opened = takeEngineDocumentOpenedAhead(path);
     EXPECT_EQ(docora_9(opened.document), 3);
+    closeEngineOpen(opened);
+}
+
+namespace {
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_holding = false;
+
+// Holds an open ahead on its thread while g_holding is set.
+void holdOpen(const QString&) {
+    std::unique_lock<std::mutex> lock(g_holdMutex);
+    g_holdChanged.wait(lock, [] { return !g_holding; });
+}
+} // namespace
+
+// Who waits for an open ahead is called on the event loop once the open has ended, not while it
+// runs; at once when it has ended or none runs for the path; never once its context is gone.
+TEST(EngineOpenAhead, WhoWaitsForAnOpenAheadIsCalledOnceItHasEnded) {
+    QTemporaryDir dir;
+    const QString path = makePdf(dir, "held.pdf", 2);
+    g_holding = true;
+    setEngineOpenAheadHook(&holdOpen);
+    openEngineDocumentAhead(path);
+    int called = 0;
+    int gone = 0;
+    QObject context;
+    auto leaving = std::make_unique<QObject>();
+    whenEngineDocumentOpenedAhead(path, leaving.get(), [&] { ++gone; });
+    whenEngineDocumentOpenedAhead(path, &context, [&] { ++called; });
+    leaving.reset();
+    EXPECT_EQ(called, 0) << "called while the open runs";
+    {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_holding = false;
+    }
+    g_holdChanged.notify_all();
+    ASSERT_TRUE(testsupport::waitFor([&] { return called == 1; }));
+    setEngineOpenAheadHook(nullptr);
+    whenEngineDocumentOpenedAhead(path, &context, [&] { ++called; });
+    whenEngineDocumentOpenedAhead(dir.filePath("none.pdf"), &context, [&] { ++called; });
+    EXPECT_EQ(called, 3);
+    EXPECT_EQ(gone, 0);
+    const EngineOpen opened = takeEngineDocumentOpenedAhead(path);
+    EXPECT_EQ(docora_9(opened.document), 2);
     closeEngineOpen(opened);
 }

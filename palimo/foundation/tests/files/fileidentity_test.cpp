@@ -1,12 +1,17 @@
 #include "foundation/files/fileidentity.h"
+#include "foundation/files/documentdigest.h"
+#include "foundation/files/notepaths.h"
 #include "logcapture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <eventwait.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray patternBytes(int size) {
@@ -66,6 +71,67 @@ TEST(FileDigest, MissingFileOrFifoFailsAndLeavesDigest) {
         EXPECT_EQ(digest, "unchanged");
         EXPECT_TRUE(getFileMd5(path).isEmpty());
     }
+}
+
+// An open document's digests are read once, from the descriptor it was opened on, once the
+// opener starts the read; who asks before waits, who asks after (by any of the path's functions)
+// is answered without another read, while the file at the path is the one that was read.
+TEST(DocumentDigest, TakenOnceFromTheDescriptorAndServedToEveryAsker) {
+    QTemporaryDir dir;
+    const QByteArray content = patternBytes(100000);
+    const QString path = writeFile(dir, "open.pdf", content);
+    QString sample;
+    ASSERT_TRUE(calcFileMd5(path, sample, 8192));
+    const int before = documentDigestsTaken();
+
+    holdDocumentDigest(path, openRegularFile(path));
+    QObject asker;
+    QList<DocumentDigest> answers;
+    whenDocumentDigest(&asker, path, [&](const DocumentDigest& d) { answers << d; });
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(documentDigestsTaken(), before) << "read before it was started";
+    startDocumentDigest(path);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answers.isEmpty(); }));
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].whole, md5Hex(content));
+    EXPECT_EQ(answers[0].sample, sample);
+    EXPECT_EQ(answers[0].head, content.left(4096));
+
+    whenDocumentDigest(&asker, path, [&](const DocumentDigest& d) { answers << d; });
+    ASSERT_EQ(answers.size(), 2); // at once
+    EXPECT_EQ(answers[1].whole, md5Hex(content));
+    EXPECT_EQ(getFileMd5(path), md5Hex(content));
+    EXPECT_EQ(getFileID(path), getFileID(path, md5Hex(content)));
+    EXPECT_TRUE(getToUnicodeDir(path).endsWith("/tounicode/" + sample));
+    EXPECT_EQ(documentDigestsTaken(), before + 1);
+
+    // Another file at the path is no longer the document that was read; the path keeps the
+    // digest last given for it, as a digest read by the path does (the open document's note
+    // file stays named by it when its notes are saved into the document).
+    writeFile(dir, "open.pdf", "changed");
+    EXPECT_FALSE(knownDocumentDigest(path, nullptr));
+    EXPECT_EQ(getFileMd5(path), md5Hex(content));
+}
+
+// The digests are those of the file the descriptor is open on, even when another file has taken
+// the path since; they are not kept for the path then.
+TEST(DocumentDigest, ReadFromTheDescriptorNotThePath) {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "moved.pdf", "the opened file");
+    const int fd = openRegularFile(path);
+    ASSERT_GE(fd, 0);
+    holdDocumentDigest(path, fd);
+    const QString other = writeFile(dir, "other.pdf", "another file");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+              0);
+    QObject asker;
+    QString whole;
+    // Who needs them before they are started has them read at once, from the descriptor.
+    needDocumentDigest(&asker, path, [&](const DocumentDigest& d) { whole = d.whole; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return !whole.isEmpty(); }));
+    EXPECT_EQ(whole, md5Hex("the opened file"));
+    EXPECT_FALSE(knownDocumentDigest(path, nullptr));
+    EXPECT_EQ(getFileMd5(path), md5Hex("another file"));
 }
 
 TEST(FileDigest, RepeatedPathIsAnsweredFromTheCache) {

@@ -1,0 +1,271 @@
+#include "foundation/files/documentdigest.h"
+
+#include "foundation/files/fileidentity.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace digeststore {
+
+constexpr qint64 kReadChunk = 1 << 20;
+
+// What a digest was taken of: a file changed or replaced at the path since is another file.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const Identity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+Identity identityOf(const struct stat& info) {
+    return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+using Done = std::function<void(const DocumentDigest&)>;
+
+struct Entry {
+    bool known = false;    // digest and identity hold
+    bool running = false;  // a thread reads the file
+    int held = -1;         // the opener's descriptor, until the read starts
+    Identity identity;
+    DocumentDigest digest;
+    std::vector<std::pair<QPointer<QObject>, Done>> waiters; // GUI thread's
+};
+
+// Never destroyed: a thread still reading a slow file at the program's end must find it.
+std::mutex& entriesMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+// Told whenever a read ends.
+std::condition_variable& readEnded() {
+    static auto* ended = new std::condition_variable;
+    return *ended;
+}
+std::map<QString, Entry>& entries() {
+    static auto* all = new std::map<QString, Entry>;
+    return *all;
+}
+std::atomic<int> g_taken{0};
+
+// The object the results are handed to the GUI thread through; made there on first use, never
+// destroyed.
+QObject* guiHub() {
+    static QObject* hub = [] {
+        auto* object = new QObject;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            object->moveToThread(app->thread());
+        return object;
+    }();
+    return hub;
+}
+
+// One pass over the file: the whole digest, the sample of its first and last bytes and its
+// head, so that a slow file is read once.
+bool readDigest(int fd, DocumentDigest* digest, Identity* identity) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    *identity = identityOf(info);
+    QCryptographicHash whole(QCryptographicHash::Md5);
+    QByteArray first;
+    QByteArray last; // the last kDocumentSampleBytes read so far
+    QByteArray piece;
+    for (qint64 offset = 0;;) {
+        if (!readFdAt(fd, offset, kReadChunk, piece))
+            return false;
+        if (piece.isEmpty())
+            break;
+        whole.addData(piece);
+        if (first.size() < kDocumentSampleBytes)
+            first += piece.left(kDocumentSampleBytes - first.size());
+        last = (last + piece).right(kDocumentSampleBytes);
+        offset += piece.size();
+    }
+    QCryptographicHash sample(QCryptographicHash::Md5);
+    sample.addData(first);
+    // As calcFileMd5's sample: a file shorter than the sample is digested once, whole.
+    if (last.size() == kDocumentSampleBytes)
+        sample.addData(last);
+    digest->whole = QString::fromLatin1(whole.result().toHex());
+    digest->sample = QString::fromLatin1(sample.result().toHex());
+    digest->head = first.left(kDocumentHeadBytes);
+    return true;
+}
+
+void deliver(const QString& path, const DocumentDigest& digest) {
+    std::vector<std::pair<QPointer<QObject>, Done>> waiters;
+    {
+        std::lock_guard<std::mutex> lock(entriesMutex());
+        auto found = entries().find(path);
+        if (found == entries().end())
+            return;
+        waiters.swap(found->second.waiters);
+        if (!found->second.known && !found->second.running && found->second.held < 0)
+            entries().erase(found); // nothing to keep: a later ask reads again
+    }
+    for (auto& [context, done] : waiters)
+        if (context)
+            done(digest);
+}
+
+// Reads fd (closing it) and keeps what was read for path; an empty digest when it could not be
+// read, which is not kept.
+DocumentDigest readAndKeep(const QString& path, int fd) {
+    ++g_taken;
+    DocumentDigest digest;
+    Identity identity;
+    const bool read = fd >= 0 && readDigest(fd, &digest, &identity);
+    if (fd >= 0)
+        ::close(fd);
+    if (!read)
+        digest = DocumentDigest();
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    Entry& entry = entries()[path];
+    entry.running = false;
+    entry.known = read;
+    entry.identity = identity;
+    entry.digest = digest;
+    readEnded().notify_all();
+    return digest;
+}
+
+// Starts the thread reading entry's held descriptor; entriesMutex is held.
+void startHeldLocked(const QString& path, Entry& entry) {
+    if (entry.held < 0 || entry.running)
+        return;
+    const int fd = std::exchange(entry.held, -1);
+    entry.known = false;
+    entry.running = true;
+    std::thread([path, fd] {
+        const DocumentDigest digest = readAndKeep(path, fd);
+        QMetaObject::invokeMethod(
+            guiHub(), [path, digest] { deliver(path, digest); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+} // namespace digeststore
+
+using namespace digeststore;
+
+void holdDocumentDigest(const QString& path, int fd) {
+    guiHub();
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    Entry& entry = entries()[path];
+    struct stat info {};
+    const bool same =
+        entry.known && ::fstat(fd, &info) == 0 && identityOf(info) == entry.identity;
+    if (entry.running || entry.held >= 0 || same) {
+        ::close(fd);
+        return;
+    }
+    entry.held = fd;
+}
+
+void startDocumentDigest(const QString& path) {
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    const auto found = entries().find(path);
+    if (found != entries().end())
+        startHeldLocked(path, found->second);
+}
+
+void whenDocumentDigest(QObject* context, const QString& path, Done done) {
+    guiHub();
+    DocumentDigest digest;
+    if (knownDocumentDigest(path, &digest)) {
+        done(digest);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(entriesMutex());
+        Entry& entry = entries()[path];
+        if (entry.running || entry.held >= 0) {
+            entry.waiters.emplace_back(QPointer<QObject>(context), std::move(done));
+            return;
+        }
+    }
+    // Nobody reads it: read now, by the path, opened without waiting.
+    done(readAndKeep(path, openRegularFile(path)));
+}
+
+void needDocumentDigest(QObject* context, const QString& path,
+                        std::function<void(const DocumentDigest&)> done) {
+    startDocumentDigest(path);
+    whenDocumentDigest(context, path, std::move(done));
+}
+
+bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitForRead) {
+    Identity identity;
+    DocumentDigest known;
+    {
+        std::unique_lock<std::mutex> lock(entriesMutex());
+        if (waitForRead) {
+            // A held descriptor is read now rather than the path a second time.
+            if (const auto found = entries().find(path); found != entries().end())
+                startHeldLocked(path, found->second);
+            readEnded().wait(lock, [&] {
+                const auto found = entries().find(path);
+                return found == entries().end() || !found->second.running;
+            });
+        }
+        const auto found = entries().find(path);
+        if (found == entries().end() || !found->second.known)
+            return false;
+        identity = found->second.identity;
+        known = found->second.digest;
+    }
+    // A file changed or put in the path's place since is another file.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(identityOf(info) == identity))
+        return false;
+    if (digest)
+        *digest = known;
+    return true;
+}
+
+bool documentDigestUnderWay(const QString& path) {
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    const auto found = entries().find(path);
+    return found != entries().end() && (found->second.running || found->second.held >= 0);
+}
+
+bool settleDocumentDigests(int timeoutMs) {
+    bool settled = false;
+    {
+        std::unique_lock<std::mutex> lock(entriesMutex());
+        settled = readEnded().wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
+            for (const auto& [path, entry] : entries())
+                if (entry.running)
+                    return false;
+            return true;
+        });
+    }
+    // The reads that ended hand their digests over through the hub's queue.
+    QCoreApplication::sendPostedEvents(guiHub(), QEvent::MetaCall);
+    return settled;
+}
+
+int documentDigestsTaken() {
+    return g_taken.load();
+}
