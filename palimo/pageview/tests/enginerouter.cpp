@@ -5,6 +5,7 @@
 
 #include <docora.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -92,16 +93,15 @@ int EngineRouter::onEvent(int code, void* record)
     if (code == 15) {
         const auto* pic = static_cast<const DocoraPictureRec*>(record);
         self->m_delivered.push_back(pic->data);
-        if (!self->find(pic->doc)) {
-            freeRenderBuffer(pic->data);
-            return 0;
-        }
+        // The view is looked for on the GUI thread, as the shell does: a view still being built
+        // asks for its first page before it is added here, and its picture may come before that.
+        // Dropped, the page stayed counted as on its way and blank until that wait expired.
         const DocoraPictureRec r = *pic;
-        QMetaObject::invokeMethod(&self->m_context, [self, r] {
+        QMetaObject::invokeMethod(qApp, [r] {
             PageRender* target = nullptr;
             {
                 std::lock_guard<std::mutex> lock(s_mutex);
-                target = self->find(r.doc);
+                target = s_instance ? s_instance->find(r.doc) : nullptr;
             }
             if (!target) {
                 freeRenderBuffer(r.data);

@@ -1,9 +1,10 @@
 // EngineRouter: what the shell does with engine callbacks, for tests and benchmarks. It installs
 // the event and view callbacks and hands each event to the page view that shows the reporting
 // document: render results (event 15) by a queued call of the view's ten-argument readerMessage,
-// document events 5 to 8 through readerMessageSignal, render-progress questions to
-// onRenderProgress. A result whose view went away before delivery is freed, as is one for a
-// document no view shows. One router at a time; create it on the GUI thread. Its destructor
+// the view looked for on the GUI thread (a view added right after it was built gets the first
+// picture it asked for), document events 5 to 8 through readerMessageSignal, render-progress
+// questions to onRenderProgress. A result for a document no view shows when it is delivered is
+// freed. One router at a time; create it on the GUI thread. Its destructor
 // waits for a callback a render thread is running, as that thread still uses the router.
 #pragma once
 
@@ -39,7 +40,6 @@ private:
         PageRender* view;
         void* doc;
     };
-    QObject m_context; // lives on the GUI thread; queued deliveries run in its thread
     std::vector<Route> m_routes;
     std::vector<void*> m_delivered;
     // Guards the router in use and its lists; a callback holds it throughout, so the router

@@ -10,7 +10,9 @@
 #include <docora.h>
 #include <pdffixture.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -129,5 +131,45 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
 
     view->close();
     view.reset();
+    joinDocumentCloseThreads();
+}
+
+// A view asks for its first page while it is being built, before it is added to the router; the
+// picture may come before the view is added. The shell hands it to the view once built, and so
+// must the router: dropped, the page counted as on its way and stayed blank for seconds.
+TEST(EngineRouterTest, APictureThatComesBeforeItsViewIsAddedReachesTheView)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testsupport::PdfFixture f;
+    for (int i = 0; i < 3; ++i) {
+        f.addPage(200, 300);
+        f.rect(20, 20, 100, 100, true);
+    }
+    const QString path = dir.filePath("early.pdf");
+    f.save(path.toStdString());
+
+    TestHost host;
+    QWidget window;
+    host.current = &window;
+    auto router = std::make_unique<EngineRouter>();
+    const EngineOpen opened = openEngineDocument(path);
+    ASSERT_NE(opened.document, nullptr);
+    auto view = std::make_unique<PageRender>(&host, nullptr, 0, &window, path, opened.document,
+                                             opened.context, QString());
+    // Waited for without running the event loop, as the shell builds the window before it runs.
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(testsupport::kEventDeadlineMs);
+    while (router->deliveredCount() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(router->deliveredCount(), 1);
+    router->add(view.get(), opened.document);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->pageCache().contains(opened.document, 1, 0, 100));
+
+    router->remove(view.get());
+    view.reset();
+    QCoreApplication::processEvents();
+    router.reset();
     joinDocumentCloseThreads();
 }
