@@ -24,6 +24,9 @@
 // Figures at low load (7 rounds, 8 processors): cpu_ratio 2.71 (reader 370 ms, mutool 133 ms);
 //   keys_ratio 1.13: the keys alone cost more than mutool's whole drawing, and the render workers
 //   (others_cpu_ms 140, 1.05) draw the pages at mutool's cost; the GUI thread 160 ms, X 50 ms.
+// BENCH_DOCUMENT names a document to turn instead of the generated one (a real paper or thesis):
+//   the reader opens it at its own zoom for it and turns 50 pages, or to its last page when it
+//   has fewer; mutool draws the same pages at that zoom.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
@@ -47,7 +50,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,9 +70,26 @@ constexpr int kQuietSeconds = 3;
 const QString kFirstPage = QStringLiteral("palimo: first page painted");
 
 const QString& documentPath() {
-    static const QString path =
-        QString::fromStdString(bench::WriteTwoColumnDocument(kPages, "reader-paging-"));
+    static const QString path = qEnvironmentVariableIsEmpty("BENCH_DOCUMENT")
+        ? QString::fromStdString(bench::WriteTwoColumnDocument(kPages, "reader-paging-"))
+        : qEnvironmentVariable("BENCH_DOCUMENT");
     return path;
+}
+
+// The turns a run makes: kTurns, or to the last page of a shorter document (0 when mutool cannot
+// count its pages).
+int turns() {
+    static const int count = [] {
+        if (qEnvironmentVariableIsEmpty("BENCH_DOCUMENT"))
+            return kTurns;
+        QProcess show;
+        show.start(QStringLiteral(MUTOOL_PROGRAM),
+                   {QStringLiteral("show"), documentPath(), QStringLiteral("trailer/Root/Pages/Count")});
+        show.waitForFinished(kDeadlineMs);
+        const int pages = QString::fromLatin1(show.readAllStandardOutput()).trimmed().toInt();
+        return std::min(kTurns, pages - 1);
+    }();
+    return count;
 }
 
 // The processor time in milliseconds of pid and every process below it, with the children they
@@ -179,10 +201,10 @@ int displayDpi(const QString& display) {
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// Sends key kTurns times to the display, kKeyGapMs apart; false when xdotool fails.
+// Sends key turns() times to the display, kKeyGapMs apart; false when xdotool fails.
 bool pressKeys(const QString& display, const QString& key) {
     QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
-    for (int k = 0; k < kTurns; ++k)
+    for (int k = 0; k < turns(); ++k)
         keys << key;
     QProcess xdotool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -232,9 +254,9 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
     const double before = treeCpuMs(pid);
     const ThreadSplit splitBefore = threadSplit(pid);
     if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
-        !waitForPage(probe, 1 + kTurns, view) || !waitQuiet(pid)) {
+        !waitForPage(probe, 1 + turns(), view) || !waitQuiet(pid)) {
         error = QStringLiteral("the reader did not turn to page %1 (on %2)")
-                    .arg(1 + kTurns)
+                    .arg(1 + turns())
                     .arg(view.page);
         return false;
     }
@@ -256,7 +278,7 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
 // one PNG file a page (pngCpuMs), as a user runs it to look at the pages.
 bool mutoolPages(int zoom, int dpi, double& cpuMs, double& pngCpuMs, QString& error) {
     const std::string resolution = std::to_string(zoom * dpi / 100);
-    const std::string pages = "2-" + std::to_string(1 + kTurns);
+    const std::string pages = "2-" + std::to_string(1 + turns());
     QTemporaryDir scratch;
     const std::string folder = scratch.path().toStdString();
     bench::ChildFigures drawn, written;
@@ -333,6 +355,7 @@ void PagingPaired(benchmark::State& state) {
     state.counters["pageup_cpu_ms"] = bench::Median(pageUpCpu);
     state.counters["keys_over_pageup"] = bench::Median(keysOverPageUp);
     state.counters["turn_over_pageup"] = bench::Median(turnOverPageUp);
+    state.counters["turns"] = turns();
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
 }
@@ -349,6 +372,10 @@ int main(int argc, char** argv) {
         return written;
     benchmark::Initialize(&argc, argv);
     documentPath(); // written before any measure
+    if (turns() < 1) {
+        std::fprintf(stderr, "%s: no pages to turn to\n", qPrintable(documentPath()));
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
