@@ -13,8 +13,9 @@
 //   own ratios), mutool_png_cpu_ms and png_cpu_ratio (against the run that writes PNG files);
 //   zoom, dpi (the scale both drew at). The reader's turns split by its threads: main_cpu_ms
 //   (the GUI thread), x_cpu_ms (Qt's X event reader), others_cpu_ms (the render workers and
-//   every other thread still running at the end), and reader_faults, the minor page faults of
-//   the reader's process over the turns.
+//   every other thread still running at the end), workers_cpu_ms (the engine's render workers
+//   alone, the threads named docora-render) and workers_ratio (the rounds' own ratios against
+//   mutool), and reader_faults, the minor page faults of the reader's process over the turns.
 //   keys_cpu_ms and keys_ratio: before its turns, on page 1, the reader is given 50 Ctrl+Left
 //   keys the same way, which turn nothing (the view stays on page 1 and draws no page): what
 //   a step that changes nothing costs. pageup_cpu_ms: 50 Page Up keys there too (the same Qt
@@ -111,7 +112,7 @@ double treeCpuMs(qint64 pid) {
 
 // Processor time of the reader's own threads, in ticks, and its minor page faults.
 struct ThreadSplit {
-    long long main = 0, x = 0, others = 0, faults = 0;
+    long long main = 0, x = 0, others = 0, workers = 0, faults = 0;
 };
 
 ThreadSplit threadSplit(qint64 pid) {
@@ -133,6 +134,8 @@ ThreadSplit threadSplit(qint64 pid) {
             split.x += ticks;
         else
             split.others += ticks;
+        if (name == "docora-render")
+            split.workers += ticks;
     }
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.open(QIODevice::ReadOnly)) {
@@ -266,6 +269,7 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
     split.main = (splitAfter.main - splitBefore.main) * msPerTick;
     split.x = (splitAfter.x - splitBefore.x) * msPerTick;
     split.others = (splitAfter.others - splitBefore.others) * msPerTick;
+    split.workers = (splitAfter.workers - splitBefore.workers) * msPerTick;
     split.faults = splitAfter.faults - splitBefore.faults;
     if (!run.signalAndWait(SIGTERM, 30000)) {
         error = QStringLiteral("the reader did not end on SIGTERM");
@@ -304,7 +308,8 @@ void PagingPaired(benchmark::State& state) {
         return;
     }
     std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
-    std::vector<double> mainCpu, xCpu, othersCpu, faults, keysCpu, keysRatio;
+    std::vector<double> mainCpu, xCpu, othersCpu, workersCpu, workersRatio, faults, keysCpu,
+        keysRatio;
     std::vector<double> pageUpCpu, keysOverPageUp, turnOverPageUp;
     int zoom = 100;
     bool readerFirst = true;
@@ -330,10 +335,12 @@ void PagingPaired(benchmark::State& state) {
         mainCpu.push_back(double(split.main));
         xCpu.push_back(double(split.x));
         othersCpu.push_back(double(split.others));
+        workersCpu.push_back(double(split.workers));
         faults.push_back(double(split.faults));
         keysCpu.push_back(keys);
         mutoolCpu.push_back(mutool);
         ratio.push_back(reader / mutool);
+        workersRatio.push_back(double(split.workers) / mutool);
         mutoolPngCpu.push_back(mutoolPng);
         pngRatio.push_back(reader / mutoolPng);
         keysRatio.push_back(keys / mutool);
@@ -349,6 +356,8 @@ void PagingPaired(benchmark::State& state) {
     state.counters["main_cpu_ms"] = bench::Median(mainCpu);
     state.counters["x_cpu_ms"] = bench::Median(xCpu);
     state.counters["others_cpu_ms"] = bench::Median(othersCpu);
+    state.counters["workers_cpu_ms"] = bench::Median(workersCpu);
+    state.counters["workers_ratio"] = bench::Median(workersRatio);
     state.counters["reader_faults"] = bench::Median(faults);
     state.counters["keys_cpu_ms"] = bench::Median(keysCpu);
     state.counters["keys_ratio"] = bench::Median(keysRatio);
