@@ -72,6 +72,19 @@ private:
     mutable bool m_entered = false;
 };
 
+// A document of pages of 200 x 300 points, each with a black square, written into dir.
+QString writeSquares(const QTemporaryDir& dir, int pages)
+{
+    testsupport::PdfFixture f;
+    for (int i = 0; i < pages; ++i) {
+        f.addPage(200, 300);
+        f.rect(20, 20, 100, 100, true);
+    }
+    const QString path = dir.filePath("router.pdf");
+    f.save(path.toStdString());
+    return path;
+}
+
 } // namespace
 
 // The page view benchmark corrupted the heap now and then: a render thread still inside a
@@ -80,13 +93,7 @@ TEST(EngineRouterTest, DestroyingItWaitsForTheCallbackARenderThreadIsIn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    testsupport::PdfFixture f;
-    for (int i = 0; i < 12; ++i) {
-        f.addPage(200, 300);
-        f.rect(20, 20, 100, 100, true);
-    }
-    const QString path = dir.filePath("router.pdf");
-    f.save(path.toStdString());
+    const QString path = writeSquares(dir, 12);
 
     HoldingHost host;
     QWidget window;
@@ -141,13 +148,7 @@ TEST(EngineRouterTest, APictureThatComesBeforeItsViewIsAddedReachesTheView)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    testsupport::PdfFixture f;
-    for (int i = 0; i < 3; ++i) {
-        f.addPage(200, 300);
-        f.rect(20, 20, 100, 100, true);
-    }
-    const QString path = dir.filePath("early.pdf");
-    f.save(path.toStdString());
+    const QString path = writeSquares(dir, 3);
 
     TestHost host;
     QWidget window;
