@@ -32,9 +32,9 @@ size_t roundUp(size_t n, size_t unit)
     return (n + unit - 1) / unit * unit;
 }
 
-// Its pages from data on made present in one call, not one fault at a time as the fill first
-// touches them: a fault costs several microseconds on a virtual machine, where a 3.5 MB
-// picture's fill took 12 ms on a fresh mapping and 6 ms on one made present first.
+// Makes the first bytes of a mapped buffer present in one call, not one fault at a time as the
+// fill first touches them: a fault costs several microseconds on a virtual machine, where a
+// 3.5 MB picture's fill took 12 ms on a fresh mapping and 6 ms on one made present first.
 void makePresent(Buffer& b, size_t bytes)
 {
     bytes = std::min(roundUp(bytes, size_t(4096)), b.size);
