@@ -28,6 +28,11 @@
 // BENCH_DOCUMENT names a document to turn instead of the generated one (a real paper or thesis):
 //   the reader opens it at its own zoom for it and turns 50 pages, or to its last page when it
 //   has fewer; mutool draws the same pages at that zoom.
+// Figures on real documents (zoom 100 at 100 dpi, the machine's load between 8 and 22, one run of
+//   7 rounds each): 80 two-column pages of twelve papers joined (acmart, revtex, asme, aiaa,
+//   mnras, jacow, ieee, jpsj, elsarticle) workers_ratio 0.92-1.34 from run to run, cpu_ratio
+//   1.13-1.59; a 135-page thesis workers_ratio 0.79-0.92, cpu_ratio 1.28-1.42. The workers' own
+//   instructions are mutool's (docora_open_bench PageTurns under callgrind: 1.009 and 1.044).
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
