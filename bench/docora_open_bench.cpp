@@ -1,4 +1,5 @@
-// The engine's open and first render on real documents, as whole processes against MuPDF's own.
+// The engine's open, first render and page turns on real documents, as whole processes against
+// MuPDF's own.
 // Each figure is one child process of this program (or of mutool), the sides of a round run in
 // turn (the round's first side goes round), medians over the rounds:
 //   EngineOpen/doc:N:   open through 274, the page count (9), close (7 and 8), against MuPDF's
@@ -7,6 +8,11 @@
 //   FirstRender/doc:N:  open through 274, page 1 at 144 dpi (360), close, against
 //                       `mutool draw -r 144` of page 1 (render_ratio, peak_ratio: peak resident
 //                       size, whole processes, nothing subtracted).
+//   PageTurns/doc:N:    open through 274, then pages 2 to 51 (or to the last page) as the reader's
+//                       render workers draw them on page turns (363 in 32-bit words, one page
+//                       after the other, each waited for through event 15), close, against
+//                       `mutool draw` of the same pages at the same scale, whole processes
+//                       (turns_ratio). BENCH_SCALE sets the zoom percent at 96 dpi (default 150).
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;
@@ -19,10 +25,14 @@
 #include <benchmark/benchmark.h>
 #include <mupdf/fitz.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -123,6 +133,51 @@ void* engineOpen(void* ctx, const std::string& file)
     return docora_274(wide.c_str(), &block);
 }
 
+constexpr int kTurns = 50;
+constexpr int kTurnDpi = 96;
+
+int turnZoom()
+{
+    const char* v = std::getenv("BENCH_SCALE");
+    const int zoom = v ? std::atoi(v) : 0;
+    return zoom > 0 ? zoom : 150;
+}
+
+// Pictures of event 15 arrived so far; the child waits for each before asking for the next.
+std::mutex g_arrivedMutex;
+std::condition_variable g_arrivedChanged;
+int g_arrived = 0;
+
+int countPicture(int code, void* record)
+{
+    if (code != 15)
+        return 0;
+    docora_365(0, static_cast<DocoraPictureRec*>(record)->data);
+    std::lock_guard<std::mutex> lock(g_arrivedMutex);
+    ++g_arrived;
+    g_arrivedChanged.notify_all();
+    return 0;
+}
+
+// Pages 2 to the last turned to, as the reader asks for them; false when one never comes.
+bool turnPages(void* doc)
+{
+    docora_342(&countPicture);
+    const int last = std::min(docora_9(doc), 1 + kTurns);
+    for (int page = 2; page <= last; ++page) {
+        int zoom = turnZoom();
+        // With the reader's flag of a page on screen.
+        if (docora_363(doc, page | 0x30000 | kDocoraRender32, 0, &zoom, kTurnDpi, 1, 0) != 1)
+            return false;
+        std::unique_lock<std::mutex> lock(g_arrivedMutex);
+        if (!g_arrivedChanged.wait_for(lock, std::chrono::minutes(2),
+                                       [&] { return g_arrived == page - 1; }))
+            return false;
+    }
+    docora_342(nullptr);
+    return last >= 2;
+}
+
 // The children's work; the exit status says whether it went through.
 int child(const std::string& mode, const std::string& file)
 {
@@ -153,6 +208,8 @@ int child(const std::string& mode, const std::string& file)
         ok = ok && picture;
         docora_365(0, picture);
     }
+    if (mode == "engine-turns")
+        ok = ok && turnPages(doc);
     docora_7(doc);
     docora_8(ctx);
     return ok ? 0 : 1;
@@ -243,6 +300,22 @@ void FirstRender(benchmark::State& state)
         state.counters["peak_ratio"] = bench::Median(ratios(peaks(f[0]), peaks(f[1])));
 }
 
+void PageTurns(benchmark::State& state)
+{
+    const std::string file = documents()[size_t(state.range(0))];
+    std::vector<std::vector<Figure>> f;
+    const std::string resolution = std::to_string(turnZoom() * kTurnDpi / 100);
+    if (!rounds(state, {{self(), "--child", "engine-turns", file},
+                        {MUTOOL_PROGRAM, "draw", "-q", "-r", resolution, file,
+                         "2-" + std::to_string(1 + kTurns)}},
+                f))
+        return;
+    state.SetLabel(file);
+    state.counters["engine"] = bench::Median(costs(f[0]));
+    state.counters["mutool"] = bench::Median(costs(f[1]));
+    state.counters["turns_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[1])));
+}
+
 void everyDocument(benchmark::internal::Benchmark* b)
 {
     for (size_t i = 0; i < documents().size(); ++i)
@@ -260,6 +333,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("EngineOpen", EngineOpen)->Apply(everyDocument)->ArgName("doc")
         ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("FirstRender", FirstRender)->Apply(everyDocument)->ArgName("doc")
+        ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("PageTurns", PageTurns)->Apply(everyDocument)->ArgName("doc")
         ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

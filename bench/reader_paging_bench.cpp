@@ -13,8 +13,9 @@
 //   own ratios), mutool_png_cpu_ms and png_cpu_ratio (against the run that writes PNG files);
 //   zoom, dpi (the scale both drew at). The reader's turns split by its threads: main_cpu_ms
 //   (the GUI thread), x_cpu_ms (Qt's X event reader), others_cpu_ms (the render workers and
-//   every other thread still running at the end), and reader_faults, the minor page faults of
-//   the reader's process over the turns.
+//   every other thread still running at the end), workers_cpu_ms (the engine's render workers
+//   alone, the threads named docora-render) and workers_ratio (the rounds' own ratios against
+//   mutool), and reader_faults, the minor page faults of the reader's process over the turns.
 //   keys_cpu_ms and keys_ratio: before its turns, on page 1, the reader is given 50 Ctrl+Left
 //   keys the same way, which turn nothing (the view stays on page 1 and draws no page): what
 //   a step that changes nothing costs. pageup_cpu_ms: 50 Page Up keys there too (the same Qt
@@ -24,6 +25,14 @@
 // Figures at low load (7 rounds, 8 processors): cpu_ratio 2.71 (reader 370 ms, mutool 133 ms);
 //   keys_ratio 1.13: the keys alone cost more than mutool's whole drawing, and the render workers
 //   (others_cpu_ms 140, 1.05) draw the pages at mutool's cost; the GUI thread 160 ms, X 50 ms.
+// BENCH_DOCUMENT names a document to turn instead of the generated one (a real paper or thesis):
+//   the reader opens it at its own zoom for it and turns 50 pages, or to its last page when it
+//   has fewer; mutool draws the same pages at that zoom.
+// Figures on real documents (zoom 100 at 100 dpi, the machine's load between 8 and 22, one run of
+//   7 rounds each): 80 two-column pages of twelve papers joined (acmart, revtex, asme, aiaa,
+//   mnras, jacow, ieee, jpsj, elsarticle) workers_ratio 0.92-1.34 from run to run, cpu_ratio
+//   1.13-1.59; a 135-page thesis workers_ratio 0.79-0.92, cpu_ratio 1.28-1.42. The workers' own
+//   instructions are mutool's (docora_open_bench PageTurns under callgrind: 1.009 and 1.044).
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
@@ -47,7 +56,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,9 +76,26 @@ constexpr int kQuietSeconds = 3;
 const QString kFirstPage = QStringLiteral("palimo: first page painted");
 
 const QString& documentPath() {
-    static const QString path =
-        QString::fromStdString(bench::WriteTwoColumnDocument(kPages, "reader-paging-"));
+    static const QString path = qEnvironmentVariableIsEmpty("BENCH_DOCUMENT")
+        ? QString::fromStdString(bench::WriteTwoColumnDocument(kPages, "reader-paging-"))
+        : qEnvironmentVariable("BENCH_DOCUMENT");
     return path;
+}
+
+// The turns a run makes: kTurns, or to the last page of a shorter document (0 when mutool cannot
+// count its pages).
+int turns() {
+    static const int count = [] {
+        if (qEnvironmentVariableIsEmpty("BENCH_DOCUMENT"))
+            return kTurns;
+        QProcess show;
+        show.start(QStringLiteral(MUTOOL_PROGRAM),
+                   {QStringLiteral("show"), documentPath(), QStringLiteral("trailer/Root/Pages/Count")});
+        show.waitForFinished(kDeadlineMs);
+        const int pages = QString::fromLatin1(show.readAllStandardOutput()).trimmed().toInt();
+        return std::min(kTurns, pages - 1);
+    }();
+    return count;
 }
 
 // The processor time in milliseconds of pid and every process below it, with the children they
@@ -89,7 +117,7 @@ double treeCpuMs(qint64 pid) {
 
 // Processor time of the reader's own threads, in ticks, and its minor page faults.
 struct ThreadSplit {
-    long long main = 0, x = 0, others = 0, faults = 0;
+    long long main = 0, x = 0, others = 0, workers = 0, faults = 0;
 };
 
 ThreadSplit threadSplit(qint64 pid) {
@@ -111,6 +139,8 @@ ThreadSplit threadSplit(qint64 pid) {
             split.x += ticks;
         else
             split.others += ticks;
+        if (name == "docora-render")
+            split.workers += ticks;
     }
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.open(QIODevice::ReadOnly)) {
@@ -179,10 +209,10 @@ int displayDpi(const QString& display) {
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// Sends key kTurns times to the display, kKeyGapMs apart; false when xdotool fails.
+// Sends key turns() times to the display, kKeyGapMs apart; false when xdotool fails.
 bool pressKeys(const QString& display, const QString& key) {
     QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyGapMs)};
-    for (int k = 0; k < kTurns; ++k)
+    for (int k = 0; k < turns(); ++k)
         keys << key;
     QProcess xdotool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -232,9 +262,9 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
     const double before = treeCpuMs(pid);
     const ThreadSplit splitBefore = threadSplit(pid);
     if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
-        !waitForPage(probe, 1 + kTurns, view) || !waitQuiet(pid)) {
+        !waitForPage(probe, 1 + turns(), view) || !waitQuiet(pid)) {
         error = QStringLiteral("the reader did not turn to page %1 (on %2)")
-                    .arg(1 + kTurns)
+                    .arg(1 + turns())
                     .arg(view.page);
         return false;
     }
@@ -244,6 +274,7 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
     split.main = (splitAfter.main - splitBefore.main) * msPerTick;
     split.x = (splitAfter.x - splitBefore.x) * msPerTick;
     split.others = (splitAfter.others - splitBefore.others) * msPerTick;
+    split.workers = (splitAfter.workers - splitBefore.workers) * msPerTick;
     split.faults = splitAfter.faults - splitBefore.faults;
     if (!run.signalAndWait(SIGTERM, 30000)) {
         error = QStringLiteral("the reader did not end on SIGTERM");
@@ -256,7 +287,7 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
 // one PNG file a page (pngCpuMs), as a user runs it to look at the pages.
 bool mutoolPages(int zoom, int dpi, double& cpuMs, double& pngCpuMs, QString& error) {
     const std::string resolution = std::to_string(zoom * dpi / 100);
-    const std::string pages = "2-" + std::to_string(1 + kTurns);
+    const std::string pages = "2-" + std::to_string(1 + turns());
     QTemporaryDir scratch;
     const std::string folder = scratch.path().toStdString();
     bench::ChildFigures drawn, written;
@@ -282,7 +313,8 @@ void PagingPaired(benchmark::State& state) {
         return;
     }
     std::vector<double> readerCpu, mutoolCpu, ratio, mutoolPngCpu, pngRatio;
-    std::vector<double> mainCpu, xCpu, othersCpu, faults, keysCpu, keysRatio;
+    std::vector<double> mainCpu, xCpu, othersCpu, workersCpu, workersRatio, faults, keysCpu,
+        keysRatio;
     std::vector<double> pageUpCpu, keysOverPageUp, turnOverPageUp;
     int zoom = 100;
     bool readerFirst = true;
@@ -308,10 +340,12 @@ void PagingPaired(benchmark::State& state) {
         mainCpu.push_back(double(split.main));
         xCpu.push_back(double(split.x));
         othersCpu.push_back(double(split.others));
+        workersCpu.push_back(double(split.workers));
         faults.push_back(double(split.faults));
         keysCpu.push_back(keys);
         mutoolCpu.push_back(mutool);
         ratio.push_back(reader / mutool);
+        workersRatio.push_back(double(split.workers) / mutool);
         mutoolPngCpu.push_back(mutoolPng);
         pngRatio.push_back(reader / mutoolPng);
         keysRatio.push_back(keys / mutool);
@@ -327,12 +361,15 @@ void PagingPaired(benchmark::State& state) {
     state.counters["main_cpu_ms"] = bench::Median(mainCpu);
     state.counters["x_cpu_ms"] = bench::Median(xCpu);
     state.counters["others_cpu_ms"] = bench::Median(othersCpu);
+    state.counters["workers_cpu_ms"] = bench::Median(workersCpu);
+    state.counters["workers_ratio"] = bench::Median(workersRatio);
     state.counters["reader_faults"] = bench::Median(faults);
     state.counters["keys_cpu_ms"] = bench::Median(keysCpu);
     state.counters["keys_ratio"] = bench::Median(keysRatio);
     state.counters["pageup_cpu_ms"] = bench::Median(pageUpCpu);
     state.counters["keys_over_pageup"] = bench::Median(keysOverPageUp);
     state.counters["turn_over_pageup"] = bench::Median(turnOverPageUp);
+    state.counters["turns"] = turns();
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
 }
@@ -349,6 +386,10 @@ int main(int argc, char** argv) {
         return written;
     benchmark::Initialize(&argc, argv);
     documentPath(); // written before any measure
+    if (turns() < 1) {
+        std::fprintf(stderr, "%s: no pages to turn to\n", qPrintable(documentPath()));
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "pixelpool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -16,6 +17,7 @@ struct Buffer {
     void* data = nullptr;
     size_t size = 0;     // usable bytes
     bool mapped = false; // from mapBuffer(): unmapped, not freed
+    size_t present = 0;  // mapped: the bytes from data on made present so far
 };
 
 struct Pool {
@@ -30,14 +32,32 @@ size_t roundUp(size_t n, size_t unit)
     return (n + unit - 1) / unit * unit;
 }
 
+// Makes the first bytes of a mapped buffer present in one call, not one fault at a time as the
+// fill first touches them: a fault costs several microseconds on a virtual machine, where a
+// 3.5 MB picture's fill took 12 ms on a fresh mapping and 6 ms on one made present first.
+void makePresent(Buffer& b, size_t bytes)
+{
+    bytes = std::min(roundUp(bytes, size_t(4096)), b.size);
+    if (!b.mapped || bytes <= b.present)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    madvise(static_cast<char*>(b.data) + b.present, bytes - b.present, MADV_POPULATE_WRITE); // a hint
+#endif
+    b.present = bytes;
+}
+
 // An anonymous mapping of at least bytes in small pages. Huge pages would fault in a fresh
 // picture in a fraction of the time when the kernel has one at hand, but getting one stalls the
 // render now and then for 8-17 ms (measured on a virtual machine with the kernel's default
 // "madvise" setting), longer than the whole render; in small pages a fresh picture costs 1-2 ms
 // every time (more on a virtual machine), and spares make fresh pictures rare.
+//
+// It is mapped an eighth larger than asked, that part left absent until a picture uses it: a
+// document mixing page sizes (A4 and Letter, 3 % apart) or a view a few percent larger then asks
+// for a little more than its spares hold, and each such picture took a fresh buffer.
 Buffer mapBuffer(size_t bytes)
 {
-    const size_t size = roundUp(bytes, size_t(4096));
+    const size_t size = roundUp(bytes + bytes / 8, size_t(4096));
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED)
         return Buffer();
@@ -46,13 +66,7 @@ Buffer mapBuffer(size_t bytes)
     // parent may write as shared, so the next render into a spare took a write fault on each of
     // its pages, as many as a fresh buffer's. A child only runs another program, never a picture.
     madvise(data, size, MADV_DONTFORK);
-    // Its pages made present in one call, not one fault at a time as the fill first touches
-    // them: a fault costs several microseconds on a virtual machine, where a 3.5 MB picture's
-    // fill took 12 ms on a fresh mapping and 6 ms on one made present first.
-#ifdef MADV_POPULATE_WRITE
-    madvise(data, size, MADV_POPULATE_WRITE); // a hint as well
-#endif
-    return Buffer{data, size, true};
+    return Buffer{data, size, true, 0};
 }
 
 Buffer newBuffer(size_t bytes)
@@ -101,6 +115,7 @@ unsigned char* takePixels(size_t bytes)
         buffer = newBuffer(bytes);
     if (!buffer.data)
         return nullptr;
+    makePresent(buffer, bytes);
     try {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.lent.emplace(buffer.data, buffer);

@@ -14,7 +14,9 @@
 // 100 % on a 96 dpi screen take 36 MiB).
 //
 // New buffers of kMapFrom and more are mapped on their own, so a freed one goes back to the
-// system at once rather than staying in the allocator's heap.
+// system at once rather than staying in the allocator's heap; an eighth more than asked is
+// mapped but made present only when a picture needs it, so a spare also serves a picture a few
+// percent larger (the next page of another paper size).
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <pthread.h>
+
 namespace docora {
 
 RenderQueue& RenderQueue::instance()
@@ -109,6 +111,8 @@ std::deque<RenderJob>::iterator RenderQueue::nextJob()
 
 void RenderQueue::workerLoop(unsigned epoch)
 {
+    // Named so that a profile or a benchmark can tell the render workers' time from the rest.
+    pthread_setname_np(pthread_self(), kWorkerName);
     Idle self;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

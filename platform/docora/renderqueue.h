@@ -30,6 +30,8 @@ struct RenderJob {
 
 class RenderQueue {
 public:
+    static constexpr const char* kWorkerName = "docora-render"; // the workers' thread name
+
     static RenderQueue& instance();
 
     void submit(RenderJob job);

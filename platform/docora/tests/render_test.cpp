@@ -158,17 +158,18 @@ TEST(DocoraRender, APageDrawnAgainAfterARepairShowsTheRepairedPage)
 // rather than in fresh memory, which the system faults in page by page at about the cost of a
 // render. Fresh memory shows as page faults of the rendering thread. So does memory a child
 // process shared: after a fork every page the parent writes again faults once, so the buffers
-// are reused as cheaply after the program has started a helper.
+// are reused as cheaply after the program has started a helper. Pictures a few percent larger
+// than the freed ones (an A4 page after Letter ones, 3 % more) reuse them too.
 TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
 {
     void* doc = openPdf(samplePdf());
     constexpr int kViewPictures = 8;
     size_t pictureBytes = 0;
-    auto renderAll = [&] {
+    auto renderAll = [&](float zoom) {
         std::vector<unsigned char*> pictures;
         for (int i = 0; i < kViewPictures; ++i) {
             int w = 0, h = 0, stride = 0;
-            pictures.push_back(docora_360(doc, 1, 100, 96, 200, &w, &h, &stride));
+            pictures.push_back(docora_360(doc, 1, zoom, 96, 200, &w, &h, &stride));
             EXPECT_NE(pictures.back(), nullptr);
             pictureBytes = size_t(stride) * h;
         }
@@ -179,8 +180,8 @@ TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
         getrusage(RUSAGE_THREAD, &use);
         return use.ru_minflt;
     };
-    auto reusedFaults = [&](bool childBetween) {
-        for (unsigned char* p : renderAll())
+    auto reusedFaults = [&](float firstZoom, float againZoom, bool childBetween) {
+        for (unsigned char* p : renderAll(firstZoom))
             docora_365(0, p);
         if (childBetween) {
             const pid_t child = fork();
@@ -189,19 +190,26 @@ TEST(DocoraRender, AViewsWorthOfFreedPicturesIsReused)
             waitpid(child, nullptr, 0);
         }
         const long before = faults();
-        const std::vector<unsigned char*> again = renderAll();
+        const std::vector<unsigned char*> again = renderAll(againZoom);
         const long faulted = faults() - before;
         for (unsigned char* p : again)
             docora_365(0, p);
         return faulted;
     };
-    const long faulted = reusedFaults(false);
-    const long faultedAfterChild = reusedFaults(true);
-    // One fresh picture alone would fault in all of its pages.
-    const long onePicture = long(pictureBytes / 4096);
-    EXPECT_LT(faulted, onePicture) << "pages faulted in for reused pictures";
-    EXPECT_LT(faultedAfterChild, onePicture)
-        << "pages faulted in for pictures reused after a child process started";
+    const struct {
+        float firstZoom, againZoom;
+        bool childBetween;
+        const char* what;
+    } cases[] = {
+        {100, 100, false, "reused pictures"},
+        {100, 100, true, "pictures reused after a child process started"},
+        {100, 102, false, "pictures 4 % larger than the freed ones"},
+    };
+    for (const auto& c : cases) {
+        const long faulted = reusedFaults(c.firstZoom, c.againZoom, c.childBetween);
+        // One fresh picture alone would fault in all of its pages.
+        EXPECT_LT(faulted, long(pictureBytes / 4096)) << "pages faulted in for " << c.what;
+    }
     docora_7(doc);
 }
 
