@@ -512,6 +512,7 @@ private:
     void fillTranslationState(DocumentWindowState& state) const;
     // Starts the document's translation again (the page's retry).
     void selectTranslateReal();
+    void startTranslateJob();
     bool translateIsRunning() const;
     QString translateRefusalText(bool online, bool suffixOk) const;
     void showTranslateRefusal(const QString& text);

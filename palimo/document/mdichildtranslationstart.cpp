@@ -8,6 +8,7 @@
 #include "foundation/dialogs/imageviewer.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/dialogs/popupinstances.h"
+#include "foundation/files/documentdigest.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/network/networkcalls.h"
 #include "foundation/services/webpageurls.h"
@@ -247,6 +248,26 @@ void MdiChild::selectTranslateReal() {
     showTranslationProgressBox();
     if (translateIsRunning())
         return;
+    // The job is named by the document's digest and id, which an open reads after its first page:
+    // a choice made before they are in starts the job once they are.
+    if (m_isCloudDocument == 0 && m_fileMd5.isEmpty()) {
+        needDocumentDigest(this, m_filePath, [this](const DocumentDigest&) {
+            if (m_isClosing)
+                return;
+            if (m_fileMd5.isEmpty()) {
+                emit translateSigToProgressBox(-1, 1, QStringLiteral("无法读取文件，翻译失败"),
+                                               QStringLiteral("重试"));
+                return;
+            }
+            if (!translateIsRunning())
+                startTranslateJob();
+        });
+        return;
+    }
+    startTranslateJob();
+}
+
+void MdiChild::startTranslateJob() {
     if (jobs().start) {
         jobs().start(this);
         return;

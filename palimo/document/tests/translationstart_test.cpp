@@ -7,10 +7,14 @@
 #include "eventwait.h"
 #include "fakeservices.h"
 #include "foundation/dialogs/ownmessagebox.h"
+#include "foundation/files/documentdigest.h"
 #include "web/memberrightsinfodialog.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QVariantMap>
+
+#include <fcntl.h>
 
 using namespace translationtest;
 
@@ -204,6 +208,25 @@ TEST_F(TranslationStartTest, AModeOtherThanFlowingOrFormattedStartsNothing) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(w->translateProgressBox(), nullptr);
+}
+
+// A document's digest and id are read after its first picture, which this window never gets: a
+// translation chosen before they are in starts once they are, under the document's own id.
+TEST_F(TranslationStartTest, AChoiceMadeBeforeTheDigestStartsUnderTheDocumentsId) {
+    // As an open does: the descriptor it opened is held for the digest, read after a first page.
+    const QString path = makePdf();
+    holdDocumentDigest(path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    MdiChild* w = makeWindow(path);
+    ASSERT_TRUE(w->fileMd5().isEmpty());
+    w->setCommonData(commonData("true"));
+    w->setShowPopupBeforeTranslate(false);
+    ScopedDialogAnswers answers;
+    answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
+    w->openTranslateView(false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return started.size() == 1; }));
+    EXPECT_FALSE(w->fileMd5().isEmpty());
+    EXPECT_FALSE(started.first().isEmpty());
+    EXPECT_EQ(started.first(), w->fileId());
 }
 
 TEST_F(TranslationStartTest, ASecondStartWhileRunningOnlyShowsTheBox) {

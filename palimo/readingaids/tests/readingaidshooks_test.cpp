@@ -17,6 +17,7 @@
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "shell/window/mainwindow.h"
 
+#include <digestwait.h>
 #include <pdffixture.h>
 
 #include <QAction>
@@ -79,8 +80,10 @@ protected:
         f.save(path.toStdString());
         return path;
     }
+    // The analysis is queued once the document's digest is in, which comes after a first picture
+    // this in-process window never gets: ask for it, as the page would.
     MdiChild* open(const QString& path) {
-        if (window->openFile(path) != 1)
+        if (window->openFile(path) != 1 || !testsupport::waitForDocumentDigest(path))
             return nullptr;
         QMdiSubWindow* sub = window->findMdiChild(path);
         return sub ? qobject_cast<MdiChild*>(sub->widget()) : nullptr;

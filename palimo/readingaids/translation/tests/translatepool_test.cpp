@@ -3,6 +3,7 @@
 #include "translationfixture.h"
 
 #include "dialoganswers.h"
+#include "digestwait.h"
 #include "document/mdichild.h"
 #include "pageview/render/documentrelease.h"
 #include "pdffixture.h"
@@ -36,7 +37,9 @@ protected:
         pdf.addPage(300, 400);
         pdf.text(40, 60, 14, "A paper to translate");
         pdf.save(pdfPath.toStdString());
-        if (window->openFile(pdfPath) != 1)
+        // The window's id and digest come with the document's digests, read after a first
+        // picture this in-process window never gets: ask for them.
+        if (window->openFile(pdfPath) != 1 || !testsupport::waitForDocumentDigest(pdfPath))
             return nullptr;
         QMdiSubWindow* sub = window->findMdiChild(pdfPath);
         return sub ? qobject_cast<MdiChild*>(sub->widget()) : nullptr;
