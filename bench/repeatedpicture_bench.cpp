@@ -34,8 +34,8 @@
 // BM_RepeatedRules...AgainstMutool/places:30000/scale:2 do both with the plot's curves given way
 // to straight rules (44 a place, each a ruling line and a table rule to the layout, 1.3 million
 // on the page): the page is simplified as it is loaded. Figures of one run (load about 15), cpu /
-// time / peak ratio: the text-line tool 0.79 / 0.80 / 1.11 (132 against 119 MiB), runnel 1.59 /
-// 1.59 / 1.15 (137 MiB); the build before 1.33 / 1.32 / 2.77 and 2.61 / 2.60 / 2.81. The plot
+// time / peak ratio: the text-line tool 0.81 / 0.81 / 1.11 (132 against 119 MiB), runnel 1.63 /
+// 1.64 / 1.15 (137 MiB); the build before 1.27 / 1.27 / 2.77 and 2.31 / 2.31 / 2.81. The plot
 // at 30,000 places, scale 2, is simplified too: 0.84 / 0.84 / 0.53 (70 against 132 MiB), runnel
 // 1.55 / 1.55 / 0.57.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
