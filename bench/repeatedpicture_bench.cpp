@@ -31,8 +31,15 @@
 // tool's place (RUNNEL_BENCH_BEFORE names an earlier runnel): 1.93 / 1.95 / 1.32 (173 MiB), the
 // build before 2.66 / 2.68 / 2.54. It reads the page twice, once for the document's class and
 // once for its text lines.
-// `repeatedpicture_bench --write-document N S file.pdf` writes a document for a run by hand (a
-// negative S: the plot placed N times at -S times its size).
+// BM_RepeatedRules...AgainstMutool/places:30000/scale:2 do both with the plot's curves given way
+// to straight rules (44 a place, each a ruling line and a table rule to the layout, 1.3 million
+// on the page): the page is simplified as it is loaded. Figures of one run (load about 15), cpu /
+// time / peak ratio: the text-line tool 0.81 / 0.81 / 1.11 (132 against 119 MiB), runnel 1.63 /
+// 1.64 / 1.15 (137 MiB); the build before 1.27 / 1.27 / 2.77 and 2.31 / 2.31 / 2.81. The plot
+// at 30,000 places, scale 2, is simplified too: 0.84 / 0.84 / 0.53 (70 against 132 MiB), runnel
+// 1.55 / 1.55 / 0.57.
+// `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
+// KIND picture (N places of side S), plot or rules (placed N times at S times their size).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
@@ -50,6 +57,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,22 +73,24 @@ std::string WriteDocument(int places, double side) {
     return bench::SaveTempPdf(pdf, "repeatedpicture-bench-");
 }
 
-std::string WriteFormDocument(int places, double scale) {
-    const std::string file = bench::TempPath("repeatedform-bench-") + "-" +
+std::string WriteFormDocument(int places, double scale, bool curves) {
+    const std::string file = bench::TempPath(curves ? "repeatedform-bench-" : "repeatedrules-bench-") + "-" +
                              std::to_string(places) + "-" + std::to_string(int(scale)) + ".pdf";
-    std::ofstream(file, std::ios::binary) << testsupport::repeatedFormPdf(places, scale);
+    std::ofstream(file, std::ios::binary) << testsupport::repeatedFormPdf(places, scale, curves);
     bench::RemoveAtExit(file);
     return file;
 }
 
-// side > 0: the picture's document; side < 0: the plot's, at -side times its size.
-const std::string& DocumentPath(int places, int side) {
-    static std::map<std::pair<int, int>, std::string> paths;
-    auto it = paths.find({places, side});
+// The documents of the rows, by kind: a picture of the given side, the plot or the rules at
+// `size` times their size.
+enum class Kind { Picture, Plot, Rules };
+const std::string& DocumentPath(Kind kind, int places, int size) {
+    static std::map<std::tuple<Kind, int, int>, std::string> paths;
+    auto it = paths.find({kind, places, size});
     if (it == paths.end())
-        it = paths.emplace(std::make_pair(places, side),
-                           side > 0 ? WriteDocument(places, side)
-                                    : WriteFormDocument(places, -side))
+        it = paths.emplace(std::make_tuple(kind, places, size),
+                           kind == Kind::Picture ? WriteDocument(places, size)
+                                                 : WriteFormDocument(places, size, kind == Kind::Plot))
                  .first;
     return it->second;
 }
@@ -113,24 +123,36 @@ void AgainstMutool(benchmark::State& state, const std::string& pdf,
 
 
 void BM_RepeatedPictureAgainstMutool(benchmark::State& state) {
-    AgainstMutool(state, DocumentPath(int(state.range(0)), int(state.range(1))));
+    AgainstMutool(state, DocumentPath(Kind::Picture, int(state.range(0)), int(state.range(1))));
 }
 
 void BM_RepeatedFormAgainstMutool(benchmark::State& state) {
-    AgainstMutool(state, DocumentPath(int(state.range(0)), -int(state.range(1))));
+    AgainstMutool(state, DocumentPath(Kind::Plot, int(state.range(0)), int(state.range(1))));
+}
+
+void BM_RepeatedRulesAgainstMutool(benchmark::State& state) {
+    AgainstMutool(state, DocumentPath(Kind::Rules, int(state.range(0)), int(state.range(1))));
 }
 
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
-void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
+void RunnelAgainstMutool(benchmark::State& state, Kind kind) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
-    AgainstMutool(state, DocumentPath(int(state.range(0)), -int(state.range(1))), RUNNEL_PROGRAM,
-                  bench::EarlierRunnelProgram(),
+    AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
+                  RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
                       return bench::RunnelCommand(program, pdf, out, 1, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
+}
+
+void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, Kind::Plot);
+}
+
+void BM_RepeatedRulesRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, Kind::Rules);
 }
 #endif
 
@@ -150,8 +172,22 @@ BENCHMARK(BM_RepeatedFormAgainstMutool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_RepeatedRulesAgainstMutool)
+    ->ArgNames({"places", "scale"})
+    ->Args({30000, 2})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 #ifdef RUNNEL_PROGRAM
 BENCHMARK(BM_RepeatedFormRunnelAgainstMutool)
+    ->ArgNames({"places", "scale"})
+    ->Args({30000, 2})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_RepeatedRulesRunnelAgainstMutool)
     ->ArgNames({"places", "scale"})
     ->Args({30000, 2})
     ->Iterations(15)
@@ -160,8 +196,10 @@ BENCHMARK(BM_RepeatedFormRunnelAgainstMutool)
 #endif
 
 int main(int argc, char** argv) {
-    const int written = bench::WriteDocumentIfAsked(argc, argv, 2, [](char** a) {
-        return DocumentPath(std::atoi(a[0]), std::atoi(a[1]));
+    const int written = bench::WriteDocumentIfAsked(argc, argv, 3, [](char** a) {
+        const std::string kind = a[0];
+        return DocumentPath(kind == "plot" ? Kind::Plot : kind == "rules" ? Kind::Rules : Kind::Picture,
+                            std::atoi(a[1]), std::atoi(a[2]));
     });
     if (written >= 0)
         return written;

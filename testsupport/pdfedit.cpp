@@ -352,15 +352,20 @@ std::string inlinePicturePdf(int width, int height) {
     });
 }
 
-std::string repeatedFormPdf(int placements, double scale) {
+std::string repeatedFormPdf(int placements, double scale, bool curves) {
     char step[160];
     std::string plot;
     for (int k = 0; k < 11; ++k) {
         const double d = 0.01 * k;
-        std::snprintf(step, sizeof step,
-                      "0.2 w 0 %.2f m 20 %.2f l S %.2f 0 m %.2f 15 l S "
-                      "0 %.2f m 5 10 10 2 20 12 c S 0 %.2f m 7 0 14 14 20 3 c S\n",
-                      d, d, d, d, d, 5 + d);
+        std::snprintf(step, sizeof step, "0.2 w 0 %.2f m 20 %.2f l S %.2f 0 m %.2f 15 l S ", d, d,
+                      d, d);
+        plot += step;
+        if (curves)
+            std::snprintf(step, sizeof step,
+                          "0 %.2f m 5 10 10 2 20 12 c S 0 %.2f m 7 0 14 14 20 3 c S\n", d, 5 + d);
+        else
+            std::snprintf(step, sizeof step, "0 %.2f m 20 %.2f l S %.2f 0 m %.2f 15 l S\n", 8 + d,
+                          8 + d, 12 + d, 12 + d);
         plot += step;
     }
     std::string content = "BT /F1 10.5 Tf 72 800 Td (A plot placed many times) Tj 0 -14 Td "

@@ -57,8 +57,9 @@ std::string inlinePicturePdf(int width, int height);
 // each stroked eleven times a hair apart, placed `placements` times in rows 1.3 points apart
 // down the page (from the 561st row on, over them again), each place `scale` times the plot's
 // own 20 x 15 points and 14 points apart across (at 60 each reaches far past the page): over
-// 20 points, each place's rules are ruling lines of their own.
-std::string repeatedFormPdf(int placements, double scale = 1.0);
+// 20 points, each place's rules are ruling lines of their own. Without curves, the plot's
+// curves give way to two more rules, across and down: 44 straight rules a place.
+std::string repeatedFormPdf(int placements, double scale = 1.0, bool curves = true);
 
 // How a JPEG 2000 picture carries its size: a bare codestream (its SIZ marker), or a jp2 file
 // (its header's 'ihdr' box, and the SIZ of the codestream inside).

@@ -200,6 +200,67 @@ CPDFPath* LoadPath(const DocoraPathRec& rec) {
     return path;
 }
 
+size_t PathSegmentCount(const DocoraPageRec& rec) {
+    size_t count = 0;
+    for (int32_t i = 0; rec.paths != nullptr && i < rec.pathCount; ++i)
+        if (const DocoraPathRec* p = ArrayEntry(rec.paths, i))
+            count += size_t(std::max<int32_t>(p->segmentCount, 0));
+    return count;
+}
+
+// The paths of a simplified page: the kSimplifiedRules longest line segments that run along an
+// axis (of equal ones the earliest), each a path of its own, in their order on the page. Ruling
+// lines and table rules come of such segments alone; the rest of the page's paths would only
+// have cost memory, whatever their count.
+std::vector<CPDFPath*> LongestRules(const DocoraPageRec& rec) {
+    struct Rule {
+        double length;
+        size_t order;
+        int32_t id;
+        PathPoint from, to;
+    };
+    const auto better = [](const Rule& a, const Rule& b) {
+        return a.length > b.length || (a.length == b.length && a.order < b.order);
+    };
+    std::vector<Rule> kept; // a heap whose top is the one to give up first
+    kept.reserve(kSimplifiedRules);
+    size_t order = 0;
+    for (int32_t i = 0; rec.paths != nullptr && i < rec.pathCount; ++i) {
+        const DocoraPathRec* p = ArrayEntry(rec.paths, i);
+        if (p == nullptr || p->type == 1 || p->kinds == nullptr || p->coords == nullptr)
+            continue;
+        PathPoint at;
+        ForEachOp(*p, [&](PathOp op, const PathPoint& to) {
+            const PathPoint from = at;
+            at = to;
+            if (op != kPathLineTo)
+                return;
+            const double dx = std::fabs(to.x - from.x), dy = std::fabs(to.y - from.y);
+            if (std::min(dx, dy) >= 2.0)
+                return; // neither a ruling line nor a table rule
+            const Rule rule{std::max(dx, dy), order++, p->id, from, to};
+            if (kept.size() < kSimplifiedRules) {
+                kept.push_back(rule);
+                std::push_heap(kept.begin(), kept.end(), better);
+            } else if (better(rule, kept.front())) {
+                std::pop_heap(kept.begin(), kept.end(), better);
+                kept.back() = rule;
+                std::push_heap(kept.begin(), kept.end(), better);
+            }
+        });
+    }
+    std::sort(kept.begin(), kept.end(), [](const Rule& a, const Rule& b) { return a.order < b.order; });
+    std::vector<CPDFPath*> paths;
+    paths.reserve(kept.size());
+    for (const Rule& rule : kept) {
+        auto path = std::make_unique<CPDFPath>(rule.id, false);
+        path->AddMoveTo(rule.from.x, rule.from.y);
+        path->AddLineTo(rule.to.x, rule.to.y);
+        paths.push_back(path.release());
+    }
+    return paths;
+}
+
 } // namespace
 
 CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
@@ -216,6 +277,10 @@ CPDFPage* PageFromRecord(const DocoraPageRec& rec) {
                 page->m_words.push_back(word);
     for (const DocoraImageRec* r : LaidOutImages(rec))
         page->m_rawImages.push_back(LoadImage(*r));
+    if (PathSegmentCount(rec) > kMostPathSegments) {
+        page->m_paths = LongestRules(rec);
+        return page;
+    }
     DocoraPathRec** const paths = rec.paths;
     for (int32_t i = 0; paths != nullptr && i < rec.pathCount; ++i)
         if (const DocoraPathRec* p = ArrayEntry(paths, i))

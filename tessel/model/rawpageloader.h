@@ -7,10 +7,24 @@
 // sides are left out, and of the rest a page takes at most 1024, the largest. A path that leaves
 // the layout no line (moves, curves and rectangles that are no thin bars alone) is left out too:
 // it gives neither ruling lines nor table rules.
+//
+// A page of more than kMostPathSegments path segments is simplified as it is loaded: its paths
+// give way to its kSimplifiedRules longest straight segments along an axis, each a path of its
+// own, in their order on the page (of equal ones the earliest). Ruling lines and table rules come
+// of such segments alone, and the page keeps its words and pictures.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+// The pages of the corpus's documents have at most some 16,000 path segments, while a figure of
+// a few rules placed thousands of times over a page reaches millions, each a path to the layout,
+// which then held gigabytes of them.
+constexpr size_t kMostPathSegments = 500000;
+// Of the order of the ruling lines a page keeps, and far below the rules of one direction the
+// table finder takes.
+constexpr size_t kSimplifiedRules = 2048;
 
 class CPDFPage;
 struct DocoraPageRec;

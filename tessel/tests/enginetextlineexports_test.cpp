@@ -493,22 +493,29 @@ TEST(TextLineExportsBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheExport) {
 
 // A plot of a few rules and curves placed as a form thousands of times over a page of text: the
 // reading order weighed every pair of the rules those places make (minutes, gigabytes, and an
-// uncaught failed allocation under a memory limit). The page is exported within the limits.
+// uncaught failed allocation under a memory limit). The page is exported within the limits, its
+// text whole; so is a page of rules alone placed so often that the page is simplified as it is
+// loaded.
 TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder dir;
     const struct {
         int placements;
         double scale;
-    } cases[] = {{6000, 1.5}, {3000, 60.0}};
+        bool curves;
+    } cases[] = {{6000, 1.5, true}, {3000, 60.0, true}, {8000, 2.0, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.placements);
-        const std::string pdf = dir / ("plots-" + std::to_string(c.placements) + ".pdf");
+        SCOPED_TRACE(testing::Message() << c.placements << (c.curves ? " plots" : " rules"));
+        const std::string pdf = dir / "plots.pdf";
         {
-            std::ofstream out(pdf, std::ios::binary);
-            out << testsupport::repeatedFormPdf(c.placements, c.scale);
+            std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
+            out << testsupport::repeatedFormPdf(c.placements, c.scale, c.curves);
         }
-        EXPECT_EXIT(ExportUnderLimits(dir.path(), pdf, 1), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdf,
+                                          {"A plot placed many times", "over a page of a few lines",
+                                           "whose text stays", "whatever the plot costs"},
+                                          0),
+                    testing::ExitedWithCode(0), "");
     }
 }
 

@@ -7,9 +7,11 @@
 #include "model/pdfpage.h"
 #include "model/pdfpath.h"
 #include "model/pdfword.h"
+#include "model/rawpageloader.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -246,6 +248,42 @@ TEST_F(RawPages, PathSegmentsAndBars) {
         }
         EXPECT_TRUE(page.m_paths.back()->rectOnly); // type 1: a bare rectangle record
         EXPECT_TRUE(page.m_paths.back()->ops.empty());
+    }
+}
+
+// A page of more path segments than the bound (a few rules placed a hundred thousand times)
+// hands the layout its longest straight segments along an axis alone, each a path of its own,
+// of equal ones the earliest, in their order on the page; one at the bound is loaded whole.
+TEST_F(RawPages, APageOfTooManyPathSegmentsHandsOnItsLongestRules) {
+    const fakeengine::Path tail[] = {
+        {1, 0, {0, 1}, {5000, 1000, 5000, 41000}},     // a rule down: kept
+        {2, 0, {0, 1}, {0, 0, 50000, 50000}},          // a long slant: no rule
+        {3, 0, {2}, {10000, 5000, 30000, 5000, 30000, 5200, 10000, 5200}}, // a bar: its long sides
+        {4, 0, {0, 3}, {0, 0, 1, 1, 2, 2, 3, 3}},      // a curve
+        {5, 0, {0}, {7, 7}},                           // a move
+    };
+    const size_t tailSegments = 8;
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over);
+        fakeengine::Page spec;
+        const size_t rules = (kMostPathSegments - tailSegments) / 2 + (over ? 1 : 0);
+        for (size_t i = 0; i < rules; ++i) // ten points across
+            spec.paths.push_back({int32_t(100 + i), 0, {0, 1}, {0, 100, 1000, 100}});
+        spec.paths.insert(spec.paths.end(), std::begin(tail), std::end(tail));
+        const CPDFPage& page = OnlyPage(spec);
+        if (!over) {
+            EXPECT_EQ(page.m_paths.size(), rules + 3);
+            continue;
+        }
+        ASSERT_EQ(page.m_paths.size(), kSimplifiedRules);
+        const size_t fillers = kSimplifiedRules - 3;
+        for (size_t i = 0; i < fillers; ++i)
+            ASSERT_EQ(page.m_paths[i]->id, int32_t(100 + i));
+        const std::vector<std::vector<std::string>> last = {
+            {"M 50,10", "L 50,410"}, {"M 100,50", "L 300,50"}, {"M 300,52", "L 100,52"}};
+        for (size_t k = 0; k < last.size(); ++k)
+            EXPECT_EQ(Segments(*page.m_paths[fillers + k]), last[k]);
+        EXPECT_EQ(page.m_paths.back()->id, 3);
     }
 }
 
