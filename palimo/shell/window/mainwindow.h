@@ -149,6 +149,9 @@ public:
     void showHome();
     // Builds the home tab into the stack when there is none, without bringing it forward.
     void buildHome();
+    // The same a part at a time: builds the next part of the home tab; false once it is in the
+    // stack (then at once). buildHome finishes a tab built so halfway.
+    bool buildHomeStep();
     // The home tab; null before showHome and after it was closed.
     HomeTab* homeTab() const;
     // Forgets the home page (the home page calls it when it is closed): it leaves the stack and
@@ -941,6 +944,7 @@ private:
     WindowPreferences m_preferences;
     QList<LastOpenFile> m_lastOpenFiles;
     QPointer<QWidget> m_homePage;
+    QPointer<HomeTab> m_homeBuilding; // a home tab built in steps, not in the stack yet
     QPointer<QWidget> m_webPage;
     QPointer<QWidget> m_settingPage;
     QPointer<SettingDialog> m_settingDialog;
