@@ -465,6 +465,14 @@ public slots:
                  bool bOpenWithShowTranslate = true, int FileKind = 0,
                  QString strFileIDForCloud = QString(), QString strNoteFileIDForCloud = QString(),
                  bool bOpenTemp = false, bool bFromCmd = false);
+    // The road for a user's open that need not answer at once (a drop, the recent list, the
+    // file dialog, openRequested): the engine opens the document on a thread of its own, and
+    // the road (openFile) runs once it has, on the event loop; at once when it already has or
+    // the open goes another way (an open document, a package, a book). A file system that
+    // answers slowly never holds the window so.
+    void openFileAfterEngine(const QString& path, const QString& lastReadPosInfo);
+    // Opens the first of m_opensAfterEngine once the engine has, unless one is being opened.
+    void runOpensAfterEngine();
     // Ways into opening (mainwindowways.cpp): the file dialog (always 1), a recent-file action
     // (the sender), a path with the defaults, and a document's attachment.
     int open();
@@ -815,8 +823,9 @@ private:
     void restoreMinimisedWindow();
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());
-    // Has the engine open fileName on a thread of its own while the window is still being built,
-    // when its open will go to the engine; the path the open will take it by, else empty.
+    // Has the engine open fileName on a thread of its own (while the window is still being
+    // built, or before a later open's road), when its open will go to the engine; the path the
+    // open will take it by, else empty.
     QString openAheadOfWindow(const QString& fileName);
     void reportOpenFailure(void* openContext);
     // Turns an activation the document area made of its own accord back to the document of the
@@ -926,6 +935,14 @@ private:
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
+    // The opens waiting for the engine (openFileAfterEngine), in the order asked: the first is
+    // being opened; the others wait for it, so the engine opens one file at a time.
+    struct OpenAfterEngine {
+        QString path;
+        QString position;
+    };
+    QList<OpenAfterEngine> m_opensAfterEngine;
+    bool m_engineOpening = false;
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
