@@ -10,7 +10,10 @@
 //                      against the minimal program's), and stall_ms and dark_stall_ms: the
 //                      longest the reader's window took to answer its probe (PALIMO_UI_PROBE,
 //                      asked over and over from its first answer until kWatchAfterPaintMs after
-//                      the first paint, the span in which the digest reads the whole file).
+//                      the first paint, the span in which the digest reads the whole file);
+//                      later_stall_ms and dark_later_stall_ms: the same for a second document
+//                      opened later, which a second start hands over, watched from that start
+//                      until kWatchAfterPaintMs after its page is in front.
 // SLOWFS_OPEN_MS and SLOWFS_READ_MS set the delays (300 and 400 by default). Skipped where FUSE
 // cannot mount. The reader is the built one, or READER_PROGRAM when set.
 #include "median.h"
@@ -24,6 +27,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -43,6 +48,7 @@ namespace {
 const QString kFirstPage = QStringLiteral("palimo: first page painted");
 const QString kMinimalFirstPage = QStringLiteral("minimal: first page painted");
 const QString kDocumentName = QStringLiteral("slow paper.pdf");
+const QString kLaterName = QStringLiteral("later paper");
 constexpr int kPages = 12;
 constexpr int kBulkBytes = 3 * 1024 * 1024;
 constexpr int kWatchAfterPaintMs = 15000;
@@ -100,7 +106,10 @@ struct Side {
     QString program; // empty: the reader
     QString firstPage;
     int theme = 0; // the reader's stored theme: 1 light, 2 dark; 0 for the minimal program
-    std::vector<double> ms, stall;
+    std::vector<double> ms, stall, laterStall;
+
+    bool openLater(const QString& root, const QStringList& environment, const QString& reader,
+                   const QString& path, const QString& socket, QString& error);
 
     bool run(const QString& source, QString& error) {
         QTemporaryDir root;
@@ -140,6 +149,9 @@ struct Side {
         if (watch) {
             QThread::msleep(kWatchAfterPaintMs);
             stall.push_back(double(watch->stop()));
+            if (!openLater(root.path(), environment, reader, mount + "/" + kLaterName + ".pdf",
+                           socket, error))
+                return false;
         }
         if (!run.signalAndWait(SIGTERM, 30000)) {
             error = QStringLiteral("a program did not end on SIGTERM");
@@ -148,6 +160,38 @@ struct Side {
         return true;
     }
 };
+
+// The reader's later open: a second start hands over path; the window is watched from then
+// until kWatchAfterPaintMs after the document's page is in front.
+bool Side::openLater(const QString& root, const QStringList& environment, const QString& reader,
+                     const QString& path, const QString& socket, QString& error) {
+    StallWatch watch(socket);
+    ProgramRun again(root, environment);
+    if (!again.start(reader, {path}) || !again.waitForFinished(30000)) {
+        error = QStringLiteral("the second start did not hand its document over");
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const auto inFront = [&] {
+        const QJsonObject state = windowprobe::read(socket);
+        for (const QJsonValue& tab : state.value(QStringLiteral("tabs")).toArray())
+            if (tab.toObject().value(QStringLiteral("current")).toBool())
+                return tab.toObject().value(QStringLiteral("text")).toString() == kLaterName &&
+                       windowprobe::viewPage(state) >= 1;
+        return false;
+    };
+    while (!inFront()) {
+        if (clock.elapsed() > 120000) {
+            error = QStringLiteral("the later document never came in front");
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    QThread::msleep(kWatchAfterPaintMs);
+    laterStall.push_back(double(watch.stop()));
+    return true;
+}
 
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> r;
@@ -159,6 +203,7 @@ std::vector<double> ratios(const std::vector<double>& a, const std::vector<doubl
 void SlowFileFirstPage(benchmark::State& state) {
     QTemporaryDir share;
     writeDocument(share.path() + "/" + kDocumentName);
+    writeDocument(share.path() + "/" + kLaterName + ".pdf");
     Side light{QString(), kFirstPage, 1};
     Side dark{QString(), kFirstPage, 2};
     Side minimal{QStringLiteral(MINIMAL_READER_PROGRAM), kMinimalFirstPage, 0};
@@ -180,6 +225,8 @@ void SlowFileFirstPage(benchmark::State& state) {
     state.counters["dark_ratio"] = bench::Median(ratios(dark.ms, minimal.ms));
     state.counters["stall_ms"] = bench::Median(light.stall);
     state.counters["dark_stall_ms"] = bench::Median(dark.stall);
+    state.counters["later_stall_ms"] = bench::Median(light.laterStall);
+    state.counters["dark_later_stall_ms"] = bench::Median(dark.laterStall);
 }
 
 BENCHMARK(SlowFileFirstPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

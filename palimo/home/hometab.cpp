@@ -16,6 +16,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 const char* pageNameOf(const QString& button) {
@@ -29,9 +30,28 @@ const char* pageNameOf(const QString& button) {
 }
 } // namespace
 
-HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent)
+HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent) : HomeTab(mainWindow, parent, InSteps) {
+    while (buildStep()) {
+    }
+}
+
+HomeTab::HomeTab(MainWindow* mainWindow, QWidget* parent, InStepsTag)
     : QWidget(parent), m_mainWindow(mainWindow) {
-    m_ui.setupUi(this);
+    for (std::function<void()>& step : m_ui.setupSteps(this))
+        m_buildSteps.push_back(std::move(step));
+    m_buildSteps.push_back([this] { finishBuild(); });
+}
+
+bool HomeTab::buildStep() {
+    if (m_buildSteps.empty())
+        return false;
+    const std::function<void()> step = std::move(m_buildSteps.front());
+    m_buildSteps.pop_front();
+    step();
+    return !m_buildSteps.empty();
+}
+
+void HomeTab::finishBuild() {
     m_ui.my_start->setChecked(true);
     const qreal ratio = qApp->devicePixelRatio();
     const QSize iconSize(int(std::lround(16 * ratio)), int(std::lround(16 * ratio)));

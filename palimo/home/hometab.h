@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
+
 class MainWindow;
 class MyFolders;
 class QPushButton;
@@ -23,7 +26,14 @@ class HomeTab : public QWidget {
     Q_OBJECT
 public:
     HomeTab(MainWindow* mainWindow, QWidget* parent = nullptr);
+    // Built in steps instead: the tab holds nothing yet; each buildStep builds one part of it,
+    // and it is whole once buildStep has returned false. The main window builds it so after a
+    // start, one turn of the event loop a step, so that the window answers meanwhile.
+    enum InStepsTag { InSteps };
+    HomeTab(MainWindow* mainWindow, QWidget* parent, InStepsTag);
     ~HomeTab() override;
+    // Builds the next part; false once the tab is whole (then at once).
+    bool buildStep();
 
     // "my_start", "my_recent", "my_favorite", "my_cloud", "my_translate", "my_download": shows
     // that page. Any other name only marks the common folder of that name checked.
@@ -119,6 +129,8 @@ private:
     static inline const QString kCloud = QStringLiteral("cloud");
     static inline const QString kLocal = QStringLiteral("local");
 
+    // What follows the widget tree: the common folders, the connections, the first page.
+    void finishBuild();
     // The side buttons, top to bottom.
     QList<QPushButton*> sideButtons() const;
     void connectPages();
@@ -150,4 +162,5 @@ private:
     MainWindow* m_mainWindow = nullptr;
     MyFolders* m_folders = nullptr;
     QPointer<QPushButton> m_currentButton;
+    std::deque<std::function<void()>> m_buildSteps; // what is left to build
 };

@@ -2,6 +2,9 @@
 // HomeTabForm: the widget tree of the home tab: the side column (six side buttons, a line and
 // the advertisement panel) and the page area with its ten pages, in this order. Every widget is
 // a child of the home tab it is built on. GUI thread only.
+#include <functional>
+#include <vector>
+
 class ADVForm;
 class AboutForm;
 class CloudForm;
@@ -20,6 +23,9 @@ class StartForm;
 
 struct HomeTabForm {
     void setupUi(QWidget* hometab);
+    // The same in steps, each building a part (the side column, one page ...), to be run in
+    // their order: the pages together hold the thread for longer than a window may stall.
+    std::vector<std::function<void()>> setupSteps(QWidget* hometab);
 
     QHBoxLayout* horizontalLayout = nullptr;
     QWidget* widget = nullptr; // the side column

@@ -15,9 +15,22 @@ void MainWindow::showHome() {
 }
 
 void MainWindow::buildHome() {
+    while (buildHomeStep()) {
+    }
+}
+
+bool MainWindow::buildHomeStep() {
     if (m_homePage)
-        return;
-    auto* home = new HomeTab(this, m_pageStack);
+        return false;
+    if (!m_homeBuilding) {
+        m_homeBuilding = new HomeTab(this, m_pageStack, HomeTab::InSteps);
+        return true;
+    }
+    if (m_homeBuilding->buildStep())
+        return true;
+    HomeTab* home = m_homeBuilding;
+    m_homeBuilding = nullptr;
     insertNotMdiPage(HomePage, home);
     connectHomeTab(home);
+    return false;
 }

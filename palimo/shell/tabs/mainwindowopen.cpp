@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <docora.h>
 
+#include <memory>
+
 namespace {
 constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
@@ -97,7 +99,9 @@ void MainWindow::initOpening() {
     new CloseWatcher(this, &m_currentDocumentWindow);
     DocumentRegistry::instance().setOwner(this);
     connect(this, &MainWindow::openRequested, this,
-            [this](const QString& path, const QString& position) { openFile(path, position); });
+            [this](const QString& path, const QString& position) {
+                openFileAfterEngine(path, position);
+            });
     updateRecentFileMenu();
     watchBusyLibrary();
     QTimer::singleShot(kReopenDelayMs, this, &MainWindow::initLastOpenFiles);
@@ -195,6 +199,34 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
             });
         });
     return 1;
+}
+
+void MainWindow::openFileAfterEngine(const QString& path, const QString& lastReadPosInfo) {
+    m_opensAfterEngine.append({path, lastReadPosInfo});
+    runOpensAfterEngine();
+}
+
+void MainWindow::runOpensAfterEngine() {
+    if (m_engineOpening || m_opensAfterEngine.isEmpty())
+        return;
+    // An open document only comes to the front: nothing for the engine to open.
+    const QString path = m_opensAfterEngine.first().path;
+    const QString ahead = findMdiChild(path) ? QString() : openAheadOfWindow(path);
+    m_engineOpening = true;
+    auto waited = std::make_shared<bool>(false);
+    whenEngineDocumentOpenedAhead(ahead, this, [this, ahead, waited] {
+        m_engineOpening = false;
+        const OpenAfterEngine next = m_opensAfterEngine.takeFirst();
+        openFile(next.path, next.position);
+        // Untaken when the road went another way (the file was refused meanwhile).
+        if (!ahead.isEmpty())
+            dropEngineDocumentsOpenedAhead(ahead);
+        // The keys go to the document that came, as after an open that did not wait.
+        if (*waited)
+            focusFrontDocument();
+        runOpensAfterEngine();
+    });
+    *waited = true;
 }
 
 QString MainWindow::openAheadOfWindow(const QString& fileName) {

@@ -55,7 +55,7 @@ int MainWindow::open() {
         if (name.isEmpty())
             continue;
         // An open document only comes to the front; the road does exactly that.
-        openFile(name, lastReadPosition(name));
+        openFileAfterEngine(name, lastReadPosition(name));
         last = name;
     }
     if (!last.isEmpty())
@@ -67,7 +67,8 @@ void MainWindow::openRecentFile() {
     // The recent list is where a reader goes back to a document: it opens where they stopped
     // (when reading positions are remembered; the open road checks that).
     if (auto* action = qobject_cast<QAction*>(sender()))
-        openFile(action->data().toString(), lastReadPosition(action->data().toString()));
+        openFileAfterEngine(action->data().toString(),
+                            lastReadPosition(action->data().toString()));
 }
 
 int MainWindow::openFileByPath(const QString& path) {

@@ -225,6 +225,19 @@ TEST_F(MainWindowOpen, SameFileTwiceGivesOneTabAndBringsItToTheFront) {
     EXPECT_EQ(window->titleBar()->currentTab(), 1);
     // The reader's own opens (flags 0x40101); each document's link walker opens it once more.
     EXPECT_EQ(traceLines("274").filter("{d802000001010400").size(), 2);
+
+    // Asked for twice while the engine still opens it off the window's thread (a drop, then the
+    // recent list), a document gets one tab too; the opens keep the order asked.
+    const QString third = makePdf("c.pdf");
+    const QString fourth = makePdf("d.pdf");
+    emit window->openRequested(third, QString());
+    emit window->openRequested(dir.path() + "/./c.pdf", QString());
+    emit window->openRequested(fourth, QString());
+    ASSERT_TRUE(testsupport::waitFor([&] { return tabTexts().contains("d"); }))
+        << tabTexts().join(',').toStdString();
+    EXPECT_EQ(tabTexts(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(window->activeMdiChild()->getPageRender(0)->canonicalPath(), fourth);
+    EXPECT_EQ(traceLines("274").filter("{d802000001010400").size(), 4);
 }
 
 // A drive document keeps the drive's id: its views read the drive's note copy first, its

@@ -155,6 +155,30 @@ TEST_F(MainWindowTabs, HomeAndOpenedPagesSwitchTheStackAndClosingAPageReturnsToT
     expectInStep({"a", "b"}, "b");
 }
 
+// A home tab built a part at a time (as after a start's first page) that the home button asks
+// for halfway is finished then, once: one home page in the stack, on its start page, which the
+// steps left find built.
+TEST_F(MainWindowTabs, TheHomeButtonFinishesAHomeTabBuiltInSteps) {
+    QStackedWidget* stack = window.pageStack();
+    window.homeTab()->close();
+    ASSERT_EQ(window.homeTab(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int pages = stack->count();
+    ASSERT_TRUE(window.buildHomeStep());
+    ASSERT_TRUE(window.buildHomeStep());
+    EXPECT_EQ(window.homeTab(), nullptr);
+    bar->findChild<QPushButton*>("btnHome")->click();
+    HomeTab* home = window.homeTab();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(stack->currentWidget(), home);
+    EXPECT_EQ(stack->count(), pages + 1);
+    EXPECT_EQ(home->currentButton(), home->form().my_start);
+    EXPECT_TRUE(home->page("start_form")->isVisible());
+    EXPECT_FALSE(window.buildHomeStep());
+    EXPECT_EQ(window.homeTab(), home);
+    EXPECT_EQ(window.findChildren<HomeTab*>().size(), 1);
+}
+
 TEST_F(MainWindowTabs, DroppedDocumentsOpenOneAfterAnotherWithoutRegardToSuffixCase) {
     ScopedDialogAnswers answers; // none of the files exists: their boxes
     QSignalSpy opened(&window, &MainWindow::openRequested);

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <random>
 #include <sys/stat.h>
@@ -229,58 +230,61 @@ TEST(ProgramStart, AStartWhosePathIsSwappedForAFifoEndsOnSigterm) {
     }
 }
 
-// A document on a file system that answers slowly (each open and each read waits, as a share's
-// can): its whole-file digest, which names its notes and caches, is read once, after the first
-// page, by a thread other than the window's; the window's own thread reads none of the file's
-// bulk and answers meanwhile.
-TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
-    QTemporaryDir root;
-    const QString source = root.path() + QStringLiteral("/share");
-    const QString mount = root.path() + QStringLiteral("/mnt");
-    ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(mount));
-    // The bulk of the file is an attachment no page needs: only a digest reads it.
-    testsupport::PdfFixture pdf;
-    pdf.addPage(300, 300);
-    pdf.text(40, 100, 12, "paper");
-    std::mt19937 random(161);
-    std::string bulk(1536 * 1024, '\0');
-    for (char& byte : bulk)
-        byte = char(random());
-    pdf.attach("data.bin", bulk);
-    pdf.save((source + QStringLiteral("/slow paper.pdf")).toStdString());
-    const qint64 size = QFileInfo(source + QStringLiteral("/slow paper.pdf")).size();
-    const qint64 bulkStart = 64 * 1024;
-    const qint64 bulkEnd = size - 64 * 1024;
-    ASSERT_GT(bulkEnd - bulkStart, 1024 * 1024);
-    testsupport::SlowMount slow(source, mount, root.path() + QStringLiteral("/reads.log"), 150, 200);
-    if (!slow.mounted())
-        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+namespace {
 
-    const QString socket = root.path() + QStringLiteral("/probe");
-    ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
-    ASSERT_TRUE(run.start({mount + QStringLiteral("/slow paper.pdf")}));
-    const qint64 pid = run.process().processId();
-    // Bytes of the bulk the program's threads read: all of them, and by the window's thread.
-    const auto bulkRead = [&](bool windowThreadOnly) {
+// A paper on a file system that answers slowly, watched as the program reads it: the bulk of
+// the file is an attachment no page needs, so only a digest reads it.
+class SlowPaper {
+public:
+    // Writes name into a folder of its own under root and shows it through a slow mount.
+    SlowPaper(const QString& root, const QString& name, unsigned seed)
+        : m_source(root + QStringLiteral("/share-") + name),
+          m_mount(root + QStringLiteral("/mnt-") + name) {
+        QDir().mkpath(m_source);
+        QDir().mkpath(m_mount);
+        testsupport::PdfFixture pdf;
+        pdf.addPage(300, 300);
+        pdf.text(40, 100, 12, "paper");
+        std::mt19937 random(seed);
+        std::string bulk(1536 * 1024, '\0');
+        for (char& byte : bulk)
+            byte = char(random());
+        pdf.attach("data.bin", bulk);
+        pdf.save((m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).toStdString());
+        const qint64 size =
+            QFileInfo(m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).size();
+        m_bulkEnd = size - 64 * 1024;
+        m_slow = std::make_unique<testsupport::SlowMount>(
+            m_source, m_mount, root + QStringLiteral("/reads-") + name + QStringLiteral(".log"),
+            150, 200);
+        m_path = m_mount + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    }
+
+    bool mounted() const { return m_slow->mounted(); }
+    QString path() const { return m_path; }
+    qint64 bulkSize() const { return m_bulkEnd - kBulkStart; }
+
+    // Bytes of the bulk process read: all of its threads, or its window's thread only.
+    qint64 bulkRead(qint64 process, bool windowThreadOnly) const {
         qint64 bytes = 0;
-        for (const testsupport::SlowMount::Read& read : slow.reads()) {
-            if (read.process != pid || (windowThreadOnly && read.thread != pid))
+        for (const testsupport::SlowMount::Read& read : m_slow->reads()) {
+            if (read.process != process || (windowThreadOnly && read.thread != process))
                 continue;
-            bytes += qMax<qint64>(0, qMin(read.offset + read.size, bulkEnd) -
-                                         qMax(read.offset, bulkStart));
+            bytes += qMax<qint64>(0, qMin(read.offset + read.size, m_bulkEnd) -
+                                         qMax(read.offset, kBulkStart));
         }
         return bytes;
-    };
+    }
     // Who read how much of the bulk, by thread name, for a failure's message.
-    const auto readers = [&] {
+    std::string readers(qint64 process) const {
         QMap<qint64, qint64> byThread;
-        for (const testsupport::SlowMount::Read& read : slow.reads())
-            if (read.process == pid)
+        for (const testsupport::SlowMount::Read& read : m_slow->reads())
+            if (read.process == process)
                 byThread[read.thread] += qMax<qint64>(
-                    0, qMin(read.offset + read.size, bulkEnd) - qMax(read.offset, bulkStart));
+                    0, qMin(read.offset + read.size, m_bulkEnd) - qMax(read.offset, kBulkStart));
         QString text;
         for (auto it = byThread.cbegin(); it != byThread.cend(); ++it) {
-            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(it.key()));
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(process).arg(it.key()));
             comm.open(QIODevice::ReadOnly);
             text += QStringLiteral("%1 (%2): %3 bytes\n")
                         .arg(it.key())
@@ -288,33 +292,91 @@ TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
                         .arg(it.value());
         }
         return text.toStdString();
-    };
+    }
+    // Every read of the file by process's window thread, as offset+size.
+    QStringList windowReads(qint64 process) const {
+        QStringList reads;
+        for (const testsupport::SlowMount::Read& read : m_slow->reads())
+            if (read.process == process && read.thread == process)
+                reads << QStringLiteral("%1+%2").arg(read.offset).arg(read.size);
+        return reads;
+    }
+
+private:
+    static constexpr qint64 kBulkStart = 64 * 1024;
+    QString m_source;
+    QString m_mount;
+    QString m_path;
+    qint64 m_bulkEnd = 0;
+    std::unique_ptr<testsupport::SlowMount> m_slow;
+};
+
+} // namespace
+
+// A document on a file system that answers slowly (each open and each read waits, as a share's
+// can): its whole-file digest, which names its notes and caches, is read once, after the first
+// page, by a thread other than the window's; the window's own thread reads none of the file and
+// answers meanwhile. So for the document on the command line and for one opened later, which a
+// second start hands over as a file manager's double click does.
+TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
+    QTemporaryDir root;
+    SlowPaper paper(root.path(), QStringLiteral("slow paper"), 161);
+    ASSERT_GT(paper.bulkSize(), 1024 * 1024);
+    if (!paper.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+
+    const QString socket = root.path() + QStringLiteral("/probe");
+    ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
+    ASSERT_TRUE(run.start({paper.path()}));
+    const qint64 pid = run.process().processId();
     ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
         << run.output().toStdString();
     // While the digest reads the bulk, the window answers.
-    ASSERT_TRUE(testsupport::waitFor([&] { return bulkRead(false) > 0; }))
+    ASSERT_TRUE(testsupport::waitFor([&] { return paper.bulkRead(pid, false) > 0; }))
         << "the bulk is never read";
     EXPECT_FALSE(windowprobe::read(socket).isEmpty()) << "the window does not answer";
-    ASSERT_TRUE(testsupport::waitFor([&] { return bulkRead(false) >= bulkEnd - bulkStart; }));
-    EXPECT_EQ(bulkRead(true), 0) << "the window's thread read the file's bulk:\n" << readers();
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return paper.bulkRead(pid, false) >= paper.bulkSize(); }));
+    EXPECT_EQ(paper.bulkRead(pid, true), 0) << "the window's thread read the file's bulk:\n"
+                                            << paper.readers(pid);
     // Nor any other part of it: each read of such a file system holds the window as long. The
     // engine's reads of the open and the first page are kept, not made again by the window's
     // calls on the document.
-    QStringList windowReads;
-    for (const testsupport::SlowMount::Read& read : slow.reads())
-        if (read.process == pid && read.thread == pid)
-            windowReads << QStringLiteral("%1+%2").arg(read.offset).arg(read.size);
-    EXPECT_TRUE(windowReads.isEmpty()) << windowReads.join(", ").toStdString();
+    EXPECT_TRUE(paper.windowReads(pid).isEmpty()) << paper.windowReads(pid).join(", ").toStdString();
     // Once: the next ones ask for the digest (the recent list's row, the notes, the analysis).
     QJsonObject state;
     EXPECT_TRUE(testsupport::waitFor([&] {
         state = windowprobe::read(socket);
         return state.value(QStringLiteral("view")).isObject();
     }));
-    EXPECT_EQ(bulkRead(false), bulkEnd - bulkStart) << "the bulk was read more than once:\n"
-                                                    << readers();
+    EXPECT_EQ(paper.bulkRead(pid, false), paper.bulkSize()) << "the bulk was read more than once:\n"
+                                                            << paper.readers(pid);
+
+    // The later document: its tab comes, in front, and its digest is read, all without the
+    // window's thread reading any of it.
+    SlowPaper later(root.path(), QStringLiteral("later paper"), 162);
+    ASSERT_TRUE(later.mounted());
+    ProgramRun again(root.path());
+    ASSERT_TRUE(again.start({later.path()}));
+    ASSERT_TRUE(again.waitForFinished());
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        state = windowprobe::read(socket);
+        for (const QJsonValue& tab : state.value(QStringLiteral("tabs")).toArray())
+            if (tab.toObject().value(QStringLiteral("current")).toBool())
+                return tab.toObject().value(QStringLiteral("text")).toString() ==
+                           QStringLiteral("later paper") &&
+                       windowprobe::viewPage(state) >= 1;
+        return false;
+    })) << "the later document's tab never came in front";
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return later.bulkRead(pid, false) >= later.bulkSize(); }))
+        << "the later document's bulk is never read";
+    EXPECT_TRUE(later.windowReads(pid).isEmpty()) << "the window's thread read the later document: "
+                                                  << later.windowReads(pid).join(", ").toStdString()
+                                                  << "\n" << later.readers(pid);
+
     ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     EXPECT_EQ(run.process().exitCode(), 0);
-    EXPECT_EQ(bulkRead(false), bulkEnd - bulkStart) << "the bulk was read more than once:\n"
-                                                    << readers();
+    EXPECT_EQ(paper.bulkRead(pid, false), paper.bulkSize()) << "the bulk was read more than once:\n"
+                                                            << paper.readers(pid);
 }

@@ -149,6 +149,9 @@ public:
     void showHome();
     // Builds the home tab into the stack when there is none, without bringing it forward.
     void buildHome();
+    // The same a part at a time: builds the next part of the home tab; false once it is in the
+    // stack (then at once). buildHome finishes a tab built so halfway.
+    bool buildHomeStep();
     // The home tab; null before showHome and after it was closed.
     HomeTab* homeTab() const;
     // Forgets the home page (the home page calls it when it is closed): it leaves the stack and
@@ -462,6 +465,14 @@ public slots:
                  bool bOpenWithShowTranslate = true, int FileKind = 0,
                  QString strFileIDForCloud = QString(), QString strNoteFileIDForCloud = QString(),
                  bool bOpenTemp = false, bool bFromCmd = false);
+    // The road for a user's open that need not answer at once (a drop, the recent list, the
+    // file dialog, openRequested): the engine opens the document on a thread of its own, and
+    // the road (openFile) runs once it has, on the event loop; at once when it already has or
+    // the open goes another way (an open document, a package, a book). A file system that
+    // answers slowly never holds the window so.
+    void openFileAfterEngine(const QString& path, const QString& lastReadPosInfo);
+    // Opens the first of m_opensAfterEngine once the engine has, unless one is being opened.
+    void runOpensAfterEngine();
     // Ways into opening (mainwindowways.cpp): the file dialog (always 1), a recent-file action
     // (the sender), a path with the defaults, and a document's attachment.
     int open();
@@ -812,8 +823,9 @@ private:
     void restoreMinimisedWindow();
     QMdiSubWindow* openWithEngine(const QString& path, const QString& lastOpenPos, int kind,
                                   const QString& packagePath, const QString& cloudId = QString());
-    // Has the engine open fileName on a thread of its own while the window is still being built,
-    // when its open will go to the engine; the path the open will take it by, else empty.
+    // Has the engine open fileName on a thread of its own (while the window is still being
+    // built, or before a later open's road), when its open will go to the engine; the path the
+    // open will take it by, else empty.
     QString openAheadOfWindow(const QString& fileName);
     void reportOpenFailure(void* openContext);
     // Turns an activation the document area made of its own accord back to the document of the
@@ -923,6 +935,14 @@ private:
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
+    // The opens waiting for the engine (openFileAfterEngine), in the order asked: the first is
+    // being opened; the others wait for it, so the engine opens one file at a time.
+    struct OpenAfterEngine {
+        QString path;
+        QString position;
+    };
+    QList<OpenAfterEngine> m_opensAfterEngine;
+    bool m_engineOpening = false;
     bool m_laterStepsPending = false; // laterStartSteps waits for the first painted page
     bool m_ownsWordAutomation = false; // this window made g_qword
     TitleBarWithTab* m_titleBar = nullptr;
@@ -941,6 +961,7 @@ private:
     WindowPreferences m_preferences;
     QList<LastOpenFile> m_lastOpenFiles;
     QPointer<QWidget> m_homePage;
+    QPointer<HomeTab> m_homeBuilding; // a home tab built in steps, not in the stack yet
     QPointer<QWidget> m_webPage;
     QPointer<QWidget> m_settingPage;
     QPointer<SettingDialog> m_settingDialog;

@@ -174,33 +174,43 @@ void MainWindow::onInit() {
 }
 
 namespace {
-// Runs the first of steps now and the others one a turn of the event loop, while context lives.
-void runInTurns(QObject* context, const std::shared_ptr<std::deque<std::function<void()>>>& steps) {
-    const std::function<void()> step = std::move(steps->front());
-    steps->pop_front();
-    step();
+// A step of the start's later ones; true when it wants to run again (a part of it is left).
+using LaterStep = std::function<bool()>;
+
+// Runs the first of steps now and the others one a turn of the event loop, while context lives;
+// a step that asks to run again keeps its place.
+void runInTurns(QObject* context, const std::shared_ptr<std::deque<LaterStep>>& steps) {
+    if (!steps->front()())
+        steps->pop_front();
     if (!steps->empty())
         QTimer::singleShot(0, context, [context, steps] { runInTurns(context, steps); });
+}
+
+LaterStep once(std::function<void()> step) {
+    return [step = std::move(step)] {
+        step();
+        return false;
+    };
 }
 } // namespace
 
 void MainWindow::laterStartSteps(bool inTurns) {
-    auto steps = std::make_shared<std::deque<std::function<void()>>>(
-        std::deque<std::function<void()>>{
-            [] { startpolish::release(); },
-            // Watching the network starts its bearer plugins, some milliseconds that no first
-            // page needs.
-            [this] { initNetworkWatch(); },
-            [this] { createSearchDialog(); },
-            [this] { buildHome(); },
-            // The user's copy of the translation pages' shared resources follows the shipped
-            // one.
-            [] { Translate::initTranslate(); },
-            [this] { emit laterStepsTaken(); },
-        });
+    auto steps = std::make_shared<std::deque<LaterStep>>(std::deque<LaterStep>{
+        once([] { startpolish::release(); }),
+        // Watching the network starts its bearer plugins, some milliseconds that no first page
+        // needs.
+        once([this] { initNetworkWatch(); }),
+        once([this] { createSearchDialog(); }),
+        // Its pages together took longer than a turn may.
+        [this] { return buildHomeStep(); },
+        // The user's copy of the translation pages' shared resources follows the shipped one.
+        once([] { Translate::initTranslate(); }),
+        once([this] { emit laterStepsTaken(); }),
+    });
     if (!inTurns) {
-        for (const std::function<void()>& step : *steps)
-            step();
+        for (const LaterStep& step : *steps)
+            while (step()) {
+            }
         return;
     }
     // After the first page the user may already be reading: none of them holds the window for
