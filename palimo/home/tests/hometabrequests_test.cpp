@@ -383,7 +383,8 @@ TEST_F(HomeCloudTest, TheMainWindowOpensForThePagesAndAnswersThem) {
     ScopedDialogAnswers answers;
     emit start->openFile(pdf, "", "ok");
     emit start->openFile(broken, "", "bad");
-    ASSERT_EQ(startOpen.count(), 2);
+    // Answered once the engine has opened each, in the order asked.
+    ASSERT_TRUE(testsupport::waitFor([&] { return startOpen.count() == 2; }));
     EXPECT_EQ(startOpen.at(0), (QVariantList{true, -1, "ok"}));
     EXPECT_EQ(startOpen.at(1), (QVariantList{false, -1, "bad"}));
 

@@ -11,16 +11,20 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 
 void MainWindow::connectHomeTab(HomeTab* home) {
     // openFile answers 0 for a document it refused (with its message): not opened for the page.
     connect(home, &HomeTab::openLocalFile, this,
             [this, home](QString path, QString position, QString part, QString callback) {
                 home->ZekOpenFileShowLoad(true);
-                const int result = openFile(path, position);
-                if (homeTab() == home)
-                    home->ZekOpenFileShowLoad(false);
-                emit openLocalFileResult(result > 0, part, callback);
+                // The engine opens it off the window's thread; the page hears once it has.
+                QPointer<HomeTab> asker(home);
+                openFileAfterEngine(path, position, [this, asker, part, callback](int result) {
+                    if (asker && homeTab() == asker)
+                        asker->ZekOpenFileShowLoad(false);
+                    emit openLocalFileResult(result > 0, part, callback);
+                });
             });
     connect(home, &HomeTab::openHWCFile, this,
             [this](QString path, QString fileId, QString noteId, QString position,
@@ -37,7 +41,8 @@ void MainWindow::connectHomeTab(HomeTab* home) {
     connect(home, &HomeTab::deleteLocalHWCFile, this, &MainWindow::deleteLocalHWCFile);
     connect(home, &HomeTab::requestOpenFilePos, this, &MainWindow::openFilePos);
     connect(home, &HomeTab::openUrlInBrowser, this, &MainWindow::openUrlInBrowser);
-    connect(home, &HomeTab::openDragInFileInWeb, this, [this](QString path) { openFile(path); });
+    connect(home, &HomeTab::openDragInFileInWeb, this,
+            [this](QString path) { openFileAfterEngine(path, QString()); });
     connect(home, &HomeTab::requestMmergeDocument, this, [this] { mergeDocument(); });
     connect(home, &HomeTab::requestSplitDocument, this, [this] { splitDocument(); });
     connect(this, &MainWindow::onReceiveTranslateProgressChanged, home,

@@ -201,8 +201,9 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     return 1;
 }
 
-void MainWindow::openFileAfterEngine(const QString& path, const QString& lastReadPosInfo) {
-    m_opensAfterEngine.append({path, lastReadPosInfo});
+void MainWindow::openFileAfterEngine(const QString& path, const QString& lastReadPosInfo,
+                                     std::function<void(int)> done) {
+    m_opensAfterEngine.append({path, lastReadPosInfo, std::move(done)});
     runOpensAfterEngine();
 }
 
@@ -217,7 +218,9 @@ void MainWindow::runOpensAfterEngine() {
     whenEngineDocumentOpenedAhead(ahead, this, [this, ahead, waited] {
         m_engineOpening = false;
         const OpenAfterEngine next = m_opensAfterEngine.takeFirst();
-        openFile(next.path, next.position);
+        const int result = openFile(next.path, next.position);
+        if (next.done)
+            next.done(result);
         // Untaken when the road went another way (the file was refused meanwhile).
         if (!ahead.isEmpty())
             dropEngineDocumentsOpenedAhead(ahead);

@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     });
     QCefViewImpl::setDocumentOpener([window = QPointer<MainWindow>(this)](const QString& path) {
         if (window)
-            window->openFile(path);
+            window->openFileAfterEngine(path, QString());
     });
     QCefViewImpl::setDropOpener(
         [window = QPointer<MainWindow>(this)](const QList<QUrl>& urls, QWidget* parent) {
@@ -89,9 +89,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         });
     connect(this, &MainWindow::openLocalFileOnSearch, this,
             [this](const QString& path, const QString& position) {
-                const int result = openFile(path, position, false, 0, QString(), QString(), false,
-                                            false);
-                emit openLocalFileOnSearchResult(result != 0);
+                openFileAfterEngine(path, position, [this](int result) {
+                    emit openLocalFileOnSearchResult(result != 0);
+                });
             });
     // Every account change, whoever reports it (the start-up check, the sign-in window, a
     // sign-out), picks the message wording for the signed-in or signed-out state.

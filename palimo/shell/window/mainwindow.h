@@ -469,8 +469,9 @@ public slots:
     // file dialog, openRequested): the engine opens the document on a thread of its own, and
     // the road (openFile) runs once it has, on the event loop; at once when it already has or
     // the open goes another way (an open document, a package, a book). A file system that
-    // answers slowly never holds the window so.
-    void openFileAfterEngine(const QString& path, const QString& lastReadPosInfo);
+    // answers slowly never holds the window so. done, when given, gets openFile's answer.
+    void openFileAfterEngine(const QString& path, const QString& lastReadPosInfo,
+                             std::function<void(int)> done = {});
     // Opens the first of m_opensAfterEngine once the engine has, unless one is being opened.
     void runOpensAfterEngine();
     // Ways into opening (mainwindowways.cpp): the file dialog (always 1), a recent-file action
@@ -940,6 +941,7 @@ private:
     struct OpenAfterEngine {
         QString path;
         QString position;
+        std::function<void(int)> done;
     };
     QList<OpenAfterEngine> m_opensAfterEngine;
     bool m_engineOpening = false;
