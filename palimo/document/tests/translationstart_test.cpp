@@ -84,6 +84,15 @@ protected:
 
     void goOffline() { QSettings().setValue("Services/probeSite", "http://127.0.0.1:1"); }
 
+    // The translation asked for on w, allowed and without the information page, its mode page
+    // answered with type.
+    static void askWithMode(MdiChild* w, ScopedDialogAnswers& answers, const QString& type) {
+        w->setCommonData(commonData("true"));
+        w->setShowPopupBeforeTranslate(false);
+        answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer(type)}));
+        w->openTranslateView(false);
+    }
+
     FakeServices services;
     QStringList started;
     QStringList running;
@@ -199,11 +208,8 @@ TEST_F(TranslationStartTest, TheInformationPageSetsThePopUpSettingAndLeadsToTheM
 
 TEST_F(TranslationStartTest, AModeOtherThanFlowingOrFormattedStartsNothing) {
     MdiChild* w = makeWindow();
-    w->setCommonData(commonData("true"));
-    w->setShowPopupBeforeTranslate(false);
     ScopedDialogAnswers answers;
-    answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("plain")}));
-    w->openTranslateView(false);
+    askWithMode(w, answers, "plain");
     EXPECT_TRUE(testsupport::waitFor([&] { return answers.pending() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(started.isEmpty());
@@ -218,11 +224,8 @@ TEST_F(TranslationStartTest, AChoiceMadeBeforeTheDigestStartsUnderTheDocumentsId
     holdDocumentDigest(path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     MdiChild* w = makeWindow(path);
     ASSERT_TRUE(w->fileMd5().isEmpty());
-    w->setCommonData(commonData("true"));
-    w->setShowPopupBeforeTranslate(false);
     ScopedDialogAnswers answers;
-    answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
-    w->openTranslateView(false);
+    askWithMode(w, answers, "formatted");
     ASSERT_TRUE(testsupport::waitFor([&] { return started.size() == 1; }));
     EXPECT_FALSE(w->fileMd5().isEmpty());
     EXPECT_FALSE(started.first().isEmpty());
@@ -244,11 +247,8 @@ TEST_F(TranslationStartTest, ASecondStartWhileRunningOnlyShowsTheBox) {
 
 TEST_F(TranslationStartTest, FailureRetryAndSuccessThroughTheProgressBox) {
     MdiChild* w = makeWindow();
-    w->setCommonData(commonData("true"));
-    w->setShowPopupBeforeTranslate(false);
     ScopedDialogAnswers answers;
-    answers.push(pageCloses("zekPopCloseWithParam", {modeAnswer("formatted")}));
-    w->openTranslateView(false);
+    askWithMode(w, answers, "formatted");
     ASSERT_TRUE(testsupport::waitFor([&] { return started.size() == 1; }));
     auto* box = qobject_cast<OwnMessageBox*>(w->translateProgressBox());
     ASSERT_TRUE(box);

@@ -22,8 +22,6 @@
 
 namespace digeststore {
 
-constexpr qint64 kReadChunk = 1 << 20;
-
 // What a digest was taken of: a file changed or replaced at the path since is another file.
 struct Identity {
     dev_t device = 0;
@@ -91,18 +89,14 @@ bool readDigest(int fd, DocumentDigest* digest, Identity* identity) {
     QCryptographicHash whole(QCryptographicHash::Md5);
     QByteArray first;
     QByteArray last; // the last kDocumentSampleBytes read so far
-    QByteArray piece;
-    for (qint64 offset = 0;;) {
-        if (!readFdAt(fd, offset, kReadChunk, piece))
-            return false;
-        if (piece.isEmpty())
-            break;
+    const bool read = readFdWhole(fd, [&](const QByteArray& piece) {
         whole.addData(piece);
         if (first.size() < kDocumentSampleBytes)
             first += piece.left(kDocumentSampleBytes - first.size());
         last = (last + piece).right(kDocumentSampleBytes);
-        offset += piece.size();
-    }
+    });
+    if (!read)
+        return false;
     QCryptographicHash sample(QCryptographicHash::Md5);
     sample.addData(first);
     // As calcFileMd5's sample: a file shorter than the sample is digested once, whole.

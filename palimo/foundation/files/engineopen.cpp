@@ -31,7 +31,6 @@ struct AheadOpen {
     std::vector<std::function<void()>> whenFinished; // run on the GUI thread
 };
 
-
 // How many ahead opens still run, for the wait before the engine stops.
 std::mutex g_runningMutex;
 std::condition_variable g_runningChanged;

@@ -21,14 +21,7 @@ namespace {
 constexpr qint64 kReadChunk = 1 << 20;
 
 bool digestWholeFile(int fd, QCryptographicHash& hash) {
-    QByteArray chunk;
-    for (qint64 offset = 0;; offset += chunk.size()) {
-        if (!readFdAt(fd, offset, kReadChunk, chunk))
-            return false;
-        if (chunk.isEmpty())
-            return true;
-        hash.addData(chunk);
-    }
+    return readFdWhole(fd, [&hash](const QByteArray& piece) { hash.addData(piece); });
 }
 
 bool digestSamples(int fd, QCryptographicHash& hash, qint64 sampleBytes) {
@@ -74,6 +67,17 @@ bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
     }
     bytes.resize(int(done));
     return true;
+}
+
+bool readFdWhole(int fd, const std::function<void(const QByteArray& piece)>& each) {
+    QByteArray piece;
+    for (qint64 offset = 0;; offset += piece.size()) {
+        if (!readFdAt(fd, offset, kReadChunk, piece))
+            return false;
+        if (piece.isEmpty())
+            return true;
+        each(piece);
+    }
 }
 
 int openRegularFile(const QString& path) {

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Opens path for reading without waiting for a writer and keeps the descriptor only when it is
 // a regular file: a FIFO or a device put in a document's place would hold a blocking open, or
 // the reads after it, until something writes. The descriptor (blocking, close-on-exec) is the
@@ -20,6 +22,9 @@ bool calcFdMd5(int fd, QString& digest, int sampleBytes);
 // Up to size bytes of fd at offset into bytes; false when a read fails (a short result is the
 // file's end).
 bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes);
+// The whole file open on fd, from its start, handed to each piece by piece; false when a read
+// fails.
+bool readFdWhole(int fd, const std::function<void(const QByteArray& piece)>& each);
 
 // MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n
 // bytes followed by the last n bytes (a file shorter than n is digested once, whole; a file

@@ -99,10 +99,9 @@ QStringList PageRender::findLegacyNoteFiles() const {
         head = taken.head;
         headRead = true;
     } else if (const int document = openRegularFile(m_filePath); document >= 0) {
-        head.resize(kLegacyDigestBytes);
-        const ssize_t read = ::pread(document, head.data(), size_t(head.size()), 0);
+        if (!readFdAt(document, 0, kLegacyDigestBytes, head))
+            head.clear();
         ::close(document);
-        head.resize(read > 0 ? int(read) : 0);
         headRead = true;
     }
     if (headRead) {
