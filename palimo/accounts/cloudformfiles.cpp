@@ -219,15 +219,21 @@ void CloudForm::onZekHWCSelectFileToUpload(QString callbackName) {
         QStringLiteral("可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub);;ZEK 文件(*.zek);;"
                        "PDF 文件(*.pdf);;ZQ 文件(*.zq);;WEM 文件(*.wem);;VRI 文件(*.vri);;"
                        "EPUB 文件(*.epub)"));
-    if (!path.isEmpty()) {
-        m_chosenUploads << QDir::cleanPath(path);
-        if (m_page)
-            m_page->addChosenFile(path);
+    if (path.isEmpty()) {
+        answer(callbackName, QJsonObject{{"result", false}, {"path", path}, {"resFileId", QString()},
+                                         {"fileSize", 0}});
+        return;
     }
-    answer(callbackName, QJsonObject{{"result", !path.isEmpty()},
-                                     {"path", path},
-                                     {"resFileId", path.isEmpty() ? QString() : getFileID(path)},
-                                     {"fileSize", path.isEmpty() ? 0 : QFileInfo(path).size()}});
+    m_chosenUploads << QDir::cleanPath(path);
+    if (m_page)
+        m_page->addChosenFile(path);
+    // The file's id is its digest's: read off this thread, the page answered once it is in.
+    whenFileID(this, path, [this, path, callbackName](const QString& id) {
+        answer(callbackName, QJsonObject{{"result", true},
+                                         {"path", path},
+                                         {"resFileId", id},
+                                         {"fileSize", QFileInfo(path).size()}});
+    });
 }
 
 void CloudForm::onZekHWCUploadfileToCloud(QString strLocalFilePath, QString strParentId,

@@ -315,6 +315,9 @@ public:
     // with the notes stored by the engine, written beside the target and renamed over it.
     // False for an empty target, a missing document or note file, or a failed write.
     bool saveNoteXml(const QString& target, bool merge) override;
+    // A local document's note file is named by its digest: a command that needs the file before
+    // the digest is in tells the user so and runs once it is.
+    void whenNoteFileNamed(std::function<void()> then) override;
     // Copies the active view's note file to target (replacing it); true without copying when
     // target is the note file itself, false when the document has no note file.
     bool exportNoteXml(const QString& target);

@@ -40,8 +40,10 @@ void MdiChild::connectNoteRows() {
     });
     // Merged into a copy of the document, or the note file alone; the list shows the outcome.
     connect(list, &NotelistWidget::exportNote, this, [this](const QString& path, bool merge) {
-        const bool ok = merge ? saveNoteXml(path, true) : exportNoteXml(path);
-        m_notelistWidget->showAutoCloseMessageBox(ok ? 1 : 2);
+        whenNoteFileNamed([this, path, merge] {
+            const bool ok = merge ? saveNoteXml(path, true) : exportNoteXml(path);
+            m_notelistWidget->showAutoCloseMessageBox(ok ? 1 : 2);
+        });
     });
 }
 

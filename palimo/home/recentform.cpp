@@ -274,17 +274,22 @@ void RecentForm::onZekChangeFileName(QString oldName, QString newName, QString c
             return refuse(QStringLiteral("重命名失败，出现未知错误！"));
         }
     }
-    const QString newId = getFileID(newName);
-    if (window)
-        window->replaceRecentFile(oldName, newName, newId);
-    emit changeFileNameAtRecentList(oldId, newId, newName);
-    reply(callbackName, {{QStringLiteral("result"), true},
-                         {QStringLiteral("message"), kSucceeded},
-                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("oldFileId"), oldId},
-                                                              {QStringLiteral("newFileId"), newId},
-                                                              {QStringLiteral("name"), baseName},
-                                                              {QStringLiteral("oldPath"), oldName},
-                                                              {QStringLiteral("newPath"), newName}}}});
+    // The new id is the renamed file's digest's: read off this thread, the row and the page
+    // follow once it is in.
+    whenFileID(this, newName, [this, oldName, newName, oldId, baseName,
+                               callbackName](const QString& newId) {
+        if (MainWindow* window = mainWindow())
+            window->replaceRecentFile(oldName, newName, newId);
+        emit changeFileNameAtRecentList(oldId, newId, newName);
+        reply(callbackName,
+              {{QStringLiteral("result"), true},
+               {QStringLiteral("message"), kSucceeded},
+               {QStringLiteral("data"), QJsonObject{{QStringLiteral("oldFileId"), oldId},
+                                                    {QStringLiteral("newFileId"), newId},
+                                                    {QStringLiteral("name"), baseName},
+                                                    {QStringLiteral("oldPath"), oldName},
+                                                    {QStringLiteral("newPath"), newName}}}});
+    });
 }
 
 void RecentForm::onZekAutoChangeFileName(QString oldName, QString callbackName) {

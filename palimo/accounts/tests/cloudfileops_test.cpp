@@ -206,6 +206,7 @@ TEST_F(CloudFileOpsTest, FolderCheckAndChoosers) {
     doc.close();
     dialogs.push(doc.fileName());
     form->onZekHWCSelectFileToUpload("pick");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answers->isEmpty(); }));
     const QJsonObject picked = only("pick");
     EXPECT_EQ(picked.value("path"), doc.fileName());
     EXPECT_EQ(picked.value("fileSize").toInt(), 5);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 
 #include "accounts/cloudform.h"
 #include "accounts/operatorhwcloud.h"
@@ -51,6 +52,8 @@ protected:
         ScopedDialogAnswers dialogs;
         dialogs.push(path);
         form->onZekHWCSelectFileToUpload("pick");
+        // Answered once the file's id is in, its digest read off the window's thread.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !answers->isEmpty(); }));
         taken();
     }
     // The user chooses path in the page's save dialog: the page may then save there.

@@ -79,7 +79,10 @@ void MdiChild::showAIAssistant(bool show) {
         connect(pane, &ShowUrlForm::onReceiveStopAIAnswer, this,
                 [this] { emit stopRequestRaw(aiChatUrl()); }, Qt::DirectConnection);
         connect(pane, &ShowUrlForm::requestGetFileQueryInfo, this, [this](QString callback) {
-            sendToAIPage(callback, {{"fileMd5", getFileMd5(m_filePath)}, {"result", true}});
+            // Answered once the document's digest is in: a slow file is read off this thread.
+            whenFileMd5(this, m_filePath, [this, callback](const QString& md5) {
+                sendToAIPage(callback, {{"fileMd5", md5}, {"result", true}});
+            });
         });
         connect(pane, &ShowUrlForm::requestGetFileText, this, [this](QString callback) {
             sendToAIPage(callback,

@@ -2,9 +2,11 @@
 #include "document/mdichild.h"
 
 #include "annotations/xml/notexml.h"
+#include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/files/safepaths.h"
+#include "foundation/widgets/notices/toast.h"
 #include "pageview/view/pagerender.h"
 
 #include <docora.h>
@@ -98,6 +100,17 @@ QString MdiChild::activeNoteXmlPath() const {
     if (view->fileKind() == 1)
         return getNoteXmlPath(view->filePath(), m_isCloudDocument == 1, view->getFileID());
     return getNoteXmlPath(view->filePath(), false, QString());
+}
+
+void MdiChild::whenNoteFileNamed(std::function<void()> then) {
+    PageRender* view = getPageRender(2);
+    QString digest;
+    if (!view || view->fileKind() == 1 || knownFileMd5(view->filePath(), &digest)) {
+        then();
+        return;
+    }
+    Toast::instance().showTip(1, QStringLiteral("正在读取文档，请稍候…"), m_mainWindow);
+    whenFileMd5(this, view->filePath(), [then](const QString&) { then(); });
 }
 
 bool MdiChild::saveNoteXml(const QString& target, bool merge) {

@@ -145,18 +145,23 @@ DocumentDigest readAndKeep(const QString& path, int fd) {
     return digest;
 }
 
+// Starts the thread reading fd, or path opened there when fd is -1 (opening a file on a slow
+// file system takes long too); entriesMutex is held.
+void startReadLocked(const QString& path, Entry& entry, int fd) {
+    entry.known = false;
+    entry.running = true;
+    std::thread([path, fd] {
+        const DocumentDigest digest = readAndKeep(path, fd >= 0 ? fd : openRegularFile(path));
+        QMetaObject::invokeMethod(
+            guiHub(), [path, digest] { deliver(path, digest); }, Qt::QueuedConnection);
+    }).detach();
+}
+
 // Starts the thread reading entry's held descriptor; entriesMutex is held.
 void startHeldLocked(const QString& path, Entry& entry) {
     if (entry.held < 0 || entry.running)
         return;
-    const int fd = std::exchange(entry.held, -1);
-    entry.known = false;
-    entry.running = true;
-    std::thread([path, fd] {
-        const DocumentDigest digest = readAndKeep(path, fd);
-        QMetaObject::invokeMethod(
-            guiHub(), [path, digest] { deliver(path, digest); }, Qt::QueuedConnection);
-    }).detach();
+    startReadLocked(path, entry, std::exchange(entry.held, -1));
 }
 
 } // namespace digeststore
@@ -191,16 +196,12 @@ void whenDocumentDigest(QObject* context, const QString& path, Done done) {
         done(digest);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(entriesMutex());
-        Entry& entry = entries()[path];
-        if (entry.running || entry.held >= 0) {
-            entry.waiters.emplace_back(QPointer<QObject>(context), std::move(done));
-            return;
-        }
-    }
-    // Nobody reads it: read now, by the path, opened without waiting.
-    done(readAndKeep(path, openRegularFile(path)));
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    Entry& entry = entries()[path];
+    entry.waiters.emplace_back(QPointer<QObject>(context), std::move(done));
+    // Nobody reads it: read by the path, off this thread all the same.
+    if (!entry.running && entry.held < 0)
+        startReadLocked(path, entry, -1);
 }
 
 void needDocumentDigest(QObject* context, const QString& path,

@@ -34,9 +34,9 @@ void holdDocumentDigest(const QString& path, int fd);
 // waiting for the digests run once they are taken. Nothing when none is held. Any thread.
 void startDocumentDigest(const QString& path);
 // Calls done on the GUI thread with path's digests: at once when they are known, else once
-// taken, and not at all once context is gone. A path no descriptor is held or read for is read
-// by its name at once, on the calling thread, as a digest always was (opened without waiting,
-// a regular file only). GUI thread.
+// taken, and not at all once context is gone. A path no descriptor is held or read for is opened
+// by its name and read on a thread of its own likewise (a regular file only; an empty digest
+// when it cannot be read). GUI thread.
 void whenDocumentDigest(QObject* context, const QString& path,
                         std::function<void(const DocumentDigest&)> done);
 // path's digests when they are known and the file at path is still the one they were taken of

@@ -112,28 +112,70 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes) {
     return done;
 }
 
-QString getFileMd5(const QString& path) {
+namespace {
+// The one-entry cache's answer for path; false when it holds another path.
+bool cachedMd5(const QString& path, QString* digest) {
     DigestCache& cache = digestCache();
-    DocumentDigest taken;
-    if (knownDocumentDigest(path, &taken, true)) {
-        // Kept as a digest read here is: a document changed under its path (its notes saved
-        // into it) keeps the digest its note file is named by.
-        QMutexLocker locker(&cache.lock);
-        cache.path = path;
-        cache.digest = taken.whole;
-        return taken.whole;
-    }
-    {
-        QMutexLocker locker(&cache.lock);
-        if (!cache.path.isNull() && cache.path == path)
-            return cache.digest;
-    }
-    QString digest;
-    if (!calcFileMd5(path, digest, -1))
-        return QString();
+    QMutexLocker locker(&cache.lock);
+    if (cache.path.isNull() || cache.path != path)
+        return false;
+    *digest = cache.digest;
+    return true;
+}
+
+void keepMd5(const QString& path, const QString& digest) {
+    DigestCache& cache = digestCache();
     QMutexLocker locker(&cache.lock);
     cache.path = path;
     cache.digest = digest;
+}
+
+// The document's digests when they are known (waitForRead as knownDocumentDigest), kept as a
+// digest read here is: a document changed under its path (its notes saved into it) keeps the
+// digest its note file is named by.
+bool takenMd5(const QString& path, QString* digest, bool waitForRead) {
+    DocumentDigest taken;
+    if (!knownDocumentDigest(path, &taken, waitForRead))
+        return false;
+    keepMd5(path, taken.whole);
+    *digest = taken.whole;
+    return true;
+}
+} // namespace
+
+bool knownFileMd5(const QString& path, QString* digest) {
+    if (documentDigestUnderWay(path))
+        return false;
+    return takenMd5(path, digest, false) || cachedMd5(path, digest);
+}
+
+void whenFileMd5(QObject* context, const QString& path,
+                 std::function<void(const QString&)> done) {
+    QString digest;
+    // What is no regular file has no digest to read: answered at once, as getFileMd5 does.
+    if (knownFileMd5(path, &digest) || !QFileInfo(path).isFile()) {
+        done(digest);
+        return;
+    }
+    needDocumentDigest(context, path, [path, done](const DocumentDigest& taken) {
+        QString digest;
+        done(knownFileMd5(path, &digest) ? digest : taken.whole);
+    });
+}
+
+void whenFileID(QObject* context, const QString& path,
+                std::function<void(const QString&)> done) {
+    whenFileMd5(context, path,
+                [path, done](const QString& digest) { done(getFileID(path, digest)); });
+}
+
+QString getFileMd5(const QString& path) {
+    QString digest;
+    if (takenMd5(path, &digest, true) || cachedMd5(path, &digest))
+        return digest;
+    if (!calcFileMd5(path, digest, -1))
+        return QString();
+    keepMd5(path, digest);
     return digest;
 }
 

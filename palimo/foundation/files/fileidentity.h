@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QObject;
+
 // Opens path for reading without waiting for a writer and keeps the descriptor only when it is
 // a regular file: a FIFO or a device put in a document's place would hold a blocking open, or
 // the reads after it, until something writes. The descriptor (blocking, close-on-exec) is the
@@ -38,6 +40,17 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
 // last (path, digest) pair is cached by exact path text and never expires: a file changed under
 // the same path keeps its old digest until another path is asked for.
 QString getFileMd5(const QString& path);
+
+// getFileMd5's answer when it needs no read and no wait: from the document's digests or the
+// cache; false while a read of the digests is under way or when the file would have to be read.
+bool knownFileMd5(const QString& path, QString* digest);
+// getFileMd5's answer for the GUI thread, which never reads the file: done is called with it at
+// once when known (knownFileMd5) or when path is no regular file (the empty text), else once
+// the document's digests are read on a thread of their own (a held descriptor is read now); not
+// at all once context is gone. GUI thread.
+void whenFileMd5(QObject* context, const QString& path, std::function<void(const QString&)> done);
+// whenFileMd5 for the document id (getFileID).
+void whenFileID(QObject* context, const QString& path, std::function<void(const QString&)> done);
 
 // The document id: MD5 of the UTF-8 bytes of (path + getFileMd5(path)), the path text unchanged.
 // The empty text, with an information line, when path is not an existing regular file.

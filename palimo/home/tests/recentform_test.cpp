@@ -116,8 +116,11 @@ TEST_F(RecentFormTest, RenameRulesAndOutcomes) {
     const QString old = makeFile(dir.filePath("a.pdf"));
     window->publicDatabase()->replaceRecentFile(old, old, "old-id");
     Replies replies(recent->pageView());
+    // A rename is answered once the new id is in, its digest read off the window's thread.
     auto rename = [&](const QString& base) {
+        const int before = replies.count();
         emit recent->pageView()->requestChangeFileName(old, dir.filePath(base + ".pdf"), "ren");
+        EXPECT_TRUE(testsupport::waitFor([&] { return replies.count() > before; }));
         return last(replies);
     };
     const QString rule = "重命名失败，文件名长度不可超过200字符，不能包含 / \\\u00a0:*\u00a0?\"<>| "
@@ -293,6 +296,7 @@ TEST_P(RecentFormRenamePlanted, NothingIsWrittenThroughWhatWasPlantedAtTheNewNam
         GTEST_SKIP() << planted.why();
     Replies replies(recent->pageView());
     emit recent->pageView()->requestChangeFileName(old, target, "ren");
+    ASSERT_TRUE(testsupport::waitFor([&] { return replies.count() > 0; }));
     const QJsonObject answer = last(replies);
     EXPECT_EQ(planted.harm(), "");
     if (GetParam() == testsupport::Plant::ForeignFifo) {

@@ -497,6 +497,8 @@ TEST_F(PageViewTest, HistoryAndStoredReadingPosition)
     EXPECT_EQ(view->getReadPositionJson().value("page").toInt(), 9);
     EXPECT_FALSE(view->history().canGoForward()); // a new place drops the forward states
     view->close();
+    // Stored under the document's id, which its digest read off the window's thread gives.
+    ASSERT_TRUE(testsupport::waitFor([&] { return !host.savedPositions.isEmpty(); }));
     ASSERT_EQ(host.savedPositions.size(), 1);
     EXPECT_TRUE(host.savedPositions[0].startsWith(getFileID(view->canonicalPath()) + " {"));
     EXPECT_EQ(HISView(host.savedPositions[0].section(' ', 1)).page, 9);

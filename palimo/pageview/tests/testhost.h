@@ -8,7 +8,8 @@
 
 #include <atomic>
 
-class TestHost : public PageViewHost {
+// A QObject as the main window is: what waits for a document's digest is dropped with it.
+class TestHost : public QObject, public PageViewHost {
 public:
     bool single = true;
     bool continuous = true;

@@ -5,7 +5,6 @@
 #include "pageview/layout/pagelayout.h"
 #include "pageview/shared/pageviewhost.h"
 
-#include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 #include <QCoreApplication>
 
@@ -126,12 +125,7 @@ void PageRender::saveReadPosition()
     // The id comes with the document's digests: a view closed before they are in has its
     // position stored once they are (the program's exit waits for them, with a bound).
     PageViewHost* host = m_host;
-    const auto save = [host, path, json] { host->saveLastReadPos(::getFileID(path), json); };
-    if (!documentDigestUnderWay(path)) {
-        save();
-        return;
-    }
     QObject* hostObject = dynamic_cast<QObject*>(host);
-    whenDocumentDigest(hostObject ? hostObject : QCoreApplication::instance(), path,
-                       [save](const DocumentDigest&) { save(); });
+    whenFileID(hostObject ? hostObject : QCoreApplication::instance(), path,
+               [host, json](const QString& id) { host->saveLastReadPos(id, json); });
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class PageRender;
 
@@ -56,6 +58,9 @@ public:
     virtual bool isFullOcrRunning() const { return false; }
     virtual void pauseFullOcr() {}
     virtual void resumeFullOcr() {}
+    // Runs then once the document's note file can be named (by its digest, read off the window's
+    // thread); at once when it can now. Not at all once the window is gone.
+    virtual void whenNoteFileNamed(std::function<void()> then) { then(); }
     // Exports the document as a PDF with its annotations embedded into path; false on failure.
     virtual bool saveNoteXml(const QString& path, bool embed) {
         Q_UNUSED(path)

@@ -159,10 +159,12 @@ void MainWindow::saveWithNote() {
     if (name.isEmpty())
         return;
     // Without a note file or with a target that cannot be written nothing is saved: say so.
-    if (document->saveNoteXml(name, false))
-        Toast::instance().showTip(1, QStringLiteral("保存成功。"));
-    else
-        Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+    document->whenNoteFileNamed([document, name] {
+        if (document->saveNoteXml(name, false))
+            Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+        else
+            Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+    });
 }
 
 void MainWindow::saveNotes() {

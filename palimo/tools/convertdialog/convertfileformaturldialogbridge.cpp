@@ -14,6 +14,8 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QUuid>
 
 namespace {
@@ -90,10 +92,18 @@ void ConvertFileFormatUrlDialog::uploadFile(const QVariantList& a) {
 
 void ConvertFileFormatUrlDialog::getFileInfo(const QVariantList& a) {
     const QString path = arg(a, 0);
-    if (!m_access.isAllowedInput(path) || !QFileInfo(path).isFile())
-        reply(arg(a, 1), convertMissingFileInfo(path), true);
-    else
-        reply(arg(a, 1), convertFileInfo(path));
+    const QString callback = arg(a, 1);
+    if (!m_access.isAllowedInput(path) || !QFileInfo(path).isFile()) {
+        reply(callback, convertMissingFileInfo(path), true);
+        return;
+    }
+    // The answer carries the whole file's digest: read off this thread, answered once it is in.
+    auto* watcher = new QFutureWatcher<QJsonObject>(this);
+    connect(watcher, &QFutureWatcher<QJsonObject>::finished, this, [this, watcher, callback] {
+        reply(callback, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([path] { return convertFileInfo(path); }));
 }
 
 void ConvertFileFormatUrlDialog::downloadFile(const QVariantList& a) {

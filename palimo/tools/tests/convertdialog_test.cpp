@@ -124,7 +124,9 @@ TEST_F(ConvertDialog, FileInfoOnlyForAllowedFilesWithItsDigestKeptFresh) {
                   R"(","lastModified":"","md5":"","result":false,"size":0,"suffix":""})");
     const QString chosen = file("chosen.pdf", "first");
     choose({chosen});
+    // The digest is read off the window's thread: the answer comes once it is in.
     call("zekConvertGetFileInfo", {chosen, "cbInfo"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return replies("cbInfo").size() == 2; }));
     QJsonObject info = lastReply("cbInfo");
     EXPECT_TRUE(info["result"].toBool());
     EXPECT_EQ(info["suffix"].toString(), "pdf");
@@ -132,6 +134,7 @@ TEST_F(ConvertDialog, FileInfoOnlyForAllowedFilesWithItsDigestKeptFresh) {
               QCryptographicHash::hash("first", QCryptographicHash::Md5).toHex());
     file("chosen.pdf", "second, longer");
     call("zekConvertGetFileInfo", {chosen, "cbInfo"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return replies("cbInfo").size() == 3; }));
     EXPECT_EQ(lastReply("cbInfo")["md5"].toString(),
               QCryptographicHash::hash("second, longer", QCryptographicHash::Md5).toHex());
     call("zekConvertGetFileInfo", {chosen}); // wrong count
