@@ -281,7 +281,10 @@ TEST_F(MainWindowOpen, TheDrivePagesOpenIsAnsweredWithoutAnErrorNumber) {
         });
         QSignalSpy answered(home, &HomeTab::openHWCFileResult);
         emit home->openHWCFile(c.path, "drive-id-7", "note-7", QString(), "onOpened");
-        ASSERT_EQ(answered.count(), 1) << c.path.toStdString();
+        // Once the engine's open, off the window's thread, has ended.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !answered.isEmpty(); }))
+            << c.path.toStdString();
+        EXPECT_EQ(answered.count(), 1) << c.path.toStdString();
         EXPECT_EQ(answered[0][0].toBool(), c.opened) << c.path.toStdString();
         EXPECT_EQ(answered[0][1].toInt(), 0) << c.path.toStdString();
         EXPECT_EQ(answered[0][2].toString(), "onOpened");
@@ -474,7 +477,8 @@ TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms
     }
     ScopedDialogAnswers answers;
     window->OpenAttachFile(document);
-    EXPECT_EQ(tabTexts(), QStringList{"attached"});
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"attached"}; }))
+        << tabTexts().join(", ").toStdString();
     answers.push(int(QMessageBox::No));
     window->OpenAttachFile(sheet);
     EXPECT_TRUE(recorder.urls.isEmpty());
@@ -527,6 +531,7 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     EXPECT_TRUE(tabTexts().isEmpty());
     for (bool opened : {false, true, false, false, false})
         window->checkSiblingOpenResult(path, opened, 3);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reported.isEmpty(); }));
     EXPECT_EQ(tabTexts(), QStringList{"shared"});
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported[0], (QVariantList{true, "home", "onOpened"}));
