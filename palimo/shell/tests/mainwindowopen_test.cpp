@@ -30,6 +30,7 @@
 #include "shell/start/readerengine.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "servedmainwindow.h"
+#include "slowpaper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -290,6 +291,51 @@ TEST_F(MainWindowOpen, TheDrivePagesOpenIsAnsweredWithoutAnErrorNumber) {
         EXPECT_EQ(answered[0][2].toString(), "onOpened");
     }
     EXPECT_EQ(tabTexts(), QStringList{"drive"});
+}
+
+// The drive's copies may lie on a share that answers slowly: its page's open and another part's
+// have the engine open the copy off the window's thread, which reads none of it until the open
+// has ended, and hear the real result then.
+TEST_F(MainWindowOpen, TheDrivesOpensReadNothingOfASlowCopyOnTheWindowsThread) {
+    std::vector<std::unique_ptr<SlowPaper>> papers; // mounted until the window is gone
+    HomeTab* home = window->homeTab();
+    ASSERT_NE(home, nullptr);
+    QSignalSpy drivePage(home, &HomeTab::openHWCFileResult);
+    QSignalSpy otherPart(home, &HomeTab::openHWCFileResultOnOtherPart);
+    const struct {
+        QString name;
+        std::function<void(const QString&)> ask;
+        QSignalSpy* answered;
+    } routes[] = {
+        {"drive page",
+         [home](const QString& path) {
+             emit home->openHWCFile(path, "slow-1", "slow-1", QString(), "onOpened");
+         },
+         &drivePage},
+        {"other part",
+         [home](const QString& path) {
+             emit home->openCloudFileAtLocalOnOtherPart(path, "slow-2", "cloud", "slow-2",
+                                                        QString(), "onOpened");
+         },
+         &otherPart},
+    };
+    const qint64 self = QCoreApplication::applicationPid(); // also the window's thread
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name.toStdString());
+        papers.push_back(std::make_unique<SlowPaper>(dir.path(), route.name, 163));
+        const SlowPaper& paper = *papers.back();
+        if (!paper.mounted())
+            GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+        route.ask(paper.path());
+        ASSERT_TRUE(testsupport::waitFor([&] { return !route.answered->isEmpty(); }));
+        EXPECT_EQ(route.answered->count(), 1);
+        EXPECT_TRUE(route.answered->first().first().toBool());
+        EXPECT_TRUE(tabTexts().contains(route.name)) << tabTexts().join(", ").toStdString();
+        EXPECT_TRUE(paper.windowReads(self).isEmpty())
+            << paper.windowReads(self).join(", ").toStdString() << "\n" << paper.readers(self);
+    }
+    window.reset();
+    joinDocumentCloseThreads();
 }
 
 // A drive document belongs to the drive user it was opened for; the recent-file menu lists it

@@ -1,0 +1,95 @@
+#pragma once
+// The slow-file tests' paper, for the program started as a user starts it and for the window in
+// the test's own process.
+#include <pdffixture.h>
+#include <slowfs.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <random>
+#include <string>
+
+// A paper on a file system that answers slowly, watched as the program reads it: the bulk of
+// the file is an attachment no page needs, so only a digest reads it.
+class SlowPaper {
+public:
+    // Writes name into a folder of its own under root and shows it through a slow mount.
+    SlowPaper(const QString& root, const QString& name, unsigned seed)
+        : m_source(root + QStringLiteral("/share-") + name),
+          m_mount(root + QStringLiteral("/mnt-") + name) {
+        QDir().mkpath(m_source);
+        QDir().mkpath(m_mount);
+        testsupport::PdfFixture pdf;
+        pdf.addPage(300, 300);
+        pdf.text(40, 100, 12, "paper");
+        std::mt19937 random(seed);
+        std::string bulk(1536 * 1024, '\0');
+        for (char& byte : bulk)
+            byte = char(random());
+        pdf.attach("data.bin", bulk);
+        pdf.save((m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).toStdString());
+        const qint64 size =
+            QFileInfo(m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).size();
+        m_bulkEnd = size - 64 * 1024;
+        m_slow = std::make_unique<testsupport::SlowMount>(
+            m_source, m_mount, root + QStringLiteral("/reads-") + name + QStringLiteral(".log"),
+            150, 200);
+        m_path = m_mount + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    }
+
+    bool mounted() const { return m_slow->mounted(); }
+    QString path() const { return m_path; }
+    qint64 bulkSize() const { return m_bulkEnd - kBulkStart; }
+
+    // Bytes of the bulk process read: all of its threads, or its window's thread only.
+    qint64 bulkRead(qint64 process, bool windowThreadOnly) const {
+        qint64 bytes = 0;
+        for (const testsupport::SlowMount::Read& read : m_slow->reads()) {
+            if (read.process != process || (windowThreadOnly && read.thread != process))
+                continue;
+            bytes += qMax<qint64>(0, qMin(read.offset + read.size, m_bulkEnd) -
+                                         qMax(read.offset, kBulkStart));
+        }
+        return bytes;
+    }
+    // Who read how much of the bulk, by thread name, for a failure's message.
+    std::string readers(qint64 process) const {
+        QMap<qint64, qint64> byThread;
+        for (const testsupport::SlowMount::Read& read : m_slow->reads())
+            if (read.process == process)
+                byThread[read.thread] += qMax<qint64>(
+                    0, qMin(read.offset + read.size, m_bulkEnd) - qMax(read.offset, kBulkStart));
+        QString text;
+        for (auto it = byThread.cbegin(); it != byThread.cend(); ++it) {
+            QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(process).arg(it.key()));
+            comm.open(QIODevice::ReadOnly);
+            text += QStringLiteral("%1 (%2): %3 bytes\n")
+                        .arg(it.key())
+                        .arg(QString::fromUtf8(comm.readAll().trimmed()))
+                        .arg(it.value());
+        }
+        return text.toStdString();
+    }
+    // Every read of the file by process's window thread, as offset+size.
+    QStringList windowReads(qint64 process) const {
+        QStringList reads;
+        for (const testsupport::SlowMount::Read& read : m_slow->reads())
+            if (read.process == process && read.thread == process)
+                reads << QStringLiteral("%1+%2").arg(read.offset).arg(read.size);
+        return reads;
+    }
+
+private:
+    static constexpr qint64 kBulkStart = 64 * 1024;
+    QString m_source;
+    QString m_mount;
+    QString m_path;
+    qint64 m_bulkEnd = 0;
+    std::unique_ptr<testsupport::SlowMount> m_slow;
+};
