@@ -247,6 +247,8 @@ TEST_F(HomeCloudTest, OpeningACloudDocumentForAPageUsesTheMirrorThenTheRecentRow
     {
         ScopedDialogAnswers answers; // the mirror's copy is no document the engine opens
         emit start->zekOpenFileInHWCloud("f1", "s1");
+        // Answered once the engine's open has ended.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !startCloud.isEmpty(); }));
     }
     ASSERT_EQ(atLocal.count(), 1);
     EXPECT_EQ(atLocal.at(0), (QVariantList{copy, "f1", "start", "f1", "{\"page\":3}", "s1"}));
@@ -261,6 +263,13 @@ TEST_F(HomeCloudTest, OpeningACloudDocumentForAPageUsesTheMirrorThenTheRecentRow
     emit recent->zekOpenFileInHWCloud("r1", "c1");
     ASSERT_EQ(notInCloud.count(), 1);
     EXPECT_EQ(notInCloud.at(0), (QVariantList{"r1", kept, getNoteXmlPath(kept, true, "")}));
+    // The question comes once the engine's open of the copy has ended.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        for (const ModalRequest& r : answers.requests())
+            if (r.title == QStringLiteral("提示"))
+                return true;
+        return false;
+    }));
 
     emit start->zekOpenFileInHWCloud("r2", "c2");
     ASSERT_EQ(startCloud.count(), 1);
@@ -412,6 +421,7 @@ TEST_F(HomeCloudTest, TheMainWindowOpensForThePagesAndAnswersThem) {
     ASSERT_TRUE(QFile::copy(pdf, copy));
     QSignalSpy startCloud(start, &StartForm::zekOpenFileInHWCloudResult);
     emit start->zekOpenFileInHWCloud("f1", "s1");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !startCloud.isEmpty(); }));
     ASSERT_EQ(startCloud.count(), 1);
     EXPECT_EQ(startCloud.at(0), (QVariantList{true, -1, "s1"}));
     ASSERT_NE(window->activeMdiChild(), nullptr);

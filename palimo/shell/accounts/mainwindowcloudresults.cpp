@@ -204,7 +204,18 @@ void MainWindow::onUpdateFileNoteResult(QJsonObject json) {
 
 bool MainWindow::handleFileNotInCloud(QString strFileId, QString strFilePath,
                                       QString strNotePath) {
-    const int opened = openFile(strFilePath, QString(), false, 1, QString(), QString(), true, false);
+    if (findMdiChild(strFilePath))
+        return askAboutFileNotInCloud(strFileId, strFilePath, strNotePath, 2);
+    // The copy is opened first, as any other open, and the question comes over it once it is.
+    openFileAfterEngine(
+        strFilePath, QString(),
+        [=](int opened) { askAboutFileNotInCloud(strFileId, strFilePath, strNotePath, opened); },
+        {1, QString(), QString(), true});
+    return false;
+}
+
+bool MainWindow::askAboutFileNotInCloud(const QString& strFileId, const QString& strFilePath,
+                                        const QString& strNotePath, int opened) {
     BackUpDeleteDataInCloudDialog dialog(strFileId, strFilePath, strNotePath, this);
     dialog.setWindowTitle(QStringLiteral("提示"));
     bool deleted = false;
@@ -214,7 +225,7 @@ bool MainWindow::handleFileNotInCloud(QString strFileId, QString strFilePath,
                 deleted = true;
             });
     connect(&dialog, &BackUpDeleteDataInCloudDialog::openLocalFile, this,
-            [this](QString path) { openFile(path, QString(), true, 0); });
+            [this](QString path) { openFileAfterEngine(path, QString()); });
     DialogSeam::exec(&dialog);
     // The temporary open goes again unless the document was open before.
     if (!deleted && opened != 2)

@@ -58,7 +58,7 @@ void MainWindow::openFileWithDefaultOrCustom(QString path) {
     }
     static const QStringList documents{"zek", "pdf", "ofd", "wem", "zq", "vri", "epub", "ykt"};
     if (info.isFile() && documents.contains(info.suffix().toLower())) {
-        openFile(info.absoluteFilePath());
+        openFileAfterEngine(info.absoluteFilePath(), QString());
         showAndActivate();
         return;
     }

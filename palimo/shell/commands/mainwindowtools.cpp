@@ -28,7 +28,7 @@ void MainWindow::mergeDocument() {
         dialog->addOpenedDocument(view ? view->canonicalPath() : QString(), child->sourcePackagePath());
     }
     connect(dialog, &MergeDocumentDialog::openLocalFile, this,
-            [this](const QString& path) { openFile(path, QString(), false); });
+            [this](const QString& path) { openFileAfterEngine(path, QString()); });
     connect(dialog, &MergeDocumentDialog::openFilePos, this, &MainWindow::openFilePos);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         dialog->deleteLater();
@@ -97,7 +97,7 @@ void MainWindow::extractPage() {
     ExtractPageDialog dialog(path, pages, pageCount, orientations, this);
     dialog.setSourceText(child->sourcePackagePath());
     connect(&dialog, &ExtractPageDialog::openNewFile, this,
-            [this](const QString& file) { openFile(file, QString(), true, 0, QString(), QString(), false, false); },
+            [this](const QString& file) { openFileAfterEngine(file, QString()); },
             Qt::QueuedConnection);
     attachCustomTitleBarForDialog(dialog, false);
     DialogSeam::exec(&dialog);

@@ -91,8 +91,7 @@ void MainWindow::showSettingPage(int tab) {
 }
 
 void MainWindow::openHelperPdf() {
-    openFile(SettingsCenter::helpManualPath(), QString(), true, 0, QString(), QString(), false,
-             false);
+    openFileAfterEngine(SettingsCenter::helpManualPath(), QString());
 }
 
 void MainWindow::applySetup(int type, void* value) {

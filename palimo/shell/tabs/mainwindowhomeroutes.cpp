@@ -29,10 +29,12 @@ void MainWindow::connectHomeTab(HomeTab* home) {
     connect(home, &HomeTab::openHWCFile, this,
             [this](QString path, QString fileId, QString noteId, QString position,
                    QString callback) {
-                const int result = openFile(path, position, true, 1, fileId, noteId);
                 // The page's error numbers are those of its own local-copy step; a document
                 // the window could not open carries none of them.
-                emit openHWCFileResult(result > 0, 0, callback);
+                openFileAfterEngine(
+                    path, position,
+                    [this, callback](int result) { emit openHWCFileResult(result > 0, 0, callback); },
+                    {1, fileId, noteId});
             });
     connect(home, &HomeTab::requestZekSelectLocalFileToOpen, this, [this](QString callback) {
         const int result = open();
@@ -80,9 +82,11 @@ void MainWindow::deleteLocalHWCFile(QString strFilePath, QString strNoteId) {
 void MainWindow::openCloudFileAtLocal(QString strFilePath, QString strFileId, QString strPartName,
                                       QString strNoteId, QString strLastOpenPosInfo,
                                       QString strCallBack) {
-    const int result = openFile(strFilePath, strLastOpenPosInfo, false, 1, strNoteId);
-    const QString note = getNoteXmlPath(strFilePath, true, QString());
-    if (HomeTab* home = homeTab())
-        emit home->openHWCFileResultOnOtherPart(result > 0, strFileId, strFilePath, note,
-                                                strPartName, strCallBack);
+    const auto answer = [=](int result) {
+        const QString note = getNoteXmlPath(strFilePath, true, QString());
+        if (HomeTab* home = homeTab())
+            emit home->openHWCFileResultOnOtherPart(result > 0, strFileId, strFilePath, note,
+                                                    strPartName, strCallBack);
+    };
+    openFileAfterEngine(strFilePath, strLastOpenPosInfo, answer, {1, strNoteId});
 }

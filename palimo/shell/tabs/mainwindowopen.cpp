@@ -202,8 +202,8 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
 }
 
 void MainWindow::openFileAfterEngine(const QString& path, const QString& lastReadPosInfo,
-                                     std::function<void(int)> done) {
-    m_opensAfterEngine.append({path, lastReadPosInfo, std::move(done)});
+                                     std::function<void(int)> done, const OpenAs& as) {
+    m_opensAfterEngine.append({path, lastReadPosInfo, as, std::move(done)});
     runOpensAfterEngine();
 }
 
@@ -218,7 +218,8 @@ void MainWindow::runOpensAfterEngine() {
     whenEngineDocumentOpenedAhead(ahead, this, [this, ahead, waited] {
         m_engineOpening = false;
         const OpenAfterEngine next = m_opensAfterEngine.takeFirst();
-        const int result = openFile(next.path, next.position);
+        const int result = openFile(next.path, next.position, true, next.as.kind,
+                                    next.as.cloudId, next.as.noteId, next.as.temporary);
         if (next.done)
             next.done(result);
         // Untaken when the road went another way (the file was refused meanwhile).

@@ -44,19 +44,22 @@ void MainWindow::checkSiblingOpenResult(QString strPath, bool bOpened, int iChec
     }
     if (bOpened || ++m_siblingAnswers != iCheckTotal)
         return;
-    const SiblingRequest& r = m_siblingRequest;
-    const bool opened = openFile(r.fileName, r.position, r.showTranslate, r.kind, r.cloudFileId,
-                                 r.cloudNoteId, r.temporary, false) >= 0;
-    const auto argument = [&r](int i) { return r.callbackArgs.value(i).toString(); };
-    if (r.callbackKind == 1) {
-        emit openHWCFileResult(opened, 0, argument(0));
-    } else if (r.callbackKind == 2) {
-        if (HomeTab* home = homeTab())
-            emit home->openHWCFileResultOnOtherPart(opened, argument(0), argument(1), argument(2),
-                                                    argument(3), argument(4));
-    } else if (r.callbackKind == 3) {
-        emit openLocalFileResult(opened, argument(0), argument(1));
-    }
+    const SiblingRequest r = m_siblingRequest;
+    const auto answer = [this, r](int result) {
+        const bool opened = result >= 0;
+        const auto argument = [&r](int i) { return r.callbackArgs.value(i).toString(); };
+        if (r.callbackKind == 1) {
+            emit openHWCFileResult(opened, 0, argument(0));
+        } else if (r.callbackKind == 2) {
+            if (HomeTab* home = homeTab())
+                emit home->openHWCFileResultOnOtherPart(opened, argument(0), argument(1),
+                                                        argument(2), argument(3), argument(4));
+        } else if (r.callbackKind == 3) {
+            emit openLocalFileResult(opened, argument(0), argument(1));
+        }
+    };
+    openFileAfterEngine(r.fileName, r.position, answer,
+                        {r.kind, r.cloudFileId, r.cloudNoteId, r.temporary});
 }
 
 void MainWindow::siblingProximityRequest(QRect rect) {
@@ -71,6 +74,6 @@ void MainWindow::openFileFromSiblingRequest(QString fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || !info.isFile())
         return;
-    openFile(fileName, lastReadPosition(fileName));
-    focusFrontDocument();
+    openFileAfterEngine(fileName, lastReadPosition(fileName),
+                        [this](int) { focusFrontDocument(); });
 }

@@ -10,12 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
 #include <childprocess.h>
 
 namespace {
-constexpr int kReopenStepMs = 10;
 const QString kLastDirKey = QStringLiteral("lastDir");
 const QString kOpenFilter = QStringLiteral(
     "可用文件类型(*.zek *.pdf *.wem *.zq *.vri *.epub *.ykt *.ofd);;ZEK 文件(*.zek);;PDF "
@@ -71,14 +69,14 @@ void MainWindow::openRecentFile() {
                             lastReadPosition(action->data().toString()));
 }
 
-int MainWindow::openFileByPath(const QString& path) {
-    return openFile(path);
+void MainWindow::openFileByPath(const QString& path) {
+    openFileAfterEngine(path, QString());
 }
 
 void MainWindow::OpenAttachFile(QString szPathName) {
     const QFileInfo info(szPathName);
     if (isDocumentSuffix(info.suffix())) {
-        openFile(szPathName);
+        openFileAfterEngine(szPathName, QString());
         return;
     }
     // An attachment comes from the document's author: a program or script in it is only shown
@@ -97,17 +95,8 @@ void MainWindow::OpenAttachFile(QString szPathName) {
 void MainWindow::initLastOpenFiles() {
     if (!m_preferences.openLastFiles)
         return;
-    int position = 0;
-    for (const LastOpenFile& file : m_lastOpenFiles) {
-        if (file.path.isEmpty())
-            continue;
-        const auto reopen = [this, file] {
-            openFile(file.path, file.lastReadPos, false, file.kind, file.id);
-        };
-        if (position == 0)
-            reopen();
-        else
-            QTimer::singleShot(kReopenStepMs * position, this, reopen);
-        ++position;
-    }
+    // The engine's opens wait in the order asked: the first document first, the others after.
+    for (const LastOpenFile& file : m_lastOpenFiles)
+        if (!file.path.isEmpty())
+            openFileAfterEngine(file.path, file.lastReadPos, {}, {file.kind, file.id});
 }

@@ -156,7 +156,7 @@ bool MainWindow::downloadYktPackage(const QString& packagePath, const QString& l
                                   this);
         return false;
     }
-    openFile(packagePath);
+    openFileAfterEngine(packagePath, QString());
     return true;
 }
 

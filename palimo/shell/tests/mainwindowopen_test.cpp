@@ -53,6 +53,7 @@
 #include <QTest>
 #include <digestwait.h>
 #include <eventwait.h>
+#include <slowpaper.h>
 #include <cstdlib>
 #include <docora.h>
 #include <gtest/gtest.h>
@@ -281,12 +282,60 @@ TEST_F(MainWindowOpen, TheDrivePagesOpenIsAnsweredWithoutAnErrorNumber) {
         });
         QSignalSpy answered(home, &HomeTab::openHWCFileResult);
         emit home->openHWCFile(c.path, "drive-id-7", "note-7", QString(), "onOpened");
-        ASSERT_EQ(answered.count(), 1) << c.path.toStdString();
+        // Once the engine's open, off the window's thread, has ended.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !answered.isEmpty(); }))
+            << c.path.toStdString();
+        EXPECT_EQ(answered.count(), 1) << c.path.toStdString();
         EXPECT_EQ(answered[0][0].toBool(), c.opened) << c.path.toStdString();
         EXPECT_EQ(answered[0][1].toInt(), 0) << c.path.toStdString();
         EXPECT_EQ(answered[0][2].toString(), "onOpened");
     }
     EXPECT_EQ(tabTexts(), QStringList{"drive"});
+}
+
+// The drive's copies may lie on a share that answers slowly: its page's open and another part's
+// have the engine open the copy off the window's thread, which reads none of it until the open
+// has ended, and hear the real result then.
+TEST_F(MainWindowOpen, TheDrivesOpensReadNothingOfASlowCopyOnTheWindowsThread) {
+    std::vector<std::unique_ptr<testsupport::SlowPaper>> papers; // mounted until the window is gone
+    HomeTab* home = window->homeTab();
+    ASSERT_NE(home, nullptr);
+    QSignalSpy drivePage(home, &HomeTab::openHWCFileResult);
+    QSignalSpy otherPart(home, &HomeTab::openHWCFileResultOnOtherPart);
+    const struct {
+        QString name;
+        std::function<void(const QString&)> ask;
+        QSignalSpy* answered;
+    } routes[] = {
+        {"drive page",
+         [home](const QString& path) {
+             emit home->openHWCFile(path, "slow-1", "slow-1", QString(), "onOpened");
+         },
+         &drivePage},
+        {"other part",
+         [home](const QString& path) {
+             emit home->openCloudFileAtLocalOnOtherPart(path, "slow-2", "cloud", "slow-2",
+                                                        QString(), "onOpened");
+         },
+         &otherPart},
+    };
+    const qint64 self = QCoreApplication::applicationPid(); // also the window's thread
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name.toStdString());
+        papers.push_back(std::make_unique<testsupport::SlowPaper>(dir.path(), route.name, 163));
+        const testsupport::SlowPaper& paper = *papers.back();
+        if (!paper.mounted())
+            GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+        route.ask(paper.path());
+        ASSERT_TRUE(testsupport::waitFor([&] { return !route.answered->isEmpty(); }));
+        EXPECT_EQ(route.answered->count(), 1);
+        EXPECT_TRUE(route.answered->first().first().toBool());
+        EXPECT_TRUE(tabTexts().contains(route.name)) << tabTexts().join(", ").toStdString();
+        EXPECT_TRUE(paper.windowReads(self).isEmpty())
+            << paper.windowReads(self).join(", ").toStdString() << "\n" << paper.readers(self);
+    }
+    window.reset();
+    joinDocumentCloseThreads();
 }
 
 // A drive document belongs to the drive user it was opened for; the recent-file menu lists it
@@ -474,7 +523,8 @@ TEST_F(MainWindowOpen, AttachmentsOpenDocumentsAskForOthersAndNeverStartPrograms
     }
     ScopedDialogAnswers answers;
     window->OpenAttachFile(document);
-    EXPECT_EQ(tabTexts(), QStringList{"attached"});
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"attached"}; }))
+        << tabTexts().join(", ").toStdString();
     answers.push(int(QMessageBox::No));
     window->OpenAttachFile(sheet);
     EXPECT_TRUE(recorder.urls.isEmpty());
@@ -527,6 +577,7 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     EXPECT_TRUE(tabTexts().isEmpty());
     for (bool opened : {false, true, false, false, false})
         window->checkSiblingOpenResult(path, opened, 3);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reported.isEmpty(); }));
     EXPECT_EQ(tabTexts(), QStringList{"shared"});
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported[0], (QVariantList{true, "home", "onOpened"}));

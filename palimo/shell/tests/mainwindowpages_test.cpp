@@ -27,6 +27,7 @@
 #include "web/tests/fakeview.h"
 
 #include <dialoganswers.h>
+#include <eventwait.h>
 #include <qcefconfig.h>
 #include <qcefcontext.h>
 #include <ribbonpress.h>
@@ -221,6 +222,7 @@ TEST_F(MainWindowPages, ASiblingsLastNoReportsAHomePageRequestToTheHomeTab) {
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "checkSiblingOpenResult",
                                               Q_ARG(QString, path), Q_ARG(bool, false),
                                               Q_ARG(int, 2)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reported.isEmpty(); }));
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported[0], (QVariantList{true, "file-7", path, "note.xml", "cloud", "onOpened"}));
     EXPECT_EQ(window->activeMdiChild()->filePath(), path);

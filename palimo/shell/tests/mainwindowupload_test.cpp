@@ -383,7 +383,9 @@ TEST_F(UploadTest, AGoneDocumentOpenedOnlyForTheQuestionIsClosedAgain) {
     {
         ScopedDialogAnswers answers;
         emit home->openCloudFileWithFileNotInCloud("g9", copy, outsideNote);
-        ASSERT_EQ(answers.requests().size(), 1);
+        // The question comes over the copy once the engine has opened it.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !answers.requests().isEmpty(); }));
+        EXPECT_EQ(answers.requests().size(), 1);
     }
     EXPECT_TRUE(testsupport::waitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(copy));

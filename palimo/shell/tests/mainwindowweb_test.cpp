@@ -224,7 +224,8 @@ TEST_F(MainWindowWebTest, TheDownloadsPanelOpensDocumentsAndFoldersThroughTheWin
     pdf.addPage(300, 400);
     pdf.save(path.toStdString());
     emit downloads->openLocalFile(path);
-    EXPECT_EQ(subWindowNames().size(), 2);
+    // The engine opens it first, off the window's thread.
+    ASSERT_TRUE(testsupport::waitFor([&] { return subWindowNames().size() == 2; }));
     EXPECT_TRUE(subWindowNames().last().endsWith(":paper"));
 }
 

@@ -234,14 +234,18 @@ TEST(ProgramStart, AStartWhosePathIsSwappedForAFifoEndsOnSigterm) {
 // A document on a file system that answers slowly (each open and each read waits, as a share's
 // can): its whole-file digest, which names its notes and caches, is read once, after the first
 // page, by a thread other than the window's; the window's own thread reads none of the file and
-// answers meanwhile. So for the document on the command line and for one opened later, which a
-// second start hands over as a file manager's double click does.
+// answers meanwhile. So for the document on the command line, for one opened later, which a
+// second start hands over as a file manager's double click does, and for both when a restart
+// reopens the last session.
 TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
     QTemporaryDir root;
     testsupport::SlowPaper paper(root.path(), QStringLiteral("slow paper"), 161);
     ASSERT_GT(paper.bulkSize(), 1024 * 1024);
     if (!paper.mounted())
         GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    // The user's preference: the next start reopens the documents this one ends with.
+    QSettings(settingsPath(root.path()), QSettings::IniFormat)
+        .setValue(QStringLiteral("APP/OPEN_LAST_FILE"), true);
 
     const QString socket = root.path() + QStringLiteral("/probe");
     ProgramRun run(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + socket});
@@ -297,4 +301,32 @@ TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
     EXPECT_EQ(run.process().exitCode(), 0);
     EXPECT_EQ(paper.bulkRead(pid, false), paper.bulkSize()) << "the bulk was read more than once:\n"
                                                             << paper.readers(pid);
+
+    // The restart reopens both, the first first, and its window's thread reads neither.
+    const QString restartSocket = root.path() + QStringLiteral("/probe-restart");
+    ProgramRun restart(root.path(), {QStringLiteral("PALIMO_UI_PROBE=") + restartSocket});
+    ASSERT_TRUE(restart.start());
+    const qint64 restarted = restart.process().processId();
+    QStringList reopened;
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        reopened.clear();
+        state = windowprobe::read(restartSocket);
+        for (const QJsonValue& tab : state.value(QStringLiteral("tabs")).toArray())
+            if (tab.toObject().value(QStringLiteral("text")).toString().endsWith(
+                    QStringLiteral(" paper")))
+                reopened << tab.toObject().value(QStringLiteral("text")).toString();
+        return reopened.size() == 2 && windowprobe::viewPage(state) >= 1;
+    })) << "reopened: " << reopened.join(", ").toStdString();
+    EXPECT_EQ(reopened, (QStringList{"slow paper", "later paper"}));
+    for (const testsupport::SlowPaper* document : {&paper, &later}) {
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return document->bulkRead(restarted, false) >= document->bulkSize(); }))
+            << document->path().toStdString() << ": the bulk is never read after the restart";
+        EXPECT_TRUE(document->windowReads(restarted).isEmpty())
+            << "the window's thread read " << document->path().toStdString() << ": "
+            << document->windowReads(restarted).join(", ").toStdString() << "\n"
+            << document->readers(restarted);
+    }
+    ASSERT_TRUE(restart.signalAndWait(SIGTERM)) << restart.output().toStdString();
+    EXPECT_EQ(restart.process().exitCode(), 0);
 }

@@ -58,7 +58,7 @@ void MainWindow::openUrlInBrowser(QString url) {
         m_browserManager = new BrowserManager(this);
         DownloadManagerWidget* downloads = m_browserManager->downloadManagerWidget();
         connect(downloads, &DownloadManagerWidget::openLocalFile, this,
-                [this](QString path) { openFile(path); });
+                [this](QString path) { openFileAfterEngine(path, QString()); });
         connect(downloads, &DownloadManagerWidget::openLocalFileDir, this,
                 &MainWindow::openFilePos);
         connect(downloads, &DownloadManagerWidget::openUrlInBrowser, this,
@@ -93,7 +93,7 @@ void MainWindow::createBrowserWindow() {
     BrowserWindow* browser = m_browserManager->createWindow(true, m_pageStack);
     m_browserWindow = browser;
     connect(browser, &BrowserWindow::openDragInFileInWeb, this,
-            [this](QString path) { openFile(path); });
+            [this](QString path) { openFileAfterEngine(path, QString()); });
     connect(browser, &QObject::destroyed, this, [this, browser] {
         if (m_closing)
             return;

@@ -74,6 +74,17 @@ class MediaplayerDialog;
 class MainWindow : public QMainWindow, public PageViewHost, public FindHost {
     Q_OBJECT
 public:
+    // What an open carries besides the path and position, as openFile takes it: a drive
+    // document's kind (not 0) and ids, and a temporary open kept out of the recent files. An
+    // aggregate without member initialisers, so {} (a plain local document) can be a default
+    // argument inside the class; members left out are zero.
+    struct OpenAs {
+        int kind;
+        QString cloudId;
+        QString noteId;
+        bool temporary;
+    };
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -465,23 +476,24 @@ public slots:
                  bool bOpenWithShowTranslate = true, int FileKind = 0,
                  QString strFileIDForCloud = QString(), QString strNoteFileIDForCloud = QString(),
                  bool bOpenTemp = false, bool bFromCmd = false);
-    // The road for a user's open that need not answer at once (a drop, the recent list, the
-    // file dialog, openRequested): the engine opens the document on a thread of its own, and
-    // the road (openFile) runs once it has, on the event loop; at once when it already has or
-    // the open goes another way (an open document, a package, a book). A file system that
-    // answers slowly never holds the window so. done, when given, gets openFile's answer.
+    // The road for every open that need not answer at once (a drop, the recent list, the file
+    // dialog, the session reopen, the drive's pages, an attachment, a tool's result): the engine
+    // opens the document on a thread of its own, and the road (openFile) runs once it has, on
+    // the event loop; at once when it already has or the open goes another way (an open
+    // document, a package, a book). A file system that answers slowly never holds the window
+    // so. done, when given, gets openFile's answer.
     void openFileAfterEngine(const QString& path, const QString& lastReadPosInfo,
-                             std::function<void(int)> done = {});
+                             std::function<void(int)> done = {}, const OpenAs& as = {});
     // Opens the first of m_opensAfterEngine once the engine has, unless one is being opened.
     void runOpensAfterEngine();
     // Ways into opening (mainwindowways.cpp): the file dialog (always 1), a recent-file action
     // (the sender), a path with the defaults, and a document's attachment.
     int open();
     void openRecentFile();
-    int openFileByPath(const QString& path);
+    void openFileByPath(const QString& path);
     void OpenAttachFile(QString szPathName);
-    // Reopens the documents of the previous run when "APP/OPEN_LAST_FILE" is on: the first at
-    // once, each further one 10 ms after the one before.
+    // Reopens the documents of the previous run when "APP/OPEN_LAST_FILE" is on, in their order,
+    // one after the other.
     void initLastOpenFiles();
 
     // Sibling requests (mainwindowsiblings.cpp). Opens here when the document is open here,
@@ -665,8 +677,13 @@ public slots:
     // cloud state follows.
     void onUpdateFileNoteResult(QJsonObject json);
     // A cloud document gone from the drive: the back-up-or-delete dialog over a temporary open
-    // of the copy; true when the local copy was deleted.
+    // of the copy; true when the local copy was deleted. A copy not open yet is opened through
+    // openFileAfterEngine and asked about once it is (the answer here is then false).
     bool handleFileNotInCloud(QString strFileId, QString strFilePath, QString strNotePath);
+    // The dialog itself; opened is the road's answer for the copy (2: it was open before, and
+    // stays open).
+    bool askAboutFileNotInCloud(const QString& strFileId, const QString& strFilePath,
+                                const QString& strNotePath, int opened);
     // Closes the document's tab, deletes the copy and its note (only inside the drive's files
     // folder, the note folder or the private temporary folder) and lets the home tab forget it.
     void deleteLocalCloudFile(QString strFileId, QString strFilePath, QString strNotePath);
@@ -941,6 +958,7 @@ private:
     struct OpenAfterEngine {
         QString path;
         QString position;
+        OpenAs as;
         std::function<void(int)> done;
     };
     QList<OpenAfterEngine> m_opensAfterEngine;

@@ -344,7 +344,9 @@ void MainWindow::createCentralArea() {
         w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitter->setStretchFactor(0, 10);
     connect(this, &MainWindow::openFileSignal, this,
-            [this](const QString& path, const QString& position) { openFile(path, position); });
+            [this](const QString& path, const QString& position) {
+                openFileAfterEngine(path, position);
+            });
     layoutCentralWidget(splitter);
 }
 

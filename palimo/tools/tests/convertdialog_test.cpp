@@ -335,6 +335,6 @@ TEST_F(ConvertMainWindow, OpeningWhatThePageAskedForNeverRunsAFile) {
     EXPECT_EQ(recorder.urls[0].toLocalFile(), QDir(dir.filePath("sub")).absolutePath());
     EXPECT_EQ(recorder.urls[1].toLocalFile(), QDir(dir.filePath("sub")).absolutePath());
     window.openFileWithDefaultOrCustom(pdf);
-    ASSERT_TRUE(window.activeMdiChild());
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.activeMdiChild() != nullptr; }));
     EXPECT_EQ(recorder.urls.size(), 2);
 }
