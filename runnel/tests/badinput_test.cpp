@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <utility>
@@ -200,6 +202,53 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
         EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), c.savedWidth ? "1" : "0");
         EXPECT_EQ(pngSize(dir.path(name + "/1_0")), std::make_pair(c.savedWidth, c.savedHeight));
         EXPECT_EQ(QFile::exists(dir.path(name + "/1_0")), c.savedWidth != 0);
+    }
+}
+
+// A picture saved smaller has the pixels of the same picture drawn at half its size, which is
+// saved at its own size by MuPDF's writer: each 2 x 2 block of the large one is one pixel of the
+// small one, so halving keeps every value. Grey, RGB and CMYK (made RGB as it is saved).
+TEST(RunnelBadInput, APictureSavedSmallerKeepsItsPixels) {
+    constexpr int kWidth = 4100, kHeight = 16400; // just over 64 megapixels
+    const struct {
+        const char* colorSpace;
+        int components;
+    } cases[] = {{"DeviceGray", 1}, {"DeviceRGB", 3}, {"DeviceCMYK", 4}};
+    Folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colorSpace);
+        // Every value of every sample, varying across, down and between samples.
+        const auto pattern = [&](int halving, int width) {
+            return [=](int y, unsigned char* row) {
+                for (int x = 0; x < width; ++x)
+                    for (int k = 0; k < c.components; ++k)
+                        row[x * c.components + k] =
+                            (3 * (x >> halving) + 5 * (y >> halving) + 77 * k) & 0xFF;
+            };
+        };
+        QImage saved[2];
+        for (const int halving : {0, 1}) {
+            const int width = kWidth >> (1 - halving), height = kHeight >> (1 - halving);
+            const QString name = QStringLiteral("%1-%2").arg(c.colorSpace).arg(width);
+            const std::string pdf = testsupport::flatePicturePdf(width, height, c.colorSpace,
+                                                                 pattern(halving, width));
+            QFile out(dir.path(name + ".pdf"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pdf.data(), qint64(pdf.size()));
+            out.close();
+            const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
+                                           size_t(1) << 30, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            saved[halving] = QImage(dir.path(name + "/1_0"), "PNG").convertToFormat(QImage::Format_RGB888);
+        }
+        ASSERT_EQ(saved[1].size(), QSize(kWidth / 2, kHeight / 2));
+        ASSERT_EQ(saved[0].size(), saved[1].size());
+        EXPECT_NE(saved[1].pixel(0, 0), saved[1].pixel(1, 1));
+        for (int y = 0; y < saved[0].height(); ++y)
+            ASSERT_EQ(std::memcmp(saved[0].constScanLine(y), saved[1].constScanLine(y),
+                                  size_t(saved[0].width()) * 3),
+                      0)
+                << "row " << y;
     }
 }
 
