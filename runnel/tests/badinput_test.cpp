@@ -136,6 +136,17 @@ TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
     }
 }
 
+// Mode 2 on the document `bytes`, written to dir/name.pdf, within a gigabyte: its result is
+// dir/name.xml, its pictures in dir/name/.
+RunResult picturesOf(const Folder& dir, const QString& name, const std::string& bytes) {
+    QFile out(dir.path(name + ".pdf"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return RunResult{-1, {}, ("cannot write " + name).toUtf8()};
+    out.close();
+    return runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2", size_t(1) << 30,
+                      kRunSecondsLimit);
+}
+
 // Width and height of the PNG file at path (its header), or 0 x 0.
 std::pair<quint32, quint32> pngSize(const QString& path) {
     const QByteArray png = readFile(path);
@@ -189,13 +200,7 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
             claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
                                                        "/Height " + std::to_string(c.height));
         }
-        QFile out(dir.path(name + ".pdf"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(claiming.data(), qint64(claiming.size()));
-        out.close();
-
-        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                                       size_t(1) << 30, kRunSecondsLimit);
+        const RunResult r = picturesOf(dir, name, claiming);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         CMarkup result = load(dir.path(name + ".xml"));
         EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
@@ -230,14 +235,9 @@ TEST(RunnelBadInput, APictureSavedSmallerKeepsItsPixels) {
         for (const int halving : {0, 1}) {
             const int width = kWidth >> (1 - halving), height = kHeight >> (1 - halving);
             const QString name = QStringLiteral("%1-%2").arg(c.colorSpace).arg(width);
-            const std::string pdf = testsupport::flatePicturePdf(width, height, c.colorSpace,
-                                                                 pattern(halving, width));
-            QFile out(dir.path(name + ".pdf"));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(pdf.data(), qint64(pdf.size()));
-            out.close();
-            const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                                           size_t(1) << 30, kRunSecondsLimit);
+            const RunResult r = picturesOf(
+                dir, name,
+                testsupport::flatePicturePdf(width, height, c.colorSpace, pattern(halving, width)));
             ASSERT_EQ(r.status, 0) << r.err.toStdString();
             saved[halving] = QImage(dir.path(name + "/1_0"), "PNG").convertToFormat(QImage::Format_RGB888);
         }
