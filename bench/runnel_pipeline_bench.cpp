@@ -25,9 +25,17 @@
 // an inline picture (BI ... ID ... EI) of a few bytes that claims W x H pixels: 16000 x 16000,
 // saved at 8000 x 8000, and 32768 x 32769, refused as too large; 40 x 30, a picture that costs
 // nothing, gives the figures of the two programs' start alone. Mode 2 saves the picture as a PNG
-// file, which the text-line tool never does; save_floor_cpu_s is MuPDF itself writing a blank
-// picture of the saved size as the same PNG (from gray, made RGB as mode 2 saves it), and
-// floor_cpu_ratio the mode's processor time over the tool's and that floor's together.
+// file, which the text-line tool never does; save_floor_cpu_s is MuPDF's own PNG writer on a
+// blank picture of the saved size (grey made RGB, as mode 2 once saved it), and floor_cpu_ratio
+// the mode's processor time over the tool's and that floor's together. mutool_cpu_s is `mutool
+// draw -F stext` on the same file, run in each iteration after the mode (what the text-line tool
+// cost while it still decoded such a picture), and mutool_cpu_ratio the mode's processor time
+// over it. Measured twice on a busy 8-core machine, at 16000 x 16000 mode 2 takes 0.22 to 0.24
+// s: cpu_ratio 33 to 36 (the tool 0.006 to 0.007 s), mutool_cpu_ratio 1.20 to 1.31 (mutool 0.17
+// to 0.20 s), floor_cpu_ratio 0.10 to 0.12 (MuPDF's writer alone 1.9 to 2.35 s), peak 77 MiB;
+// the build that saved it through MuPDF's writer took 1.97 to 2.19 s (cpu_ratio 303 to 321,
+// mutool_cpu_ratio 10.8 to 11.6) and 443 MiB. At 32768 x 32769 mode 2 takes 0.014 to 0.019 s,
+// mutool_cpu_ratio 0.024 to 0.026 (mutool 0.60 to 0.73 s).
 // Measured alternately, both see the same load. With RUNNEL_BENCH_BEFORE naming another runnel
 // (an earlier build), that program runs in mode M as a third child in each iteration:
 // before_time_ratio, before_cpu_ratio and before_peak_ratio are its figures against the same
@@ -61,6 +69,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -284,7 +293,7 @@ bool CheckPaperResult(benchmark::State& state, int pages, const std::string& res
 using ResultCheck = std::function<bool(benchmark::State&, const std::string&)>;
 
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
-                      const ResultCheck& check);
+                      const ResultCheck& check, const std::vector<std::string>& mutool = {});
 
 void BM_RunnelAgainstLayout(benchmark::State& state) {
     const int pages = int(state.range(0));
@@ -383,10 +392,16 @@ void BM_InlinePictureAgainstLayout(benchmark::State& state) {
     const int height = int(state.range(1));
     const std::pair<int, int> saved = SavedSize(width, height);
     const double floor = PngSaveFloorSeconds(saved.first, saved.second);
+    std::vector<std::string> mutool;
+#ifdef MUTOOL_PROGRAM
+    mutool = {MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", "/dev/null",
+              InlinePicturePath(width, height)};
+#endif
     RunAgainstLayout(state, 1, 2, InlinePicturePath(width, height),
                      [&](benchmark::State& s, const std::string& result) {
                          return CheckInlinePictureResult(s, width, height, result);
-                     });
+                     },
+                     mutool);
     const double layoutCpu = state.counters["layout_cpu_s"];
     state.counters["save_floor_cpu_s"] = floor;
     state.counters["floor_cpu_ratio"] = Ratio(state.counters["cpu_s"], layoutCpu + floor);
@@ -396,14 +411,15 @@ void BM_InlinePictureAgainstLayout(benchmark::State& state) {
 }
 
 void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::string& pdf,
-                      const ResultCheck& check) {
+                      const ResultCheck& check, const std::vector<std::string>& mutool) {
     const std::string result = TempPath("runnel-pipeline-bench-peak-") + ".xml";
     const char* before = bench::EarlierRunnelProgram();
-    ChildFigures layout, run, earlier;
+    ChildFigures layout, run, earlier, mutoolRun;
     for (auto _ : state) {
         const bool laidOut = TimedChild(ChildCommand(0, pdf, result), result, layout);
         std::remove((result + ".lines.xml").c_str());
-        if (!laidOut || !TimedChild(ChildCommand(mode, pdf, result), result, run)) {
+        if (!laidOut || !TimedChild(ChildCommand(mode, pdf, result), result, run) ||
+            (!mutool.empty() && !TimedChild(mutool, result, mutoolRun))) {
             state.SkipWithError("child run failed");
             break;
         }
@@ -428,6 +444,12 @@ void RunAgainstLayout(benchmark::State& state, int pages, int mode, const std::s
     state.counters["ms_per_page"] = 1000.0 * run.seconds / iterations / pages;
     state.counters["cpu_s"] = run.cpu / iterations;
     state.counters["layout_cpu_s"] = layout.cpu / iterations;
+    if (!mutool.empty()) {
+        state.counters["mutool_cpu_s"] = mutoolRun.cpu / iterations;
+        state.counters["mutool_cpu_ratio"] = Ratio(run.cpu, mutoolRun.cpu);
+        if (before != nullptr)
+            state.counters["before_mutool_cpu_ratio"] = Ratio(earlier.cpu, mutoolRun.cpu);
+    }
     if (before != nullptr) {
         state.counters["before_time_ratio"] = Ratio(earlier.seconds, layout.seconds);
         state.counters["before_cpu_ratio"] = Ratio(earlier.cpu, layout.cpu);

@@ -9,6 +9,8 @@
 #include <regex>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace testsupport {
 namespace {
 
@@ -334,6 +336,35 @@ std::string wholeGreyPicturePdf(int side) {
     return pictureUnderTextPdf("<< /Type /XObject /Subtype /Image /Width " +
                                std::to_string(side) + " /Height " + std::to_string(side) +
                                " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                               std::to_string(data.size()) + " >>\nstream\n" + data +
+                               "\nendstream");
+}
+
+std::string flatePicturePdf(int width, int height, const std::string& colorSpace,
+                            const std::function<void(int y, unsigned char* row)>& fill) {
+    const size_t components = colorSpace == "DeviceGray" ? 1 : colorSpace == "DeviceRGB" ? 3 : 4;
+    std::vector<unsigned char> row(size_t(width) * components);
+    std::string data;
+    unsigned char chunk[1 << 16];
+    z_stream z{};
+    deflateInit(&z, 1);
+    for (int y = 0; y < height; ++y) {
+        fill(y, row.data());
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            deflate(&z, flush);
+            data.append(reinterpret_cast<const char*>(chunk), sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return pictureUnderTextPdf("<< /Type /XObject /Subtype /Image /Width " +
+                               std::to_string(width) + " /Height " + std::to_string(height) +
+                               " /ColorSpace /" + colorSpace +
+                               " /BitsPerComponent 8 /Filter /FlateDecode /Length " +
                                std::to_string(data.size()) + " >>\nstream\n" + data +
                                "\nendstream");
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ std::string wholeGreyPicturePdf(int side);
 // height pixels, of which its data (hexadecimal) holds eight: MuPDF decodes an inline picture
 // whole as it reads the page, every time it reads it.
 std::string inlinePicturePdf(int width, int height);
+// The same page over a Flate-compressed 8-bit picture of width x height pixels in colorSpace
+// ("DeviceGray", "DeviceRGB" or "DeviceCMYK"), whose row y fill(y, row) writes (width times the
+// colour space's components bytes). Compressed a row at a time: a picture of hundreds of
+// megabytes costs its compressed size.
+std::string flatePicturePdf(int width, int height, const std::string& colorSpace,
+                            const std::function<void(int y, unsigned char* row)>& fill);
 
 // A page of four lines of text over a small plot, a form object of two rules and two curves,
 // each stroked eleven times a hair apart, placed `placements` times in rows 1.3 points apart

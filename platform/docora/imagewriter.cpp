@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,11 +238,17 @@ PixmapPtr decodedPixmap(fz_image* image)
     return pix;
 }
 
+// Whether the pixmap is 8-bit RGB without alpha already.
+bool isPlainRgb(fz_pixmap* pix)
+{
+    return pix->n == 3 && !pix->alpha && fz_colorspace_is_rgb(mu(), pix->colorspace);
+}
+
 // The image as 8-bit RGB without alpha.
 PixmapPtr rgbPixmap(fz_image* image)
 {
     PixmapPtr pix = decodedPixmap(image);
-    if (pix->n == 3 && !pix->alpha && fz_colorspace_is_rgb(mu(), pix->colorspace))
+    if (isPlainRgb(pix.get()))
         return pix;
     return PixmapPtr(muCall([&](fz_context* c) {
         return fz_convert_pixmap(c, pix.get(), fz_device_rgb(c), nullptr, nullptr, fz_default_color_params, 0);
@@ -348,14 +355,107 @@ PixmapPtr turned(fz_pixmap* src, int rotation)
     return out;
 }
 
-// A decoded RGB picture in the file's format: BMP, JPEG (also for an image stored as JPEG whose
-// stream is not written as it is), else PNG.
-void writeDecoded(fz_pixmap* pix, Format format, bool ownJpeg, OutFile& out)
+// The rows of a decoded picture as the PNG file holds them: 8-bit grey when it is DeviceGray
+// (which MuPDF makes RGB by repeating each value, so the file's colours are the same), as they
+// are when it is RGB, else turned into RGB a band of rows at a time, so that no RGB copy of the
+// whole picture is held.
+class PngRows {
+public:
+    explicit PngRows(fz_pixmap* pix) : m_pix(pix)
+    {
+        m_grey = pix->n == 1 && !pix->alpha && pix->colorspace == fz_device_gray(mu());
+        m_direct = m_grey || isPlainRgb(pix);
+    }
+    bool grey() const { return m_grey; }
+    const unsigned char* row(int y)
+    {
+        if (m_direct)
+            return m_pix->samples + size_t(y) * m_pix->stride;
+        if (!m_band || y < m_bandY || y >= m_bandY + m_band->h) {
+            constexpr int kBandRows = 32;
+            m_bandY = y;
+            const int rows = std::min(kBandRows, m_pix->h - y);
+            PixmapPtr view(muCall([&](fz_context* c) {
+                return fz_new_pixmap_with_data(c, m_pix->colorspace, m_pix->w, rows, m_pix->seps, m_pix->alpha,
+                                               int(m_pix->stride), m_pix->samples + size_t(y) * m_pix->stride);
+            }));
+            m_band.reset(muCall([&](fz_context* c) {
+                return fz_convert_pixmap(c, view.get(), fz_device_rgb(c), nullptr, nullptr, fz_default_color_params, 0);
+            }));
+        }
+        return m_band->samples + size_t(y - m_bandY) * m_band->stride;
+    }
+
+private:
+    fz_pixmap* m_pix;
+    bool m_grey = false;
+    bool m_direct = false;
+    PixmapPtr m_band;
+    int m_bandY = 0;
+};
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::string error;
+    ~PngWriter() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+void pngError(png_structp png, png_const_charp message)
+{
+    static_cast<PngWriter*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// libpng's part of the writing; it returns here by longjmp on failure, so nothing in this frame
+// needs destroying.
+bool writePngRows(PngWriter& w, PngRows& rows, int width, int height, FILE* f)
+{
+    if (setjmp(png_jmpbuf(w.png)))
+        return false;
+    png_init_io(w.png, f);
+    png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8,
+                 rows.grey() ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(w.png, 1);
+    png_write_info(w.png, w.info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(w.png, rows.row(y));
+    png_write_end(w.png, w.info);
+    return true;
+}
+
+// A picture decoded smaller than it claims to be, as PNG: zlib's fastest level, no filtering.
+// These pictures are the largest saved (up to kMaxHeldPixels), and MuPDF's writer (zlib's
+// default level, each row filtered, an RGB copy of a grey picture) took 1.9 s on one of 8000 x
+// 8000 whose decoding took a tenth of that; written so, it takes about 0.15 s.
+void writeReducedPng(fz_pixmap* pix, OutFile& out)
+{
+    PngRows rows(pix);
+    PngWriter w;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, pngError, pngWarning);
+    if (w.png)
+        w.info = png_create_info_struct(w.png);
+    if (!w.png || !w.info)
+        throw std::runtime_error("cannot start the PNG writer");
+    if (!writePngRows(w, rows, pix->w, pix->h, out.get()))
+        throw std::runtime_error("PNG not written: " + w.error);
+}
+
+// A decoded picture in the file's format: BMP, JPEG (also for an image stored as JPEG whose
+// stream is not written as it is), else PNG: MuPDF's own for a picture at its own size, the
+// fast writer for one decoded smaller. BMP and JPEG take it as RGB.
+void writeDecoded(fz_pixmap* pix, Format format, bool ownJpeg, bool reduced, OutFile& out)
 {
     if (format == Format::Bmp) {
         writeBmp(pix, out);
     } else if (format == Format::Jpeg || (format == Format::Own && ownJpeg)) {
         writeJpeg(pix, out);
+    } else if (reduced) {
+        writeReducedPng(pix, out);
     } else {
         BufferPtr png(muCall([&](fz_context* c) {
             return fz_new_buffer_from_pixmap_as_png(c, pix, fz_default_color_params);
@@ -368,7 +468,7 @@ void writeDecoded(fz_pixmap* pix, Format format, bool ownJpeg, OutFile& out)
 
 void writeTurned(fz_image* image, Format format, bool ownJpeg, int rotation, OutFile& out)
 {
-    writeDecoded(turned(rgbPixmap(image).get(), rotation).get(), format, ownJpeg, out);
+    writeDecoded(turned(rgbPixmap(image).get(), rotation).get(), format, ownJpeg, halvingsFor(image) > 0, out);
 }
 
 } // namespace
@@ -405,8 +505,10 @@ void writeImageFile(fz_image* image, const std::string& path, int rotation)
         unsigned char* data = nullptr;
         size_t size = fz_buffer_storage(mu(), png.get(), &data);
         out.write(data, size);
+    } else if (format == Format::Png || format == Format::Own) { // decoded smaller
+        writeReducedPng(decodedPixmap(image).get(), out);
     } else {
-        writeDecoded(rgbPixmap(image).get(), format, ownJpeg, out);
+        writeDecoded(rgbPixmap(image).get(), format, ownJpeg, false, out);
     }
     out.commit();
 }

@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <utility>
@@ -134,6 +136,17 @@ TEST(RunnelBadInput, AHugePageBoxReadsAsTheSamePaper) {
     }
 }
 
+// Mode 2 on the document `bytes`, written to dir/name.pdf, within a gigabyte: its result is
+// dir/name.xml, its pictures in dir/name/.
+RunResult picturesOf(const Folder& dir, const QString& name, const std::string& bytes) {
+    QFile out(dir.path(name + ".pdf"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return RunResult{-1, {}, ("cannot write " + name).toUtf8()};
+    out.close();
+    return runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2", size_t(1) << 30,
+                      kRunSecondsLimit);
+}
+
 // Width and height of the PNG file at path (its header), or 0 x 0.
 std::pair<quint32, quint32> pngSize(const QString& path) {
     const QByteArray png = readFile(path);
@@ -187,19 +200,55 @@ TEST(RunnelBadInput, APictureClaimingMillionsOfPixelsIsSavedSmaller) {
             claiming = testsupport::replaceKeepingXref(claiming, "/Height 30",
                                                        "/Height " + std::to_string(c.height));
         }
-        QFile out(dir.path(name + ".pdf"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(claiming.data(), qint64(claiming.size()));
-        out.close();
-
-        const RunResult r = runLimited(dir.path(name + ".pdf"), dir.path(name + ".xml"), "2",
-                                       size_t(1) << 30, kRunSecondsLimit);
+        const RunResult r = picturesOf(dir, name, claiming);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         CMarkup result = load(dir.path(name + ".xml"));
         EXPECT_EQ(attribute(result, "root/page/pic", "width"), std::to_string(c.width));
         EXPECT_EQ(attribute(result, "root/page/pic", "saveReturn"), c.savedWidth ? "1" : "0");
         EXPECT_EQ(pngSize(dir.path(name + "/1_0")), std::make_pair(c.savedWidth, c.savedHeight));
         EXPECT_EQ(QFile::exists(dir.path(name + "/1_0")), c.savedWidth != 0);
+    }
+}
+
+// A picture saved smaller has the pixels of the same picture drawn at half its size, which is
+// saved at its own size by MuPDF's writer: each 2 x 2 block of the large one is one pixel of the
+// small one, so halving keeps every value. Grey, RGB and CMYK (made RGB as it is saved).
+TEST(RunnelBadInput, APictureSavedSmallerKeepsItsPixels) {
+    constexpr int kWidth = 4100, kHeight = 16400; // just over 64 megapixels
+    const struct {
+        const char* colorSpace;
+        int components;
+    } cases[] = {{"DeviceGray", 1}, {"DeviceRGB", 3}, {"DeviceCMYK", 4}};
+    Folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colorSpace);
+        // Every value of every sample, varying across, down and between samples.
+        const auto pattern = [&](int halving, int width) {
+            return [=](int y, unsigned char* row) {
+                for (int x = 0; x < width; ++x)
+                    for (int k = 0; k < c.components; ++k)
+                        row[x * c.components + k] =
+                            (3 * (x >> halving) + 5 * (y >> halving) + 77 * k) & 0xFF;
+            };
+        };
+        QImage saved[2];
+        for (const int halving : {0, 1}) {
+            const int width = kWidth >> (1 - halving), height = kHeight >> (1 - halving);
+            const QString name = QStringLiteral("%1-%2").arg(c.colorSpace).arg(width);
+            const RunResult r = picturesOf(
+                dir, name,
+                testsupport::flatePicturePdf(width, height, c.colorSpace, pattern(halving, width)));
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            saved[halving] = QImage(dir.path(name + "/1_0"), "PNG").convertToFormat(QImage::Format_RGB888);
+        }
+        ASSERT_EQ(saved[1].size(), QSize(kWidth / 2, kHeight / 2));
+        ASSERT_EQ(saved[0].size(), saved[1].size());
+        EXPECT_NE(saved[1].pixel(0, 0), saved[1].pixel(1, 1));
+        for (int y = 0; y < saved[0].height(); ++y)
+            ASSERT_EQ(std::memcmp(saved[0].constScanLine(y), saved[1].constScanLine(y),
+                                  size_t(saved[0].width()) * 3),
+                      0)
+                << "row " << y;
     }
 }
 
