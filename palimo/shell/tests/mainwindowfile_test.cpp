@@ -82,6 +82,16 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {},
                           menu->actionGeometry(actions().saveAsAct).center());
     }
+    // A highlight with id on page 1 of view, once the view's note file is named: the note file
+    // is written.
+    static void markPage(PageRender* view, const char* id) {
+        ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
+        NoteObject* mark = createNoteObject(1);
+        mark->page = 1;
+        mark->id = id;
+        mark->rects = {QRect(4000, 5000, 6000, 1200)};
+        view->addObject(mark, true, true);
+    }
     static QByteArray contents(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -310,12 +320,7 @@ TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfNameAndSaysWhenNothingIsSaved) {
 
 TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     PageRender* view = open(makePdf("annotated.pdf", 1));
-    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
-    NoteObject* mark = createNoteObject(1);
-    mark->page = 1;
-    mark->id = "saved-mark";
-    mark->rects = {QRect(4000, 5000, 6000, 1200)};
-    view->addObject(mark, true, true);
+    markPage(view, "saved-mark");
 
     ScopedDialogAnswers answers;
     const QString target = dir.filePath("with-notes.pdf");
@@ -337,12 +342,7 @@ TEST_F(MainWindowFile, CopiesOfASlowDocumentReadNothingOnTheWindowsThread) {
         GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
     PageRender* view = open(paper.path());
     ASSERT_TRUE(view);
-    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
-    NoteObject* mark = createNoteObject(1);
-    mark->page = 1;
-    mark->id = "slow-mark";
-    mark->rects = {QRect(4000, 5000, 6000, 1200)};
-    view->addObject(mark, true, true);
+    markPage(view, "slow-mark");
     auto* status = window->findChild<QStatusBar*>();
     ASSERT_TRUE(status);
     const QByteArray document = contents(paper.sourcePath());
@@ -399,12 +399,7 @@ TEST_F(MainWindowFile, CopiesOfASlowDocumentReadNothingOnTheWindowsThread) {
 // into a copy of the document.
 TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
     PageRender* view = open(makePdf("listed.pdf", 1));
-    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
-    NoteObject* mark = createNoteObject(1);
-    mark->page = 1;
-    mark->id = "listed-mark";
-    mark->rects = {QRect(4000, 5000, 6000, 1200)};
-    view->addObject(mark, true, true);
+    markPage(view, "listed-mark");
     auto* button = window->activeMdiChild()->notelistWidget()->findChild<QPushButton*>(
         QStringLiteral("pbt_nl_export"));
     ASSERT_TRUE(button && button->menu());
