@@ -129,9 +129,10 @@ public:
     // code (-1 gone from the drive, 0 failed or not listed, 1 ready).
     int fetchHWCFileToLocal(const QString& fileId, QString& noteId, QString& localPath,
                             QString& lastReadPosInfo);
-    // Copies the local copy of drive file fileId to savePath, then its note (the "<fileId>.xml"
-    // beside the copy, when there is one) to the note path of the copy. False when a copy fails.
-    static bool saveLocalCopy(const QString& localPath, const QString& fileId,
+    // Copies the local copy of a drive file to savePath, then its note (the "<fileId>.xml" beside
+    // the copy, when there is one) to the note path of the copy. False when a copy fails. Reads
+    // the whole document: never on the GUI thread.
+    static bool saveLocalCopy(const QString& localPath, const QString& note,
                               const QString& savePath);
 
 protected:

@@ -8,6 +8,7 @@
 #include "accounts/updatehwcthread.h"
 #include "accounts/uploadhwcthread.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
@@ -139,10 +140,9 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
     }
 }
 
-bool CloudForm::saveLocalCopy(const QString& localPath, const QString& fileId,
+bool CloudForm::saveLocalCopy(const QString& localPath, const QString& note,
                               const QString& savePath) {
     bool ok = copyFileToPath(localPath, savePath, true);
-    const QString note = noteBeside(localPath, fileId);
     if (ok && QFileInfo(note).isFile())
         ok = copyFileToPath(note, getNoteXmlPath(localPath, false, QString()), true);
     return ok;
@@ -159,12 +159,24 @@ void CloudForm::onZekHWCSaveFileToLocal(QString strFileId, QString strSavePath,
         return;
     }
     QString noteId, localPath, readPos;
-    int code = fetchHWCFileToLocal(strFileId, noteId, localPath, readPos);
-    const bool ok = code >= 1 && saveLocalCopy(localPath, strFileId, strSavePath);
-    QJsonObject object{{"result", ok ? 1 : 0}, {"resFileId", strFileId}, {"path", strSavePath}};
-    if (!ok)
-        object.insert("errorNo", code);
-    answer(callbackName, object);
+    const int code = fetchHWCFileToLocal(strFileId, noteId, localPath, readPos);
+    const auto answered = [this, strFileId, strSavePath, callbackName, code](bool ok) {
+        QJsonObject object{{"result", ok ? 1 : 0}, {"resFileId", strFileId}, {"path", strSavePath}};
+        if (!ok)
+            object.insert("errorNo", code);
+        answer(callbackName, object);
+    };
+    if (code < 1) {
+        answered(false);
+        return;
+    }
+    // The copy reads the whole document: on a thread of its own, the page answered once it has
+    // ended.
+    const QString note = noteBeside(localPath, strFileId);
+    runBackgroundCopy(
+        this,
+        [localPath, note, strSavePath] { return saveLocalCopy(localPath, note, strSavePath); },
+        answered);
 }
 
 void CloudForm::onZekHWCDeleteFile(QString strFileID, QString callbackName) {

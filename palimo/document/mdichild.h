@@ -312,9 +312,12 @@ public:
     // A copy of the active view's document with its notes at target: a target named ".pdf"
     // (any case) gets a PDF from the engine with the note file stored in it (merge: the notes
     // also drawn as PDF annotations); any other target a copy in the document's own format
-    // with the notes stored by the engine, written beside the target and renamed over it.
-    // False for an empty target, a missing document or note file, or a failed write.
-    bool saveNoteXml(const QString& target, bool merge) override;
+    // with the notes stored by the engine, written beside the target and renamed over it; that
+    // copy reads the whole document, so it is made on a thread of its own (runBackgroundCopy).
+    // done gets false for an empty target, a missing document or note file, or a failed write;
+    // at once for a PDF or a refusal, once the copy has ended otherwise.
+    void saveNoteXml(const QString& target, bool merge, QObject* context,
+                     std::function<void(bool saved)> done) override;
     // A local document's note file is named by its digest: a command that needs the file before
     // the digest is in tells the user so and runs once it is.
     void whenNoteFileNamed(std::function<void()> then) override;

@@ -41,8 +41,13 @@ void MdiChild::connectNoteRows() {
     // Merged into a copy of the document, or the note file alone; the list shows the outcome.
     connect(list, &NotelistWidget::exportNote, this, [this](const QString& path, bool merge) {
         whenNoteFileNamed([this, path, merge] {
-            const bool ok = merge ? saveNoteXml(path, true) : exportNoteXml(path);
-            m_notelistWidget->showAutoCloseMessageBox(ok ? 1 : 2);
+            const auto shown = [this](bool ok) {
+                m_notelistWidget->showAutoCloseMessageBox(ok ? 1 : 2);
+            };
+            if (merge)
+                saveNoteXml(path, true, this, shown);
+            else
+                shown(exportNoteXml(path));
         });
     });
 }

@@ -2,8 +2,10 @@
 
 #include "accounts/operatorhwcloud.h"
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/widgets/notices/toast.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -68,14 +70,31 @@ void BackUpDeleteDataInCloudDialog::on_ptn_copy_clicked() {
         DialogSeam::getSaveFileName(this, tr("另存云文件"), local.fileName(), filter);
     if (chosen.isEmpty())
         return;
-    if (!copyFileToPath(m_filePath, chosen, true))
-        return;
-    // The note follows the copy when there is one; the save does not depend on it.
-    copyFileToPath(m_notePath, getNoteXmlPath(chosen, false, QString()), true);
-    OperatorHWCloud::deleteFileFromHWCloudDb(m_fileId);
-    emit deleteFileFromLocal(m_fileId, m_filePath, m_notePath);
-    emit openLocalFile(chosen);
-    close();
+    // The copy reads the whole document: on a thread of its own, the cache kept until it has
+    // ended (neither button answers meanwhile).
+    m_copy->setEnabled(false);
+    m_delete->setEnabled(false);
+    const QString document = m_filePath;
+    const QString note = m_notePath;
+    const auto copied = [document, note, chosen] {
+        if (!copyFileToPath(document, chosen, true))
+            return false;
+        // The note follows the copy when there is one; the save does not depend on it.
+        copyFileToPath(note, getNoteXmlPath(chosen, false, QString()), true);
+        return true;
+    };
+    runBackgroundCopy(this, copied, [this, chosen](bool saved) {
+        m_copy->setEnabled(true);
+        m_delete->setEnabled(true);
+        if (!saved) {
+            Toast::instance().showTip(2, QStringLiteral("保存失败。"), this);
+            return;
+        }
+        OperatorHWCloud::deleteFileFromHWCloudDb(m_fileId);
+        emit deleteFileFromLocal(m_fileId, m_filePath, m_notePath);
+        emit openLocalFile(chosen);
+        close();
+    });
 }
 
 void BackUpDeleteDataInCloudDialog::on_ptn_directDelet_clicked() {

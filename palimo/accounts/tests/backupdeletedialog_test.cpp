@@ -1,10 +1,14 @@
 // The removal dialog for a cloud document gone from the drive: saving the local copy elsewhere
 // (with its note when there is one) or dropping the cache; each removes the mirror row and
-// reports the local files; a cancelled chooser or a failed copy keeps the dialog open.
+// reports the local files; a cancelled chooser or a failed copy keeps the dialog open (a failed
+// one says so).
 #include "accounts/dialogs/backupdeletedataincloudialog.h"
 #include "clouddrivefixture.h"
 #include "dialoganswers.h"
 #include "foundation/files/notepaths.h"
+#include "foundation/widgets/notices/toast.h"
+
+#include <eventwait.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +29,17 @@ protected:
         dialog->show();
     }
     void click(const char* name) { dialog->findChild<QPushButton*>(name)->click(); }
+    // 另存到本地 with the chooser answered by target (empty: cancelled), waited for until the
+    // copy, which runs on a thread of its own, has ended and the dialog answers again.
+    void saveTo(const QString& target) {
+        ScopedDialogAnswers answers;
+        answers.push(target);
+        click("ptn_copy");
+        EXPECT_EQ(answers.requests().size(), 1);
+        EXPECT_TRUE(testsupport::waitFor([this] {
+            return !dialog->isVisible() || dialog->findChild<QPushButton*>("ptn_copy")->isEnabled();
+        }));
+    }
     QString readAll(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<none>";
@@ -59,6 +74,8 @@ TEST_F(BackUpDeleteDialogTest, SavingReplacesAnExistingFileCopiesTheNoteAndRepor
     click("ptn_copy");
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests().at(0).title, "另存云文件");
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("ptn_directDelet")->isEnabled()); // copying
+    ASSERT_TRUE(testsupport::waitFor([this] { return !dialog->isVisible(); }));
     EXPECT_EQ(readAll(target), "%PDF-1.4 cloud copy");
     EXPECT_EQ(readAll(getNoteXmlPath(target, false, QString())), "<notes/>");
     expectRemoved();
@@ -68,9 +85,7 @@ TEST_F(BackUpDeleteDialogTest, SavingReplacesAnExistingFileCopiesTheNoteAndRepor
 
 TEST_F(BackUpDeleteDialogTest, SavingWithoutANoteFileStillReportsAndCloses) {
     const QString target = dir.path() + "/saved.pdf";
-    ScopedDialogAnswers answers;
-    answers.push(target);
-    click("ptn_copy");
+    saveTo(target);
     EXPECT_EQ(readAll(target), "%PDF-1.4 cloud copy");
     expectRemoved();
     EXPECT_EQ(opens->size(), 1);
@@ -83,13 +98,10 @@ TEST_F(BackUpDeleteDialogTest, DeletingTheCacheReportsTheThreeTextsAndOpensNothi
 }
 
 TEST_F(BackUpDeleteDialogTest, ACancelledChooserOrAFailedCopyKeepsEverything) {
-    ScopedDialogAnswers answers;
-    answers.push(QString()); // cancelled
-    click("ptn_copy");
+    saveTo(QString()); // cancelled
     QFile::remove(local); // the copy fails
-    answers.push(dir.path() + "/saved.pdf");
-    click("ptn_copy");
-    EXPECT_EQ(answers.requests().size(), 2);
+    saveTo(dir.path() + "/saved.pdf");
+    EXPECT_EQ(Toast::instance().dialog()->text()->text(), "保存失败。");
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/saved.pdf"));
     EXPECT_EQ(column("f1", "id"), "f1");
     EXPECT_TRUE(deletes->isEmpty());

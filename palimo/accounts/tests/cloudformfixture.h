@@ -41,7 +41,9 @@ protected:
         answers->clear();
         return out;
     }
+    // The one answer sent, waited for: some come once work off the window's thread has ended.
     QJsonObject only(const QString& callback) {
+        EXPECT_TRUE(testsupport::waitFor([this] { return !answers->isEmpty(); }));
         const auto all = taken();
         EXPECT_EQ(all.size(), 1);
         EXPECT_EQ(all.value(0).first, callback);

@@ -2,6 +2,7 @@
 #include "document/mdichild.h"
 
 #include "annotations/xml/notexml.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
@@ -64,12 +65,12 @@ bool saveAsPdfWithNotes(const QString& documentPath, const QString& notePath,
     return written != 0;
 }
 
-// A copy of the document in its own format with the notes stored in it. The notes go into a
-// scratch copy in the private cache first, and only the finished copy is saved at the target
+// A copy of the document in its own format with the notes (xml) stored in it. The notes go into
+// a scratch copy in the private cache first, and only the finished copy is saved at the target
 // (saveFileCopyWhole), so a target that is the document itself never loses it, a failure leaves
-// the target as it was, and nothing is staged beside the target.
-bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject*>& objects,
-                       const QString& target) {
+// the target as it was, and nothing is staged beside the target. Reads the whole document: any
+// thread but the GUI thread.
+bool saveCopyWithNotes(const QString& documentPath, const QByteArray& xml, const QString& target) {
     const QString cache = zekCacheDir();
     if (cache.isEmpty())
         return false;
@@ -79,15 +80,8 @@ bool saveCopyWithNotes(const QString& documentPath, const std::vector<NoteObject
     copy.close();
     if (!saveFileCopyWhole(documentPath, copy.fileName()))
         return false;
-
-    int length = 0;
-    char* xml = writeNotesXml(objects, &length);
-    if (!xml || length <= 0) {
-        std::free(xml);
-        return false;
-    }
-    const int stored = docora_74(QFile::encodeName(copy.fileName()).constData(), xml, length);
-    std::free(xml);
+    const int stored =
+        docora_74(QFile::encodeName(copy.fileName()).constData(), xml.constData(), xml.size());
     return stored && saveFileCopyWhole(copy.fileName(), target);
 }
 
@@ -113,17 +107,36 @@ void MdiChild::whenNoteFileNamed(std::function<void()> then) {
     whenFileMd5(this, view->filePath(), [then](const QString&) { then(); });
 }
 
-bool MdiChild::saveNoteXml(const QString& target, bool merge) {
+void MdiChild::saveNoteXml(const QString& target, bool merge, QObject* context,
+                           std::function<void(bool saved)> done) {
     PageRender* view = getPageRender(2);
-    if (target.isEmpty() || !view)
-        return false;
+    if (target.isEmpty() || !view) {
+        done(false);
+        return;
+    }
     const QString documentPath = view->filePath();
     const QString notePath = activeNoteXmlPath();
-    if (!QFileInfo(documentPath).isFile() || !QFileInfo(notePath).isFile())
-        return false;
-    if (QFileInfo(target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return saveAsPdfWithNotes(documentPath, notePath, target, merge);
-    return saveCopyWithNotes(documentPath, view->objects(), target);
+    if (!QFileInfo(documentPath).isFile() || !QFileInfo(notePath).isFile()) {
+        done(false);
+        return;
+    }
+    if (QFileInfo(target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        done(saveAsPdfWithNotes(documentPath, notePath, target, merge));
+        return;
+    }
+    // The notes are the view's: written out here, the copy then needs nothing of the window.
+    int length = 0;
+    char* written = writeNotesXml(view->objects(), &length);
+    const QByteArray xml = written && length > 0 ? QByteArray(written, length) : QByteArray();
+    std::free(written);
+    if (xml.isEmpty()) {
+        done(false);
+        return;
+    }
+    runBackgroundCopy(
+        context,
+        [documentPath, xml, target] { return saveCopyWithNotes(documentPath, xml, target); },
+        std::move(done));
 }
 
 bool MdiChild::exportNoteXml(const QString& target) {

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -118,6 +119,15 @@ protected:
         return w;
     }
 
+    // w's copy with its notes at target, as the commands ask for it: whether it was saved, once
+    // the save has ended (a copy in the document's own format ends on a thread of its own).
+    static bool saveNotes(MdiChild* w, const QString& target, bool merge) {
+        std::optional<bool> saved;
+        w->saveNoteXml(target, merge, w, [&saved](bool ok) { saved = ok; });
+        EXPECT_TRUE(testsupport::waitFor([&saved] { return saved.has_value(); }));
+        return saved.value_or(false);
+    }
+
     QStringList strayFiles() const {
         return QDir(dir.path()).entryList({".*", "*.part*"}, QDir::Files | QDir::Hidden);
     }
@@ -143,7 +153,7 @@ TEST_F(SaveNotesTest, PdfTargetsGoThroughTheEngineWithTheNoteStream) {
         SCOPED_TRACE(c.target);
         const QString target = dir.filePath(c.target);
         const qint64 from = QFile(tracePath()).size();
-        ASSERT_TRUE(w->saveNoteXml(target, c.merge));
+        ASSERT_TRUE(saveNotes(w, target, c.merge));
 
         const QStringList saves = traceLines(from, 278);
         ASSERT_EQ(saves.size(), 1);
@@ -177,17 +187,17 @@ TEST_F(SaveNotesTest, CopiesInTheDocumentsFormatReplaceOnlyWhenTheNotesAreIn) {
     // An existing target is replaced.
     const QString copy = dir.filePath("copy.zek");
     translationtest::writeFile(copy, "older file");
-    ASSERT_TRUE(w->saveNoteXml(copy, false));
+    ASSERT_TRUE(saveNotes(w, copy, false));
     EXPECT_TRUE(storedNotes(copy).contains("id=\"mark-1\""));
 
     // Onto the document itself: the document is kept and carries the notes.
-    ASSERT_TRUE(w->saveNoteXml(source, false));
+    ASSERT_TRUE(saveNotes(w, source, false));
     EXPECT_TRUE(storedNotes(source).contains("id=\"mark-1\""));
 
     // The longest name a folder allows, new and then replaced.
     const QString longest = dir.filePath(QString(251, QLatin1Char('n')) + ".zek");
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(w->saveNoteXml(longest, false)) << round;
+        ASSERT_TRUE(saveNotes(w, longest, false)) << round;
         EXPECT_TRUE(storedNotes(longest).contains("id=\"mark-1\""));
     }
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
@@ -199,11 +209,11 @@ TEST_F(SaveNotesTest, RefusalsLeaveNothingBehind) {
     testsupport::PdfFixture::savePng(png.toStdString(), 80, 60);
     MdiChild* picture = windowWithNote(png);
     const QString pngCopy = dir.filePath("scan-copy.png");
-    EXPECT_FALSE(picture->saveNoteXml(pngCopy, false));
+    EXPECT_FALSE(saveNotes(picture, pngCopy, false));
     EXPECT_FALSE(QFileInfo::exists(pngCopy));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
     // As a PDF it can be saved.
-    EXPECT_TRUE(picture->saveNoteXml(dir.filePath("scan.pdf"), false));
+    EXPECT_TRUE(saveNotes(picture, dir.filePath("scan.pdf"), false));
 
     // Without a note file nothing is saved nor exported; an empty target is refused.
     MdiChild* bare = makeWindow(makePdf("bare.pdf"));
@@ -211,12 +221,12 @@ TEST_F(SaveNotesTest, RefusalsLeaveNothingBehind) {
         QString target;
     } targets[] = {{dir.filePath("bare-notes.pdf")}, {dir.filePath("bare-copy.pdf.zek")}};
     for (const auto& t : targets) {
-        EXPECT_FALSE(bare->saveNoteXml(t.target, false));
+        EXPECT_FALSE(saveNotes(bare, t.target, false));
         EXPECT_FALSE(QFileInfo::exists(t.target));
     }
     EXPECT_FALSE(bare->exportNoteXml(dir.filePath("bare.xml")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("bare.xml")));
-    EXPECT_FALSE(picture->saveNoteXml(QString(), false));
+    EXPECT_FALSE(saveNotes(picture, QString(), false));
 }
 
 TEST_F(SaveNotesTest, ExportCopiesTheNoteFile) {

@@ -61,11 +61,14 @@ public:
     // Runs then once the document's note file can be named (by its digest, read off the window's
     // thread); at once when it can now. Not at all once the window is gone.
     virtual void whenNoteFileNamed(std::function<void()> then) { then(); }
-    // Exports the document as a PDF with its annotations embedded into path; false on failure.
-    virtual bool saveNoteXml(const QString& path, bool embed) {
+    // Exports the document with its annotations embedded into path; done gets whether it was
+    // saved, on the GUI thread, once, and not at all once context is gone.
+    virtual void saveNoteXml(const QString& path, bool embed, QObject* context,
+                             std::function<void(bool saved)> done) {
         Q_UNUSED(path)
         Q_UNUSED(embed)
-        return false;
+        Q_UNUSED(context)
+        done(false);
     }
     // Tells the user the document is being translated: the tip's answer, 0 when no
     // translation runs.

@@ -3,12 +3,14 @@
 #include "shell/window/mainwindow.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/process/appenvironment.h"
 #include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/frame/stylemdiarea.h"
+#include "foundation/widgets/notices/savingnotice.h"
 #include "foundation/widgets/notices/toast.h"
 #include "pageview/view/pagerender.h"
 #include "print/dialog/printdialog.h"
@@ -19,8 +21,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <cstdio>
+#include <functional>
 #include <savetarget.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +34,8 @@ namespace {
 // Copies source over target whole by savetarget.h's rules: written into an unnamed file that
 // takes the target's place only when complete, so a failed or killed copy leaves the old target
 // and nothing beside it, and a name as long as a file name can be is saved. The note file goes
-// along when the copy has none yet. A target that is the document itself is left alone.
+// along when the copy has none yet. A target that is the document itself is left alone. Reads
+// the whole document: never on the GUI thread.
 bool saveCopy(const QString& source, const QString& notes, const QString& target) {
     const QFileInfo sourceInfo(source);
     const QFileInfo targetInfo(target);
@@ -67,6 +72,32 @@ bool saveCopy(const QString& source, const QString& notes, const QString& target
     return copy.commit(true);
 }
 
+// A copy of the document is written on a thread of its own; one at a time, so that the status
+// bar's notice and the tips that follow belong to one save. True when another one still runs,
+// which the user is told.
+bool savingElsewhere() {
+    if (!backgroundCopyRunning())
+        return false;
+    Toast::instance().showTip(1, QStringLiteral("正在保存，请稍候"));
+    return true;
+}
+
+void showSaveResult(bool saved) {
+    if (saved)
+        Toast::instance().showTip(1, QStringLiteral("保存成功。"));
+    else
+        Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+}
+
+// What tells the user how a copy of the document ended, once it has: the status bar's notice
+// goes and the result's tip comes.
+std::function<void(bool)> copyResultShown(QStatusBar* status) {
+    return [status = QPointer<QStatusBar>(status)](bool saved) {
+        endSavingNotice(status);
+        showSaveResult(saved);
+    };
+}
+
 } // namespace
 
 void MainWindow::print() {
@@ -98,7 +129,7 @@ void MainWindow::onPrintMessage(int what, QString message, QVariant value) {
 void MainWindow::saveAs() {
     MdiChildProxy* document = activeDocumentWindow();
     PageRender* main = document ? document->getPageRender(0) : nullptr;
-    if (!main)
+    if (!main || savingElsewhere())
         return;
     const QString source = main->filePath();
     const QString notes = main->getLocalFilePath();
@@ -112,46 +143,47 @@ void MainWindow::saveAs() {
         DialogSeam::getSaveFileName(this, QStringLiteral("文件另存"), proposed, filter, &selected);
     if (target.isEmpty())
         return;
-    bool saved = false;
-    QString why;
-    QStringList unrecognised;
     // A name typed with ".txt" under the document's own filter asks for the text as well: a
     // copy of the document under that name would hold no text a text reader can show.
     const bool typedText = target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) &&
                            suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0;
-    if (selected.contains(QStringLiteral("*.txt")) || typedText) {
-        // The chooser keeps the proposed "<name>.pdf" when only the filter changes: the text
-        // goes to "<name>.txt", never over the document (or any file) of the other kind.
-        const QString documentSuffix = QLatin1Char('.') + suffix;
-        if (!suffix.isEmpty() && target.endsWith(documentSuffix, Qt::CaseInsensitive))
-            target.chop(documentSuffix.size());
-        if (!target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
-            target += QStringLiteral(".txt");
-        FileSaveAsDlg dialog(this);
-        dialog.startSave(main->document(), target);
-        saved = DialogSeam::exec(&dialog) == QDialog::Accepted && dialog.exported();
-        why = dialog.errorText();
-        for (const int page : dialog.unrecognisedPages())
-            unrecognised << QString::number(page);
-    } else {
-        saved = saveCopy(source, notes, target);
+    if (!selected.contains(QStringLiteral("*.txt")) && !typedText) {
+        // The copy reads the whole document, which on a slow file system takes seconds: the
+        // window answers meanwhile.
+        showSavingNotice(m_statusBar);
+        runBackgroundCopy(
+            this, [source, notes, target] { return saveCopy(source, notes, target); },
+            copyResultShown(m_statusBar));
+        return;
     }
+    // The chooser keeps the proposed "<name>.pdf" when only the filter changes: the text goes to
+    // "<name>.txt", never over the document (or any file) of the other kind.
+    const QString documentSuffix = QLatin1Char('.') + suffix;
+    if (!suffix.isEmpty() && target.endsWith(documentSuffix, Qt::CaseInsensitive))
+        target.chop(documentSuffix.size());
+    if (!target.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        target += QStringLiteral(".txt");
+    FileSaveAsDlg dialog(this);
+    dialog.startSave(main->document(), target);
+    const bool saved = DialogSeam::exec(&dialog) == QDialog::Accepted && dialog.exported();
+    const QString why = dialog.errorText();
+    QStringList unrecognised;
+    for (const int page : dialog.unrecognisedPages())
+        unrecognised << QString::number(page);
     if (saved && !unrecognised.isEmpty())
         // The file holds every other page; only these pictures gave no text.
         Toast::instance().showTip(
             2, QStringLiteral("已保存，但第 %1 页的文字识别失败，这些页面没有文字。")
                    .arg(unrecognised.join(QStringLiteral("、"))));
-    else if (saved)
-        Toast::instance().showTip(1, QStringLiteral("保存成功。"));
-    else if (!why.isEmpty())
+    else if (!saved && !why.isEmpty())
         Toast::instance().showTip(2, QStringLiteral("保存失败：%1。").arg(why));
     else
-        Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+        showSaveResult(saved);
 }
 
 void MainWindow::saveWithNote() {
     MdiChildProxy* document = activeDocumentWindow();
-    if (!document || !document->isPageDocument())
+    if (!document || !document->isPageDocument() || savingElsewhere())
         return;
     const QString name =
         DialogSeam::getSaveFileName(this, QStringLiteral("保存带笔记文件"), lastDirectory(),
@@ -159,11 +191,9 @@ void MainWindow::saveWithNote() {
     if (name.isEmpty())
         return;
     // Without a note file or with a target that cannot be written nothing is saved: say so.
-    document->whenNoteFileNamed([document, name] {
-        if (document->saveNoteXml(name, false))
-            Toast::instance().showTip(1, QStringLiteral("保存成功。"));
-        else
-            Toast::instance().showTip(2, QStringLiteral("保存失败。"));
+    document->whenNoteFileNamed([this, document, name] {
+        showSavingNotice(m_statusBar);
+        document->saveNoteXml(name, false, this, copyResultShown(m_statusBar));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/start/readerengine.h"
 
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/engineopen.h"
 #include "foundation/files/safepaths.h"
 #include "shell/window/mainwindow.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kMiB = 1024 * 1024;
 // The longest the end of the program waits for an engine open begun ahead of the window.
 constexpr int kSettleAheadOpensMs = 3000;
+// The longest it waits for a copy of a document the user asked for just before: one that takes
+// longer is given up, and its unnamed file goes with the process.
+constexpr int kSettleCopiesMs = 8000;
 
 bool mainWindowAcceptsEvents() {
     return MainWindow::instance() && !g_mainWindowClosing.load();
@@ -48,6 +52,8 @@ void initReader() {
 }
 
 void shutdownReader() {
+    if (!settleBackgroundCopies(kSettleCopiesMs))
+        qWarning("palimo: a copy of a document was still being written at the end; given up");
     // An open begun ahead of the window and dropped (a start ended at once) ends on its own
     // thread; a regular file's open ends by itself, so the wait is bounded only for safety.
     settleEngineOpensAhead(kSettleAheadOpensMs);

@@ -11,6 +11,7 @@
 #include "annotations/model/notefactory.h"
 #include "annotations/model/noteobject.h"
 #include "annotations/notelist/notelistwidget.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/notepaths.h"
 #include "foundation/widgets/themehelper.h"
 #include "foundation/widgets/notices/toast.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <eventwait.h>
 #include <plantedtargets.h>
+#include <slowpaper.h>
 
 namespace {
 
@@ -47,6 +49,21 @@ protected:
         DocumentWindowTest::TearDown();
     }
     static QString toastText() { return Toast::instance().dialog()->text()->text(); }
+    // The tip a save gives after press, once it has come: a copy ends on a thread of its own.
+    // Empty when none came.
+    static QString tipAfter(const std::function<void()>& press) {
+        Toast::instance().dialog()->text()->clear();
+        press();
+        testsupport::waitFor([] { return !toastText().isEmpty(); });
+        return toastText();
+    }
+    // Whether a tip came after the copies still running have ended and handed over their results.
+    static bool tipAfterCopiesEnded() {
+        Toast::instance().dialog()->text()->clear();
+        EXPECT_TRUE(testsupport::waitFor([] { return !backgroundCopyRunning(); }));
+        QCoreApplication::sendPostedEvents();
+        return !toastText().isEmpty();
+    }
     // 另存为 by its keys, typed into the page after a click into it.
     void saveAsByKeys() {
         QWidget* page = window->activeMdiChild()->getPageRender(0)->viewport();
@@ -64,6 +81,16 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([menu] { return menu->isVisible(); }));
         QTest::mouseClick(menu, Qt::LeftButton, {},
                           menu->actionGeometry(actions().saveAsAct).center());
+    }
+    // A highlight with id on page 1 of view, once the view's note file is named: the note file
+    // is written.
+    static void markPage(PageRender* view, const char* id) {
+        ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
+        NoteObject* mark = createNoteObject(1);
+        mark->page = 1;
+        mark->id = id;
+        mark->rects = {QRect(4000, 5000, 6000, 1200)};
+        view->addObject(mark, true, true);
     }
     static QByteArray contents(const QString& path) {
         QFile f(path);
@@ -140,8 +167,7 @@ TEST_F(MainWindowFile, SaveAsCopiesTheFileOrExportsTheText) {
     };
     for (const auto& c : cases) {
         answers.push(QStringList{c.target, c.filter});
-        saveAsByKeys();
-        EXPECT_EQ(toastText(), c.toast) << c.what;
+        EXPECT_EQ(tipAfter([this] { saveAsByKeys(); }), c.toast) << c.what;
         EXPECT_EQ(contents(c.target), c.expected) << c.what;
     }
     // A copy leaves nothing but itself beside it.
@@ -294,12 +320,7 @@ TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfNameAndSaysWhenNothingIsSaved) {
 
 TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     PageRender* view = open(makePdf("annotated.pdf", 1));
-    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
-    NoteObject* mark = createNoteObject(1);
-    mark->page = 1;
-    mark->id = "saved-mark";
-    mark->rects = {QRect(4000, 5000, 6000, 1200)};
-    view->addObject(mark, true, true);
+    markPage(view, "saved-mark");
 
     ScopedDialogAnswers answers;
     const QString target = dir.filePath("with-notes.pdf");
@@ -311,16 +332,74 @@ TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     EXPECT_EQ(toastText(), "保存成功。");
 }
 
+// A document on a file system that answers slowly: 文件另存 and the save with notes copy it on a
+// thread of their own, the window's thread reading none of it; the status bar says a save is
+// under way, a second save meanwhile is told to wait, and the result's tip comes once. Closed
+// while a copy runs, the window goes without a tip.
+TEST_F(MainWindowFile, CopiesOfASlowDocumentReadNothingOnTheWindowsThread) {
+    testsupport::SlowPaper paper(dir.path(), "slow", 161);
+    if (!paper.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    PageRender* view = open(paper.path());
+    ASSERT_TRUE(view);
+    markPage(view, "slow-mark");
+    auto* status = window->findChild<QStatusBar*>();
+    ASSERT_TRUE(status);
+    const QByteArray document = contents(paper.sourcePath());
+    const qint64 self = QCoreApplication::applicationPid(); // also the window's thread
+    ScopedDialogAnswers answers;
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        QString target;
+        QString filter;
+        std::function<bool(const QByteArray&)> saved;
+    } cases[] = {
+        {"文件另存", [this] { saveAsFromFileMenu(); }, dir.filePath("copy.pdf"), "PDF 文件(*.pdf)",
+         [&document](const QByteArray& bytes) { return bytes == document; }},
+        // A name typed without ".pdf": a copy in the document's own format with the notes.
+        {"保存带笔记文件", [this] { actions().saveWithNoteAct->trigger(); }, // no button shows it
+         dir.filePath("noted copy"), "可用文件类型(*.pdf)",
+         [](const QByteArray& bytes) {
+             return bytes.startsWith("%PDF") && bytes.contains("docora-notes.xml");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int readsBefore = paper.readCount();
+        answers.push(QStringList{c.target, c.filter});
+        const QString tip = tipAfter([&] {
+            c.press();
+            EXPECT_EQ(status->currentMessage(), "正在保存…");
+            // Asked again while the copy runs: told to wait, no chooser.
+            const int asked = answers.requests().size();
+            c.press();
+            EXPECT_EQ(toastText(), "正在保存，请稍候");
+            EXPECT_EQ(answers.requests().size(), asked);
+            Toast::instance().dialog()->text()->clear();
+        });
+        EXPECT_EQ(tip, "保存成功。");
+        EXPECT_NE(status->currentMessage(), "正在保存…");
+        EXPECT_FALSE(tipAfterCopiesEnded()); // once
+        EXPECT_TRUE(c.saved(contents(c.target))) << contents(c.target).left(40).toStdString();
+        EXPECT_TRUE(paper.windowReads(self, readsBefore).isEmpty())
+            << paper.windowReads(self, readsBefore).join(", ").toStdString() << "\n"
+            << paper.readers(self);
+    }
+
+    answers.push(QStringList{dir.filePath("unfinished.pdf"), "PDF 文件(*.pdf)"});
+    saveAsFromFileMenu();
+    ASSERT_TRUE(backgroundCopyRunning());
+    window.reset();
+    joinDocumentCloseThreads();
+    EXPECT_FALSE(tipAfterCopiesEnded());
+}
+
 // The note list's export menu in the real window: the note file alone, then the notes merged
 // into a copy of the document.
 TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
     PageRender* view = open(makePdf("listed.pdf", 1));
-    ASSERT_TRUE(testsupport::waitFor([view] { return !view->noteFilePath().isEmpty(); }));
-    NoteObject* mark = createNoteObject(1);
-    mark->page = 1;
-    mark->id = "listed-mark";
-    mark->rects = {QRect(4000, 5000, 6000, 1200)};
-    view->addObject(mark, true, true);
+    markPage(view, "listed-mark");
     auto* button = window->activeMdiChild()->notelistWidget()->findChild<QPushButton*>(
         QStringLiteral("pbt_nl_export"));
     ASSERT_TRUE(button && button->menu());
