@@ -26,6 +26,7 @@ constexpr uint32_t kSaveWithNotes = 0x60040026u;
 constexpr uint32_t kNotesAsAnnotations = 0x2000000u;
 
 // The document with its notes as a PDF, written by the engine from a stream of the note file.
+// Reads the whole document: any thread but the GUI thread.
 bool saveAsPdfWithNotes(const QString& documentPath, const QString& notePath,
                         const QString& target, bool merge) {
     QFile notes(notePath);
@@ -121,7 +122,13 @@ void MdiChild::saveNoteXml(const QString& target, bool merge, QObject* context,
         return;
     }
     if (QFileInfo(target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        done(saveAsPdfWithNotes(documentPath, notePath, target, merge));
+        // The engine opens the document again by its path and reads all of it.
+        runBackgroundCopy(
+            context,
+            [documentPath, notePath, target, merge] {
+                return saveAsPdfWithNotes(documentPath, notePath, target, merge);
+            },
+            std::move(done));
         return;
     }
     // The notes are the view's: written out here, the copy then needs nothing of the window.

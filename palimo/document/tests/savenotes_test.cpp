@@ -265,6 +265,8 @@ TEST_F(SaveNotesTest, TheNoteListsExportMenuSavesThroughTheWindow) {
     answers.push(dir.filePath("listed-merged"));
     answers.push(readBox);
     button->menu()->actions()[1]->trigger();
+    // Written off the window's thread; the outcome box shows once it is.
+    EXPECT_TRUE(testsupport::waitFor([&boxes] { return boxes.size() == 2; }));
     EXPECT_TRUE(storedNotes(dir.filePath("listed-merged.pdf")).contains("id=\"mark-1\""));
     EXPECT_EQ(boxes, (QStringList{"导出成功", "导出成功"}));
 }

@@ -310,11 +310,11 @@ TEST_F(MainWindowFile, SaveWithNotesAsksForAPdfNameAndSaysWhenNothingIsSaved) {
     ScopedDialogAnswers answers;
     const QString target = dir.filePath("gone/noted-with-notes.pdf"); // the folder went away
     answers.push(target);
-    actions().saveWithNoteAct->trigger(); // no button shows it
+    const QString tip = tipAfter([this] { actions().saveWithNoteAct->trigger(); }); // no button
     ASSERT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answers.requests()[0].title, "保存带笔记文件");
     EXPECT_EQ(answers.requests()[0].filter, "可用文件类型(*.pdf)");
-    EXPECT_EQ(toastText(), "保存失败。");
+    EXPECT_EQ(tip, "保存失败。");
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
@@ -325,11 +325,11 @@ TEST_F(MainWindowFile, SaveWithNotesWritesThePdfWithTheNotes) {
     ScopedDialogAnswers answers;
     const QString target = dir.filePath("with-notes.pdf");
     answers.push(target);
-    actions().saveWithNoteAct->trigger(); // no button shows it
+    const QString tip = tipAfter([this] { actions().saveWithNoteAct->trigger(); }); // no button
+    EXPECT_EQ(tip, "保存成功。");
     const QByteArray saved = contents(target);
     EXPECT_TRUE(saved.startsWith("%PDF"));
     EXPECT_TRUE(saved.contains("docora-notes.xml"));
-    EXPECT_EQ(toastText(), "保存成功。");
 }
 
 // A document on a file system that answers slowly: 文件另存 and the save with notes copy it on a
@@ -360,6 +360,12 @@ TEST_F(MainWindowFile, CopiesOfASlowDocumentReadNothingOnTheWindowsThread) {
         // A name typed without ".pdf": a copy in the document's own format with the notes.
         {"保存带笔记文件", [this] { actions().saveWithNoteAct->trigger(); }, // no button shows it
          dir.filePath("noted copy"), "可用文件类型(*.pdf)",
+         [](const QByteArray& bytes) {
+             return bytes.startsWith("%PDF") && bytes.contains("docora-notes.xml");
+         }},
+        // The chooser's own ".pdf": the engine writes the document anew with the notes in it.
+        {"保存带笔记文件 .pdf", [this] { actions().saveWithNoteAct->trigger(); },
+         dir.filePath("noted copy.pdf"), "可用文件类型(*.pdf)",
          [](const QByteArray& bytes) {
              return bytes.startsWith("%PDF") && bytes.contains("docora-notes.xml");
          }},
@@ -411,6 +417,8 @@ TEST_F(MainWindowFile, TheNoteListsExportMenuWritesTheNotes) {
     answers.push(dir.filePath("listed-merged"));
     answers.push(QVariant(int(QDialog::Accepted)));
     button->menu()->actions()[1]->trigger();
+    // Written off the window's thread; the outcome box shows once it is.
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.requests().size() == 4; }));
     EXPECT_TRUE(contents(dir.filePath("listed-merged.pdf")).contains("docora-notes.xml"));
 }
 
