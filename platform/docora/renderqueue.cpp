@@ -56,8 +56,12 @@ void RenderQueue::submit(RenderJob job)
     m_pending.push_back(std::move(job));
     if (rendering(handle) || delivering(handle))
         return;
-    if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads())
+    if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads()) {
+        // Room for every worker to hand over at once (those of a stopped queue still rendering or
+        // handing over included), so that a worker never allocates for its own.
+        m_delivering.reserve(m_running.size() + m_delivering.size() + m_workers.size() + 1);
         m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
+    }
 }
 
 bool RenderQueue::wakeIdle()
