@@ -33,6 +33,17 @@
 //   mnras, jacow, ieee, jpsj, elsarticle) workers_ratio 0.92-1.34 from run to run, cpu_ratio
 //   1.13-1.59; a 135-page thesis workers_ratio 0.79-0.92, cpu_ratio 1.28-1.42. The workers' own
 //   instructions are mutool's (docora_open_bench PageTurns under callgrind: 1.009 and 1.044).
+// With a request made while a picture is handed over kept on the worker that drew it, the build
+//   before and after in turn, one run of 7 rounds each: two-column workers_ratio 1.22 before and
+//   1.26 after (load 5-13), 1.20 and 1.21 (load 1-9), cpu_ratio 1.48, 1.54, 1.46, 1.47; thesis
+//   workers_ratio 1.21 and 1.13, cpu_ratio 1.90 and 1.84 (load 4-8). The build before gave 1.05
+//   and 0.96 at load 15-28 (cpu_ratio 1.28 and 1.46): the lower the load, the faster mutool's
+//   one continuous run against the workers' one page a turn. Per worker thread over 50 turns of
+//   the two-column document (perf stat, software counters: this machine has no hardware ones):
+//   52 pages drawn with 95 page faults each (mutool draw 134 a page), 2-5 % of the time in the
+//   kernel as for mutool, 0-1 migrations; before, a second worker drew 17-22 % of the pages in
+//   three runs of four, now none. Unchanged: the workers' time is 1.1-1.4 of mutool's at low
+//   load, its instructions the same.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.

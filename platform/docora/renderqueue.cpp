@@ -31,6 +31,11 @@ bool RenderQueue::rendering(const void* handle) const
                        [&](const RenderJob& j) { return j.handle == handle; });
 }
 
+bool RenderQueue::delivering(const void* handle) const
+{
+    return std::find(m_delivering.begin(), m_delivering.end(), handle) != m_delivering.end();
+}
+
 void RenderQueue::submit(RenderJob job)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -42,14 +47,21 @@ void RenderQueue::submit(RenderJob job)
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
                                    [&](const RenderJob& j) { return sameTarget(j, job); }),
                     m_pending.end());
-    // The worker rendering this document takes the job itself on its next turn; another one
-    // woken now would find the document busy and only go back to sleep.
+    // The worker rendering this document, or handing over its last picture, takes the job itself
+    // on its next turn; another one woken now would find the document busy and only go back to
+    // sleep, or take the document over in another thread (its memory arena and caches cold).
+    // The receiver of a picture asks for the next page as soon as it has it, often before the
+    // worker that drew it is back.
     const void* handle = job.handle;
     m_pending.push_back(std::move(job));
-    if (rendering(handle))
+    if (rendering(handle) || delivering(handle))
         return;
-    if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads())
+    if (!wakeIdle() && int(m_workers.size()) < Engine::renderThreads()) {
+        // Room for every worker to hand over at once (those of a stopped queue still rendering or
+        // handing over included), so that a worker never allocates for its own.
+        m_delivering.reserve(m_running.size() + m_delivering.size() + m_workers.size() + 1);
         m_workers.emplace_back([this, epoch = m_epoch] { workerLoop(epoch); });
+    }
 }
 
 bool RenderQueue::wakeIdle()
@@ -139,10 +151,13 @@ void RenderQueue::workerLoop(unsigned epoch)
         // No wake-up for the document's next job: this worker takes it itself on its next turn,
         // which keeps one document on one thread (and its memory arena) instead of handing
         // pages between threads.
+        m_delivering.push_back(job.handle);
         lock.unlock();
         deliver(job, pic);
+        const void* delivered = job.handle;
         job = RenderJob(); // the last reference to a closed document goes outside the lock
         lock.lock();
+        m_delivering.erase(std::find(m_delivering.begin(), m_delivering.end(), delivered));
     }
 }
 

@@ -47,6 +47,7 @@ private:
     void deliver(const RenderJob& job, const Picture& pic);
     static bool sameTarget(const RenderJob& a, const RenderJob& b);
     bool rendering(const void* handle) const; // under m_mutex: a worker renders the document
+    bool delivering(const void* handle) const; // under m_mutex: a worker hands over its picture
 
     // A worker with nothing to do. The one idle last is woken first: its thread context, memory
     // arena and caches are the warmest, where a shared condition would wake the one idle longest.
@@ -60,6 +61,7 @@ private:
     std::vector<Idle*> m_idle;       // idle last at the back
     std::deque<RenderJob> m_pending; // newest at the back
     std::vector<RenderJob> m_running;
+    std::vector<const void*> m_delivering; // the document of each picture being handed over
     std::vector<std::thread> m_workers;
     unsigned m_epoch = 0; // bumped by stop()
 };

@@ -280,6 +280,7 @@ struct Events {
     bool gateReached = false;
     int answer = 1;
     void* rerequest = nullptr; // asks for the same picture again from inside the first delivery
+    int threadsStartedByRerequest = -1;
 
     void reset()
     {
@@ -290,6 +291,7 @@ struct Events {
         gateReached = false;
         answer = 1;
         rerequest = nullptr;
+        threadsStartedByRerequest = -1;
     }
     template <class P> bool waitFor(P done)
     {
@@ -299,6 +301,18 @@ struct Events {
 };
 Events g_events;
 
+// Threads of this process, from the kernel's list.
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            n += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
 int onEvent(int code, void* record)
 {
     if (code != 15)
@@ -307,7 +321,9 @@ int onEvent(int code, void* record)
     std::memcpy(&rec, record, sizeof rec);
     if (void* doc = std::exchange(g_events.rerequest, nullptr)) {
         int zoom = rec.scale;
+        const int threads = threadCount();
         docora_363(doc, rec.page, 0, &zoom, rec.dpi, 1, int(rec.view));
+        g_events.threadsStartedByRerequest = threadCount() - threads;
     }
     std::lock_guard<std::mutex> lock(g_events.mutex);
     g_events.pictures.push_back(Picture{rec.doc, rec.page, rec.scale, rec.dpi, rec.sliceW, rec.sliceH,
@@ -551,18 +567,6 @@ TEST_F(DocoraAsync, SuccessiveRendersStayOnTheWorkerIdleLast)
     docora_7(other);
 }
 
-// Threads of this process, from the kernel's list.
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(dir))
-            n += e->d_name[0] != '.';
-        closedir(dir);
-    }
-    return n;
-}
-
 // Renders of one document run one at a time: requests for it while it renders wait for the
 // worker rendering it, and neither start nor wake another one, which would find the document
 // busy and go back to sleep.
@@ -583,11 +587,18 @@ TEST_F(DocoraAsync, RequestsForADocumentBeingRenderedStartNoOtherWorker)
         EXPECT_EQ(p.thread, g_events.pictures[0].thread);
 }
 
+// A request made while a picture is delivered is neither dropped nor handed to another worker:
+// the receiver asks for its next page as soon as it has a picture, and the worker that drew it
+// takes that page itself once back, its memory and caches warm.
 TEST_F(DocoraAsync, RequestMadeWhileThePictureIsDeliveredIsNotDropped)
 {
+    docora_81("MaxPredrawThread", 2);
     g_events.rerequest = doc; // the page cache evicted the picture at once and asks again
     ASSERT_EQ(request(2, 100, 1), 1);
     ASSERT_TRUE(g_events.waitFor([] { return g_events.pictures.size() == 2; }));
+    std::lock_guard<std::mutex> lock(g_events.mutex);
+    EXPECT_EQ(g_events.threadsStartedByRerequest, 0);
+    EXPECT_EQ(g_events.pictures[1].thread, g_events.pictures[0].thread);
 }
 
 TEST_F(DocoraAsync, CloseCancelsQueuedJobsAndBuffersOutliveTheDocument)
