@@ -129,11 +129,13 @@ public:
     // code (-1 gone from the drive, 0 failed or not listed, 1 ready).
     int fetchHWCFileToLocal(const QString& fileId, QString& noteId, QString& localPath,
                             QString& lastReadPosInfo);
-    // Copies the local copy of a drive file to savePath, then its note (the "<fileId>.xml" beside
-    // the copy, when there is one) to the note path of the copy. False when a copy fails. Reads
+    // Copies the local copy of a drive file to savePath, then its note (localCopyNote, when there
+    // is one) to the note path of the copy. False when a copy fails. Reads
     // the whole document: never on the GUI thread.
     static bool saveLocalCopy(const QString& localPath, const QString& note,
                               const QString& savePath);
+    // The note saveLocalCopy copies along for the local copy of drive file fileId. GUI thread.
+    static QString localCopyNote(const QString& localPath, const QString& fileId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

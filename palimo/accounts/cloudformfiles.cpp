@@ -140,6 +140,10 @@ void CloudForm::onZekHWCGetSaveFilePath(QString saveFileType, QString strResFile
     }
 }
 
+QString CloudForm::localCopyNote(const QString& localPath, const QString& fileId) {
+    return noteBeside(localPath, fileId);
+}
+
 bool CloudForm::saveLocalCopy(const QString& localPath, const QString& note,
                               const QString& savePath) {
     bool ok = copyFileToPath(localPath, savePath, true);

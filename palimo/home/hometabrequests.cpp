@@ -5,6 +5,7 @@
 
 #include "accounts/cloudform.h"
 #include "accounts/operatorhwcloud.h"
+#include "foundation/files/backgroundcopy.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/jsontext.h"
 #include "foundation/files/notepaths.h"
@@ -141,16 +142,25 @@ void HomeTab::openCloudFileForPage(const QString& fileId, const QString& callbac
 
 void HomeTab::saveCloudFileForRecent(const QString& fileId, const QString& savePath,
                                      const QString& callbackName) {
-    QJsonObject reply;
-    bool ok = false;
     OperatorHWCloud client;
     QString localPath, id, position;
-    if (client.getLocalFileInfoFromDB(fileId, localPath, id, position)) {
-        ok = CloudForm::saveLocalCopy(localPath, fileId, savePath);
-        reply.insert("path", savePath);
+    RecentForm* recent = m_ui.recent_form;
+    if (!client.getLocalFileInfoFromDB(fileId, localPath, id, position)) {
+        emit recent->returnResultToJs(callbackName,
+                                      getStringFromJsonObject(QJsonObject{{"result", false}}));
+        return;
     }
-    reply.insert("result", ok);
-    emit m_ui.recent_form->returnResultToJs(callbackName, getStringFromJsonObject(reply));
+    // The copy reads the whole document: on a thread of its own, the page answered once it has
+    // ended.
+    const QString note = CloudForm::localCopyNote(localPath, fileId);
+    runBackgroundCopy(
+        recent,
+        [localPath, note, savePath] { return CloudForm::saveLocalCopy(localPath, note, savePath); },
+        [recent, callbackName, savePath](bool ok) {
+            emit recent->returnResultToJs(
+                callbackName,
+                getStringFromJsonObject(QJsonObject{{"path", savePath}, {"result", ok}}));
+        });
 }
 
 void HomeTab::showCloudFolderForRecent(const QString& folderId, const QString& callbackName) {

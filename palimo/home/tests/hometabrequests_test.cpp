@@ -299,9 +299,10 @@ TEST_F(HomeCloudTest, SavingACloudDocumentForTheRecentPage) {
         if (row.noteFolderBlocked)
             QDir().mkpath(central); // a folder where the note copy should go
         emit recent->requestZekHWCSaveFileToLocal(row.id, target, "sv");
+        // Copied on a thread of its own: the page hears once the copy has ended.
+        ASSERT_TRUE(testsupport::waitFor([&] { return replies.count() == 1; })) << row.id;
         if (row.noteFolderBlocked)
             QDir(central).removeRecursively();
-        ASSERT_EQ(replies.count(), 1) << row.id;
         EXPECT_EQ(QJsonDocument::fromJson(replies.at(0).at(1).toString().toUtf8()).object(),
                   row.expected)
             << row.id << row.note;
