@@ -191,6 +191,16 @@ void startDocumentDigest(const QString& path) {
 
 void whenDocumentDigest(QObject* context, const QString& path, Done done) {
     guiHub();
+    {
+        // Those who asked before still wait (a read under way, or its digests on their way to
+        // this thread): this one hears after them, so what they set up is there when it does.
+        std::lock_guard<std::mutex> lock(entriesMutex());
+        const auto found = entries().find(path);
+        if (found != entries().end() && !found->second.waiters.empty()) {
+            found->second.waiters.emplace_back(QPointer<QObject>(context), std::move(done));
+            return;
+        }
+    }
     DocumentDigest digest;
     if (knownDocumentDigest(path, &digest)) {
         done(digest);

@@ -33,8 +33,9 @@ void holdDocumentDigest(const QString& path, int fd);
 // Starts reading path's held descriptor on a thread of its own (closed when read); the callbacks
 // waiting for the digests run once they are taken. Nothing when none is held. Any thread.
 void startDocumentDigest(const QString& path);
-// Calls done on the GUI thread with path's digests: at once when they are known, else once
-// taken, and not at all once context is gone. A path no descriptor is held or read for is opened
+// Calls done on the GUI thread with path's digests: at once when they are known and nobody who
+// asked before still waits for them, else once taken, after those who asked before, and not at
+// all once context is gone. A path no descriptor is held or read for is opened
 // by its name and read on a thread of its own likewise (a regular file only; an empty digest
 // when it cannot be read). GUI thread.
 void whenDocumentDigest(QObject* context, const QString& path,

@@ -87,11 +87,21 @@ TEST(DocumentDigest, TakenOnceFromTheDescriptorAndServedToEveryAsker) {
     holdDocumentDigest(path, openRegularFile(path));
     QObject asker;
     QList<DocumentDigest> answers;
-    whenDocumentDigest(&asker, path, [&](const DocumentDigest& d) { answers << d; });
+    QStringList heard;
+    whenDocumentDigest(&asker, path, [&](const DocumentDigest& d) {
+        answers << d;
+        heard << "first";
+    });
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(documentDigestsTaken(), before) << "read before it was started";
     startDocumentDigest(path);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !answers.isEmpty(); }));
+    // Read, but not yet handed to this thread: who asks now hears after who asked before (what
+    // the first set up on hearing is there for the second).
+    ASSERT_TRUE(knownDocumentDigest(path, nullptr, true));
+    whenDocumentDigest(&asker, path, [&](const DocumentDigest&) { heard << "second"; });
+    EXPECT_TRUE(heard.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (QStringList{"first", "second"}));
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0].whole, md5Hex(content));
     EXPECT_EQ(answers[0].sample, sample);
