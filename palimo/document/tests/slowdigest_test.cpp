@@ -5,9 +5,14 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeservices.h"
+#include "menupress.h"
 #include "servedmainwindow.h"
 
+#include "annotations/model/notefactory.h"
+#include "annotations/model/noteobject.h"
 #include "annotations/notelist/notelistwidget.h"
+#include "document/mdichildleftsidewidget.h"
+#include "pageview/view/pagerender.h"
 #include "foundation/files/documentdigest.h"
 #include "foundation/files/fileidentity.h"
 
@@ -18,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -75,10 +81,18 @@ TEST_F(SlowDigestTest, ACommandBeforeTheDigestIsAnsweredOnceItCameWithoutTheWind
                          *boxes << label->text();
                  return QVariant(int(QDialog::Accepted));
              });
+             // A note drawn before the digest came: the list's export has something to export.
+             NoteObject* mark = createNoteObject(1);
+             mark->page = 1;
+             mark->id = "slow-mark";
+             mark->rects = {QRect(6000, 10000, 8000, 1200)};
+             w->getPageRender(0)->addObject(mark, true, true);
+             // The note list's tab opened as a user opens it, then its export button pressed.
+             QTest::mouseClick(w->leftSideWidget()->tabButton(1), Qt::LeftButton);
+             EXPECT_TRUE(testsupport::waitFor([w] { return w->notelistWidget()->isVisible(); }));
              auto* button = w->notelistWidget()->findChild<QPushButton*>(
                  QStringLiteral("pbt_nl_export"));
-             EXPECT_TRUE(button && button->menu());
-             button->menu()->actions()[0]->trigger();
+             EXPECT_TRUE(button && testsupport::pressAndChoose(button, QStringLiteral("仅导出标注")));
              return std::function<QStringList()>([boxes] { return *boxes; });
          }},
     };

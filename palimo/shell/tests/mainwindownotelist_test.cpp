@@ -2,6 +2,7 @@
 // none, the export button's menu opened by a press, the "..." button hiding annotations, and
 // the information panel's header.
 #include "documentwindowfixture.h"
+#include "menupress.h"
 #include "ribbonpress.h"
 
 #include "annotations/notelist/notelistwidget.h"
@@ -53,36 +54,6 @@ protected:
         QApplication::sendEvent(viewport, &move);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     }
-
-    // Presses button and, once a menu has popped up, records its entries and clicks the one
-    // reading choose. False when no menu came.
-    static bool pressAndChoose(QAbstractButton* button, const QString& choose,
-                               QStringList* entries) {
-        bool popped = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            poll.stop();
-            popped = true;
-            for (QAction* a : menu->actions()) {
-                *entries << a->text();
-                if (a->text() == choose)
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-            }
-            if (menu->isVisible())
-                menu->close();
-        });
-        poll.start();
-        QTest::mousePress(button, Qt::LeftButton);
-        testsupport::waitFor([&] { return popped; });
-        poll.stop();
-        if (QApplication::mouseButtons() != Qt::NoButton || button->isDown())
-            QTest::mouseRelease(button, Qt::LeftButton);
-        return popped;
-    }
 };
 
 } // namespace
@@ -128,7 +99,7 @@ TEST_F(MainWindowNoteList, TheExportButtonOpensItsMenuAndTheDotsButtonHidesAnnot
         ScopedDialogAnswers answers;
         answers.push(c.answer);
         QStringList entries;
-        ASSERT_TRUE(pressAndChoose(exportButton, c.entry, &entries));
+        ASSERT_TRUE(testsupport::pressAndChoose(exportButton, c.entry, &entries));
         EXPECT_EQ(entries, (QStringList{QStringLiteral("仅导出标注"),
                                         QStringLiteral("将标注合并到原文并导出")}));
         ASSERT_FALSE(answers.requests().isEmpty());
