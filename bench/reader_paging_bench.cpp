@@ -44,6 +44,14 @@
 //   kernel as for mutool, 0-1 migrations; before, a second worker drew 17-22 % of the pages in
 //   three runs of four, now none. Unchanged: the workers' time is 1.1-1.4 of mutool's at low
 //   load, its instructions the same.
+// The pages ahead asked for two at a time (a worker woken once draws them back to back), one run
+//   of 7 rounds each at load 0-3, the build before first: two-column workers_ratio 1.21 before,
+//   1.13, 1.05 and 1.08 after (cpu_ratio 1.62; 1.55, 1.51, 1.47). A page drawn after a pause is
+//   dearer whatever draws it: MuPDF alone on a thread drawing the two-column pages 3 to 54 with
+//   150 ms pauses took 480-560 ms, back to back 450-475 ms, in pairs with pauses 450-480 ms.
+//   The same work also takes a third longer on some processors of this machine than on others
+//   from one run to the next (mutool's time between runs: 187-275 ms on the thesis), so a ratio
+//   holds only as the median of its rounds.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.

@@ -3,6 +3,7 @@
 #include "pageview/render/pagecache.h"
 
 #include <algorithm>
+#include <vector>
 #include <utility>
 
 PageRequester::PageRequester(PageCache& cache, RenderCall call)
@@ -85,7 +86,8 @@ void PageRequester::prefetch(void* doc, int page, int zoom, int pageCount)
     m_lastRequestedPage = page;
 }
 
-void PageRequester::renderAhead(void* doc, int nearest, int farthest, int zoom, int pageCount)
+void PageRequester::renderAhead(void* doc, int nearest, int farthest, int neighbour, int zoom,
+                                int pageCount)
 {
     if (nearest < 1 || nearest > pageCount || zoom < 1)
         return;
@@ -97,10 +99,17 @@ void PageRequester::renderAhead(void* doc, int nearest, int farthest, int zoom, 
         return;
     m_lastAhead = {doc, nearest, farthest, zoom, now};
     const int step = nearest <= farthest ? -1 : 1;
+    std::vector<int> missing; // farthest first
     for (int page = farthest;; page += step) {
         if (!m_cache.contains(doc, page, 0, zoom) && !isPending(doc, page, zoom))
-            render(doc, page | Prefetch, zoom);
+            missing.push_back(page);
         if (page == nearest)
             break;
     }
+    // The nearest missing page two or more past the neighbour: the neighbour and the page after
+    // it are ready, the rest waits to be asked for with the next.
+    if (missing.empty() || (neighbour - missing.back()) * step >= 2)
+        return;
+    for (int page : missing)
+        render(doc, page | Prefetch, zoom);
 }

@@ -41,9 +41,14 @@ public:
 
     // Asks with the prefetch flag for the pages from nearest to farthest (either order) that have
     // no picture at zoom and none on its way. The engine renders the newest prefetch first, so
-    // the farthest page is asked for first and the nearest last. The same range at the same
-    // zoom is asked for again only after the pending limit, as the engine keeps what it queued.
-    void renderAhead(void* doc, int nearest, int farthest, int zoom, int pageCount);
+    // the farthest page is asked for first and the nearest last. While neighbour (the
+    // first page past the visible ones) and the page after it are ready or on their way, nothing
+    // is asked: the pages beyond are asked for together once only the neighbour is left, so that
+    // one worker woken draws them back to back, its caches warm, instead of one page a turn.
+    // The same range at the same zoom is asked for again only after the pending limit, as the
+    // engine keeps what it queued.
+    void renderAhead(void* doc, int nearest, int farthest, int neighbour, int zoom,
+                     int pageCount);
 
     // The engine starts rendering page at zoom for this view (its progress question was answered
     // yes). Any thread.

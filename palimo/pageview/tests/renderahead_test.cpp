@@ -184,3 +184,58 @@ TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUn
     ASSERT_GT(view->renderAheadPages(), 1);
     EXPECT_TRUE(testsupport::waitFor([&] { return cached(farthest, 100); })) << farthest;
 }
+
+TEST_F(RenderAheadTest, PagesAheadComeTwoAtATimeWithTheNeighbourAndOneMoreAlwaysReady)
+{
+    showView(makePdf(30), QSize(600, 500));
+    const int zoom = view->zoomPercent();
+    ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, zoom); }));
+    QApplication::setActiveWindow(view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    }));
+    const auto askedAhead = [&](qint64 from) {
+        QList<int> pages;
+        for (const QString& line :
+             viewtest::linesOf(viewtest::traceLines(tracePath(), from), 363)) {
+            const int value = line.section(' ', 2, 2).toInt();
+            if ((value & 0xF0000) == 0x20000)
+                pages << (value & 0xFFFF);
+        }
+        return pages;
+    };
+    // A turn: Down arrows, each painted, until the next page comes into view.
+    const auto turn = [&] {
+        const int before = view->lastVisiblePage();
+        for (int i = 0; i < 200 && view->lastVisiblePage() == before; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            view->viewport()->repaint();
+            QCoreApplication::processEvents(); // the requests ahead follow the paint
+        }
+        return view->lastVisiblePage() == before + 1;
+    };
+    int turns = 0, asked = 0;
+    for (int step = 0; step < 10; ++step) {
+        const qint64 start = viewtest::traceSize(tracePath());
+        ASSERT_TRUE(turn()) << "step " << step;
+        const int last = view->lastVisiblePage();
+        const QList<int> pages = askedAhead(start);
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return std::all_of(pages.begin(), pages.end(), [&](int p) { return cached(p, zoom); });
+        })) << "step " << step;
+        if (step == 0)
+            continue; // the first step starts the travel: every page ahead is asked for
+        ASSERT_GE(view->renderAheadPages(), 3);
+        ++turns;
+        // A worker woken once draws the pages back to back, warm, instead of once a turn.
+        if (!pages.isEmpty()) {
+            ++asked;
+            EXPECT_GE(pages.size(), 2) << "step " << step;
+        }
+        // Whatever the rhythm, the next two pages are there before the next turn.
+        EXPECT_TRUE(cached(last + 1, zoom) && cached(last + 2, zoom)) << "step " << step;
+    }
+    EXPECT_LT(asked, turns);
+}

@@ -94,11 +94,11 @@ void PageRender::renderAhead(int firstPainted, int lastPainted)
         || !isActiveDocumentWindow())
         return;
     if (m_travel >= 0)
-        m_requester.renderAhead(m_doc, lastPainted + 1, m_sharedWantedLast, m_state.zoomPercent,
-                                m_state.pageCount);
+        m_requester.renderAhead(m_doc, lastPainted + 1, m_sharedWantedLast,
+                                m_sharedLastVisible + 1, m_state.zoomPercent, m_state.pageCount);
     else
-        m_requester.renderAhead(m_doc, firstPainted - 1, m_sharedWantedFirst, m_state.zoomPercent,
-                                m_state.pageCount);
+        m_requester.renderAhead(m_doc, firstPainted - 1, m_sharedWantedFirst,
+                                m_sharedFirstVisible - 1, m_state.zoomPercent, m_state.pageCount);
 }
 
 void PageRender::clearPageCache()
