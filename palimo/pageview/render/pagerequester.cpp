@@ -3,8 +3,8 @@
 #include "pageview/render/pagecache.h"
 
 #include <algorithm>
-#include <vector>
 #include <utility>
+#include <vector>
 
 PageRequester::PageRequester(PageCache& cache, RenderCall call)
     : m_cache(cache), m_call(std::move(call))

@@ -51,6 +51,28 @@ protected:
         return view->pageCache().contains(view->document(), page, 0, zoom);
     }
 
+    // The page and flag of each render request (entry 363) since the trace held from bytes.
+    QList<int> requestsSince(qint64 from) const
+    {
+        QList<int> values;
+        for (const QString& line :
+             viewtest::linesOf(viewtest::traceLines(tracePath(), from), 363))
+            values << line.section(' ', 2, 2).toInt();
+        return values;
+    }
+
+    // Clicks into the page as the user does; true once the view has the keys. On a busy machine
+    // the window's activation, and with it the focus, may come a moment after the click.
+    bool clickIntoView()
+    {
+        QApplication::setActiveWindow(view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        return testsupport::waitFor([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == view || view->isAncestorOf(focus));
+        });
+    }
+
     void pageDown()
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
@@ -155,9 +177,8 @@ TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUn
     QCoreApplication::processEvents(); // the requests ahead follow the paint
     const auto askedBeyond = [&](int page) {
         int farthest = 0;
-        for (const QString& line :
-             viewtest::linesOf(viewtest::traceLines(tracePath(), start), 363))
-            farthest = std::max(farthest, line.section(' ', 2, 2).toInt() & 0xFFFF);
+        for (int value : requestsSince(start))
+            farthest = std::max(farthest, value & 0xFFFF);
         return farthest > page;
     };
     EXPECT_FALSE(askedBeyond(neighbour));
@@ -170,14 +191,7 @@ TEST_F(RenderAheadTest, AnOpenedViewRendersOnlyTheNeighbourPastTheVisiblePagesUn
         EXPECT_LE(page, neighbour) << kept.toStdString();
 
     // The first step down renders the pages ahead of the travel.
-    QApplication::setActiveWindow(view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    // The key goes to the focused widget: on a busy machine the window's activation, and with
-    // it the focus, may come a moment after the click.
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        QWidget* focus = QApplication::focusWidget();
-        return focus && (focus == view || view->isAncestorOf(focus));
-    }));
+    ASSERT_TRUE(clickIntoView()); // the key goes to the focused widget
     pageDown();
     QApplication::processEvents();
     const int farthest = view->lastVisiblePage() + view->renderAheadPages();
@@ -190,20 +204,12 @@ TEST_F(RenderAheadTest, PagesAheadComeTwoAtATimeWithTheNeighbourAndOneMoreAlways
     showView(makePdf(30), QSize(600, 500));
     const int zoom = view->zoomPercent();
     ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, zoom); }));
-    QApplication::setActiveWindow(view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        QWidget* focus = QApplication::focusWidget();
-        return focus && (focus == view || view->isAncestorOf(focus));
-    }));
+    ASSERT_TRUE(clickIntoView());
     const auto askedAhead = [&](qint64 from) {
         QList<int> pages;
-        for (const QString& line :
-             viewtest::linesOf(viewtest::traceLines(tracePath(), from), 363)) {
-            const int value = line.section(' ', 2, 2).toInt();
-            if ((value & 0xF0000) == 0x20000)
+        for (int value : requestsSince(from))
+            if (PageRequester::isPrefetch(value))
                 pages << (value & 0xFFFF);
-        }
         return pages;
     };
     // A turn: Down arrows, each painted, until the next page comes into view.
