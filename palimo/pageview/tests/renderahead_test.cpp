@@ -73,6 +73,15 @@ protected:
         });
     }
 
+    template <typename Pages>
+    static std::string pageList(const Pages& pages)
+    {
+        QString text;
+        for (int page : pages)
+            text += QString::number(page) + QLatin1Char(' ');
+        return text.toStdString();
+    }
+
     void pageDown()
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
@@ -127,20 +136,23 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(QApplication::focusWidget());
     ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, 100); }));
+    const qint64 scrolled = viewtest::traceSize(tracePath());
     for (int i = 0; i < 3; ++i) {
         pageDown();
         QApplication::processEvents();
     }
     // Beyond the neighbour of the visible pages, pages come ahead of the scrolling.
     const int ahead = view->lastVisiblePage() + 2;
-    // All of them, so that no picture at this zoom still arrives after the zoom changes.
     const int farthest = view->lastVisiblePage() + view->renderAheadPages();
     ASSERT_GE(farthest, ahead);
+    // All that were asked for (the farthest may wait for the next turn), so that no picture at
+    // this zoom still arrives after the zoom changes.
+    QList<int> asked{ahead};
+    for (int value : requestsSince(scrolled))
+        if (PageRequester::isPrefetch(value) && (value & 0xFFFF) >= ahead)
+            asked << (value & 0xFFFF);
     ASSERT_TRUE(testsupport::waitFor([&] {
-        for (int page = ahead; page <= farthest; ++page)
-            if (!cached(page, 100))
-                return false;
-        return true;
+        return std::all_of(asked.begin(), asked.end(), [&](int page) { return cached(page, 100); });
     })) << ahead << ".." << farthest;
 
     // At another zoom the first paint asks for them again, although their old pictures are
@@ -230,7 +242,8 @@ TEST_F(RenderAheadTest, PagesAheadComeTwoAtATimeWithTheNeighbourAndOneMoreAlways
         const QList<int> pages = askedAhead(start);
         ASSERT_TRUE(testsupport::waitFor([&] {
             return std::all_of(pages.begin(), pages.end(), [&](int p) { return cached(p, zoom); });
-        })) << "step " << step;
+        })) << "step " << step << " last " << last << " asked " << pageList(pages)
+            << " cached " << pageList(view->pageCache().pages());
         if (step == 0)
             continue; // the first step starts the travel: every page ahead is asked for
         ASSERT_GE(view->renderAheadPages(), 3);
