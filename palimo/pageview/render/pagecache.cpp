@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// The same picture: one page of one document at one zoom.
+bool samePicture(const PageCacheEntry& e, const void* doc, int page, int part, int zoom)
+{
+    return e.page == page && e.doc == doc && e.part == part && e.zoom == zoom;
+}
+
+} // namespace
+
 PageCache::~PageCache() = default;
 
 PageCacheEntry* PageCache::acquire(void* doc, int page, int part, int zoom)
@@ -33,9 +43,8 @@ void PageCache::release(PageCacheEntry* entry)
 bool PageCache::contains(void* doc, int page, int part, int zoom) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) {
-        return e->page == page && e->doc == doc && e->part == part && e->zoom == zoom;
-    });
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const auto& e) { return samePicture(*e, doc, page, part, zoom); });
 }
 
 int64_t PageCache::evictionRank(const PageCacheEntry& e, const CacheNeeds& needs) const
@@ -74,6 +83,13 @@ void PageCache::insert(std::unique_ptr<PageCacheEntry> entry, const CacheNeeds& 
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     PageCacheEntry* added = entry.get();
+    // A page rendered twice (asked again while its first picture was on its way) keeps the
+    // picture it has, the same pixels: a second one would hold a place of its own, and a page
+    // rendered ahead would be evicted for it.
+    if (std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& o) {
+            return samePicture(*o, added->doc, added->page, added->part, added->zoom);
+        }))
+        return;
     added->inUse = true; // not a candidate during its own insertion
     m_bytes += added->bytes();
     m_entries.push_back(std::move(entry));

@@ -3,7 +3,7 @@
 // than the wanted one) go first, farthest from the viewport first, then those rendered ahead
 // within the range; pages on the visible range of the current document window (at the wanted
 // zoom) and entries in use are never evicted, so the cache may stay over its limits while
-// everything in it is needed.
+// everything in it is needed. A page inserted again at the same zoom keeps its picture.
 //
 // Thread rules: the consumer thread inserts, the GUI thread acquires, purges and clears, engine
 // threads ask contains(); the entry list is guarded by one mutex. An entry returned by acquire()
@@ -61,7 +61,8 @@ public:
     static void release(PageCacheEntry* entry);
     // Whether a picture of exactly this zoom is cached.
     bool contains(void* doc, int page, int part, int zoom) const;
-    // Takes the entry and evicts unneeded ones while over a limit.
+    // Takes the entry and evicts unneeded ones while over a limit; drops it when the same page
+    // is cached at the same zoom already.
     void insert(std::unique_ptr<PageCacheEntry> entry, const CacheNeeds& needs);
     // Removes every entry of doc that is not in use.
     void purgeDocument(void* doc);

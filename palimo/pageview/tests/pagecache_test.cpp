@@ -103,6 +103,26 @@ TEST(PageCache, KeepsWhatTheViewNeeds)
     EXPECT_FALSE(reopened.contains(reinterpret_cast<void*>(0x2000), 1, 0, 100));
 }
 
+// A page rendered twice (asked again while its first picture was on its way) holds one place:
+// its copy once pushed a page rendered ahead out of a full cache, and the view, not moving,
+// never asked for it again.
+TEST(PageCache, APageInsertedTwiceKeepsOnePlaceAndThePagesAhead)
+{
+    CacheNeeds needs = visible(2, 2);
+    needs.wantedFirstPage = 1;
+    needs.wantedLastPage = 4;
+    PageCache cache;
+    cache.setCapacity(4);
+    for (int page : {1, 2, 3, 4, 3})
+        cache.insert(entry(page, 100), needs);
+    PageCacheEntry* drawn = cache.acquire(kDoc, 4, 0, 100);
+    cache.insert(entry(4, 100), needs); // the same page while it is drawn
+    EXPECT_EQ(cache.pages(), (std::list<int>{1, 2, 3, 4}));
+    EXPECT_EQ(cache.bytes(), 4 * 400);
+    EXPECT_EQ(cache.acquire(kDoc, 4, 0, 100), drawn);
+    PageCache::release(drawn);
+}
+
 TEST(PageCache, MemoryBudgetEvictsToo)
 {
     PageCache cache;
