@@ -4,17 +4,22 @@
 // Given several documents it keeps them all open and shows the last, as a viewer with tabs.
 // After the first paint it writes "minimal: first page painted" to standard error, then runs
 // until it is ended (SIGTERM), as the reader does. The allocator is set as the reader sets it.
+// The floor of a page turn too, run by reader_paging_bench: Ctrl+Right renders the next page on
+// the window's thread and paints it in place of the shown one, then writes "minimal: page N
+// painted". MINIMAL_ZOOM sets the zoom percent of every page (100 when unset).
 #include "allocatortuning.h"
 
 #include <docora.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,24 +27,55 @@ namespace {
 
 class PageWindow : public QWidget {
 public:
-    explicit PageWindow(QImage page) : m_page(std::move(page)) {}
+    // render: page n's picture (null when it fails); pages: the document's page count.
+    PageWindow(QImage first, std::function<QImage(int)> render, int pages)
+        : m_page(std::move(first)), m_render(std::move(render)), m_pages(pages) {}
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Right || !(event->modifiers() & Qt::ControlModifier) ||
+            m_number >= m_pages) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        QImage next = m_render(m_number + 1);
+        if (next.isNull())
+            return;
+        m_page = std::move(next);
+        ++m_number;
+        m_turned = true;
+        update();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::darkGray);
-        painter.drawImage(QPoint((width() - m_page.width()) / 2, 0), m_page);
+        const int left = (width() - m_page.width()) / 2;
+        // The grey around the page only: the page covers the rest.
+        painter.fillRect(QRect(0, 0, left, height()), Qt::darkGray);
+        painter.fillRect(QRect(left + m_page.width(), 0, width() - left - m_page.width(), height()),
+                         Qt::darkGray);
+        painter.fillRect(QRect(left, m_page.height(), m_page.width(), height()), Qt::darkGray);
+        painter.drawImage(QPoint(left, 0), m_page);
         painter.end();
         if (!m_painted) {
             m_painted = true;
             std::fputs("minimal: first page painted\n", stderr);
             std::fflush(stderr);
         }
+        if (m_turned) {
+            m_turned = false;
+            std::fprintf(stderr, "minimal: page %d painted\n", m_number);
+            std::fflush(stderr);
+        }
     }
 
 private:
     QImage m_page;
+    std::function<QImage(int)> m_render;
+    int m_pages = 1;
+    int m_number = 1;
     bool m_painted = false;
+    bool m_turned = false;
 };
 
 void freePicture(void* data) {
@@ -76,11 +112,20 @@ int main(int argc, char** argv) {
     void* doc = documents.back();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = int(screen->devicePixelRatio() * screen->logicalDotsPerInch());
-    int w = 0, h = 0, stride = 0;
-    unsigned char* data = docora_360(doc, 1, 100, dpi, 200, &w, &h, &stride);
-    if (data == nullptr)
+    const float zoom = qEnvironmentVariableIsSet("MINIMAL_ZOOM")
+        ? float(qEnvironmentVariableIntValue("MINIMAL_ZOOM"))
+        : 100.0f;
+    const auto render = [doc, zoom, dpi](int page) {
+        int w = 0, h = 0, stride = 0;
+        unsigned char* data = docora_360(doc, page, zoom, dpi, 200, &w, &h, &stride);
+        if (data == nullptr)
+            return QImage();
+        return QImage(data, w, h, stride, QImage::Format_RGB888, freePicture, data);
+    };
+    QImage first = render(1);
+    if (first.isNull())
         return 1;
-    PageWindow window(QImage(data, w, h, stride, QImage::Format_RGB888, freePicture, data));
+    PageWindow window(std::move(first), render, docora_9(doc));
     window.resize(900, 1000);
     window.show();
     const int code = app.exec();

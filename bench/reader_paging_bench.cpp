@@ -22,6 +22,13 @@
 //   and X path, a scroll that has nowhere to go), the two sets of keys going first in turn from
 //   round to round; keys_over_pageup (the rounds' own ratios) sets the step that changes
 //   nothing against them, and turn_over_pageup the 50 turns.
+//   minimal_cpu_ms: after mutool, in the same round, the minimal viewer (bench_minimal_reader:
+//   the engine's synchronous render on the window's thread, a bare Qt window painting the
+//   picture over grey; no ribbon, cache or render workers) at the reader's zoom, once quiet, is
+//   given the same 50 Ctrl+Right keys: its process over the turns; minimal_ratio against
+//   mutool, reader_over_minimal the reader against it (the rounds' own ratios), and
+//   minimal_window_cpu_ms its window thread and X reader together (its drawing included): the
+//   floor of a Qt reader's turn on this display, which no reader with a window goes below.
 // Figures at low load (7 rounds, 8 processors): cpu_ratio 2.71 (reader 370 ms, mutool 133 ms);
 //   keys_ratio 1.13: the keys alone cost more than mutool's whole drawing, and the render workers
 //   (others_cpu_ms 140, 1.05) draw the pages at mutool's cost; the GUI thread 160 ms, X 50 ms.
@@ -52,6 +59,12 @@
 //   The same work also takes a third longer on some processors of this machine than on others
 //   from one run to the next (mutool's time between runs: 187-275 ms on the thesis), so a ratio
 //   holds only as the median of its rounds.
+// The minimal viewer beside them, one run of 7 rounds on the thesis at load 0-1: cpu_ratio 2.04
+//   (reader 430 ms: window thread 150, X 40, workers 220, workers_ratio 1.01; mutool 207 ms);
+//   the minimal viewer 350 ms, minimal_ratio 1.74, reader_over_minimal 1.23. A bare Qt window
+//   showing prepared pictures on the same keys (measured by hand) takes 160-175 ms in its window
+//   thread and X reader, the reader's 190 ms: on the thesis's cheap pages that floor alone is
+//   0.8-0.85 of mutool's drawing.
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
@@ -167,6 +180,19 @@ ThreadSplit threadSplit(qint64 pid) {
         split.faults = line.mid(line.lastIndexOf(')') + 2).split(' ').value(7).toLongLong();
     }
     return split;
+}
+
+// What pid's threads took since before, in milliseconds, and the page faults since.
+ThreadSplit splitSince(qint64 pid, const ThreadSplit& before) {
+    const ThreadSplit after = threadSplit(pid);
+    const long long msPerTick = 1000 / sysconf(_SC_CLK_TCK);
+    ThreadSplit since;
+    since.main = (after.main - before.main) * msPerTick;
+    since.x = (after.x - before.x) * msPerTick;
+    since.others = (after.others - before.others) * msPerTick;
+    since.workers = (after.workers - before.workers) * msPerTick;
+    since.faults = after.faults - before.faults;
+    return since;
 }
 
 // Waits until the tree of pid used at most kQuietMs of processor time in each of kQuietSeconds
@@ -288,15 +314,44 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
         return false;
     }
     cpuMs = treeCpuMs(pid) - before;
-    const ThreadSplit splitAfter = threadSplit(pid);
-    const long long msPerTick = 1000 / sysconf(_SC_CLK_TCK);
-    split.main = (splitAfter.main - splitBefore.main) * msPerTick;
-    split.x = (splitAfter.x - splitBefore.x) * msPerTick;
-    split.others = (splitAfter.others - splitBefore.others) * msPerTick;
-    split.workers = (splitAfter.workers - splitBefore.workers) * msPerTick;
-    split.faults = splitAfter.faults - splitBefore.faults;
+    split = splitSince(pid, splitBefore);
     if (!run.signalAndWait(SIGTERM, 30000)) {
         error = QStringLiteral("the reader did not end on SIGTERM");
+        return false;
+    }
+    return true;
+}
+
+// The minimal viewer (the engine's synchronous render and a bare Qt window, one thread drawing
+// and showing) turning the same pages at the reader's zoom: the floor of a Qt reader's turn on
+// this display. cpuMs: its process over the turns; split: its window thread and X reader.
+bool minimalTurns(const QString& display, int zoom, double& cpuMs, ThreadSplit& split,
+                  QString& error) {
+    QTemporaryDir root;
+    ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                 QStringLiteral("DISPLAY=") + display,
+                                 QStringLiteral("MINIMAL_ZOOM=") + QString::number(zoom)});
+    const qint64 pid = run.start(QStringLiteral(MINIMAL_READER_PROGRAM), {documentPath()}) &&
+            run.waitForOutput(QStringLiteral("minimal: first page painted"), kDeadlineMs)
+        ? run.process().processId()
+        : 0;
+    if (pid == 0 || !waitQuiet(pid)) {
+        error = QStringLiteral("the minimal viewer showed no first page");
+        return false;
+    }
+    const double before = treeCpuMs(pid);
+    const ThreadSplit splitBefore = threadSplit(pid);
+    if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
+        !run.waitForOutput(QStringLiteral("minimal: page %1 painted").arg(1 + turns()),
+                           kDeadlineMs) ||
+        !waitQuiet(pid)) {
+        error = QStringLiteral("the minimal viewer did not turn to page %1").arg(1 + turns());
+        return false;
+    }
+    cpuMs = treeCpuMs(pid) - before;
+    split = splitSince(pid, splitBefore);
+    if (!run.signalAndWait(SIGTERM, 30000)) {
+        error = QStringLiteral("the minimal viewer did not end on SIGTERM");
         return false;
     }
     return true;
@@ -335,19 +390,24 @@ void PagingPaired(benchmark::State& state) {
     std::vector<double> mainCpu, xCpu, othersCpu, workersCpu, workersRatio, faults, keysCpu,
         keysRatio;
     std::vector<double> pageUpCpu, keysOverPageUp, turnOverPageUp;
+    std::vector<double> minimalCpu, minimalRatio, overMinimal, minimalWindowCpu;
     int zoom = 100;
     bool readerFirst = true;
     bool pageUpFirst = false;
     for (auto _ : state) {
-        double reader = 0, keys = 0, pageUp = 0, mutool = 0, mutoolPng = 0;
-        ThreadSplit split;
+        double reader = 0, keys = 0, pageUp = 0, mutool = 0, mutoolPng = 0, minimal = 0;
+        ThreadSplit split, minimalSplit;
         QString error;
         pageUpFirst = !pageUpFirst;
         const auto runReader = [&] {
             return readerTurns(display.display(), pageUpFirst, reader, keys, pageUp, split, zoom,
                                error);
         };
-        const auto runMutool = [&] { return mutoolPages(zoom, dpi, mutool, mutoolPng, error); };
+        // The anchors together: mutool's drawing, then the minimal viewer's turns.
+        const auto runMutool = [&] {
+            return mutoolPages(zoom, dpi, mutool, mutoolPng, error) &&
+                   minimalTurns(display.display(), zoom, minimal, minimalSplit, error);
+        };
         // The reader's zoom is known after its first run: the first round runs it first.
         if (readerCpu.empty())
             readerFirst = true;
@@ -371,6 +431,10 @@ void PagingPaired(benchmark::State& state) {
         pageUpCpu.push_back(pageUp);
         keysOverPageUp.push_back(pageUp > 0 ? keys / pageUp : 0);
         turnOverPageUp.push_back(pageUp > 0 ? reader / pageUp : 0);
+        minimalCpu.push_back(minimal);
+        minimalRatio.push_back(minimal / mutool);
+        overMinimal.push_back(minimal > 0 ? reader / minimal : 0);
+        minimalWindowCpu.push_back(double(minimalSplit.main + minimalSplit.x));
     }
     state.counters["reader_cpu_ms"] = bench::Median(readerCpu);
     state.counters["mutool_cpu_ms"] = bench::Median(mutoolCpu);
@@ -388,6 +452,10 @@ void PagingPaired(benchmark::State& state) {
     state.counters["pageup_cpu_ms"] = bench::Median(pageUpCpu);
     state.counters["keys_over_pageup"] = bench::Median(keysOverPageUp);
     state.counters["turn_over_pageup"] = bench::Median(turnOverPageUp);
+    state.counters["minimal_cpu_ms"] = bench::Median(minimalCpu);
+    state.counters["minimal_ratio"] = bench::Median(minimalRatio);
+    state.counters["minimal_window_cpu_ms"] = bench::Median(minimalWindowCpu);
+    state.counters["reader_over_minimal"] = bench::Median(overMinimal);
     state.counters["turns"] = turns();
     state.counters["zoom"] = zoom;
     state.counters["dpi"] = dpi;
