@@ -91,6 +91,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -267,6 +268,27 @@ bool pressKeys(const QString& display, const QString& key) {
     return xdotool.waitForFinished(kDeadlineMs) && xdotool.exitCode() == 0;
 }
 
+// Gives the window turns() Ctrl+Right keys: cpuMs, pid's tree over them, and split, its threads,
+// once arrived() holds and the tree is quiet again; false when the keys fail or it never does.
+bool measuredTurns(qint64 pid, const QString& display, const std::function<bool()>& arrived,
+                   double& cpuMs, ThreadSplit& split) {
+    const double before = treeCpuMs(pid);
+    const ThreadSplit splitBefore = threadSplit(pid);
+    if (!pressKeys(display, QStringLiteral("ctrl+Right")) || !arrived() || !waitQuiet(pid))
+        return false;
+    cpuMs = treeCpuMs(pid) - before;
+    split = splitSince(pid, splitBefore);
+    return true;
+}
+
+// Ends a run with SIGTERM; false, with error saying which program did not end, otherwise.
+bool endRun(ProgramRun& run, const QString& program, QString& error) {
+    if (run.signalAndWait(SIGTERM, 30000))
+        return true;
+    error = QStringLiteral("%1 did not end on SIGTERM").arg(program);
+    return false;
+}
+
 // One reader run: the processor time of its 50 turns, and before them of 50 Ctrl+Left and of
 // 50 Page Up keys that turn nothing (the Page Up keys first when pageUpFirst); zoom receives
 // its zoom.
@@ -304,22 +326,14 @@ bool readerTurns(const QString& display, bool pageUpFirst, double& cpuMs, double
     const auto pageUp = [&] { return keysOnPageOne(QStringLiteral("Prior"), pageUpCpuMs); };
     if (!(pageUpFirst ? pageUp() && ctrlLeft() : ctrlLeft() && pageUp()))
         return false;
-    const double before = treeCpuMs(pid);
-    const ThreadSplit splitBefore = threadSplit(pid);
-    if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
-        !waitForPage(probe, 1 + turns(), view) || !waitQuiet(pid)) {
+    if (!measuredTurns(
+            pid, display, [&] { return waitForPage(probe, 1 + turns(), view); }, cpuMs, split)) {
         error = QStringLiteral("the reader did not turn to page %1 (on %2)")
                     .arg(1 + turns())
                     .arg(view.page);
         return false;
     }
-    cpuMs = treeCpuMs(pid) - before;
-    split = splitSince(pid, splitBefore);
-    if (!run.signalAndWait(SIGTERM, 30000)) {
-        error = QStringLiteral("the reader did not end on SIGTERM");
-        return false;
-    }
-    return true;
+    return endRun(run, QStringLiteral("the reader"), error);
 }
 
 // The minimal viewer (the engine's synchronous render and a bare Qt window, one thread drawing
@@ -339,22 +353,13 @@ bool minimalTurns(const QString& display, int zoom, double& cpuMs, ThreadSplit& 
         error = QStringLiteral("the minimal viewer showed no first page");
         return false;
     }
-    const double before = treeCpuMs(pid);
-    const ThreadSplit splitBefore = threadSplit(pid);
-    if (!pressKeys(display, QStringLiteral("ctrl+Right")) ||
-        !run.waitForOutput(QStringLiteral("minimal: page %1 painted").arg(1 + turns()),
-                           kDeadlineMs) ||
-        !waitQuiet(pid)) {
+    const QString last = QStringLiteral("minimal: page %1 painted").arg(1 + turns());
+    if (!measuredTurns(
+            pid, display, [&] { return run.waitForOutput(last, kDeadlineMs); }, cpuMs, split)) {
         error = QStringLiteral("the minimal viewer did not turn to page %1").arg(1 + turns());
         return false;
     }
-    cpuMs = treeCpuMs(pid) - before;
-    split = splitSince(pid, splitBefore);
-    if (!run.signalAndWait(SIGTERM, 30000)) {
-        error = QStringLiteral("the minimal viewer did not end on SIGTERM");
-        return false;
-    }
-    return true;
+    return endRun(run, QStringLiteral("the minimal viewer"), error);
 }
 
 // mutool drawing the pages the reader turned to, at its scale: into no file (cpuMs), and into

@@ -262,6 +262,10 @@ TEST_F(PageViewTest, KeepsOnlyResultsNearTheVisiblePages)
     void* outside = rgbBuffer(8, 8);
     view->readerMessage(31, z + 1, 0, 96, 0, 0, 8, 8, 8 * 24, outside); // no such page
     ASSERT_TRUE(waitFor([&] { return cachedPages.contains(near); }));
+    // Newest first: the far result may still wait behind the near one.
+    ASSERT_TRUE(waitFor([&] {
+        return !linesOf(traceLines(start), 365).filter(hexPointer(farBuffer)).isEmpty();
+    })) << "the far result's buffer was never freed";
     EXPECT_FALSE(cachedPages.contains(20));
     const QStringList freed = linesOf(traceLines(start), 365);
     EXPECT_EQ(freed.filter(hexPointer(farBuffer)).size(), 1);
