@@ -68,8 +68,7 @@ int64_t PageCache::evictionRank(const PageCacheEntry& e, const CacheNeeds& needs
     if (e.zoom == needs.zoom)
         return -1;
     const bool replaced = std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& o) {
-        return o.get() != &e && o->page == e.page && o->doc == e.doc && o->part == e.part
-            && o->zoom == needs.zoom;
+        return o.get() != &e && samePicture(*o, e.doc, e.page, e.part, needs.zoom);
     });
     return replaced ? kSuperseded : -1;
 }

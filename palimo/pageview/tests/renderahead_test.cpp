@@ -61,6 +61,16 @@ protected:
         return values;
     }
 
+    // The pages asked for ahead (with the prefetch flag) since the trace held from bytes.
+    QList<int> prefetchesSince(qint64 from) const
+    {
+        QList<int> pages;
+        for (int value : requestsSince(from))
+            if (PageRequester::isPrefetch(value))
+                pages << (value & 0xFFFF);
+        return pages;
+    }
+
     // Clicks into the page as the user does; true once the view has the keys. On a busy machine
     // the window's activation, and with it the focus, may come a moment after the click.
     bool clickIntoView()
@@ -132,9 +142,7 @@ protected:
 TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
 {
     showView(makePdf(24), QSize(600, 500));
-    QApplication::setActiveWindow(view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(QApplication::focusWidget());
+    ASSERT_TRUE(clickIntoView());
     ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, 100); }));
     const qint64 scrolled = viewtest::traceSize(tracePath());
     for (int i = 0; i < 3; ++i) {
@@ -148,9 +156,9 @@ TEST_F(RenderAheadTest, PagesAheadFollowTheZoomBeforeTheyAreShown)
     // All that were asked for (the farthest may wait for the next turn), so that no picture at
     // this zoom still arrives after the zoom changes.
     QList<int> asked{ahead};
-    for (int value : requestsSince(scrolled))
-        if (PageRequester::isPrefetch(value) && (value & 0xFFFF) >= ahead)
-            asked << (value & 0xFFFF);
+    for (int page : prefetchesSince(scrolled))
+        if (page >= ahead)
+            asked << page;
     ASSERT_TRUE(testsupport::waitFor([&] {
         return std::all_of(asked.begin(), asked.end(), [&](int page) { return cached(page, 100); });
     })) << ahead << ".." << farthest;
@@ -217,13 +225,6 @@ TEST_F(RenderAheadTest, PagesAheadComeTwoAtATimeWithTheNeighbourAndOneMoreAlways
     const int zoom = view->zoomPercent();
     ASSERT_TRUE(testsupport::waitFor([&] { return cached(1, zoom); }));
     ASSERT_TRUE(clickIntoView());
-    const auto askedAhead = [&](qint64 from) {
-        QList<int> pages;
-        for (int value : requestsSince(from))
-            if (PageRequester::isPrefetch(value))
-                pages << (value & 0xFFFF);
-        return pages;
-    };
     // A turn: Down arrows, each painted, until the next page comes into view.
     const auto turn = [&] {
         const int before = view->lastVisiblePage();
@@ -239,7 +240,7 @@ TEST_F(RenderAheadTest, PagesAheadComeTwoAtATimeWithTheNeighbourAndOneMoreAlways
         const qint64 start = viewtest::traceSize(tracePath());
         ASSERT_TRUE(turn()) << "step " << step;
         const int last = view->lastVisiblePage();
-        const QList<int> pages = askedAhead(start);
+        const QList<int> pages = prefetchesSince(start);
         ASSERT_TRUE(testsupport::waitFor([&] {
             return std::all_of(pages.begin(), pages.end(), [&](int p) { return cached(p, zoom); });
         })) << "step " << step << " last " << last << " asked " << pageList(pages)
