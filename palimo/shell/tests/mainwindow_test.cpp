@@ -11,6 +11,7 @@
 #include "home/hometab.h"
 #include "pageview/render/documentrelease.h"
 #include "rawhttp.h"
+#include "shell/start/readerengine.h"
 #include "shell/start/startuparguments.h"
 #include "shell/start/winmain.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
@@ -19,6 +20,7 @@
 #include "web/showurlform.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -208,6 +210,46 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     qApp->setStyleSheet(QString());
     ThemeHelper::resetForTest();
     QSettings().remove("APPEARANCE/OVERALL_APPEARANCE");
+}
+
+// A close that comes while the home tab is still being built, a step a turn after the first page
+// (a terminating signal right after the start): the close takes every web form, the home tab's
+// half-built one too, so no later step may run after it. One did, and used the form it had lost.
+TEST(MainWindow, ACloseWhileTheHomeTabIsBuiltTakesNoLaterStep) {
+    QTemporaryDir folder;
+    const QString document = folder.filePath("paper.pdf");
+    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
+    StartupArguments arguments;
+    arguments.files << document;
+    std::unique_ptr<MainWindow> window = startMainWindow(arguments, [](MainWindow&) {});
+    QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
+    // A real event loop throughout, as the program's: the forms the close takes are deleted in it.
+    QEventLoop loop;
+    // Looked at once a turn, between the steps: closed as soon as the home tab has its own web
+    // page's form, some steps before the tab is whole.
+    bool closed = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* home = window->findChild<HomeTab*>();
+        if (closed || !home || !home->findChild<ShowUrlForm*>(QStringLiteral("showURLForm")))
+            return;
+        closed = true;
+        EXPECT_TRUE(laterSteps.isEmpty()) << "the home tab was built before the watch saw it";
+        window->close();
+        // The turns the remaining steps would take, and the forms' deletion.
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    });
+    watch.start();
+    QTimer::singleShot(testsupport::kEventDeadlineMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    watch.stop();
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(laterSteps.isEmpty());
+    window.reset();
+    joinDocumentCloseThreads();
+    g_mainWindowClosing.store(false);
 }
 
 // The dark start shows its window only after the initialisation step: the document waiting

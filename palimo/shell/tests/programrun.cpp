@@ -70,7 +70,15 @@ bool ProgramRun::signalAndWait(int signal, int timeoutMs) {
     if (m_process.state() == QProcess::NotRunning)
         return false;
     ::kill(pid_t(m_process.processId()), signal);
-    return waitForFinished(timeoutMs);
+    if (!waitForFinished(timeoutMs))
+        return false;
+    // These signals run the program's close; a crash on the way out is a fault, not an end.
+    const bool closes = signal == SIGTERM || signal == SIGINT || signal == SIGHUP;
+    if (closes && m_process.exitStatus() == QProcess::CrashExit) {
+        m_output += "\n[ended by a crash after signal " + QByteArray::number(signal) + "]\n";
+        return false;
+    }
+    return true;
 }
 
 bool ProgramRun::waitForFinished(int timeoutMs) {

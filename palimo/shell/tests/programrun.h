@@ -23,7 +23,8 @@ public:
     bool start(const QString& program, const QStringList& arguments);
     // Waits until the collected output contains text; false on time-out or exit.
     bool waitForOutput(const QString& text, int timeoutMs = testsupport::kEventDeadlineMs);
-    // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out.
+    // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out, and after
+    // SIGTERM, SIGINT or SIGHUP also when the program crashed on its way out.
     bool signalAndWait(int signal, int timeoutMs = testsupport::kEventDeadlineMs);
     bool waitForFinished(int timeoutMs = testsupport::kEventDeadlineMs);
 

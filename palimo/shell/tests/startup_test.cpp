@@ -112,8 +112,13 @@ TEST(Startup, ReachesReadyStartsEngineInOrderAndStopsItLastOnSigterm) {
     QTemporaryDir root;
     const QString trace = root.path() + QStringLiteral("/trace.txt");
     ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
+    const QString schemeEntry = ProgramRun::homeFolder(root.path()) +
+                                QStringLiteral("/.local/share/applications/palimo9-handler.desktop");
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
+    // The link scheme is registered among the start's later steps, which a close cuts short.
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(schemeEntry); }))
+        << run.output().toStdString();
     ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process().exitCode(), 0);
@@ -154,9 +159,7 @@ TEST(Startup, ReachesReadyStartsEngineInOrderAndStopsItLastOnSigterm) {
     EXPECT_FALSE(stored.value(QStringLiteral("IDForUser")).toString().isEmpty());
     EXPECT_EQ(modeOf(stored.fileName()), 0600u); // it holds service settings
     // The link scheme is registered for this user.
-    const QStringList entry =
-        readLines(ProgramRun::homeFolder(root.path()) +
-                  QStringLiteral("/.local/share/applications/palimo9-handler.desktop"));
+    const QStringList entry = readLines(schemeEntry);
     EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=x-scheme-handler/palimo9;")));
     EXPECT_TRUE(
         entry.contains(QStringLiteral("Exec=\"%1\" %u").arg(QStringLiteral(PALIMO_PROGRAM))));

@@ -177,13 +177,17 @@ namespace {
 // A step of the start's later ones; true when it wants to run again (a part of it is left).
 using LaterStep = std::function<bool()>;
 
-// Runs the first of steps now and the others one a turn of the event loop, while context lives;
-// a step that asks to run again keeps its place.
-void runInTurns(QObject* context, const std::shared_ptr<std::deque<LaterStep>>& steps) {
+// Runs the first of steps now and the others one a turn of the event loop, while context lives
+// and until closing says the close has begun; a step that asks to run again keeps its place.
+void runInTurns(QObject* context, const std::shared_ptr<std::deque<LaterStep>>& steps,
+                const std::function<bool()>& closing) {
+    if (closing())
+        return;
     if (!steps->front()())
         steps->pop_front();
     if (!steps->empty())
-        QTimer::singleShot(0, context, [context, steps] { runInTurns(context, steps); });
+        QTimer::singleShot(0, context,
+                           [context, steps, closing] { runInTurns(context, steps, closing); });
 }
 
 LaterStep once(std::function<void()> step) {
@@ -214,8 +218,9 @@ void MainWindow::laterStartSteps(bool inTurns) {
         return;
     }
     // After the first page the user may already be reading: none of them holds the window for
-    // long, but together they did.
-    runInTurns(this, steps);
+    // long, but together they did. A close (a terminating signal right after the first page)
+    // takes the web forms the home tab is built on, so no step runs once it has begun.
+    runInTurns(this, steps, [this] { return m_webFormCloseCount >= 0; });
 }
 
 void MainWindow::firstPagePainted() {
