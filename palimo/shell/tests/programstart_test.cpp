@@ -316,7 +316,8 @@ TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
                     QStringLiteral(" paper")))
                 reopened << tab.toObject().value(QStringLiteral("text")).toString();
         return reopened.size() == 2 && windowprobe::viewPage(state) >= 1;
-    })) << "reopened: " << reopened.join(", ").toStdString();
+    })) << "reopened: " << reopened.join(", ").toStdString() << "\n"
+        << restart.output().toStdString();
     EXPECT_EQ(reopened, (QStringList{"slow paper", "later paper"}));
     for (const testsupport::SlowPaper* document : {&paper, &later}) {
         EXPECT_TRUE(testsupport::waitFor(
