@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -265,6 +266,9 @@ bool settleDocumentDigests(int timeoutMs) {
                     return false;
             return true;
         });
+        for (const auto& [path, entry] : entries())
+            if (entry.running)
+                qWarning().noquote() << "palimo: the digest of" << path << "is still being read";
     }
     // The reads that ended hand their digests over through the hub's queue.
     QCoreApplication::sendPostedEvents(guiHub(), QEvent::MetaCall);

@@ -70,14 +70,21 @@ bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
 }
 
 bool readFdWhole(int fd, const std::function<void(const QByteArray& piece)>& each) {
+    // As far as the file's size: on a share each read is a round trip, and asking past the end
+    // cost two more (the short last piece's rest, then the next piece), each as dear as a full one.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    const qint64 size = qint64(info.st_size);
     QByteArray piece;
-    for (qint64 offset = 0;; offset += piece.size()) {
-        if (!readFdAt(fd, offset, kReadChunk, piece))
+    for (qint64 offset = 0; offset < size; offset += piece.size()) {
+        if (!readFdAt(fd, offset, qMin(kReadChunk, size - offset), piece))
             return false;
         if (piece.isEmpty())
-            return true;
+            break; // it shrank meanwhile
         each(piece);
     }
+    return true;
 }
 
 int openRegularFile(const QString& path) {

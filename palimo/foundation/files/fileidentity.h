@@ -24,8 +24,8 @@ bool calcFdMd5(int fd, QString& digest, int sampleBytes);
 // Up to size bytes of fd at offset into bytes; false when a read fails (a short result is the
 // file's end).
 bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes);
-// The whole file open on fd, from its start, handed to each piece by piece; false when a read
-// fails.
+// The whole file open on fd (as long as it was when the read began), from its start, handed to
+// each piece by piece; false when a read fails.
 bool readFdWhole(int fd, const std::function<void(const QByteArray& piece)>& each);
 
 // MD5 of a file into digest. sampleBytes -1 digests the whole file; n > 0 digests the first n

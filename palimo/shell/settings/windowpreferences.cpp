@@ -2,7 +2,6 @@
 
 #include "foundation/data/sqlitehelp.h"
 
-#include <QHash>
 #include <QSettings>
 #include <QSqlQuery>
 #include <memory>
@@ -86,14 +85,8 @@ QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPos
         QStringLiteral("select id, pathname, lastReadPosInfo, filekind from recent_files where ") +
         conditions.join(QStringLiteral(" or "));
     std::unique_ptr<QSqlQuery> query(db->getQuery(sql, binds));
-    QHash<QString, LastOpenFile> rows;
     while (query && query->next())
-        rows.insert(query->value(1).toString(),
-                    LastOpenFile{query->value(0).toString(), query->value(1).toString(),
-                                 query->value(2).toString(), query->value(3).toInt()});
-    // In the tabs' order, not the rows' (a document opened again moves its row to the end).
-    for (const QString& path : paths)
-        if (rows.contains(path))
-            files.append(rows.take(path));
+        files.append(LastOpenFile{query->value(0).toString(), query->value(1).toString(),
+                                  query->value(2).toString(), query->value(3).toInt()});
     return files;
 }

@@ -54,6 +54,15 @@ QString makeFile(const QTemporaryDir& dir, const QString& name) {
     file.open(QIODevice::WriteOnly);
     return path;
 }
+
+// A start with a one-page paper in dir on its command line.
+StartupArguments startWithPaper(const QTemporaryDir& dir) {
+    const QString document = dir.filePath("paper.pdf");
+    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
+    StartupArguments arguments;
+    arguments.files << document;
+    return arguments;
+}
 } // namespace
 
 TEST(MainWindow, IsTheInstanceFromConstructionToDestructionWithItsDatabase) {
@@ -172,10 +181,7 @@ TEST(MainWindow, TheOffScreenPrintFormLivesFromInitialisationUntilTheWindowGoes)
 // both themes: the dark one builds its window behind the splash and shows it afterwards.
 TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
     QTemporaryDir folder;
-    const QString document = folder.filePath("paper.pdf");
-    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
-    StartupArguments arguments;
-    arguments.files << document;
+    const StartupArguments arguments = startWithPaper(folder);
     const auto unpolished = [] {
         QStringList names;
         for (QWidget* widget : startpolish::unpolishedWidgets())
@@ -217,11 +223,7 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
 // half-built one too, so no later step may run after it. One did, and used the form it had lost.
 TEST(MainWindow, ACloseWhileTheHomeTabIsBuiltTakesNoLaterStep) {
     QTemporaryDir folder;
-    const QString document = folder.filePath("paper.pdf");
-    testsupport::PdfFixture::savePaper(document.toStdString(), 1);
-    StartupArguments arguments;
-    arguments.files << document;
-    std::unique_ptr<MainWindow> window = startMainWindow(arguments, [](MainWindow&) {});
+    std::unique_ptr<MainWindow> window = startMainWindow(startWithPaper(folder), [](MainWindow&) {});
     QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
     // A real event loop throughout, as the program's: the forms the close takes are deleted in it.
     QEventLoop loop;

@@ -317,7 +317,8 @@ TEST(ProgramStart, ASlowFileIsDigestedOnceOffTheWindowsThread) {
                 reopened << tab.toObject().value(QStringLiteral("text")).toString();
         return reopened.size() == 2 && windowprobe::viewPage(state) >= 1;
     })) << "reopened: " << reopened.join(", ").toStdString() << "\n"
-        << restart.output().toStdString();
+        << restart.output().toStdString() << "\nthe run before:\n"
+        << run.output().toStdString();
     EXPECT_EQ(reopened, (QStringList{"slow paper", "later paper"}));
     for (const testsupport::SlowPaper* document : {&paper, &later}) {
         EXPECT_TRUE(testsupport::waitFor(

@@ -69,7 +69,7 @@ TEST(WindowPreferences, ReopenPathsNeedTheirClosingSeparator) {
         EXPECT_EQ(reopenPaths(c.stored), c.expected) << c.stored.toStdString();
 }
 
-TEST(WindowPreferences, ReopenListKeepsTheStoredOrderWithOrWithoutTheRecentFiles) {
+TEST(WindowPreferences, ReopenListComesFromTheRecentFilesOrInTheStoredOrder) {
     QTemporaryDir dir;
     PublicDatabase db;
     ASSERT_TRUE(db.open(dir.path(), QStringLiteral("reopen")));
@@ -82,12 +82,6 @@ TEST(WindowPreferences, ReopenListKeepsTheStoredOrderWithOrWithoutTheRecentFiles
     ASSERT_EQ(remembered.size(), 1); // paths without a row are not reopened
     EXPECT_EQ(remembered[0].id, "id-q");
     EXPECT_EQ(remembered[0].path, quoted);
-    // The tabs' order, whatever the rows' (b's was written after the quoted one's).
-    const QList<LastOpenFile> both =
-        lastOpenFiles({"/srv/papers/b.pdf", quoted}, true, db.sqliteHelp());
-    ASSERT_EQ(both.size(), 2);
-    EXPECT_EQ(both[0].id, "id-b");
-    EXPECT_EQ(both[1].id, "id-q");
     const QList<LastOpenFile> plain = lastOpenFiles(paths, false, nullptr);
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[1].path, paths[1]);

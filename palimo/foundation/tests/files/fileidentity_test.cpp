@@ -4,10 +4,12 @@
 #include "logcapture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <eventwait.h>
+#include <slowfs.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -121,6 +123,32 @@ TEST(DocumentDigest, TakenOnceFromTheDescriptorAndServedToEveryAsker) {
     writeFile(dir, "open.pdf", "changed");
     EXPECT_FALSE(knownDocumentDigest(path, nullptr));
     EXPECT_EQ(getFileMd5(path), md5Hex(content));
+}
+
+// On a share each read is a round trip: the digest asks for the file's bytes and for none past
+// its end (a short last piece was followed by two reads at the end, each as slow as a full one).
+TEST(DocumentDigest, AsksASlowShareForTheFileAndNothingPastItsEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("share")) && QDir().mkpath(dir.filePath("mnt")));
+    // More than one piece of the read, the last one short.
+    const QByteArray content = patternBytes(1536 * 1024 + 1000);
+    writeFile(dir, "share/paper.pdf", content);
+    testsupport::SlowMount share(dir.filePath("share"), dir.filePath("mnt"),
+                                 dir.filePath("reads.log"), 0, 1);
+    if (!share.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    QObject asker;
+    QString whole;
+    needDocumentDigest(&asker, dir.filePath("mnt/paper.pdf"),
+                       [&](const DocumentDigest& d) { whole = d.whole; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return !whole.isEmpty(); }));
+    EXPECT_EQ(whole, md5Hex(content));
+    qint64 asked = 0;
+    for (const testsupport::SlowMount::Read& read : share.reads()) {
+        EXPECT_LT(read.offset, content.size());
+        asked += read.size;
+    }
+    EXPECT_EQ(asked, content.size());
 }
 
 // The digests are those of the file the descriptor is open on, even when another file has taken
