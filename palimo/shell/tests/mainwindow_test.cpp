@@ -223,7 +223,8 @@ TEST(MainWindow, AStartWithADocumentLeavesNoWidgetUnpolishedOnceThePageIsUp) {
 // half-built one too, so no later step may run after it. One did, and used the form it had lost.
 TEST(MainWindow, ACloseWhileTheHomeTabIsBuiltTakesNoLaterStep) {
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window = startMainWindow(startWithPaper(folder), [](MainWindow&) {});
+    std::unique_ptr<MainWindow> window =
+        startMainWindow(startWithPaper(folder), [](MainWindow&) {});
     QSignalSpy laterSteps(window.get(), &MainWindow::laterStepsTaken);
     // A real event loop throughout, as the program's: the forms the close takes are deleted in it.
     QEventLoop loop;

@@ -112,8 +112,9 @@ TEST(Startup, ReachesReadyStartsEngineInOrderAndStopsItLastOnSigterm) {
     QTemporaryDir root;
     const QString trace = root.path() + QStringLiteral("/trace.txt");
     ProgramRun run(root.path(), {QStringLiteral("DOCORA_TRACE=") + trace});
-    const QString schemeEntry = ProgramRun::homeFolder(root.path()) +
-                                QStringLiteral("/.local/share/applications/palimo9-handler.desktop");
+    const QString schemeEntry =
+        ProgramRun::homeFolder(root.path()) +
+        QStringLiteral("/.local/share/applications/palimo9-handler.desktop");
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput(kReady)) << run.output().toStdString();
     // The link scheme is registered among the start's later steps, which a close cuts short.
