@@ -72,10 +72,12 @@ bool ProgramRun::signalAndWait(int signal, int timeoutMs) {
     ::kill(pid_t(m_process.processId()), signal);
     if (!waitForFinished(timeoutMs))
         return false;
-    // These signals run the program's close; a crash on the way out is a fault, not an end.
+    // These signals run the program's close; a crash on the way out is a fault, not an end. A
+    // program without a handler dies of the signal itself, which Qt gives as the exit code.
     const bool closes = signal == SIGTERM || signal == SIGINT || signal == SIGHUP;
-    if (closes && m_process.exitStatus() == QProcess::CrashExit) {
-        m_output += "\n[ended by a crash after signal " + QByteArray::number(signal) + "]\n";
+    if (closes && m_process.exitStatus() == QProcess::CrashExit && m_process.exitCode() != signal) {
+        m_output += "\n[ended by signal " + QByteArray::number(m_process.exitCode()) + " after signal "
+                    + QByteArray::number(signal) + "]\n";
         return false;
     }
     return true;

@@ -24,7 +24,8 @@ public:
     // Waits until the collected output contains text; false on time-out or exit.
     bool waitForOutput(const QString& text, int timeoutMs = testsupport::kEventDeadlineMs);
     // Sends a signal (SIGTERM, SIGKILL) and waits for the end; false on time-out, and after
-    // SIGTERM, SIGINT or SIGHUP also when the program crashed on its way out.
+    // SIGTERM, SIGINT or SIGHUP also when the program crashed on its way out (died of another
+    // signal).
     bool signalAndWait(int signal, int timeoutMs = testsupport::kEventDeadlineMs);
     bool waitForFinished(int timeoutMs = testsupport::kEventDeadlineMs);
 
