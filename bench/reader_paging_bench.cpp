@@ -64,7 +64,11 @@
 //   the minimal viewer 350 ms, minimal_ratio 1.74, reader_over_minimal 1.23. A bare Qt window
 //   showing prepared pictures on the same keys (measured by hand) takes 160-175 ms in its window
 //   thread and X reader, the reader's 190 ms: on the thesis's cheap pages that floor alone is
-//   0.8-0.85 of mutool's drawing.
+//   0.8-0.85 of mutool's drawing. Again a day later (load 0-1): cpu_ratio 2.30 (reader 480 ms:
+//   window thread 170, X 50, workers 240, workers_ratio 1.18; mutool 198 ms), the minimal viewer
+//   380 ms, minimal_ratio 1.82, reader_over_minimal 1.18; keys_over_pageup 2 (100 ms and 50 ms:
+//   a Ctrl+Left is four X key events, the Control key's press and release around the arrow's,
+//   where a Page Up is two).
 // Needs Xvfb, openbox, xdotool and xdpyinfo on the PATH, and mutool; the reader is the built one,
 // or READER_PROGRAM when set.
 // `reader_paging_bench --write-document file.pdf` writes the document for a run by hand.
