@@ -266,9 +266,11 @@ bool settleDocumentDigests(int timeoutMs) {
                     return false;
             return true;
         });
-        for (const auto& [path, entry] : entries())
-            if (entry.running)
-                qWarning().noquote() << "palimo: the digest of" << path << "is still being read";
+        if (!settled)
+            for (const auto& [path, entry] : entries())
+                if (entry.running)
+                    qWarning().noquote() << "palimo: the digest of" << path
+                                         << "is still being read";
     }
     // The reads that ended hand their digests over through the hub's queue.
     QCoreApplication::sendPostedEvents(guiHub(), QEvent::MetaCall);
