@@ -106,7 +106,7 @@ TEST_F(SlowDigestTest, ACommandBeforeTheDigestIsAnsweredOnceItCameWithoutTheWind
             GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
         // As the program opens it: the digest is read from the opener's descriptor later.
         holdDocumentDigest(paper.path(), openRegularFile(paper.path()));
-        MdiChild* w = makeWindow(paper.path());
+        MdiChild* w = makeWindowBeforeDigest(paper.path());
         const int before = paper.readCount();
 
         const std::function<QStringList()> answers = command.give(w, dir.path(), dialogs);

@@ -222,7 +222,7 @@ TEST_F(TranslationStartTest, AChoiceMadeBeforeTheDigestStartsUnderTheDocumentsId
     // As an open does: the descriptor it opened is held for the digest, read after a first page.
     const QString path = makePdf();
     holdDocumentDigest(path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    MdiChild* w = makeWindow(path);
+    MdiChild* w = makeWindowBeforeDigest(path);
     ASSERT_TRUE(w->fileMd5().isEmpty());
     ScopedDialogAnswers answers;
     askWithMode(w, answers, "formatted");

@@ -83,8 +83,19 @@ protected:
         return file;
     }
 
-    // enginePath, when given, is the file the engine opens for the window shown on path.
+    // A window on path with its document's digest and id in, as every command that records or
+    // names the document finds them once the first page is up; enginePath, when given, is the
+    // file the engine opens for the window shown on path.
     MdiChild* makeWindow(const QString& path, const QString& enginePath = QString()) {
+        MdiChild* w = makeWindowBeforeDigest(path, enginePath);
+        // The digest is read on a thread of its own and may come after the page's layout.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !w->fileMd5().isEmpty(); }))
+            << "the digest of " << path.toStdString() << " never came";
+        return w;
+    }
+
+    // The same window as soon as its page's layout is settled, its digest perhaps still to come.
+    MdiChild* makeWindowBeforeDigest(const QString& path, const QString& enginePath = QString()) {
         const EngineOpen opened =
             openEngineDocument(enginePath.isEmpty() ? path : enginePath);
         EXPECT_NE(opened.document, nullptr);
