@@ -89,6 +89,9 @@ const Allowed kAllowed[] = {
     {"palimo/shell/accounts/mainwindowcloud.cpp", "mode change on a path",
      "the cloud drive's folder inside the user's own data folder, where no other user can plant "
      "a link; the mode is only narrowed to the owner's"},
+    {"palimo/foundation/files/fileoperations.cpp", "time change on a path",
+     "the time of a copy just made whole by saveFileCopyWhole, set on the name itself without "
+     "following a link (AT_SYMLINK_NOFOLLOW); no content is written"},
     {"palimo/foundation/data/", "database at a path",
      "the database layer: the one place the reader opens its databases, each at a path of its "
      "own data folders"},
@@ -441,10 +444,16 @@ const char* const kCalls[] = {
     "renameat2", "syscall",
     // A path's mode changed: through a link planted at the name, another user's file's.
     "chmod", "lchmod", "fchmodat", "permissions", "setPermissions",
+    // Links and FIFOs made at a path, its owner and times changed: through a link planted there.
+    "create_symlink", "create_directory_symlink", "create_hard_link", "symlink", "symlinkat",
+    "linkat", "mkfifo", "mkfifoat", "mknod", "mknodat", "chown", "lchown", "fchownat", "utime",
+    "utimes", "lutimes", "futimesat", "utimensat", "last_write_time",
+    // Compressed files opened at a path, and other programs run to write.
+    "gzopen", "gzopen64", "system", "popen", "execute", "start", "startDetached", "setProgram",
     // Paths handed to something that writes there itself.
-    "printToPdf", "setDownloadDirectory", "setDownloadPath", "setPath", "setCacheDirectory", "setStandardOutputFile", "setStandardErrorFile",
-    "setOutputFileName", "setDatabaseName", "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16",
-    "save_file", "setFileName"};
+    "printToPdf", "setDownloadDirectory", "setDownloadPath", "setPath", "setCacheDirectory",
+    "setStandardOutputFile", "setStandardErrorFile", "setOutputFileName", "setDatabaseName",
+    "sqlite3_open", "sqlite3_open_v2", "sqlite3_open16", "save_file", "setFileName"};
 
 // One file's writes that open a path without the door: the names it declares of the types that
 // matter first (with its own header's declarations, for the types of its members), then every
@@ -462,9 +471,14 @@ private:
     bool isDeclarationAt(size_t at) const;
     void typeWords();
     void engineWriters();
+    void pdfWriterWord(size_t at);
+    bool isSink(const std::string& arg) const;
+    void processRun(size_t at, const std::string& program);
+    void shellRun(size_t at, const std::string& line, bool fed);
     void streamWord(size_t at, bool buffer);
     void settingsWord(size_t at);
     void lockFileWord(size_t at);
+    std::vector<std::string> madeWith(size_t at) const;
     void systemCall(size_t at, const std::string& args);
     void streamOpen(size_t at, const std::string& args);
     bool streamWrites(const std::string& mode) const;
@@ -477,7 +491,7 @@ private:
                    const std::string& qualifier, bool global);
     void filesystemCopy(const std::string& call, size_t at, const std::string& args,
                         const std::string& qualifier);
-    void fopenCall(size_t at, const std::string& args);
+    void fopenCall(size_t at, const std::string& args, const std::string& what);
     void posixOpen(const std::string& call, size_t at, const std::string& args, bool global);
 
     const std::string& m_rel;
@@ -594,13 +608,14 @@ bool FileScan::isDeclarationAt(size_t at) const {
 
 // Types that write whatever they are given, and the streams that write by their mode.
 void FileScan::typeWords() {
-    for (const char* name : {"QSaveFile", "QPdfWriter", "QImageWriter", "QTextDocumentWriter",
-                             "ofstream", "wofstream", "basic_ofstream"})
+    for (const char* name : {"QSaveFile", "QImageWriter", "QTextDocumentWriter", "ofstream",
+                             "wofstream", "basic_ofstream"})
         forEachWord(m_code, name, [&](size_t at) {
             if (!isDirectiveLine(m_code, at))
                 add(at, name);
         });
     forEachWord(m_code, "QSettings", [&](size_t at) { settingsWord(at + 9); });
+    forEachWord(m_code, "QPdfWriter", [&](size_t at) { pdfWriterWord(at + 10); });
     forEachWord(m_code, "QLockFile", [&](size_t at) {
         if (!isDirectiveLine(m_code, at))
             lockFileWord(at + 9);
@@ -618,6 +633,16 @@ void FileScan::typeWords() {
 // MuPDF's own writers given a path: its savers (fz_save_pixmap_as_png, fz_save_buffer,
 // pdf_save_document ...), an output opened at a path, and the document and page writers made
 // with one (those made with an output, ..._with_output, write into it).
+bool isEngineWriter(const std::string& word) {
+    const bool writer = word.compare(0, 7, "fz_new_") == 0 && word.size() > 14 &&
+                        word.compare(word.size() - 7, 7, "_writer") == 0;
+    return writer || word.compare(0, 8, "fz_save_") == 0 || word.compare(0, 9, "pdf_save_") == 0 ||
+           word == "fz_new_output_with_path";
+}
+
+// A writer's name anywhere but where it is declared writes where it ends up called: called
+// itself, taken by a pointer, stood for by a macro, or pasted together by a macro
+// (#define MU(f) fz_##f ... MU(save_buffer)).
 void FileScan::engineWriters() {
     for (const char* prefix : {"fz_", "pdf_"}) {
         const std::string start = prefix;
@@ -626,30 +651,62 @@ void FileScan::engineWriters() {
             if (at > 0 && isWordChar(m_code[at - 1]))
                 continue;
             const size_t end = wordEnd(m_code, at);
-            const std::string word = m_code.substr(at, end - at);
-            const bool writer = word.compare(0, 7, "fz_new_") == 0 && word.size() > 14 &&
-                                word.compare(word.size() - 7, 7, "_writer") == 0;
-            if (word.compare(0, 8, "fz_save_") != 0 && word.compare(0, 9, "pdf_save_") != 0 &&
-                word != "fz_new_output_with_path" && !writer)
-                continue;
-            const size_t paren = skipSpace(m_code, end);
-            if (paren < m_code.size() && m_code[paren] == '(' && !isDeclarationAt(qualifiedStart(at)))
+            const bool declared =
+                !isDirectiveLine(m_code, at) && isDeclarationAt(qualifiedStart(at));
+            if (isEngineWriter(m_code.substr(at, end - at)) && !declared)
                 add(at, "engine write to a path");
         }
     }
+    if (m_code.find("##") == std::string::npos)
+        return;
+    static const std::regex pasting(
+        "#\\s*define\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)[^\\n]*\\b(fz_|pdf_)\\s*##\\s*\\2\\b");
+    for (std::sregex_iterator it(m_code.begin(), m_code.end(), pasting), end; it != end; ++it) {
+        const std::string prefix = (*it)[3];
+        forEachWord(m_code, (*it)[1], [&](size_t at) {
+            const size_t paren = skipSpace(m_code, wordEnd(m_code, at));
+            if (paren < m_code.size() && m_code[paren] == '(' &&
+                isEngineWriter(prefix + trimmed(argumentsAt(m_code, paren))))
+                add(at, "engine write to a path");
+        });
+    }
+}
+
+// A QPdfWriter type ending at at, made with a path. Made with a device (&buffer, a device's
+// name) it writes into that; declared without either (a pointer, a member) it is judged where
+// it is made.
+void FileScan::pdfWriterWord(size_t at) {
+    const std::vector<std::string> parts = madeWith(at);
+    if (!parts.empty() && !isSink(parts[0]))
+        add(at, "QPdfWriter");
+}
+
+// Whether an argument is a device, stream or store of the program's own (&buffer, a sink's
+// name, *sink) rather than a path.
+bool FileScan::isSink(const std::string& arg) const {
+    return !arg.empty() && (arg[0] == '&' || m_sinks.count(arg) ||
+                            (arg[0] == '*' && m_sinks.count(trimmed(arg.substr(1)))));
 }
 
 // A QLockFile type ending at at, made with a path: it makes its file there and removes one it
 // takes for stale. Declared without one (a pointer, a member set elsewhere) it is judged where
 // it is made.
 void FileScan::lockFileWord(size_t at) {
+    if (!madeWith(at).empty())
+        add(at, "QLockFile");
+}
+
+// The arguments a type ending at at is made with there (QSettings s(path, format), new
+// QLockFile(path), make_unique<QPdfWriter>(path)); none where it is only named (a pointer, a
+// member made elsewhere, a declaration).
+std::vector<std::string> FileScan::madeWith(size_t at) const {
     size_t p = skipSpace(m_code, at);
-    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<QLockFile>(...)
+    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<QSettings>(...)
         p = skipSpace(m_code, p + 1);
     p = skipSpace(m_code, wordEnd(m_code, p)); // the name made, if any
-    if (p < m_code.size() && (m_code[p] == '(' || m_code[p] == '{') &&
-        !trimmed(argumentsAt(m_code, p)).empty())
-        add(at, "QLockFile");
+    if (p >= m_code.size() || (m_code[p] != '(' && m_code[p] != '{'))
+        return {};
+    return splitArguments(argumentsAt(m_code, p));
 }
 
 // syscall(SYS_..., ...): an open judged by its flags as open() is, a call that writes, moves,
@@ -713,13 +770,7 @@ void FileScan::streamWord(size_t at, bool buffer) {
 // QSettings::IniFormat)): it writes the file there itself. Made with an organisation and an
 // application it keeps the program's own store.
 void FileScan::settingsWord(size_t at) {
-    size_t p = skipSpace(m_code, at);
-    if (p < m_code.size() && m_code[p] == '>') // a template argument: make_unique<QSettings>(...)
-        p = skipSpace(m_code, p + 1);
-    p = skipSpace(m_code, wordEnd(m_code, p)); // the name made, if any
-    if (p >= m_code.size() || (m_code[p] != '(' && m_code[p] != '{'))
-        return;
-    const std::vector<std::string> parts = splitArguments(argumentsAt(m_code, p));
+    const std::vector<std::string> parts = madeWith(at);
     if ((parts.size() == 2 || parts.size() == 3) &&
         (hasWord(parts[1], "Format\\b") || m_formats.count(parts[1])))
         add(at, "settings file at a path");
@@ -822,9 +873,7 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
         // Whatever saves: into a device or stream handed over (&buffer, a stream's name), or the
         // painter's state, nothing is opened; anything else is a path.
         const std::vector<std::string> parts = splitArguments(args);
-        const std::string first = parts.empty() ? std::string() : parts[0];
-        const bool sink = (first[0] == '&' || first[0] == '*') && m_sinks.count(trimmed(first.substr(1)));
-        if (!first.empty() && first[0] != '&' && !sink && !m_sinks.count(first))
+        if (!parts.empty() && !parts[0].empty() && !isSink(parts[0]))
             add(at, "save to a path");
     } else if (call == "resize") {
         // A file not open is cut by its path, through a link planted there.
@@ -841,6 +890,11 @@ void FileScan::memberCall(const std::string& call, size_t at, const std::string&
         add(at, "engine download to a path");
     } else if (call == "setCacheDirectory") {
         add(at, "cache folder at a path");
+    } else if (call == "start" || call == "startDetached" || call == "execute" ||
+               call == "setProgram") {
+        const std::vector<std::string> parts = splitArguments(args);
+        if (!parts.empty())
+            processRun(at, parts[0]);
     }
 }
 
@@ -860,6 +914,8 @@ void FileScan::fileOpen(size_t at, const std::string& args, const std::string& r
     const auto moded = std::find_if(parts.begin(), parts.end(), holdsMode);
     if (moded == parts.end() && !m_devices.count(receiver))
         return; // not a file, nor opened with a mode
+    if (m_devices.count(receiver) && moded != parts.end() && moded != parts.begin())
+        return; // a handle already open (a descriptor, stdout) taken over: no path is opened
     const std::string& mode = moded != parts.end() ? *moded : parts[parts.size() > 1 ? 1 : 0];
     std::string value;
     if (!resolved(m_code, mode, isQtMode, value)) {
@@ -887,22 +943,39 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
     } else if (call == "setDownloadPath" || call == "setCacheDirectory") {
         if (qualifier == "QWebEngineProfile" || qualifier == "QNetworkDiskCache")
             add(at, call == "setDownloadPath" ? "engine download to a path" : "cache folder at a path");
-    } else if (call == "rename" || call == "link" || call == "resize") {
-        if (qualifier == "QFile")
-            add(at, "QFile::" + call);
-    } else if (call == "copy" || call == "copy_file" || call == "resize_file") {
+    } else if ((call == "rename" || call == "link" || call == "resize") && qualifier == "QFile") {
+        add(at, "QFile::" + call);
+    } else if (call == "copy" || call == "copy_file" || call == "resize_file" ||
+               call.compare(0, 7, "create_") == 0) {
         filesystemCopy(call, at, args, qualifier);
     } else if (call == "setPermissions") {
         if ((qualifier == "QFile" || qualifier == "QFileDevice") && splitArguments(args).size() == 2)
             add(at, "mode change on a path");
-    } else if (call == "permissions") {
-        if (m_filesystems.count(qualifier) || (qualifier.empty() && m_usesFilesystem &&
-                                               splitArguments(args).size() >= 2))
-            add(at, "mode change on a path");
+    } else if (call == "permissions" || call == "last_write_time") {
+        const size_t given = splitArguments(args).size();
+        const bool sets = call == "permissions" || given >= 2; // last_write_time(p) only reads
+        if (sets && (m_filesystems.count(qualifier) ||
+                     (qualifier.empty() && m_usesFilesystem && given >= 2)))
+            add(at, call == "permissions" ? "mode change on a path" : "time change on a path");
+    } else if (qualifier == "QProcess" && (call == "execute" || call == "startDetached")) {
+        const std::vector<std::string> parts = splitArguments(args);
+        if (!parts.empty())
+            processRun(at, parts[0]);
     } else if (!qualifier.empty() && qualifier != "std") {
         return; // a function of a class's own
     } else if (call == "fopen" || call == "fopen64" || call == "freopen") {
-        fopenCall(at, args);
+        fopenCall(at, args, "fopen for writing");
+    } else if (call == "gzopen" || call == "gzopen64") {
+        fopenCall(at, args, "gzopen for writing");
+    } else if (call == "system" || call == "popen") {
+        // popen(..., "w") feeds the command what the program writes, to put where it says.
+        const std::vector<std::string> parts = splitArguments(args);
+        std::string mode;
+        const bool fed =
+            call == "popen" && parts.size() >= 2 &&
+            (!resolved(m_code, parts[1], isNeutral, mode) || hasWord(mode, "\"[^\"]*w[^\"]*\""));
+        if (!parts.empty())
+            shellRun(at, parts[0], fed);
     } else if (call.compare(0, 12, "sqlite3_open") == 0) {
         if (call != "sqlite3_open_v2" || !hasWord(args, "\\bSQLITE_OPEN_READONLY\\b"))
             add(at, "database at a path");
@@ -912,6 +985,23 @@ void FileScan::plainCall(const std::string& call, size_t at, const std::string& 
         systemCall(at, args);
     } else if (call == "chmod" || call == "lchmod" || call == "fchmodat") {
         add(at, "mode change on a path");
+    } else if (call == "chown" || call == "lchown" || call == "fchownat") {
+        add(at, "owner change on a path");
+    } else if (call == "mkfifo" || call == "mkfifoat" || call == "mknod" || call == "mknodat") {
+        add(at, "special file at a path");
+    } else if (call == "utime" || call == "utimes" || call == "lutimes" || call == "futimesat" ||
+               call == "utimensat") {
+        // Given a descriptor and no name, the descriptor's own file's times are set.
+        const std::vector<std::string> parts = splitArguments(args);
+        static const std::set<std::string> none = {"nullptr", "NULL", "0"};
+        const bool onDescriptor = (call == "futimesat" || call == "utimensat") &&
+                                  parts.size() >= 2 && none.count(parts[1]);
+        if (!onDescriptor)
+            add(at, "time change on a path");
+    } else if (call == "symlink" || call == "symlinkat" || call == "linkat" || call == "link") {
+        // Unqualified link(), only in a file that has the call: the program may have its own.
+        if (call != "link" || global || m_includesUnistd)
+            add(at, "link at a path");
     } else if (call == "truncate" || call == "truncate64") {
         // Cuts the file a path names, through a link planted there. Unqualified, only in a file
         // that has the call (unistd.h): a function of the program's own may share the name.
@@ -936,13 +1026,73 @@ void FileScan::filesystemCopy(const std::string& call, size_t at, const std::str
         add(at, "std::filesystem::" + call);
 }
 
-void FileScan::fopenCall(size_t at, const std::string& args) {
+void FileScan::fopenCall(size_t at, const std::string& args, const std::string& what) {
     const std::vector<std::string> parts = splitArguments(args);
     std::string value;
     if (parts.size() >= 2 &&
         (!resolved(m_code, parts[1], isNeutral, value) || value.find('"') == std::string::npos ||
          hasWord(value, "\"[^\"]*[wa+][^\"]*\"")))
-        add(at, "fopen for writing");
+        add(at, what);
+}
+
+// Words that make a text without holding one (QStringLiteral("cp"), line.c_str()).
+bool isTextWord(const std::string& word) {
+    static const std::set<std::string> words = {
+        "QStringLiteral", "QString",  "QLatin1String", "QByteArray", "QByteArrayLiteral",
+        "fromLatin1",     "fromUtf8", "fromLocal8Bit", "string",     "QLatin1Literal"};
+    return words.count(word) > 0 || isNeutral(word);
+}
+
+// The string literals' contents in a text, one after the other.
+std::string literalText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '"') {
+            const size_t end = literalEnd(text, i);
+            out += text.substr(i + 1, end - i - 1) + " ";
+            i = end;
+        }
+    return out;
+}
+
+// Whether a command runs a program that writes the paths it is given, or a shell; in a shell's
+// line (shell) any of its commands, or a redirection, does.
+bool writesFiles(const std::string& command, bool shell) {
+    static const std::set<std::string> programs = {
+        "cp",     "mv",    "ln",    "install", "dd",   "tee",  "touch", "truncate", "mkfifo",
+        "mknod",  "chmod", "chown", "rsync",   "scp",  "tar",  "unzip", "zip",      "gzip",
+        "gunzip", "curl",  "wget",  "sh",      "bash", "dash", "zsh",   "ksh",      "csh"};
+    if (shell && command.find('>') != std::string::npos)
+        return true;
+    static const char* const separators = " \t\n;|&()`'\"\\";
+    for (size_t from = command.find_first_not_of(separators); from != std::string::npos;) {
+        const size_t end = std::min(command.find_first_of(separators, from), command.size());
+        const std::string word = command.substr(from, end - from);
+        if (programs.count(word.substr(word.rfind('/') + 1)))
+            return true;
+        if (!shell)
+            return false; // the program alone: what follows are its arguments
+        from = command.find_first_not_of(separators, end);
+    }
+    return false;
+}
+
+// A program run with the name of one that writes (written there, or held in a constant). One
+// held in a variable is the reader's own (scanned here itself) or a desktop tool looked up by
+// name, and is judged where it is chosen.
+void FileScan::processRun(size_t at, const std::string& program) {
+    std::string value;
+    if (writesFiles(literalText(resolved(m_code, program, isTextWord, value) ? value : program),
+                    false))
+        add(at, "process that writes files");
+}
+
+// A shell's line (system, popen): judged by its words where it can be read here; one that
+// cannot, or a command fed what the program writes, counts.
+void FileScan::shellRun(size_t at, const std::string& line, bool fed) {
+    std::string value;
+    if (fed || !resolved(m_code, line, isTextWord, value) || writesFiles(literalText(value), true))
+        add(at, "process that writes files");
 }
 
 // POSIX open/openat/creat that may create or write a path; a new name only (O_EXCL, O_TMPFILE)
@@ -1258,6 +1408,17 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"fz_document_writer* w = fz_new_pdf_writer_with_output(ctx, out, \"\");", ""},
         {"fz_buffer* b = fz_new_buffer_from_pixmap_as_png(ctx, pix, fz_default_color_params);", ""},
         {"extern \"C\" void fz_save_gproof_document(fz_context* ctx, const char* path);", ""},
+        // A writer taken by its name writes where it is called: through a pointer, behind a macro.
+        {"auto save = &fz_save_buffer; save(ctx, buffer, path);", "engine write to a path"},
+        {"void (*save)(fz_context*, fz_buffer*, const char*) = fz_save_buffer;",
+         "engine write to a path"},
+        {"#define OPEN_OUT fz_new_output_with_path\nfz_output* out = OPEN_OUT(ctx, path, 0);",
+         "engine write to a path"},
+        {"#define MU(f) fz_##f\nfz_output* out = MU(new_output_with_path)(ctx, path, 0);",
+         "engine write to a path"},
+        {"#define MU(f) fz_##f\nfz_output* out = MU(new_output_with_buffer)(ctx, b); "
+         "save_state(s);",
+         ""},
         // pugixml's document saved at a path; read from one it writes nothing.
         {"pugi::xml_document doc; doc.save_file(path);", "save to a path"},
         {"d->doc.save_file(path.c_str(), \"  \");", "save to a path"},
@@ -1296,6 +1457,51 @@ TEST(OneDoor, TheScanSeesEachKindOfWriteAndNotItsLookAlikes) {
         {"int r = ::fchmod(fd, 0600); QFile f; f.open(fd, QIODevice::ReadOnly); "
          "f.setPermissions(QFile::ReadOwner); auto p = info.permissions();",
          ""},
+        // A compressed file opened for writing at a path; read, or over a descriptor, it is not.
+        {"gzFile f = gzopen(p, \"wb\");", "gzopen for writing"},
+        {"gzFile f = gzopen(p, \"rb\"); gzFile g = gzdopen(fd, \"wb\");", ""},
+        // Links and FIFOs made at a path, owners and times changed there: through a link planted
+        // at the name, on another user's file; on a descriptor they cannot be.
+        {"std::filesystem::create_symlink(a, b);", "std::filesystem::create_symlink"},
+        {"namespace fs = std::filesystem; void f() { fs::create_hard_link(a, b); }",
+         "std::filesystem::create_hard_link"},
+        {"#include <unistd.h>\nint r = symlink(a, b); int s = ::linkat(d, a, d, b, 0);",
+         "link at a path, link at a path"},
+        {"int r = mkfifo(path, 0600);", "special file at a path"},
+        {"int r = ::mknodat(dir, name, S_IFIFO | 0600, 0);", "special file at a path"},
+        {"int r = utimensat(AT_FDCWD, path, times, 0);", "time change on a path"},
+        {"int r = ::utimes(path, tv);", "time change on a path"},
+        {"std::filesystem::last_write_time(path, when);", "time change on a path"},
+        {"int r = futimens(fd, times); int s = utimensat(fd, nullptr, times, 0); "
+         "auto t = std::filesystem::last_write_time(path);",
+         ""},
+        {"int r = chown(path, uid, gid);", "owner change on a path"},
+        {"int r = ::fchownat(dir, name, uid, gid, AT_SYMLINK_NOFOLLOW);", "owner change on a path"},
+        {"int r = fchown(fd, uid, gid);", ""},
+        // Another program that writes a path it is given, or a shell whose line may write
+        // anywhere: named where it is run, or held in a constant.
+        {"QProcess::execute(\"cp\", {a, b});", "process that writes files"},
+        {"QProcess p; p.start(QStringLiteral(\"/bin/mv\"), {a, b});", "process that writes files"},
+        {"constexpr char kTool[] = \"tee\"; void f() { QProcess::startDetached(kTool, {a}); }",
+         "process that writes files"},
+        {"std::system(\"cp a b\");", "process that writes files"},
+        {"int r = system(\"ls > list\");", "process that writes files"},
+        {"int r = std::system(line.c_str());", "process that writes files"},
+        {"FILE* f = popen(command, \"w\");", "process that writes files"},
+        {"FILE* f = ::popen(\"sort\", \"we\");", "process that writes files"},
+        {"FILE* f = popen(\"cp a b\", \"r\");", "process that writes files"},
+        {"FILE* f = popen(\"ls\", \"r\"); QProcess::execute(\"xdg-open\", {url}); "
+         "process.start(program, arguments); m_timer.start(100); Registry::system();",
+         ""},
+        // Writers given a device write into it; only a path is opened.
+        {"QPdfWriter writer(path);", "QPdfWriter"},
+        {"auto writer = std::make_unique<QPdfWriter>(path);", "QPdfWriter"},
+        {"QBuffer buffer; QPdfWriter writer(&buffer); QIODevice* m_device; "
+         "auto* w = new QPdfWriter(m_device); std::unique_ptr<QPdfWriter> m_writer;",
+         ""},
+        // A file that takes over a handle already open (a descriptor, a C stream) opens no path.
+        {"QFile out; out.open(stdout, QIODevice::WriteOnly);", ""},
+        {"QFile err; err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Text);", ""},
         // Where the source lies: any C or C++ source, anywhere but a test program's folder.
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.c"},
         {"FILE* f = fopen(p, \"wb\");", "fopen for writing", "runnel/x.hpp"},
