@@ -11,11 +11,29 @@
 
 Q_DECLARE_LOGGING_CATEGORY(epubLog)
 
+namespace {
+
+void refuse(httpserver::HttpResponse& response, const QByteArray& why) {
+    response.setStatus(403, QByteArray());
+    response.write("403 Forbidden - " + why, true);
+}
+
+} // namespace
+
 void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
                                      httpserver::HttpResponse& response) {
-    const QUrl url(QString::fromUtf8(request.getPath()));
+    const QByteArray decoded = request.getPath();
+    const QUrl url(QString::fromUtf8(decoded));
     const QString path = url.path(QUrl::FullyDecoded);
     qCDebug(epubLog) << "EpubHttpRequestHandler" << url;
+
+    // A NUL (sent raw, as %00, or encoded twice) ends the name where a file is opened: the file
+    // before it would be served under the type the rest of the name gives.
+    if (decoded.contains('\0') || path.contains(QChar(0))) {
+        qCWarning(epubLog) << "Blocked path with a NUL:" << url;
+        refuse(response, "NUL in path");
+        return;
+    }
 
     // "/key/path inside the book"; a single segment is its own key and its own path.
     const int slash = path.indexOf(QLatin1Char('/'), 1);
@@ -27,8 +45,7 @@ void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
 
     if (relative.contains(QLatin1String(".."))) {
         qCWarning(epubLog) << "Blocked path traversal attempt:" << relative;
-        response.setStatus(403, QByteArray());
-        response.write("403 Forbidden - Path traversal attempt detected", true);
+        refuse(response, "Path traversal attempt detected");
         return;
     }
     const QString folder = epubHelper ? epubHelper->applicationFolder() : QString();
@@ -37,8 +54,7 @@ void EpubHttpRequestHandler::service(httpserver::HttpRequest& request,
     if (!epubHelper || !target.startsWith(root)) {
         // The paths go to the log only: a page has no business learning the folder layout.
         qCWarning(epubLog) << "Access outside root directory:" << target << root;
-        response.setStatus(403, QByteArray());
-        response.write("403 Forbidden - Access outside root directory", true);
+        refuse(response, "Access outside root directory");
         return;
     }
     QString mime;

@@ -88,6 +88,14 @@ TEST_F(EpubServerTest, ServesTheBookTheReadingPageAndRefusesEverythingElse) {
         {"/KEY/%2e%2e/book.epub", "403", "", "403 Forbidden - Path traversal attempt detected",
          true, false},
         {"/abc", "403", "", "403 Forbidden - Access outside root directory", true, false},
+        // A path cut at a NUL would serve the file before it under another name's type.
+        {"/KEY/epub/epubReader_cef.html%00.png", "403", "", "403 Forbidden - NUL in path", true,
+         false},
+        {QByteArrayLiteral("/KEY/epub/epubReader_cef.html\0.png"), "403", "",
+         "403 Forbidden - NUL in path", true, false},
+        {"/KEY/epub/epubReader_cef.html%2500.png", "403", "", "403 Forbidden - NUL in path", true,
+         false},
+        {"/KEY/OEBPS/text/ch1.xhtml%00.png", "403", "", "403 Forbidden - NUL in path", true, false},
         // Nothing found, an unknown book, and the program's folder outside the reading page's own.
         {"/KEY/", "404", "", "404 Not Found", true, false},
         {"/NOKEY/OEBPS/text/ch1.xhtml", "404", "", "404 Not Found", true, false},
