@@ -3,6 +3,7 @@
 #include "api/logger.h"
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/rectgrid.h"
 #include "model/pdfblock.h"
 #include "model/pdfimage.h"
 #include "model/pdfline.h"
@@ -103,13 +104,21 @@ bool CompareBaseInBlock(const CPDFBase* a, const CPDFBase* b) {
 void Blocks2Bases(const std::vector<CPDFBase*>& blocks, const std::vector<CPDFBase*>& bases,
                   std::vector<CPDFBase*>& out) {
     std::vector<bool> taken(bases.size(), false);
+    // Only the bases that meet a block can lie inside it.
+    std::vector<CPDFRect> baseRects;
+    baseRects.reserve(bases.size());
+    for (const CPDFBase* base : bases)
+        baseRects.push_back(base->rect);
+    const RectGrid grid(baseRects);
+    std::vector<uint32_t> near;
     for (const CPDFBase* block : blocks) {
         const double area = block->rect.GetArea();
         if (block->type == kPDFTypeLine)
             LogInfo("[I] [%s]#%d - type line, area: %f", "Blocks2Bases", 2895, area);
         LogInfo("[I] [%s]#%d - rect1: %.2f", "Blocks2Bases", 2897, area);
         std::vector<CPDFBase*> group;
-        for (size_t k = 0; k < bases.size(); ++k) {
+        grid.Candidates(block->rect, near);
+        for (const uint32_t k : near) {
             if (taken[k] || !JudgeRect2InRect1(block->rect, bases[k]->rect))
                 continue;
             if (bases[k]->type == kPDFTypeLine)
