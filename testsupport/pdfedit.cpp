@@ -424,14 +424,14 @@ std::string repeatedFormPdf(int placements, double scale, bool curves) {
 
 namespace {
 
-// Two columns of prose, 28 lines each (from 700 down to 389 points above the page's foot), every line a numbered label and words drawn from a fixed
-// list (the same text every time).
+// Two columns of prose, 28 lines each (from 700 down to 389 points above the page's foot), every
+// line a numbered label and words drawn from a fixed list (the same text every time).
 std::string journalColumns() {
     static const char* const kWords[] = {
-        "the",     "results", "of",      "a",        "model",   "were",     "compared", "with",
-        "data",    "from",    "earlier", "studies",  "and",     "showed",   "that",     "its",
-        "error",   "grows",   "slowly",  "under",    "load",    "while",    "each",     "sample",
-        "in",      "this",    "range",   "remains",  "stable",  "as",       "expected", "by"};
+        "the",   "results", "of",      "a",       "model",  "were",   "compared", "with",
+        "data",  "from",    "earlier", "studies", "and",    "showed", "that",     "its",
+        "error", "grows",   "slowly",  "under",   "load",   "while",  "each",     "sample",
+        "in",    "this",    "range",   "remains", "stable", "as",     "expected", "by"};
     std::string text = "BT /F1 9.5 Tf 11.5 TL\n";
     unsigned seed = 7;
     char label[96];
@@ -465,8 +465,8 @@ std::string placedOverTextPdf(Placed what, int placements, double size) {
     for (int i = 0; i < placements; ++i) {
         // Text placed over text would run into its lines: the text goes below the columns.
         const double x = 10 + 2.1 * (i % 250);
-        const double y = what == Placed::Text ? 360 - 3.8 * ((i / 250) % 90)
-                                              : 760 - 3.8 * ((i / 250) % 200);
+        const double y =
+            what == Placed::Text ? 360 - 3.8 * ((i / 250) % 90) : 760 - 3.8 * ((i / 250) % 200);
         if (what == Placed::Text)
             std::snprintf(step, sizeof step, "q %g 0 0 %g %.2f %.2f cm /Fm1 Do Q\n", size, size, x,
                           y);
@@ -487,7 +487,8 @@ std::string placedOverTextPdf(Placed what, int placements, double size) {
             std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /XObject /Subtype /Form /BBox [0 0 40 2] /Resources << /Font << /F1 6 0 R >> >>"
-        " /Length " + std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+        " /Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
     });
 }

@@ -40,8 +40,8 @@ RectGrid::RectGrid(const std::vector<CPDFRect>& rects) : m_count(rects.size()) {
         any = true;
     }
     // About one rectangle to a cell, at most kMostCellsAcross cells a side.
-    const size_t side = std::min(
-        kMostCellsAcross, std::max<size_t>(1, size_t(std::sqrt(double(rects.size())))));
+    const size_t side =
+        std::min(kMostCellsAcross, std::max<size_t>(1, size_t(std::sqrt(double(rects.size())))));
     m_columns = m_rows = side;
     m_cellWidth = std::max((right - m_left) / double(side), 1e-9);
     m_cellHeight = std::max((bottom - m_top) / double(side), 1e-9);

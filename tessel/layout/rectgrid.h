@@ -15,8 +15,8 @@
 
 #include "model/pdfrect.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +31,7 @@ public:
     // false: a search for the first that passes a test reads only as far as that one. scratch
     // is the caller's, reused between calls.
     template <typename Visit>
-    void ForEachCandidate(const CPDFRect& query, std::vector<uint32_t>& scratch,
-                          Visit visit) const;
+    void ForEachCandidate(const CPDFRect& query, std::vector<uint32_t>& scratch, Visit visit) const;
 
 private:
     // The lists a query reads, each ascending: merged as they are read.

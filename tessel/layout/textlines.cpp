@@ -189,13 +189,13 @@ std::vector<int> AbsorbSmallLines(std::vector<CPDFText*>& lines) {
             continue;
         const CPDFRect& r = lines[i]->rect;
         size_t found = lines.size();
-        grid.ForEachCandidate(CPDFRect(r.x1, std::min(r.y1, r.y2) - 2.0, r.x2,
-                                 std::max(r.y1, r.y2) + 2.0),
-                        near, [&](uint32_t j) {
-                            if (j != i && HoldsSmallLine(*lines[j], *lines[i]))
-                                found = j;
-                            return found == lines.size();
-                        });
+        grid.ForEachCandidate(
+            CPDFRect(r.x1, std::min(r.y1, r.y2) - 2.0, r.x2, std::max(r.y1, r.y2) + 2.0), near,
+            [&](uint32_t j) {
+                if (j != i && HoldsSmallLine(*lines[j], *lines[i]))
+                    found = j;
+                return found == lines.size();
+            });
         if (found == lines.size())
             continue;
         // The line found may itself have been absorbed already; its words live on in the line

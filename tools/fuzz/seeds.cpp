@@ -123,9 +123,9 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     // mutation places either thousands of times more.
     seeds.push_back({"placed-text-over-text",
                      testsupport::placedOverTextPdf(testsupport::Placed::Text, 300, 6), true});
-    seeds.push_back(
-        {"placed-turned-picture-over-text",
-         testsupport::placedOverTextPdf(testsupport::Placed::TurnedPicture, 300, 60), true});
+    seeds.push_back({"placed-turned-picture-over-text",
+                     testsupport::placedOverTextPdf(testsupport::Placed::TurnedPicture, 300, 60),
+                     true});
     return seeds;
 }
 
