@@ -52,8 +52,8 @@ TEST(RectGrid, EveryRectangleThatMeetsAQueryIsACandidateInListOrder) {
                     ASSERT_LT(candidates[k - 1], candidates[k]);
                 for (size_t i = 0; i < count; ++i)
                     if (IsRectIntersect(rects[i], query) || IsRectIntersect(query, rects[i]))
-                        ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(),
-                                                       uint32_t(i)))
+                        ASSERT_TRUE(
+                            std::binary_search(candidates.begin(), candidates.end(), uint32_t(i)))
                             << count << " rectangles, query " << q << ", rectangle " << i;
                 std::vector<uint32_t> visited;
                 grid.ForEachCandidate(query, scratch, [&](uint32_t i) {
