@@ -38,6 +38,15 @@
 // 1.64 / 1.15 (137 MiB); the build before 1.27 / 1.27 / 2.77 and 2.31 / 2.31 / 2.81. The plot
 // at 30,000 places, scale 2, is simplified too: 0.84 / 0.84 / 0.53 (70 against 132 MiB), runnel
 // 1.55 / 1.55 / 0.57.
+// BM_PlacedOverTextAgainstMutool/kind:K/places:N/size:S does the same over a journal page of two
+// columns of running text (testsupport::placedOverTextPdf): K 0 one 2 x 2 picture in S-point
+// places, 1 the same turned a twelfth of a turn, 2 a short text (a form of one line) of S points
+// placed below the columns. Figures taken by hand with /usr/bin/time (one run each, 8 cores
+// shared), processor time and peak against mutool's: text 50,000 places 1.7 against 2.8 s,
+// 75 against 77 MB (the build before: 17 s); 200,000 places 8.0 against 8.1 s, 277 against
+// 280 MB (before: 73 s); 300,000 places 10.4 against 12.2 s, 415 against 415 MB (before: 56 s
+// with the text below the columns). Turned picture 30,000 places at 60 and picture 3,000 places
+// at 2: 0.1 s or less for both programs.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture (N places of side S), plot or rules (placed N times at S times their size).
 #include "benchtemp.h"
@@ -134,6 +143,21 @@ void BM_RepeatedRulesAgainstMutool(benchmark::State& state) {
     AgainstMutool(state, DocumentPath(Kind::Rules, int(state.range(0)), int(state.range(1))));
 }
 
+void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
+    static std::map<std::tuple<int, int, int>, std::string> paths;
+    const auto key = std::make_tuple(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    auto it = paths.find(key);
+    if (it == paths.end()) {
+        const std::string file = bench::TempPath("placedovertext-bench-") + ".pdf";
+        std::ofstream(file, std::ios::binary)
+            << testsupport::placedOverTextPdf(testsupport::Placed(state.range(0)),
+                                              int(state.range(1)), double(state.range(2)));
+        bench::RemoveAtExit(file);
+        it = paths.emplace(key, file).first;
+    }
+    AgainstMutool(state, it->second);
+}
+
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
 void RunnelAgainstMutool(benchmark::State& state, Kind kind) {
@@ -169,6 +193,16 @@ BENCHMARK(BM_RepeatedFormAgainstMutool)
     ->ArgNames({"places", "scale"})
     ->ArgsProduct({{3000, 30000}, {2, 60}})
     ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_PlacedOverTextAgainstMutool)
+    ->ArgNames({"kind", "places", "size"})
+    ->Args({0, 3000, 2})
+    ->Args({1, 30000, 60})
+    ->Args({2, 50000, 6})
+    ->Args({2, 200000, 6})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -424,6 +424,77 @@ std::string repeatedFormPdf(int placements, double scale, bool curves) {
 
 namespace {
 
+// Two columns of prose, 28 lines each (from 700 down to 389 points above the page's foot), every
+// line a numbered label and words drawn from a fixed list (the same text every time).
+std::string journalColumns() {
+    static const char* const kWords[] = {
+        "the",   "results", "of",      "a",       "model",  "were",   "compared", "with",
+        "data",  "from",    "earlier", "studies", "and",    "showed", "that",     "its",
+        "error", "grows",   "slowly",  "under",   "load",   "while",  "each",     "sample",
+        "in",    "this",    "range",   "remains", "stable", "as",     "expected", "by"};
+    std::string text = "BT /F1 9.5 Tf 11.5 TL\n";
+    unsigned seed = 7;
+    char label[96];
+    for (int column = 0; column < 2; ++column) {
+        std::snprintf(label, sizeof label, "1 0 0 1 %d 700 Tm\n", column == 0 ? 56 : 306);
+        text += label;
+        for (int line = 1; line <= 28; ++line) {
+            std::snprintf(label, sizeof label, "(Column %s line %d", column == 0 ? "one" : "two",
+                          line);
+            std::string words = label;
+            while (words.size() < 44) {
+                seed = seed * 1103515245u + 12345u;
+                words += std::string(" ") + kWords[(seed >> 16) % 32];
+            }
+            text += words + ") Tj T*\n";
+        }
+    }
+    return text + "ET\n";
+}
+
+} // namespace
+
+std::string placedOverTextPdf(Placed what, int placements, double size) {
+    std::string content = "BT /F2 16 Tf 120 780 Td (On the stability of repeated measures) Tj "
+                          "/F1 10 Tf 40 -20 Td (A. Author and B. Writer) Tj ET\n" +
+                          journalColumns();
+    char step[160];
+    // A twelfth of a turn: cos 30 and sin 30 degrees.
+    const double c = what == Placed::TurnedPicture ? 0.866 : 1.0;
+    const double s = what == Placed::TurnedPicture ? 0.5 : 0.0;
+    for (int i = 0; i < placements; ++i) {
+        // Text placed over text would run into its lines: the text goes below the columns.
+        const double x = 10 + 2.1 * (i % 250);
+        const double y =
+            what == Placed::Text ? 360 - 3.8 * ((i / 250) % 90) : 760 - 3.8 * ((i / 250) % 200);
+        if (what == Placed::Text)
+            std::snprintf(step, sizeof step, "q %g 0 0 %g %.2f %.2f cm /Fm1 Do Q\n", size, size, x,
+                          y);
+        else
+            std::snprintf(step, sizeof step, "q %.3f %.3f %.3f %.3f %.2f %.2f cm /Im1 Do Q\n",
+                          size * c, size * s, -size * s, size * c, x, y);
+        content += step;
+    }
+    const std::string form = "BT /F1 1 Tf 0 0 Td (Fig. 1a) Tj ET";
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R"
+        " /Fm1 7 0 R >> /Font << /F1 6 0 R /F2 8 0 R >> >> /Contents 4 0 R >>",
+        streamObject(content),
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB"
+        " /BitsPerComponent 8 /Length 12 >>\nstream\n" +
+            std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 40 2] /Resources << /Font << /F1 6 0 R >> >>"
+        " /Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+    });
+}
+
+namespace {
+
 constexpr int kNames = 256;
 constexpr int kLeafNames = 64;
 constexpr int kFirstLeaf = 13; // object numbers: leaves, then one destination per name

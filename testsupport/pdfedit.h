@@ -68,6 +68,20 @@ std::string flatePicturePdf(int width, int height, const std::string& colorSpace
 // curves give way to two more rules, across and down: 44 straight rules a place.
 std::string repeatedFormPdf(int placements, double scale = 1.0, bool curves = true);
 
+// What placedOverTextPdf places over its page of text.
+enum class Placed {
+    Picture,       // a 2 x 2 picture, upright
+    TurnedPicture, // the same picture turned a twelfth of a turn
+    Text,          // a form holding one short line of text ("Fig. 1a")
+};
+
+// A journal page of running text (a title, an author line, then two columns of 9.5-point prose
+// whose 28 lines each begin "Column one line N" and "Column two line N") with one thing placed
+// `placements` times on it in `size`-point places (the text's size for Text), 2.1 points apart
+// across and 3.8 down, 250 to a row: pictures over the whole page (from the 200th row on over
+// the places before), the text below the columns (from the 90th row on over them again).
+std::string placedOverTextPdf(Placed what, int placements, double size);
+
 // How a JPEG 2000 picture carries its size: a bare codestream (its SIZ marker), or a jp2 file
 // (its header's 'ihdr' box, and the SIZ of the codestream inside).
 enum class JpxForm { Codestream, Jp2 };

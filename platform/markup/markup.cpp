@@ -227,6 +227,27 @@ bool CMarkup::SetDoc(const char* data, size_t size) {
     return d->parsed(d->doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto));
 }
 
+bool CMarkup::SetDocOfParts(std::initializer_list<std::string_view> parts) {
+    d->doc.reset();
+    d->reset();
+    d->error.clear();
+    size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    if (size == 0)
+        return true;
+    char* data = static_cast<char*>(pugi::get_memory_allocation_function()(size));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    size_t at = 0;
+    for (const std::string_view part : parts) {
+        std::memcpy(data + at, part.data(), part.size());
+        at += part.size();
+    }
+    // The document owns data from here on, and frees it with pugixml's own function.
+    return d->parsed(
+        d->doc.load_buffer_inplace_own(data, size, kParseOptions, pugi::encoding_auto));
+}
 
 bool CMarkup::SetDocKeepingPart(const char* data, size_t size, size_t* fault) {
     d->doc.reset();

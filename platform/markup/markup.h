@@ -32,8 +32,10 @@
 #include "markupsink.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CMarkup : public MarkupSink {
 public:
@@ -53,6 +55,10 @@ public:
     // empty, valid document.
     bool SetDoc(const std::string& text);
     bool SetDoc(const char* data, size_t size);
+    // As SetDoc on the text the parts make one after the other, copied once into the document's
+    // own buffer and parsed there: a large element wrapped in another costs one copy of its text,
+    // not the four that building the text and parsing a copy of it take.
+    bool SetDocOfParts(std::initializer_list<std::string_view> parts);
     // As SetDoc, except that malformed text keeps what was read before the fault: every element
     // whose start tag came before it, with the content read so far (the last ones may therefore
     // be cut short). *fault, when given, receives the byte offset of the fault, or size for

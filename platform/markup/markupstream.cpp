@@ -144,7 +144,11 @@ bool MarkupStream::next(CMarkup& doc)
 {
     if (!nextText())
         return false;
-    if (!doc.SetDoc("<" + m_top + ">" + childText() + "</" + m_top + ">")) {
+    // Straight from the buffer into the document's own: a page of tens of megabytes (a text
+    // placed thousands of times) was copied four times on its way there.
+    const std::string_view child =
+        std::string_view(m_buffer).substr(m_childStart, m_childEnd - m_childStart);
+    if (!doc.SetDocOfParts({"<", m_top, ">", child, "</", m_top, ">"})) {
         m_failed = true;
         return false;
     }

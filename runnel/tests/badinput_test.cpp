@@ -374,6 +374,51 @@ TEST(RunnelBadInput, AFigurePlacedThousandsOfTimesKeepsThePageItsText) {
     }
 }
 
+// A short text (a form of one line) or a picture placed tens of thousands of times on a journal
+// page: past the bound of paired elements the layout asked every line of the page for each
+// small line and every base for each block, and a page of 42 MB of text lines was copied four
+// times on its way into its document. The text placed 50,000 times took mode 1 past 448 MB of
+// address space (ended 255 or "out of memory"); every mode now ends 0 within it, and mode 1
+// reads every line of both columns.
+TEST(RunnelBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
+    Folder dir;
+    const struct {
+        testsupport::Placed what;
+        int placements;
+        double size;
+    } cases[] = {{testsupport::Placed::Text, 50000, 6.0},
+                 {testsupport::Placed::TurnedPicture, 30000, 60.0},
+                 {testsupport::Placed::Picture, 3000, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.what) << " x " << c.placements);
+        const QString document = dir.path(QStringLiteral("placed-%1.pdf").arg(int(c.what)));
+        {
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string bytes = testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result =
+                dir.path(QStringLiteral("placed-%1-%2.xml").arg(int(c.what)).arg(mode));
+            const RunResult r =
+                runLimited(document, result, mode, size_t(448) << 20, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            if (mode != "1")
+                continue;
+            const QByteArray text = readFile(result);
+            for (const char* column : {"one", "two"})
+                for (int line = 1; line <= 28; ++line)
+                    EXPECT_TRUE(text.contains(QStringLiteral("Column %1 line %2 ")
+                                                  .arg(QLatin1String(column))
+                                                  .arg(line)
+                                                  .toUtf8()))
+                        << column << " " << line;
+        }
+    }
+}
+
 // Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,
 // with files of the temporary file's plain name already there for the seconds they may start in,
 // held by their writers: every run reads its own text lines, the files already there stay as they

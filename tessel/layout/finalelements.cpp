@@ -3,6 +3,7 @@
 #include "api/logger.h"
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/rectgrid.h"
 #include "model/pdfblock.h"
 #include "model/pdfimage.h"
 #include "model/pdfline.h"
@@ -102,23 +103,35 @@ bool CompareBaseInBlock(const CPDFBase* a, const CPDFBase* b) {
 
 void Blocks2Bases(const std::vector<CPDFBase*>& blocks, const std::vector<CPDFBase*>& bases,
                   std::vector<CPDFBase*>& out) {
-    std::vector<bool> taken(bases.size(), false);
-    for (const CPDFBase* block : blocks) {
-        const double area = block->rect.GetArea();
-        if (block->type == kPDFTypeLine)
+    // A base goes to the first block in reading order that holds it: each base asks the blocks
+    // that meet it, first to last, so that a page of a few large blocks over tens of thousands
+    // of bases (or the reverse) costs about as much as its elements.
+    std::vector<CPDFRect> blockRects;
+    blockRects.reserve(blocks.size());
+    for (const CPDFBase* block : blocks)
+        blockRects.push_back(block->rect);
+    const RectGrid grid(blockRects);
+    std::vector<std::vector<CPDFBase*>> groups(blocks.size());
+    std::vector<uint32_t> scratch;
+    for (CPDFBase* base : bases)
+        grid.ForEachCandidate(base->rect, scratch, [&](uint32_t b) {
+            if (!JudgeRect2InRect1(blocks[b]->rect, base->rect))
+                return true;
+            groups[b].push_back(base);
+            return false;
+        });
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const double area = blocks[b]->rect.GetArea();
+        if (blocks[b]->type == kPDFTypeLine)
             LogInfo("[I] [%s]#%d - type line, area: %f", "Blocks2Bases", 2895, area);
         LogInfo("[I] [%s]#%d - rect1: %.2f", "Blocks2Bases", 2897, area);
-        std::vector<CPDFBase*> group;
-        for (size_t k = 0; k < bases.size(); ++k) {
-            if (taken[k] || !JudgeRect2InRect1(block->rect, bases[k]->rect))
-                continue;
-            if (bases[k]->type == kPDFTypeLine)
-                LogInfo("[I] [%s]#%d - %.2f", "Blocks2Bases", 2916, bases[k]->rect.GetArea());
-            taken[k] = true;
-            group.push_back(bases[k]);
-        }
+        std::vector<CPDFBase*>& group = groups[b];
+        for (const CPDFBase* base : group)
+            if (base->type == kPDFTypeLine)
+                LogInfo("[I] [%s]#%d - %.2f", "Blocks2Bases", 2916, base->rect.GetArea());
         BoundedSort(group, CompareBaseInBlock);
         out.insert(out.end(), group.begin(), group.end());
+        std::vector<CPDFBase*>().swap(group);
     }
 }
 

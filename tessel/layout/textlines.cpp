@@ -2,6 +2,7 @@
 
 #include "layout/boundedsort.h"
 #include "layout/geometry.h"
+#include "layout/rectgrid.h"
 #include "model/pdfblock.h"
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
@@ -175,13 +176,26 @@ bool HoldsSmallLine(const CPDFText& m, const CPDFText& l) {
 // absorbedInto[i] is the line that took line i's words, or -1.
 std::vector<int> AbsorbSmallLines(std::vector<CPDFText*>& lines) {
     std::vector<int> absorbedInto(lines.size(), -1);
+    // A line holding another spans it, but for 2.0 at the top and bottom: only lines that meet
+    // the small line grown by that much are asked, first to last.
+    std::vector<CPDFRect> rects;
+    rects.reserve(lines.size());
+    for (const CPDFText* line : lines)
+        rects.push_back(line->rect);
+    const RectGrid grid(rects);
+    std::vector<uint32_t> near;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!IsSmallLine(*lines[i]))
             continue;
+        const CPDFRect& r = lines[i]->rect;
         size_t found = lines.size();
-        for (size_t j = 0; j < lines.size() && found == lines.size(); ++j)
-            if (j != i && HoldsSmallLine(*lines[j], *lines[i]))
-                found = j;
+        grid.ForEachCandidate(
+            CPDFRect(r.x1, std::min(r.y1, r.y2) - 2.0, r.x2, std::max(r.y1, r.y2) + 2.0), near,
+            [&](uint32_t j) {
+                if (j != i && HoldsSmallLine(*lines[j], *lines[i]))
+                    found = j;
+                return found == lines.size();
+            });
         if (found == lines.size())
             continue;
         // The line found may itself have been absorbed already; its words live on in the line

@@ -519,6 +519,54 @@ TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
     }
 }
 
+// The text-line XML of one page under a memory and time limit, in a child process; exits 0 when
+// every line label of placedOverTextPdf's columns ("Column one line 1" to "Column two line 28")
+// stands in a text line of the page.
+[[noreturn]] void ExportKeepsTheColumnsUnderLimits(const std::string& folder,
+                                                   const std::string& pdfPath) {
+    testsupport::limitThisProcess(size_t(1) << 30, 120);
+    const std::string xmlPath = folder + "/out.xml";
+    bool ok = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0) == 0;
+    const std::string xml = ok ? exporttest::ReadBytes(xmlPath) : std::string();
+    for (const char* column : {"one", "two"})
+        for (int line = 1; line <= 28 && ok; ++line) {
+            const std::string label =
+                std::string("Column ") + column + " line " + std::to_string(line) + " ";
+            ok = xml.find(label) != std::string::npos;
+            if (!ok)
+                std::fprintf(stderr, "no text line holds \"%s\"\n", label.c_str());
+        }
+    std::filesystem::remove_all(folder);
+    std::exit(ok ? 0 : 1);
+}
+
+// A short text (a form of one line) or a picture placed tens of thousands of times over a
+// journal page: each place stays an element of its own past the bound of paired elements, and
+// the layout then asked every line of the page for each small line, and every base for each
+// block (the text placed 300,000 times took minutes). Each column line of the page is still
+// read, within the limits.
+TEST(TextLineExportsBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const struct {
+        testsupport::Placed what;
+        int placements;
+        double size;
+    } cases[] = {{testsupport::Placed::Text, 300000, 6.0},
+                 {testsupport::Placed::TurnedPicture, 30000, 60.0},
+                 {testsupport::Placed::Picture, 3000, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.what) << " x " << c.placements);
+        const std::string pdf = dir / "placed.pdf";
+        {
+            std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
+            out << testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+        }
+        EXPECT_EXIT(ExportKeepsTheColumnsUnderLimits(dir.path(), pdf), testing::ExitedWithCode(0),
+                    "");
+    }
+}
+
 // Counts of engine entries in the engine's call record ("<entry> <arguments> -> <result>").
 std::map<std::string, int> EntryCounts(const std::string& trace) {
     std::map<std::string, int> counts;

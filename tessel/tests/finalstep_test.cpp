@@ -7,9 +7,11 @@
 #include "model/pdfline.h"
 #include "model/pdfpage.h"
 #include "model/pdftable.h"
+#include "resourcelimits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -60,6 +62,34 @@ TEST(FinalStep, Blocks2BasesGroupsByReadingOrderElement) {
     // The first element is inside itself; every other entry goes with its element, rows top
     // to bottom and left to right inside a row; the one outside both is dropped.
     EXPECT_EQ(out, (std::vector<CPDFBase*>{first, top, left, right, below}));
+}
+
+// Past the bound of paired elements every element is a block of its own, and each block was
+// weighed against every base of the page (minutes for hundreds of thousands). Each block now
+// takes the bases inside it found among its neighbours, in a child process under a time limit:
+// a base inside two blocks still goes to the first in reading order.
+[[noreturn]] void ManyBlocksUnderLimits(int count) {
+    testsupport::limitThisProcess(0, 120);
+    std::vector<std::unique_ptr<CPDFBase>> own;
+    std::vector<CPDFBase*> blocks, bases;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 50) * 12.0, y = (i / 50) * 12.0;
+        own.emplace_back(NewLine(x, y, x + 10, y + 10));
+        blocks.push_back(own.back().get());
+        own.emplace_back(NewLine(x + 1, y + 1, x + 9, y + 9));
+        bases.push_back(own.back().get());
+    }
+    // A wide block last in reading order covers the first row: its bases stay with their own.
+    own.emplace_back(NewLine(0, 0, 600, 10));
+    blocks.push_back(own.back().get());
+    std::vector<CPDFBase*> out;
+    Blocks2Bases(blocks, bases, out);
+    std::exit(out == bases ? 0 : 1);
+}
+
+TEST(FinalStep, Blocks2BasesOfAHugePageFindsEachBlocksBasesAmongItsNeighbours) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ManyBlocksUnderLimits(400000), testing::ExitedWithCode(0), "");
 }
 
 // Owns the words and lines of a MakeBasesWithTextLine case.

@@ -7,9 +7,12 @@
 #include "model/pdfimage.h"
 #include "model/pdfpage.h"
 #include "model/pdftable.h"
+#include "resourcelimits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -160,6 +163,33 @@ struct Blocks {
         return blocks.size();
     }
 };
+
+// Every small line of the page is asked which line holds it. With a short text placed hundreds
+// of thousands of times, that asked every line of the page for each (minutes); each line is now
+// found among its neighbours: the first holder in list order still takes the words, and the
+// count stays within the time limit, in a child process.
+[[noreturn]] void ManySmallLinesUnderLimits(int count) {
+    testsupport::limitThisProcess(0, 120);
+    Built b;
+    // Two wide lines around the first row, the first and last in list order: the first takes
+    // its word.
+    b.Add(NewWord(0, -1, 150, 11, u"holder", 12, 10));
+    // One word to a row, each row 20 apart: every line small, none holding another.
+    for (int i = 0; i < count; ++i)
+        b.Add(NewWord(10 + (i % 40) * 12, i * 20.0, 20 + (i % 40) * 12, i * 20.0 + 10, u"w"));
+    b.Add(NewWord(0, -1, 400, 11, u"later", 12, 10));
+    b.Make();
+    const bool ok = b.lines.size() == size_t(count) + 1 && b.lines[0]->m_words.size() == 2 &&
+                    b.lines.back()->m_text == u"later";
+    if (!ok)
+        std::fprintf(stderr, "%zu lines\n", b.lines.size());
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(TextLines, SmallLinesOfAHugePageFindTheirHolderAmongTheirNeighbours) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ManySmallLinesUnderLimits(400000), testing::ExitedWithCode(0), "");
+}
 
 TEST(TextBlocks, JoiningRules) {
     const struct {

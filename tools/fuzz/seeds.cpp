@@ -118,6 +118,14 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     // times more.
     seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5), true});
     seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60), true});
+    // A journal page of two columns with a short text (a form of one line) placed below them, or
+    // a picture turned a twelfth of a turn placed over them, hundreds of times; a placing
+    // mutation places either thousands of times more.
+    seeds.push_back({"placed-text-over-text",
+                     testsupport::placedOverTextPdf(testsupport::Placed::Text, 300, 6), true});
+    seeds.push_back({"placed-turned-picture-over-text",
+                     testsupport::placedOverTextPdf(testsupport::Placed::TurnedPicture, 300, 60),
+                     true});
     return seeds;
 }
 
