@@ -29,14 +29,6 @@ private:
     std::function<void(const QList<QUrl>&)> m_open;
 };
 
-QDropEvent* fileDrag(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return nullptr;
-    auto* drag = static_cast<QDropEvent*>(event);
-    return drag->mimeData() && drag->mimeData()->hasUrls() ? drag : nullptr;
-}
-
 void refuse(QDropEvent* drag) {
     drag->setDropAction(Qt::IgnoreAction);
     drag->ignore();
@@ -44,10 +36,18 @@ void refuse(QDropEvent* drag) {
 
 } // namespace
 
+bool isFileDrag(const QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
+    return data && data->hasUrls();
+}
+
 bool answer(QObject* receiver, QEvent* event, const std::function<bool()>& deliver) {
-    QDropEvent* drag = fileDrag(event);
-    if (!drag)
+    if (!isFileDrag(event))
         return deliver();
+    auto* drag = static_cast<QDropEvent*>(event);
     if (!(drag->possibleActions() & Qt::CopyAction)) {
         refuse(drag);
         return true;

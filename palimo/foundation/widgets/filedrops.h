@@ -16,6 +16,10 @@ class QWidget;
 
 namespace filedrops {
 
+// Whether event is a drag of files (its entry, a move over a widget, its drop). Cheap: the
+// application asks it of every event.
+bool isFileDrag(const QEvent* event);
+
 // Hands event to receiver through deliver (the application's own delivery) and settles the
 // answer: a drag of files is taken only as a copy. Any other event goes through deliver
 // untouched. Returns what deliver returned, or true when the drag was settled here.

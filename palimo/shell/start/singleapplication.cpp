@@ -238,6 +238,9 @@ void SingleApplication::receiveMessage() {
 }
 
 bool SingleApplication::notify(QObject* receiver, QEvent* event) {
+    // Asked of every event: only a drag of files takes the longer way.
+    if (!filedrops::isFileDrag(event))
+        return QApplication::notify(receiver, event);
     return filedrops::answer(receiver, event,
                              [&] { return QApplication::notify(receiver, event); });
 }

@@ -818,21 +818,6 @@ void escape(Reader&) {
 }
 const std::function<void(Reader&)> keepOpen;
 
-// Points at 合并文档's ⓘ, from off it, until its tip shows (tip), or away from it.
-bool pointAtMergeTip(Reader& r, bool tip) {
-    const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
-    const QPoint off = rectOf(merge).topLeft() + QPoint(20, 20);
-    if (!tip)
-        return screenpointer::moveTo(off);
-    const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
-    // The pointer comes onto the mark again while no tip shows: a window that was not yet the
-    // active one when the pointer came shows none.
-    return waitFor([&] {
-        return screenpointer::moveTo(off) && screenpointer::moveTo(at) &&
-               waitFor([&] { return isShown(r, ofClass("QTipLabel")); }, 5000);
-    });
-}
-
 const WindowRow kRows[] = {
     {"打开文件 (Ctrl+O)",
      [](Reader& r) {
@@ -927,8 +912,23 @@ const WindowRow kRows[] = {
     {"合并文档",
      [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog"), keepOpen, true},
-    {"合并文档's ⓘ tool tip", [](Reader& r) { return pointAtMergeTip(r, true); },
-     ofClass("QTipLabel"), [](Reader& r) { pointAtMergeTip(r, false); }},
+    {"合并文档's ⓘ tool tip",
+     [](Reader& r) {
+         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
+         const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
+         const QPoint off = rectOf(merge).topLeft() + QPoint(20, 20);
+         // The pointer comes onto the mark again while no tip shows: a window that was not yet
+         // the active one when the pointer came shows none.
+         return waitFor([&] {
+             return screenpointer::moveTo(off) && screenpointer::moveTo(at) &&
+                    waitFor([&] { return isShown(r, ofClass("QTipLabel")); }, 5000);
+         });
+     },
+     ofClass("QTipLabel"),
+     [](Reader& r) {
+         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
+         screenpointer::moveTo(rectOf(merge).topLeft() + QPoint(20, 20));
+     }},
     {"合并文档's 更多设置",
      [](Reader& r) {
          return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("更多设置"));
@@ -1723,7 +1723,7 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
         QStringList texts;
         for (const char* name : {"SARibbonLineEdit_Page", "urlLineEdit"})
             texts << fieldNamed(state, name).value("text").toString();
-        return texts;
+        return texts.join(QStringLiteral(" | ")).toStdString();
     };
     // What a drop of names taken by target does: the documents open or, in a text field, the
     // address goes in as text and nothing opens.
@@ -1822,7 +1822,7 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
             at = pageInFront(reader, target);
             ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
             windows = windowNames(reader);
-            const QStringList texts = fieldTexts();
+            const std::string texts = fieldTexts();
             FileManager files(pathsOf(names), FileManager::Offer::MoveOnly);
             ASSERT_TRUE(files.dropOn(at, true))
                 << "the drag did not end; the source said: " << files.said().toStdString();
@@ -1862,8 +1862,6 @@ struct UnmanagedRow {
     std::function<bool(Reader&)> open;
     WindowMatch match;
     bool byEscape = false;
-    // A window that is none of these (a tip): how it goes, checked as the others are.
-    std::function<void(Reader&)> close;
 };
 
 const UnmanagedRow kUnmanagedRows[] = {
@@ -1873,13 +1871,8 @@ const UnmanagedRow kUnmanagedRows[] = {
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
      ofClass("MergeDocumentDialog"), true},
-    // Its tip shows though no manager makes the dialog the active window.
-    {"合并文档's ⓘ tool tip",
-     [](Reader& r) {
-         return pressMainButton(r, QStringLiteral("合并文档")) && pointAtMergeTip(r, true);
-     },
-     ofClass("QTipLabel"), false, [](Reader& r) { pointAtMergeTip(r, false); }},
-    {"合并文档", [](Reader&) { return true; }, ofClass("MergeDocumentDialog")},
+    {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
+     ofClass("MergeDocumentDialog")},
     // Its page slow to answer (here never): no page hears Escape yet, and it closes all the same.
     {"格式转换 closed with Escape while its page loads",
      [](Reader& r) {
@@ -1912,11 +1905,6 @@ TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
             << "its route could not be taken; shown: " << shownNames(reader);
         const QJsonObject window = waitForWindow(reader, row.match);
         ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
-        if (row.close) {
-            ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
-                << windowLabel(window) << " did not go; shown: " << shownNames(reader);
-            continue;
-        }
         if (row.byEscape) {
             ASSERT_TRUE(closeUntilGone(reader, row.match, [] { key(QStringLiteral("Escape")); }))
                 << windowLabel(window) << " did not close with Escape; shown: "

@@ -37,9 +37,6 @@ MergeDocumentDialog::MergeDocumentDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(800, 580);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                    Qt::WindowCloseButtonHint);
-    // Its tips (the ⓘ beside 自动生成目录) show whether or not it is the active window: Qt shows
-    // tips only in the active one, and with no window manager to make it so, none showed.
-    setAttribute(Qt::WA_AlwaysShowToolTips);
     connectForm();
     m_suffix->hide();
     setOpenButtonsVisible(false);
