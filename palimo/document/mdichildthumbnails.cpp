@@ -6,6 +6,7 @@
 #include "document/mdichildleftsidewidget.h"
 #include "document/thumbnails/lazyloadlistwidget.h"
 #include "foundation/files/engineopen.h"
+#include "foundation/process/workerguard.h"
 #include "foundation/widgets/frame/screenhelpers.h"
 #include "pageview/view/pagerender.h"
 #include "shell/window/mainwindow.h"
@@ -125,17 +126,20 @@ void MdiChild::renderThumbnails(int pageCount, const QString& path, int dpi) {
         }
         if (page < 1 || page > pageCount)
             continue;
-        int width = 0, height = 0, stride = 0;
-        unsigned char* pixels =
-            docora_360(opened.document, page, kThumbnailZoom, dpi, 200, &width, &height, &stride);
-        if (!pixels)
-            continue;
-        const int rowBytes = stride > 0 ? stride : (width * 3 + 3) / 4 * 4;
-        const QImage image(pixels, width, height, rowBytes, QImage::Format_RGB888);
-        const QImage copy = image.copy();
-        docora_365(0, pixels);
-        if (!copy.isNull())
-            emit pageThumbnailReady(page, copy);
+        // A page whose picture throws (no memory for its copy) stays without one.
+        workerguard::run("page thumbnail", [&] {
+            int width = 0, height = 0, stride = 0;
+            unsigned char* pixels = docora_360(opened.document, page, kThumbnailZoom, dpi, 200,
+                                               &width, &height, &stride);
+            if (!pixels)
+                return;
+            const int rowBytes = stride > 0 ? stride : (width * 3 + 3) / 4 * 4;
+            const QImage image(pixels, width, height, rowBytes, QImage::Format_RGB888);
+            const QImage copy = image.copy();
+            docora_365(0, pixels);
+            if (!copy.isNull())
+                emit pageThumbnailReady(page, copy);
+        });
         if (m_stopRendering)
             break;
     }

@@ -2,6 +2,7 @@
 // thread that prints them.
 #include "print/printengine.h"
 
+#include "foundation/process/workerguard.h"
 #include "shell/window/mainwindow.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,8 @@ void PrintEngine::workerLoop()
             g_printQueue.pop_front();
             g_currentJob = job; // set with the queue lock held, so the job is never unaccounted
         }
-        printJob(job);
+        if (!workerguard::run("printing", [job] { printJob(job); }))
+            sendPrintMessage(QStringLiteral("打印失败"));
         delete job;
         g_currentJob = nullptr;
         if (!g_printing)

@@ -59,10 +59,16 @@ bool QCefView::ensureBrowser() {
     web->setAcceptDrops(m_dragAndDrop);
     layout()->addWidget(web);
     setFocusProxy(web);
+    // The keys go to the engine's own widget inside web, made when the engine wants it.
+    web->installEventFilter(this);
+    for (QWidget* inner : web->findChildren<QWidget*>())
+        inner->installEventFilter(this);
+    connect(this, &QCefView::loadStart, this, [this] { m_loading = true; });
     return true;
 }
 
 void QCefView::onLoadFinished(bool ok) {
+    m_loading = false;
     // Qt 5.15 gives no error code. A failed load shows an error page at the address that failed;
     // a navigation that became a download (or was stopped) never shows its address, and the page
     // before it stays.
@@ -109,6 +115,16 @@ void QCefView::setLoadWhenShown(QWidget* watched) {
 }
 
 bool QCefView::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* web = m_browser ? m_browser->widget() : nullptr;
+    if (web && watched == web && event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (web && m_loading && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+               (watched == web || web->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        handleEscapeLeft();
+        return true;
+    }
     if (watched == m_shownWatch && event->type() == QEvent::Show && !m_shownWaitsForPaint) {
         m_shownWaitsForPaint = true;
         // A widget shown where nothing paints it (covered, empty) must not hold the page back.

@@ -24,6 +24,8 @@
 // Keys: a key the page leaves alone goes to the view as a key press, and on to the widgets
 // around it (a dialog takes Escape as its close); Qt WebEngine keeps Escape, so the bridge's own
 // half tells when the page left it (neither prevented nor stopped), for pages of any origin.
+// While a load runs there may be no document to hear it (a page slow to answer): Escape then goes
+// on from the view at once, as one the page left.
 //
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer). A navigation that ends
@@ -209,4 +211,5 @@ private:
     QUrl m_waitingUrl;
     QUrl m_homeOrigin;
     double m_loadProgress = 0.0;
+    bool m_loading = false; // between the load's start and its end
 };

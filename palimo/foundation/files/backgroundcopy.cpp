@@ -1,4 +1,5 @@
 #include "foundation/files/backgroundcopy.h"
+#include "foundation/process/workerguard.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -35,7 +36,9 @@ void runBackgroundCopy(QObject* context, std::function<bool()> work,
     }
     QPointer<QObject> asker(context);
     std::thread([work = std::move(work), done = std::move(done), asker]() mutable {
-        const bool saved = work();
+        // A copy that throws failed: its asker hears so, as of any failed copy.
+        bool saved = false;
+        workerguard::run("file copy", [&] { saved = work(); });
         std::lock_guard<std::mutex> lock(copiesMutex());
         // Posted while the lock is held: the application is not gone before the end has
         // stopped waiting, and from then on nothing is posted.

@@ -1,5 +1,7 @@
 #include "pageview/render/renderconsumer.h"
 
+#include "foundation/process/workerguard.h"
+
 #include <memory>
 #include <utility>
 
@@ -102,6 +104,7 @@ void RenderConsumer::cache(RenderResult& r)
 void RenderConsumer::run()
 {
     RenderResult r;
+    // A picture whose delivery throws is not cached; its page is asked for again when needed.
     while (!m_stopping && m_queue.take(r))
-        deliver(r);
+        workerguard::run("page rendering", [&] { deliver(r); });
 }

@@ -153,6 +153,13 @@ void PrintDialog::connectSignals() {
     for (QPushButton* b : {m_ui->page_first, m_ui->page_previous, m_ui->page_next, m_ui->page_last})
         connect(b, &QPushButton::clicked, this, &Self::turnPage);
     connect(this, &Self::previewImageReady, this, &Self::updatePreviewImage, Qt::QueuedConnection);
+    connect(
+        this, &Self::previewFailed, this,
+        [this](int sheet) {
+            if (sheet == m_currentSheet)
+                m_ui->print_preview->showFailure();
+        },
+        Qt::QueuedConnection);
 }
 
 void PrintDialog::fillCombos() {

@@ -10,8 +10,9 @@
 // pending for the caller's PrintEngine::clearJobs(false).
 //
 // The preview thread composes requested sheets from the job (PageRequestQueue, newest first)
-// and hands images back through the queued previewImageReady. Everything else runs on the GUI
-// thread; modal steps go through the dialog seam. Nothing throws.
+// and hands images back through the queued previewImageReady; a sheet whose composing threw
+// (workerguard) comes back as previewFailed, and the preview says it could not be drawn.
+// Everything else runs on the GUI thread; modal steps go through the dialog seam. Nothing throws.
 #include "foundation/process/pagerequestqueue.h"
 #include "web/qbaseshowdialog.h"
 
@@ -55,6 +56,7 @@ public:
 
 signals:
     void previewImageReady(int sheet, QImage image);
+    void previewFailed(int sheet);
 
 public slots:
     void printColorChanged(int index);

@@ -1,6 +1,7 @@
 // PrintDialog: the preview thread, the page list's refresh and stepping through the sheets.
 #include "print/dialog/printdialog.h"
 
+#include "foundation/process/workerguard.h"
 #include "print/dialog/printpreviewwidget.h"
 #include "print/printengine.h"
 #include "ui_printdialog.h"
@@ -13,8 +14,10 @@ void PrintDialog::previewWorker()
             return;
         if (sheet < 1 || sheet > m_sheetCount)
             continue;
-        const QImage image = m_job->renderSheet(sheet, false);
-        if (!image.isNull())
+        QImage image;
+        if (!workerguard::run("print preview", [&] { image = m_job->renderSheet(sheet, false); }))
+            emit previewFailed(sheet);
+        else if (!image.isNull())
             emit previewImageReady(sheet, image);
     }
 }

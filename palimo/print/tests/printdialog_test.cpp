@@ -7,6 +7,7 @@
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/safepaths.h"
 #include "foundation/process/pagerequestqueue.h"
+#include "foundation/process/workerguard.h"
 #include "foundation/widgets/themehelper.h"
 #include "print/dialog/intvalidatorex.h"
 #include "print/dialog/papersetupdialog.h"
@@ -448,6 +449,31 @@ TEST_F(PrintDialogTest, ClosingWhileSheetsAreComposedWaitsForThem) {
     dialog.reset();
 }
 
+// A sheet whose composing throws on the preview thread (an allocation failing there) leaves the
+// program and the dialog standing: the preview says it could not be drawn until the sheet is
+// drawn again.
+TEST_F(PrintDialogTest, ASheetThatThrowsWhileComposedIsSaidNotToBeDrawn) {
+    auto dialog = open();
+    Ui::PrintDialog* ui = dialog->form();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !ui->print_preview->image().isNull(); }));
+    const auto drawn = [&] {
+        return ui->print_preview->image() ==
+               dialog->job()->renderSheet(dialog->currentSheet(), false);
+    };
+    // The throw goes to the next sheet composed: one the dialog asked for before may still
+    // come first and take it, and the step is made again.
+    for (int step = 0; step < 3 && !ui->print_preview->failed(); ++step) {
+        workerguard::throwInNextRunForTest("print preview");
+        ui->page_next->click();
+        ASSERT_TRUE(testsupport::waitFor([&] { return ui->print_preview->failed() || drawn(); }));
+    }
+    ASSERT_TRUE(ui->print_preview->failed());
+    EXPECT_TRUE(ui->print_preview->image().isNull());
+    ui->page_previous->click();
+    ui->page_next->click();
+    EXPECT_TRUE(testsupport::waitFor([&] { return !ui->print_preview->failed() && drawn(); }));
+}
+
 // Where the X server has window's top left (not where Qt thinks it is).
 QPoint placeOnX(WId window) {
     QProcess xwininfo;
@@ -499,7 +525,8 @@ TEST_F(PrintDialogTest, OpensCentredOverItsWindowWithoutAWindowManager) {
             << appearance << ": at (" << shown.x() << ", " << shown.y() << "), not at ("
             << expected.x() << ", " << expected.y() << ")";
         plain.hide();
-        dialog->hide();
+        // As the window does: the dialog's end stops its preview before the job goes.
+        dialog->reject();
         PrintEngine::clearJobs(false);
     }
     ThemeHelper::resetForTest();

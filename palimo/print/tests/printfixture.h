@@ -16,6 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace printtest {
@@ -53,6 +55,8 @@ public:
         ++m_asked;
         m_gateChanged.notify_all();
         m_gateChanged.wait(lock, [this] { return !m_closed; });
+        if (std::exchange(m_throwNext, false))
+            throw std::bad_alloc();
         if (record.isNull())
             return nullptr;
         auto device = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
@@ -63,6 +67,12 @@ public:
             QDir(m_folder).filePath(QString::number(m_made.size() + 1) + QStringLiteral(".pdf")));
         m_made.push_back(device);
         return device;
+    }
+    // The next printer asked for is not made: no memory is left for it (std::bad_alloc).
+    void throwOnNext()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_throwNext = true;
     }
     // While the gate is closed, the worker waits for its printer, holding its job.
     void closeGate()
@@ -102,6 +112,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_gateChanged;
     bool m_closed = false;
+    bool m_throwNext = false;
     int m_asked = 0;
     std::vector<std::shared_ptr<QPrinter>> m_made;
     std::vector<PrinterSetup> m_setups;

@@ -142,6 +142,25 @@ TEST_F(PrintQueueTest, AJobWithoutPrinterReportsItsFailure)
     EXPECT_EQ(m_messages.first().at(1).toString(), QStringLiteral("打印失败：没有可用的打印机"));
 }
 
+// A job whose printing throws fails alone: the window hears of it, the program goes on and the
+// worker prints the next job.
+TEST_F(PrintQueueTest, AJobThatThrowsFailsAloneAndTheNextPrints)
+{
+    m_printers->throwOnNext();
+    makeJob(1);
+    PrintEngine::startPrint();
+    makeJob(2);
+    PrintEngine::startPrint();
+    waitIdle();
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        for (const QList<QVariant>& message : m_messages)
+            if (message.at(1).toString() == QStringLiteral("打印失败"))
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(pagesOf(1, 0.5, 0.5), (std::vector<int>{1, 2}));
+}
+
 TEST_F(PrintQueueTest, EveryPagePictureIsReturnedOnceAndTheDocumentClosed)
 {
     const QString trace = m_dir.filePath(QStringLiteral("trace.txt"));

@@ -4,6 +4,7 @@
 #include "foundation/files/notepaths.h"
 #include "foundation/network/httprequest.h"
 #include "foundation/process/processstate.h"
+#include "foundation/process/workerguard.h"
 #include "foundation/services/servicehosts.h"
 #include "search/autofix/fragmentorder.h"
 
@@ -69,7 +70,11 @@ void AutoFixFont::startFix(const QString& path, bool extra, bool enhanced) {
         m_thread.join(); // from the job's own thread this fails as joining itself does
     // The GUI thread renews the token meanwhile: the job keeps the one it started with.
     m_token = g_strCloudAuth;
-    m_thread = std::thread([this, path, extra, enhanced] { doWork(path, extra, true, enhanced); });
+    // A job that throws ends as a failed one: its asker hears of it either way.
+    m_thread = std::thread([this, path, extra, enhanced] {
+        if (!workerguard::run("font repair", [&] { doWork(path, extra, true, enhanced); }))
+            emit jobDone(false, 0);
+    });
 }
 
 void AutoFixFont::doWork(const QString& path, bool extra, bool recognise, bool enhanced) {

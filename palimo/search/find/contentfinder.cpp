@@ -1,6 +1,7 @@
 #include "search/find/contentfinder.h"
 
 #include "foundation/files/notepaths.h"
+#include "foundation/process/workerguard.h"
 #include "pageview/view/pagerender.h"
 #include "search/find/findhost.h"
 
@@ -109,14 +110,17 @@ void ContentFinder::startSearch(const QString& keyword, bool matchCase, bool ign
 void ContentFinder::work(std::u16string keyword, uint32_t options, uint baseCount)
 {
     m_emitted = 0;
-    if (!keyword.empty()) {
+    // A search that throws ends as one stopped there: the finds so far stand.
+    workerguard::run("content search", [&] {
+        if (keyword.empty())
+            return;
         const DocoraSearchRec record = searchRecord(keyword, options);
         for (const QString& path : m_fileList) {
             searchDocument(path, &record);
             if (m_stop)
                 break;
         }
-    }
+    });
     emit searchFinishSignal(baseCount + m_emitted);
     m_workerDone = true;
 }

@@ -1,6 +1,7 @@
 #include "search/pictures/piclistwidget.h"
 
 #include "docora.h"
+#include "foundation/process/workerguard.h"
 #include "foundation/widgets/frame/decoratedtitlebar.h"
 #include "foundation/widgets/themehelper.h"
 #include "pageview/view/pagerender.h"
@@ -192,25 +193,28 @@ void PiclistWidget::imagesPreLoading() {
         emit imagesLoadingFailed();
         return;
     }
-    for (const PagePictures& group : qAsConst(m_groups)) {
-        if (m_stop)
-            break;
-        if (group.count == 0)
-            continue;
-        for (const PictureInfo& picture : group.pictures) {
+    // A picture that throws (no memory for it) ends the loading there: those so far stand.
+    workerguard::run("picture list", [&] {
+        for (const PagePictures& group : qAsConst(m_groups)) {
             if (m_stop)
                 break;
-            if (picture.saveReturn != 1)
+            if (group.count == 0)
                 continue;
-            QImage image = renderPicture(document, picture, 30.0f, 120);
-            if (!image.isNull())
-                image =
-                    image.scaled(QSize(180, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_thumbnails.append(image);
-            if (renderedHook())
-                renderedHook()();
+            for (const PictureInfo& picture : group.pictures) {
+                if (m_stop)
+                    break;
+                if (picture.saveReturn != 1)
+                    continue;
+                QImage image = renderPicture(document, picture, 30.0f, 120);
+                if (!image.isNull())
+                    image = image.scaled(QSize(180, 120), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+                m_thumbnails.append(image);
+                if (renderedHook())
+                    renderedHook()();
+            }
         }
-    }
+    });
     docora_7(document);
     emit imagesLoadingFinished();
 }

@@ -1,6 +1,7 @@
 #include "shell/start/singleapplication.h"
 
 #include "foundation/files/safepaths.h"
+#include "foundation/widgets/filedrops.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -234,6 +235,14 @@ void SingleApplication::receiveMessage() {
     socket->disconnectFromServer();
     socket->deleteLater();
     m_gate.deliver(QString::fromUtf8(bytes));
+}
+
+bool SingleApplication::notify(QObject* receiver, QEvent* event) {
+    // Asked of every event: only a drag of files takes the longer way.
+    if (!filedrops::isFileDrag(event))
+        return QApplication::notify(receiver, event);
+    return filedrops::answer(receiver, event,
+                             [&] { return QApplication::notify(receiver, event); });
 }
 
 bool SingleApplication::event(QEvent* e) {

@@ -18,6 +18,8 @@
 // first process turns each message into messageAvailable. Messages that arrive before start-up connected that signal are held and
 // released, in arrival order, when MsgAvailableSignalBindFlag(true) is emitted.
 //
+// Every drag of files is answered only as a copy, by whichever widget it reaches (filedrops).
+//
 // GUI thread only. Nothing throws; failures are logged and leave the process running as a first
 // instance that cannot receive messages.
 #include "shell/start/messagegate.h"
@@ -52,6 +54,8 @@ public:
 
     // The per-user form of a key: key + "-" + the user id.
     static QString userKey(const QString& key);
+
+    bool notify(QObject* receiver, QEvent* event) override;
 
 signals:
     void messageAvailable(QString message);

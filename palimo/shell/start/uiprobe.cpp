@@ -132,6 +132,16 @@ QJsonArray shownTexts(QWidget* window) {
     return texts;
 }
 
+// The shown named text fields of window and of the pages inside it (the ribbon's boxes, the
+// browser's address bar), with their texts.
+QJsonArray shownFields(QWidget* window) {
+    QJsonArray fields;
+    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+        if (field->isVisible() && !field->objectName().isEmpty())
+            fields.append(textEntry(field, field->text(), "field"));
+    return fields;
+}
+
 // The shown buttons of window itself (not of the windows it owns), text or none.
 QJsonArray windowButtons(QWidget* window) {
     QJsonArray buttons;
@@ -251,6 +261,7 @@ QByteArray describe(QWidget* window) {
     auto* ribbon = window->findChild<SARibbonBar*>();
     state.insert(QStringLiteral("ribbonTabs"), tabRects(ribbon ? ribbon->ribbonTabBar() : nullptr));
     state.insert(QStringLiteral("buttons"), shownButtons(window));
+    state.insert(QStringLiteral("fields"), shownFields(window));
     state.insert(QStringLiteral("dialogs"), shownDialogTexts());
     state.insert(QStringLiteral("windows"), shownWindows());
     state.insert(QStringLiteral("notice"), shownNotice());

@@ -799,6 +799,20 @@ QString inactiveProblem(Reader&, const QJsonObject& window) {
     return isActive(window) ? QString() : QStringLiteral("it is not the active window");
 }
 
+// Empty when window is the active one and its own title bar reads the title it was given (a
+// shared pop-up is retitled for each use).
+QString activeAndTitledProblem(Reader& reader, const QJsonObject& window) {
+    const QString title = window.value("title").toString();
+    QStringList texts;
+    for (const QJsonValue& text : window.value("texts").toArray())
+        texts << text.toObject().value("text").toString();
+    if (title.isEmpty() || !texts.contains(title))
+        return QStringLiteral(
+                   "its own title bar does not read its title \"%1\" (its texts: \"%2\")")
+            .arg(title, texts.join(QStringLiteral("\", \"")));
+    return inactiveProblem(reader, window);
+}
+
 void escape(Reader&) {
     key(QStringLiteral("Escape"));
 }
@@ -945,7 +959,7 @@ const WindowRow kRows[] = {
     // Both close with Escape: their pages leave the key to them.
     {"the web pop-up the page opens",
      [](Reader&) { return true; }, // the conversion page calls the bridge itself
-     ofClass("MemberRightsInfoDialog"), escape, false, inactiveProblem,
+     ofClass("MemberRightsInfoDialog"), escape, false, activeAndTitledProblem,
      ofClass("ConvertFileFormatUrlDialog")},
     {"格式转换 once its pop-up closed", [](Reader&) { return true; },
      ofClass("ConvertFileFormatUrlDialog"), escape, false, inactiveProblem},
@@ -1351,9 +1365,10 @@ QJsonObject frontPage(Reader& reader) {
 // reads a drop's data in its own time after the button is let go.
 class FileManager {
 public:
-    // With move, the drag is offered as a move first, and the files are removed when the drop
-    // is taken as one, as a file manager moving within one disk does.
-    explicit FileManager(const QStringList& files, bool move = false) {
+    // Move offers the drag as a move first, MoveOnly offers nothing else; the files are removed
+    // when the drop is taken as a move, as a file manager moving within one disk does.
+    enum class Offer { Copy, Move, MoveOnly };
+    explicit FileManager(const QStringList& files, Offer offer = Offer::Copy) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         m_from = QPoint(screen.left() + 30, screen.bottom() - 30);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1361,8 +1376,9 @@ public:
         m_source.setProcessEnvironment(environment);
         QStringList arguments = {QString::number(m_from.x() - 30),
                                  QString::number(m_from.y() - 30)};
-        if (move)
-            arguments.prepend(QStringLiteral("--move"));
+        if (offer != Offer::Copy)
+            arguments.prepend(offer == Offer::Move ? QStringLiteral("--move")
+                                                   : QStringLiteral("--move-only"));
         m_source.start(QStringLiteral(PALIMO_DRAG_SOURCE), arguments + files);
     }
     ~FileManager() {
@@ -1377,7 +1393,9 @@ public:
     // go. A page answers a drag's moves in its own time: let go before its answer, on a busy
     // machine, the drop was left (the source still had the page's first "no") and no refusal
     // box came. False when the drag never started, the page never took it, or it never ended.
-    bool dropOn(const QPoint& at) {
+    // A drag meant to be refused rests a while over the page (no answer is the answer awaited)
+    // and is let go; false only when it never started or never ended.
+    bool dropOn(const QPoint& at, bool refused = false) {
         if (!waitFor([&] {
                 readSaid();
                 return m_said.contains("ready") || m_source.state() == QProcess::NotRunning;
@@ -1401,12 +1419,14 @@ public:
             const int last = m_said.lastIndexOf("over ");
             return last >= 0 && m_said.mid(last + 5, 1) != "0";
         };
-        const bool took = dragged && waitFor([&] {
+        const auto settled = [&] {
             if (!taken())
                 return false;
             QThread::msleep(500);
             return taken();
-        });
+        };
+        const bool took =
+            dragged && waitFor(settled, refused ? 2000 : testsupport::kEventDeadlineMs);
         // Let go in any case, so that the drag ends.
         dragged =
             screenpointer::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && dragged;
@@ -1414,7 +1434,7 @@ public:
             readSaid();
             return m_said.contains("ended ") || m_source.state() == QProcess::NotRunning;
         });
-        return dragged && took && ended && m_said.contains("ended ");
+        return dragged && (took || refused) && ended && m_said.contains("ended ");
     }
 
     // What the source said so far.
@@ -1502,6 +1522,22 @@ std::function<QPoint(Reader&)> webPage(const char* ending) {
     };
 }
 
+// The shown text field of that name in the main window, or an empty object.
+QJsonObject fieldNamed(const QJsonObject& state, const char* name) {
+    for (const QJsonValue& field : state.value("fields").toArray())
+        if (field.toObject().value("name").toString() == QLatin1String(name))
+            return field.toObject();
+    return {};
+}
+
+// Where a drop lands on the text field of that name while shown is in front, or an empty point.
+std::function<QPoint(Reader&)> fieldOver(const char* name, std::function<QPoint(Reader&)> shown) {
+    return [name, shown](Reader& r) {
+        const QJsonObject field = fieldNamed(r.state(), name);
+        return field.isEmpty() || shown(r).isNull() ? QPoint() : centre(field);
+    };
+}
+
 // A page of the program a file is dropped onto: how a user brings it to the front, where a
 // drop lands on it once it is there (an empty point while it is not), and what it is to do with
 // drops besides opening a dropped document in a tab of its own.
@@ -1515,18 +1551,35 @@ struct DropTarget {
     int documents = 1;
     // A drag the source offers as a move is taken as a copy: the source keeps its file.
     bool takesMoveAsCopy = false;
+    // A text field that takes a dropped file as its text (the file's address), opening nothing.
+    const char* pastingField = nullptr;
 };
 
 const char kBook[] = "拖入的书";
 
+QPoint documentView(Reader& r) {
+    const QJsonObject state = r.state();
+    return currentTab(state) == QLatin1String("bands") ? centre(state.value("view").toObject())
+                                                       : QPoint();
+}
+
+// The feedback page in the browser, the window in front: a browser behind a document counts as
+// shown too, and its address bar then lies under the document.
+QPoint feedbackInFront(Reader& r) {
+    return r.state().value("view").isNull() ? webPage("/feedback")(r) : QPoint();
+}
+
+bool feedbackInBrowser(Reader& r) {
+    return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
+           pressIn(r, named("settingsCenter"), "actions", QStringLiteral("用户反馈"));
+}
+
 const DropTarget kDropTargets[] = {
     {"a document's page view", [](Reader& r) { return pressTab(r, QStringLiteral("bands")); },
-     [](Reader& r) {
-         const QJsonObject state = r.state();
-         return currentTab(state) == QLatin1String("bands") ? centre(state.value("view").toObject())
-                                                            : QPoint();
-     },
-     true, 1, true},
+     documentView, true, 1, true},
+    // A text field of the ribbon: a file dropped there is meant for the document window.
+    {"the ribbon's page box", [](Reader& r) { return pressTab(r, QStringLiteral("bands")); },
+     fieldOver("SARibbonLineEdit_Page", documentView), true, 1, true},
     {"the start page",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -1546,12 +1599,9 @@ const DropTarget kDropTargets[] = {
                 pressIn(r, named("settingsCenter"), "actions", QStringLiteral("偏好设置"));
      },
      webPage("#/setting")},
-    {"a browser tab",
-     [](Reader& r) {
-         return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnSet")) &&
-                pressIn(r, named("settingsCenter"), "actions", QStringLiteral("用户反馈"));
-     },
-     webPage("/feedback"), false},
+    {"a browser tab", feedbackInBrowser, webPage("/feedback"), false},
+    {"the browser's address bar", feedbackInBrowser, fieldOver("urlLineEdit", feedbackInFront),
+     false, 1, true, "urlLineEdit"},
     {"收藏",
      [](Reader& r) {
          return pressIn(r, ofClass("MainWindow"), "buttons", QStringLiteral("btnHome")) &&
@@ -1625,7 +1675,10 @@ QPoint pageInFront(Reader& reader, const DropTarget& target) {
 // page, a browser tab, a document's page view, 收藏, a book): every document of the drag opens
 // in a tab of its own and no other window shows, nothing goes to the desktop's opener; a file
 // that is no document is refused in a box that says so, and no window shows it either. A drag
-// offered as a move is taken as a copy, so that the file manager keeps the file.
+// offered as a move is taken as a copy, so that the file manager keeps the file, and one offered
+// only as a move is refused. A text field (the ribbon's page box, the browser's address bar) is
+// no exception: the page box hands the file to the window, the address bar takes its address
+// as a copy.
 TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
     Reader reader(GetParam());
     ASSERT_TRUE(startedOnItsDocument(reader));
@@ -1664,6 +1717,35 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
             << currentTab(reader.state()).toStdString() << "\"; shown: " << shownNames(reader);
         EXPECT_EQ(windowNames(reader), windows) << "another window came with the document";
     };
+    // The texts of the text fields a drop might paste into.
+    const auto fieldTexts = [&] {
+        const QJsonObject state = reader.state();
+        QStringList texts;
+        for (const char* name : {"SARibbonLineEdit_Page", "urlLineEdit"})
+            texts << fieldNamed(state, name).value("text").toString();
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    };
+    // What a drop of names taken by target does: the documents open or, in a text field, the
+    // address goes in as text and nothing opens.
+    const auto expectTaken = [&](const DropTarget& target, const QStringList& names,
+                                 const std::string& windows, const QString& textBefore) {
+        if (!target.pastingField)
+            return expectOpened(names, windows);
+        QString text;
+        EXPECT_TRUE(waitFor([&] {
+            text = fieldNamed(reader.state(), target.pastingField).value("text").toString();
+            return text != textBefore && text.contains(QLatin1String("file:"));
+        })) << "the address did not go in; the field reads \""
+            << text.toStdString() << '"';
+        for (const QString& name : names)
+            EXPECT_TRUE(tabNamed(reader.state(), name).isEmpty()) << "the field opened a document";
+        EXPECT_EQ(windowNames(reader), windows) << "a window came with the file";
+    };
+    const auto pastedText = [&](const DropTarget& target) {
+        return target.pastingField
+                   ? fieldNamed(reader.state(), target.pastingField).value("text").toString()
+                   : QString();
+    };
     for (const DropTarget& target : kDropTargets) {
         SCOPED_TRACE(target.name);
         QStringList names = newDocuments(target.documents);
@@ -1676,10 +1758,11 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
                                          .toStdString();
         std::string windows = windowNames(reader);
         {
+            const QString text = pastedText(target);
             FileManager files(pathsOf(names));
             ASSERT_TRUE(files.dropOn(at))
                 << "the page did not take the drag; the source said: " << files.said().toStdString();
-            expectOpened(names, windows);
+            expectTaken(target, names, windows, text);
         }
 
         // A file that is no document: the box says so, and after 确定 nothing else shows.
@@ -1723,12 +1806,32 @@ TEST_P(ProgramWindows, AFileDroppedOnAPageOpensAsADocumentAndNothingElse) {
             at = pageInFront(reader, target);
             ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
             windows = windowNames(reader);
-            FileManager files(pathsOf(names), true);
+            const QString text = pastedText(target);
+            FileManager files(pathsOf(names), FileManager::Offer::Move);
             ASSERT_TRUE(files.dropOn(at))
                 << "the page did not take the drag; the source said: " << files.said().toStdString();
             EXPECT_EQ(files.endedWith(), "1") << "the source said: " << files.said().toStdString();
-            expectOpened(names, windows);
+            expectTaken(target, names, windows, text);
             EXPECT_TRUE(QFile::exists(pathsOf(names).first())) << "the dragged file is gone";
+        }
+
+        // A source that offers nothing but a move is refused: nothing opens, no text changes,
+        // and the file stays where it was.
+        {
+            names = newDocuments(1);
+            at = pageInFront(reader, target);
+            ASSERT_FALSE(at.isNull()) << "the page never came back to the front";
+            windows = windowNames(reader);
+            const std::string texts = fieldTexts();
+            FileManager files(pathsOf(names), FileManager::Offer::MoveOnly);
+            ASSERT_TRUE(files.dropOn(at, true))
+                << "the drag did not end; the source said: " << files.said().toStdString();
+            EXPECT_EQ(files.endedWith(), "0") << "the source said: " << files.said().toStdString();
+            EXPECT_TRUE(QFile::exists(pathsOf(names).first())) << "the dragged file is gone";
+            EXPECT_TRUE(tabNamed(reader.state(), names.first()).isEmpty())
+                << "a refused drop opened its document";
+            EXPECT_EQ(fieldTexts(), texts) << "a refused drop went into a text field";
+            EXPECT_EQ(windowNames(reader), windows) << "a window came with a refused drop";
         }
     }
     EXPECT_FALSE(QFile::exists(reader.desktopOpened))
@@ -1770,8 +1873,18 @@ const UnmanagedRow kUnmanagedRows[] = {
      ofClass("MergeDocumentDialog"), true},
     {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog")},
+    // Its page slow to answer (here never): no page hears Escape yet, and it closes all the same.
+    {"格式转换 closed with Escape while its page loads",
+     [](Reader& r) {
+         r.services.route("GET", "/revori/convert/convert.html", FakeReply::stall());
+         return openRibbonTab(r, QStringLiteral("转换")) &&
+                pressMainButton(r, QStringLiteral("PDF转Word"));
+     },
+     ofClass("ConvertFileFormatUrlDialog"), true},
     {"格式转换's web pop-up",
      [](Reader& r) {
+         r.services.route("GET", "/revori/convert/convert.html",
+                          FakeReply::html(convertPage(r.services.baseUrl())));
          return openRibbonTab(r, QStringLiteral("转换")) &&
                 pressMainButton(r, QStringLiteral("PDF转Word"));
      },

@@ -10,6 +10,7 @@
 #include "foundation/files/safepaths.h"
 #include "foundation/process/processstate.h"
 #include "foundation/services/webpageurls.h"
+#include "foundation/widgets/filedrops.h"
 #include "foundation/widgets/frame/fullscreenbutton.h"
 #include "foundation/widgets/frame/screenhelpers.h"
 #include "foundation/widgets/startpolish.h"
@@ -22,11 +23,13 @@
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/bar/mainribbon.h"
 #include "ribbon/bar/mainwindowribbon.h"
+#include "ribbon/bar/pagenumberbox.h"
 #include "ribbon/settings/settingscenter.h"
 #include "ribbon/settings/themeswitch.h"
 #include "ribbon/window/mdichildproxy.h"
 #include "ribbon/window/windowservices.h"
 #include "saribbonbar.h"
+#include "saribbonwidgets.h"
 #include "search/find/searchdialog.h"
 #include "shell/start/winmain.h"
 #include "shell/tabs/openerrors.h"
@@ -110,6 +113,10 @@ void MainWindow::onInit() {
         m_statusBar->setAttribute(Qt::WA_AcceptTouchEvents);
     initCloudStatusIcons();
     m_ribbon = new MainWindowRibbon(this, m_mdiArea, m_documentContainer);
+    // A file dropped on the page box is meant for the window, as one dropped on the page.
+    for (PageNumberBox* box : {m_ribbon->ribbon().mainPageBox(), m_ribbon->ribbon().viewPageBox()})
+        filedrops::sendTo(box->lineEdit(),
+                          [this](const QList<QUrl>& urls) { openDroppedFiles(urls, this); });
 
     createCentralArea();
     initConnect();

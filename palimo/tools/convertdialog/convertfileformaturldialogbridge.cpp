@@ -3,6 +3,7 @@
 #include "tools/convertdialog/convertfileformaturldialog.h"
 
 #include "foundation/dialogs/dialogseam.h"
+#include "foundation/process/workerguard.h"
 #include "tools/convert/converttask.h"
 #include "tools/convert/downloadqueue.h"
 #include "tools/convert/downloadtask.h"
@@ -103,7 +104,14 @@ void ConvertFileFormatUrlDialog::getFileInfo(const QVariantList& a) {
         reply(callback, watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([path] { return convertFileInfo(path); }));
+    // What the thread throws would be thrown again here, on the window's thread, by result():
+    // a file whose reading throws (no memory for it) is answered as one that cannot be read.
+    watcher->setFuture(QtConcurrent::run([path] {
+        QJsonObject info;
+        if (!workerguard::run("file information", [&] { info = convertFileInfo(path); }))
+            info = convertMissingFileInfo(path);
+        return info;
+    }));
 }
 
 void ConvertFileFormatUrlDialog::downloadFile(const QVariantList& a) {

@@ -4,6 +4,7 @@
 #include "foundation/dialogs/dialogseam.h"
 #include "foundation/dialogs/ownmessagebox.h"
 #include "foundation/files/fileoperations.h"
+#include "foundation/process/workerguard.h"
 #include "foundation/widgets/notices/toast.h"
 #include "tools/shared/progresswindow.h"
 #include "tools/shared/savepages.h"
@@ -116,7 +117,11 @@ void SplitSingleDocDialog::startSplit() {
     if (m_worker.joinable())
         m_worker.join();
     m_resultHandled = false;
-    m_worker = std::thread(&SplitSingleDocDialog::doWork, this, m_runFolder);
+    // A run that throws fails as a failed save does: the dialog hears of it either way.
+    m_worker = std::thread([this, folder = m_runFolder] {
+        if (!workerguard::run("document split", [&] { doWork(folder); }))
+            emit doWordDone(false);
+    });
     ensureProgressDialog();
     m_progressDialog->setWindowModality(Qt::ApplicationModal);
     m_progressDialog->setValue(0);

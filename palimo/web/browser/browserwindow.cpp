@@ -125,6 +125,7 @@ QToolBar* BrowserWindow::createToolBar() {
     });
 
     m_urlLineEdit = new QLineEdit(this);
+    m_urlLineEdit->setObjectName(QStringLiteral("urlLineEdit"));
     m_favAction = new QAction(this);
     m_urlLineEdit->addAction(m_favAction, QLineEdit::LeadingPosition);
     m_urlLineEdit->setClearButtonEnabled(true);

@@ -44,9 +44,11 @@ DecoratedTitleBar::DecoratedTitleBar(const QString& title, const QIcon& icon, bo
         m_icon->setPixmap(icon.pixmap(24, 24));
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);
-    // A window titled after the bar was made (a shared pop-up, retitled for each use).
+    // A window titled after the bar was made (a shared pop-up, retitled for each use). Heard as
+    // an event, not through a connection: a user of a shared pop-up drops every connection of
+    // it before retitling it.
     if (parent)
-        connect(parent, &QWidget::windowTitleChanged, m_title, &QLabel::setText);
+        parent->installEventFilter(this);
     m_min = titleButton("minBtn", this);
     m_maxRestore = titleButton("maximizeRestoreBtn", this);
     m_close = titleButton("closeBtn", this);
@@ -97,6 +99,12 @@ void DecoratedTitleBar::toggleMaximized() {
         window->showMaximized();
     m_maxRestore->setProperty("maximized", window->isMaximized());
     repolish(m_maxRestore);
+}
+
+bool DecoratedTitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::WindowTitleChange)
+        m_title->setText(parentWidget()->windowTitle());
+    return QWidget::eventFilter(watched, event);
 }
 
 void DecoratedTitleBar::mousePressEvent(QMouseEvent* event) {
