@@ -128,9 +128,14 @@ void clickNextAndGoToEnd(const QString& probeSocket, const QString& name, int pa
 void pageDownAndTheWheelMoveTheFirstPage(const QString& probeSocket, const QString& name) {
     QJsonObject state;
     QString problem;
+    // The document is served on the program's side before the window manager has made the
+    // window active on a busy machine; a key pressed before that goes to whatever had the focus,
+    // as it would for a user, so the key waits for the window and its page view to take keys.
     ASSERT_TRUE(testsupport::waitFor([&] {
         state = windowprobe::read(probeSocket);
         problem = windowprobe::ribbonProblem(state, name, kPages, 1);
+        if (problem.isEmpty())
+            problem = windowprobe::keyboardProblem(state);
         return problem.isEmpty();
     })) << problem.toStdString();
     const int scrolled = state.value(QStringLiteral("view")).toObject().value("scrollY").toInt();
@@ -230,11 +235,14 @@ TEST(ProgramOnScreen, EveryKindOfStartServesItsDocumentFromTheRibbon) {
         // from page 1 again with Ctrl+Home.
         const QString front = kind.files == 1 ? QStringLiteral("第一篇") : QStringLiteral("second");
         if (kind.returning) {
+            QString problem;
             EXPECT_TRUE(testsupport::waitFor([&] {
-                return windowprobe::ribbonProblem(windowprobe::read(socket), front, kPages, kPages)
-                    .isEmpty();
-            })) << windowprobe::ribbonProblem(windowprobe::read(socket), front, kPages, kPages)
-                       .toStdString();
+                const QJsonObject state = windowprobe::read(socket);
+                problem = windowprobe::ribbonProblem(state, front, kPages, kPages);
+                if (problem.isEmpty())
+                    problem = windowprobe::keyboardProblem(state);
+                return problem.isEmpty();
+            })) << problem.toStdString();
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
         }
         pageDownAndTheWheelMoveTheFirstPage(socket, front);

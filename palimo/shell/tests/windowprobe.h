@@ -64,4 +64,18 @@ inline QString ribbonProblem(const QJsonObject& state, const QString& name, int 
     return QString();
 }
 
+// Why a key pressed now would not reach the active page view, or an empty text: the window
+// manager has not made a window of the program active yet (the X focus is elsewhere, and the key
+// goes there), or the focus inside it is not in the page view.
+inline QString keyboardProblem(const QJsonObject& state) {
+    bool active = false;
+    for (const QJsonValue& window : state.value(QStringLiteral("windows")).toArray())
+        active = active || window.toObject().value(QStringLiteral("active")).toBool();
+    if (!active)
+        return QStringLiteral("no window of the program is active");
+    if (!state.value(QStringLiteral("view")).toObject().value(QStringLiteral("focused")).toBool())
+        return QStringLiteral("the page view does not have the keyboard focus");
+    return QString();
+}
+
 } // namespace windowprobe
